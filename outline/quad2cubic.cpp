@@ -2,6 +2,7 @@
 // points, an accurate refit, and halving where no cubic fits.
 #include "outline/quad2cubic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -131,6 +132,179 @@ bool AccurateFit(const RUN& r, CURVE* out) {
   return Fits(*out, r);
 }
 
+// Weights of the four control points in the blossom B(a, b, d) of a cubic.
+void BlossomWeights(double a, double b, double d, double* w) {
+  const double A = 1 - a, B = 1 - b, D = 1 - d;
+  w[0] = A * B * D;
+  w[1] = a * B * D + A * b * D + A * B * d;
+  w[2] = a * b * D + a * B * d + A * b * d;
+  w[3] = a * b * d;
+}
+
+// Solves the 4 x 4 system a z = b (a and b are worked on in place) by
+// elimination; *det is the absolute value of a's determinant. False when a
+// is singular.
+bool Solve4(double a[4][4], double b[4], double z[4], double* det) {
+  *det = 1.0;
+  for (int c = 0; c < 4; ++c) {
+    int pivot = c;
+    for (int r = c + 1; r < 4; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[pivot][c])) pivot = r;
+    if (!(std::fabs(a[pivot][c]) > 0)) return false;
+    if (pivot != c) {
+      for (int k = 0; k < 4; ++k) std::swap(a[c][k], a[pivot][k]);
+      std::swap(b[c], b[pivot]);
+    }
+    *det *= std::fabs(a[c][c]);
+    for (int r = c + 1; r < 4; ++r) {
+      const double f = a[r][c] / a[c][c];
+      for (int k = c; k < 4; ++k) a[r][k] -= f * a[c][k];
+      b[r] -= f * b[c];
+    }
+  }
+  for (int c = 3; c >= 0; --c) {
+    double v = b[c];
+    for (int k = c + 1; k < 4; ++k) v -= a[c][k] * z[k];
+    z[c] = v / a[c][c];
+  }
+  return true;
+}
+
+// The least value of z' a z - 2 b' z + constant over all z is at most this
+// much below its value at z, for a symmetric positive definite a: with the
+// gradient g = a z - b, the gap is g' a^-1 g, and a's least eigenvalue is
+// at least det / trace^3. Infinite when nothing is known.
+double LeastSquaresGap(const double a[4][4], const double b[4], const double z[4]) {
+  double m[4][4], g[4], unused[4], det = 0, trace = 0, gg = 0;
+  for (int i = 0; i < 4; ++i) {
+    g[i] = -b[i];
+    for (int k = 0; k < 4; ++k) {
+      m[i][k] = a[i][k];
+      g[i] += a[i][k] * z[k];
+    }
+    trace += a[i][i];
+    gg += g[i] * g[i];
+  }
+  if (!Solve4(m, g, unused, &det) || !(det > 0) || !(trace > 0)) return HUGE_VAL;
+  return gg * trace * trace * trace / det;
+}
+
+// Whether no cubic the accurate fit can give passes Fits, so that the fit
+// need not be run. Its inner control points p1 and p2 lie on the end
+// tangents (p0 + u t0, e + v t3) up to a rounding of at most 0.6 per
+// coordinate: in a strip about each tangent line. Every test of Fits bounds
+// the length of an affine function of (p1, p2), so a cubic that passes is a
+// point (p1, p2) inside every test's bound and both strips. Any weighting
+// of these conditions then gives a proof that none does: when the (p1, p2)
+// of weighted least squares leaves a weighted sum of squares above the
+// weighted sum of the squared bounds, so does every (p1, p2). The weights
+// start equal and grow on the conditions the last solution misses most.
+// Tangents of no length leave a control point free: then nothing is ruled
+// out.
+bool AccurateFitCannotPass(const RUN& r) {
+  constexpr double kRounding = 0.6;  // per coordinate of a control point
+  constexpr int kRounds = 8;
+  const double t0x = double(r.Q(1).x) - r.p0.x, t0y = double(r.Q(1).y) - r.p0.y;
+  const double t3x = double(r.Q(r.m).x) - r.e.x, t3y = double(r.Q(r.m).y) - r.e.y;
+  if ((t0x == 0 && t0y == 0) || (t3x == 0 && t3y == 0)) return false;
+  // The unknowns z are (p1x, p1y, p2x, p2y). A test's residual is
+  // base + w1 p1 + w2 p2, at most sqrt(kLimit) long; a strip's is
+  // n . p + base (n the unit normal of the tangent), at most half wide.
+  struct TEST {
+    double w1, w2, bx, by;
+    double weight;
+  };
+  struct STRIP {
+    double nx, ny, base, bound2;
+    double weight;
+  };
+  auto strip = [](double tx, double ty, const IPOINT& on) {
+    const double len = std::sqrt(tx * tx + ty * ty);
+    const double nx = -ty / len, ny = tx / len;
+    const double half = kRounding * (std::fabs(nx) + std::fabs(ny));
+    return STRIP{nx, ny, -(nx * on.x + ny * on.y), half * half, 1.0};
+  };
+  STRIP strips[2] = {strip(t0x, t0y, r.p0), strip(t3x, t3y, r.e)};
+  std::vector<TEST> tests;
+  tests.reserve(size_t(4 * r.m));
+  auto test = [&](const double* w, const DPOINT& target) {
+    tests.push_back(TEST{w[1], w[2], w[0] * r.p0.x + w[3] * r.e.x - target.x,
+                         w[0] * r.p0.y + w[3] * r.e.y - target.y, 1.0});
+  };
+  for (int k = 1; k <= r.m; ++k) {
+    // The tests of QuadPieceFits on piece k, as weights of p0, p1, p2, e.
+    const double t1 = double(k - 1) / r.m, t2 = double(k) / r.m;
+    const DPOINT S = r.M(k - 1), E = r.M(k);
+    const DPOINT Q(r.Q(k).x, r.Q(k).y);
+    double k0[4], k1[4], k2[4], k3[4], w[4];
+    BlossomWeights(t1, t1, t1, k0);
+    BlossomWeights(t1, t1, t2, k1);
+    BlossomWeights(t1, t2, t2, k2);
+    BlossomWeights(t2, t2, t2, k3);
+    test(k0, S);
+    test(k3, E);
+    for (int i = 0; i < 4; ++i) w[i] = 0.75 * k1[i] + 0.25 * k0[i];
+    test(w, DPOINT(0.5 * (S.x + Q.x), 0.5 * (S.y + Q.y)));
+    for (int i = 0; i < 4; ++i) w[i] = 0.75 * k2[i] + 0.25 * k3[i];
+    test(w, DPOINT(0.5 * (E.x + Q.x), 0.5 * (E.y + Q.y)));
+  }
+  for (int round = 0; round < kRounds; ++round) {
+    // The normal equations a z = b of the weighted sum of squares.
+    double s11 = 0, s12 = 0, s22 = 0, b[4] = {}, allowed = 0;
+    for (const TEST& t : tests) {
+      const double g = t.weight;
+      s11 += g * t.w1 * t.w1;
+      s12 += g * t.w1 * t.w2;
+      s22 += g * t.w2 * t.w2;
+      b[0] -= g * t.w1 * t.bx;
+      b[1] -= g * t.w1 * t.by;
+      b[2] -= g * t.w2 * t.bx;
+      b[3] -= g * t.w2 * t.by;
+      allowed += g * kLimit;
+    }
+    double a[4][4] = {{s11, 0, s12, 0}, {0, s11, 0, s12}, {s12, 0, s22, 0}, {0, s12, 0, s22}};
+    for (int i = 0; i < 2; ++i) {
+      const STRIP& st = strips[i];
+      const int at = 2 * i;
+      a[at][at] += st.weight * st.nx * st.nx;
+      a[at][at + 1] += st.weight * st.nx * st.ny;
+      a[at + 1][at] += st.weight * st.nx * st.ny;
+      a[at + 1][at + 1] += st.weight * st.ny * st.ny;
+      b[at] -= st.weight * st.nx * st.base;
+      b[at + 1] -= st.weight * st.ny * st.base;
+      allowed += st.weight * st.bound2;
+    }
+    double m[4][4], rhs[4], z[4], det;
+    std::copy(&a[0][0], &a[0][0] + 16, &m[0][0]);
+    std::copy(b, b + 4, rhs);
+    if (!Solve4(m, rhs, z, &det)) return false;
+    double least = 0, top = 0;
+    for (TEST& t : tests) {
+      const double x = t.bx + t.w1 * z[0] + t.w2 * z[2], y = t.by + t.w1 * z[1] + t.w2 * z[3];
+      const double length2 = x * x + y * y;
+      least += t.weight * length2;
+      t.weight *= std::max(length2 / kLimit, 1e-3);
+      top = std::max(top, t.weight);
+    }
+    for (int i = 0; i < 2; ++i) {
+      STRIP& st = strips[i];
+      const double v = st.nx * z[2 * i] + st.ny * z[2 * i + 1] + st.base;
+      least += st.weight * v * v;
+      st.weight *= std::max(v * v / st.bound2, 1e-3);
+      top = std::max(top, st.weight);
+    }
+    // The solution is the least one up to the rounding of the elimination:
+    // the sum may exceed the least sum by at most the gap. The margin is
+    // far above the rounding of the sums.
+    const double most = allowed * (1 + 1e-6) + 1e-3;
+    if (least > most && least - LeastSquaresGap(a, b, z) > most) return true;
+    if (!(top > 0)) return false;
+    for (TEST& t : tests) t.weight /= top;  // kept comparable
+    for (STRIP& st : strips) st.weight /= top;
+  }
+  return false;
+}
+
 CURVE ExactCubic(const IPOINT& p0, const IPOINT& q, const IPOINT& e) {
   return CURVE(p0, IPOINT(Rnd((p0.x + 2.0 * q.x) * kThird), Rnd((p0.y + 2.0 * q.y) * kThird)),
                IPOINT(Rnd((e.x + 2.0 * q.x) * kThird), Rnd((e.y + 2.0 * q.y) * kThird)), e);
@@ -152,6 +326,9 @@ bool FitRun(const RUN& r, CURVE* out) {
   } else {
     if (TangentFit(r, out) || FreeFit(r, out)) return true;
   }
+  // Most runs that come this far fit no cubic of the accurate fitter's kind
+  // either, and most of those are proved so at a small part of its cost.
+  if (AccurateFitCannotPass(r)) return false;
   return AccurateFit(r, out);
 }
 
@@ -177,6 +354,16 @@ int SplineRunSplit(int m) { return (m + 2) / 2; }
 bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out) {
   if (!q || m < 1) return false;
   return FitRun(RUN{p0, q, m, e}, out);
+}
+
+bool AccurateSplineFit(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out) {
+  if (!q || m < 2) return false;
+  return AccurateFit(RUN{p0, q, m, e}, out);
+}
+
+bool AccurateFitRuledOut(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e) {
+  if (!q || m < 2) return false;
+  return AccurateFitCannotPass(RUN{p0, q, m, e});
 }
 
 bool CubicFitsRun(const CURVE& c, const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e) {

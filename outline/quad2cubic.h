@@ -101,6 +101,12 @@ class SPLINE_RUN_FITTER {
 bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out);
 // Whether cubic c stays within tolerance of every piece of that run.
 bool CubicFitsRun(const CURVE& c, const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e);
+// The last stage of FitSplineRun on its own, for m >= 2: the accurate
+// fitter's cubic for the run and whether it stays within tolerance.
+bool AccurateSplineFit(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out);
+// Whether the run is proved to have no cubic of the accurate fitter's
+// kind within tolerance, so that FitSplineRun skips that stage.
+bool AccurateFitRuledOut(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e);
 // Index s of the split of a run of m >= 2 off-curve points: the first half
 // ends at the implied point between run[s - 1] and run[s].
 int SplineRunSplit(int m);

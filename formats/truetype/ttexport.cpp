@@ -506,4 +506,7 @@ void TT_EXPORT::SecondPass(WORK& w) {
     if (j < outputCount) CompositeWidths(w, j);
     if ((flags & TTE_BITMAPS) && !w.preview && j < outputCount) WriteBitmaps(w, j);
   }
+  // Nothing after this pass moves a point or a component: writing the
+  // table keeps the bounds just computed.
+  glyf->boundsCurrent = true;
 }

@@ -853,9 +853,9 @@ int32 glyfTABLE::Write() {
     TTGLYPH* g = Glyph(i);
     if (!g) continue;
     const int32 p = f->Tell();
-    if (g->resident)
-      g->ComputeBounds();
-    else
+    if (g->resident) {
+      if (!boundsCurrent) g->ComputeBounds();
+    } else
       g->Load(1);
     if (!g->error) g->WriteTo(f);
     const int32 end = f->Tell();

@@ -203,6 +203,10 @@ class glyfTABLE : public TTF_TABLE {
   // (the font reads only each glyph's header); they decode from it. Empty
   // otherwise.
   std::vector<uint8> fileBytes;
+  // Set by a writer that has just computed the bounds of every resident
+  // glyph and changes no glyph before writing: Write keeps those bounds
+  // instead of computing them again.
+  bool boundsCurrent = false;
 
   int32 GlyphCount() const { return ChildCount(); }
   TTGLYPH* Glyph(int32 i) const {

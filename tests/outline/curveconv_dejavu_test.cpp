@@ -1,9 +1,13 @@
 // Quadratic to cubic conversion and back over every glyph of DejaVu Sans,
 // and the conversion of two-master outlines made from real glyphs, checked
-// by fontTools' sampling of both outlines.
+// by fontTools' sampling of both outlines; the accurate fit skipped only
+// where it could not have fitted.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "outline/curveconv.h"
+#include "outline/quad2cubic.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/system_files.h"
 
@@ -63,4 +67,70 @@ TEST(CurveConversionFonts, MastersConvertedTogether) {
   ReportAndCheck(kv, text, kCubicToQuadTolerance);
   kv = toCubic.Run("roundtrip", &text);
   ReportAndCheck(kv, text, kQuadToCubicTolerance);
+}
+
+// The runs of off-curve points of a dumped glyph (its contours of quadratic
+// splines): start, the off-curve points, end, in the fitter's form.
+struct SPLINE_RUN {
+  IPOINT p0, e;
+  std::vector<IPOINT> q;
+};
+
+std::vector<SPLINE_RUN> RunsOf(const GLYPHDUMP& g) {
+  std::vector<SPLINE_RUN> runs;
+  std::vector<std::pair<IPOINT, bool>> contour;  // point, on the curve
+  auto close = [&]() {
+    if (contour.empty() || !contour[0].second) return;
+    SPLINE_RUN run;
+    run.p0 = contour[0].first;
+    for (size_t i = 1; i <= contour.size(); ++i) {
+      const auto& [p, on] = contour[i % contour.size()];
+      if (!on) {
+        run.q.push_back(p);
+        continue;
+      }
+      run.e = p;
+      if (!run.q.empty()) runs.push_back(run);
+      run.q.clear();
+      run.p0 = p;
+    }
+  };
+  for (const std::string& node : g.nodes) {
+    std::istringstream f(node);
+    char k;
+    int x = 0, y = 0;
+    f >> k >> x >> y;
+    if (k == 'M') {
+      close();
+      contour.clear();
+    }
+    if (k == 'C') return {};  // not a quadratic glyph
+    contour.push_back({IPOINT(x, y), k != 'O'});
+  }
+  close();
+  return runs;
+}
+
+TEST(CurveConversionFonts, AccurateFitIsSkippedOnlyWhereItFails) {
+  // Every run of two or more off-curve points that the proof rules out has
+  // no accurate fit within tolerance, in two fonts of different design; the
+  // proof rules out some runs of each, and not all.
+  for (const char* font : {sysfiles::kDejaVuSans, sysfiles::kFreeSans}) {
+    const auto glyphs = Dump(font);
+    ASSERT_GT(glyphs.size(), 3000u) << font;
+    int runs = 0, ruledOut = 0;
+    for (const auto& g : glyphs)
+      for (const SPLINE_RUN& r : RunsOf(g)) {
+        const int m = int(r.q.size());
+        if (m < 2) continue;
+        ++runs;
+        if (!AccurateFitRuledOut(r.p0, r.q.data(), m, r.e)) continue;
+        ++ruledOut;
+        CURVE c;
+        EXPECT_FALSE(AccurateSplineFit(r.p0, r.q.data(), m, r.e, &c))
+            << font << " " << g.name << ": run of " << m << " from " << r.p0.x << "," << r.p0.y;
+      }
+    EXPECT_GT(ruledOut, 0) << font;
+    EXPECT_LT(ruledOut, runs) << font;
+  }
 }
