@@ -52,11 +52,11 @@ TEST(Glyph, ConstructionAndCopiesAcrossMasterCounts) {
   GLYPH m(1);
   m.mask = std::make_unique<CONTOUR>(1);
   m.maskMetrics[0] = SPOINT(5, 6);
-  m.maskWeights.Init(2);
+  m.maskWeights.Edit().Init(2);
   m.CopyFrom(&src);
   EXPECT_EQ(m.mask, nullptr);
   EXPECT_EQ(m.maskMetrics[0].x, 5);
-  EXPECT_EQ(m.maskWeights.count, 2);
+  EXPECT_EQ(m.maskWeights->count, 2);
 }
 
 TEST(Glyph, AssignPartsSidebearingsAndReference) {
