@@ -482,6 +482,8 @@ int32 TTGLYPH::DecodeSimple(BinReader& r, std::vector<uint16>& ends, std::vector
 
 int32 TTGLYPH::DecodeComposite(BinReader& r) {
   components.clear();
+  // Room for the few components of a usual composite in one block.
+  components.reserve(4);
   uint16 flags = 0;
   do {
     TTComponent c;
