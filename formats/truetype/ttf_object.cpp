@@ -88,12 +88,10 @@ int32 TTStreamed::ReadItems(void* data, int32 itemSize, int32 count) {
   uint8* p = static_cast<uint8*>(data);
   const int32 total = itemSize * count;
   if (itemSize == 1 || itemSize == 2 || itemSize == 4) {
-    // Bytes need no turning and are read in one go; wider items in pieces
-    // of a multiple of 4 bytes, so that no item is split.
-    const int32 chunk = itemSize == 1 ? total : 0x7FF0;
+    constexpr int32 kChunk = 0x7FF0;  // a multiple of 4: no item is split
     int32 done = 0;
     while (done < total) {
-      const int32 want = std::min(chunk, total - done);
+      const int32 want = std::min(kChunk, total - done);
       const int32 got = f->Read(p + done, want);
       if (got != want) {
         error = TTERR_SHORT;
