@@ -157,7 +157,7 @@ void CLIPBOARD::WriteEntry(BYTESTREAM* s, const GLYPH* g, int32 source) {
   }
   if (g->mask) {
     s->PutByte(1);
-    g->maskWeights.Write(*s);
+    g->maskWeights->Write(*s);
     g->mask->Write(*s);
     s->PutInt(g->maskMetrics[0].x);
   } else {

@@ -254,7 +254,7 @@ void GLYPH::CopyMask(const GLYPH* src) {
   if (src->mask) {
     if (!mask) mask = std::make_unique<CONTOUR>(1);
     mask->Assign(*src->mask);
-    maskWeights.Assign(&src->maskWeights);
+    maskWeights.Assign(src->maskWeights);
     std::memcpy(maskMetrics, src->maskMetrics, sizeof maskMetrics);
   } else {
     DeleteMask();

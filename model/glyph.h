@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -180,6 +181,51 @@ struct SKETCHRECORD {
   uint8 rest[86 - 10] = {};
 };
 
+// The weights the mask was made at. Nearly every glyph keeps the default
+// (one master, master 0), which needs no room of its own: a glyph holds a
+// vector only once it is given other weights.
+class MASKWEIGHTS {
+ public:
+  const WEIGHTVECTOR& Get() const { return own ? *own : Default(); }
+  const WEIGHTVECTOR* operator->() const { return &Get(); }
+  // The weights to change in place (the glyph's own from now on).
+  WEIGHTVECTOR& Edit() {
+    if (!own) own = std::make_unique<WEIGHTVECTOR>();
+    return *own;
+  }
+  // Takes a copy of w; the default needs no room again.
+  void Set(const WEIGHTVECTOR& w) {
+    if (IsDefault(w))
+      own.reset();
+    else
+      Edit().Assign(&w);
+  }
+  void Assign(const MASKWEIGHTS& src) {
+    if (&src != this) Set(src.Get());
+  }
+  void Reset() { own.reset(); }
+  // Reads a stored vector over the current one (WEIGHTVECTOR::Read); false
+  // as that gives it.
+  bool Read(BYTESTREAM& s) {
+    WEIGHTVECTOR w = Get();
+    const bool ok = w.Read(s);
+    Set(w);
+    return ok;
+  }
+
+ private:
+  std::unique_ptr<WEIGHTVECTOR> own;
+  static const WEIGHTVECTOR& Default() {
+    static const WEIGHTVECTOR kDefault;
+    return kDefault;
+  }
+  static bool IsDefault(const WEIGHTVECTOR& w) {
+    const WEIGHTVECTOR& d = Default();
+    return w.count == d.count && std::memcmp(w.x, d.x, sizeof w.x) == 0 &&
+           std::memcmp(w.y, d.y, sizeof w.y) == 0;
+  }
+};
+
 class GLYPH : public CONTOUR {
  public:
   // The name with its terminating zero (a short one inline); empty for a
@@ -198,7 +244,7 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<AUDIT_LIST> auditResults;
   IMAGE image;
   SRECT imageRect;
-  WEIGHTVECTOR maskWeights;
+  MASKWEIGHTS maskWeights;
   std::unique_ptr<CONTOUR> mask;
   SPOINT maskMetrics[kMaxMasters];
   int32 swapped = 0;

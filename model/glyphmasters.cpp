@@ -83,7 +83,7 @@ void CopySingleParts(const GLYPH* src, GLYPH* out) {
   out->drawing = src->drawing;
   out->rpoint = src->rpoint;
   out->state = src->state;
-  out->maskWeights.Assign(&src->maskWeights);
+  out->maskWeights.Assign(src->maskWeights);
   // The per-size pictures do not depend on the masters: they move over.
   out->AssignBitmaps(src);
 }
@@ -258,26 +258,28 @@ void GLYPH::AssignMask(const GLYPH* source, const WEIGHTVECTOR* weights, double 
     CheckMaskCompatible();
     return;
   }
-  maskWeights.Init(source->masters);
+  WEIGHTVECTOR w;
+  w.Init(source->masters);
   DeleteMask();
   auto* m = new CONTOUR(masters);
   ReplacePart(mask, m);
-  if (weights) maskWeights.Assign(weights);
+  if (weights) w.Assign(weights);
   if (!weights && source->masters == masters) {
     m->Assign(*source);
     for (int k = 0; k < masters; ++k) maskMetrics[k] = source->metrics[k];
   } else {
-    if (!weights) maskWeights.SelectMaster(0);
+    if (!weights) w.SelectMaster(0);
     // The source at the mask's weights, in every master of the mask.
-    CONTOUR one(*source, -1, &maskWeights);
+    CONTOUR one(*source, -1, &w);
     m->AssignMaster(&one, 0);
     SPOINT width = source->metrics[0];
     if (weights) {
-      width.x = int16(maskWeights.BlendX(&source->metrics[0].x, sizeof(SPOINT)));
-      width.y = int16(maskWeights.BlendY(&source->metrics[0].y, sizeof(SPOINT)));
+      width.x = int16(w.BlendX(&source->metrics[0].x, sizeof(SPOINT)));
+      width.y = int16(w.BlendY(&source->metrics[0].y, sizeof(SPOINT)));
     }
     for (int k = 0; k < masters; ++k) maskMetrics[k] = width;
   }
+  maskWeights.Set(w);
   if (scale != 1.0) {
     m->ScaleNodes(-1, scale, 0, m->count - 1);
     for (int k = 0; k < masters; ++k)

@@ -54,7 +54,7 @@ HEAPBYTES WriteGlyphSnapshot(const GLYPH* g, int32* size) {
   }
   if (g->mask) {
     s.PutByte(1);
-    g->maskWeights.Write(s);
+    g->maskWeights->Write(s);
     g->mask->Write(s);
     for (int m = 0; m < g->masters && m < kMaxMasters; ++m) {
       s.PutInt(g->maskMetrics[m].x);

@@ -179,7 +179,7 @@ int WriteGlyphRecords(TAGSTREAMO& out, GLYPH* g) {
   }
   if (g->mask) {
     out.ResetRecord();
-    g->maskWeights.Write(r);
+    g->maskWeights->Write(r);
     g->mask->Write(r);
     if (!out.WriteRecordBuffer(kGlyphMask)) return 0;
     uint8 b[4];

@@ -458,8 +458,7 @@ int QGAREADER::ReadGlyphRecord(GROUP& group, int32 tag, uint32 n) {
       auto mask = std::make_unique<CONTOUR>(1);
       if (!DecodeOutline(view, mask.get())) return 0;
       g->mask = std::move(mask);
-      g->maskWeights.Init(1);
-      g->maskWeights.SelectMaster(0);
+      g->maskWeights.Reset();
       g->maskMetrics[0] = g->metrics[0];
       return 1;
     }

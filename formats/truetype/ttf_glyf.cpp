@@ -482,6 +482,8 @@ int32 TTGLYPH::DecodeSimple(BinReader& r, std::vector<uint16>& ends, std::vector
 
 int32 TTGLYPH::DecodeComposite(BinReader& r) {
   components.clear();
+  // Room for the few components of a usual composite in one block.
+  components.reserve(4);
   uint16 flags = 0;
   do {
     TTComponent c;
@@ -527,14 +529,24 @@ int32 TTGLYPH::DecodeComposite(BinReader& r) {
 int32 TTGLYPH::Load(int32 onlyIfNotEmpty) { return LoadGlyph(onlyIfNotEmpty, nullptr); }
 
 int32 TTGLYPH::LoadOutline(TTOutline& out) {
-  out.contourEnds.clear();
-  out.points.clear();
-  out.instructions.clear();
-  if (resident || decoded || kind != kTTGlyphSimple) return Load(0);
+  auto clear = [&out] {
+    out.contourEnds.clear();
+    out.points.clear();
+    out.instructions.clear();
+  };
+  if (resident || decoded || kind != kTTGlyphSimple) {
+    clear();
+    return Load(0);
+  }
+  // The lists keep their size from the glyph before: decoding sizes them
+  // for this glyph and writes every value over.
   const int32 e = LoadGlyph(0, &out);
   // The header may have said otherwise than the glyph list did: a glyph
-  // decoded into itself gives its data up again.
+  // decoded into itself gives its data up again. Lists that were not
+  // decoded into (or only in part) hold nothing.
+  const bool intoLists = !e && !decoded && kind == kTTGlyphSimple && fileLength != 0;
   if (decoded) ReleaseData();
+  if (!intoLists) clear();
   return e;
 }
 

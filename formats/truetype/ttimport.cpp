@@ -106,11 +106,11 @@ std::string TTImportCleanName(const char* name) {
   std::string out;
   if (!name) return out;
   const size_t n = strnlen(name, 255);
-  out.reserve(n + 1);
-  if (n > 0 && name[0] >= '0' && name[0] <= '9') out.push_back('_');
-  for (size_t i = 0; i < n; ++i) {
-    const char c = name[i];
-    out.push_back(kBad[uint8(c)] ? '_' : c);
-  }
+  const size_t lead = n > 0 && name[0] >= '0' && name[0] <= '9' ? 1 : 0;
+  out.reserve(n + lead);
+  if (lead) out.push_back('_');
+  out.append(name, n);
+  for (size_t i = lead; i < out.size(); ++i)
+    if (kBad[uint8(out[i])]) out[i] = '_';
   return out;
 }

@@ -52,11 +52,48 @@ TEST(Glyph, ConstructionAndCopiesAcrossMasterCounts) {
   GLYPH m(1);
   m.mask = std::make_unique<CONTOUR>(1);
   m.maskMetrics[0] = SPOINT(5, 6);
-  m.maskWeights.Init(2);
+  m.maskWeights.Edit().Init(2);
   m.CopyFrom(&src);
   EXPECT_EQ(m.mask, nullptr);
   EXPECT_EQ(m.maskMetrics[0].x, 5);
-  EXPECT_EQ(m.maskWeights.count, 2);
+  EXPECT_EQ(m.maskWeights->count, 2);
+}
+
+TEST(Glyph, MaskWeightsKeepTheirValuesThroughCopiesAndStreams) {
+  // A glyph starts at the default weights: one master, master 0.
+  GLYPH g(2);
+  EXPECT_EQ(g.maskWeights->count, 1);
+  EXPECT_EQ(g.maskWeights->x[0], 1.0);
+  EXPECT_EQ(g.maskWeights->y[1], 0.0);
+
+  // Weights of its own travel with the mask to a copy; the default again
+  // after that reads as the default.
+  g.mask = std::make_unique<CONTOUR>(2);
+  g.maskWeights.Edit().Init(2);
+  g.maskWeights.Edit().SetEven();
+  GLYPH copy(2);
+  copy.CopyFrom(&g);
+  EXPECT_EQ(copy.maskWeights->count, 2);
+  EXPECT_EQ(copy.maskWeights->x[1], 0.5);
+  WEIGHTVECTOR back;
+  copy.maskWeights.Set(back);
+  EXPECT_EQ(copy.maskWeights->count, 1);
+  EXPECT_EQ(copy.maskWeights->x[0], 1.0);
+  EXPECT_EQ(g.maskWeights->x[1], 0.5);  // the source keeps its own
+
+  // Reading a stored vector writes over the glyph's weights as the vector's
+  // own reading does: a weight past the stored count stays as it was.
+  BYTESTREAM s(8);
+  s.growable = 1;
+  s.PutInt(1);
+  s.PutInt(25000000);  // 0.25
+  BYTESTREAM r;
+  r.Attach(s.data, s.Length());
+  g.maskWeights.Edit().x[1] = 0.75;
+  EXPECT_TRUE(g.maskWeights.Read(r));
+  EXPECT_EQ(g.maskWeights->count, 1);
+  EXPECT_DOUBLE_EQ(g.maskWeights->x[0], 0.25);
+  EXPECT_EQ(g.maskWeights->x[1], 0.75);
 }
 
 TEST(Glyph, AssignPartsSidebearingsAndReference) {

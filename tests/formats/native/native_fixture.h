@@ -109,8 +109,8 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
 
   g->mask = std::make_unique<CONTOUR>(masters);
   AddShape(*g->mask, seed + 5);
-  g->maskWeights.Init(masters);
-  g->maskWeights.SelectMaster(masters - 1);
+  g->maskWeights.Edit().Init(masters);
+  g->maskWeights.Edit().SelectMaster(masters - 1);
   for (int m = 0; m < masters; ++m) g->maskMetrics[m] = SPOINT(int16(480 + m), int16(990));
 
   MakeImage(37, 21, seed)->CopyTo(&g->image);

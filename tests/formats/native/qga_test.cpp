@@ -236,7 +236,7 @@ TEST_F(QGASample, UnicodesMaskAndPicture) {
       {nMOVE, 0, {{0, 0}}}, {nLINE, 0, {{500, 0}}}, {nLINE, 0, {{250, 700}}}};
   EXPECT_EQ(Nodes(a->mask.get()), mask);
   EXPECT_EQ(a->mask->masters, 1);
-  EXPECT_EQ(a->maskWeights.x[0], 1.0);
+  EXPECT_EQ(a->maskWeights->x[0], 1.0);
   EXPECT_EQ(a->maskMetrics[0].x, 520);
 
   EXPECT_EQ(a->image.width, 20);
