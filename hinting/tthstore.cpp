@@ -79,7 +79,8 @@ void SortDeltas(TTH_COMMAND_LIST& list) {
     size_t j = i + 1;
     if (IsDelta(list[i]->type))
       while (j < list.size() && list[j]->type == list[i]->type) ++j;
-    if (j - i > 1) std::stable_sort(list.begin() + long(i), list.begin() + long(j), less);
+    const auto first = list.begin() + long(i), last = list.begin() + long(j);
+    if (j - i > 1 && !std::is_sorted(first, last, less)) std::stable_sort(first, last, less);
     i = j;
   }
 }
