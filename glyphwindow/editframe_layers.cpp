@@ -479,7 +479,7 @@ void CEditFrame::TraceBackground() {
   if (!g->HasData(GLYPH::kDataImage)) return;
   TRACEREQUEST request;
   request.image = &g->image;
-  request.curveMode = g_options->TracerCurves ? 3 : 1;
+  request.curveMode = g_options->TracerCurves ? kTraceLinesAndCurves : kTraceLines;
   request.extremePoints = g_options->TracerExtremePoints;
   request.tolerance = g_options->TracerTolerance;
   request.straightenAngle = g_options->TracerStraightenAngle;

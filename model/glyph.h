@@ -482,6 +482,9 @@ class GLYPH : public CONTOUR {
                 int unitsPerEm);
 
   // ---- Outline editing (model/glyphedit.cpp) ----
+  // What InsertNodeAt puts at the place: a node on the outline (lines and
+  // curves split there), or a TrueType off-curve point beside the node.
+  enum InsertMode { kInsertOnCurve = 0, kInsertOffCurve = 3 };
   int InsertNodeAt(VIEWXFORM* view, int node, double t, int mode);
   void DeleteNode(VIEWXFORM* view, int node, int part);
   bool DeleteSelectedNodes();

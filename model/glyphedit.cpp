@@ -350,7 +350,7 @@ int GLYPH::InsertNodeAt(VIEWXFORM* view, int n, double t, int mode) {
 
   NODE* node = GetNode(n);
   const int type = Type(node);
-  if (mode == 3) {
+  if (mode == kInsertOffCurve) {
     for (int k : {n + 1, n + 2, n - 1, n - 2}) AddNodeToView(view, this, k);
     int at, from, to = n;
     if (type == nMOVE) {

@@ -215,7 +215,7 @@ int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, in
       const double t = *it / span;
       const int was = count;
       const bool midQuad = Type(GetNode(c.node)) == nOFF && t >= 0.05 && t <= 0.95;
-      const int r = InsertNodeAt(view, c.node, std::clamp(t, 0.0, 1.0), 0);
+      const int r = InsertNodeAt(view, c.node, std::clamp(t, 0.0, 1.0), GLYPH::kInsertOnCurve);
       const int added = count - was;
       if (r < 0 || added <= 0) continue;
       const int at = midQuad ? c.node : r;

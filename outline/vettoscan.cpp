@@ -413,7 +413,7 @@ int DeleteRepair(VIEWXFORM* view, GLYPH* glyph, int node) {
 int InsertRepair(VIEWXFORM* view, GLYPH* glyph, int node, double t) {
   if (view) view->ResetBounds();
   const int before = glyph->count;
-  glyph->InsertNodeAt(view, node, t, 0);
+  glyph->InsertNodeAt(view, node, t, GLYPH::kInsertOnCurve);
   return glyph->count != before ? 1 : 0;
 }
 }  // namespace

@@ -89,7 +89,7 @@ void CURVETOOL::MakeCurve() {
   if (firstParam != 1.0) {
     const bool off = g->GetNode(firstNode)->Type() == nOFF;
     const int k = off ? 2 : 1;
-    const int b = g->InsertNodeAt(&view->view, firstNode, firstParam, 0);
+    const int b = g->InsertNodeAt(&view->view, firstNode, firstParam, GLYPH::kInsertOnCurve);
     if ((firstNode != c || firstParam > 0.5) && lastNode > firstNode) {
       lastNode += k;
     } else if (lastNode == b || (off && lastNode == firstNode)) {
@@ -103,7 +103,7 @@ void CURVETOOL::MakeCurve() {
     firstNode = b;
   }
   if (lastNode >= 0 && firstNode >= 0 && lastParam != 1.0) {
-    const int b2 = g->InsertNodeAt(&view->view, lastNode, lastParam, 0);
+    const int b2 = g->InsertNodeAt(&view->view, lastNode, lastParam, GLYPH::kInsertOnCurve);
     if ((firstNode != c || firstParam > 0.5) && lastNode < firstNode)
       firstNode += 1;
     else if (b2 == firstNode && lastParam < firstParam)

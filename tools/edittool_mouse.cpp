@@ -296,7 +296,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
     VIEWXFORM* v = &view->view;
     v->ResetBounds();
     Changing(UNDOKIND_OUTLINE);
-    int r = g->InsertNodeAt(v, n, t, 0);
+    int r = g->InsertNodeAt(v, n, t, GLYPH::kInsertOnCurve);
     if (r >= 0) {
       if (mode == EDITMODE_CORNER) {
         g->NodeToLine(v, &r);
@@ -414,7 +414,7 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
   if (t != 1.0) {
     v->ResetBounds();
     Changing(UNDOKIND_OUTLINE);
-    int r = g->InsertNodeAt(v, n, t, 0);
+    int r = g->InsertNodeAt(v, n, t, GLYPH::kInsertOnCurve);
     ClearProblemMarks(g);
     g->SetActiveNode(v, r, 0, true);
     if (ctrl && r >= 0) {
@@ -670,7 +670,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   if ((flags & MK_RBUTTON) && t != 1.0) {
     v->ResetBounds();
     Changing(UNDOKIND_OUTLINE);
-    const int r = g->InsertNodeAt(v, n, t, 0);
+    const int r = g->InsertNodeAt(v, n, t, GLYPH::kInsertOnCurve);
     g->SetActiveNode(v, r, 0, true);
     ClearProblemMarks(g);
     view->InvalidateBounds();
@@ -843,7 +843,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
       bool changed = false;
       if (t != 1.0) {
         Changing(UNDOKIND_OUTLINE);
-        g->InsertNodeAt(v, n, t, 0);
+        g->InsertNodeAt(v, n, t, GLYPH::kInsertOnCurve);
         changed = true;
       } else if (part == 0 && n != b && n != A) {
         Changing(UNDOKIND_OUTLINE);

@@ -163,7 +163,7 @@ TEST(GlyphEdit, InsertionKeepsReferencesOnTheirPoints) {
   GLYPH base(2);
   Build(&base);
   VIEWXFORM v = View();
-  for (int mode : {0, 3}) {
+  for (int mode : {GLYPH::kInsertOnCurve, GLYPH::kInsertOffCurve}) {
     for (double t : {0.02, 0.5, 0.75, 0.98}) {
       for (int n = 0; n < base.count; ++n) {
         GLYPH g(&base);
