@@ -282,27 +282,25 @@ ACTION_BASE* CreateAction(int type, ACTION_OWNER* owner) {
 
 // ---- The global action list ----
 
-EXARRAY<ACTION_BASE*> g_actionList;
+std::vector<std::unique_ptr<ACTION_BASE>> g_actionList;
 int32 g_selectedAction = -1;
 int32 g_lastAppliedAction = -1;
 
 void BuildActionList() {
   for (int id = 0; id < kActionCount; ++id) {
-    ACTION_BASE* a = CreateAction(id, nullptr);
-    g_actionList.Append(&a, 1);
+    g_actionList.emplace_back(CreateAction(id, nullptr));
   }
 }
 
 void FreeActionList() {
-  for (int i = 0; i < g_actionList.count; ++i) {
-    if (g_actionList.items[i]) g_actionList.items[i]->HidePage();
-    delete g_actionList.items[i];
-  }
-  g_actionList.Clear();
+  for (auto& a : g_actionList)
+    if (a) a->HidePage();
+  g_actionList.clear();
 }
 
 std::string GetSelectedActionName() {
-  if (g_selectedAction < 0 || g_selectedAction >= g_actionList.count) return std::string();
-  ACTION_BASE* a = g_actionList.items[g_selectedAction];
+  if (g_selectedAction < 0 || g_selectedAction >= static_cast<int32>(g_actionList.size()))
+    return std::string();
+  const ACTION_BASE* a = g_actionList[g_selectedAction].get();
   return a ? a->shortName : std::string();
 }

@@ -6,6 +6,7 @@
 // ACTION_PAGE and ACTION_OWNER, which the window layer implements.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,7 @@ int32 ParamToInt(double v);
 std::string FormatParamFixed(double v, int decimals);
 
 // ---- The global action list ----
-extern EXARRAY<ACTION_BASE*> g_actionList;
+extern std::vector<std::unique_ptr<ACTION_BASE>> g_actionList;
 extern int32 g_selectedAction;
 extern int32 g_lastAppliedAction;
 void BuildActionList();

@@ -80,9 +80,7 @@ void Interpret(const uint8* data, size_t size) {
         Bytes({144, 10, 140, 140, 5, 11}),               // 5 callsubr 1 1 rlineto (calls itself)
     };
     for (size_t i = 0; i < subrs.size(); ++i) {
-      SUBRENTRY e{uint16(i), new uint8[subrs[i].size()], uint32(subrs[i].size())};
-      std::memcpy(e.bytes, subrs[i].data(), subrs[i].size());
-      r.subrs.Append(&e, 1);
+      r.subrs.push_back(SUBRENTRY{uint16(i), subrs[i]});
     }
     GLYPH* g = nullptr;
     r.InterpretGlyph(data, uint32(size), 0, masters, &g);

@@ -17,14 +17,14 @@ int32 Round(double v) { return static_cast<int32>(std::ceil(v - 0.5)); }
 int Clamp(int m, const CONTOUR* c) { return m < 0 ? 0 : m >= c->masters ? c->masters - 1 : m; }
 
 // One new outline per contour, every master, nodes copied unchanged.
-void SplitContours(const CONTOUR* c, EXARRAY<CONTOUR*>* out) {
+void SplitContours(const CONTOUR* c, CONTOUR_LIST* out) {
   const int M = c->masters;
   const NODE* n = c->GetNode(0);
   CONTOUR* cur = nullptr;
   for (int i = 0; i < c->count; ++i, n = i < c->count ? n->Next(M) : n) {
     if (!cur || n->Type() == nMOVE) {
-      cur = new CONTOUR(M);
-      out->Append(&cur, 1);
+      out->push_back(std::make_unique<CONTOUR>(M));
+      cur = out->back().get();
     }
     cur->AppendNodeRecord(n);
   }
@@ -85,10 +85,10 @@ std::vector<IPOINT> Polygon(const CONTOUR* c, int m) {
 // Nesting moves a contour's signature by 5000 per same-class contour that
 // holds its start point (up for positive contours, down for negative ones),
 // so that inner and outer contours pair among themselves.
-void Nest(const EXARRAY<CONTOUR*>& list, int m, std::vector<SIGNATURE>* sig) {
-  const int n = list.count;
+void Nest(const CONTOUR_LIST& list, int m, std::vector<SIGNATURE>* sig) {
+  const int n = int(list.size());
   std::vector<std::vector<IPOINT>> poly(n);
-  for (int k = 0; k < n; ++k) poly[k] = Polygon(list.items[k], m);
+  for (int k = 0; k < n; ++k) poly[k] = Polygon(list[k].get(), m);
   for (int cls = 0; cls < 2; ++cls) {
     const bool negative = cls == 1;
     int members = 0;
@@ -164,26 +164,21 @@ void BuildContour(const std::vector<std::vector<CURVE>>& pieces, CONTOUR* out) {
 
 }  // namespace
 
-void FreeContourList(EXARRAY<CONTOUR*>* list) {
-  for (int k = 0; k < list->count; ++k) delete list->items[k];
-  list->count = 0;
-}
-
-int MatchContours(EXARRAY<CONTOUR*>* la, EXARRAY<CONTOUR*>* lb, const CONTOUR* a, const CONTOUR* b,
+int MatchContours(CONTOUR_LIST* la, CONTOUR_LIST* lb, const CONTOUR* a, const CONTOUR* b,
                   int masterA, int masterB) {
   if (!a || !b || a->count < 1 || b->count < 1) return 0;
   SplitContours(a, la);
   SplitContours(b, lb);
-  const int n = la->count;
-  if (n < 1 || lb->count != n) return 0;
+  const int n = int(la->size());
+  if (n < 1 || int(lb->size()) != n) return 0;
   masterA = Clamp(masterA, a);
   masterB = Clamp(masterB, b);
 
   std::vector<SIGNATURE> sa(n), sb(n);
   int negA = 0, negB = 0;
   for (int k = 0; k < n; ++k) {
-    sa[k] = Signature(la->items[k], masterA, k);
-    sb[k] = Signature(lb->items[k], masterB, k);
+    sa[k] = Signature((*la)[k].get(), masterA, k);
+    sb[k] = Signature((*lb)[k].get(), masterB, k);
     negA += sa[k].negative;
     negB += sb[k].negative;
   }
@@ -192,7 +187,7 @@ int MatchContours(EXARRAY<CONTOUR*>* la, EXARRAY<CONTOUR*>* lb, const CONTOUR* a
   Nest(*la, masterA, &sa);
   Nest(*lb, masterB, &sb);
 
-  std::vector<CONTOUR*> order(n);
+  CONTOUR_LIST order(n);
   for (int k = 0; k < n; ++k) {
     int best = -1, bestD = INT_MAX;
     for (int j = 0; j < n; ++j) {
@@ -203,9 +198,9 @@ int MatchContours(EXARRAY<CONTOUR*>* la, EXARRAY<CONTOUR*>* lb, const CONTOUR* a
       if (best < 0 || d < bestD) best = j, bestD = d;
     }
     sb[best].index = -1;
-    order[k] = lb->items[best];
+    order[k] = std::move((*lb)[best]);
   }
-  for (int k = 0; k < n; ++k) lb->items[k] = order[k];
+  for (int k = 0; k < n; ++k) (*lb)[k] = std::move(order[k]);
   return 1;
 }
 
@@ -296,22 +291,20 @@ std::unique_ptr<CONTOUR> BlendContour(const CONTOUR* a, CONTOUR* b, int masterA,
 
 std::unique_ptr<CONTOUR> BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* b, int masterA,
                                        int masterB, double ratioX, double ratioY) {
-  EXARRAY<CONTOUR*> la, lb;
+  CONTOUR_LIST la, lb;
   const int ok = MatchContours(&la, &lb, a, b, masterA, masterB);
   if (matched) *matched = ok;
   std::unique_ptr<CONTOUR> result = ratioX >= 0.0 ? std::make_unique<CONTOUR>(1) : nullptr;
   if (ok) {
     CONTOUR collector(b->masters);
-    for (int k = 0; k < la.count; ++k) {
+    for (size_t k = 0; k < la.size(); ++k) {
       std::unique_ptr<CONTOUR> part =
-          BlendContour(la.items[k], lb.items[k], masterA, masterB, ratioX, ratioY);
+          BlendContour(la[k].get(), lb[k].get(), masterA, masterB, ratioX, ratioY);
       if (part && result && part->count > 0) result->AppendNodeRecords(part.get(), 0, part->count);
-      collector.AppendNodeRecords(lb.items[k], 0, lb.items[k]->count);
+      collector.AppendNodeRecords(lb[k].get(), 0, lb[k]->count);
     }
     b->AssignFrom(&collector);
   }
-  FreeContourList(&la);
-  FreeContourList(&lb);
   return result;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "model/contour.h"
 #include "model/exarray.h"
@@ -24,11 +25,11 @@ std::unique_ptr<CONTOUR> BlendOutlines(int* matched, const CONTOUR* a, CONTOUR* 
 
 // Splits a and b into one outline per contour (all masters) into la and lb
 // and reorders lb to pair with la: 1 when both have the same number of
-// contours, at least one, else 0. The lists own their outlines (delete
-// them with FreeContourList).
-int MatchContours(EXARRAY<CONTOUR*>* la, EXARRAY<CONTOUR*>* lb, const CONTOUR* a, const CONTOUR* b,
+// contours, at least one, else 0. The outlines are appended to the lists,
+// which own them.
+using CONTOUR_LIST = std::vector<std::unique_ptr<CONTOUR>>;
+int MatchContours(CONTOUR_LIST* la, CONTOUR_LIST* lb, const CONTOUR* a, const CONTOUR* b,
                   int masterA, int masterB);
-void FreeContourList(EXARRAY<CONTOUR*>* list);
 
 // One pair of closed contours: b receives its compatible form, and the
 // result is the blend (ratioX of 0 or more) or null. Null with b unchanged

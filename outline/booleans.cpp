@@ -161,17 +161,14 @@ int GLYPH::RestoreIfUnchanged(int m, const CONTOUR* saved) {
     if (count == 0) {
       same = true;
     } else {
-      EXARRAY<CONTOUR*> before, after;
+      CONTOUR_LIST before, after;
       if (MatchContours(&before, &after, saved, this, m, m)) {
         CONTOUR joined(masters);
-        for (int i = 0; i < after.count; ++i)
-          joined.AppendNodeRecords(after.items[i], 0, after.items[i]->count);
+        for (const auto& c : after) joined.AppendNodeRecords(c.get(), 0, c->count);
         // Every master is compared: each was computed on its own.
         same = true;
         for (int k = 0; k < masters && same; ++k) same = joined.IsEqual(saved, k, k);
       }
-      FreeContourList(&before);
-      FreeContourList(&after);
     }
   }
   if (same) {

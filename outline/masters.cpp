@@ -50,24 +50,22 @@ bool MaskMetricsOn() { return g_options && g_options->MaskMetrics; }
 
 int CONTOUR::MatchStructure(const CONTOUR* other) {
   if (!other) return 0;
-  EXARRAY<CONTOUR*> theirs, ours;
+  CONTOUR_LIST theirs, ours;
   const int paired = MatchContours(&theirs, &ours, other, this, 0, 0);
   bool fits = paired != 0;
   CONTOUR collected(masters);
-  for (int i = 0; fits && i < theirs.count && i < ours.count; ++i) {
+  for (size_t i = 0; fits && i < theirs.size() && i < ours.size(); ++i) {
     GLYPH copy(masters);
-    copy.Assign(*ours.items[i]);
+    copy.Assign(*ours[i]);
     const int tries = copy.count;
-    fits = copy.IsCompatible(theirs.items[i], kCompatibleNodes | kCompatibleSegments);
+    fits = copy.IsCompatible(theirs[i].get(), kCompatibleNodes | kCompatibleSegments);
     for (int t = 0; t < tries && !fits; ++t) {
       int delta = 0;
       if (copy.count < 2 || !copy.SetStartNode(1, &delta)) break;
-      fits = copy.IsCompatible(theirs.items[i], kCompatibleNodes | kCompatibleSegments);
+      fits = copy.IsCompatible(theirs[i].get(), kCompatibleNodes | kCompatibleSegments);
     }
     if (fits) collected.AppendNodeRecords(&copy, 0, copy.count);
   }
-  FreeContourList(&theirs);
-  FreeContourList(&ours);
   if (!fits || collected.error) return 0;
   Assign(collected);
   return 1;

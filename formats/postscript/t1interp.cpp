@@ -119,8 +119,8 @@ void T1STACK::Blend(int n) {
 
 int T1ISTREAM::FindSubr(int32 number) const {
   const uint16 key = uint16(number);
-  for (int32 i = 0; i < subrs.count; ++i)
-    if (subrs.items[i].number == key) return i;
+  for (size_t i = 0; i < subrs.size(); ++i)
+    if (subrs[i].number == key) return int(i);
   return 65535;
 }
 
@@ -380,8 +380,9 @@ void T1ISTREAM::RunProgram(const uint8* bytes, uint32 length, int glyphNumber, i
           stack.error = T1_ERR_SUBR;
           return;
         }
-        const SUBRENTRY& s = subrs.items[index];
-        if (s.bytes && s.length) RunProgram(s.bytes, s.length, glyphNumber, depth + 1);
+        const SUBRENTRY& s = subrs[index];
+        if (!s.bytes.empty())
+          RunProgram(s.bytes.data(), uint32(s.bytes.size()), glyphNumber, depth + 1);
         break;
       }
       case T1C_RETURN:  // return

@@ -7,6 +7,8 @@
 // (t1reader.h: per glyph, per font, subroutine depth).
 #pragma once
 
+#include <vector>
+
 #include "model/base.h"
 
 constexpr int T1_STACK_SIZE = 24;
@@ -79,8 +81,7 @@ class T1STACK {
 // One subroutine of the font, decrypted.
 struct SUBRENTRY {
   uint16 number;
-  uint8* bytes;  // new[]; owned by the reader
-  uint32 length;
+  std::vector<uint8> bytes;
 };
 
 // The accented-character data of one glyph: base and accent codes, the

@@ -128,8 +128,6 @@ T1ISTREAM::T1ISTREAM(std::istream* stream, const char* path) {
 }
 
 T1ISTREAM::~T1ISTREAM() {
-  for (int32 i = 0; i < subrs.count; ++i) delete[] subrs.items[i].bytes;
-  subrs.Clear();
   seacs.Clear();
   hintList.Clear();
 }
@@ -600,7 +598,7 @@ int T1ISTREAM::ReadRealArray(double* out, int capacity, int dims[16], int* total
 
 int T1ISTREAM::ReadSubrs() {
   // Only the first Subrs array of a font counts.
-  const bool discard = subrs.count > 0;
+  const bool discard = !subrs.empty();
   int32 n = ReadInt();
   if (failed_ || !SkipTo("array")) return 0;
   char tok[kTokenSize];
@@ -610,23 +608,13 @@ int T1ISTREAM::ReadSubrs() {
     int32 length = ReadInt();
     if (length <= 0 || length > kMaxCharStringLength) return 0;
     if (!GetToken(tok)) return 0;  // RD or -|
-    uint8* bytes = new uint8[size_t(length)];
-    if (!ReadBlock(bytes, uint32(length))) {
-      delete[] bytes;
-      return 0;
-    }
+    std::vector<uint8> bytes(static_cast<size_t>(length));
+    if (!ReadBlock(bytes.data(), uint32(length))) return 0;
     // With lenIV -1 the subroutines are stored in clear.
-    if (lenIV >= 0) DecryptCharString(bytes, uint32(length));
-    if (!GetToken(tok)) {  // NP or |
-      delete[] bytes;
-      return 0;
-    }
-    if (discard) {
-      delete[] bytes;
-      continue;
-    }
-    SUBRENTRY e{uint16(number), bytes, uint32(length)};
-    subrs.Append(&e, 1);
+    if (lenIV >= 0) DecryptCharString(bytes.data(), uint32(length));
+    if (!GetToken(tok)) return 0;  // NP or |
+    if (discard) continue;
+    subrs.push_back(SUBRENTRY{uint16(number), std::move(bytes)});
   }
   return failed_ ? 0 : 1;
 }

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <vector>
 
 #include "formats/postscript/t1interp.h"
 #include "model/base.h"
@@ -150,7 +151,7 @@ class T1ISTREAM {
   char defineName[16] = "ND";
   int32 paraTypeSeac = 0;
   uint16 braceDepth = 0;
-  EXARRAY<SUBRENTRY> subrs;
+  std::vector<SUBRENTRY> subrs;
   EXARRAY<T1SEACRECORD> seacs;
   EXARRAY<REPLACERECORD> hintList;
   int32 replacements = 0;

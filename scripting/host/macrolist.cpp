@@ -125,32 +125,27 @@ int32 MacroCategoryOf(const char* name) {
   return -1;
 }
 
-MACRO_LIST::MACRO_LIST() {
-  entries.step = 16;
-  tools.step = 16;
-}
+MACRO_LIST::MACRO_LIST() = default;
 
 MACRO_LIST::~MACRO_LIST() { Clear(); }
 
 void MACRO_LIST::Clear() {
-  for (int32 i = 0; i < entries.count; i++) delete entries.items[i];
-  entries.Clear();
+  entries.clear();
   ClearTools();
   cursor = 0;
 }
 
 void MACRO_LIST::ClearTools() {
-  for (int32 i = 0; i < tools.count; i++) delete tools.items[i];
-  tools.Clear();
+  tools.clear();
 }
 
 void MACRO_LIST::AddTool(int32 index, const char* module) {
-  MACRO_TOOLRECORD* t = new MACRO_TOOLRECORD{index, module ? module : ""};
-  tools.Append(&t, 1);
+  tools.push_back(
+      std::make_unique<MACRO_TOOLRECORD>(MACRO_TOOLRECORD{index, module ? module : ""}));
 }
 
 const MACRO_TOOLRECORD* MACRO_LIST::Tool(int32 i) const {
-  return i >= 0 && i < tools.count ? tools.items[i] : nullptr;
+  return i >= 0 && i < ToolCount() ? tools[i].get() : nullptr;
 }
 
 void MACRO_LIST::Rebuild() {
@@ -198,45 +193,42 @@ void MACRO_LIST::AddFile(const std::string& path, int32 category) {
   if (category < 0) return;
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return;
-  auto* entry = new MACRO_ENTRY;
-  if (!entry->Load(path, category)) {
-    delete entry;
-    return;
-  }
-  entries.Append(&entry, 1);
+  auto entry = std::make_unique<MACRO_ENTRY>();
+  if (!entry->Load(path, category)) return;
+  entries.push_back(std::move(entry));
 }
 
 int32 MACRO_LIST::CountCategory(int32 category) {
   cursor = 0;
   int32 n = 0;
-  for (int32 i = 0; i < entries.count; i++)
-    if (entries.items[i]->category == category) n++;
+  for (const auto& e : entries)
+    if (e->category == category) n++;
   return n;
 }
 
 int32 MACRO_LIST::NextInCategory(int32 category, bool fromStart) {
   if (fromStart) cursor = 0;
-  for (; cursor < entries.count; cursor++)
-    if (entries.items[cursor]->category == category) return cursor++;
+  for (; cursor < Count(); cursor++)
+    if (entries[cursor]->category == category) return cursor++;
   return -1;
 }
 
 int32 MACRO_LIST::FindInCategory(int32 category, int32 n) const {
   if (n < 0) return -1;
-  for (int32 i = 0; i < entries.count; i++)
-    if (entries.items[i]->category == category && n-- == 0) return i;
+  for (int32 i = 0; i < Count(); i++)
+    if (entries[i]->category == category && n-- == 0) return i;
   return -1;
 }
 
 int32 MACRO_LIST::RankInCategory(int32 category, int32 index) const {
   int32 n = 0;
-  for (int32 i = 0; i <= index && i < entries.count; i++)
-    if (entries.items[i]->category == category) n++;
+  for (int32 i = 0; i <= index && i < Count(); i++)
+    if (entries[i]->category == category) n++;
   return n - 1;
 }
 
 const MACRO_ENTRY* MACRO_LIST::Entry(int32 index) const {
-  return index >= 0 && index < entries.count ? entries.items[index] : nullptr;
+  return index >= 0 && index < Count() ? entries[index].get() : nullptr;
 }
 
 int MacroMenuId(int32 category, int32 rank) {

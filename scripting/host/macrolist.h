@@ -6,8 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "model/exarray.h"
+#include "model/base.h"
 
 // The categories, in the order names are matched.
 enum : int {
@@ -64,7 +65,7 @@ class MACRO_LIST {
   void Clear();
   void ClearTools();
   void AddTool(int32 index, const char* module);
-  int32 ToolCount() const { return tools.count; }
+  int32 ToolCount() const { return static_cast<int32>(tools.size()); }
   const MACRO_TOOLRECORD* Tool(int32 i) const;
 
   // Entries of the category; sets the cursor to the start.
@@ -77,15 +78,15 @@ class MACRO_LIST {
   // The number of entries of the category among entries 0..index, less 1.
   int32 RankInCategory(int32 category, int32 index) const;
 
-  int32 Count() const { return entries.count; }
+  int32 Count() const { return static_cast<int32>(entries.size()); }
   // Null for an index outside the catalogue.
   const MACRO_ENTRY* Entry(int32 index) const;
 
  private:
   void ScanFolder(const std::string& systemFolder, const std::string& folder);
   void AddFile(const std::string& path, int32 category);
-  EXARRAY<MACRO_ENTRY*> entries;
-  EXARRAY<MACRO_TOOLRECORD*> tools;
+  std::vector<std::unique_ptr<MACRO_ENTRY>> entries;
+  std::vector<std::unique_ptr<MACRO_TOOLRECORD>> tools;
   int32 cursor = 0;
 };
 

@@ -44,13 +44,13 @@ TEST(ActionFactory, IdsNamesCategoriesAndPages) {
 TEST(ActionList, BuildSelectFree) {
   g_selectedAction = -1;
   BuildActionList();
-  ASSERT_EQ(g_actionList.count, 35);
-  for (int i = 0; i < 35; ++i) EXPECT_EQ(g_actionList.items[i]->type, i);
+  ASSERT_EQ(g_actionList.size(), 35u);
+  for (int i = 0; i < 35; ++i) EXPECT_EQ(g_actionList[i]->type, i);
   EXPECT_EQ(GetSelectedActionName(), "");
   g_selectedAction = 19;
   EXPECT_EQ(GetSelectedActionName(), "Set sidebearings");
   FreeActionList();
-  EXPECT_EQ(g_actionList.count, 0);
+  EXPECT_EQ(g_actionList.size(), 0u);
   g_selectedAction = -1;
 }
 

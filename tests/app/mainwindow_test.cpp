@@ -157,8 +157,8 @@ TEST_F(MainWindowTest, GlyphActionsLiveWithTheFrame) {
     g.metrics[0].x = 900;
   };
   ASSERT_TRUE(Start());
-  ASSERT_EQ(g_actionList.count, 35);
-  ACTION_BASE* spacing = g_actionList.items[kActionAutospacing];
+  ASSERT_EQ(g_actionList.size(), 35u);
+  ACTION_BASE* spacing = g_actionList[kActionAutospacing].get();
   ASSERT_NE(spacing, nullptr);
   GLYPH g(1);
   box(g);
@@ -172,7 +172,7 @@ TEST_F(MainWindowTest, GlyphActionsLiveWithTheFrame) {
   EXPECT_LT(g.metrics[0].x - b.xmax, 600);
 
   Stop();
-  EXPECT_EQ(g_actionList.count, 0);
+  EXPECT_EQ(g_actionList.size(), 0u);
   // Without the frame's measure Autospacing changes nothing.
   ACTION_BASE* alone = CreateAction(kActionAutospacing, nullptr);
   ASSERT_NE(alone, nullptr);

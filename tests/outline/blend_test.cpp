@@ -126,24 +126,21 @@ TEST(MatchContours, Pairing) {
     CONTOUR a, b;
     k.a(a);
     k.b(b);
-    EXARRAY<CONTOUR*> la, lb;
+    CONTOUR_LIST la, lb;
     ASSERT_EQ(MatchContours(&la, &lb, &a, &b, 0, 0), 1);
-    ASSERT_EQ(lb.count, int(k.order.size()));
-    for (int i = 0; i < lb.count; ++i) {
-      const SPOINT p = lb.items[i]->GetNode(0)->Point(0, 0, 1);
+    ASSERT_EQ(lb.size(), k.order.size());
+    for (size_t i = 0; i < lb.size(); ++i) {
+      const SPOINT p = lb[i]->GetNode(0)->Point(0, 0, 1);
       EXPECT_EQ(Pt(IPOINT(p.x, p.y)), k.order[i]) << i;
     }
-    FreeContourList(&la);
-    FreeContourList(&lb);
   }
   CONTOUR one, two, none;
   Box(one, 0, 0, 10, 10);
   Box(two, 0, 0, 10, 10), Box(two, 20, 0, 30, 10);
-  EXARRAY<CONTOUR*> la, lb;
+  CONTOUR_LIST la, lb;
   EXPECT_EQ(MatchContours(&la, &lb, &one, &two, 0, 0), 0);
-  FreeContourList(&la), FreeContourList(&lb);
+  la.clear(), lb.clear();
   EXPECT_EQ(MatchContours(&la, &lb, &none, &none, 0, 0), 0);
-  FreeContourList(&la), FreeContourList(&lb);
 }
 
 namespace {

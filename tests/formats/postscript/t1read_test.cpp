@@ -66,9 +66,7 @@ std::vector<uint8> Program(const std::string& text) {
 }
 
 void AddSubr(T1ISTREAM& r, int number, const std::vector<uint8>& bytes) {
-  SUBRENTRY e{uint16(number), new uint8[bytes.size()], uint32(bytes.size())};
-  std::memcpy(e.bytes, bytes.data(), bytes.size());
-  r.subrs.Append(&e, 1);
+  r.subrs.push_back(SUBRENTRY{uint16(number), bytes});
 }
 
 struct NodeView {
@@ -440,11 +438,11 @@ TEST(T1Bytes, BlocksCrossSegmentBoundaries) {
   MemReader m(pfb);
   ASSERT_TRUE(m.r.SkipTo("/Subrs"));
   ASSERT_EQ(m.r.ReadSubrs(), 1);
-  ASSERT_EQ(m.r.subrs.count, 2);
-  const SUBRENTRY& s = m.r.subrs.items[1];
+  ASSERT_EQ(m.r.subrs.size(), 2u);
+  const SUBRENTRY& s = m.r.subrs[1];
   std::vector<uint8> want = Program("100 0 rlineto return");
-  ASSERT_EQ(s.length, want.size());
-  EXPECT_EQ(std::vector<uint8>(s.bytes + 4, s.bytes + s.length),
+  ASSERT_EQ(s.bytes.size(), want.size());
+  EXPECT_EQ(std::vector<uint8>(s.bytes.begin() + 4, s.bytes.end()),
             std::vector<uint8>(want.begin() + 4, want.end()));
 }
 
@@ -465,8 +463,9 @@ TEST(T1Subrs, OnlyTheFirstArrayCountsAndUnencryptedOnesReadFromTheFirstByte) {
   ASSERT_EQ(m.r.ReadSubrs(), 1);
   ASSERT_TRUE(m.r.SkipTo("/Subrs"));
   ASSERT_EQ(m.r.ReadSubrs(), 1);
-  ASSERT_EQ(m.r.subrs.count, 1);
-  EXPECT_EQ(std::vector<uint8>(m.r.subrs.items[0].bytes, m.r.subrs.items[0].bytes + a.size()), a);
+  ASSERT_EQ(m.r.subrs.size(), 1u);
+  const std::vector<uint8>& first = m.r.subrs[0].bytes;
+  EXPECT_EQ(std::vector<uint8>(first.begin(), first.begin() + a.size()), a);
   EXPECT_EQ(m.r.FindSubr(0), 0);
   EXPECT_EQ(m.r.FindSubr(65536), 0);  // the low 16 bits count
   EXPECT_EQ(m.r.FindSubr(1), 65535);
@@ -478,7 +477,7 @@ TEST(T1Subrs, AbsurdLengthsEndTheArray) {
     MemReader m(text);
     ASSERT_TRUE(m.r.SkipTo("/Subrs"));
     EXPECT_EQ(m.r.ReadSubrs(), 0) << text;
-    EXPECT_EQ(m.r.subrs.count, 0) << text;
+    EXPECT_EQ(m.r.subrs.size(), 0u) << text;
   }
 }
 
