@@ -148,7 +148,7 @@ int CMainCommands::ApplyAssignMaster(const MainDialogRunners::AssignMasterResult
     const GLYPH* from = source->GetGlyph(at);
     if (!from) continue;
     GLYPH copy(from);
-    copy.Decompose(source->glyphs, 1);
+    copy.Decompose(source->glyphs.get(), 1);
     const int r = g->AssignMasterFrom(&copy, result.master, weights, scale, mode);
     if (r != GLYPH::kMasterUnchanged) {
       g->Changed();

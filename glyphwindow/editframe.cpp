@@ -330,7 +330,7 @@ void CEditFrame::UpdateCheckResults() {
   if (!view || !HasGlyph() || !(view->view.flags & VIEWXFORM::kShowVettoscan)) return;
   GLYPH* g = Glyph();
   if (!g->auditResults) g->auditResults = NewFindingsList();
-  AuditGlyph(g->auditResults.get(), view->view.master, g, Font() ? Font()->glyphs : nullptr);
+  AuditGlyph(g->auditResults.get(), view->view.master, g, Font() ? Font()->glyphs.get() : nullptr);
 }
 
 // ---------------------------------------------------------------------------

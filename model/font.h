@@ -28,6 +28,7 @@
 #include "model/fontinfo.h"
 #include "model/geometry.h"
 #include "model/glyph.h"
+#include "model/glyphlist.h"
 #include "model/pcl.h"
 #include "model/ttinfo.h"
 #include "model/weightvector.h"
@@ -117,7 +118,7 @@ class FONT {
   EXARRAY<int32> collection;              // glyph indices
   MASTER_SET masterSet;
   std::unique_ptr<MM_DESIGN> axis;        // its master count is the font's
-  EXARRAY<GLYPH*>* glyphs = nullptr;      // owned list of owned glyphs; slots may be null
+  std::unique_ptr<GLYPHLIST> glyphs;      // deletes its glyphs; slots may be null
   std::unique_ptr<ENCODING> encoding;     // the encoding the chart shows
   std::unique_ptr<ENCODING> ownEncoding;  // the font's own, while a standard one is shown
   std::unique_ptr<EXPORTSETTINGS> exportSettings;

@@ -610,7 +610,7 @@ void FONT::RemoveGlyphs(int32 first, int32 last) {
   ClearNameIndex();
   for (int32 i = 0; i < n; ++i)
     if (GLYPH* g = glyphs->items[i])
-      g->RemoveGlyphRange(first, last, glyphs, GLYPH::kRenumberDecompose);
+      g->RemoveGlyphRange(first, last, glyphs.get(), GLYPH::kRenumberDecompose);
   for (int32 i = first; i <= last; ++i) {
     if (!glyphs->items[i]) continue;
     NotifyGlyphRemoved(i);

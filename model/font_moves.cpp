@@ -301,7 +301,7 @@ void FONT::DeleteCellGlyphs(int32 first, int32 last, const uint32* mask) {
   }
   for (int32 i = 0; i < n; ++i)
     if (glyphOrderMap[i] >= 0 && glyphs->items[i])
-      glyphs->items[i]->RemapGlyphIndicesFiltered(glyphOrderMap, n, glyphs,
+      glyphs->items[i]->RemapGlyphIndicesFiltered(glyphOrderMap, n, glyphs.get(),
                                                   GLYPH::kRenumberDecompose);
   if (undo) undo->RemapKeys(glyphOrderMap, n);
   RemapCollection(glyphOrderMap, n);

@@ -428,7 +428,7 @@ void AdaptGlyphToFont(FONT* target, GLYPH* glyph, FONT* source) {
   if (glyph->ttProgram && glyph->ttProgramLength > 0 && !components && target && source &&
       target->Masters() == 1 && source->Masters() == 1) {
     TTH_INTERPRETER interpreter(nullptr, target);
-    interpreter.RemapToFont(source, glyph, source->glyphs);
+    interpreter.RemapToFont(source, glyph, source->glyphs.get());
     return;
   }
   glyph->DropTTProgram();

@@ -221,7 +221,7 @@ using POINTS = std::vector<std::vector<std::pair<long, long>>>;
 
 POINTS ModelPoints(FONT& font, int32 index) {
   GLYPH copy(font.GetGlyph(index));
-  copy.Decompose(font.glyphs, 1);
+  copy.Decompose(font.glyphs.get(), 1);
   POINTS out;
   for (int i = 0; i < copy.count; ++i) {
     const NODE* n = copy.GetNode(i);
@@ -481,10 +481,10 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
       ASSERT_TRUE(back->FindGlyph(name, &bi, false)) << name;
       GLYPH* want = f->GetGlyph(gi);
       GLYPH copy(want);
-      copy.Decompose(f->glyphs, 1);
+      copy.Decompose(f->glyphs.get(), 1);
       // Composites of one shift in every master come back as components.
       GLYPH gotCopy(back->GetGlyph(bi));
-      gotCopy.Decompose(back->glyphs, 1);
+      gotCopy.Decompose(back->glyphs.get(), 1);
       GLYPH* got = &gotCopy;
       ASSERT_EQ(got->masters, masters);
       ASSERT_EQ(got->count, copy.count) << name;
