@@ -146,7 +146,7 @@ class FONT {
   std::unique_ptr<UNDOSTORE> undo;
   std::unique_ptr<char[]> file_name;
   WEIGHTVECTOR viewWeights;
-  int32* glyphOrderMap = nullptr;
+  std::unique_ptr<int32[]> glyphOrderMap;
   int32 glyphOrderCount = 0;
   char glyphNameFormat[kGlyphNameFormatSize] = "_%u";
   std::vector<uint8> metricsData;
