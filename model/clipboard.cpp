@@ -74,8 +74,7 @@ void RemovePair(GLYPH* g, int i) {
 void CLIPBOARD::FreeNames() { names.clear(); }
 
 void CLIPBOARD::DeleteGlyphs() {
-  for (int32 i = 0; i < glyphs.count; ++i) delete glyphs.items[i];
-  glyphs.Clear();
+  glyphs.DeleteAll();
 }
 
 void CLIPBOARD::Clear() {
