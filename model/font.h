@@ -271,7 +271,7 @@ class FONT {
   void GenerateUnicodes(bool keep);
   void Assign(const FONT* source, bool withGlyphs);
   bool SameHintingParameters(const FONT* other) const;
-  FONT* MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) const;
+  std::unique_ptr<FONT> MakeInstance(const WEIGHTVECTOR* wv, bool withGlyphs) const;
   // outline/fontscale.cpp
   void AppendGlyphsFromFont(const FONT* source, int flags);
   void ScaleUPM(int32 upm, int glyphFlags);

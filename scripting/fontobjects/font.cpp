@@ -124,10 +124,9 @@ PyObject* MakeInstance(FONT* source, PyObject* position) {
   }
   WEIGHTVECTOR wv;
   source->axis->GetWeightVector(design, &wv);
-  FONT* instance = source->MakeInstance(nullptr, &wv, true);
+  std::unique_ptr<FONT> instance = source->MakeInstance(&wv, true);
   auto* font = new FONT(true);
-  font->Assign(instance, true);
-  delete instance;
+  font->Assign(instance.get(), true);
   return NewOrphanFont(font);
 }
 

@@ -423,7 +423,7 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
       ASSERT_EQ(FT_Set_MM_Design_Coordinates(face, FT_UInt(p.size()), coords), 0);
       WEIGHTVECTOR wv;
       d.GetWeightVector(design, &wv);
-      std::unique_ptr<FONT> instance(f->MakeInstance(nullptr, &wv, true));
+      std::unique_ptr<FONT> instance = f->MakeInstance(&wv, true);
       ASSERT_NE(instance, nullptr);
       for (int32 g = 0; g < instance->GlyphCount(); ++g) {
         GLYPH* glyph = instance->GetGlyph(g);
@@ -441,7 +441,7 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
       for (int m = 0; m < masters; ++m) weights[m] = FT_Fixed(std::lround(f->info.weight_vector.x[m] * 65536));
       const FT_Error e = FT_Set_MM_WeightVector(face, FT_UInt(masters), weights);
       EXPECT_EQ(e, 0) << "FT_Set_MM_WeightVector";
-      std::unique_ptr<FONT> instance(f->MakeInstance(nullptr, &f->info.weight_vector, true));
+      std::unique_ptr<FONT> instance = f->MakeInstance(&f->info.weight_vector, true);
       for (int32 g = 0; e == 0 && g < instance->GlyphCount(); ++g) {
         long advance = -1;
         const POINTS got = FreeTypePoints(face, instance->GetGlyph(g)->GetName(), &advance);
