@@ -185,8 +185,8 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       continue;
     }
 
-    A.Decompose(f1->glyphs, 1);
-    B.Decompose(f2->glyphs, 1);
+    A.Decompose(f1->glyphs.get(), 1);
+    B.Decompose(f2->glyphs.get(), 1);
     B.Scale(0, r, r, SPOINT(0, 0), 15);
     if (A.HasOffCurveNodes()) A.ToType1Curves();
     if (B.HasOffCurveNodes()) B.ToType1Curves();

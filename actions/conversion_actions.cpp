@@ -19,7 +19,7 @@ ACTION_DECOMPOSE::ACTION_DECOMPOSE(ACTION_OWNER* o) : ACTION_BASE(o) { InitActio
 
 int ACTION_DECOMPOSE::Apply(GLYPH* glyph, FONT* font, int) {
   if (!glyph || !font) return 0;
-  glyph->Decompose(font->glyphs, 1);
+  glyph->Decompose(font->glyphs.get(), 1);
   return 1;
 }
 
@@ -211,7 +211,7 @@ static std::unique_ptr<CONTOUR> BlendWithMask(GLYPH* glyph, FONT* font, int m, d
     one->Assign(maskMaster);
   }
   auto g = std::make_unique<GLYPH>(glyph, m, nullptr);
-  if (font) one->Decompose(font->glyphs, 1);
+  if (font) one->Decompose(font->glyphs.get(), 1);
   if (g->IsOutlineClockwise(0) != one->IsOutlineClockwise(0)) g->ReverseAll();
   int matched = 0;
   std::unique_ptr<CONTOUR> c(BlendOutlines(&matched, one.get(), g.get(), 0, 0, ratio));

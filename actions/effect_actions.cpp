@@ -24,7 +24,7 @@ namespace {
 
 bool NotFillOpen() { return g_options ? g_options->EditNotFillOpen != 0 : true; }
 
-const EXARRAY<GLYPH*>* GlyphsOf(const FONT* font) { return font ? font->glyphs : nullptr; }
+const EXARRAY<GLYPH*>* GlyphsOf(const FONT* font) { return font ? font->glyphs.get() : nullptr; }
 
 // The effects that grow the glyph by an offset want master s not clockwise;
 // the glyph is reversed around the call when it is.

@@ -91,7 +91,7 @@ int ACTION_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int master) {
   for (int i = 0; i < 30; ++i) zones[i] = SHINT{raw[2 * i], raw[2 * i + 1]};
   const bool built = !glyph->indexed;
   if (built) glyph->BuildNodeIndex();
-  glyph->Autohint(m, zones, count, font ? font->glyphs : nullptr, font ? font->info.upm : 1000);
+  glyph->Autohint(m, zones, count, font ? font->glyphs.get() : nullptr, font ? font->info.upm : 1000);
   glyph->CheckHintsValid();
   if (built) glyph->DropNodeIndex();
   return 1;

@@ -21,7 +21,7 @@ void MasterRange(const GLYPH* g, int master, int* first, int* last) {
 
 bool IsEmpty(const SRECT& b) { return b.xmax < b.xmin || b.ymax < b.ymin; }
 
-const EXARRAY<GLYPH*>* GlyphList(const FONT* font) { return font ? font->glyphs : nullptr; }
+const EXARRAY<GLYPH*>* GlyphList(const FONT* font) { return font ? font->glyphs.get() : nullptr; }
 
 // The advance width of master m, as the signed 16-bit value the formulas use.
 int16& Advance(GLYPH* g, int m) { return g->metrics[m].x; }

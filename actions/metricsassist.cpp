@@ -275,7 +275,7 @@ bool METRICSASSIST::TargetMetrics(int32 cls, int* outLeft, int* outRight, int* o
   GLYPH* g = font->GetGlyph(members.items[k]);
   if (master < 0 || master >= g->masters) return false;
   SRECT box;
-  g->GetBounds(master, &box, font->glyphs, 0.0);
+  g->GetBounds(master, &box, font->glyphs.get(), 0.0);
   const int a = g->metrics[master].x;
   int l = box.xmin, r = a - box.xmax;
   int minX, maxX;
@@ -324,7 +324,7 @@ std::vector<int32> METRICSASSIST::ApplyMetrics(GLYPHSET_SNAPSHOT* undo) {
       const bool swapped = h->swapped != 0;
       if (swapped) h->SwapMask(0);
       SRECT box;
-      h->GetBounds(master, &box, font->glyphs, 0.0);
+      h->GetBounds(master, &box, font->glyphs.get(), 0.0);
       int left = box.xmin, right = box.xmax;
       int minX, maxX;
       if (measureLine && Crossing(h, master, font->measureDistance, &minX, &maxX)) {
@@ -334,7 +334,7 @@ std::vector<int32> METRICSASSIST::ApplyMetrics(GLYPHSET_SNAPSHOT* undo) {
       if (it.left) {
         const int d = Clamp16(int64(lt) - left);
         const SPOINT offset{int16(d), 0};
-        h->Shift(master, &offset, 0, font->glyphs);
+        h->Shift(master, &offset, 0, font->glyphs.get());
         h->metrics[master].x = int16(Clamp16(int64(h->metrics[master].x) + d));
         right += d;
       }

@@ -269,7 +269,7 @@ void CCollectListCtrl::MakePictures(int row, FONT* font) {
   const bool highlight = IsHighlighted(row);
   QIcon icon;
   for (int n : {16, 32}) {
-    QImage image = painter.GlyphThumbnail(font->glyphs, font->info.upm, highlight, n);
+    QImage image = painter.GlyphThumbnail(font->glyphs.get(), font->info.upm, highlight, n);
     if (image.isNull()) {
       image = QImage(n, n, QImage::Format_RGB32);
       image.fill(QColor(240, 240, 240));

@@ -79,9 +79,9 @@ int CMainCommands::ApplyGenerateInstance(const WEIGHTVECTOR& weights) {
   if (!font) return -1;
   WEIGHTVECTOR wv;
   wv.Assign(&weights);
-  FONT* instance = font->MakeInstance(nullptr, &wv, true);
+  std::unique_ptr<FONT> instance = font->MakeInstance(&wv, true);
   if (!instance) return -1;
-  g_fontList.AddFont(instance, nullptr);
+  g_fontList.AddFont(instance.release(), nullptr);
   const int index = g_fontList.Count() - 1;
   g_fontList.current = index;
   frame_->OnFontAppended(QString());
@@ -148,7 +148,7 @@ int CMainCommands::ApplyAssignMaster(const MainDialogRunners::AssignMasterResult
     const GLYPH* from = source->GetGlyph(at);
     if (!from) continue;
     GLYPH copy(from);
-    copy.Decompose(source->glyphs, 1);
+    copy.Decompose(source->glyphs.get(), 1);
     const int r = g->AssignMasterFrom(&copy, result.master, weights, scale, mode);
     if (r != GLYPH::kMasterUnchanged) {
       g->Changed();

@@ -288,7 +288,7 @@ int CSampleWnd::FitGlyph() {
   if (!font_ || !glyph_) return 0;
   IRECT r;
   r.Set(0, 0, width(), height());
-  glyph_->FitToView(&view, 100.0, &r, font_->glyphs, 0, font_->info.upm);
+  glyph_->FitToView(&view, 100.0, &r, font_->glyphs.get(), 0, font_->info.upm);
   Invalidate();
   return 1;
 }
@@ -307,11 +307,11 @@ void CSampleWnd::OnPaint(PAINTSTRUCT& ps) {
     painter.DrawLinks(&view, &canvas, client);
     painter.DrawMetrics(&view, &canvas, client);
     if (filled) {
-      painter.FillGlyphAA(&view, &canvas, 0, font_->glyphs, slant);
+      painter.FillGlyphAA(&view, &canvas, 0, font_->glyphs.get(), slant);
       canvas.FlushPixels();
       canvas.FreePixels();
     } else {
-      painter.DrawMasters(&view, &canvas, font_->glyphs, slant);
+      painter.DrawMasters(&view, &canvas, font_->glyphs.get(), slant);
     }
     PaintOverlay(&canvas, nullptr);
   } else {

@@ -45,7 +45,7 @@ void BM_CellPictures(benchmark::State& state) {
       if (!g) continue;
       GLYPH_PAINTER painter;
       painter.SetGlyph(g);
-      benchmark::DoNotOptimize(painter.CellImage(key, font->glyphs, font->info.upm));
+      benchmark::DoNotOptimize(painter.CellImage(key, font->glyphs.get(), font->info.upm));
     }
   }
   state.SetItemsProcessed(state.iterations() * font->GlyphCount());

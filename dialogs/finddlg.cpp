@@ -203,7 +203,7 @@ void CFindDialog::FitSample(int which) {
   if (!v->Glyph() || sample->count <= 0) return;
   IRECT r;
   r.Set(0, 0, v->width(), v->height());
-  sample->FitToView(&v->view, 0.0, &r, font ? font->glyphs : nullptr, 0, font ? font->info.upm : 1000);
+  sample->FitToView(&v->view, 0.0, &r, font ? font->glyphs.get() : nullptr, 0, font ? font->info.upm : 1000);
   v->Redraw();
 }
 

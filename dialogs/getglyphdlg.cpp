@@ -393,7 +393,7 @@ void CGetGlyphDlg::FillList() {
         v.master = -1;
         v.weights = &wv;
         SRECT box;
-        g->GetFullViewBounds(&v, &box, font->glyphs, 0, 0);
+        g->GetFullViewBounds(&v, &box, font->glyphs.get(), 0, 0);
         measure = kind == kSearchBottom ? box.ymin : box.ymax;
       } else {
         measure = g->HasData(GLYPH::kDataComponents) && g->components ? g->components->count : 0;

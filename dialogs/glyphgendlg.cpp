@@ -166,9 +166,7 @@ void CAddGlyph::DoDataExchange(CDataExchange* dx) {
 
 void CAddGlyph::ClearPreviewFont() {
   if (!previewFont_ || !previewFont_->glyphs) return;
-  EXARRAY<GLYPH*>* list = previewFont_->glyphs;
-  for (int32 i = 0; i < list->count; i++) delete list->items[i];
-  list->RemoveAt(0, list->count, true);
+  previewFont_->glyphs->DeleteAll();
   previewFont_->ClearNameIndex();
 }
 
@@ -178,11 +176,11 @@ void CAddGlyph::RefreshPreview() {
   ClearPreviewFont();
   UpdateData(true);
   const int options = DecomposeLigatures() ? 0 : kComposeLigatureComponents;
-  EXARRAY<GLYPH*>* list = previewFont_->glyphs;
+  EXARRAY<GLYPH*>* list = previewFont_->glyphs.get();
   for (const std::string& name : SplitNames(QStringToAnsi(names))) {
     GLYPH* g = sourceFont->GenerateGlyph(name.c_str(), nullptr, 0, options);
     if (!g) continue;
-    g->Decompose(sourceFont->glyphs, 1);
+    g->Decompose(sourceFont->glyphs.get(), 1);
     list->Append(&g, 1);
   }
   if (preview_) {

@@ -250,13 +250,11 @@ int RenameGlyphInClasses(FONT* font, const char* oldName, const char* newName) {
   int changed = 0;
   for (int32 i = 0; i < int32(font->classes.size()); i++) {
     const char* text = font->classes[i].get();
-    char* renamed = RenameGlyphInText(text, oldName, newName);
+    std::unique_ptr<char[]> renamed = RenameGlyphInText(text, oldName, newName);
     if (!renamed) continue;
-    if (std::strcmp(renamed, text) != 0) {
-      font->classes[i].reset(renamed);
+    if (std::strcmp(renamed.get(), text) != 0) {
+      font->classes[i] = std::move(renamed);
       changed++;
-    } else {
-      FreeString(&renamed);
     }
   }
   if (changed) font->modified = 1;

@@ -116,7 +116,7 @@ bool PaintGlyphPicture(CANVAS& canvas, CPaintData* kit, FONT* font, GLYPH* glyph
     }
     GLYPH_PAINTER painter;
     painter.SetGlyph(glyph);
-    painter.CellImage(SPOINT{int16(w), int16(h)}, font->glyphs, font->info.upm);
+    painter.CellImage(SPOINT{int16(w), int16(h)}, font->glyphs.get(), font->info.upm);
     if (ownFit) {
       g_options->FitAscender = fitAscender;
       g_options->FitDescender = fitDescender;

@@ -76,7 +76,7 @@ GLYPH* PrepareCopy(const GLYPH* source, const FONT* from, const FONT* to,
   copy->cellImageSize = 0;
   if (from->info.upm != to->info.upm && from->info.upm > 0) {
     copy->DropTrueType();
-    copy->Decompose(from->glyphs, 1);
+    copy->Decompose(from->glyphs.get(), 1);
     const double k = double(to->info.upm) / double(from->info.upm);
     for (int m = 0; m < copy->Masters(); m++) copy->Scale(m, k, k, SPOINT(0, 0), 15);
   }
@@ -352,7 +352,7 @@ void CFontChart::OnDrop(int kind) {
             GLYPH* glyph = PrepareCopy(sourceFont->GetGlyph(c), sourceFont, font, &programsLost);
             // Its own components and kerning partners would name the
             // source's glyphs.
-            glyph->Decompose(sourceFont->glyphs, 1);
+            glyph->Decompose(sourceFont->glyphs.get(), 1);
             glyph->ClearKerning();
             twin = font->PutGlyph(-1, glyph, kPlaceAsNew);
           }
@@ -374,7 +374,7 @@ void CFontChart::OnDrop(int kind) {
             if (components->items[k].glyph < 0) components->RemoveAt(k, 1, false);
         } else {
           glyph->DropTTData();
-          glyph->Decompose(sourceFont->glyphs, 1);
+          glyph->Decompose(sourceFont->glyphs.get(), 1);
         }
         glyph->cellImage.reset();
         glyph->cellImageSize = 0;

@@ -154,7 +154,7 @@ static SCREENMAP FitGlyph(FONT* font, GLYPH* g, const GRECT& box, VIEWXFORM* vie
   view->ResetBounds();
   IRECT r;
   r.Set(box.left, box.top, box.right, box.bottom);
-  g->FitToView(view, 100.0, &r, font->glyphs, 1, font->info.upm ? font->info.upm : 1000);
+  g->FitToView(view, 100.0, &r, font->glyphs.get(), 1, font->info.upm ? font->info.upm : 1000);
   return map;
 }
 
@@ -170,7 +170,7 @@ void CFontPrint::DrawGlyph(GLYPH* g, const GRECT& box, GRECT* originBox) {
   GLYPH_PAINTER painter;
   painter.SetGlyph(g);
   painter.FillGlyph(&view, &canvas, static_cast<HPEN>(GetStockObject(NULL_PEN)),
-                    static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), font->glyphs, 0.0, 1);
+                    static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)), font->glyphs.get(), 0.0, 1);
   dc->RestoreDC(saved);
   if (originBox) {
     // The origin, baseline and advance positions on the page.

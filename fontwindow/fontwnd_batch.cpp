@@ -83,7 +83,7 @@ int OpAutohint(int master, GLYPH* g, FONT* font, int test, void* data) {
   if (test) return g->HasData(GLYPH::kDataNodes);
   const auto* z = static_cast<const AutohintZones*>(data);
   const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
-  g->Autohint(master, z->zones, z->count, font->glyphs, int(font->info.upm));
+  g->Autohint(master, z->zones, z->count, font->glyphs.get(), int(font->info.upm));
   if (indexed) g->DropNodeIndex();
   g->CheckHintsValid();
   return 1;
@@ -130,7 +130,7 @@ int16 Midpoint(int min, int max) { return int16(std::ceil((min + max) * 0.5 - 0.
 
 void Mirror(int master, GLYPH* g, FONT* font, double kx, double ky) {
   SRECT box;
-  g->GetBounds(master, &box, font->glyphs, 0.0);
+  g->GetBounds(master, &box, font->glyphs.get(), 0.0);
   if (box.xmin > box.xmax || box.ymin > box.ymax) return;
   const SPOINT centre(Midpoint(box.xmin, box.xmax), Midpoint(box.ymin, box.ymax));
   g->Scale(master, kx, ky, centre, 13);
@@ -205,7 +205,7 @@ int OpExpandStrokes(int, GLYPH* g, FONT*, int test, void* data) {
 
 int OpDecompose(int, GLYPH* g, FONT* font, int test, void*) {
   if (test) return 1;
-  g->Decompose(font->glyphs, 1);
+  g->Decompose(font->glyphs.get(), 1);
   return 1;
 }
 
@@ -259,7 +259,7 @@ int OpCreateBackground(int master, GLYPH* g, FONT* font, int test, void*) {
   GLYPH_PAINTER painter;
   painter.SetGlyph(g);
   const int size = g_options && g_options->BitmapSize > 0 ? g_options->BitmapSize : 256;
-  painter.CreateBackground(&view, size, font->glyphs, int(font->info.upm));
+  painter.CreateBackground(&view, size, font->glyphs.get(), int(font->info.upm));
   return 1;
 }
 

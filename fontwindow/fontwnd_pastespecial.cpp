@@ -149,7 +149,7 @@ void FCHART::OnPasteSpecial() {
     if ((layers & kLayerReference) && glyph->GetName()) source->FindGlyph(glyph->GetName(), &base, false);
     // A glyph cannot be built from itself.
     if (base == index) base = -1;
-    target->AssignParts(glyph, int(layers), base, font->glyphs, source->glyphs);
+    target->AssignParts(glyph, int(layers), base, font->glyphs.get(), source->glyphs.get());
 
     int32 named = -1;
     if ((layers & (kLayerLeftKerning | kLayerRightKerning)) && glyph->name &&

@@ -330,7 +330,7 @@ void CEditFrame::UpdateCheckResults() {
   if (!view || !HasGlyph() || !(view->view.flags & VIEWXFORM::kShowVettoscan)) return;
   GLYPH* g = Glyph();
   if (!g->auditResults) g->auditResults = NewFindingsList();
-  AuditGlyph(g->auditResults.get(), view->view.master, g, Font() ? Font()->glyphs : nullptr);
+  AuditGlyph(g->auditResults.get(), view->view.master, g, Font() ? Font()->glyphs.get() : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -403,7 +403,7 @@ MsgResult CEditFrame::OnFrameMessage(uint32_t id, WParam wparam, LParam lparam, 
       if (!map || !font || ParamPtr<FONT>(lparam) != font || GlyphIndex() < 0) return 0;
       // The font's order map says how many entries there are; another map
       // covers at least the old indices.
-      if (font->glyphOrderMap == map && GlyphIndex() >= font->glyphOrderCount) return 0;
+      if (font->glyphOrderMap.get() == map && GlyphIndex() >= font->glyphOrderCount) return 0;
       const int32 to = map[GlyphIndex()];
       if (to < 0)
         CloseWindow();

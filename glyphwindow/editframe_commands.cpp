@@ -498,7 +498,7 @@ void CEditFrame::CutSelection() {
 bool CEditFrame::CopyGlyph() {
   if (!HasGlyph()) return false;
   GLYPH copy(Glyph());
-  copy.Decompose(Font()->glyphs, 1);
+  copy.Decompose(Font()->glyphs.get(), 1);
   BYTESTREAM s(30000);
   copy.WriteStream(&s);
   if (s.Overrun() || s.Length() <= 0) return false;
@@ -648,7 +648,7 @@ void CEditFrame::RunOutlineOperation(int id) {
     case ID_GLYPH_DECOMPOSE: {
       AnnounceChange(UNDOKIND_OUTLINECOMMAND);
       WaitCursor wait;
-      g->Decompose(font->glyphs, 1);
+      g->Decompose(font->glyphs.get(), 1);
       break;
     }
     case ID_OUTLINE_CHECK_CONNECTIONS: {

@@ -102,7 +102,7 @@ void CEditFrame::ExportEps() {
     SetLastFolder(QFile::encodeName(path).toStdString(), "EPSSave");
     // The glyph as it shows: its components' outlines too.
     GLYPH whole(g);
-    whole.Decompose(Font()->glyphs, 1);
+    whole.Decompose(Font()->glyphs.get(), 1);
     const std::unique_ptr<CONTOUR> outline = ShownOutline(&whole, view ? view->view.master : 0,
                                                           view ? &view->weights : nullptr);
     std::stringbuf text;

@@ -380,7 +380,7 @@ void CEditFrame::CreateBackground() {
   AnnounceChange(UNDOKIND_OUTLINE);
   const int size = g_options && g_options->BitmapSize > 0 ? g_options->BitmapSize : 1000;
   view->painter.glyph = Glyph();
-  view->painter.CreateBackground(&view->view, size, font ? font->glyphs : nullptr,
+  view->painter.CreateBackground(&view->view, size, font ? font->glyphs.get() : nullptr,
                                  font ? int(font->info.upm) : 1000);
   SetLayerFlag(true, VIEWXFORM::kShowBackground);
   AnnounceChanged();
@@ -400,7 +400,7 @@ int CEditFrame::PlaceBackground(IMAGE* image) {
     VIEWXFORM shown;
     shown.master = std::max(0, view->view.master);
     SRECT box;
-    g->GetMasterBounds(&shown, &box, font ? font->glyphs : nullptr, 0, 0);
+    g->GetMasterBounds(&shown, &box, font ? font->glyphs.get() : nullptr, 0, 0);
     xmin = box.xmin;
     ymin = box.ymin;
     scale = std::min(double(box.xmax - box.xmin) / wd, double(box.ymax - box.ymin) / hd);

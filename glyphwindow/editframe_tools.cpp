@@ -594,7 +594,7 @@ void CEditFrame::Autohint() {
   count = std::min(count, 12);
   for (int z = 0; z < count; z++) zones[z] = SHINT{values[2 * z], values[2 * z + 1]};
   g->BuildNodeIndex();
-  g->Autohint(std::max(0, view->view.master), zones, count, font->glyphs, int(font->info.upm));
+  g->Autohint(std::max(0, view->view.master), zones, count, font->glyphs.get(), int(font->info.upm));
   g->CheckHintsValid();
   AnnounceChanged();
 }

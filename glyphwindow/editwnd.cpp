@@ -125,7 +125,7 @@ void CEditWnd::LoadLayerFlags() {
   view.masterMask = g_options->HideAllLayers ? 0 : 0xFFFF;
 }
 
-const EXARRAY<GLYPH*>* CEditWnd::Glyphs() const { return font ? font->glyphs : nullptr; }
+const EXARRAY<GLYPH*>* CEditWnd::Glyphs() const { return font ? font->glyphs.get() : nullptr; }
 
 int CEditWnd::UnitsPerEm() const { return font ? font->info.upm : 1000; }
 
@@ -661,7 +661,7 @@ void CEditWnd::TypeAhead(char c) {
     return;
   }
   int chosen = -1;
-  const EXARRAY<GLYPH*>* list = font->glyphs;
+  const EXARRAY<GLYPH*>* list = font->glyphs.get();
   for (int i = 0; list && i < list->count; i++) {
     const GLYPH* g = *const_cast<EXARRAY<GLYPH*>*>(list)->At(i);
     const char* name = g ? g->GetName() : nullptr;

@@ -98,7 +98,7 @@ void CGlyphPrint::DrawBody(const GRECT& r) {
   // 4. The fill.
   if (view.flags & VIEWXFORM::kPreviewFill)
     painter.FillGlyph(&view, &canvas, static_cast<HPEN>(GetStockObject(NULL_PEN)), nullptr,
-                      font ? font->glyphs : nullptr, 0.0, 0);
+                      font ? font->glyphs.get() : nullptr, 0.0, 0);
   // 5. The outline as polylines.
   const CONTOUR* outline = glyph;
   HEAPARRAY<IPOINT> points;
@@ -124,7 +124,7 @@ void CGlyphPrint::DrawBody(const GRECT& r) {
     win::DeleteObject(pen);
   }
   // 6. Components, nodes and coordinates.
-  painter.PrintNodes(&view, &canvas, n, font ? font->glyphs : nullptr);
+  painter.PrintNodes(&view, &canvas, n, font ? font->glyphs.get() : nullptr);
   dc->RestoreDC(saved);
 }
 

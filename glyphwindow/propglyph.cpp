@@ -359,7 +359,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
     }
     SetText(IDC_STAT_COMPONENTS, QString::number(glyph->components ? glyph->components->count : 0));
     SRECT b;
-    glyph->GetBounds(m, &b, font->glyphs, 0.0);
+    glyph->GetBounds(m, &b, font->glyphs.get(), 0.0);
     const bool empty = b.xmin > b.xmax || b.ymin > b.ymax;
     SetText(IDC_STAT_LSB, QString::number(empty ? 0 : b.xmin));
     SetText(IDC_STAT_RSB, QString::number(empty ? 0 : advance - b.xmax));
@@ -549,7 +549,7 @@ void CPropMetrics::Update(QWidget* frame, int, int) {
   Remember(c);
   const int m = c.Master();
   SRECT b;
-  c.glyph->GetBounds(m, &b, c.font->glyphs, 0.0);
+  c.glyph->GetBounds(m, &b, c.font->glyphs.get(), 0.0);
   const int advance = c.glyph->Metrics(m).x;
   hasNodes = c.glyph->count > 0 && b.xmin <= b.xmax;
   width = advance;
@@ -581,7 +581,7 @@ void CPropMetrics::Apply(QWidget* frame, int) {
   if (dx != 0) {
     EXARRAY<int32> changed;
     const SPOINT offset(int16(std::clamp(dx, -32768, 32767)), 0);
-    g->Shift(m, &offset, 0, c.font->glyphs, &changed);
+    g->Shift(m, &offset, 0, c.font->glyphs.get(), &changed);
     for (int32 i = 0; i < changed.count; i++)
       ToMain(UM_GLYPHCHANGED, WParam(changed.items[i]), PtrParam(static_cast<QWidget*>(c.view)));
   }
@@ -664,7 +664,7 @@ bool CPropBase::OnInitDialog() {
 void CPropBase::Read(const PROPCONTEXT& c) {
   const int m = c.Master();
   SRECT b;
-  c.glyph->GetBounds(m, &b, c.font->glyphs, 0.0);
+  c.glyph->GetBounds(m, &b, c.font->glyphs.get(), 0.0);
   const bool empty = b.ymin > b.ymax;
   top = empty ? 0 : b.ymax;
   bottom = empty ? 0 : b.ymin;

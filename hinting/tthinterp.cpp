@@ -304,7 +304,7 @@ void TTH_INTERPRETER::LoadPoints(const EXARRAY<GLYPH*>* glyphs) {
     sourcePoints_.clear();
     return;
   }
-  if (!glyphs && font) glyphs = font->glyphs;
+  if (!glyphs && font) glyphs = font->glyphs.get();
   const GLYPH* source = glyph;
   std::unique_ptr<GLYPH> copy;
   if (glyph->HasData(GLYPH::kDataComponents)) {

@@ -43,14 +43,14 @@ bool SpaceOne(FONT* font, int32 i, const AUTOMETRICS_PARAMS& params, int master,
   GLYPH* g = font->GetGlyph(i);
   const SPOINT advance = master >= 0 && master < g->masters ? g->metrics[master] : SPOINT();
   SRECT before{};
-  if (master >= 0 && master < g->masters) g->GetBounds(master, &before, font->glyphs, 0.0);
+  if (master >= 0 && master < g->masters) g->GetBounds(master, &before, font->glyphs.get(), 0.0);
   if (undo) undo->Remember(font, i);
   GLYPH_PAINTER painter;
   painter.SetGlyph(g);
-  painter.AutoSidebearings(Painter(params), master, font->glyphs);
+  painter.AutoSidebearings(Painter(params), master, font->glyphs.get());
   if (master < 0 || master >= g->masters) return false;
   SRECT after{};
-  g->GetBounds(master, &after, font->glyphs, 0.0);
+  g->GetBounds(master, &after, font->glyphs.get(), 0.0);
   const bool changed = after.xmin != before.xmin || g->metrics[master].x != advance.x;
   if (changed) font->modified = 1;
   return changed;
@@ -67,7 +67,7 @@ bool KernOne(FONT* font, int32 left, int32 right, const AUTOKERNING_PARAMS& para
   if (undo) undo->Remember(font, left);
   GLYPH_PAINTER painter;
   painter.SetGlyph(g);
-  painter.AutoKerning(right, Painter(params), master, font->glyphs);
+  painter.AutoKerning(right, Painter(params), master, font->glyphs.get());
   const bool changed = g->GetKerning(&view, right) != before || (g->FindKernPair(right) >= 0) != had;
   if (changed) font->modified = 1;
   return changed;

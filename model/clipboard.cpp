@@ -74,8 +74,7 @@ void RemovePair(GLYPH* g, int i) {
 void CLIPBOARD::FreeNames() { names.clear(); }
 
 void CLIPBOARD::DeleteGlyphs() {
-  for (int32 i = 0; i < glyphs.count; ++i) delete glyphs.items[i];
-  glyphs.Clear();
+  glyphs.DeleteAll();
 }
 
 void CLIPBOARD::Clear() {
@@ -283,7 +282,7 @@ uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
     g->DropTTData();
     if (g->HasData(GLYPH::kDataComponents)) {
       GLYPH* copy = new GLYPH(g);
-      copy->Decompose(source->glyphs, 1);
+      copy->Decompose(source->glyphs.get(), 1);
       copy->DropTTData();
       copy->DropTTProgram();
       glyphs.InsertAt(&copy, i + 1, 1);
@@ -431,7 +430,7 @@ bool CLIPBOARD::Read(int32 length, const uint8* block, uint32 ownToken, const FO
         } else {
           if (g->HasData(GLYPH::kDataTTProgram) && !crossing) {
             // A program made for other outlines does not go with this one.
-            work.Decompose(target->glyphs, 1);
+            work.Decompose(target->glyphs.get(), 1);
             if (!work.IsSameShape(flat.get())) g->DropTTProgram();
           }
           if (crossing) {

@@ -17,6 +17,7 @@
 
 #include "model/base.h"
 #include "model/exarray.h"
+#include "model/glyphlist.h"
 
 class BYTESTREAM;
 class FONT;
@@ -36,7 +37,7 @@ class CLIPBOARD {
   static constexpr int32 kCrossRef = 100000;
   static constexpr int32 kMaxText = 2047;
 
-  EXARRAY<GLYPH*> glyphs;        // in collection order
+  GLYPHLIST glyphs;              // in collection order
   EXARRAY<int32> sources;        // per glyph: the value the copying command gave
   std::vector<std::unique_ptr<char[]>> names;  // names that references point to
   int32 ownsGlyphs = 1;          // Clear deletes the glyphs

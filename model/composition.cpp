@@ -168,11 +168,11 @@ GLYPH* FONT::GenerateGlyph(const char* recipeText, const char* name, int reserve
         bool anchored = false;
         if (masters == 1 && g->components && g->components->count > 0 && HasAnchors(first) &&
             HasAnchors(part))
-          anchored = AnchorShift(first, part, upm, glyphs, &dx[0], &dy[0]);
+          anchored = AnchorShift(first, part, upm, glyphs.get(), &dx[0], &dy[0]);
         if (!anchored) {
           for (int m = 0; m < masters; ++m) {
-            const SRECT a = BoxOf(part, m, glyphs);
-            const SRECT b = BoxOf(first, m, glyphs);
+            const SRECT a = BoxOf(part, m, glyphs.get());
+            const SRECT b = BoxOf(first, m, glyphs.get());
             const int32 advance = first && first->masters == masters ? first->Metrics(m).x : 0;
             switch (place.horizontal) {
               case '<': dx[m] = b.xmin - a.xmin; break;
@@ -205,8 +205,8 @@ GLYPH* FONT::GenerateGlyph(const char* recipeText, const char* name, int reserve
         if (options & kComposeLigatureComponents) {
           AddComponentTo(g.get(), index, offset, nullptr);
         } else {
-          g->Decompose(glyphs, 1);
-          AppendShiftedOutline(g.get(), part, offset, glyphs);
+          g->Decompose(glyphs.get(), 1);
+          AppendShiftedOutline(g.get(), part, offset, glyphs.get());
         }
         for (int m = 0; m < masters; ++m) offset[m] += part->Metrics(m).x;
       }
@@ -233,7 +233,7 @@ GLYPH* FONT::GenerateGlyph(const char* recipeText, const char* name, int reserve
     }
   }
 
-  if (decompose || (g->components && g->components->count == 1)) g->Decompose(glyphs, 1);
+  if (decompose || (g->components && g->components->count == 1)) g->Decompose(glyphs.get(), 1);
   for (int m = 0; m < masters; ++m)
     g->Metrics(m).x = int16(offset[m] != 0 ? offset[m] : (upm >> 1));
   return g.release();
@@ -254,7 +254,7 @@ int FONT::AddComponent(GLYPH* target, int32 glyphIndex, const VIEWXFORM* view,
     const int16 px = int16(p & 0xFFFF), py = int16(p >> 16);
     for (int m = 0; m < masters; ++m) {
       SRECT b;
-      base->GetBounds(m, &b, glyphs, 0.0);
+      base->GetBounds(m, &b, glyphs.get(), 0.0);
       if (b.xmin > b.xmax) b.Set(0, 0, 0, 0);
       dx[m] = px - (b.xmin + b.xmax) / 2;
       dy[m] = py - (b.ymin + b.ymax) / 2;

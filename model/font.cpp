@@ -30,7 +30,7 @@ int32 FONT::LiveCount() { return liveCount; }
 
 FONT::FONT(bool withEncoding) {
   ++liveCount;
-  glyphs = new EXARRAY<GLYPH*>(1);
+  glyphs = std::make_unique<GLYPHLIST>(1);
   if (withEncoding) encoding = std::make_unique<ENCODING>();
   axis = std::make_unique<MM_DESIGN>();
   undo = std::make_unique<UNDOSTORE>();
@@ -43,8 +43,7 @@ FONT::FONT(bool withEncoding) {
 FONT::~FONT() {
   --liveCount;
   DeleteAllGlyphs();
-  delete glyphs;
-  glyphs = nullptr;
+  glyphs.reset();
   FreeGlyphOrderMap();
 }
 
@@ -238,7 +237,7 @@ void FONT::CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000) {
         SRECT placed;
         if (base->swapped || m >= base->masters ||
             !PlaceBox(own[size_t(sd.glyph)], sd, m, &placed)) {
-          std::unique_ptr<GLYPH> built = sd.BuildGlyph(glyphs);
+          std::unique_ptr<GLYPH> built = sd.BuildGlyph(glyphs.get());
           if (!built) continue;
           VIEWXFORM view;
           view.master = m;

@@ -28,6 +28,7 @@
 #include "model/fontinfo.h"
 #include "model/geometry.h"
 #include "model/glyph.h"
+#include "model/glyphlist.h"
 #include "model/pcl.h"
 #include "model/ttinfo.h"
 #include "model/weightvector.h"
@@ -117,7 +118,7 @@ class FONT {
   EXARRAY<int32> collection;              // glyph indices
   MASTER_SET masterSet;
   std::unique_ptr<MM_DESIGN> axis;        // its master count is the font's
-  EXARRAY<GLYPH*>* glyphs = nullptr;      // owned list of owned glyphs; slots may be null
+  std::unique_ptr<GLYPHLIST> glyphs;      // deletes its glyphs; slots may be null
   std::unique_ptr<ENCODING> encoding;     // the encoding the chart shows
   std::unique_ptr<ENCODING> ownEncoding;  // the font's own, while a standard one is shown
   std::unique_ptr<EXPORTSETTINGS> exportSettings;
@@ -145,7 +146,7 @@ class FONT {
   std::unique_ptr<UNDOSTORE> undo;
   std::unique_ptr<char[]> file_name;
   WEIGHTVECTOR viewWeights;
-  int32* glyphOrderMap = nullptr;
+  std::unique_ptr<int32[]> glyphOrderMap;
   int32 glyphOrderCount = 0;
   char glyphNameFormat[kGlyphNameFormatSize] = "_%u";
   std::vector<uint8> metricsData;
@@ -270,7 +271,7 @@ class FONT {
   void GenerateUnicodes(bool keep);
   void Assign(const FONT* source, bool withGlyphs);
   bool SameHintingParameters(const FONT* other) const;
-  FONT* MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) const;
+  std::unique_ptr<FONT> MakeInstance(const WEIGHTVECTOR* wv, bool withGlyphs) const;
   // outline/fontscale.cpp
   void AppendGlyphsFromFont(const FONT* source, int flags);
   void ScaleUPM(int32 upm, int glyphFlags);

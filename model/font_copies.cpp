@@ -385,9 +385,9 @@ void RederiveStems(EXARRAY<TTINFO_STEMRECORD>& stems, int32 used, const int32* m
 
 }  // namespace
 
-FONT* FONT::MakeInstance(FONT* out, const WEIGHTVECTOR* wv, bool withGlyphs) const {
-  if (!wv) return out;
-  if (!out) out = new FONT(false);
+std::unique_ptr<FONT> FONT::MakeInstance(const WEIGHTVECTOR* wv, bool withGlyphs) const {
+  if (!wv) return nullptr;
+  auto out = std::make_unique<FONT>(false);
   out->info.Assign(info);
   out->info.weight_vector.Init(1);
   out->info.weight_vector.SelectMaster(0);

@@ -610,7 +610,7 @@ void FONT::RemoveGlyphs(int32 first, int32 last) {
   ClearNameIndex();
   for (int32 i = 0; i < n; ++i)
     if (GLYPH* g = glyphs->items[i])
-      g->RemoveGlyphRange(first, last, glyphs, GLYPH::kRenumberDecompose);
+      g->RemoveGlyphRange(first, last, glyphs.get(), GLYPH::kRenumberDecompose);
   for (int32 i = first; i <= last; ++i) {
     if (!glyphs->items[i]) continue;
     NotifyGlyphRemoved(i);
@@ -686,9 +686,9 @@ void FONT::RemapCollection(const int32* map, int32 mapCount) {
 int32* FONT::ResetGlyphOrderMap() {
   FreeGlyphOrderMap();
   glyphOrderCount = GlyphCount();
-  glyphOrderMap = new int32[std::max(glyphOrderCount, 1)];
+  glyphOrderMap = std::make_unique<int32[]>(size_t(std::max(glyphOrderCount, 1)));
   FillGlyphOrderMap();
-  return glyphOrderMap;
+  return glyphOrderMap.get();
 }
 
 void FONT::FillGlyphOrderMap() {
@@ -696,8 +696,7 @@ void FONT::FillGlyphOrderMap() {
 }
 
 void FONT::FreeGlyphOrderMap() {
-  delete[] glyphOrderMap;
-  glyphOrderMap = nullptr;
+  glyphOrderMap.reset();
   glyphOrderCount = 0;
 }
 

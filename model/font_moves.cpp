@@ -301,12 +301,12 @@ void FONT::DeleteCellGlyphs(int32 first, int32 last, const uint32* mask) {
   }
   for (int32 i = 0; i < n; ++i)
     if (glyphOrderMap[i] >= 0 && glyphs->items[i])
-      glyphs->items[i]->RemapGlyphIndicesFiltered(glyphOrderMap, n, glyphs,
+      glyphs->items[i]->RemapGlyphIndicesFiltered(glyphOrderMap.get(), n, glyphs.get(),
                                                   GLYPH::kRenumberDecompose);
-  if (undo) undo->RemapKeys(glyphOrderMap, n);
-  RemapCollection(glyphOrderMap, n);
-  CompactGlyphList(glyphOrderMap);
-  NotifyGlyphsRenumbered(glyphOrderMap);
+  if (undo) undo->RemapKeys(glyphOrderMap.get(), n);
+  RemapCollection(glyphOrderMap.get(), n);
+  CompactGlyphList(glyphOrderMap.get());
+  NotifyGlyphsRenumbered(glyphOrderMap.get());
   for (int32 i = 0; i < glyphOrderCount; ++i)
     if (glyphOrderMap[i] != i) NotifyGlyphMoved(i, glyphOrderMap[i]);
   FreeGlyphOrderMap();

@@ -65,7 +65,7 @@ GLYPH* Outlined(const NAMED_GLYPHS& glyphs, const char* name) {
 // Bounds in master m; with the font's glyph list the components count too.
 SRECT Bounds(const FONT* font, GLYPH* g, int m, bool components) {
   SRECT r;
-  g->GetBounds(m, &r, components ? font->glyphs : nullptr, 0.0);
+  g->GetBounds(m, &r, components ? font->glyphs.get() : nullptr, 0.0);
   return r;
 }
 

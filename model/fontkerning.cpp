@@ -206,7 +206,7 @@ void FONT::AssignMask(const FONT* source, const WEIGHTVECTOR* wv, int flags) {
       if (!g) continue;
       const GLYPH* from = g->GetName() ? source->GlyphByName(g->GetName()) : nullptr;
       if (from)
-        SetMaskFrom(g, from, source->glyphs, weights, scale);
+        SetMaskFrom(g, from, source->glyphs.get(), weights, scale);
       else
         g->DeleteMask();
     }
@@ -219,15 +219,15 @@ void FONT::AssignMask(const FONT* source, const WEIGHTVECTOR* wv, int flags) {
     const GLYPH* from = source->GetGlyph(s);
     if (!from || !from->name) continue;
     if (GLYPH* g = GlyphByName(from->GetName())) {
-      SetMaskFrom(g, from, source->glyphs, weights, scale);
+      SetMaskFrom(g, from, source->glyphs.get(), weights, scale);
       continue;
     }
     GLYPH copy(from);
-    copy.Decompose(source->glyphs, 1);
+    copy.Decompose(source->glyphs.get(), 1);
     if (copy.count == 0) continue;
     auto g = std::make_unique<GLYPH>(masters);
     g->SetGlyphName(from->GetName());
-    SetMaskFrom(g.get(), &copy, source->glyphs, weights, scale);
+    SetMaskFrom(g.get(), &copy, source->glyphs.get(), weights, scale);
     const WEIGHTVECTOR* bw = weights.count <= from->masters ? &weights : nullptr;
     const int32 w = bw ? bw->BlendX(&from->metrics[0].x, 4) : from->Metrics(0).x;
     for (int m = 0; m < masters; ++m) g->Metrics(m).x = int16(RoundInt(w * scale));

@@ -266,7 +266,7 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
       view.master = glyph->masters > 1 ? -1 : 0;
       view.weights = &gw;
       SRECT r;
-      glyph->GetMasterBounds(&view, &r, font->glyphs, 0, 0);
+      glyph->GetMasterBounds(&view, &r, font->glyphs.get(), 0, 0);
       if (r.xmin > r.xmax) r.Set(0, 0, 0, 0);  // components that reach nothing
       entry->bbox.Set(Scale(r.xmin, s), Scale(r.ymin, s), Scale(r.xmax, s), Scale(r.ymax, s));
     } else {

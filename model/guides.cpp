@@ -207,7 +207,7 @@ void MMCOORD::Read(BYTESTREAM* s) {
 
 // ---- ANCHORDATA ----
 
-ANCHORDATA::ANCHORDATA() : points(1) {}
+ANCHORDATA::ANCHORDATA() = default;
 
 ANCHORDATA::~ANCHORDATA() = default;
 
@@ -218,7 +218,7 @@ void ANCHORDATA::InitAnchor(OTANCHOR* anchor) {
 void ANCHORDATA::Clear() {
   anchors.clear();
   carets.clear();
-  points.Clear();
+  points.clear();
 }
 
 void ANCHORDATA::TruncateCarets(int count) {
@@ -250,7 +250,7 @@ void ANCHORDATA::Assign(const ANCHORDATA* src) {
   Reset();
   if (!src) return;
   type = src->type;
-  if (src->points.count) points.Append(src->points.items, src->points.count);
+  points = src->points;
   anchors = src->anchors;
   carets = src->carets;
 }
@@ -287,8 +287,8 @@ bool ANCHORDATA::Write(BYTESTREAM* s) const {
   }
   s->PutInt(CaretCount());
   for (int i = 0; i < CaretCount(); ++i) carets[i].Write(s);
-  s->PutInt(points.count);
-  for (int i = 0; i < points.count; ++i) s->PutInt(points.items[i]);
+  s->PutInt(int32(points.size()));
+  for (int16 v : points) s->PutInt(v);
   return !s->Overrun();
 }
 
@@ -318,8 +318,7 @@ bool ANCHORDATA::Read(BYTESTREAM* s) {
   int32 p = ok ? s->GetInt() : 0;
   if (ok && !CountFits(s, p, 1)) ok = false;
   for (int32 i = 0; ok && i < p; ++i) {
-    int16 v = int16(s->GetInt());
-    points.Append(&v, 1);
+    points.push_back(int16(s->GetInt()));
   }
   if (!ok || s->Overrun()) {
     s->overrun = true;

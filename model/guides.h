@@ -93,7 +93,7 @@ class ANCHORDATA {
   uint16 type = kClassNone;  // the glyph's class number
   std::vector<OTANCHOR> anchors;
   std::vector<MMCOORD> carets;  // caret positions (value) in increasing order
-  EXARRAY<int16> points;
+  std::vector<int16> points;
 
   ANCHORDATA();
   ~ANCHORDATA();

@@ -9,7 +9,8 @@ bool IsFeatureDelimiter(char c) {
   return c != 0 && std::strchr(kFeatureDelimiters, c) != nullptr;
 }
 
-char* RenameGlyphInText(const char* text, const char* oldName, const char* newName) {
+std::unique_ptr<char[]> RenameGlyphInText(const char* text, const char* oldName,
+                                         const char* newName) {
   if (!text || !oldName || !newName || !*text || !*oldName) return nullptr;
   if (!std::strstr(text, oldName)) return nullptr;
   const size_t oldLength = std::strlen(oldName);
@@ -25,7 +26,7 @@ char* RenameGlyphInText(const char* text, const char* oldName, const char* newNa
     p = hit + oldLength;
   }
   out.append(p);
-  char* result = new char[out.size() + 1];
-  std::memcpy(result, out.c_str(), out.size() + 1);
+  auto result = std::make_unique<char[]>(out.size() + 1);
+  std::memcpy(result.get(), out.c_str(), out.size() + 1);
   return result;
 }

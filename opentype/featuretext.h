@@ -7,6 +7,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,11 +18,11 @@
 extern const char kFeatureDelimiters[];
 bool IsFeatureDelimiter(char c);
 
-// A new text (new[], released with FreeString) with every whole-word
-// occurrence of oldName replaced by newName; null when an argument is null,
+// A new text with every whole-word occurrence of oldName replaced by newName; null when an argument is null,
 // the text or the old name is empty, or the old name occurs nowhere. The
 // result is a new text also when no occurrence stood as a whole word.
-char* RenameGlyphInText(const char* text, const char* oldName, const char* newName);
+std::unique_ptr<char[]> RenameGlyphInText(const char* text, const char* oldName,
+                                         const char* newName);
 
 class FONT;
 

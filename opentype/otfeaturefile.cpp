@@ -418,10 +418,12 @@ void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
 }
 
 void OT_DATA::RenameGlyph(const char* oldName, const char* newName) {
-  if (char* renamed = RenameGlyphInText(classText.get(), oldName, newName)) classText.reset(renamed);
+  if (std::unique_ptr<char[]> renamed = RenameGlyphInText(classText.get(), oldName, newName))
+    classText = std::move(renamed);
   for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions) {
     if (!d || !d->text) continue;
-    if (char* renamed = RenameGlyphInText(d->text.get(), oldName, newName)) d->text.reset(renamed);
+    if (std::unique_ptr<char[]> renamed = RenameGlyphInText(d->text.get(), oldName, newName))
+      d->text = std::move(renamed);
   }
 }
 

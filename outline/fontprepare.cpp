@@ -150,7 +150,7 @@ void FONT::PrepareForGeneration(int flags) {
           continue;
         }
         const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
-        if (!g->HasData(GLYPH::kDataHints)) g->Autohint(m, zones, zoneCount, glyphs, int(info.upm));
+        if (!g->HasData(GLYPH::kDataHints)) g->Autohint(m, zones, zoneCount, glyphs.get(), int(info.upm));
         g->CheckHintsValid();
         if (indexed) g->DropNodeIndex();
       }

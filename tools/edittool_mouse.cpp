@@ -179,7 +179,7 @@ bool EDITTOOL::PressOnCheckMark(int x, int y) {
   auto stillThere = [g, index] { return g->auditResults && index < g->auditResults->Count(); };
   if (!stillThere()) return true;
   const int master = v->master;
-  const EXARRAY<GLYPH*>* glyphs = view->font ? view->font->glyphs : nullptr;
+  const EXARRAY<GLYPH*>* glyphs = view->font ? view->font->glyphs.get() : nullptr;
   if (result == CVettoscanDlg::kFix) {
     Changing(UNDOKIND_OUTLINE);
     if (!stillThere()) return true;

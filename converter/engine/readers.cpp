@@ -62,7 +62,7 @@ uint32 MacTrueTypeImportFlags(bool importOptions) { return PCTrueTypeImportFlags
 
 void DecomposeAllGlyphs(FONT* font) {
   for (int32 i = 0; i < font->GlyphCount(); i++)
-    if (GLYPH* g = font->GetGlyph(i)) g->Decompose(font->glyphs, 0);
+    if (GLYPH* g = font->GetGlyph(i)) g->Decompose(font->glyphs.get(), 0);
 }
 
 void RemoveDuplicateInstances(FONT* font) {
@@ -94,7 +94,7 @@ void CompleteType1Font(FONT* font, bool typoLineGap, bool decomposeBeforeUnicode
   tt.hhea_line_gap = static_cast<int16>(RoundHalfUp((winAscent + winDescent) * 0.038));
   tt.hhea_ascender = static_cast<int16>(winAscent);
   tt.hhea_descender = static_cast<int16>(-static_cast<int32>(winDescent));
-  tt.SortStems(font->glyphs);
+  tt.SortStems(font->glyphs.get());
   if (decomposeBeforeUnicodes) DecomposeAllGlyphs(font);
   font->GenerateUnicodes(false);
   font->MapUnicodeRange(0, 255, nullptr);

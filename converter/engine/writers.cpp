@@ -66,7 +66,7 @@ void PrepareTrueType(FONT* font, bool sourceIsTrueType, bool unicode) {
 // weight vector) into the exporter.
 int32 ExportFont(TT_EXPORT& exporter, FONT* font, uint32 flags) {
   if (MasterCount(font) >= 2) {
-    std::unique_ptr<FONT> instance(font->MakeInstance(nullptr, &font->info.weight_vector, true));
+    std::unique_ptr<FONT> instance = font->MakeInstance(&font->info.weight_vector, true);
     if (!instance) return -1;
     return exporter.Export(instance.get(), nullptr, flags, nullptr, nullptr);
   }

@@ -159,7 +159,7 @@ int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
   if (!FindRecord(kStart1, &n) || n != 0) return 0;
   if (!FindRecord(kStart4, &n) || n != 0) return 0;
 
-  EXARRAY<GLYPH*>* list = f->glyphs;
+  EXARRAY<GLYPH*>* list = f->glyphs.get();
   list->step = 256;
   if (list->capacity < 4097) list->Reserve(4097 - list->count);
 
@@ -716,7 +716,7 @@ int OPENSTREAM::ReadKerningBlock(FONT* font) {
 // Completion
 
 int OPENSTREAM::Complete(FONT* font) {
-  EXARRAY<GLYPH*>* list = font->glyphs;
+  EXARRAY<GLYPH*>* list = font->glyphs.get();
   TTINFO& tt = font->ttinfo;
   if (!swapFile) {
     int32 last = list->count;

@@ -708,7 +708,7 @@ int QGAREADER::ReadKerningPair(uint32 n) {
 // Completion
 
 int QGAREADER::Complete() {
-  EXARRAY<GLYPH*>* list = font->glyphs;
+  EXARRAY<GLYPH*>* list = font->glyphs.get();
   int32 last = list->count;
   while (last > 0 && !list->items[last - 1]) --last;
   list->RemoveAt(last, list->count - last, false);

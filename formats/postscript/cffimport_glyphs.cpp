@@ -56,7 +56,7 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
   ReadCharset();
   FillEncoding();
 
-  if (!font->glyphs) font->glyphs = new EXARRAY<GLYPH*>(1);
+  if (!font->glyphs) font->glyphs = std::make_unique<GLYPHLIST>(1);
   font->glyphs->Reserve(count + 1);
   int k = Masters();
   int result = 0;

@@ -41,7 +41,7 @@ void ReadVerticalMetrics(const OTF_FONT& container, FONT* font) {
     GLYPH* glyph = font->GetGlyph(g);
     if (!glyph || !glyph->HasData(GLYPH::kDataNodes | GLYPH::kDataComponents)) continue;
     SRECT box;
-    glyph->GetBounds(0, &box, font->glyphs, 0.0);
+    glyph->GetBounds(0, &box, font->glyphs.get(), 0.0);
     const int32 top = advance ? box.ymax + topBearing : 0;
     const int32 bottom = advance ? top - advance : 0;
     glyph->Metrics(0).y = int16(top);
@@ -94,7 +94,7 @@ int OTFReadCffSide(OTF_FONT& container, FONT* font, CFFProgress progress, int cf
   if (addTrueTypeInfo) addTrueTypeInfo(font);
 
   font->MapEncoding();
-  font->ttinfo.SortStems(font->glyphs);
+  font->ttinfo.SortStems(font->glyphs.get());
   ReadVerticalMetrics(container, font);
 
   return kCffOpenDone;

@@ -50,7 +50,7 @@ T1GLYPHPROGRAMS::T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECT
       subset_(subset),
       flags_(flags) {
   if (!font_ || !font_->glyphs) return;
-  const EXARRAY<GLYPH*>* glyphs = font_->glyphs;
+  const EXARRAY<GLYPH*>* glyphs = font_->glyphs.get();
   if (masters_ == 1 && font_->Masters() > 1) {
     // An instance: every glyph blended once, so that composites, bounds and
     // side bearings are all taken at the same weights.

@@ -386,10 +386,10 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
           VIEWXFORM view;
           view.master = master;
           SRECT now;
-          glyph->GetMasterBounds(&view, &now, glyphs, 0, 0);
+          glyph->GetMasterBounds(&view, &now, glyphs.get(), 0, 0);
           if (now.xmin <= now.xmax) {
             SPOINT offset(Clamp16(RoundInt(xmin * r) - int32(now.xmin)), 0);
-            glyph->Shift(master, &offset, 0, glyphs);
+            glyph->Shift(master, &offset, 0, glyphs.get());
           }
         }
       }

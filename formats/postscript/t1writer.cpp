@@ -542,7 +542,7 @@ void T1ESTREAM::HeaderMatrixToBBox(FONT* font) {
 }
 
 void T1ESTREAM::MasterBoxes(FONT* font, int16 box[4][16]) const {
-  const EXARRAY<GLYPH*>* glyphs = font->glyphs;
+  const EXARRAY<GLYPH*>* glyphs = font->glyphs.get();
   const int n = std::clamp<int>(font->Masters(), 1, kMaxMasters);
   for (int m = 0; m < n; ++m) {
     box[0][m] = box[1][m] = 32767;

@@ -269,7 +269,7 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
     const int result = trueType->Build(&target, progress, flags & kImportFlagBits);
     messages.insert(messages.end(), trueType->messages.begin(), trueType->messages.end());
     if (result != 0) return result;
-    font->ttinfo.SortStems(font->glyphs);
+    font->ttinfo.SortStems(font->glyphs.get());
   }
 
   // The layout tables, when the open was given layout data to fill and the

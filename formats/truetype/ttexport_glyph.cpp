@@ -177,7 +177,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
   out->numberOfContours = 0;
   if (glyph->HasData(GLYPH::kDataComponents)) {
     out->kind = kTTGlyphComposite;
-    const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs : nullptr;
+    const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs.get() : nullptr;
     const int16 width = glyph->Metrics(0).x;
     // A composite written from its stored record takes its metrics as in
     // the font it came from, where its instructions were made for them:

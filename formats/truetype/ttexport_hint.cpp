@@ -279,7 +279,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
         std::memcpy(zones, w.zones, sizeof zones);
         if (headUnits)
           for (int16& v : zones) v = int16(std::clamp(RoundInt(v * scale), -32768, 32767));
-        copy->Autohint(0, reinterpret_cast<const SHINT*>(zones), w.zoneCount, font->glyphs,
+        copy->Autohint(0, reinterpret_cast<const SHINT*>(zones), w.zoneCount, font->glyphs.get(),
                        headUnits ? U : w.fontUpm);
       }
     }
@@ -292,7 +292,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
     in.unitsScale = scale;
     in.SetFont(font);
   }
-  in.SetGlyph(copy, font->glyphs);
+  in.SetGlyph(copy, font->glyphs.get());
   // The points just loaded are those Prepare would read again (from the
   // same glyphs when the interpreter's font is this one).
   if (in.font == font)
@@ -470,7 +470,7 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
       GLYPH* src = font->GetGlyph(SourceOf(og));
       if (!src || !src->HasData(GLYPH::kDataTTProgram)) return;
       TTH_INTERPRETER& in = *w.interpreter;
-      in.SetGlyph(src, font->glyphs);
+      in.SetGlyph(src, font->glyphs.get());
       in.LoadFromGlyph(src);
       for (int32 p = 8; p <= 255; ++p) {
         in.Execute(p, false);

@@ -111,7 +111,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
     int32 range[2] = {0, count};
     progress(2, intptr_t(range));
   }
-  if (!font->glyphs) font->glyphs = new EXARRAY<GLYPH*>(1);
+  if (!font->glyphs) font->glyphs = std::make_unique<GLYPHLIST>(1);
   font->glyphs->Reserve(count);
   const int32 named = PostNameCount(count);
   bool cancelled = false;
@@ -303,10 +303,12 @@ void TT_IMPORT::DropEmptyGlyphs(FONT* font) {
     if (!empty) map[size_t(i)] = kept++;
   }
   if (kept == n) return;
-  EXARRAY<GLYPH*>* list = new EXARRAY<GLYPH*>(1);
+  auto list = std::make_unique<GLYPHLIST>(1);
   list->Reserve(kept);
   for (int32 i = 0; i < n; ++i) {
+    // Taken out of the old list: deleted here or kept in the new one.
     GLYPH* g = font->glyphs->items[i];
+    font->glyphs->items[i] = nullptr;
     if (map[size_t(i)] < 0) {
       delete g;
       continue;
@@ -316,8 +318,6 @@ void TT_IMPORT::DropEmptyGlyphs(FONT* font) {
     g->RemapGlyphIndicesFiltered(map.data(), n, nullptr, 0);
     list->Append(&g, 1);
   }
-  font->glyphs->Clear();
-  delete font->glyphs;
-  font->glyphs = list;
+  font->glyphs = std::move(list);
   font->ClearNameIndex();
 }

@@ -268,7 +268,7 @@ class NODE_POINTS : public OT_POINT_SOURCE {
     if (!g->components || g->components->count == 0) return false;
     if (decomposedGlyph != glyph) {
       decomposed = std::make_unique<GLYPH>(g);
-      decomposed->Decompose(font->glyphs, 1);
+      decomposed->Decompose(font->glyphs.get(), 1);
       decomposedGlyph = glyph;
     }
     return p < decomposed->count && NodeAt(*decomposed, p, at);

@@ -534,7 +534,7 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
     canvas->CrossBox(rect);
     return;
   }
-  const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs : nullptr;
+  const EXARRAY<GLYPH*>* glyphs = font ? font->glyphs.get() : nullptr;
   auto layer = [this](const char* name) {
     if (layerLog) layerLog(name);
   };

@@ -120,7 +120,7 @@ void FillIfVisible(GLYPH_PAINTER* painter, GLYPH* g, VIEWXFORM* view, CANVAS* ca
   if (!canvas || !canvas->target) return;
   // The slanted box in font units, then its corners on the screen.
   SRECT box;
-  g->GetSlantedViewBounds(view, &box, font->glyphs, slant);
+  g->GetSlantedViewBounds(view, &box, font->glyphs.get(), slant);
   if (box.xmin > box.xmax || box.ymin > box.ymax) return;
   const SCREENMAP& m = *view->map;
   const int32 x0 = m.ToScreenX(box.xmin), x1 = m.ToScreenX(box.xmax);
@@ -129,7 +129,7 @@ void FillIfVisible(GLYPH_PAINTER* painter, GLYPH* g, VIEWXFORM* view, CANVAS* ca
                 std::max(y0, y1) + 2};
   if (!canvas->target->RectVisible(r)) return;
   painter->SetGlyph(g);
-  painter->FillGlyphAA(view, canvas, colour, font->glyphs, slant);
+  painter->FillGlyphAA(view, canvas, colour, font->glyphs.get(), slant);
 }
 
 // The glyph's outline as it really is: while its mask is being edited the
@@ -163,11 +163,11 @@ void Sidebearings(GLYPH* g, const VIEWXFORM* view, FONT* font, uint32 flags, int
   }
   SRECT box;
   if (view->master >= 0) {
-    measured->GetBounds(view->master, &box, font->glyphs, 0.0);
+    measured->GetBounds(view->master, &box, font->glyphs.get(), 0.0);
   } else {
     VIEWXFORM plain = *view;
     plain.map = nullptr;
-    measured->GetFullViewBounds(&plain, &box, font->glyphs, 0, 0);
+    measured->GetFullViewBounds(&plain, &box, font->glyphs.get(), 0, 0);
   }
   if (real) (void)real->components.release();
   if (box.xmin > box.xmax) return;

@@ -143,7 +143,7 @@ int AutoKernPlaceholderPairs(FONT* font, int master, int distance,
     for (int32 p = 0; p < g->kernGlyphs.count; p++) {
       const int16 value = g->kernValues->items[size_t(p) * g->kernValues->width + master];
       if (value != kKerningPlaceholder) continue;
-      painter.AutoKerning(g->kernGlyphs.items[p], params, master, font->glyphs);
+      painter.AutoKerning(g->kernGlyphs.items[p], params, master, font->glyphs.get());
       if (g->kernValues->items[size_t(p) * g->kernValues->width + master] != kKerningPlaceholder)
         measured++;
     }

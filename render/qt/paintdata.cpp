@@ -229,7 +229,7 @@ std::vector<uint8> RenderTemplatePicture(const FONT* font, const GLYPH* glyph) {
   GLYPH_PAINTER painter;
   painter.SetGlyph(const_cast<GLYPH*>(glyph));
   HEAPBYTES bits = painter.RenderMono(SPOINT(kTemplatePictureSize, kTemplatePictureSize),
-                                     font->glyphs, font->info.upm);
+                                     font->glyphs.get(), font->info.upm);
   if (!bits) return {};
   return std::vector<uint8>(bits.get(), bits.get() + 4 * kTemplatePictureSize);
 }

@@ -124,10 +124,9 @@ PyObject* MakeInstance(FONT* source, PyObject* position) {
   }
   WEIGHTVECTOR wv;
   source->axis->GetWeightVector(design, &wv);
-  FONT* instance = source->MakeInstance(nullptr, &wv, true);
+  std::unique_ptr<FONT> instance = source->MakeInstance(&wv, true);
   auto* font = new FONT(true);
-  font->Assign(instance, true);
-  delete instance;
+  font->Assign(instance.get(), true);
   return NewOrphanFont(font);
 }
 
@@ -433,7 +432,7 @@ void AdaptGlyphToFont(FONT* target, GLYPH* glyph, FONT* source) {
   if (glyph->ttProgram && glyph->ttProgramLength > 0 && !components && target && source &&
       target->Masters() == 1 && source->Masters() == 1) {
     TTH_INTERPRETER interpreter(nullptr, target);
-    interpreter.RemapToFont(source, glyph, source->glyphs);
+    interpreter.RemapToFont(source, glyph, source->glyphs.get());
     return;
   }
   glyph->DropTTProgram();

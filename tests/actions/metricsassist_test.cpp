@@ -39,7 +39,7 @@ struct Bounds {
 Bounds Of(FONT& f, int32 i) {
   GLYPH* g = f.GetGlyph(i);
   SRECT b;
-  g->GetBounds(0, &b, f.glyphs, 0.0);
+  g->GetBounds(0, &b, f.glyphs.get(), 0.0);
   return {b.xmin, g->metrics[0].x - b.xmax, g->metrics[0].x};
 }
 
@@ -324,7 +324,7 @@ TEST(MetricsAssist, MeasurementLine) {
   a.items[0].left = a.items[0].right = a.items[0].checked = 1;
   a.ApplyMetrics(nullptr);
   SRECT b;
-  v->GetBounds(0, &b, f.glyphs, 0.0);
+  v->GetBounds(0, &b, f.glyphs.get(), 0.0);
   EXPECT_EQ(b.xmin, 100);                    // left crossing 50 moved to L' = 100
   EXPECT_EQ(v->metrics[0].x, 451 + 50 + 299);  // the box's right edge, not 251
 }

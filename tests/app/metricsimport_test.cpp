@@ -243,8 +243,8 @@ TEST_F(MetricsImport, NewPairsAreAutokernedAndNoPlaceholderStays) {
       GLYPH* a = font->GetGlyph(Glyph(font, key.first));
       GLYPH* b = font->GetGlyph(Glyph(font, key.second));
       SRECT ra, rb;
-      a->GetBounds(0, &ra, font->glyphs, 0.0);
-      b->GetBounds(0, &rb, font->glyphs, 0.0);
+      a->GetBounds(0, &ra, font->glyphs.get(), 0.0);
+      b->GetBounds(0, &rb, font->glyphs.get(), 0.0);
       EXPECT_TRUE(a->count == 0 || b->count == 0 || ra.ymax <= rb.ymin + 4 ||
                   rb.ymax <= ra.ymin + 4)
           << key.first << " " << key.second;

@@ -208,7 +208,7 @@ TEST_F(FontBatchTest, MirrorsAboutTheMidpointOfTheBox) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     SRECT box;
-    font->GetGlyph(int32(i))->GetBounds(0, &box, font->glyphs, 0.0);
+    font->GetGlyph(int32(i))->GetBounds(0, &box, font->glyphs.get(), 0.0);
     EXPECT_EQ(box.xmin, cases[i].wantX0);
     EXPECT_EQ(box.xmax, cases[i].wantX1);
     EXPECT_EQ(box.ymin, cases[i].y0);
@@ -219,7 +219,7 @@ TEST_F(FontBatchTest, MirrorsAboutTheMidpointOfTheBox) {
   w->chart->SelectRange(2, 2);
   w->OnCommand(ID_OUTLINE_V_MIRROR);
   SRECT box;
-  font->GetGlyph(2)->GetBounds(0, &box, font->glyphs, 0.0);
+  font->GetGlyph(2)->GetBounds(0, &box, font->glyphs.get(), 0.0);
   EXPECT_EQ(box.ymin, -21);
   EXPECT_EQ(box.ymax, 700);
   EXPECT_EQ(Points(font->GetGlyph(2))[0].y, 700);
@@ -242,14 +242,14 @@ TEST_F(FontBatchTest, NodesAtExtremesInATwoMasterFontChangeOnlyTheFirstMaster) {
   w->OnCommand(ID_FONT_MODE_INDEX);
   w->chart->SelectRange(0, 0);
   SRECT before0, before1;
-  g->GetBounds(0, &before0, font->glyphs, 0.0);
-  g->GetBounds(1, &before1, font->glyphs, 0.0);
+  g->GetBounds(0, &before0, font->glyphs.get(), 0.0);
+  g->GetBounds(1, &before1, font->glyphs.get(), 0.0);
   const int nodes = g->count;
   w->OnCommand(ID_OUTLINE_NODES_AT_EXTREMES);
   EXPECT_GT(g->count, nodes);
   SRECT after0, after1;
-  g->GetBounds(0, &after0, font->glyphs, 0.0);
-  g->GetBounds(1, &after1, font->glyphs, 0.0);
+  g->GetBounds(0, &after0, font->glyphs.get(), 0.0);
+  g->GetBounds(1, &after1, font->glyphs.get(), 0.0);
   EXPECT_EQ(after0.xmax, before0.xmax);
   EXPECT_EQ(after1.xmax, before1.xmax);
   auto hasNodeAtX = [&](int m, int x) {

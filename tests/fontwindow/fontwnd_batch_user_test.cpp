@@ -35,7 +35,7 @@ std::vector<std::pair<int, int>> Outline(const GLYPH* g) {
 // The outline mirrored about the midpoint of its box (halves down).
 std::vector<std::pair<int, int>> Mirrored(const GLYPH* g, FONT* font) {
   SRECT box;
-  const_cast<GLYPH*>(g)->GetBounds(0, &box, font->glyphs, 0.0);
+  const_cast<GLYPH*>(g)->GetBounds(0, &box, font->glyphs.get(), 0.0);
   const int c = int(std::ceil((int(box.xmin) + int(box.xmax)) * 0.5 - 0.5));
   std::vector<std::pair<int, int>> out = Outline(g);
   for (auto& p : out) p.first = 2 * c - p.first;

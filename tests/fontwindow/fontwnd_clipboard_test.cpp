@@ -186,7 +186,7 @@ TEST_F(FontClipboardTest, CompositeFromOtherUnitsArrivesDecomposed) {
   const int32 made = from->AddGlyph(composite, kPlaceAsNew);
   ASSERT_GE(made, 0);
   GLYPH flat(from->GetGlyph(made));
-  flat.Decompose(from->glyphs, 1);
+  flat.Decompose(from->glyphs.get(), 1);
   const std::vector<SPOINT> decomposed = Points(&flat);
   ASSERT_GT(decomposed.size(), Points(from->GetGlyph(a)).size());
 

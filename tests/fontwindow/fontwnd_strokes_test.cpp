@@ -51,7 +51,7 @@ TEST_F(FontStrokesTest, StrokesTheSelectedGlyphsAndUndoesInOneStep) {
   auto bytes = [](const GLYPH* g) { return std::string(reinterpret_cast<const char*>(g->data), g->used); };
   const std::string lBefore = bytes(l), oBefore = bytes(o);
   SRECT before;
-  l->GetBounds(0, &before, font->glyphs, 0.0);
+  l->GetBounds(0, &before, font->glyphs.get(), 0.0);
   w->chart->ResetSelection();
   w->chart->SetSelected(lCell, true);
   w->chart->SetSelected(oCell, true);
@@ -63,7 +63,7 @@ TEST_F(FontStrokesTest, StrokesTheSelectedGlyphsAndUndoesInOneStep) {
   EXPECT_EQ(Contours(l), 2 * lContours);
   EXPECT_EQ(Contours(o), 2 * oContours);
   SRECT after;
-  l->GetBounds(0, &after, font->glyphs, 0.0);
+  l->GetBounds(0, &after, font->glyphs.get(), 0.0);
   EXPECT_NEAR(after.xmin, before.xmin - 15, 2);
   EXPECT_NEAR(after.xmax, before.xmax + 15, 2);
   EXPECT_TRUE(font->undo->CanUndo(font->GetCellGlyphIndex(lCell)));
@@ -121,8 +121,8 @@ TEST_F(FontStrokesTest, TwoMasterGlyphsStrokedPerMasterOrLeftAlone) {
   w->OnCommand(ID_OUTLINE_EXPAND_STROKES);
   // g0: every master its own stroke.
   SRECT b0, b1;
-  g0->GetBounds(0, &b0, font->glyphs, 0.0);
-  g0->GetBounds(1, &b1, font->glyphs, 0.0);
+  g0->GetBounds(0, &b0, font->glyphs.get(), 0.0);
+  g0->GetBounds(1, &b1, font->glyphs.get(), 0.0);
   EXPECT_NEAR(b0.xmax, 420, 2);
   EXPECT_NEAR(b1.xmax, 520, 2);
   EXPECT_NEAR(b0.ymin, 80, 2);

@@ -169,7 +169,7 @@ TEST_F(GlyphViewDropTest, CellsDroppedOnTheViewShowOrJoinTheGlyph) {
   {
     const SEACDATA& k = b->components->items[b->components->count - 1];
     SRECT box;
-    font->GetGlyph(c)->GetBounds(0, &box, font->glyphs, 0.0);
+    font->GetGlyph(c)->GetBounds(0, &box, font->glyphs.get(), 0.0);
     const QPoint drop = view->BufferPos(QPointF(view->rect().center() + QPoint(view->width() / 4, 0)));
     const uint32 at = view->map->ToGlyphPacked(PackPoint(drop.x(), drop.y()));
     EXPECT_NEAR(k.shift[0].x + (box.xmin + box.xmax) / 2, int16(at & 0xFFFF), 1);

@@ -90,7 +90,7 @@ TEST_F(StrokeCommands, ParallelPathBothSidesWithoutTheOriginal) {
   g = w->Glyph();
   EXPECT_EQ(Contours(g), 2);
   SRECT box;
-  g->GetBounds(0, &box, f->glyphs, 0.0);
+  g->GetBounds(0, &box, f->glyphs.get(), 0.0);
   EXPECT_EQ(box.xmin, 20);
   EXPECT_EQ(box.xmax, 580);
   EXPECT_EQ(box.ymin, -30);
@@ -186,7 +186,7 @@ TEST_F(StrokeCommands, ParallelPathLeavingTheNodeRangeLeavesTheGlyph) {
     } else {
       EXPECT_EQ(Contours(w->Glyph()), 2);
       SRECT box;
-      w->Glyph()->GetBounds(0, &box, f->glyphs, 0.0);
+      w->Glyph()->GetBounds(0, &box, f->glyphs.get(), 0.0);
       EXPECT_EQ(box.xmax, 30120);
       EXPECT_EQ(f->undo->count, undos + 1);
     }
@@ -215,7 +215,7 @@ TEST_F(StrokeCommands, ExpandStrokesAndUndo) {
   EXPECT_EQ(g_options->PaintBrushWidth, 40);
   EXPECT_EQ(Contours(g), 2);
   SRECT box;
-  g->GetBounds(0, &box, f->glyphs, 0.0);
+  g->GetBounds(0, &box, f->glyphs.get(), 0.0);
   EXPECT_NEAR(box.xmin, 30, 2);
   EXPECT_NEAR(box.xmax, 570, 2);
   Grab(SubOf(w), "expand_strokes_glyph");
@@ -245,8 +245,8 @@ TEST_F(StrokeCommands, TwoMastersEachGetTheirOwnOrNothing) {
   QApplication::processEvents();
   GLYPH* a = w->Glyph();
   SRECT b0, b1;
-  a->GetBounds(0, &b0, f->glyphs, 0.0);
-  a->GetBounds(1, &b1, f->glyphs, 0.0);
+  a->GetBounds(0, &b0, f->glyphs.get(), 0.0);
+  a->GetBounds(1, &b1, f->glyphs.get(), 0.0);
   EXPECT_NEAR(b0.xmin, 30, 2);
   EXPECT_NEAR(b1.xmin, 70, 2);
   EXPECT_NEAR(b1.xmax - b0.xmax, 40, 1);

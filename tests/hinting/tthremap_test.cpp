@@ -48,7 +48,7 @@ Rows Stored(const GLYPH* g) {
 
 void Remap(FONT& target, FONT& source, GLYPH* g) {
   TTH_INTERPRETER t(nullptr, &target);
-  t.RemapToFont(&source, g, source.glyphs);
+  t.RemapToFont(&source, g, source.glyphs.get());
 }
 
 TEST(TthRemap, IntoItsOwnFontNothingChanges) {

@@ -133,7 +133,7 @@ TEST(AutoMetrics, OperationsGiveThePaintersResult) {
   GLYPH_PAINTER::SIDEBEARINGPARAMS sp;
   sp.left = sp.right = average / 15;
   sp.factor = 0.7;
-  painter.AutoSidebearings(sp, 0, b.f.glyphs);
+  painter.AutoSidebearings(sp, 0, b.f.glyphs.get());
   EXPECT_EQ(Snapshot(a.f), Snapshot(b.f));
 
   const AUTOKERNING_PARAMS k = QuickKerningParams(average);
@@ -142,7 +142,7 @@ TEST(AutoMetrics, OperationsGiveThePaintersResult) {
   GLYPH_PAINTER::KERNINGPARAMS kp;
   kp.distance = average / 10;
   kp.minimum = average / 50;
-  painter.AutoKerning(1, kp, 0, b.f.glyphs);
+  painter.AutoKerning(1, kp, 0, b.f.glyphs.get());
   EXPECT_EQ(Snapshot(a.f), Snapshot(b.f));
   EXPECT_LT(Kern(a.f, 0, 1), 0);  // A before V comes closer
 }
@@ -162,7 +162,7 @@ TEST(AutoMetrics, KeepingMetricsWithinAFractionOfTheAdvance) {
   p.left = p.right = 70;  // 60: applied
   EXPECT_EQ(AutoSpaceGlyph(&f, 0, p, 0), 1);
   SRECT b;
-  g->GetBounds(0, &b, f.glyphs, 0.0);
+  g->GetBounds(0, &b, f.glyphs.get(), 0.0);
   EXPECT_EQ(b.xmin, 70);
   EXPECT_EQ(g->metrics[0].x, 440);
 }

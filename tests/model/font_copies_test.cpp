@@ -263,7 +263,7 @@ TEST_F(CopiesTest, InstanceOfTwoMastersIsTheBlend) {
   wv.Init(2);
   wv.x[0] = wv.y[0] = 0.25;
   wv.x[1] = wv.y[1] = 0.75;
-  FONT* inst = f.MakeInstance(nullptr, &wv, true);
+  std::unique_ptr<FONT> inst = f.MakeInstance(&wv, true);
   ASSERT_NE(inst, nullptr);
   EXPECT_EQ(inst->Masters(), 1);
   ASSERT_EQ(inst->GlyphCount(), 2);
@@ -298,14 +298,12 @@ TEST_F(CopiesTest, InstanceOfTwoMastersIsTheBlend) {
   char name[64];
   std::snprintf(name, sizeof name, "Y: %d", stem);
   EXPECT_STREQ(inst->ttinfo.hstem_data.items[0].name, name);
-  delete inst;
 
   // Master 0 alone keeps the stems as they are.
   wv.SelectMaster(0);
-  inst = f.MakeInstance(nullptr, &wv, false);
+  inst = f.MakeInstance(&wv, false);
   EXPECT_EQ(inst->GlyphCount(), 0);
   EXPECT_EQ(inst->ttinfo.hstem_data.items[0].width, 60);
-  delete inst;
 }
 
 }  // namespace

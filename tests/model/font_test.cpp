@@ -253,7 +253,7 @@ TEST_F(FontTest, BoundingBoxMatchesTheMeasuredGlyphsForEveryPlacement) {
       VIEWXFORM view;
       view.master = 0;
       SRECT r;
-      f.GetGlyph(i)->GetFullViewBounds(&view, &r, f.glyphs, 0, 0);
+      f.GetGlyph(i)->GetFullViewBounds(&view, &r, f.glyphs.get(), 0, 0);
       want.xmin = std::min(want.xmin, r.xmin);
       want.ymin = std::min(want.ymin, r.ymin);
       want.xmax = std::max(want.xmax, r.xmax);

@@ -208,7 +208,7 @@ TEST(Anchors, CopiesOwnTheirArrays) {
   src->SetCaretCount(2, 500);
   src->carets[0].values = {42};
   int16 pts[2] = {3, 9};
-  src->points.Append(pts, 2);
+  src->points.assign(pts, pts + 2);
   ANCHORDATA copy;
   copy.Assign(src);
   delete src;
@@ -219,7 +219,7 @@ TEST(Anchors, CopiesOwnTheirArrays) {
   ASSERT_EQ(copy.anchors[0].x.values.size(), 3u);
   EXPECT_EQ(copy.anchors[0].x.values[2], 9);
   EXPECT_EQ(copy.carets[0].values[0], 42);
-  EXPECT_EQ(copy.points.count, 2);
+  EXPECT_EQ(copy.points.size(), 2u);
   copy.Assign(nullptr);
   EXPECT_EQ(copy.type, 0);
   EXPECT_EQ(copy.AnchorCount(), 0);
@@ -237,7 +237,7 @@ TEST(Anchors, BodiesRoundTripAndCuts) {
   a.SetCaretCount(3, 900);
   a.carets[1].point = 5;
   int16 pts[3] = {0, -1, 300};
-  a.points.Append(pts, 3);
+  a.points.assign(pts, pts + 3);
 
   BYTESTREAM w(8), wm(8);
   w.growable = wm.growable = 1;
@@ -260,8 +260,8 @@ TEST(Anchors, BodiesRoundTripAndCuts) {
   ASSERT_EQ(b.CaretCount(), 2);
   EXPECT_EQ(b.carets[1].value, 600);
   EXPECT_EQ(b.carets[1].point, 5);
-  ASSERT_EQ(b.points.count, 3);
-  EXPECT_EQ(b.points.items[2], 300);
+  ASSERT_EQ(b.points.size(), 3u);
+  EXPECT_EQ(b.points[2], 300);
   BYTESTREAM rm;
   rm.Attach(marks.data(), int32(marks.size()));
   ASSERT_TRUE(b.ReadMarks(&rm));
@@ -271,7 +271,7 @@ TEST(Anchors, BodiesRoundTripAndCuts) {
   ForEveryCut(body, [](BYTESTREAM* s) {
     ANCHORDATA x;
     bool ok = x.Read(s);
-    EXPECT_EQ(x.AnchorCount() + x.CaretCount() + x.points.count, 0);
+    EXPECT_EQ(x.AnchorCount() + x.CaretCount() + int(x.points.size()), 0);
     return ok;
   });
   ForEveryCut(marks, [](BYTESTREAM* s) {

@@ -11,11 +11,9 @@ namespace {
 
 // The renamed text, or "(null)" when the renamer had nothing to do.
 std::string Renamed(const char* text, const char* oldName, const char* newName) {
-  char* out = RenameGlyphInText(text, oldName, newName);
+  std::unique_ptr<char[]> out = RenameGlyphInText(text, oldName, newName);
   if (!out) return "(null)";
-  std::string s = out;
-  FreeString(&out);
-  return s;
+  return out.get();
 }
 
 TEST(RenameGlyphInText, ReplacesWholeWordsOnly) {

@@ -113,7 +113,7 @@ TEST_P(URWAutohint, StrippedGlyphsGetValidHintsAndTheMainStems) {
     g.hints.reset();
     const std::vector<int> before = NodeBytes(g);
     if (g.count > 10) g.BuildNodeIndex();
-    g.Autohint(0, reinterpret_cast<const SHINT*>(zones), zoneCount, font->glyphs, upm);
+    g.Autohint(0, reinterpret_cast<const SHINT*>(zones), zoneCount, font->glyphs.get(), upm);
     g.DropNodeIndex();
     const std::string problem = CheckGlyph(g, before);
     if (!problem.empty() && ++failures <= 5) {

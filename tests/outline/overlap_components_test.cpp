@@ -71,7 +71,7 @@ TEST(OverlapComponents, DejaVuSansComponentsAsSeparateOutlines) {
   int error = 0;
   std::unique_ptr<FONT> font(list.ReadFontFile(sysfiles::kDejaVuSans, &error));
   ASSERT_TRUE(font) << error;
-  const EXARRAY<GLYPH*>* glyphs = font->glyphs;
+  const EXARRAY<GLYPH*>* glyphs = font->glyphs.get();
   const std::string path = BuildDir() + "/overlap_oracle_dejavu_components.txt";
   int composites = 0, withOwnContours = 0, outlinesMost = 0;
   {

@@ -130,7 +130,7 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
       SCOPED_TRACE(testing::Message() << (g->GetName() ? g->GetName() : "") << " at " << n);
       GLYPH_PAINTER painter;
       painter.SetGlyph(g);
-      HEAPBYTES picture = painter.RenderMono(SPOINT(int16(n), int16(n)), font->glyphs, em);
+      HEAPBYTES picture = painter.RenderMono(SPOINT(int16(n), int16(n)), font->glyphs.get(), em);
       ASSERT_NE(picture, nullptr);
       const int rowBytes = (n + 15) / 16 * 2;
       Bits ours(size_t(n) * n);
@@ -139,7 +139,7 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
           ours[size_t(y * n + x)] = !((picture[y * rowBytes + x / 8] >> (7 - x % 8)) & 1);
 
       SCREENMAP map;
-      GLYPH_PAINTER::PictureMap(g, n, n, font->glyphs, em, &map);
+      GLYPH_PAINTER::PictureMap(g, n, n, font->glyphs.get(), em, &map);
       // FreeType's font-unit outline through the picture's map, upright.
       bool sameForm = true;
       Outline exact;
@@ -195,7 +195,7 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
       // placement is the reader's business and the pixels this test's.
       {
         std::unique_ptr<GLYPH> copy = std::make_unique<GLYPH>(g);
-        GLYPH_PAINTER::PrepareGlyph(nullptr, copy.get(), font->glyphs, false);
+        GLYPH_PAINTER::PrepareGlyph(nullptr, copy.get(), font->glyphs.get(), false);
         VIEWXFORM units;
         std::vector<GLYPH_PAINTER::MONOPOINT> pts;
         GLYPH_PAINTER::ToMonoPoints(&units, copy.get(), &pts);
@@ -225,7 +225,7 @@ void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally*
       Bits c0 = e0, c5 = e5;
       if (cubic) {
         std::unique_ptr<GLYPH> copy = std::make_unique<GLYPH>(g);
-        GLYPH_PAINTER::PrepareGlyph(nullptr, copy.get(), font->glyphs, false);
+        GLYPH_PAINTER::PrepareGlyph(nullptr, copy.get(), font->glyphs.get(), false);
         VIEWXFORM view;
         view.map = &map;
         std::vector<GLYPH_PAINTER::MONOPOINT> pts;

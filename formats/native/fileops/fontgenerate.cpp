@@ -329,7 +329,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   std::unique_ptr<FONT> instance;
   FONT* font = source;
   if (source->Masters() > 1) {
-    instance.reset(source->MakeInstance(nullptr, &source->info.weight_vector, true));
+    instance = source->MakeInstance(&source->info.weight_vector, true);
     if (!instance) return kWriteFailed;
     font = instance.get();
   }

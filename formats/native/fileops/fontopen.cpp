@@ -261,7 +261,7 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
   tt.hhea_ascender = int16(tt.os2_us_win_ascent);
   tt.hhea_descender = int16(-int(tt.os2_us_win_descent));
 
-  tt.SortStems(font->glyphs);
+  tt.SortStems(font->glyphs.get());
   font->MapEncoding();
 
   if (g_options && g_options->T1Unicode) font->GenerateUnicodes(true);  // existing values stay
@@ -269,7 +269,7 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
   if (g_options && g_options->OTGenerate) GenerateAutomaticFeatures(font);
   if (g_options && g_options->T1Decompose)
     for (int32 i = 0; i < font->GlyphCount(); ++i)
-      if (GLYPH* g = font->glyphs->items[i]) g->Decompose(font->glyphs, 1);
+      if (GLYPH* g = font->glyphs->items[i]) g->Decompose(font->glyphs.get(), 1);
 
   font->GuessPanose();
   if (font->info.is_fixed_pitch) {

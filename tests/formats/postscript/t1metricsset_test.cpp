@@ -384,7 +384,7 @@ TEST_F(MetricsSet, ApplyingScalesToTheFontAndPlacesTheSideBearing) {
   // The left side bearing is the file's, in font units: 50 x 2.048.
   VIEWXFORM view;
   SRECT box;
-  a->GetMasterBounds(&view, &box, f.glyphs, 0, 0);
+  a->GetMasterBounds(&view, &box, f.glyphs.get(), 0, 0);
   EXPECT_EQ(box.xmin, 102);
   EXPECT_EQ(Kern(f, 0, 1), -82);
   EXPECT_EQ(a->kernGlyphs.count, 1);

@@ -221,7 +221,7 @@ using POINTS = std::vector<std::vector<std::pair<long, long>>>;
 
 POINTS ModelPoints(FONT& font, int32 index) {
   GLYPH copy(font.GetGlyph(index));
-  copy.Decompose(font.glyphs, 1);
+  copy.Decompose(font.glyphs.get(), 1);
   POINTS out;
   for (int i = 0; i < copy.count; ++i) {
     const NODE* n = copy.GetNode(i);
@@ -423,7 +423,7 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
       ASSERT_EQ(FT_Set_MM_Design_Coordinates(face, FT_UInt(p.size()), coords), 0);
       WEIGHTVECTOR wv;
       d.GetWeightVector(design, &wv);
-      std::unique_ptr<FONT> instance(f->MakeInstance(nullptr, &wv, true));
+      std::unique_ptr<FONT> instance = f->MakeInstance(&wv, true);
       ASSERT_NE(instance, nullptr);
       for (int32 g = 0; g < instance->GlyphCount(); ++g) {
         GLYPH* glyph = instance->GetGlyph(g);
@@ -441,7 +441,7 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
       for (int m = 0; m < masters; ++m) weights[m] = FT_Fixed(std::lround(f->info.weight_vector.x[m] * 65536));
       const FT_Error e = FT_Set_MM_WeightVector(face, FT_UInt(masters), weights);
       EXPECT_EQ(e, 0) << "FT_Set_MM_WeightVector";
-      std::unique_ptr<FONT> instance(f->MakeInstance(nullptr, &f->info.weight_vector, true));
+      std::unique_ptr<FONT> instance = f->MakeInstance(&f->info.weight_vector, true);
       for (int32 g = 0; e == 0 && g < instance->GlyphCount(); ++g) {
         long advance = -1;
         const POINTS got = FreeTypePoints(face, instance->GetGlyph(g)->GetName(), &advance);
@@ -481,10 +481,10 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
       ASSERT_TRUE(back->FindGlyph(name, &bi, false)) << name;
       GLYPH* want = f->GetGlyph(gi);
       GLYPH copy(want);
-      copy.Decompose(f->glyphs, 1);
+      copy.Decompose(f->glyphs.get(), 1);
       // Composites of one shift in every master come back as components.
       GLYPH gotCopy(back->GetGlyph(bi));
-      gotCopy.Decompose(back->glyphs, 1);
+      gotCopy.Decompose(back->glyphs.get(), 1);
       GLYPH* got = &gotCopy;
       ASSERT_EQ(got->masters, masters);
       ASSERT_EQ(got->count, copy.count) << name;

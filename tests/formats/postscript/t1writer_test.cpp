@@ -107,7 +107,7 @@ std::unique_ptr<FONT> TestFont() {
 // components decomposed and quadratic splines raised to cubic curves.
 std::string ExpectedOutline(FONT& f, int32 index) {
   GLYPH copy(f.GetGlyph(index));
-  copy.Decompose(f.glyphs, 1);
+  copy.Decompose(f.glyphs.get(), 1);
   if (copy.HasOffCurveNodes()) {
     EXPECT_EQ(copy.ToType1Curves(), 0);
   }

@@ -55,7 +55,7 @@ inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
   HINTED_GLYPH h;
   h.copy = std::make_unique<GLYPH>(font.GetGlyph(index));
   GLYPH* g = h.copy.get();
-  if (g->HasData(GLYPH::kDataComponents)) g->Decompose(font.glyphs, 1);
+  if (g->HasData(GLYPH::kDataComponents)) g->Decompose(font.glyphs.get(), 1);
   bool cubic = false;
   for (int32 n = 0; n < g->count && !cubic; ++n) cubic = g->GetNode(n)->Type() == nCURVE;
   if (cubic) g->ToTrueTypeCurves();
@@ -63,7 +63,7 @@ inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
   h.in = std::make_unique<TTH_INTERPRETER>();
   h.in->SetFont(&font);
   if (visual) {
-    h.in->SetGlyph(g, font.glyphs);
+    h.in->SetGlyph(g, font.glyphs.get());
     h.in->LoadFromGlyph(g);
     return h;
   }
@@ -77,9 +77,9 @@ inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
       g->hints->vHints->Clear();
       g->hints->ClearReplacement();
     }
-    g->Autohint(0, reinterpret_cast<const SHINT*>(zones), count, font.glyphs, font.info.upm);
+    g->Autohint(0, reinterpret_cast<const SHINT*>(zones), count, font.glyphs.get(), font.info.upm);
   }
-  h.in->SetGlyph(g, font.glyphs);
+  h.in->SetGlyph(g, font.glyphs.get());
   h.in->Prepare(48);
   h.in->AutoHint(g, OPTIONS().TTHHintingOptions);
   h.in->ExpandDeltas();

@@ -184,7 +184,7 @@ DIFF Differences(FONT& font, int glyphIndex, const KIND& kind, const std::string
   const FT_UInt fg = FT_Get_Name_Index(ft.face(), const_cast<char*>(g->GetName()));
   TTH_INTERPRETER in;
   in.SetFont(&font);
-  in.SetGlyph(g, font.glyphs);
+  in.SetGlyph(g, font.glyphs.get());
   in.LoadFromGlyph(g);
   for (int ppem = 9; ppem <= 48; ++ppem) {
     std::vector<FT_Vector> pts;
@@ -388,7 +388,7 @@ TEST_P(KeptAndVisual, OwnProgramsFirstGeneratedOnesAdded) {
   int16 zones[60] = {};
   int count = 0;
   font->GetAlignmentZones(zones, &count, 0);
-  h->Autohint(0, reinterpret_cast<const SHINT*>(zones), count, font->glyphs, font->info.upm);
+  h->Autohint(0, reinterpret_cast<const SHINT*>(zones), count, font->glyphs.get(), font->info.upm);
   {
     TTH_INTERPRETER in;
     in.Attach(h, font.get());
@@ -652,7 +652,7 @@ TEST(AutohintedPrograms, NimbusSansHOm) {
     HINTED_GLYPH h = PrepareGlyph(*font, gi);
     h.in->ppem = 0;  // the points in font units
     h.in->unhintedPoints = h.in->points;
-    h.in->SetGlyph(h.copy.get(), font->glyphs);
+    h.in->SetGlyph(h.copy.get(), font->glyphs.get());
     const fs::path out = Temp(std::string("autohint_") + name + ".txt");
     h.in->SaveToTextFile(out.c_str());
     std::ifstream got(out, std::ios::binary);
