@@ -71,7 +71,7 @@ void InterpolateNodes(GLYPH* g, const CONTOUR& a, const CONTOUR& b, double fx, d
 
 std::string FontDisplayName(const FONT* font) {
   if (font) {
-    for (const char* s : {font->info.font_name, font->info.full_name, font->info.family_name})
+    for (const char* s : {font->info.font_name.get(), font->info.full_name.get(), font->info.family_name.get()})
       if (s && s[0]) return s;
   }
   return "<problem with this font>";
@@ -92,7 +92,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
     SetString(&d->info.family_name, "Untitled");
     if (mm) {
       d->AddAxis(settings.axisName.c_str());
-      std::string family = f1->info.family_name && f1->info.family_name[0] ? f1->info.family_name : "Untitled";
+      std::string family = f1->info.family_name && f1->info.family_name[0] ? f1->info.family_name.get() : "Untitled";
       family += "MM";
       SetString(&d->info.family_name, family.c_str());
       std::string name = family;

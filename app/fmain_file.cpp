@@ -516,8 +516,8 @@ int FMAIN::CloseFont(int index, bool destroyWindow) {
   if (index < 0 || index >= g_fontList.Count()) return 1;
   if (font && font->modified) {
     CFontClose dlg(this);
-    dlg.fontName = font->info.font_name && *font->info.font_name
-                       ? QString::fromUtf8(font->info.font_name)
+    dlg.fontName = font->info.font_name && font->info.font_name[0]
+                       ? QString::fromUtf8(font->info.font_name.get())
                        : Res(IDS_CLOSE_UNNAMED_FONT);
     const int answer = dlg.DoModal();
     if (answer == win32::IDCANCEL) return 0;

@@ -7,15 +7,15 @@
 static bool Filled(const char* s) { return s && *s; }
 
 std::string FontGroupText(const FONT& font) {
-  if (Filled(font.info.menu_name)) return font.info.menu_name;
-  if (Filled(font.info.font_name)) return font.info.font_name;
+  if (Filled(font.info.menu_name.get())) return font.info.menu_name.get();
+  if (Filled(font.info.font_name.get())) return font.info.font_name.get();
   return "---";
 }
 
 std::string FontItemText(const FONT& font, const char* path) {
-  std::string text = Filled(font.info.full_name)   ? font.info.full_name
-                     : Filled(font.info.font_name) ? font.info.font_name
-                     : Filled(font.info.menu_name) ? font.info.menu_name
+  std::string text = Filled(font.info.full_name.get())   ? font.info.full_name.get()
+                     : Filled(font.info.font_name.get()) ? font.info.font_name.get()
+                     : Filled(font.info.menu_name.get()) ? font.info.menu_name.get()
                                                    : "---";
   if (Filled(path)) {
     const char* name = std::strrchr(path, '/');

@@ -345,9 +345,9 @@ void FCHART::UpdateTitle() {
   if (FONT* font = Font()) {
     title += QStringLiteral(" - ");
     if (font->info.full_name)
-      title += QString::fromLatin1(font->info.full_name);
+      title += QString::fromLatin1(font->info.full_name.get());
     else if (font->info.font_name)
-      title += QString::fromLatin1(font->info.font_name);
+      title += QString::fromLatin1(font->info.font_name.get());
     else
       title += Res(IDS_UNTITLED);
     if (font->file_name)

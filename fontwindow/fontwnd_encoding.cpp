@@ -111,7 +111,7 @@ void FCHART::OnSaveEncoding() {
   CSaveEncodingDialog dlg(QStringLiteral("enc"), QStringLiteral("user%1").arg(number),
                           Res(IDS_ENCODING_FILTER), this);
   dlg.setDirectory(folder);
-  const char* fontName = font->info.font_name ? font->info.font_name : font->GetFullName();
+  const char* fontName = font->info.font_name.get() ? font->info.font_name.get() : font->GetFullName();
   dlg.name = QStringLiteral("%1 #%2").arg(AnsiToQString(fontName ? fontName : "")).arg(number);
   const int answer = dlg.DoModal();
   if (answer != QDialog::Accepted || dlg.selectedFiles().isEmpty() || Font() != font) {

@@ -302,7 +302,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
   glyphIndex = int(ToMain(UM_GETCURRENTGLYPH, 0, 0));
   GLYPH* glyph = font ? font->GetGlyph(glyphIndex) : nullptr;
   if (!glyph) glyphIndex = -1;
-  SetText(IDC_GLYPH_TITLE, font && font->info.full_name ? AnsiToQString(font->info.full_name) : QString());
+  SetText(IDC_GLYPH_TITLE, font && font->info.full_name ? AnsiToQString(font->info.full_name.get()) : QString());
   QWidget* doc = ActiveDocument();
   fontWindow = nullptr;
   int master = 0;

@@ -76,7 +76,7 @@ int FONT::NotifyGlyphMoved(int32 from, int32 to) {
 }
 
 const char* FONT::GetFullName() const {
-  return info.full_name ? info.full_name : info.font_name;
+  return info.full_name ? info.full_name.get() : info.font_name.get();
 }
 
 GLYPH* FONT::GetGlyph(int32 i) const {
@@ -93,10 +93,10 @@ void FONT::GetWeightNameAtInstance(char* buffer, size_t size, const WEIGHTVECTOR
   if (!buffer || size == 0) return;
   const char* result = "normal";
   if (info.weight) {
-    if (strcasecmp(info.weight, "all") == 0) {
+    if (strcasecmp(info.weight.get(), "all") == 0) {
       result = wv && ForceBoldAtInstance(masterSet, *wv) ? "bold" : "normal";
     } else {
-      result = info.weight;
+      result = info.weight.get();
     }
   }
   std::snprintf(buffer, size, "%s", result);

@@ -26,7 +26,7 @@ std::string Lower(const std::string& s) {
 
 void FONTINFO::ParseCopyright() {
   if (!copyright) return;
-  std::string text = copyright;
+  std::string text = copyright.get();
   if (size_t cut = Lower(text).find("all rights reserved"); cut != std::string::npos)
     text.resize(cut);
 
@@ -107,7 +107,7 @@ int FONT::IsMonospaced() const {
 }
 
 void FONT::GuessPanose() {
-  int code = WeightFromName(info.weight);
+  int code = WeightFromName(info.weight.get());
   if (info.font_style & 0x20) {
     if (code <= 500) code = 700;
   } else if (code < 400 || code > 500) {

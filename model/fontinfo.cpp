@@ -64,8 +64,8 @@ constexpr int64 kSeconds1904To1970 = 2082844800;
 
 // ---- FONTINFO ----
 
-char** FONTINFO::Text(int i) {
-  char** texts[kTextCount] = {
+std::unique_ptr<char[]>* FONTINFO::Text(int i) {
+  std::unique_ptr<char[]>* texts[kTextCount] = {
       &version,      &notice,         &font_name,        &full_name,       &menu_name,
       &apple_name,   &family_name,    &style_name,       &weight,          &width,
       &copyright,    &source,         &pref_family_name, &pref_style_name, &mac_compatible,
@@ -74,16 +74,14 @@ char** FONTINFO::Text(int i) {
   return i >= 0 && i < kTextCount ? texts[i] : nullptr;
 }
 
+const std::unique_ptr<char[]>* FONTINFO::Text(int i) const { return const_cast<FONTINFO*>(this)->Text(i); }
+
 FONTINFO::FONTINFO() {
   SetString(&width, "medium");
   SetString(&pcl_chars_set, " 9U");
   static const OPTIONS defaults;
   const char* code = g_options ? g_options->VendorCode : defaults.VendorCode;
   for (int i = 0; i < 4 && code[i]; ++i) vendor[i] = code[i];
-}
-
-FONTINFO::~FONTINFO() {
-  for (int i = 0; i < kTextCount; ++i) FreeString(Text(i));
 }
 
 void FONTINFO::Assign(const FONTINFO& s) {
@@ -95,7 +93,7 @@ void FONTINFO::Assign(const FONTINFO& s) {
   xuid_num = s.xuid_num;
   version_major = s.version_major;
   version_minor = s.version_minor;
-  for (int i = 0; i < kTextCount; ++i) SetString(Text(i), *const_cast<FONTINFO&>(s).Text(i));
+  for (int i = 0; i < kTextCount; ++i) SetString(Text(i), s.Text(i)->get());
   std::memcpy(vendor, s.vendor, sizeof vendor);
   font_style = s.font_style;
   year = s.year;

@@ -5,6 +5,8 @@
 // TrueType tables.
 #pragma once
 
+#include <memory>
+
 #include "model/base.h"
 #include "model/weightvector.h"
 
@@ -18,30 +20,30 @@ struct FONTINFO {
   uint16 xuid_num = 0;
   uint16 version_major = 1;
   uint16 version_minor = 0;
-  char* version = nullptr;
-  char* notice = nullptr;
-  char* font_name = nullptr;
-  char* full_name = nullptr;
-  char* menu_name = nullptr;
-  char* apple_name = nullptr;
-  char* family_name = nullptr;
-  char* style_name = nullptr;
-  char* weight = nullptr;
-  char* width = nullptr;  // "medium"
-  char* copyright = nullptr;
-  char* source = nullptr;
-  char* pref_family_name = nullptr;
-  char* pref_style_name = nullptr;
-  char* mac_compatible = nullptr;
-  char* sampleText = nullptr;  // name 19; not shown to scripts
-  char* license = nullptr;
-  char* license_url = nullptr;
-  char* trademark = nullptr;
-  char* designer = nullptr;
-  char* designer_url = nullptr;
-  char* vendor_url = nullptr;
-  char* tt_version = nullptr;
-  char* tt_u_id = nullptr;
+  std::unique_ptr<char[]> version;
+  std::unique_ptr<char[]> notice;
+  std::unique_ptr<char[]> font_name;
+  std::unique_ptr<char[]> full_name;
+  std::unique_ptr<char[]> menu_name;
+  std::unique_ptr<char[]> apple_name;
+  std::unique_ptr<char[]> family_name;
+  std::unique_ptr<char[]> style_name;
+  std::unique_ptr<char[]> weight;
+  std::unique_ptr<char[]> width;  // "medium"
+  std::unique_ptr<char[]> copyright;
+  std::unique_ptr<char[]> source;
+  std::unique_ptr<char[]> pref_family_name;
+  std::unique_ptr<char[]> pref_style_name;
+  std::unique_ptr<char[]> mac_compatible;
+  std::unique_ptr<char[]> sampleText;  // name 19; not shown to scripts
+  std::unique_ptr<char[]> license;
+  std::unique_ptr<char[]> license_url;
+  std::unique_ptr<char[]> trademark;
+  std::unique_ptr<char[]> designer;
+  std::unique_ptr<char[]> designer_url;
+  std::unique_ptr<char[]> vendor_url;
+  std::unique_ptr<char[]> tt_version;
+  std::unique_ptr<char[]> tt_u_id;
   char vendor[4] = {};  // not terminated
   uint16 font_style = 64;
   uint16 year = 0;
@@ -70,12 +72,11 @@ struct FONTINFO {
   int32 pcl_id = -1;
   int32 vp_id = -1;
   int32 ms_id = 0;
-  char* pcl_chars_set = nullptr;  // " 9U"
+  std::unique_ptr<char[]> pcl_chars_set;  // " 9U"
   uint8 panose[10] = {};
 
   // The defaults; the vendor code comes from the options record.
   FONTINFO();
-  ~FONTINFO();
   FONTINFO(const FONTINFO&) = delete;
   FONTINFO& operator=(const FONTINFO&) = delete;
 
@@ -88,9 +89,10 @@ struct FONTINFO {
   // nothing without a notice (model/fontderived.cpp).
   void ParseCopyright();
 
-  // The owned text members, for copying and freeing them all.
+  // The owned text members, for copying them all.
   static constexpr int kTextCount = 25;
-  char** Text(int i);
+  std::unique_ptr<char[]>* Text(int i);
+  const std::unique_ptr<char[]>* Text(int i) const;
 };
 
 struct MASTER_SET;

@@ -218,11 +218,11 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
   // ---- Names ----
   if (instanceNames && font->axis) {
     char buffer[256];
-    font->axis->MakeInstanceName(buffer, sizeof buffer, font->info.font_name, &weights, "_");
+    font->axis->MakeInstanceName(buffer, sizeof buffer, font->info.font_name.get(), &weights, "_");
     SetString(&font_name, buffer);
     SetString(&menu_name, buffer);
     SetString(&apple_name, buffer);
-    font->axis->MakeInstanceName(buffer, sizeof buffer, font->info.full_name, &weights, " ");
+    font->axis->MakeInstanceName(buffer, sizeof buffer, font->info.full_name.get(), &weights, " ");
     SetString(&full_name, buffer);
   }
   {

@@ -27,7 +27,7 @@ void MakeFeatureCompilerInput(const FONT* font, FEATURE_COMPILER_INPUT* input,
                               std::vector<std::string>* warnings) {
   input->glyphNames.clear();
   input->unicodes.clear();
-  input->fontName = font && font->info.font_name && *font->info.font_name ? font->info.font_name
+  input->fontName = font && font->info.font_name && font->info.font_name[0] ? font->info.font_name.get()
                                                                            : "Untitled";
   if (!font) return;
   std::unordered_set<std::string> seen;

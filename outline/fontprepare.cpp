@@ -50,8 +50,8 @@ int32 FirstNamed(const FONT* font, Names names, int32 from, int32 code = -1) {
 void FONT::PrepareForGeneration(int flags) {
   // PostScript names take only the printable ASCII characters.
   if (info.font_name) {
-    char* w = info.font_name;
-    for (const char* r = info.font_name; *r; ++r)
+    char* w = info.font_name.get();
+    for (const char* r = info.font_name.get(); *r; ++r)
       if (static_cast<signed char>(*r) > 32) *w++ = *r;
     *w = 0;
   }

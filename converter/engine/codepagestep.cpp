@@ -114,20 +114,20 @@ void CODEPAGE_STEP::ApplyStyle(FONT* font, int16 macStyle) {
   if (italic) sel |= 0x01;
   if (!bold && !italic) sel = 0x40;
   font->ttinfo.os2_fs_selection = sel;
-  if (!Empty(font->info.style_name)) return;
+  if (!Empty(font->info.style_name.get())) return;
   std::string style;
   auto add = [&style](const std::string& w) {
     if (w.empty()) return;
     if (!style.empty()) style += ' ';
     style += w;
   };
-  if (!Empty(font->info.width)) {
-    const int w = WidthFromName(font->info.width);
-    if (w >= 1 && w <= 9 && w != 5) add(font->info.width);
+  if (!Empty(font->info.width.get())) {
+    const int w = WidthFromName(font->info.width.get());
+    if (w >= 1 && w <= 9 && w != 5) add(font->info.width.get());
   }
-  const int wt = WeightIndex(font->info.weight);
+  const int wt = WeightIndex(font->info.weight.get());
   if ((wt >= 1 && wt <= 4) || (wt >= 8 && wt <= 18))
-    add(font->info.weight);
+    add(font->info.weight.get());
   else if (bold)
     add("Bold");
   if (italic) add("Italic");
@@ -186,9 +186,9 @@ bool CODEPAGE_STEP::ApplyNaming(FONT* font) {
   }
   // 4. Font name without blanks and control characters.
   {
-    std::string name = !Empty(info.font_name) ? info.font_name
-                       : info.full_name       ? info.full_name
-                       : info.family_name     ? info.family_name
+    std::string name = !Empty(info.font_name.get()) ? info.font_name.get()
+                       : info.full_name       ? info.full_name.get()
+                       : info.family_name     ? info.family_name.get()
                                               : "";
     std::string clean;
     for (char c : name)
@@ -196,12 +196,12 @@ bool CODEPAGE_STEP::ApplyNaming(FONT* font) {
     SetString(&info.font_name, clean.c_str());
   }
   // 5. Unique identifier.
-  if (Empty(info.tt_u_id)) {
-    std::string id = !Empty(info.designer) ? info.designer : "Pelmarond 2 PC";
+  if (Empty(info.tt_u_id.get())) {
+    std::string id = !Empty(info.designer.get()) ? info.designer.get() : "Pelmarond 2 PC";
     id += ";";
-    id += info.full_name ? info.full_name : (info.font_name ? info.font_name : "");
+    id += info.full_name.get() ? info.full_name.get() : (info.font_name ? info.font_name.get() : "");
     id += ";";
-    id += !Empty(info.version) ? info.version : "2.0";
+    id += !Empty(info.version.get()) ? info.version.get() : "2.0";
     id += ";";
     id += LocalDateTime();
     SetString(&info.tt_u_id, id.c_str());

@@ -472,10 +472,10 @@ int CONVERTER_TREES::DescribeNativeFont(const std::string& path,
   item->familyMetrics[3] = Scaled(leading, scale);
   item->fondId = fi.fond_id == 0 ? -1 : fi.fond_id;
   auto text = [](const char* s) { return s && *s ? std::string(s) : std::string("Untitled"); };
-  item->names[kNameFamily] = text(fi.family_name);
-  item->names[kNameFull] = text(fi.full_name);
-  item->names[kNamePostScript] = text(fi.font_name);
-  item->names[kNameMenu] = text(fi.menu_name);
+  item->names[kNameFamily] = text(fi.family_name.get());
+  item->names[kNameFull] = text(fi.full_name.get());
+  item->names[kNamePostScript] = text(fi.font_name.get());
+  item->names[kNameMenu] = text(fi.menu_name.get());
   if (settings_->SeparateSuitcases) item->names[kNameDisplay] = item->names[kNameFull];
   else if (settings_->GroupByMenuname) item->names[kNameDisplay] = item->names[kNameMenu];
   else item->names[kNameDisplay] = item->names[kNameFamily];

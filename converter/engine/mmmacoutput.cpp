@@ -255,8 +255,8 @@ void MakeStrikeSource(FONT* font, STRIKES* strikes) {
   STRIKE_MAKER& maker = strikes->maker;
   maker.MakeTempNames(true);
   const std::string face = maker.FaceName();
-  const std::string fontName = Text(font->info.font_name), family = Text(font->info.family_name),
-                    menu = Text(font->info.menu_name);
+  const std::string fontName = Text(font->info.font_name.get()), family = Text(font->info.family_name.get()),
+                    menu = Text(font->info.menu_name.get());
   const uint16 charset = font->info.ms_charset;
   SetString(&font->info.font_name, face.c_str());
   SetString(&font->info.family_name, face.c_str());
@@ -325,20 +325,20 @@ std::unique_ptr<MAC_FILE> RewriteLWFN(const std::string& path) {
 }  // namespace
 
 void MakePostScriptName(const FONT* font, std::string* psName, std::string* familyName) {
-  std::string family = Text(font->info.family_name);
+  std::string family = Text(font->info.family_name.get());
   if (family.empty()) family = "Untitled";
-  std::string ps = Text(font->info.font_name);
+  std::string ps = Text(font->info.font_name.get());
   if (ps.empty()) {
-    std::string style = Text(font->info.style_name);
+    std::string style = Text(font->info.style_name.get());
     if (style.empty()) {
-      const int width = WidthFromName(font->info.width);
+      const int width = WidthFromName(font->info.width.get());
       if (font->info.width && ((width >= 1 && width <= 4) || (width >= 6 && width <= 9)))
-        style += font->info.width;
-      const int weight = font->info.weight ? WeightClassIndex(WeightFromName(font->info.weight)) : 7;
-      if (font->info.weight && WeightFromName(font->info.weight) > 0 &&
+        style += font->info.width.get();
+      const int weight = font->info.weight.get() ? WeightClassIndex(WeightFromName(font->info.weight.get())) : 7;
+      if (font->info.weight && WeightFromName(font->info.weight.get()) > 0 &&
           ((weight >= 1 && weight <= 4) || (weight >= 8 && weight <= 18))) {
         if (!style.empty()) style += " ";
-        style += font->info.weight;
+        style += font->info.weight.get();
       }
       if (font->info.italic_angle != 0) style += style.empty() ? "Italic" : " Italic";
     }

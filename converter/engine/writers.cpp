@@ -227,7 +227,7 @@ bool SaveMacTrueType(FONT* font, FOND_RECORD* family, int16 style, bool sourceIs
   if (length <= 0 || !stream.GetBuffer()) return false;
   std::vector<uint8> data(stream.GetBuffer(), stream.GetBuffer() + length);
   const int16 id = (*nextResourceId)++;
-  family->AddFontResource(font->info.font_name ? font->info.font_name : "", std::move(data),
+  family->AddFontResource(font->info.font_name ? font->info.font_name.get() : "", std::move(data),
                           MacType("sfnt"), 0, id, style, 0);
   return true;
 }
@@ -340,7 +340,7 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
     const std::string vendor(font->info.vendor, strnlen(font->info.vendor, 4));
     made = MakeLWFNFromPFB(
         outPath,
-        macName.empty() ? std::string(font->info.font_name ? font->info.font_name : "") : macName,
+        macName.empty() ? std::string(font->info.font_name ? font->info.font_name.get() : "") : macName,
         temp, vendor.c_str());
   }
   g_converterLog.WriteFormat("+ Removing temp file: %s", temp.c_str());

@@ -61,7 +61,7 @@ enum class TEXTGROUP : uint8 {
 struct TEXTRECORD {
   int32 tag;
   TEXTGROUP group;
-  char* FONTINFO::*info;
+  std::unique_ptr<char[]> FONTINFO::*info;
   std::unique_ptr<char[]> FONT::*font;
 };
 inline constexpr TEXTRECORD kTextRecords[] = {
@@ -95,7 +95,7 @@ inline constexpr TEXTRECORD kTextRecords[] = {
 
 // The text of a text record's field; the row's font is `font`.
 inline const char* TextField(const FONT& font, const TEXTRECORD& row) {
-  return row.info ? font.info.*row.info : (font.*row.font).get();
+  return row.info ? (font.info.*row.info).get() : (font.*row.font).get();
 }
 // The row of a tag, or null when the tag is no text record.
 inline const TEXTRECORD* FindTextRecord(int32 tag) {

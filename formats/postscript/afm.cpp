@@ -129,7 +129,7 @@ int FONTMETRICS::ReadAFM(const char* path) {
   if (!s.is_open()) return 0;
   char line[kLineSize];
   std::string word;
-  auto restOfLine = [&](char** field) {
+  auto restOfLine = [&](std::unique_ptr<char[]>* field) {
     s.ReadLine(line, kLineSize);
     SetString(field, line);
   };
@@ -174,12 +174,12 @@ int FONTMETRICS::ReadAFM(const char* path) {
       case AFM_FONTNAME: restOfLine(&font_name); break;
       case AFM_FULLNAME:
         restOfLine(&full_name);
-        SetString(&mac_compatible, full_name);
+        SetString(&mac_compatible, full_name.get());
         break;
       case AFM_FAMILYNAME:
         restOfLine(&family_name);
-        SetString(&menu_name, family_name);
-        SetString(&apple_name, family_name);
+        SetString(&menu_name, family_name.get());
+        SetString(&apple_name, family_name.get());
         break;
       case AFM_WEIGHT:
         if (ReadWord(s, &word)) SetString(&weight, word.c_str());
@@ -283,21 +283,21 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   auto num = [](int64 v) { return std::to_string(v); };
 
   line(kw(AFM_STARTFONTMETRICS) + " 2.0");
-  if (notice) line(kw(AFM_COMMENT) + " " + kw(AFM_COPYRIGHT) + " " + OneLine(notice));
+  if (notice) line(kw(AFM_COMMENT) + " " + kw(AFM_COPYRIGHT) + " " + OneLine(notice.get()));
   if (unique_id > 0) line(kw(AFM_COMMENT) + " " + kw(AFM_UNIQUEID) + " " + num(unique_id));
   {
     std::string p = kw(AFM_COMMENT) + " " + kw(AFM_PANOSE);
     for (uint8 b : panose) p += " " + num(b);
     line(p);
   }
-  if (full_name) line(kw(AFM_FULLNAME) + " " + OneLine(full_name));
-  if (font_name) line(kw(AFM_FONTNAME) + " " + OneLine(font_name));
-  if (const char* family = family_name ? family_name : pref_family_name)
+  if (full_name) line(kw(AFM_FULLNAME) + " " + OneLine(full_name.get()));
+  if (font_name) line(kw(AFM_FONTNAME) + " " + OneLine(font_name.get()));
+  if (const char* family = family_name.get() ? family_name.get() : pref_family_name.get())
     line(kw(AFM_FAMILYNAME) + " " + OneLine(family));
-  if (weight) line(kw(AFM_WEIGHT) + " " + OneLine(weight));
+  if (weight) line(kw(AFM_WEIGHT) + " " + OneLine(weight.get()));
   // The model's copyright text is the AFM notice.
-  if (copyright) line(kw(AFM_NOTICE) + " " + OneLine(copyright));
-  if (version) line(kw(AFM_VERSION) + " " + OneLine(version));
+  if (copyright) line(kw(AFM_NOTICE) + " " + OneLine(copyright.get()));
+  if (version) line(kw(AFM_VERSION) + " " + OneLine(version.get()));
   line(kw(AFM_ISFIXEDPITCH) + " " + (is_fixed_pitch ? "true" : "false"));
   {
     char angle[64];

@@ -103,7 +103,7 @@ void CFF_IMPORT::AppendDeltas(int kind) {
   }
 }
 
-int CFF_IMPORT::SidString(char** field) {
+int CFF_IMPORT::SidString(std::unique_ptr<char[]>* field) {
   int rc = ExactOperands(1);
   if (rc) return rc;
   SetString(field, GetString(stack[0].ival & 0xFFFF));

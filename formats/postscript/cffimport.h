@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,7 @@ class CFF_IMPORT : public CFF_READER, private CFF_DICT_CLIENT {
   int PrivateDictOperator(CFF_READER& reader, int op, int fd) override;
 
   int Masters() const;
-  int SidString(char** field);
+  int SidString(std::unique_ptr<char[]>* field);
   int MultipleMaster();
   void BlendAxisTypes();
   // The per-master zone and snap lists: 0 BlueValues, 1 OtherBlues,

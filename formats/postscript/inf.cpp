@@ -75,11 +75,11 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
   };
   auto num = [](int64 v) { return std::to_string(v); };
 
-  if (font_name) line("FontName (" + OneLine(font_name) + ")");
-  if (full_name) line("FullName (" + OneLine(full_name) + ")");
-  if (const char* family = family_name ? family_name : pref_family_name)
+  if (font_name) line("FontName (" + OneLine(font_name.get()) + ")");
+  if (full_name) line("FullName (" + OneLine(full_name.get()) + ")");
+  if (const char* family = family_name.get() ? family_name.get() : pref_family_name.get())
     line("FamilyName (" + OneLine(family) + ")");
-  if (version) line("Version (" + OneLine(version) + ")");
+  if (version) line("Version (" + OneLine(version.get()) + ")");
   line(std::string("isFixedPitch ") + (is_fixed_pitch ? "true" : "false"));
 
   const bool standard = metricsfile::StandardEncoded(flags, encodingId);
@@ -116,13 +116,13 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
            ? "Serif true"
            : "Serif false");
 
-  if (const char* apple = apple_name ? apple_name : font_name) {
+  if (const char* apple = apple_name.get() ? apple_name.get() : font_name.get()) {
     std::string name = OneLine(apple).substr(0, 255);
     if (!name.empty()) line("AppleName (" + name + ")");
   }
   {
     std::string source =
-        metricsfile::FirstSet({menu_name, family_name, pref_family_name, font_name}, 254);
+        metricsfile::FirstSet({menu_name.get(), family_name.get(), pref_family_name.get(), font_name.get()}, 254);
     char menu[31];
     ShortenFontName(menu, source.c_str(), 30);
     const std::string name = OneLine(menu);
@@ -203,7 +203,7 @@ int FONTMETRICS::ReadINF(const char* path) {
         break;
       }
       std::string style = (font_style & 0x01) ? "Italic" : "";
-      if (weight_code >= 0 && weight_code != 400) style += weight ? weight : "Bold";
+      if (weight_code >= 0 && weight_code != 400) style += weight.get() ? weight.get() : "Bold";
       if (style.empty()) style = "Regular";
       if (style.size() > 127) style.resize(127);
       SetString(&style_name, style.c_str());

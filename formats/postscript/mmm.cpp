@@ -431,7 +431,7 @@ int FONT::WriteMMMFile(const char* path) {
                             info.panose[kPanoseSerifStyle] == kPanoseSerifObtuseSquareCove
                         ? 4
                         : 0));
-  SetField(h.copyright, metricsfile::CutCopyright(info.copyright, 72).c_str());
+  SetField(h.copyright, metricsfile::CutCopyright(info.copyright.get(), 72).c_str());
   {
     char version[32];
     std::snprintf(version, sizeof version, "%03u.%03u", unsigned(info.version_major),
@@ -440,7 +440,7 @@ int FONT::WriteMMMFile(const char* path) {
   }
   SetField(
       h.fontName,
-      metricsfile::FirstSet({info.font_name, info.family_name, info.pref_family_name}, 80).c_str());
+      metricsfile::FirstSet({info.font_name.get(), info.family_name.get(), info.pref_family_name.get()}, 80).c_str());
   h.style = uint8(((info.font_style & 0x01) ? 0x01 : 0) |
                   (info.panose[kPanoseSerifStyle] >= kPanoseSerifCove &&
                            info.panose[kPanoseSerifStyle] <= kPanoseSerifRounded
@@ -474,7 +474,7 @@ int FONT::WriteMMMFile(const char* path) {
   }
   {
     const std::string source = metricsfile::FirstSet(
-        {info.menu_name, info.family_name, info.pref_family_name, info.font_name}, 254);
+        {info.menu_name.get(), info.family_name.get(), info.pref_family_name.get(), info.font_name.get()}, 254);
     char menu[31];
     ShortenFontName(menu, source.c_str(), nm >= 2 ? 7 : 30);
     SetField(h.menuName, menu);
@@ -847,25 +847,25 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
   auto num = [](int64 v) { return std::to_string(v); };
 
   line("StartMasterFontMetrics 4.1");
-  if (info.notice) line("Comment Copyright " + oneLine(info.notice));
+  if (info.notice) line("Comment Copyright " + oneLine(info.notice.get()));
   if (info.unique_id > 0) line("Comment UniqueID " + num(info.unique_id));
   {
     std::string p = "Comment Panose";
     for (uint8 b : info.panose) p += " " + num(b);
     line(p);
   }
-  if (info.full_name) line("FullName " + oneLine(info.full_name));
-  if (info.font_name) line("FontName " + oneLine(info.font_name));
-  const char* family = info.family_name ? info.family_name : info.pref_family_name;
+  if (info.full_name) line("FullName " + oneLine(info.full_name.get()));
+  if (info.font_name) line("FontName " + oneLine(info.font_name.get()));
+  const char* family = info.family_name.get() ? info.family_name.get() : info.pref_family_name.get();
   if (family) line("FamilyName " + oneLine(family));
   {
     const bool weightAxis = axis && axis->FindAxis("weight") >= 0;
     line("Weight " + (weightAxis    ? std::string("All")
-                      : info.weight ? oneLine(info.weight)
+                      : info.weight ? oneLine(info.weight.get())
                                     : std::string("Roman")));
   }
-  if (info.copyright) line("Notice " + oneLine(info.copyright));
-  if (info.version) line("Version " + oneLine(info.version));
+  if (info.copyright) line("Notice " + oneLine(info.copyright.get()));
+  if (info.version) line("Version " + oneLine(info.version.get()));
   line(std::string("IsFixedPitch ") + (info.is_fixed_pitch ? "true" : "false"));
   line("ItalicAngle " + FormatFixed(info.italic_angle, 2));
   {
@@ -947,11 +947,11 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
     }
     char name[512];
     if (info.font_name && axis) {
-      axis->MakeInstanceName(name, sizeof name, info.font_name, &wv, "_");
+      axis->MakeInstanceName(name, sizeof name, info.font_name.get(), &wv, "_");
       line("FontName " + oneLine(name));
     }
     if (info.full_name && axis) {
-      axis->MakeInstanceName(name, sizeof name, info.full_name, &wv, " ");
+      axis->MakeInstanceName(name, sizeof name, info.full_name.get(), &wv, " ");
       line("FullName " + oneLine(name));
     }
     if (family) line("FamilyName " + oneLine(family));

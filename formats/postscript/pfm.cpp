@@ -123,13 +123,13 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   std::string face;
   {
     std::string source =
-        metricsfile::FirstSet({menu_name, family_name, pref_family_name, font_name}, kMaxName);
+        metricsfile::FirstSet({menu_name.get(), family_name.get(), pref_family_name.get(), font_name.get()}, kMaxName);
     char shortened[31];
     ShortenFontName(shortened, source.c_str(), 30);
     face = shortened;
   }
   const std::string driver =
-      metricsfile::FirstSet({font_name, family_name, pref_family_name}, kMaxName);
+      metricsfile::FirstSet({font_name.get(), family_name.get(), pref_family_name.get()}, kMaxName);
 
   // Kerning pairs by code.
   std::vector<PFMKERNPAIR> pairs;
@@ -166,7 +166,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   w.U16LE(0x0100);
   w.U32LE(fileSize);
   {
-    std::string c = metricsfile::CutCopyright(copyright, 60);
+    std::string c = metricsfile::CutCopyright(copyright.get(), 60);
     uint8 field[60] = {};
     std::memcpy(field, c.data(), std::min<size_t>(c.size(), 60));
     w.Bytes(field, 60);
@@ -400,7 +400,7 @@ int FONTMETRICS::ReadPFM(const char* path) {
   }
   {
     std::string style = italic ? "Italic" : "";
-    if (weight_code >= 0 && weight_code != 400 && weight) style += weight;
+    if (weight_code >= 0 && weight_code != 400 && weight.get()) style += weight.get();
     if (style.empty()) style = "Regular";
     SetString(&style_name, style.c_str());
   }

@@ -154,9 +154,9 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
   if (!(flags & (kSaveMetricsPFM | kSaveMetricsAFM))) return -1;
 
   std::string menuSource = metricsfile::FirstSet(
-      {info.menu_name, info.family_name, info.pref_family_name, info.font_name}, 255);
+      {info.menu_name.get(), info.family_name.get(), info.pref_family_name.get(), info.font_name.get()}, 255);
   std::string nameSource =
-      metricsfile::FirstSet({info.font_name, info.family_name, info.pref_family_name}, 255);
+      metricsfile::FirstSet({info.font_name.get(), info.family_name.get(), info.pref_family_name.get()}, 255);
 
   WEIGHTVECTOR wv;
   if (master < 0) {
@@ -251,7 +251,7 @@ int FONT::LoadMetricsFiles(const char* path, int master) {
     // An AFM gives the style only as a weight name and an italic angle;
     // without this the font would take the record's defaults (regular,
     // weight unknown) for its own.
-    const int weightValue = WeightFromName(record.weight);
+    const int weightValue = WeightFromName(record.weight.get());
     record.weight_code = weightValue > 0 ? weightValue : info.weight_code;
     record.UpdateStyle();
     const std::string inf = FindFile(folder, at.base + ".inf");
@@ -259,8 +259,8 @@ int FONT::LoadMetricsFiles(const char* path, int master) {
       if (int r = record.ReadINF(inf.c_str())) return r;
   }
 
-  FreeString(&info.menu_name);
-  FreeString(&info.apple_name);
+  info.menu_name.reset();
+  info.apple_name.reset();
   ApplyMetrics(&record, kApplyDimensions | kApplyKerningReplace, 0.1, master);
   return 0;
 }
@@ -280,27 +280,27 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
     if (record->weight_vector.count == Masters()) info.weight_vector.Assign(&record->weight_vector);
     info.unique_id = record->unique_id;
     info.font_style = record->font_style;
-    SetString(&info.version, record->version);
-    SetString(&info.notice, record->notice);
-    SetString(&info.font_name, record->font_name);
-    SetString(&info.full_name, record->full_name);
-    SetString(&info.mac_compatible, record->mac_compatible);
-    SetString(&info.family_name, record->family_name);
-    SetString(&info.menu_name, record->menu_name);
-    SetString(&info.weight, record->weight);
-    SetString(&info.width, record->width);
-    SetString(&info.copyright, record->copyright);
-    SetString(&info.source, record->source);
-    SetString(&info.license, record->license);
-    SetString(&info.license_url, record->license_url);
-    SetString(&info.trademark, record->trademark);
-    SetString(&info.designer, record->designer);
-    SetString(&info.designer_url, record->designer_url);
-    SetString(&info.vendor_url, record->vendor_url);
-    SetString(&info.style_name, record->style_name);
-    SetString(&info.pref_style_name, record->pref_style_name);
-    SetString(&info.tt_version, record->tt_version);
-    SetString(&info.tt_u_id, record->tt_u_id);
+    SetString(&info.version, record->version.get());
+    SetString(&info.notice, record->notice.get());
+    SetString(&info.font_name, record->font_name.get());
+    SetString(&info.full_name, record->full_name.get());
+    SetString(&info.mac_compatible, record->mac_compatible.get());
+    SetString(&info.family_name, record->family_name.get());
+    SetString(&info.menu_name, record->menu_name.get());
+    SetString(&info.weight, record->weight.get());
+    SetString(&info.width, record->width.get());
+    SetString(&info.copyright, record->copyright.get());
+    SetString(&info.source, record->source.get());
+    SetString(&info.license, record->license.get());
+    SetString(&info.license_url, record->license_url.get());
+    SetString(&info.trademark, record->trademark.get());
+    SetString(&info.designer, record->designer.get());
+    SetString(&info.designer_url, record->designer_url.get());
+    SetString(&info.vendor_url, record->vendor_url.get());
+    SetString(&info.style_name, record->style_name.get());
+    SetString(&info.pref_style_name, record->pref_style_name.get());
+    SetString(&info.tt_version, record->tt_version.get());
+    SetString(&info.tt_u_id, record->tt_u_id.get());
     info.year = record->year;
     info.version_major = record->version_major;
     info.version_minor = record->version_minor;
@@ -313,15 +313,15 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
 
   if (flags & kApplyDimensions) {
     if (record->default_character) SetString(&default_character, record->default_character.get());
-    if (!info.weight) SetString(&info.weight, record->weight);
-    if (!info.style_name) SetString(&info.style_name, record->style_name);
-    if (record->menu_name && !info.menu_name) SetString(&info.menu_name, record->menu_name);
-    if (record->apple_name && !info.apple_name) SetString(&info.apple_name, record->apple_name);
+    if (!info.weight) SetString(&info.weight, record->weight.get());
+    if (!info.style_name) SetString(&info.style_name, record->style_name.get());
+    if (record->menu_name && !info.menu_name) SetString(&info.menu_name, record->menu_name.get());
+    if (record->apple_name && !info.apple_name) SetString(&info.apple_name, record->apple_name.get());
     info.font_style = record->font_style;
     info.pcl_id = record->pcl_id;
     info.vp_id = record->vp_id;
     info.ms_id = record->ms_id;
-    SetString(&info.pcl_chars_set, record->pcl_chars_set);
+    SetString(&info.pcl_chars_set, record->pcl_chars_set.get());
     info.ms_charset = record->ms_charset;
     // The underline values are lengths like the others: in font units.
     info.underline_position = Clamp16(record->underline_position * r);

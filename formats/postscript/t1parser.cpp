@@ -254,7 +254,7 @@ void T1ISTREAM::CompleteFont(FONT* font, PARSESTATE& st) {
   font->ttinfo.Clear();
   font->ttinfo.SetDefaults(info.upm);
 
-  SetString(&info.apple_name, info.font_name);
+  SetString(&info.apple_name, info.font_name.get());
   info.UpdateStyle();
 
   UnixTimeToMac(font->ttinfo.head_creation, int64(WallClock()));

@@ -433,9 +433,9 @@ void T1ESTREAM::HeaderStart(FONT* font, const std::string& fontName, const std::
   const bool preview = (flags_ & T1E_PREVIEW) != 0;
   Put("%!PS-AdobeFont-1.0: ");
   Put(fontName);
-  if (info.version && *info.version) {
+  if (info.version && info.version[0]) {
     Put(" ");
-    Put(info.version);
+    Put(info.version.get());
   }
   Line();
   Put("%%CreationDate: ");
@@ -453,16 +453,16 @@ void T1ESTREAM::HeaderStart(FONT* font, const std::string& fontName, const std::
   Keyword(T1KW_DUP);
   Keyword(T1KW_BEGIN);
   Line();
-  Text(T1KW_VERSION, info.version && *info.version ? info.version : "001.001");
+  Text(T1KW_VERSION, info.version && info.version[0] ? info.version.get() : "001.001");
   // The model keeps these two the other way round: its notice text is the
   // font's /Copyright and its copyright text the /Notice.
-  if (info.notice && *info.notice && !preview) {
-    const bool trademark = (flags_ & T1E_TRADEMARK_AS_COPYRIGHT) && info.trademark && *info.trademark;
-    Text(T1KW_COPYRIGHT, trademark ? info.trademark : info.notice);
+  if (info.notice && info.notice[0] && !preview) {
+    const bool trademark = (flags_ & T1E_TRADEMARK_AS_COPYRIGHT) && info.trademark && info.trademark[0];
+    Text(T1KW_COPYRIGHT, trademark ? info.trademark.get() : info.notice.get());
   }
-  if (info.copyright && *info.copyright && !preview) Text(T1KW_NOTICE, info.copyright);
+  if (info.copyright && info.copyright[0] && !preview) Text(T1KW_NOTICE, info.copyright.get());
   if (!preview) Text(T1KW_FULLNAME, fullName.c_str());
-  Text(T1KW_FAMILYNAME, info.family_name && *info.family_name ? info.family_name : "Untitled");
+  Text(T1KW_FAMILYNAME, info.family_name && info.family_name[0] ? info.family_name.get() : "Untitled");
   Keyword(T1KW_ITALICANGLE);
   Real(info.italic_angle, 2);
   Keyword(T1KW_DEF);
@@ -571,22 +571,22 @@ void T1ESTREAM::Header(FONT* font) {
   const bool instance = masters_ > 1 && font->axis;
   selector_ = 1;
 
-  std::string fontName = info.font_name && *info.font_name ? info.font_name : "Untitled";
-  std::string fullName = info.full_name && *info.full_name ? info.full_name : fontName;
-  if (instance && !preview && info.font_name && *info.font_name) {
+  std::string fontName = info.font_name && info.font_name[0] ? info.font_name.get() : "Untitled";
+  std::string fullName = info.full_name && info.full_name[0] ? info.full_name.get() : fontName;
+  if (instance && !preview && info.font_name && info.font_name[0]) {
     char buf[256];
-    font->axis->MakeInstanceName(buf, sizeof buf, info.font_name, &weights_, "_");
+    font->axis->MakeInstanceName(buf, sizeof buf, info.font_name.get(), &weights_, "_");
     fontName = buf;
   }
-  if (instance && info.full_name && *info.full_name) {
+  if (instance && info.full_name && info.full_name[0]) {
     char buf[256];
-    font->axis->MakeInstanceName(buf, sizeof buf, info.full_name, &weights_, " ");
+    font->axis->MakeInstanceName(buf, sizeof buf, info.full_name.get(), &weights_, " ");
     fullName = buf;
   }
 
   HeaderStart(font, fontName, fullName, 11);
   {
-    const char* weight = info.weight;
+    const char* weight = info.weight.get();
     if (!weight || !*weight || strcasecmp(weight, "All") == 0)
       weight = ForceBoldAtInstance(font->masterSet, weights_) ? "Bold" : "Roman";
     Text(T1KW_WEIGHT, weight);

@@ -157,8 +157,8 @@ void T1ESTREAM::MultipleMasterHeader(FONT* font) {
   const MM_DESIGN& d = *font->axis;
   const int n = masters_;
   selector_ = 1;
-  const std::string fontName = info.font_name && *info.font_name ? info.font_name : "Untitled";
-  const std::string fullName = info.full_name && *info.full_name ? info.full_name : fontName;
+  const std::string fontName = info.font_name && info.font_name[0] ? info.font_name.get() : "Untitled";
+  const std::string fullName = info.full_name && info.full_name[0] ? info.full_name.get() : fontName;
   auto line = [&](const std::string& text) {
     Put(text);
     Line();
@@ -167,7 +167,7 @@ void T1ESTREAM::MultipleMasterHeader(FONT* font) {
   HeaderStart(font, fontName, fullName, 17);
   // A font with a weight axis holds every weight.
   const char* weight = d.FindAxis("weight") >= 0 ? "All"
-                       : info.weight && *info.weight ? info.weight
+                       : info.weight && info.weight[0] ? info.weight.get()
                                                      : "Roman";
   Text(T1KW_WEIGHT, weight);
   {

@@ -141,10 +141,10 @@ std::string TableBlocks(const FONT* font) {
   out << ";\n";
   out << "  FamilyClass " << (uint32(tt.os2_s_family_class) & 0xFFFF) << ";\n";
   int32 weight = info.weight_code;
-  if (weight <= 0) weight = WeightFromName(info.weight);
+  if (weight <= 0) weight = WeightFromName(info.weight.get());
   if (weight <= 0) weight = 400;
   out << "  WeightClass " << std::clamp<int32>(weight, 1, 1000) << ";\n";
-  out << "  WidthClass " << std::clamp<int32>(WidthFromName(info.style_name), 1, 9) << ";\n";
+  out << "  WidthClass " << std::clamp<int32>(WidthFromName(info.style_name.get()), 1, 9) << ";\n";
   const uint16 winAscent = ScaledU16(tt.os2_us_win_ascent, s);
   const uint16 winDescent = ScaledU16(tt.os2_us_win_descent, s);
   if (winAscent || winDescent)
@@ -369,22 +369,22 @@ std::vector<OTF_NAME> OtfNameRecords(const FONT* font, int fontNames) {
     auto add = [&](uint16 id, const char* text) {
       if (HasText(text)) entries.emplace_back(id, text);
     };
-    const std::string family = HasText(info.family_name) ? info.family_name : "Untitled";
-    const std::string style = HasText(info.style_name) ? info.style_name : "Regular";
-    add(0, info.copyright);
-    add(16, HasText(info.pref_family_name) ? info.pref_family_name : info.family_name);
-    add(17, HasText(info.pref_style_name) ? info.pref_style_name : info.style_name);
+    const std::string family = HasText(info.family_name.get()) ? info.family_name.get() : "Untitled";
+    const std::string style = HasText(info.style_name.get()) ? info.style_name.get() : "Regular";
+    add(0, info.copyright.get());
+    add(16, HasText(info.pref_family_name.get()) ? info.pref_family_name.get() : info.family_name.get());
+    add(17, HasText(info.pref_style_name.get()) ? info.pref_style_name.get() : info.style_name.get());
     add(1, family.c_str());
     add(2, style.c_str());
-    add(3, HasText(info.tt_u_id) ? info.tt_u_id : "KORVANE30:OTFEXPORT");
-    const std::string full = HasText(info.full_name)
-                                 ? std::string(info.full_name)
-                                 : family + (HasText(info.style_name) ? info.style_name : "");
+    add(3, HasText(info.tt_u_id.get()) ? info.tt_u_id.get() : "KORVANE30:OTFEXPORT");
+    const std::string full = HasText(info.full_name.get())
+                                 ? std::string(info.full_name.get())
+                                 : family + (HasText(info.style_name.get()) ? info.style_name.get() : "");
     add(4, full.c_str());
-    add(5, HasText(info.tt_version) ? info.tt_version : info.version);
+    add(5, HasText(info.tt_version.get()) ? info.tt_version.get() : info.version.get());
     std::string ps;
-    if (HasText(info.font_name)) {
-      ps = info.font_name;
+    if (HasText(info.font_name.get())) {
+      ps = info.font_name.get();
     } else {
       for (char ch : family) {
         const int c = static_cast<unsigned char>(ch);
@@ -392,16 +392,16 @@ std::vector<OTF_NAME> OtfNameRecords(const FONT* font, int fontNames) {
       }
     }
     add(6, ps.c_str());
-    add(7, info.trademark);
-    add(8, info.source);
-    add(9, info.designer);
-    add(12, info.designer_url);
-    add(10, info.notice);
-    add(11, info.vendor_url);
-    add(13, info.license);
-    add(14, info.license_url);
-    add(18, info.mac_compatible);
-    add(19, info.sampleText);
+    add(7, info.trademark.get());
+    add(8, info.source.get());
+    add(9, info.designer.get());
+    add(12, info.designer_url.get());
+    add(10, info.notice.get());
+    add(11, info.vendor_url.get());
+    add(13, info.license.get());
+    add(14, info.license_url.get());
+    add(18, info.mac_compatible.get());
+    add(19, info.sampleText.get());
     for (const auto& [id, text] : entries) out.push_back({3, 1, 0x409, id, wide(text)});
     for (const auto& [id, text] : entries) out.push_back({1, 0, 0, id, wide(text)});
   }
@@ -485,7 +485,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   if (!builder) return report.Fail("out of memory");
   if (!font || !type1Path || !*type1Path) return report.Fail("no font to build");
   // The names of the font come from its family: without one there is no font.
-  if (!HasText(font->info.family_name)) return report.Fail("Family name is not defined");
+  if (!HasText(font->info.family_name.get())) return report.Fail("Family name is not defined");
 
   // The Type 1 input.
   std::vector<uint8> pfb;
@@ -504,7 +504,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     target += ".otf";
   }
   std::string psName = PfbFontName(pfb);
-  if (psName.empty()) psName = HasText(font->info.font_name) ? font->info.font_name : "Untitled";
+  if (psName.empty()) psName = HasText(font->info.font_name.get()) ? font->info.font_name.get() : "Untitled";
 
   // The converter's files, in a private folder of their own.
   if (::access(builder->converter.c_str(), X_OK) != 0)
@@ -516,8 +516,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
                     order = work.File("GlyphOrderAndAliasDB"), built = work.File("font.otf"),
                     log = work.File("messages.txt");
   std::string menuText =
-      "[" + psName + "]\nf=" + FeatureString(font->info.family_name, 63) + "\ns=" +
-      FeatureString(HasText(font->info.style_name) ? font->info.style_name : "Regular", 63) + "\n";
+      "[" + psName + "]\nf=" + FeatureString(font->info.family_name.get(), 63) + "\ns=" +
+      FeatureString(HasText(font->info.style_name.get()) ? font->info.style_name.get() : "Regular", 63) + "\n";
   if (!WriteText(fea, TableBlocks(font))) return report.Fail(FileError(fea));
   if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
   if (!WriteText(order, GlyphOrderDB(font, byCode))) return report.Fail(FileError(order));

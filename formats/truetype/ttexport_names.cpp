@@ -40,18 +40,18 @@ void TT_EXPORT::WriteNames(WORK& w) {
   const int32 which = w.settings.TTEFontNames;
 
   if (w.preview || which != 2) {
-    const std::string family = HasText(info.family_name) ? info.family_name : "Untitled";
-    const std::string style = HasText(info.style_name) ? info.style_name : "Regular";
+    const std::string family = HasText(info.family_name.get()) ? info.family_name.get() : "Untitled";
+    const std::string style = HasText(info.style_name.get()) ? info.style_name.get() : "Regular";
     const std::string full =
-        !w.preview && HasText(info.full_name) ? std::string(info.full_name) : family + style;
+        !w.preview && HasText(info.full_name.get()) ? std::string(info.full_name.get()) : family + style;
     std::string version;
-    if (HasText(info.tt_version))
-      version = info.tt_version;
-    else if (HasText(info.version))
-      version = std::string("Version ") + info.version;
+    if (HasText(info.tt_version.get()))
+      version = info.tt_version.get();
+    else if (HasText(info.version.get()))
+      version = std::string("Version ") + info.version.get();
     std::string psName;
-    if (!w.preview && HasText(info.font_name)) {
-      psName = info.font_name;
+    if (!w.preview && HasText(info.font_name.get())) {
+      psName = info.font_name.get();
     } else {
       for (char ch : family) {
         const int c = static_cast<unsigned char>(ch);
@@ -68,26 +68,26 @@ void TT_EXPORT::WriteNames(WORK& w) {
     auto add = [&](uint16 id, const char* text) {
       if (HasText(text)) entries.push_back({id, text});
     };
-    if (!w.preview) add(0, info.copyright);
+    if (!w.preview) add(0, info.copyright.get());
     add(1, family.c_str());
     add(2, style.c_str());
-    add(3, HasText(info.tt_u_id) ? info.tt_u_id : "KORVANE30:TTEXPORT");
+    add(3, HasText(info.tt_u_id.get()) ? info.tt_u_id.get() : "KORVANE30:TTEXPORT");
     add(4, full.c_str());
     add(5, version.c_str());
     add(6, psName.c_str());
     if (!w.preview) {
-      add(7, info.trademark);
-      add(8, info.source);
-      add(9, info.designer);
-      add(10, info.notice);
-      add(11, info.vendor_url);
-      add(12, info.designer_url);
-      add(13, info.license);
-      add(14, info.license_url);
-      add(16, info.pref_family_name);
-      add(17, info.pref_style_name);
-      add(18, info.mac_compatible);
-      add(19, info.sampleText);
+      add(7, info.trademark.get());
+      add(8, info.source.get());
+      add(9, info.designer.get());
+      add(10, info.notice.get());
+      add(11, info.vendor_url.get());
+      add(12, info.designer_url.get());
+      add(13, info.license.get());
+      add(14, info.license_url.get());
+      add(16, info.pref_family_name.get());
+      add(17, info.pref_style_name.get());
+      add(18, info.mac_compatible.get());
+      add(19, info.sampleText.get());
     }
     // Texts of the model are code page 1252; the records take them as
     // Unicode, so the Macintosh ones are written in Mac Roman correctly.
@@ -100,10 +100,10 @@ void TT_EXPORT::WriteNames(WORK& w) {
       name->Set(TTNameRecord(3, w.winEncoding, 1033, e.id, text.c_str()));
     }
     if (!w.preview && w.options->TTESmartMacNames) {
-      if (HasText(info.pref_family_name))
-        name->Set(TTNameRecord(1, 0, 0, 1, NameTextToWide(info.pref_family_name, false).c_str()));
-      if (HasText(info.pref_style_name))
-        name->Set(TTNameRecord(1, 0, 0, 2, NameTextToWide(info.pref_style_name, false).c_str()));
+      if (HasText(info.pref_family_name.get()))
+        name->Set(TTNameRecord(1, 0, 0, 1, NameTextToWide(info.pref_family_name.get(), false).c_str()));
+      if (HasText(info.pref_style_name.get()))
+        name->Set(TTNameRecord(1, 0, 0, 2, NameTextToWide(info.pref_style_name.get(), false).c_str()));
     }
   }
 
@@ -152,10 +152,10 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
     os2->state = kTTChanged;
     os2->version = 2;
     int32 weight = info.weight_code;
-    if (weight <= 0) weight = WeightFromName(info.weight);
+    if (weight <= 0) weight = WeightFromName(info.weight.get());
     if (weight <= 0) weight = 400;
     os2->usWeightClass = uint16(std::min(weight, 1000));
-    os2->usWidthClass = uint16(WidthFromName(info.style_name));
+    os2->usWidthClass = uint16(WidthFromName(info.style_name.get()));
     os2->fsType = w.preview ? 0 : uint16(tt.os2_fs_type);
     os2->ySubscriptXSize = Scaled(tt.os2_y_subscript_x_size, s);
     os2->ySubscriptYSize = Scaled(tt.os2_y_subscript_y_size, s);

@@ -68,7 +68,7 @@ void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
     if (!sub && (sub = FindSubtable(cmap, 3, 0))) {
       kind = kMapSymbol;
       font->info.ms_charset = FONTINFO::kCharsetSymbol;
-      FreeString(&font->info.pcl_chars_set);
+      font->info.pcl_chars_set.reset();
     }
     for (int e = 2; e <= 5 && !sub; ++e) {
       TTcmapSubtable* cjk = FindSubtable(cmap, 3, e);

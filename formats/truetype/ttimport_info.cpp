@@ -127,7 +127,7 @@ void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
   }
 
   auto text = [&](int id) { return TextOf(FindName(name, platform, language, id)); };
-  auto set = [&](char** field, int id) {
+  auto set = [&](std::unique_ptr<char[]>* field, int id) {
     const std::string s = text(id);
     SetString(field, s.empty() ? nullptr : s.c_str());
   };
@@ -155,8 +155,8 @@ void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
     set(&info.apple_name, 18);
     set(&info.sampleText, 19);
     if (!info.font_name) {
-      std::string made = info.family_name ? info.family_name : "";
-      if (info.style_name && info.style_name[0]) made += std::string("-") + info.style_name;
+      std::string made = info.family_name.get() ? info.family_name.get() : "";
+      if (info.style_name && info.style_name[0]) made += std::string("-") + info.style_name.get();
       made.erase(std::remove_if(made.begin(), made.end(), [](char c) { return uint8(c) <= 32; }),
                  made.end());
       SetString(&info.font_name, made.empty() ? nullptr : made.c_str());
@@ -165,8 +165,8 @@ void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
     SetString(&info.family_name, "UntitledTrueType");
     SetString(&info.font_name, "UntitledTrueType");
   }
-  SetString(&info.menu_name, info.family_name);
-  if (!info.apple_name) SetString(&info.apple_name, info.family_name);
+  SetString(&info.menu_name, info.family_name.get());
+  if (!info.apple_name) SetString(&info.apple_name, info.family_name.get());
   if (os2) std::memcpy(info.vendor, os2->achVendID, 4);
 
   if (flags & kTTIKeepTrueType) ImportHintingData(font);

@@ -122,7 +122,7 @@ TEST(BlendFonts, CompatibleOutlinesLieHalfway) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(r.unmatched);  // "l"
     EXPECT_EQ(d->info.upm, 1000);
-    EXPECT_STREQ(d->info.font_name, "Untitled");
+    EXPECT_STREQ(d->info.font_name.get(), "Untitled");
     EXPECT_GT(calls, 5);
     const double f = amount * 0.01;
     for (const char* n : {"a", "o", "H", "S"}) {
@@ -238,8 +238,8 @@ TEST(BlendFonts, BuildsTheMultipleMasterFont) {
   ASSERT_NE(d->axis, nullptr);
   EXPECT_EQ(d->axis->axisCount, 1);
   EXPECT_STREQ(d->axis->axes[0]->name, "Width");
-  EXPECT_STREQ(d->info.family_name, "DejaVu SansMM");
-  EXPECT_STREQ(d->info.font_name, "DejaVuSansMM");
+  EXPECT_STREQ(d->info.family_name.get(), "DejaVu SansMM");
+  EXPECT_STREQ(d->info.font_name.get(), "DejaVuSansMM");
   for (const char* n : {"a", "o", "H", "S"}) {
     const GLYPH* g = d->GlyphByName(n);
     ASSERT_NE(g, nullptr) << n;

@@ -327,8 +327,8 @@ TEST_F(BlendFontsDialog, SelectedDestinationGlyphsAndTheMultipleMasterMode) {
   FONT* d = frame.added[0].get();
   ASSERT_NE(d->axis, nullptr);
   EXPECT_STREQ(d->axis->axes[0]->name, "Contrast");
-  EXPECT_STREQ(d->info.family_name, "DejaVu SansMM");
-  EXPECT_STREQ(d->info.font_name, "DejaVuSansMM");
+  EXPECT_STREQ(d->info.family_name.get(), "DejaVu SansMM");
+  EXPECT_STREQ(d->info.font_name.get(), "DejaVuSansMM");
   const GLYPH* g = d->GlyphByName("a");
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->masters, 2);

@@ -159,8 +159,8 @@ TEST_F(FileCommands, UserRoad) {
   ASSERT_TRUE(Run(ID_FILE_OPEN));
   EXPECT_EQ(shownName, "C059-Roman");
   ASSERT_EQ(g_fontList.Count(), 2);
-  EXPECT_STREQ(Font(0)->info.font_name, "C059-Roman");
-  EXPECT_STREQ(Font(1)->info.font_name, "DejaVuSans");
+  EXPECT_STREQ(Font(0)->info.font_name.get(), "C059-Roman");
+  EXPECT_STREQ(Font(1)->info.font_name.get(), "DejaVuSans");
   EXPECT_EQ(Recent(), (std::vector<std::string>{ttf, pfa}));
 
   // Save As of DejaVu Sans (the current font).

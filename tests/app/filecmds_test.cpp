@@ -105,7 +105,7 @@ TEST_F(FileCommands, OpenShowsEveryFailureAndOpensTheRest) {
     if (expected[i].start.empty() && expected[i].end.empty()) EXPECT_EQ(reason, "");
   }
   ASSERT_EQ(g_fontList.Count(), 1);
-  EXPECT_STREQ(Font(0)->info.font_name, "NimbusSans-Regular");
+  EXPECT_STREQ(Font(0)->info.font_name.get(), "NimbusSans-Regular");
   EXPECT_EQ(Recent(), std::vector<std::string>{dir.File("good.pfb")});
   EXPECT_STREQ(Profile::Instance().GetString("Directories", "FontOpen", "").c_str(),
                (dir.File("") ).c_str());
@@ -201,7 +201,7 @@ TEST_F(FileCommands, CollectionMembersAreChosen) {
   EXPECT_TRUE(okAfterAll);
   EXPECT_FALSE(okAfterNone);
   ASSERT_EQ(g_fontList.Count(), 1);
-  EXPECT_STREQ(Font(0)->info.font_name, "LiberationSerif-Bold");
+  EXPECT_STREQ(Font(0)->info.font_name.get(), "LiberationSerif-Bold");
 }
 
 TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
@@ -536,7 +536,7 @@ TEST_F(FileCommands, RevertGivesBackTheFile) {
   std::vector<std::string> shown;
   modals.Then(Answer(&shown, 2));
   ASSERT_TRUE(Run(ID_FILE_REVERT));
-  EXPECT_STREQ(font->info.font_name, "Changed");
+  EXPECT_STREQ(font->info.font_name.get(), "Changed");
   modals.Then(Answer(&shown, 1));
   ASSERT_TRUE(Run(ID_FILE_REVERT));
   EXPECT_EQ(shown, std::vector<std::string>(2, "Do you want to revert current font to the last saved version? | "));
@@ -546,8 +546,8 @@ TEST_F(FileCommands, RevertGivesBackTheFile) {
   const FONT* f = fresh.CurrentFont();
   EXPECT_EQ(font->GlyphCount(), glyphs);
   EXPECT_EQ(font->GlyphCount(), f->GlyphCount());
-  EXPECT_STREQ(font->info.font_name, f->info.font_name);
-  EXPECT_STREQ(font->info.full_name, f->info.full_name);
+  EXPECT_STREQ(font->info.font_name.get(), f->info.font_name.get());
+  EXPECT_STREQ(font->info.full_name.get(), f->info.full_name.get());
   EXPECT_EQ(font->masterSet.masters[0].ascender, f->masterSet.masters[0].ascender);
   for (int32 i = 0; i < f->GlyphCount(); ++i)
     EXPECT_STREQ(font->glyphs->items[i]->GetName(), f->glyphs->items[i]->GetName());

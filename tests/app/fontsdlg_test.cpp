@@ -111,7 +111,7 @@ TEST_F(FontsPanelTest, FontsStandUnderTheirFamilyAndAGroupClosesWhole) {
   FontsPanel()->Close();
   QApplication::processEvents();
   ASSERT_EQ(g_fontList.Count(), 1);
-  EXPECT_STREQ(g_fontList.GetFont(0)->info.font_name, "NimbusSans-Regular");
+  EXPECT_STREQ(g_fontList.GetFont(0)->info.font_name.get(), "NimbusSans-Regular");
   EXPECT_EQ(g_fontList.current, 0);
   EXPECT_EQ(Tree(), "Nimbus Sans{Nimbus Sans [NimbusSans-Regular.pfb]}");
   EXPECT_EQ(FontsPanel()->GetSelectedFont(), 0);

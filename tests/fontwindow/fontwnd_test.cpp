@@ -405,17 +405,16 @@ TEST_F(FontWindowTest, MessagesFollowClosedFontsAndTheCurrentGlyph) {
   // UM_GLYPHSETCHANGED with flag 4 refreshes without rebuilding the cells,
   // and retitles; flag 2 rebuilds them.
   w0->OnCommand(ID_FONT_MODE_NAMES);
-  char* fullName = f0->info.full_name;
-  f0->info.full_name = nullptr;
+  std::unique_ptr<char[]> fullName = std::move(f0->info.full_name);
   const int32 other = ENCODINGLIST::Entry(ENCODINGLIST::Count() - 1)->number;
   const int before3 = f0->GetCellGlyphIndex(0xC0);
   f0->SetEncoding(other);
   win::SendMessage(w0, UM_GLYPHSETCHANGED, WParam(0), GLYPHSET_KEEPPANELS);
   EXPECT_EQ(f0->GetCellGlyphIndex(0xC0), before3);
   EXPECT_EQ(w0->windowTitle(), QStringLiteral("Font - %1 [%2]")
-                                   .arg(QString::fromLatin1(f0->info.font_name))
+                                   .arg(QString::fromLatin1(f0->info.font_name.get()))
                                    .arg(QString::fromLatin1(sysfiles::kDejaVuSans)));
-  f0->info.full_name = fullName;
+  f0->info.full_name = std::move(fullName);
   win::SendMessage(w0, UM_GLYPHSETCHANGED, WParam(0), GLYPHSET_CELLMAP);
   f0->MapEncoding();
   std::vector<int> rebuilt;

@@ -161,7 +161,7 @@ TEST_F(RealFont, ADriveThroughTheViewOnATrueTypeAndAType1Glyph) {
     view_->UpdateWindow();
     const QImage shot = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shot.save(QString::fromStdString(std::string(KORVANE_BUILD_DIR) + "/glyphview_" +
-                                     std::string(f->info.font_name ? f->info.font_name : "font") +
+                                     std::string(f->info.font_name ? f->info.font_name.get() : "font") +
                                      ".png"));
     IPOINT ink, paper;
     view_->view.MapPointInt(&ink, centreGlyph.x + 2, centreGlyph.y - 10);

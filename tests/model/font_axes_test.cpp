@@ -91,7 +91,7 @@ TEST(FontAxes, OneMasterFontGainsAnAxis) {
   EXPECT_EQ(f->Masters(), 2);
   EXPECT_EQ(f->templateOutline, nullptr);
   EXPECT_EQ(f->info.weight_code, 0);
-  EXPECT_STREQ(f->info.weight, WeightName(0));
+  EXPECT_STREQ(f->info.weight.get(), WeightName(0));
   EXPECT_EQ(f->masterSet.masters[1].stdHW, f->masterSet.masters[0].stdHW);
   for (int i = 0; i < f->GlyphCount(); ++i) {
     const GLYPH* g = f->GetGlyph(i);
@@ -109,7 +109,7 @@ TEST(FontAxes, OpticalKeepsTheNamesAndSixteenMastersRefuse) {
   ASSERT_EQ(f->AddAxis("Optical"), 1);
   EXPECT_EQ(f->Masters(), 16);
   EXPECT_EQ(f->info.weight_code, 700);
-  EXPECT_STREQ(f->info.weight, "Bold");
+  EXPECT_STREQ(f->info.weight.get(), "Bold");
   const std::string before = Dump(f->GetGlyph(0));
   EXPECT_EQ(f->AddAxis("Fifth"), 0);
   EXPECT_EQ(f->Masters(), 16);

@@ -175,7 +175,7 @@ TEST_F(CopiesTest, AssignCopiesEverythingAndTellsTheHookAboutOldGlyphs) {
   f.changeHook = RecordingHook;
   f.Assign(&src, true);
   EXPECT_EQ(HookLog(), (std::vector<HookCall>{Removed(0), Removed(1)}));
-  EXPECT_STREQ(f.info.font_name, "Source");
+  EXPECT_STREQ(f.info.font_name.get(), "Source");
   EXPECT_EQ(f.info.upm, 2048);
   EXPECT_EQ(Names(f), (std::vector<std::string>{"a", "(null)", "b"}));
   EXPECT_NE(f.GetGlyph(0), src.GetGlyph(0));
@@ -289,7 +289,7 @@ TEST_F(CopiesTest, InstanceOfTwoMastersIsTheBlend) {
   // Font values of the instance.
   EXPECT_EQ(inst->masterSet.masters[0].ascender, blend(700, 801));
   EXPECT_EQ(inst->info.weight_vector.count, 1);
-  EXPECT_STREQ(inst->info.weight, "Bold");
+  EXPECT_STREQ(inst->info.weight.get(), "Bold");
   ASSERT_NE(inst->otData, nullptr);
   EXPECT_EQ(inst->otData->FindFeature("kern"), 0);
   // The TrueType stem that stood for the stem snap value follows it.

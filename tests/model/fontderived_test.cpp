@@ -40,7 +40,7 @@ TEST(FontDerived, CopyrightYearAndOwner) {
     info.ParseCopyright();
     EXPECT_EQ(info.year, c.year);
     if (c.owner)
-      EXPECT_STREQ(info.source, c.owner);
+      EXPECT_STREQ(info.source.get(), c.owner);
     else
       EXPECT_EQ(info.source, nullptr);
   }
@@ -52,7 +52,7 @@ TEST(FontDerived, NoNoticeChangesNothing) {
   info.year = 1984;
   info.ParseCopyright();
   EXPECT_EQ(info.year, 1984);
-  EXPECT_STREQ(info.source, "Kept");
+  EXPECT_STREQ(info.source.get(), "Kept");
 }
 
 #include "model/font.h"

@@ -12,8 +12,8 @@ TEST(FontInfo, NewRecordDefaults) {
   EXPECT_EQ(f.upm, 1000);
   EXPECT_EQ(f.font_style, 64);
   EXPECT_EQ(f.weight_code, -1);
-  EXPECT_STREQ(f.width, "medium");
-  EXPECT_STREQ(f.pcl_chars_set, " 9U");
+  EXPECT_STREQ(f.width.get(), "medium");
+  EXPECT_STREQ(f.pcl_chars_set.get(), " 9U");
   EXPECT_EQ(f.fond_id, 128);
   EXPECT_EQ(f.underline_position, -100);
   EXPECT_EQ(f.underline_thickness, 50);
@@ -76,13 +76,13 @@ TEST(FontInfo, AssignMakesFreshCopies) {
   FONTINFO b;
   SetString(&b.copyright, "old");
   b.Assign(a);
-  EXPECT_STREQ(b.font_name, "Sans-Bold");
+  EXPECT_STREQ(b.font_name.get(), "Sans-Bold");
   EXPECT_NE(b.font_name, a.font_name);
-  EXPECT_STREQ(b.style_name, "Bold");
-  EXPECT_STREQ(b.sampleText, "The quick brown fox");
-  EXPECT_STREQ(b.tt_u_id, "id");
+  EXPECT_STREQ(b.style_name.get(), "Bold");
+  EXPECT_STREQ(b.sampleText.get(), "The quick brown fox");
+  EXPECT_STREQ(b.tt_u_id.get(), "id");
   EXPECT_EQ(b.copyright, nullptr);  // a missing text stays missing
-  EXPECT_STREQ(b.width, "medium");
+  EXPECT_STREQ(b.width.get(), "medium");
   EXPECT_EQ(b.weight_code, 700);
   EXPECT_EQ(b.italic_angle, -12.5);
   EXPECT_EQ(b.panose[3], 9);

@@ -99,7 +99,7 @@ TEST(FontMetrics, ScaledToAThousandUnits) {
   ASSERT_EQ(fm.glyphs[0]->kerning.count, 2);
   EXPECT_EQ(fm.glyphs[0]->kerning.items[0].glyph, 1);
   EXPECT_EQ(fm.glyphs[0]->kerning.items[0].value, -20);
-  EXPECT_STREQ(fm.weight, "normal");
+  EXPECT_STREQ(fm.weight.get(), "normal");
 
   // The Windows ascent and descent as the vertical size, when asked for.
   tables.Options().T1UseOS2 = 1;
@@ -162,8 +162,8 @@ TEST(FontMetrics, AnInstanceOfTwoMasters) {
   FONTMETRICS fm(&f, &wv, true);
   EXPECT_EQ(fm.glyphs[0]->width, 600);
   EXPECT_EQ(fm.glyphs[0]->kerning.items[0].value, -20);
-  EXPECT_NE(std::string(fm.font_name), "Mm");  // named after the instance
-  EXPECT_EQ(std::string(fm.font_name).rfind("Mm_", 0), 0u);
+  EXPECT_NE(std::string(fm.font_name.get()), "Mm");  // named after the instance
+  EXPECT_EQ(std::string(fm.font_name.get()).rfind("Mm_", 0), 0u);
 }
 
 TEST(FontMetrics, GlyphListForATemporaryFont) {

@@ -51,7 +51,7 @@ TEST(FontDimensions, PreparationPutsTheTrueTypeGlyphsFirst) {
   Put(f, BoxGlyph("B", 0, 700));
   SetString(&f.info.font_name, "Nimbus Roman\xE9-Reg ular");
   f.PrepareForGeneration(FONT::kPrepareTrueTypeOrder);
-  EXPECT_STREQ(f.info.font_name, "NimbusRoman-Regular");
+  EXPECT_STREQ(f.info.font_name.get(), "NimbusRoman-Regular");
   const std::vector<std::string> names = Names(f);
   ASSERT_GE(names.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 4),

@@ -128,6 +128,28 @@ class RESTORE {
   T value_;
 };
 
+// Gives an owned text field another text for the scope and its own text
+// back when the scope ends.
+class LENDTEXT {
+ public:
+  explicit LENDTEXT(std::unique_ptr<char[]>* place) : place_(place) {}
+  ~LENDTEXT() {
+    if (lent_) *place_ = std::move(own_);
+  }
+  LENDTEXT(const LENDTEXT&) = delete;
+  LENDTEXT& operator=(const LENDTEXT&) = delete;
+  void Lend(const char* text) {
+    if (!lent_) own_ = std::move(*place_);
+    lent_ = true;
+    SetString(place_, text);
+  }
+
+ private:
+  std::unique_ptr<char[]>* place_;
+  std::unique_ptr<char[]> own_;
+  bool lent_ = false;
+};
+
 // The list whose WriteFontFile is running: the change hook tells its frame.
 FONTLIST* g_writingList = nullptr;
 
@@ -459,13 +481,13 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   // A font without a PostScript name is written under the one its 'name'
   // table gets (the family without blanks and 8-bit letters), so that the
   // CFF font name and name ID 6 agree; the font keeps having none.
-  RESTORE<char*> fontName(&font->info.font_name);
+  LENDTEXT fontName(&font->info.font_name);
   std::string derivedName;
-  if (!font->info.font_name || !*font->info.font_name) {
-    for (const char* p = font->info.family_name; p && *p; ++p)
+  if (!font->info.font_name || !font->info.font_name[0]) {
+    for (const char* p = font->info.family_name.get(); p && *p; ++p)
       if (static_cast<unsigned char>(*p) >= 33 && static_cast<unsigned char>(*p) <= 127)
         derivedName.push_back(*p);
-    if (!derivedName.empty()) font->info.font_name = derivedName.data();
+    if (!derivedName.empty()) fontName.Lend(derivedName.c_str());
   }
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
   {

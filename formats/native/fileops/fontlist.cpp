@@ -50,8 +50,8 @@ std::string MakeSwapFile() {
 
 const char* DisplayNameOf(const FONT* font) {
   if (!font) return "Empty-Font";
-  if (font->info.full_name) return font->info.full_name;
-  if (font->info.font_name) return font->info.font_name;
+  if (font->info.full_name) return font->info.full_name.get();
+  if (font->info.font_name) return font->info.font_name.get();
   return "No-Name";
 }
 
@@ -269,10 +269,10 @@ void MakeFontFileStem(char* buffer, const FONT* font) {
   const char* name = nullptr;
   if (font) {
     const FONTINFO& fi = font->info;
-    name = fi.menu_name          ? fi.menu_name
-           : fi.family_name      ? fi.family_name
-           : fi.pref_family_name ? fi.pref_family_name
-                                 : fi.font_name;
+    name = fi.menu_name          ? fi.menu_name.get()
+           : fi.family_name      ? fi.family_name.get()
+           : fi.pref_family_name ? fi.pref_family_name.get()
+                                 : fi.font_name.get();
   }
   if (!name) name = "Untitled";
   char text[256] = {};

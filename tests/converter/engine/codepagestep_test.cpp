@@ -84,13 +84,13 @@ TEST(CodepageStep, StyleNamesAndSelectionFlags) {
     SetString(&font.info.width, c.width);
     CODEPAGE_STEP::ApplyStyle(&font, c.style);
     EXPECT_EQ(font.ttinfo.os2_fs_selection, c.sel);
-    EXPECT_STREQ(font.info.style_name ? font.info.style_name : "", c.name);
+    EXPECT_STREQ(font.info.style_name ? font.info.style_name.get() : "", c.name);
   }
   // An existing style name stays.
   FONT font;
   SetString(&font.info.style_name, "Kept");
   CODEPAGE_STEP::ApplyStyle(&font, 3);
-  EXPECT_STREQ(font.info.style_name, "Kept");
+  EXPECT_STREQ(font.info.style_name.get(), "Kept");
 }
 
 TEST(CodepageStep, NamesAndIdentifier) {
@@ -108,10 +108,10 @@ TEST(CodepageStep, NamesAndIdentifier) {
     font->chartMode = kChartEncoding;
     CODEPAGE_STEP step(0, 0, &it.source, &it.dest, &it.group);
     ASSERT_TRUE(step.ApplyNaming(font.get()));
-    EXPECT_STREQ(font->info.menu_name, c.menu);
+    EXPECT_STREQ(font->info.menu_name.get(), c.menu);
     EXPECT_EQ(font->info.fond_id, 0x2345);
-    EXPECT_STREQ(font->info.font_name, "SampleSansBold");
-    EXPECT_EQ(std::string(font->info.tt_u_id),
+    EXPECT_STREQ(font->info.font_name.get(), "SampleSansBold");
+    EXPECT_EQ(std::string(font->info.tt_u_id.get()),
               "Pelmarond 2 PC;Sample Sans Bold;2.0;" + Fixed("%x %X"));
     EXPECT_EQ(font->info.ms_id, 5);
     // Group choice -2: only the chart mode.
@@ -127,7 +127,7 @@ TEST(CodepageStep, NamesAndIdentifier) {
   font->info.ms_id = 2;
   CODEPAGE_STEP step(0, 0, &it.source, &it.dest, &it.group);
   ASSERT_TRUE(step.ApplyNaming(font.get()));
-  EXPECT_EQ(std::string(font->info.tt_u_id), "Someone;Named;1.5;" + Fixed("%x %X"));
+  EXPECT_EQ(std::string(font->info.tt_u_id.get()), "Someone;Named;1.5;" + Fixed("%x %X"));
   EXPECT_EQ(font->info.ms_id, 2);
   CODEPAGE_STEP::SetClock(nullptr);
 }

@@ -296,7 +296,7 @@ TEST_F(ReadersTest, MacType1WithItsFamilyRecord) {
   std::unique_ptr<FONT> pc = EditorRead(pfb);
   ExpectSameGlyphs(*mac, *pc);
   EXPECT_EQ(mac->info.fond_id, 1500);
-  EXPECT_STREQ(mac->info.menu_name, "Nimbus Sans");
+  EXPECT_STREQ(mac->info.menu_name.get(), "Nimbus Sans");
   // The family's leading as line gap, its kerning in the font.
   EXPECT_NEAR(mac->ttinfo.os2_s_typo_line_gap, 200, 1);
   EXPECT_GT(mac->CountKerningPairs(0), 100);
@@ -347,7 +347,7 @@ TEST_F(ReadersTest, MacTrueTypeTakesTheFamilysKerningOnlyWithoutItsOwn) {
   MakeTrueTypeSuitcase(mono, sysfiles::kDejaVuSansMono);
   std::unique_ptr<FONT> m = ReadMacTrueType(mono, false, 512, 400, 0);
   ASSERT_NE(m, nullptr);
-  EXPECT_STREQ(m->info.menu_name, "Family");
+  EXPECT_STREQ(m->info.menu_name.get(), "Family");
   EXPECT_EQ(m->CountKerningPairs(0), 1);
   EXPECT_NEAR(KernValue(*m, "A", "V"), -100 * 2048 / 1000, 3);
   // DejaVu Sans keeps its own.

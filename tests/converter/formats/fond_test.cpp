@@ -696,7 +696,7 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
   EXPECT_STREQ(metrics.glyphs[86]->name.get(), "V");
   EXPECT_GT(metrics.glyphs[65]->kerning.count, 0);
   font->ApplyMetrics(&metrics, kApplyDimensions | kApplyKerningReplace, 0.1, 0);
-  EXPECT_STREQ(font->info.menu_name, "C059");
+  EXPECT_STREQ(font->info.menu_name.get(), "C059");
   EXPECT_EQ(font->masterSet.masters[0].ascender, From412Ref(f.ascent));
   EXPECT_EQ(font->masterSet.masters[0].descender, From412Ref(f.descent));
   EXPECT_EQ(font->ttinfo.hhea_line_gap, From412Ref(f.leading));
@@ -947,7 +947,7 @@ TEST(FondMetricsTest, SingleMasterWidthsKerningAndNames) {
   font.encoding->SetName(86, "V");
   FONTMETRICS metrics;
   EXPECT_EQ(ReadFONDMetrics(&map, nullptr, &metrics, &font, 256, 1), 0);
-  EXPECT_STREQ(font.info.menu_name, "Sample");
+  EXPECT_STREQ(font.info.menu_name.get(), "Sample");
   EXPECT_EQ(metrics.master.ascender, From412Ref(0x0C00));
   ASSERT_EQ(metrics.GlyphCount(), 95);
   EXPECT_EQ(metrics.glyphs[0]->width, 250);         // code 32

@@ -56,16 +56,16 @@ inline FONT* MakeRichFont() {
   fi.weight_vector.SelectMaster(0);
 
   SetString(&fi.font_name, "Brava-Bold");
-  char** texts[] = {&fi.version,        &fi.notice,           &fi.full_name,
-                    &fi.family_name,    &fi.pref_family_name, &fi.menu_name,
-                    &fi.apple_name,     &fi.weight,           &fi.width,
-                    &fi.license,        &fi.license_url,      &fi.copyright,
-                    &fi.trademark,      &fi.designer,         &fi.designer_url,
-                    &fi.vendor_url,     &fi.source,           &fi.tt_version,
-                    &fi.tt_u_id,        &fi.style_name,       &fi.pref_style_name,
-                    &fi.mac_compatible, &fi.sampleText,       &fi.pcl_chars_set};
+  std::unique_ptr<char[]>* texts[] = {&fi.version,          &fi.notice,           &fi.full_name,
+                                      &fi.family_name,      &fi.pref_family_name, &fi.menu_name,
+                                      &fi.apple_name,       &fi.weight,           &fi.width,
+                                      &fi.license,          &fi.license_url,      &fi.copyright,
+                                      &fi.trademark,        &fi.designer,         &fi.designer_url,
+                                      &fi.vendor_url,       &fi.source,           &fi.tt_version,
+                                      &fi.tt_u_id,          &fi.style_name,       &fi.pref_style_name,
+                                      &fi.mac_compatible,   &fi.sampleText,       &fi.pcl_chars_set};
   int k = 0;
-  for (char** t : texts) {
+  for (std::unique_ptr<char[]>* t : texts) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "text %d \xE9", k++);
     SetString(t, buffer);

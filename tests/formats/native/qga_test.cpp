@@ -108,12 +108,12 @@ ReadResult* QGASample::result = nullptr;
 
 TEST_F(QGASample, FontLevelValuesAndTheirCompletion) {
   const FONTINFO& fi = Font()->info;
-  EXPECT_STREQ(fi.font_name, "QgaSample-Regular");
-  EXPECT_STREQ(fi.family_name, "Qga Sample");
-  EXPECT_STREQ(fi.full_name, "Qga Sample Regular");
+  EXPECT_STREQ(fi.font_name.get(), "QgaSample-Regular");
+  EXPECT_STREQ(fi.family_name.get(), "Qga Sample");
+  EXPECT_STREQ(fi.full_name.get(), "Qga Sample Regular");
   // The two texts come exchanged.
-  EXPECT_STREQ(fi.notice, "Qga Sample is a trademark of Sample Foundry");
-  EXPECT_STREQ(fi.copyright, "Copyright (c) 1999 Sample Foundry");
+  EXPECT_STREQ(fi.notice.get(), "Qga Sample is a trademark of Sample Foundry");
+  EXPECT_STREQ(fi.copyright.get(), "Copyright (c) 1999 Sample Foundry");
   EXPECT_EQ(fi.weight_code, 400);
   EXPECT_EQ(fi.underline_position, -100);
   EXPECT_EQ(fi.font_style, 64);
@@ -410,7 +410,7 @@ TEST(QGAOdd, SavedAsQGFAndReadBack) {
     EXPECT_EQ(a->components ? a->components->count : 0, b->components ? b->components->count : 0)
         << i;
   }
-  EXPECT_STREQ(back->info.notice, qga.font->info.notice);
+  EXPECT_STREQ(back->info.notice.get(), qga.font->info.notice.get());
   EXPECT_EQ(back->info.blue_values_num, 8);
   EXPECT_EQ(Hints(back->GetGlyph(1)->hints->hHints), Hints(qga.font->GetGlyph(1)->hints->hHints));
 }

@@ -131,7 +131,7 @@ TEST(QGF, FixedPointFontRoundTripsByteForByte) {
   EXPECT_EQ(f->Masters(), 2);
   EXPECT_EQ(f->GlyphCount(), 4);
   EXPECT_EQ(f->GetGlyph(2), nullptr);
-  EXPECT_STREQ(f->info.full_name, "text 2 \xE9");
+  EXPECT_STREQ(f->info.full_name.get(), "text 2 \xE9");
   EXPECT_EQ(f->info.weight_code, 700);
   EXPECT_EQ(f->info.italic_angle, -12.5);
   EXPECT_EQ(f->info.pcl_id, 7);
@@ -541,9 +541,9 @@ TEST(QGF, ReadsTheIndependentEncodersFile) {
   ASSERT_EQ(r.ok, 1);
   FONT* f = r.font.get();
 
-  EXPECT_STREQ(f->info.font_name, "Vesper-Bold");
-  EXPECT_STREQ(f->info.full_name, "Vesper Bold");
-  EXPECT_STREQ(f->info.copyright, "Copyright \xA9 2026");
+  EXPECT_STREQ(f->info.font_name.get(), "Vesper-Bold");
+  EXPECT_STREQ(f->info.full_name.get(), "Vesper Bold");
+  EXPECT_STREQ(f->info.copyright.get(), "Copyright \xA9 2026");
   EXPECT_EQ(f->info.menu_name, nullptr);
   EXPECT_EQ(f->info.unique_id, 4123456);
   EXPECT_EQ(f->info.weight_code, -1);

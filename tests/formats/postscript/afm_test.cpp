@@ -134,9 +134,9 @@ TEST_F(AfmFiles, UrwFilesMatchAfmLibAndSurviveAWriteAndRead) {
     EXPECT_EQ(FromRecord(back, written).chars, written.chars) << path;
     EXPECT_EQ(FromRecord(back, written).kerning, want.kerning) << path;
     EXPECT_EQ(back.encodingId, fm.encodingId);
-    EXPECT_STREQ(back.font_name, fm.font_name);
-    EXPECT_STREQ(back.full_name, fm.full_name);
-    EXPECT_STREQ(back.family_name, fm.family_name);
+    EXPECT_STREQ(back.font_name.get(), fm.font_name.get());
+    EXPECT_STREQ(back.full_name.get(), fm.full_name.get());
+    EXPECT_STREQ(back.family_name.get(), fm.family_name.get());
     EXPECT_DOUBLE_EQ(back.italic_angle, std::round(fm.italic_angle * 100) / 100);
     EXPECT_EQ(back.master.bbox[2], fm.master.bbox[2]);
     EXPECT_EQ(back.master.cap_height, fm.master.cap_height);
@@ -168,15 +168,15 @@ TEST_F(AfmFiles, HeaderFields) {
                              "EndFontMetrics\n")
                             .c_str()),
             0);
-  EXPECT_STREQ(fm.notice, "(c) 1999 Foundry");
+  EXPECT_STREQ(fm.notice.get(), "(c) 1999 Foundry");
   EXPECT_EQ(fm.unique_id, 4711);
-  EXPECT_STREQ(fm.font_name, "Test-Bold");
-  EXPECT_STREQ(fm.full_name, "Test Bold  ");  // trailing blanks stay
-  EXPECT_STREQ(fm.mac_compatible, "Test Bold  ");
-  EXPECT_STREQ(fm.family_name, "Test Family");
-  EXPECT_STREQ(fm.menu_name, "Test Family");
-  EXPECT_STREQ(fm.apple_name, "Test Family");
-  EXPECT_STREQ(fm.weight, "Semi");  // one word; the rest of its line goes
+  EXPECT_STREQ(fm.font_name.get(), "Test-Bold");
+  EXPECT_STREQ(fm.full_name.get(), "Test Bold  ");  // trailing blanks stay
+  EXPECT_STREQ(fm.mac_compatible.get(), "Test Bold  ");
+  EXPECT_STREQ(fm.family_name.get(), "Test Family");
+  EXPECT_STREQ(fm.menu_name.get(), "Test Family");
+  EXPECT_STREQ(fm.apple_name.get(), "Test Family");
+  EXPECT_STREQ(fm.weight.get(), "Semi");  // one word; the rest of its line goes
   EXPECT_DOUBLE_EQ(fm.italic_angle, -12.25);
   EXPECT_EQ(fm.is_fixed_pitch, 1);
   EXPECT_EQ(fm.panose[3], 9);
@@ -186,7 +186,7 @@ TEST_F(AfmFiles, HeaderFields) {
   EXPECT_EQ(fm.master.bbox[2], 900);
   EXPECT_EQ(fm.master.cap_height, 700);
   EXPECT_EQ(fm.master.descender, -210);
-  EXPECT_STREQ(fm.version, "001.002");
+  EXPECT_STREQ(fm.version.get(), "001.002");
   EXPECT_EQ(fm.encodingId, 0);
   EXPECT_EQ(fm.ms_charset, FONTINFO::kCharsetBitstream);
 
@@ -194,7 +194,7 @@ TEST_F(AfmFiles, HeaderFields) {
   // copyright text is the Notice line.
   FONTMETRICS n;
   ASSERT_EQ(n.ReadAFM(Write(dir, "Comment Copyright first\nNotice second\n").c_str()), 0);
-  EXPECT_STREQ(n.notice, "second");
+  EXPECT_STREQ(n.notice.get(), "second");
   SetString(&n.copyright, "the copyright");
   SetString(&n.font_name, "X");
   std::string out = dir.File("out.afm");
@@ -205,7 +205,7 @@ TEST_F(AfmFiles, HeaderFields) {
   EXPECT_NE(text.find("\r\nEncodingScheme FontSpecific\r\n"), std::string::npos) << text;
   FONTMETRICS back;
   ASSERT_EQ(back.ReadAFM(out.c_str()), 0);
-  EXPECT_STREQ(back.notice, "the copyright");
+  EXPECT_STREQ(back.notice.get(), "the copyright");
 }
 
 TEST_F(AfmFiles, WrittenLayout) {
@@ -270,7 +270,7 @@ TEST_F(AfmFiles, HostileFiles) {
   FONTMETRICS fm;
   EXPECT_EQ(fm.ReadAFM(Write(dir, big).c_str()), 0);
   ASSERT_TRUE(fm.font_name);
-  EXPECT_EQ(std::strlen(fm.font_name), 1023u);
+  EXPECT_EQ(std::strlen(fm.font_name.get()), 1023u);
   ASSERT_EQ(fm.GlyphCount(), 4);
   EXPECT_EQ(fm.encoding.Count(), 256);
   EXPECT_STREQ(fm.encoding.GetName(65), "hex");
@@ -280,7 +280,7 @@ TEST_F(AfmFiles, HostileFiles) {
   FONTMETRICS empty;
   EXPECT_EQ(empty.ReadAFM(Write(dir, "Notice\r\nFontName X\r\n").c_str()), 0);
   EXPECT_EQ(empty.notice, nullptr);
-  EXPECT_STREQ(empty.font_name, "X");
+  EXPECT_STREQ(empty.font_name.get(), "X");
   // A file that is all kerning with names nobody has.
   std::string kern = "StartKernPairs 100000\n";
   for (int i = 0; i < 20000; ++i) kern += "KPX a" + std::to_string(i) + " b 10\n";

@@ -267,7 +267,7 @@ TEST_F(CffOpen, RealFontWithGposLeavesItToTheLayoutReader) {
   EXPECT_GT(o.font.GlyphCount(), 1000);
   EXPECT_EQ(1, o.trueTypeCalls);
   EXPECT_FALSE(Mentions(o.messages, "GPOS"));
-  EXPECT_STREQ("LinLibertineO", o.font.info.font_name);
+  EXPECT_STREQ("LinLibertineO", o.font.info.font_name.get());
 }
 
 // The same through the whole OpenType open.

@@ -133,8 +133,8 @@ TEST_F(InfFiles, ReadingKeys) {
         "(Ignored)\r\n"
         "NoBlankKey\r\n",
         &fm);
-    EXPECT_STREQ(fm.menu_name, "Brava (Text) Pro");
-    EXPECT_STREQ(fm.apple_name, "No closing");
+    EXPECT_STREQ(fm.menu_name.get(), "Brava (Text) Pro");
+    EXPECT_STREQ(fm.apple_name.get(), "No closing");
     EXPECT_EQ(fm.ms_charset, 238);
     EXPECT_EQ(fm.fond_id, 4711);
     EXPECT_EQ(fm.panose[0], 2);
@@ -143,7 +143,7 @@ TEST_F(InfFiles, ReadingKeys) {
     EXPECT_EQ(fm.panose[3], 9);
     EXPECT_EQ(fm.is_fixed_pitch, 1);
     EXPECT_EQ(fm.font_style, 33);
-    EXPECT_STREQ(fm.style_name, "Italic");
+    EXPECT_STREQ(fm.style_name.get(), "Italic");
     EXPECT_EQ(fm.font_name, nullptr);
   }
   struct CASE {
@@ -168,13 +168,13 @@ TEST_F(InfFiles, ReadingKeys) {
     SetString(&fm.weight, c.weight);
     Read(std::string(c.text) + "\r\n", &fm);
     EXPECT_EQ(fm.font_style, c.style);
-    EXPECT_STREQ(fm.style_name, c.styleName);
+    EXPECT_STREQ(fm.style_name.get(), c.styleName);
   }
   // Values that do not parse change nothing.
   FONTMETRICS fm;
   SetString(&fm.menu_name, "Kept");
   Read("MSMenuName Kept too\r\nWindowsCharSet abc\r\nAppleFONDID\r\nisFixedPitch false\r\n", &fm);
-  EXPECT_STREQ(fm.menu_name, "Kept");
+  EXPECT_STREQ(fm.menu_name.get(), "Kept");
   EXPECT_EQ(fm.ms_charset, 0);
   EXPECT_EQ(fm.fond_id, 128);
   EXPECT_EQ(fm.is_fixed_pitch, 0);
@@ -198,8 +198,8 @@ TEST_F(InfFiles, WrittenAndReadBack) {
   ASSERT_EQ(fm.WriteINF(path.c_str(), 0), 0);
   FONTMETRICS back;
   ASSERT_EQ(back.ReadINF(path.c_str()), 0);
-  EXPECT_STREQ(back.menu_name, "Quillon Light");
-  EXPECT_STREQ(back.apple_name, "Quillon Light Mac");
+  EXPECT_STREQ(back.menu_name.get(), "Quillon Light");
+  EXPECT_STREQ(back.apple_name.get(), "Quillon Light Mac");
   EXPECT_EQ(back.ms_charset, 204);
   EXPECT_EQ(back.fond_id, 300);
   EXPECT_EQ(back.font_style, 1);

@@ -112,7 +112,7 @@ std::string Snapshot(const FONT& f) {
         << g->kernValues->items[2 * p + 1] << ')';
     s << '\n';
   }
-  s << (f.info.menu_name ? f.info.menu_name : "-") << ' ' << f.info.ms_charset << ' '
+  s << (f.info.menu_name ? f.info.menu_name.get() : "-") << ' ' << f.info.ms_charset << ' '
     << f.info.ms_id << '\n';
   for (int m = 0; m < 2; ++m) {
     const MASTER_INFO& mi = f.masterSet.masters[m];
@@ -320,7 +320,7 @@ TEST_F(MmmFiles, ReadingNamesAndDimensionsKeepsTheWidths) {
   AddPair(g->GetGlyph(3), 1, 9, 9);  // B A: goes, the file's kerning replaces all
   ASSERT_EQ(g->ReadMMMFile(path.c_str(), kMmmReadKerning | kMmmReadNames), 0);
   EXPECT_EQ(g->GetGlyph(1)->metrics[0].x, 1);
-  EXPECT_STREQ(g->info.menu_name, "QuilTMM");
+  EXPECT_STREQ(g->info.menu_name.get(), "QuilTMM");
   EXPECT_EQ(g->info.ms_id, 2);
   EXPECT_EQ(g->masterSet.masters[1].ascender, 701);
   EXPECT_EQ(g->masterSet.masters[1].descender, -201);

@@ -118,7 +118,7 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
     EXPECT_EQ(v.fields["first"], first);
     EXPECT_EQ(v.fields["last"], last);
     EXPECT_EQ(v.texts["devicename"], "PostScript");
-    EXPECT_EQ(v.texts["drivername"], font->info.font_name);
+    EXPECT_EQ(v.texts["drivername"], font->info.font_name.get());
     EXPECT_FALSE(v.texts["facename"].empty());
     EXPECT_LE(v.texts["facename"].size(), 30u);
     EXPECT_EQ(v.fields["etm"], 147);
@@ -157,8 +157,8 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
       if (const char* n = working.GetName(c)) back.encoding.SetName(c, n);
     ASSERT_EQ(back.ReadPFM(pfm.c_str()), 0);
     ASSERT_EQ(back.GlyphCount(), last - first + 1);
-    EXPECT_STREQ(back.font_name, font->info.font_name);
-    EXPECT_EQ(std::string(back.family_name ? back.family_name : ""), v.texts["facename"]);
+    EXPECT_STREQ(back.font_name.get(), font->info.font_name.get());
+    EXPECT_EQ(std::string(back.family_name ? back.family_name.get() : ""), v.texts["facename"]);
     EXPECT_EQ(back.weight_code, v.fields["weight"]);
     PAIRS got;
     for (int c = first; c <= last; ++c) {
@@ -268,7 +268,7 @@ TEST_F(PfmFiles, LayoutOfASmallRecord) {
   EXPECT_EQ(p.fields["driver"], 210 + long(p.texts["facename"].size()) + 1);
   EXPECT_EQ(p.texts["copyright"], "Copyright (c) 2001 Some Foundry. All rights reserved");
   char face[31];
-  ShortenFontName(face, fm.menu_name, 30);
+  ShortenFontName(face, fm.menu_name.get(), 30);
   EXPECT_EQ(p.texts["facename"], face);
   EXPECT_EQ(p.texts["drivername"], "Brava-SemiboldItalic");
   EXPECT_EQ(p.pairs, (PAIRS{{86, 65, -70}, {65, 86, -80}}));
@@ -395,10 +395,10 @@ TEST_F(PfmFiles, ReadingTypes128And129) {
   EXPECT_EQ(fm.ms_id, 3);
   EXPECT_EQ(fm.is_fixed_pitch, 0);
   EXPECT_EQ(fm.weight_code, 700);
-  EXPECT_STREQ(fm.weight, "Bold");
-  EXPECT_STREQ(fm.style_name, "Bold");
+  EXPECT_STREQ(fm.weight.get(), "Bold");
+  EXPECT_STREQ(fm.style_name.get(), "Bold");
   EXPECT_EQ(fm.font_style, 0x20);
-  EXPECT_STREQ(fm.family_name, "Face");
+  EXPECT_STREQ(fm.family_name.get(), "Face");
   EXPECT_EQ(fm.master.ascender, 800);
 }
 
@@ -467,7 +467,7 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
   FONTMETRICS fm;
   EXPECT_EQ(fm.ReadPFM(dir.File("missing.pfm").c_str()), FONTMETRICS::kMetricsFileError);
   ASSERT_EQ(fm.ReadPFM(goodPath.c_str()), 0);
-  EXPECT_STREQ(fm.font_name, "Good-Font");
+  EXPECT_STREQ(fm.font_name.get(), "Good-Font");
 }
 
 TEST_F(PfmFiles, EveryTruncationAndRandomDamage) {

@@ -134,7 +134,7 @@ TEST_F(MetricsSet, OpeningWithTheAfmBesideAndWithAPfmMadeFromIt) {
     EXPECT_EQ(Widths(*font), widths);
     FONTMETRICS record;
     ASSERT_EQ(record.ReadAFM(afm.c_str()), 0);
-    EXPECT_STREQ(font->info.menu_name, record.family_name);
+    EXPECT_STREQ(font->info.menu_name.get(), record.family_name.get());
     EXPECT_EQ(font->masterSet.masters[0].cap_height, record.master.cap_height);
     EXPECT_EQ(font->masterSet.masters[0].x_height, record.master.x_height);
     EXPECT_EQ(font->masterSet.masters[0].ascender, record.master.ascender);
@@ -179,7 +179,7 @@ TEST_F(MetricsSet, NoMetricsFileAndTheSearchOrder) {
                     "EndKernData\nEndFontMetrics\n");
   oracle::WriteFile(dir.File("x.inf"), "MSMenuName (Menu From Inf)\r\nVPStyle (B)\r\n");
   ASSERT_EQ(f.LoadMetricsFiles(dir.File("x.pfb").c_str(), -1), 0);
-  EXPECT_STREQ(f.info.menu_name, "Menu From Inf");
+  EXPECT_STREQ(f.info.menu_name.get(), "Menu From Inf");
   EXPECT_EQ(f.info.font_style, 32);
   EXPECT_EQ(Kern(f, 0, 1), -90);
   EXPECT_EQ(f.GetGlyph(0)->metrics[0].x, 600);
@@ -187,7 +187,7 @@ TEST_F(MetricsSet, NoMetricsFileAndTheSearchOrder) {
   oracle::WriteFile(dir.File("y.inf"), std::string((1 << 20) + 1, 'x'));
   oracle::WriteFile(dir.File("y.afm"), "StartFontMetrics 2.0\nFamilyName Other\nEndFontMetrics\n");
   EXPECT_EQ(f.LoadMetricsFiles(dir.File("y.pfb").c_str(), -1), 1);
-  EXPECT_STREQ(f.info.menu_name, "Menu From Inf");
+  EXPECT_STREQ(f.info.menu_name.get(), "Menu From Inf");
 }
 
 TEST_F(MetricsSet, SavingWritesTheFilesTheFlagsAskFor) {
@@ -279,7 +279,7 @@ TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
     EXPECT_EQ(Kern(h, 0, 1, 0), -25);
     EXPECT_EQ(Kern(h, 0, 1, 1), -35);
     EXPECT_EQ(h.GetGlyph(0)->metrics[1].x, 100);
-    EXPECT_STREQ(h.info.menu_name, "Multi");
+    EXPECT_STREQ(h.info.menu_name.get(), "Multi");
   }
   a->ClearKerning();
 
@@ -287,7 +287,7 @@ TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("inst.mmm")));
   FONTMETRICS afm;
   ASSERT_EQ(afm.ReadAFM(dir.File("inst.afm").c_str()), 0);
-  EXPECT_STREQ(afm.font_name, "Multi_500_wt");
+  EXPECT_STREQ(afm.font_name.get(), "Multi_500_wt");
   int32 ia = -1;
   ASSERT_TRUE(afm.FindGlyphMetrics("A", &ia));
   EXPECT_EQ(afm.glyphs[ia]->width, 700);
@@ -425,8 +425,8 @@ TEST_F(MetricsSet, ApplyingNamesAndComparing) {
   Entry(fm, "C", 650);
   Entry(fm, "D", 1)->SetKernPair(0, 5);
   ASSERT_EQ(f.ApplyMetrics(&fm, kApplyNames, 0, 0), 1);
-  EXPECT_STREQ(f.info.font_name, "New-Name");
-  EXPECT_STREQ(f.info.family_name, "New");
+  EXPECT_STREQ(f.info.font_name.get(), "New-Name");
+  EXPECT_STREQ(f.info.family_name.get(), "New");
   EXPECT_EQ(f.info.italic_angle, -11);
   EXPECT_EQ(f.info.unique_id, 4000123);
   EXPECT_EQ(f.GetGlyph(0)->metrics[0].x, 500);

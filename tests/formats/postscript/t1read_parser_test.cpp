@@ -119,21 +119,21 @@ TEST_F(T1Parser, FontInformationInBothForms) {
     ASSERT_EQ(r.ok, 1) << form << " error " << r.error;
     EXPECT_EQ(r.error, T1_END_OF_CHARSTRINGS);
     const FONTINFO& i = r.font->info;
-    EXPECT_STREQ(i.font_name, "Test-Regular");
-    EXPECT_STREQ(i.apple_name, "Test-Regular");
-    EXPECT_STREQ(i.full_name, "Test Regular");
-    EXPECT_STREQ(i.family_name, "Test Family");
-    EXPECT_STREQ(i.menu_name, "Test Family");
-    EXPECT_STREQ(i.weight, "Bold");
+    EXPECT_STREQ(i.font_name.get(), "Test-Regular");
+    EXPECT_STREQ(i.apple_name.get(), "Test-Regular");
+    EXPECT_STREQ(i.full_name.get(), "Test Regular");
+    EXPECT_STREQ(i.family_name.get(), "Test Family");
+    EXPECT_STREQ(i.menu_name.get(), "Test Family");
+    EXPECT_STREQ(i.weight.get(), "Bold");
     EXPECT_EQ(i.weight_code, 700);
-    EXPECT_STREQ(i.version, "001.007");
+    EXPECT_STREQ(i.version.get(), "001.007");
     EXPECT_EQ(i.version_major, 1);
     EXPECT_EQ(i.version_minor, 7);
     // /Notice holds the model's copyright text, /Copyright its notice.
-    EXPECT_STREQ(i.copyright, "Copyright (c) 1999 Foundry Inc. All rights reserved.");
-    EXPECT_STREQ(i.notice, "A second text");
+    EXPECT_STREQ(i.copyright.get(), "Copyright (c) 1999 Foundry Inc. All rights reserved.");
+    EXPECT_STREQ(i.notice.get(), "A second text");
     EXPECT_EQ(i.year, 1999);
-    EXPECT_STREQ(i.source, "Foundry Inc");
+    EXPECT_STREQ(i.source.get(), "Foundry Inc");
     EXPECT_DOUBLE_EQ(i.italic_angle, -12.5);
     EXPECT_EQ(i.is_fixed_pitch, 1);
     EXPECT_EQ(i.panose[3], 9);
@@ -435,12 +435,12 @@ TEST_F(T1Parser, MultipleMasterFont) {
   ReadBytes(Asm(f.Text(), "-b"), &r);
   ASSERT_EQ(r.ok, 1) << r.error;
   FONT* font = r.font;
-  EXPECT_STREQ(font->info.font_name, "Test-Regular");  // the clear-text Blend is passed over
+  EXPECT_STREQ(font->info.font_name.get(), "Test-Regular");  // the clear-text Blend is passed over
   EXPECT_EQ(font->axis->masterCount, 2);
   EXPECT_EQ(font->axis->axisCount, 1);
   ASSERT_TRUE(font->axis->axes[0]);
   EXPECT_STREQ(font->axis->axes[0]->name, "Weight");
-  EXPECT_STREQ(font->info.weight, "all");
+  EXPECT_STREQ(font->info.weight.get(), "all");
   EXPECT_EQ(font->axis->mapCount[0], 2);
   EXPECT_DOUBLE_EQ(font->axis->designMap[0][1][0], 900.0);
   EXPECT_DOUBLE_EQ(font->axis->masters[1].position[0], 1.0);

@@ -257,7 +257,7 @@ TEST_F(T1Writer, ReadBackKeepsNamesWidthsTextsAndSlant) {
   std::map<std::string, std::string> info = OracleInfo(pfb);
   // fontTools keeps the string as written, escapes included.
   EXPECT_EQ(info["FontInfo.Notice"].rfind("\\(c\\) 2026 Test Foundry", 0), 0u);
-  EXPECT_EQ(info["FontInfo.Copyright"], f->info.notice);
+  EXPECT_EQ(info["FontInfo.Copyright"], f->info.notice.get());
   EXPECT_EQ(info["FontName"], "KorvaneTest-Regular");
   EXPECT_EQ(info["UniqueID"], "4123456");
   EXPECT_EQ(info["FontBBox"], "50 0 650 900");
@@ -273,10 +273,10 @@ TEST_F(T1Writer, ReadBackKeepsNamesWidthsTextsAndSlant) {
     ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << r.error;
   }
   std::unique_ptr<FONT> back(read);
-  EXPECT_STREQ(back->info.copyright, f->info.copyright);
-  EXPECT_STREQ(back->info.notice, f->info.notice);
-  EXPECT_STREQ(back->info.full_name, f->info.full_name);
-  EXPECT_STREQ(back->info.version, f->info.version);
+  EXPECT_STREQ(back->info.copyright.get(), f->info.copyright.get());
+  EXPECT_STREQ(back->info.notice.get(), f->info.notice.get());
+  EXPECT_STREQ(back->info.full_name.get(), f->info.full_name.get());
+  EXPECT_STREQ(back->info.version.get(), f->info.version.get());
   EXPECT_EQ(back->info.italic_angle, f->info.italic_angle);
   // One slant convention: positive leans right, on the way out and back.
   EXPECT_NEAR(back->info.slant_angle, f->info.slant_angle, 0.01);
@@ -363,7 +363,7 @@ TEST_F(T1Writer, FileLayoutOfPfbAndPfa) {
 
 TEST_F(T1Writer, EntriesOfAPlainFontAndOfAPreview) {
   std::unique_ptr<FONT> f = TestFont();
-  FreeString(&f->info.version);
+  f->info.version.reset();
   f->info.slant_angle = 0.0;
   const std::string file = dir_.File("plain.pfb");
   ASSERT_EQ(Write(f.get(), file, false, 1), 1);

@@ -35,7 +35,7 @@ class TTExportTables : public ::testing::Test {
     EXPECT_EQ(Export(font, out, flags, list, nullptr, nullptr, notes), TTEXPORT_OK);
     return CheckFont(out);
   }
-  static void Set(char** field, const char* text) { SetString(field, text); }
+  static void Set(std::unique_ptr<char[]>* field, const char* text) { SetString(field, text); }
 };
 
 TEST_F(TTExportTables, NamesOfAFontWithoutNames) {

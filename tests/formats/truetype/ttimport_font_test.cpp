@@ -159,14 +159,14 @@ TEST(TTImportFont, FontInformation) {
   auto font = Open(kDejaVu, 0, kTTIKeepTrueType);
   ASSERT_NE(font, nullptr);
   const FONTINFO& info = font->info;
-  EXPECT_STREQ(info.family_name, "DejaVu Sans");
-  EXPECT_STREQ(info.style_name, "Book");
-  EXPECT_STREQ(info.font_name, "DejaVuSans");
-  EXPECT_STREQ(info.menu_name, "DejaVu Sans");
+  EXPECT_STREQ(info.family_name.get(), "DejaVu Sans");
+  EXPECT_STREQ(info.style_name.get(), "Book");
+  EXPECT_STREQ(info.font_name.get(), "DejaVuSans");
+  EXPECT_STREQ(info.menu_name.get(), "DejaVu Sans");
   EXPECT_EQ(std::memcmp(info.vendor, "PfEd", 4), 0);
   EXPECT_EQ(info.version_major, 2);
   EXPECT_EQ(info.weight_code, 400);
-  EXPECT_STREQ(info.weight, "Normal");
+  EXPECT_STREQ(info.weight.get(), "Normal");
   // Dimensions measured from the glyphs (H and x of DejaVu Sans).
   EXPECT_EQ(font->masterSet.GetMaster(0)->cap_height, 1493);
   EXPECT_EQ(font->masterSet.GetMaster(0)->x_height, 1120);

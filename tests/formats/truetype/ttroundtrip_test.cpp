@@ -168,13 +168,13 @@ void RoundTrip(const Case& c, uint32 importFlags, uint32 exportFlags, DUMP* dump
   // Font information.
   const FONTINFO& a = first->info;
   const FONTINFO& b = second->info;
-  EXPECT_EQ(Text(b.family_name), Text(a.family_name));
-  EXPECT_EQ(Text(b.style_name), Text(a.style_name));
-  EXPECT_EQ(Text(b.full_name), Text(a.full_name));
-  EXPECT_EQ(Text(b.font_name), Text(a.font_name));
-  EXPECT_EQ(Text(b.copyright), Text(a.copyright));
-  EXPECT_EQ(Text(b.tt_version), Text(a.tt_version));
-  EXPECT_EQ(Text(b.trademark), Text(a.trademark));
+  EXPECT_EQ(Text(b.family_name.get()), Text(a.family_name.get()));
+  EXPECT_EQ(Text(b.style_name.get()), Text(a.style_name.get()));
+  EXPECT_EQ(Text(b.full_name.get()), Text(a.full_name.get()));
+  EXPECT_EQ(Text(b.font_name.get()), Text(a.font_name.get()));
+  EXPECT_EQ(Text(b.copyright.get()), Text(a.copyright.get()));
+  EXPECT_EQ(Text(b.tt_version.get()), Text(a.tt_version.get()));
+  EXPECT_EQ(Text(b.trademark.get()), Text(a.trademark.get()));
   EXPECT_EQ(b.upm, a.upm);
   EXPECT_EQ(b.version_major, a.version_major);
   EXPECT_EQ(b.version_minor, a.version_minor);

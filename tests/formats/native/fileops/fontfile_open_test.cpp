@@ -106,14 +106,14 @@ TEST_F(OpenByType, EverySupportedTypeOpens) {
     ASSERT_GT(c.glyphs, 0);
     EXPECT_EQ(GlyphsIn(f), c.glyphs);
     ASSERT_NE(f->info.font_name, nullptr);
-    EXPECT_STREQ(f->info.font_name, c.fontName);
+    EXPECT_STREQ(f->info.font_name.get(), c.fontName);
     if (c.member < 0) {
       EXPECT_EQ(f->modified, 0);
       ASSERT_NE(f->file_name, nullptr);
       EXPECT_EQ(fs::path(f->file_name.get()), fs::absolute(c.path).lexically_normal());
     } else {
       EXPECT_EQ(f->file_name, nullptr);  // a member has no file of its own
-      EXPECT_STREQ(f->info.full_name, FontToolsFullName(ttc, 1).c_str());
+      EXPECT_STREQ(f->info.full_name.get(), FontToolsFullName(ttc, 1).c_str());
     }
   }
 }
@@ -184,7 +184,7 @@ TEST_F(OpenByType, Type1MetricsFilesTravelWithTheFont) {
   ASSERT_EQ(list.OpenFont(with.c_str(), nullptr), kOpenOK);
   FONT* f = list.CurrentFont();
   EXPECT_EQ(f->CountKerningPairs(0), pairs);
-  EXPECT_STREQ(f->info.full_name, full.c_str());
+  EXPECT_STREQ(f->info.full_name.get(), full.c_str());
   EXPECT_EQ(f->modified, 0);
   ASSERT_EQ(list.OpenFont(alone.c_str(), nullptr), kOpenOK);
   EXPECT_EQ(list.CurrentFont()->CountKerningPairs(0), 0);
@@ -257,10 +257,10 @@ TEST_F(OpenByType, NativeDataInsideTrueType) {
   FONTLIST l;
   l.interactive = 0;
   ASSERT_EQ(l.OpenFont(carrying.c_str(), nullptr), kOpenOK);
-  EXPECT_STREQ(l.CurrentFont()->info.font_name, "CarriedInside");
+  EXPECT_STREQ(l.CurrentFont()->info.font_name.get(), "CarriedInside");
   EXPECT_EQ(GlyphsIn(l.CurrentFont()), GlyphsIn(source));
   ASSERT_EQ(l.OpenFont(damaged.c_str(), nullptr), kOpenOK);
-  EXPECT_STREQ(l.CurrentFont()->info.font_name, "LiberationSans");
+  EXPECT_STREQ(l.CurrentFont()->info.font_name.get(), "LiberationSans");
   // Nothing is left beside the font.
   for (const auto& e : fs::directory_iterator(dir.File("")))
     EXPECT_EQ(e.path().extension().string().find("~fv"), std::string::npos) << e.path();

@@ -403,7 +403,7 @@ TEST_F(GenerateOpenType, NoOwnNameRecordsGiveTheDefaultOnes) {
   ASSERT_EQ(written, kWriteOK) << frame.All();
   EXPECT_EQ(OtsSanitize(otf), 0);
   const oracle::RESULT r = Check({"facts", otf});
-  EXPECT_NE(r.out.find("[3, 1, 1033, 1, \"" + std::string(font->info.family_name) + "\"]"),
+  EXPECT_NE(r.out.find("[3, 1, 1033, 1, \"" + std::string(font->info.family_name.get()) + "\"]"),
             std::string::npos)
       << r.out;
 }
@@ -488,7 +488,7 @@ TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
     std::function<void()> set, reset;
     std::string line;  // the reason shown before the ERROR line
   };
-  const std::string family = font->info.family_name;
+  const std::string family = font->info.family_name.get();
   const Case cases[] = {
       {"no family name", [&] { SetString(&font->info.family_name, nullptr); },
        [&] { SetString(&font->info.family_name, family.c_str()); },

@@ -115,7 +115,7 @@ TEST_F(FontListTest, AddRemoveAndCurrent) {
   EXPECT_EQ(list.items[0].flags, 1);
 
   // Asking for a font in memory changes neither current nor recent.
-  EXPECT_STREQ(list.GetFont(0)->info.font_name, "F0");
+  EXPECT_STREQ(list.GetFont(0)->info.font_name.get(), "F0");
   EXPECT_EQ(list.current, 2);
   EXPECT_EQ(list.recent, (std::vector<int32>{2, 1, 0}));
   EXPECT_EQ(list.GetFont(3), nullptr);
@@ -124,7 +124,7 @@ TEST_F(FontListTest, AddRemoveAndCurrent) {
   list.RemoveFont(0);
   EXPECT_EQ(list.current, 1);
   EXPECT_EQ(list.recent, (std::vector<int32>{1, 0}));
-  EXPECT_STREQ(list.GetFont(0)->info.font_name, "F1");
+  EXPECT_STREQ(list.GetFont(0)->info.font_name.get(), "F1");
   list.RemoveFont(1);  // the current and last: the one before it
   EXPECT_EQ(list.current, 0);
   list.RemoveFont(0);
@@ -239,7 +239,7 @@ TEST_F(FontListTest, FailedSwapWriteKeepsTheFont) {
   EXPECT_EQ(list.items[0].font, big);
   EXPECT_EQ(list.items[1].font, nullptr);
   EXPECT_EQ(list.recent, (std::vector<int32>{2, 0}));
-  EXPECT_STREQ(list.GetFont(1)->info.font_name, "F1");
+  EXPECT_STREQ(list.GetFont(1)->info.font_name.get(), "F1");
   EXPECT_EQ(list.items[0].font, big);
 
   // No swap file can be made at all: the list goes over its limit and
@@ -253,7 +253,7 @@ TEST_F(FontListTest, FailedSwapWriteKeepsTheFont) {
   EXPECT_EQ(other.inMemory, 3);
   EXPECT_EQ(other.recent, (std::vector<int32>{2, 1, 0}));
   for (int i = 0; i < 3; ++i) EXPECT_NE(other.items[size_t(i)].font, nullptr);
-  EXPECT_STREQ(other.GetFont(0)->info.font_name, "A");
+  EXPECT_STREQ(other.GetFont(0)->info.font_name.get(), "A");
   FONTLIST::SetSwapFolder(folder.c_str());
 }
 
