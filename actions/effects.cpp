@@ -70,8 +70,8 @@ void CopyMasterHints(GLYPH* dst, const GLYPH* src, int m) {
   const int M = dst->hints->masters;
   if (m < 0 || m >= M) return;
   for (auto list : {&GLYPHHINTS::hHints, &GLYPHHINTS::vHints}) {
-    const EXARRAY<SHINT>* from = src->hints.get()->*list;
-    EXARRAY<SHINT>* to = dst->hints.get()->*list;
+    const EXARRAY<SHINT>* from = (src->hints.get()->*list).get();
+    EXARRAY<SHINT>* to = (dst->hints.get()->*list).get();
     if (!from || !to || from->count != to->count) continue;
     for (int i = 0; i < to->count; ++i) to->items[size_t(i) * M + m] = from->items[size_t(i) * M + m];
   }

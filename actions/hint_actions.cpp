@@ -20,11 +20,7 @@ int ACTION_REMOVE::Apply(GLYPH* glyph, FONT*, int) {
     for (int dir = 1; dir <= 2; ++dir) {
       if (!(flags & (dir == 1 ? kHorizontal : kVertical))) continue;
       h->Hints(dir)->Clear();
-      if (flags & kLinks) {
-        EXARRAY<HLINK>*& links = dir == 1 ? h->hLinks : h->vLinks;
-        delete links;
-        links = nullptr;
-      }
+      if (flags & kLinks) (dir == 1 ? h->hLinks : h->vLinks).reset();
       h->ClearReplacement();
     }
     glyph->CheckHintsValid();

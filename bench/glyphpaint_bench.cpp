@@ -74,8 +74,8 @@ void AddCompanions(FONT* font, GLYPH* g) {
     g->hints->hHints->Append(h, 1);
     g->hints->vHints->Append(v, 1);
   }
-  g->hints->hLinks = new EXARRAY<HLINK>(1);
-  g->hints->vLinks = new EXARRAY<HLINK>(1);
+  g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
+  g->hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, std::min(5, g->count - 1)};
   g->hints->hLinks->Append(&link, 1);
   g->hints->vLinks->Append(&link, 1);

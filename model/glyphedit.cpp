@@ -236,13 +236,8 @@ void GLYPH::NodesDeleted(VIEWXFORM* view, int at, int n) {
     }
     links = hints->Links(dir);
     if (links && links->count == 0) {
-      if (dir == 1) {
-        delete hints->hLinks;
-        hints->hLinks = nullptr;
-      } else {
-        delete hints->vLinks;
-        hints->vLinks = nullptr;
-      }
+      if (dir == 1) hints->hLinks.reset();
+      else hints->vLinks.reset();
     }
   }
 }
@@ -299,13 +294,8 @@ void GLYPH::RenumberNodes(const int32* map) {
     }
     links = hints->Links(dir);
     if (links && links->count == 0) {
-      if (dir == 1) {
-        delete hints->hLinks;
-        hints->hLinks = nullptr;
-      } else {
-        delete hints->vLinks;
-        hints->vLinks = nullptr;
-      }
+      if (dir == 1) hints->hLinks.reset();
+      else hints->vLinks.reset();
     }
   }
 }

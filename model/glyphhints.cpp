@@ -39,11 +39,13 @@ int16 BlendValues(const int16* values, int stride, int masters, const double* we
   return RoundShort(sum);
 }
 
-EXARRAY<SHINT>* NewHintList(int masters) { return new EXARRAY<SHINT>(masters); }
+std::unique_ptr<EXARRAY<SHINT>> NewHintList(int masters) {
+  return std::make_unique<EXARRAY<SHINT>>(masters);
+}
 
-EXARRAY<HLINK>* CopyLinks(const EXARRAY<HLINK>* src) {
+std::unique_ptr<EXARRAY<HLINK>> CopyLinks(const EXARRAY<HLINK>* src) {
   if (!src) return nullptr;
-  auto* list = new EXARRAY<HLINK>(1);
+  auto list = std::make_unique<EXARRAY<HLINK>>(1);
   list->Assign(*src);
   return list;
 }
@@ -305,8 +307,8 @@ GLYPHHINTS::GLYPHHINTS(const GLYPHHINTS& src, int master, const WEIGHTVECTOR* wv
     : replace(1) {
   replace.step = 10;
   Init(1);
-  hLinks = CopyLinks(src.hLinks);
-  vLinks = CopyLinks(src.vLinks);
+  hLinks = CopyLinks(src.hLinks.get());
+  vLinks = CopyLinks(src.vLinks.get());
   for (int dir = 1; dir <= 2; ++dir) {
     const EXARRAY<SHINT>* from = src.Hints(dir);
     EXARRAY<SHINT>* to = Hints(dir);
@@ -327,26 +329,18 @@ GLYPHHINTS::GLYPHHINTS(const GLYPHHINTS& src, int master, const WEIGHTVECTOR* wv
   replace.Assign(src.replace);
 }
 
-GLYPHHINTS::~GLYPHHINTS() {
-  delete hHints;
-  delete vHints;
-  delete hLinks;
-  delete vLinks;
-}
+GLYPHHINTS::~GLYPHHINTS() = default;
 
 void GLYPHHINTS::ResetHintLists(int masterCount) {
   masters = ClampMasters(masterCount);
-  delete hHints;
-  delete vHints;
   hHints = NewHintList(masters);
   vHints = NewHintList(masters);
 }
 
 void GLYPHHINTS::Init(int masterCount) {
   ResetHintLists(masterCount);
-  delete hLinks;
-  delete vLinks;
-  hLinks = vLinks = nullptr;
+  hLinks.reset();
+  vLinks.reset();
   for (int32& t : toolIndex) t = -1;
   savedH = savedV = -1;
   editDepth = 0;
@@ -354,9 +348,8 @@ void GLYPHHINTS::Init(int masterCount) {
 
 void GLYPHHINTS::Assign(const GLYPHHINTS* src) {
   if (src == this) return;
-  delete hLinks;
-  delete vLinks;
-  hLinks = vLinks = nullptr;
+  hLinks.reset();
+  vLinks.reset();
   if (!src) {
     ResetHintLists(1);
     return;
@@ -364,8 +357,8 @@ void GLYPHHINTS::Assign(const GLYPHHINTS* src) {
   ResetHintLists(src->masters);
   hHints->Assign(*src->hHints);
   vHints->Assign(*src->vHints);
-  hLinks = CopyLinks(src->hLinks);
-  vLinks = CopyLinks(src->vLinks);
+  hLinks = CopyLinks(src->hLinks.get());
+  vLinks = CopyLinks(src->vLinks.get());
   replace.Assign(src->replace);
 }
 
@@ -382,8 +375,8 @@ std::unique_ptr<GLYPHHINTS> GLYPHHINTS::DoubleMasters() const {
       to->Append(v, 1);
     }
   }
-  out->hLinks = CopyLinks(hLinks);
-  out->vLinks = CopyLinks(vLinks);
+  out->hLinks = CopyLinks(hLinks.get());
+  out->vLinks = CopyLinks(vLinks.get());
   out->replace.Assign(replace);
   return out;
 }
@@ -410,8 +403,8 @@ std::unique_ptr<GLYPHHINTS> GLYPHHINTS::InterpolateMasters(int count, const IPOI
       to->Append(v, 1);
     }
   }
-  out->hLinks = CopyLinks(hLinks);
-  out->vLinks = CopyLinks(vLinks);
+  out->hLinks = CopyLinks(hLinks.get());
+  out->vLinks = CopyLinks(vLinks.get());
   out->replace.Assign(replace);
   return out;
 }
@@ -526,19 +519,16 @@ int GLYPHHINTS::SetStartAt(int node) const {
 // ---- Conversions ----
 
 void GLYPHHINTS::AppendLink(int dir, const HLINK& link) {
-  EXARRAY<HLINK>*& list = LinkSlot(dir);
-  if (FindLink(list, link) >= 0) return;
-  if (!list) list = new EXARRAY<HLINK>(1);
+  std::unique_ptr<EXARRAY<HLINK>>& list = LinkSlot(dir);
+  if (FindLink(list.get(), link) >= 0) return;
+  if (!list) list = std::make_unique<EXARRAY<HLINK>>(1);
   list->Append(&link, 1);
 }
 
 void GLYPHHINTS::RemoveLink(int dir, int index) {
-  EXARRAY<HLINK>*& list = LinkSlot(dir);
+  std::unique_ptr<EXARRAY<HLINK>>& list = LinkSlot(dir);
   list->RemoveAt(index, 1, true);
-  if (list->count == 0) {
-    delete list;
-    list = nullptr;
-  }
+  if (list->count == 0) list.reset();
 }
 
 int GLYPHHINTS::LinkToHint(const CONTOUR* outline, int index, int dir) {
@@ -568,15 +558,14 @@ int GLYPHHINTS::LinksToHints(const CONTOUR* outline) {
   if (!hLinks && !vLinks) return 0;
   if (!outline || outline->masters != masters) return 0;
   for (int dir = 1; dir <= 2; ++dir) {
-    EXARRAY<HLINK>*& list = LinkSlot(dir);
+    std::unique_ptr<EXARRAY<HLINK>>& list = LinkSlot(dir);
     if (!list) continue;
     for (int i = 0; i < list->count; ++i) {
       SHINT v[kMaxHintMasters];
       if (list->items[i].ToHint(outline, v, dir) && FindHint(dir, v) < 0)
         Hints(dir)->Append(v, 1);
     }
-    delete list;
-    list = nullptr;
+    list.reset();
   }
   return 1;
 }
@@ -633,7 +622,7 @@ void GLYPHHINTS::Merge(const GLYPHHINTS* other, int nodeOffset) {
   };
   if (!HasHintsOrLinks()) {
     Assign(other);
-    for (EXARRAY<HLINK>* list : {hLinks, vLinks}) {
+    for (EXARRAY<HLINK>* list : {hLinks.get(), vLinks.get()}) {
       if (!list) continue;
       for (int i = 0; i < list->count; ++i) {
         list->items[i].node1 += nodeOffset;
@@ -678,8 +667,8 @@ void GLYPHHINTS::Merge(const GLYPHHINTS* other, int nodeOffset) {
   for (int dir = 1; dir <= 2; ++dir) {
     const EXARRAY<HLINK>* from = other->Links(dir);
     if (!from || from->count == 0) continue;
-    EXARRAY<HLINK>*& list = LinkSlot(dir);
-    if (!list) list = new EXARRAY<HLINK>(1);
+    std::unique_ptr<EXARRAY<HLINK>>& list = LinkSlot(dir);
+    if (!list) list = std::make_unique<EXARRAY<HLINK>>(1);
     for (int i = 0; i < from->count; ++i) {
       HLINK l = from->items[i];
       l.node1 += nodeOffset;
@@ -810,7 +799,7 @@ bool GLYPHHINTS::WriteLinks(BYTESTREAM* s) const {
 
 bool GLYPHHINTS::ReadLinks(BYTESTREAM* s) {
   if (!s) return false;
-  EXARRAY<HLINK>* read[2] = {nullptr, nullptr};
+  std::unique_ptr<EXARRAY<HLINK>> read[2];
   bool ok = true;
   for (int d = 0; d < 2 && ok; ++d) {
     int32 n = s->GetInt();
@@ -819,7 +808,7 @@ bool GLYPHHINTS::ReadLinks(BYTESTREAM* s) {
       break;
     }
     if (n == 0) continue;
-    read[d] = new EXARRAY<HLINK>(1);
+    read[d] = std::make_unique<EXARRAY<HLINK>>(1);
     read[d]->Extend(n - 1);
     for (int32 i = 0; i < n; ++i) {
       HLINK l;
@@ -831,14 +820,10 @@ bool GLYPHHINTS::ReadLinks(BYTESTREAM* s) {
   }
   if (!ok || s->Overrun()) {
     s->overrun = true;
-    delete read[0];
-    delete read[1];
     return false;
   }
-  delete hLinks;
-  delete vLinks;
-  hLinks = read[0];
-  vLinks = read[1];
+  hLinks = std::move(read[0]);
+  vLinks = std::move(read[1]);
   return true;
 }
 

@@ -77,10 +77,10 @@ class GLYPHHINTS {
  public:
   int32 masters = 1;
   int32 toolIndex[4] = {-1, -1, -1, -1};  // the hint or link a tool is editing
-  EXARRAY<SHINT>* hHints = nullptr;       // never null after Init
-  EXARRAY<SHINT>* vHints = nullptr;
-  EXARRAY<HLINK>* hLinks = nullptr;  // null when there are none
-  EXARRAY<HLINK>* vLinks = nullptr;
+  std::unique_ptr<EXARRAY<SHINT>> hHints;  // never null after Init
+  std::unique_ptr<EXARRAY<SHINT>> vHints;
+  std::unique_ptr<EXARRAY<HLINK>> hLinks;  // null when there are none
+  std::unique_ptr<EXARRAY<HLINK>> vLinks;
   EXARRAY<REPLACERECORD> replace;
   int32 savedH = -1;  // hint counts saved by BeginEdit; -1 = none
   int32 savedV = -1;
@@ -101,8 +101,12 @@ class GLYPHHINTS {
   std::unique_ptr<GLYPHHINTS> InterpolateMasters(int count, const IPOINT* pairs, double t) const;
   void ExpandMaster(int m);
 
-  EXARRAY<SHINT>* Hints(int dir) const { return dir == 1 ? hHints : dir == 2 ? vHints : nullptr; }
-  EXARRAY<HLINK>* Links(int dir) const { return dir == 1 ? hLinks : dir == 2 ? vLinks : nullptr; }
+  EXARRAY<SHINT>* Hints(int dir) const {
+    return dir == 1 ? hHints.get() : dir == 2 ? vHints.get() : nullptr;
+  }
+  EXARRAY<HLINK>* Links(int dir) const {
+    return dir == 1 ? hLinks.get() : dir == 2 ? vLinks.get() : nullptr;
+  }
   // The values of hint i of direction dir (masters SHINTs), or null.
   SHINT* Hint(int dir, int i) const;
   bool HasHintsOrLinks() const;
@@ -150,7 +154,7 @@ class GLYPHHINTS {
 
  private:
   void ResetHintLists(int masterCount);
-  EXARRAY<HLINK>*& LinkSlot(int dir) { return dir == 1 ? hLinks : vLinks; }
+  std::unique_ptr<EXARRAY<HLINK>>& LinkSlot(int dir) { return dir == 1 ? hLinks : vLinks; }
   void AppendLink(int dir, const HLINK& link);
   void RemoveLink(int dir, int index);
 };

@@ -172,7 +172,7 @@ std::unique_ptr<GLYPH> SEACDATA::BuildGlyph(const EXARRAY<GLYPH*>* glyphs) const
   }
   if (g->hints) {
     for (int dir = 1; dir <= 2; ++dir) {
-      EXARRAY<SHINT>* list = dir == 1 ? g->hints->hHints : g->hints->vHints;
+      EXARRAY<SHINT>* list = (dir == 1 ? g->hints->hHints : g->hints->vHints).get();
       if (!list) continue;
       const int w = list->width;
       for (int i = 0; i < list->count; ++i) {

@@ -443,10 +443,10 @@ int GLYPH::HasData(uint32 kinds) const {
   if ((kinds & kDataComponents) && components && components->count > 0) return 1;
   if (kinds & kDataMask) return swapped ? (count > 0 ? 1 : 0) : (mask && mask->count > 0 ? 1 : 0);
   if (hints) {
-    if ((kinds & kDataHHints) && ListNotEmpty(hints->hHints)) return 1;
-    if ((kinds & kDataVHints) && ListNotEmpty(hints->vHints)) return 1;
-    if ((kinds & kDataHLinks) && ListNotEmpty(hints->hLinks)) return 1;
-    if ((kinds & kDataVLinks) && ListNotEmpty(hints->vLinks)) return 1;
+    if ((kinds & kDataHHints) && ListNotEmpty(hints->hHints.get())) return 1;
+    if ((kinds & kDataVHints) && ListNotEmpty(hints->vHints.get())) return 1;
+    if ((kinds & kDataHLinks) && ListNotEmpty(hints->hLinks.get())) return 1;
+    if ((kinds & kDataVLinks) && ListNotEmpty(hints->vLinks.get())) return 1;
   }
   if (guides) {
     if ((kinds & kDataHGuides) && ListNotEmpty(guides->hGuides.get())) return 1;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "model/contour.h"
 #include "model/options.h"
@@ -19,6 +20,15 @@ inline IPOINT R(double x, double y) { return IPOINT(RoundInt(x), RoundInt(y)); }
 // (2^16 pieces per curve at most).
 constexpr int kMaxDepth = 16;
 
+// Resizes block to count points; false (block untouched) without memory.
+bool Resize(HEAPARRAY<IPOINT>& block, size_t count) {
+  void* q = std::realloc(block.get(), sizeof(IPOINT) * count);
+  if (!q) return false;
+  (void)block.release();  // realloc has taken it over
+  block.reset(static_cast<IPOINT*>(q));
+  return true;
+}
+
 }  // namespace
 
 POLYGONIZER::POLYGONIZER(const CONTOUR* outline, const VIEWXFORM* v, const IRECT* clipBox,
@@ -33,16 +43,14 @@ POLYGONIZER::POLYGONIZER(const CONTOUR* outline, const VIEWXFORM* v, const IRECT
       visible(callback),
       user(userValue) {}
 
-POLYGONIZER::~POLYGONIZER() { std::free(points); }
+POLYGONIZER::~POLYGONIZER() = default;
 
 bool POLYGONIZER::Append(const IPOINT& p) {
   if (pointCount >= capacity_) {
     if (capacity_ >= kHardMaxPoints) return false;
     int32 want = capacity_ * 2;
     if (want > kHardMaxPoints) want = kHardMaxPoints;
-    void* q = std::realloc(points, sizeof(IPOINT) * size_t(want));
-    if (!q) return false;
-    points = static_cast<IPOINT*>(q);
+    if (!Resize(points, size_t(want))) return false;
     capacity_ = want;
   }
   points[pointCount++] = p;
@@ -113,18 +121,16 @@ int POLYGONIZER::Build(HEAPARRAY<IPOINT>* out, HEAPARRAY<int32>* counts) {
   if (out) out->reset();
   if (counts) counts->reset();
   if (!glyph || glyph->count <= 0) return -1;
-  std::free(points);
-  points = nullptr;
+  points.reset();
   int64 cap = int64(glyph->count) * 40;
   if (cap > kMaxPoints) cap = kMaxPoints;
   if (cap < 16) cap = 16;
-  points = static_cast<IPOINT*>(std::calloc(size_t(cap), sizeof(IPOINT)));
+  points.reset(static_cast<IPOINT*>(std::calloc(size_t(cap), sizeof(IPOINT))));
   if (!points) return -1;
   capacity_ = static_cast<int32>(cap);
   HEAPARRAY<int32> perContour(static_cast<int32*>(std::calloc(kMaxContours, sizeof(int32))));
   if (!perContour) {
-    std::free(points);
-    points = nullptr;
+    points.reset();
     return -1;
   }
   if (moveNodes) moveNodes->Clear();
@@ -220,13 +226,11 @@ int POLYGONIZER::Build(HEAPARRAY<IPOINT>* out, HEAPARRAY<int32>* counts) {
   closeContour();
 
   if (pointCount == 0 || contours == 0) {
-    std::free(points);
-    points = nullptr;
+    points.reset();
     if (total) *total = 0;
     return -1;
   }
-  IPOINT* shrunk = static_cast<IPOINT*>(std::realloc(points, sizeof(IPOINT) * size_t(pointCount)));
-  if (shrunk) points = shrunk;
+  Resize(points, size_t(pointCount));  // a failed shrink keeps the larger block
   if (total) *total = pointCount;
   int result;
   if (contours > 1) {
@@ -235,9 +239,6 @@ int POLYGONIZER::Build(HEAPARRAY<IPOINT>* out, HEAPARRAY<int32>* counts) {
   } else {
     result = pointCount;
   }
-  if (out) {
-    out->reset(points);
-    points = nullptr;
-  }
+  if (out) *out = std::move(points);
   return result;
 }

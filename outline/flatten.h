@@ -39,7 +39,7 @@ class POLYGONIZER {
   void* user = nullptr;
   int32 pointCount = 0;
   int32 contourPointCount = 0;
-  IPOINT* points = nullptr;
+  HEAPARRAY<IPOINT> points;
   // When set, receives for every polygon the index of its contour's move
   // node (contours that give no polygon are left out of the result, so the
   // polygons cannot be paired with contours by position).

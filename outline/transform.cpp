@@ -244,14 +244,14 @@ void GLYPH::Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>*
   };
   auto slope = [](const SHINT& g, int d) { return RoundInt(double(d) * g.width * 0.0001); };
   if (dy != 0) {
-    if (hints) each(hints->hHints, [&](SHINT& h) { add(h.position, dy); });
+    if (hints) each(hints->hHints.get(), [&](SHINT& h) { add(h.position, dy); });
     if (guides) {
       each(guides->hGuides.get(), [&](SHINT& g) { add(g.position, dy); });
       each(guides->vGuides.get(), [&](SHINT& g) { add(g.position, -slope(g, dy)); });
     }
   }
   if (dx != 0) {
-    if (hints) each(hints->vHints, [&](SHINT& h) { add(h.position, dx); });
+    if (hints) each(hints->vHints.get(), [&](SHINT& h) { add(h.position, dx); });
     if (guides) {
       each(guides->vGuides.get(), [&](SHINT& g) { add(g.position, dx); });
       each(guides->hGuides.get(), [&](SHINT& g) { add(g.position, -slope(g, dx)); });

@@ -285,13 +285,10 @@ void HLINKTOOL::DeleteObject() {
   GLYPHHINTS* hints = Hints();
   if (!create && hints) {
     hints->ClearReplacement();
-    EXARRAY<HLINK>*& list = bandDirection == 1 ? hints->hLinks : hints->vLinks;
+    std::unique_ptr<EXARRAY<HLINK>>& list = bandDirection == 1 ? hints->hLinks : hints->vLinks;
     if (list && index >= 0 && index < list->count) {
       list->RemoveAt(index, 1, true);
-      if (list->count == 0) {
-        delete list;
-        list = nullptr;
-      }
+      if (list->count == 0) list.reset();
     }
     view->glyph->CheckHintsValid();
   }
@@ -308,7 +305,7 @@ void HLINKTOOL::CommitDrag() {
     hints->toolIndex[2] = -1;
     if (create) {
       const int second = hover >= 0 ? hover : band.width > 0 ? kGhostNode1 : kGhostNode2;
-      if (!hints->hLinks) hints->hLinks = new EXARRAY<HLINK>(1);
+      if (!hints->hLinks) hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
       const HLINK made{link.node1, second};
       hints->hLinks->Append(&made, 1);
     } else if (hints->hLinks && index >= 0 && index < hints->hLinks->count) {
@@ -322,10 +319,7 @@ void HLINKTOOL::CommitDrag() {
       } else {
         hints->ClearReplacement();
         hints->hLinks->RemoveAt(index, 1, true);
-        if (hints->hLinks->count == 0) {
-          delete hints->hLinks;
-          hints->hLinks = nullptr;
-        }
+        if (hints->hLinks->count == 0) hints->hLinks.reset();
       }
     }
   }
@@ -344,7 +338,7 @@ void VLINKTOOL::CommitDrag() {
     if (create) {
       if (hover >= 0) {
         DrawFeedback(nullptr);
-        if (!hints->vLinks) hints->vLinks = new EXARRAY<HLINK>(1);
+        if (!hints->vLinks) hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
         const HLINK made{link.node1, hover};
         hints->vLinks->Append(&made, 1);
       }

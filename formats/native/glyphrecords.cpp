@@ -67,10 +67,7 @@ void RemoveBadLinks(GLYPH* g) {
       if (!ok1 || !ok2) links->RemoveAt(i, 1, false);
     }
     // As the links body is read: no list without links.
-    if (links->count == 0) {
-      delete links;
-      (dir == 1 ? h->hLinks : h->vLinks) = nullptr;
-    }
+    if (links->count == 0) (dir == 1 ? h->hLinks : h->vLinks).reset();
   }
 }
 

@@ -228,7 +228,7 @@ void GLYPH_PAINTER::DrawHints(const VIEWXFORM* view, CANVAS* canvas, const GLYPH
   canvas->SetROP2(R2_COPYPEN);
   const bool labels = !Printing(view);
   for (int dir = 1; dir <= 2; dir++) {
-    const EXARRAY<SHINT>* list = dir == 1 ? hints->hHints : hints->vHints;
+    const EXARRAY<SHINT>* list = (dir == 1 ? hints->hHints : hints->vHints).get();
     for (int i = 0; list && i < list->count; i++) {
       if (i == hints->toolIndex[dir - 1]) continue;
       SHINT h;
@@ -424,8 +424,7 @@ void GLYPH_PAINTER::HighlightBand(const VIEWXFORM* /*view*/, CANVAS* canvas, int
 void GLYPH_PAINTER::HighlightHint(const VIEWXFORM* view, CANVAS* canvas, int dir, int index,
                                   const GRECT& rect) {
   if (!glyph || !glyph->hints) return;
-  const EXARRAY<SHINT>* list = dir == 1 ? glyph->hints->hHints : dir == 2 ? glyph->hints->vHints
-                                                                          : nullptr;
+  const EXARRAY<SHINT>* list = glyph->hints->Hints(dir);
   if (!list || index < 0 || index >= list->count) return;
   SHINT h;
   if (!Value(view, list->items + size_t(index) * size_t(list->width), glyph->hints->masters, &h))

@@ -77,7 +77,7 @@ void GLYPH_PAINTER::PrintMetricsAndHints(const PRINTFRAME& f) {
     canvas->SelectPen(pen1);
     const GLYPHHINTS* hints = glyph->hints.get();
     for (int dir = 1; dir <= 2; dir++) {
-      const EXARRAY<SHINT>* list = dir == 1 ? hints->hHints : hints->vHints;
+      const EXARRAY<SHINT>* list = (dir == 1 ? hints->hHints : hints->vHints).get();
       for (int i = 0; list && i < list->count; i++) {
         SHINT h;
         if (!view->ApplyToPoint(list->items + size_t(i) * size_t(list->width), hints->masters, &h))

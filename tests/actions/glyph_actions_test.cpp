@@ -212,7 +212,7 @@ GLYPHHINTS* Hints(GLYPH& g) {
   SHINT h{100, 50}, v{200, 60};
   g.hints->hHints->Append(&h, 1);
   g.hints->vHints->Append(&v, 1);
-  g.hints->hLinks = new EXARRAY<HLINK>(1);
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK l{0, 1};
   g.hints->hLinks->Append(&l, 1);
   g.guides = std::make_unique<GLYPHGUIDES>(g.masters);
@@ -391,7 +391,7 @@ TEST(ConversionActions, OverlapOptimizeBlend) {
   b.mask = std::make_unique<CONTOUR>(1);
   Rect(*b.mask, 100, 50, 300, 250);
   b.hints = std::make_unique<GLYPHHINTS>(1);
-  b.hints->hLinks = new EXARRAY<HLINK>(1);
+  b.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, 2};  // the stem from y 0 to y 100
   b.hints->hLinks->Append(&link, 1);
   EXPECT_EQ(Make(34)->Apply(&b, nullptr, 0), 1);

@@ -388,7 +388,7 @@ TEST_F(GlyphCommands, DuplicateKeepsLinksOnTheirPoints) {
   FONT* f = FontAt(fi);
   GLYPH* g = f->GetGlyph(0);
   g->hints = std::make_unique<GLYPHHINTS>(1);
-  g->hints->vLinks = new EXARRAY<HLINK>(1);
+  g->hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, 1};
   g->hints->vLinks->Append(&link, 1);
   FGEDIT* w = OpenWindow(0, fi);
@@ -426,7 +426,7 @@ TEST_F(GlyphCommands, DeleteByTheAlternateOption) {
   g->hints = std::make_unique<GLYPHHINTS>(1);
   SHINT stem{0, 100};
   g->hints->vHints->Append(&stem, 1);
-  g->hints->hLinks = new EXARRAY<HLINK>(1);
+  g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, 3};
   g->hints->hLinks->Append(&link, 1);
   struct Case {
@@ -523,7 +523,7 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   fonttest::AddNode(g, nLINE, {SPOINT(301, 0)});
   fonttest::AddNode(g, nLINE, {SPOINT(301, 300)});
   g->hints = std::make_unique<GLYPHHINTS>(1);
-  g->hints->vLinks = new EXARRAY<HLINK>(1);
+  g->hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, 1};
   g->hints->vLinks->Append(&link, 1);
   FGEDIT* w = OpenWindow(0, fi);

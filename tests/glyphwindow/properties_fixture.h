@@ -45,13 +45,13 @@ class PropertiesFixture : public GlyphWindowFixture {
 
   static void Decorate(GLYPH* g) {
     if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(1);
-    Append(g->hints->hHints, SHINT{100, 50});
-    Append(g->hints->hHints, SHINT{0, 700});
-    Append(g->hints->vHints, SHINT{60, 30});
-    if (!g->hints->hLinks) g->hints->hLinks = new EXARRAY<HLINK>(1);
-    if (!g->hints->vLinks) g->hints->vLinks = new EXARRAY<HLINK>(1);
-    Append(g->hints->hLinks, HLINK{0, 3});
-    Append(g->hints->vLinks, HLINK{1, 2});
+    Append(g->hints->hHints.get(), SHINT{100, 50});
+    Append(g->hints->hHints.get(), SHINT{0, 700});
+    Append(g->hints->vHints.get(), SHINT{60, 30});
+    if (!g->hints->hLinks) g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
+    if (!g->hints->vLinks) g->hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
+    Append(g->hints->hLinks.get(), HLINK{0, 3});
+    Append(g->hints->vLinks.get(), HLINK{1, 2});
     if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(1);
     Append(g->guides->hGuides.get(), SHINT{250, 0});
     Append(g->guides->vGuides.get(), SHINT{300, 0});

@@ -19,8 +19,8 @@ using Rows = std::vector<std::vector<int32>>;
 
 GLYPH* WithLinks(GLYPH* g, std::initializer_list<HLINK> horizontal, std::initializer_list<HLINK> vertical) {
   if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(1);
-  if (!g->hints->hLinks) g->hints->hLinks = new EXARRAY<HLINK>;
-  if (!g->hints->vLinks) g->hints->vLinks = new EXARRAY<HLINK>;
+  if (!g->hints->hLinks) g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>();
+  if (!g->hints->vLinks) g->hints->vLinks = std::make_unique<EXARRAY<HLINK>>();
   for (const HLINK& l : horizontal) g->hints->hLinks->Append(&l, 1);
   for (const HLINK& l : vertical) g->hints->vLinks->Append(&l, 1);
   return g;

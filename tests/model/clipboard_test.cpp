@@ -239,7 +239,7 @@ TEST(Clipboard, EveryPartOfAGlyphComesBack) {
   g->rpoint = SPOINT{11, 12};
   g->hints = std::make_unique<GLYPHHINTS>(2);
   HLINK link{0, 3};
-  g->hints->hLinks = new EXARRAY<HLINK>(1);
+  g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   g->hints->hLinks->Append(&link, 1);
   Put(src, g);
   Block block;

@@ -68,8 +68,8 @@ void Build(GLYPH* g) {
   Add(*g, nLINE, {{600, 0}}, 5, 1);                               // 11
   Add(*g, nCURVE, {{700, 100}, {650, 0}, {700, 50}}, 5, 1);      // 12
   g->hints = std::make_unique<GLYPHHINTS>(2);
-  g->hints->hLinks = new EXARRAY<HLINK>(1);
-  g->hints->vLinks = new EXARRAY<HLINK>(1);
+  g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
+  g->hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK h[] = {{1, 4}, {7, 12}, {11, -1}, {2, 3}};
   g->hints->hLinks->Append(h, 4);
   HLINK v[] = {{9, 6}, {0, 11}};
@@ -292,7 +292,7 @@ TEST(GlyphEdit, NodesDeletedAndRenumbered) {
   Move(g, 0, 0);
   for (int i = 1; i < 12; ++i) Line(g, i * 10, i);
   g.hints = std::make_unique<GLYPHHINTS>(1);
-  g.hints->hLinks = new EXARRAY<HLINK>(1);
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK l[] = {{4, 6}, {8, 9}};
   g.hints->hLinks->Append(l, 2);
   REPLACERECORD r[] = {{1, 0}, {255, -9}, {255, 5}, {255, 3}};
@@ -326,8 +326,8 @@ TEST(GlyphEdit, NodesDeletedAndRenumbered) {
   rev.ReverseAll();
   ASSERT_EQ(rev.count, base.count);
   auto pointOf = [](const GLYPH& x, int i) { return x.GetNode(i)->Point(0, 0, 2); };
-  const EXARRAY<HLINK>* a = base.hints->hLinks;
-  const EXARRAY<HLINK>* b = rev.hints->hLinks;
+  const EXARRAY<HLINK>* a = base.hints->hLinks.get();
+  const EXARRAY<HLINK>* b = rev.hints->hLinks.get();
   ASSERT_EQ(a->count, b->count);
   for (int i = 0; i < a->count; ++i) {
     EXPECT_EQ(pointOf(base, a->items[i].node1).x, pointOf(rev, b->items[i].node1).x);

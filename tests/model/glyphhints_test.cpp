@@ -174,7 +174,7 @@ TEST(GlyphHints, EditBracket) {
   EXPECT_EQ(g.editDepth, 0);
 
   HLINK link{0, 3};
-  g.hLinks = new EXARRAY<HLINK>(1);
+  g.hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   g.hLinks->Append(&link, 1);
   SHINT keep = {300, 50};
   g.hHints->Append(&keep, 1);
@@ -263,14 +263,14 @@ TEST(GlyphHints, MergeBuildsTheInitialSetAndRenumbers) {
   g.hHints->Append(&h0, 1);
   g.hHints->Append(&h1, 1);
   g.vHints->Append(&v0, 1);
-  g.hLinks = new EXARRAY<HLINK>(1);
+  g.hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK own{2, 3};
   g.hLinks->Append(&own, 1);
 
   GLYPHHINTS o(1);
   SHINT oh = {700, 30};
   o.hHints->Append(&oh, 1);
-  o.vLinks = new EXARRAY<HLINK>(1);
+  o.vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK ol{0, 1}, og{1, kGhostNode2};
   o.vLinks->Append(&ol, 1);
   o.vLinks->Append(&og, 1);
@@ -292,7 +292,7 @@ TEST(GlyphHints, MergeBuildsTheInitialSetAndRenumbers) {
   GLYPHHINTS p(1);
   SHINT ph = {900, 20};
   p.hHints->Append(&ph, 1);
-  p.hLinks = new EXARRAY<HLINK>(1);
+  p.hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK pl{0, 1};
   p.hLinks->Append(&pl, 1);
   const REPLACERECORD prog[] = {{1, 0}, {255, -4}, {1, 1}, {255, 6}, {1, 0}};
@@ -322,7 +322,7 @@ TEST(GlyphHints, InstancesAndMasterChanges) {
   SHINT v[2] = {{10, 20}, {30, 41}};
   g.hHints->Append(h, 1);
   g.vHints->Append(v, 1);
-  g.hLinks = new EXARRAY<HLINK>(1);
+  g.hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK l{1, 2};
   g.hLinks->Append(&l, 1);
   REPLACERECORD r{1, 0};
@@ -386,7 +386,7 @@ GLYPHHINTS* Sample(int masters) {
   }
   const REPLACERECORD recs[] = {{1, 0}, {2, 1}, {255, -1234567}, {1, 2}, {255, 99999}, {200, 5}};
   for (const auto& r : recs) g->replace.Append(&r, 1);
-  g->hLinks = new EXARRAY<HLINK>(1);
+  g->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK a{3, kGhostNode1}, b{400000, 7};
   g->hLinks->Append(&a, 1);
   g->hLinks->Append(&b, 1);
@@ -505,7 +505,7 @@ TEST(GlyphHints, HitTests) {
   // Links: a top ghost names its node edge 0.
   CONTOUR c(1);
   Box(c);
-  g.hLinks = new EXARRAY<HLINK>(1);
+  g.hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK top{2, kGhostNode1};
   g.hLinks->Append(&top, 1);
   pt.y = 1000 - 700;

@@ -218,7 +218,7 @@ void BuildFont(Font& f) {
   Line(*b, 50, 100);
   Line(*b, 100, 0);
   b->hints = std::make_unique<GLYPHHINTS>(2);
-  b->hints->vLinks = new EXARRAY<HLINK>();
+  b->hints->vLinks = std::make_unique<EXARRAY<HLINK>>();
   HLINK link = {0, 2};
   b->hints->vLinks->Append(&link, 1);
   f.Add(new GLYPH(2));
@@ -448,7 +448,7 @@ TEST(HasData, KindsInOrder) {
   EXPECT_EQ(g.HasData(GLYPH::kDataHHints | GLYPH::kDataMask), 0);  // the mask decides alone
   EXPECT_EQ(g.HasData(GLYPH::kDataVHints), 0);
   EXPECT_EQ(g.HasData(GLYPH::kDataHLinks), 0);
-  g.hints->vLinks = new EXARRAY<HLINK>();
+  g.hints->vLinks = std::make_unique<EXARRAY<HLINK>>();
   HLINK l = {0, 0};
   g.hints->vLinks->Append(&l, 1);
   EXPECT_EQ(g.HasData(GLYPH::kDataVLinks), 1);
@@ -494,7 +494,7 @@ TEST(HasEdgeMarks, Rules) {
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 8), 0);
   v.flags = VIEWXFORM::kShowHints;
   g.hints = std::make_unique<GLYPHHINTS>(1);
-  g.hints->hLinks = new EXARRAY<HLINK>();
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>();
   HLINK l = {0, 0};
   g.hints->hLinks->Append(&l, 1);
   EXPECT_EQ(g.HasEdgeMarks(&v, nullptr, 1), 1);  // horizontal links: left/right
@@ -519,7 +519,7 @@ TEST(DeleteContour, NodeReferencesFollow) {
   Move(g, 100, 100);
   Line(g, 110, 100);
   g.hints = std::make_unique<GLYPHHINTS>(1);
-  g.hints->hLinks = new EXARRAY<HLINK>();
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>();
   HLINK link = {5, 6};
   g.hints->hLinks->Append(&link, 1);
   REPLACERECORD r = {REPLACERECORD::kHorizontal, 0};

@@ -43,8 +43,8 @@ TEST(GlyphRenumber, ReversalConvertsLinksOnDroppedNodesAtTheirOldPositions) {
   GLYPH g(2);
   BuildDroppingMove(&g);
   g.hints = std::make_unique<GLYPHHINTS>(2);
-  g.hints->hLinks = new EXARRAY<HLINK>(1);
-  g.hints->vLinks = new EXARRAY<HLINK>(1);
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
+  g.hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK h[] = {{0, 3}, {2, 3}};
   g.hints->hLinks->Append(h, 2);
   HLINK v[] = {{1, 2}, {3, 0}};
@@ -121,7 +121,7 @@ TEST(GlyphRenumber, ConvertedLinksTakeTheOutlineAsItStands) {
     Line(g, 100, 130);
     Line(g, 0, 170);
     g.hints = std::make_unique<GLYPHHINTS>(1);
-    g.hints->hLinks = new EXARRAY<HLINK>(1);
+    g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
     HLINK h[] = {{1, 3}, {2, 3}};
     g.hints->hLinks->Append(h, 2);
     g.RenumberNodes(c.map.data());

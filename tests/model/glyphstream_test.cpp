@@ -51,7 +51,7 @@ void FillGlyph(GLYPH* g) {
   g->hints->hHints->Append(h, 1);
   SHINT v[2] = {{10, 80}, {12, -21}};
   g->hints->vHints->Append(v, 1);
-  g->hints->hLinks = new EXARRAY<HLINK>(1);
+  g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link = {1, 3};
   g->hints->hLinks->Append(&link, 1);
   REPLACERECORD r[] = {{1, 0}, {255, -3}, {2, 0}};

@@ -29,7 +29,7 @@ std::unique_ptr<GLYPH> RichGlyph() {
   g->SetNote("a note");
   g->Metrics(0) = SPOINT(640, 1000);
   g->hints = std::make_unique<GLYPHHINTS>(1);
-  g->hints->hLinks = new EXARRAY<HLINK>(1);
+  g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, 3};
   g->hints->hLinks->Append(&link, 1);
   g->mask = std::make_unique<CONTOUR>(1);

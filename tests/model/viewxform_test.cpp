@@ -146,7 +146,7 @@ TEST(ViewXform, HintBandsAndHints) {
   CONTOUR c(2);
   AddNode(c, nMOVE, {P(0, 0), P(0, 10)});
   AddNode(c, nLINE, {P(0, 300), P(0, 320)});
-  h.hLinks = new EXARRAY<HLINK>(1);
+  h.hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK l{0, 1};
   h.hLinks->Append(&l, 1);
   v.ResetBounds();

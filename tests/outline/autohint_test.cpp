@@ -193,7 +193,7 @@ TEST(Autohint, ExistingHintsStayOrAreRemovedOnRequest) {
     GLYPH g(1);
     Rect(g, 0, 0, 100, 700);
     AddHint(g, 1, 300, 50);
-    g.hints->hLinks = new EXARRAY<HLINK>(1);
+    g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
     // A link along the bottom: its edge at y 0 takes the place of a ghost.
     HLINK link{0, 1};
     g.hints->hLinks->Append(&link, 1);
@@ -348,7 +348,7 @@ TEST(Autohint, ClockwiseGlyphsKeepTheirLinksAndGetProgramsOnTheirOwnNodes) {
   GLYPH g(1);
   RectCW(g, 0, 0, 100, 700);
   g.hints = std::make_unique<GLYPHHINTS>(1);
-  g.hints->hLinks = new EXARRAY<HLINK>(1);
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, 3};
   g.hints->hLinks->Append(&link, 1);
   g.Autohint(0, nullptr, 0, nullptr, 1000);

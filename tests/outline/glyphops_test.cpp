@@ -39,7 +39,7 @@ TEST(GlyphConversion, LinksFollowTheConvertedNodes) {
   HLINK link;
   link.node1 = 0;
   link.node2 = 2;
-  g.hints->vLinks = new EXARRAY<HLINK>();
+  g.hints->vLinks = std::make_unique<EXARRAY<HLINK>>();
   g.hints->vLinks->Append(&link, 1);
   ASSERT_EQ(g.ToTrueTypeCurves(), 0);
   ASSERT_NE(g.hints->vLinks, nullptr);

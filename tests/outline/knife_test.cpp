@@ -216,7 +216,7 @@ TEST(Knife, LinksComeBackAndTheHintEditEnds) {
   GLYPH g(1);
   Rect(g, 0, 0, 100, 100);
   g.hints = std::make_unique<GLYPHHINTS>(1);
-  g.hints->hLinks = new EXARRAY<HLINK>(1);
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, 2};
   g.hints->hLinks->Append(&link, 1);
   VIEWXFORM v;

@@ -74,7 +74,7 @@ TEST(NodeToCurve, ClosingSegmentAfterAFirstLine) {
   // A link on the node (0,100) and on the old first line's end (100,0).
   g.hints = std::make_unique<GLYPHHINTS>(1);
   HLINK link = {3, 1};
-  g.hints->hLinks = new EXARRAY<HLINK>();
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>();
   g.hints->hLinks->Append(&link, 1);
   VIEWXFORM view;
   EXPECT_EQ(g.NodeToCurve(&view, 0, 0), 1);

@@ -137,7 +137,7 @@ TEST(ShapeCode, ReplaceSelection) {
   Select(g, {1, 2, 3});
   // A link on the last node follows it.
   g.hints = std::make_unique<GLYPHHINTS>(1);
-  g.hints->vLinks = new EXARRAY<HLINK>();
+  g.hints->vLinks = std::make_unique<EXARRAY<HLINK>>();
   HLINK link{4, 0};
   g.hints->vLinks->Append(&link, 1);
   CONTOUR with(1);

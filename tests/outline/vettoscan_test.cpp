@@ -320,7 +320,7 @@ TEST(Vettoscan, EachRepairChangesTheOutlineAndClearsItsFinding) {
     const int last = g.count - 1;
     const SPOINT lastPoint = g.GetNode(last)->Point(0, 0, 1);
     g.hints = std::make_unique<GLYPHHINTS>(1);
-    g.hints->hLinks = new EXARRAY<HLINK>();
+    g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>();
     HLINK link{last, kGhostNode1};
     g.hints->hLinks->Append(&link, 1);
     SHINT hint{10, 40};

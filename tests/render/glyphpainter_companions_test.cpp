@@ -229,8 +229,8 @@ TEST_F(GlyphCompanions, LinksAsBandsWithTheirCurves) {
   GLYPH g(1);
   AddBox(g, 50, 100, 150, 300);
   g.hints = std::make_unique<GLYPHHINTS>(1);
-  g.hints->hLinks = new EXARRAY<HLINK>(1);
-  g.hints->vLinks = new EXARRAY<HLINK>(1);
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
+  g.hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK stem{0, 3};  // y 100 to 300
   g.hints->hLinks->Append(&stem, 1);
   HLINK vstem{0, 1};  // x 50 to 150
@@ -496,8 +496,8 @@ TEST_F(GlyphCompanions, RemainingHighlightKindsAreXorAndLieOnTheBlend) {
   AddNode(g, nLINE, {P(80, 20), P(120, 40)});
   AddCurve2(g, {P(80, 80), P(100, 60), P(100, 80), P(120, 120), P(140, 80), P(140, 100)});
   g.hints = std::make_unique<GLYPHHINTS>(2);
-  g.hints->hLinks = new EXARRAY<HLINK>(1);
-  g.hints->vLinks = new EXARRAY<HLINK>(1);
+  g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
+  g.hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK h{0, 2};  // y 20..80 and 40..120: blended 30..100
   HLINK v{0, 1};  // x 20..80 and 40..120: blended 30..100
   g.hints->hLinks->Append(&h, 1);

@@ -115,7 +115,7 @@ TEST_F(EditMenu, RightPressesFindTheirTargetAndPopup) {
   // A vertical link from node 0 to node 1: its edges run through x = 100
   // and x = 600.
   HLINK link{0, 1};
-  if (!g->hints->vLinks) g->hints->vLinks = new EXARRAY<HLINK>(1);
+  if (!g->hints->vLinks) g->hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   g->hints->vLinks->Append(&link, 1);
   struct Case {
     const char* name;

@@ -228,7 +228,7 @@ TEST_F(EnvelopeTool, LinksArePlainHintsDuringADrag) {
   GLYPH* g = view->glyph;
   // A vertical link between the square's nodes 0 (0, 0) and 1 (100, 0).
   g->hints = std::make_unique<GLYPHHINTS>(g->masters);
-  g->hints->vLinks = new EXARRAY<HLINK>(1);
+  g->hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, 1};
   g->hints->vLinks->Append(&link, 1);
   ENVELOPETOOL* t = Start();

@@ -27,9 +27,8 @@ class LinkTools : public objtest::ObjectToolFixture {
   }
   void SetLinks(int dir, std::vector<HLINK> links) {
     if (!G()->hints) G()->hints = std::make_unique<GLYPHHINTS>(1);
-    EXARRAY<HLINK>*& list = dir == 1 ? G()->hints->hLinks : G()->hints->vLinks;
-    delete list;
-    list = new EXARRAY<HLINK>(1);
+    std::unique_ptr<EXARRAY<HLINK>>& list = dir == 1 ? G()->hints->hLinks : G()->hints->vLinks;
+    list = std::make_unique<EXARRAY<HLINK>>(1);
     for (const HLINK& l : links) list->Append(&l, 1);
   }
   int Posted(uint32_t id) {

@@ -163,7 +163,7 @@ TEST(GlyphRecords, LinksToMissingNodesAreDropped) {
   GLYPH g(1);
   AddShape(g, 0);  // five nodes
   g.hints = std::make_unique<GLYPHHINTS>(1);
-  g.hints->vLinks = new EXARRAY<HLINK>(1);
+  g.hints->vLinks = std::make_unique<EXARRAY<HLINK>>(1);
   const HLINK links[3] = {{1, 5}, {1, -1}, {4, 2}};
   g.hints->vLinks->Append(links, 3);
   ScratchFile file("links.qgf");

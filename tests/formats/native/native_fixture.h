@@ -74,7 +74,7 @@ inline GLYPH* MakeRichGlyph(int masters, const char* name, int seed) {
   }
   g->hints->hHints->Append(h, 1);
   g->hints->vHints->Append(v, 1);
-  g->hints->hLinks = new EXARRAY<HLINK>(1);
+  g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   const HLINK links[2] = {{0, 2}, {3, -1}};
   g->hints->hLinks->Append(links, 2);
   REPLACERECORD r[2] = {{REPLACERECORD::kNewSet, 0}, {REPLACERECORD::kHorizontal, 1}};

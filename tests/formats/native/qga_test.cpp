@@ -207,10 +207,10 @@ TEST_F(QGASample, HintsGuidesAndReplacement) {
   const GLYPH* a = Glyph(1);
   ASSERT_NE(a->hints, nullptr);
   // List A entries 0 and 1 shifted by 10, then the glyph's own hint.
-  EXPECT_EQ(Hints(a->hints->hHints),
+  EXPECT_EQ(Hints(a->hints->hHints.get()),
             (std::vector<std::pair<int, int>>{{10, 68}, {10, -21}, {300, 40}}));
   // List B entry 1 shifted by -5, then the glyph's own.
-  EXPECT_EQ(Hints(a->hints->vHints), (std::vector<std::pair<int, int>>{{395, 80}, {20, 60}}));
+  EXPECT_EQ(Hints(a->hints->vHints.get()), (std::vector<std::pair<int, int>>{{395, 80}, {20, 60}}));
   // Point numbers: 1 move, 2 line, 3-5 curve, 6-8 the piece's lines, 9 the
   // last line. -4096 and unknown kinds are passed over.
   const EXARRAY<REPLACERECORD>& r = a->hints->replace;
@@ -412,7 +412,8 @@ TEST(QGAOdd, SavedAsQGFAndReadBack) {
   }
   EXPECT_STREQ(back->info.notice.get(), qga.font->info.notice.get());
   EXPECT_EQ(back->info.blue_values_num, 8);
-  EXPECT_EQ(Hints(back->GetGlyph(1)->hints->hHints), Hints(qga.font->GetGlyph(1)->hints->hHints));
+  EXPECT_EQ(Hints(back->GetGlyph(1)->hints->hHints.get()),
+            Hints(qga.font->GetGlyph(1)->hints->hHints.get()));
 }
 
 TEST(QGAOdd, AGivenFontIsFilled) {
