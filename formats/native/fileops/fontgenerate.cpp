@@ -470,7 +470,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   WORKSCOPE work(list, IDS_EXPORTING_OPENTYPE, IDS_WORKING);
   TEMPFOLDER folder;
   if (!folder.ok()) {
-    CompilerMessageSink(3, "no private temporary folder can be made");
+    CompilerMessageSink(kMessageFatal, "no private temporary folder can be made");
     return kWriteFailed;
   }
   const std::string type1 = folder.File("font.pfb");
@@ -502,7 +502,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     const T1EPROGRESS progress = list->interactive ? list->progress : nullptr;
     if (!out.WriteSingleMasterFont(font, flags, nullptr, progress)) {
       if (out.error == T1E_ERR_CANCELLED) return kWriteCancelled;
-      CompilerMessageSink(3, (std::string("the temporary Type 1 font cannot be written: ") +
+      CompilerMessageSink(kMessageFatal, (std::string("the temporary Type 1 font cannot be written: ") +
                               T1EErrorText(out.error))
                                  .c_str());
       return kWriteFailed;
@@ -557,7 +557,7 @@ void CompilerMessageSink(int kind, const char* text) {
   static const char* const kFormats[] = {"[NOTE] %s\n", "[WARNING] %s\n", "[ERROR] %s\n",
                                          "[FATAL] %s\n"};
   char buffer[256];
-  std::snprintf(buffer, sizeof buffer, kind >= 0 && kind <= 3 ? kFormats[kind] : "%s\n",
+  std::snprintf(buffer, sizeof buffer, kind >= kMessageNote && kind <= kMessageFatal ? kFormats[kind] : "%s\n",
                 text ? text : "");
   // A line cut at the end of the buffer still ends as a line.
   const size_t n = std::strlen(buffer);
