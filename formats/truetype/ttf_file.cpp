@@ -91,7 +91,7 @@ int32 TTF_FILE_PC::Close() {
 TTF_FILE_RAM::TTF_FILE_RAM(int32 cap) {
   cap = std::max(cap, 0);
   // malloc(0) may return null; keep a valid buffer for a zero capacity.
-  buffer = static_cast<uint8*>(std::malloc(size_t(cap > 0 ? cap : 1)));
+  buffer.reset(static_cast<uint8*>(std::malloc(size_t(cap > 0 ? cap : 1))));
   if (!buffer) {
     state = -1;
     return;
@@ -99,25 +99,25 @@ TTF_FILE_RAM::TTF_FILE_RAM(int32 cap) {
   capacity = cap;
 }
 
-TTF_FILE_RAM::~TTF_FILE_RAM() { std::free(buffer); }
-
 int32 TTF_FILE_RAM::Write(const void* data, int32 n) {
   if (!buffer || n <= 0) return 0;
   if (int64(position) + n > capacity) {
     const int64 grown = int64(capacity) + (n > 4096 ? n : 4096);
     const int64 need = std::max<int64>(grown, int64(position) + n);
-    uint8* nb = need > INT32_MAX ? nullptr : static_cast<uint8*>(std::realloc(buffer, size_t(need)));
+    uint8* nb =
+        need > INT32_MAX ? nullptr : static_cast<uint8*>(std::realloc(buffer.get(), size_t(need)));
     if (!nb) {
-      std::free(buffer);
-      buffer = nullptr;
+      buffer.reset();
       capacity = position = length = 0;
       state = -1;
       return 0;
     }
-    buffer = nb;
+    // realloc has moved or freed the old block: the owner takes the new one.
+    (void)buffer.release();
+    buffer.reset(nb);
     capacity = int32(need);
   }
-  std::memcpy(buffer + position, data, size_t(n));
+  std::memcpy(buffer.get() + position, data, size_t(n));
   position += n;
   length = std::max(length, position);
   return n;
@@ -127,7 +127,7 @@ int32 TTF_FILE_RAM::Read(void* data, int32 n) {
   if (!buffer || n <= 0) return 0;
   n = std::min(n, capacity - position);
   if (n <= 0) return 0;
-  std::memcpy(data, buffer + position, size_t(n));
+  std::memcpy(data, buffer.get() + position, size_t(n));
   position += n;
   length = std::max(length, position);
   return n;
@@ -154,7 +154,7 @@ TTF_FILE_BUFFERED::TTF_FILE_BUFFERED(const char* path, int32 flags) : openFlags(
     state = fd;
     return;
   }
-  window = static_cast<uint8*>(std::malloc(kWindow));
+  window.reset(static_cast<uint8*>(std::malloc(kWindow)));
   if (!window) {
     state = -1;
     return;
@@ -165,13 +165,13 @@ TTF_FILE_BUFFERED::TTF_FILE_BUFFERED(const char* path, int32 flags) : openFlags(
 
 TTF_FILE_BUFFERED::~TTF_FILE_BUFFERED() {
   if (fd >= 0) ::close(fd);
-  std::free(window);
 }
 
 void TTF_FILE_BUFFERED::Flush() {
   if (!dirty || fd < 0) return;
   const int32 start = windowStart();
-  if (::lseek(fd, start, SEEK_SET) != start || WriteAll(fd, window, valid) != valid) state = -1;
+  if (::lseek(fd, start, SEEK_SET) != start || WriteAll(fd, window.get(), valid) != valid)
+    state = -1;
   dirty = false;
 }
 
@@ -189,7 +189,7 @@ void TTF_FILE_BUFFERED::MoveWindow(int32 p, bool forced) {
   // A write-only stream cannot load; its window restarts empty at p.
   if (writeOnly() || state < 0) return;
   if (::lseek(fd, p, SEEK_SET) != p) return;
-  valid = int32(ReadAll(fd, window, kWindow));
+  valid = int32(ReadAll(fd, window.get(), kWindow));
 }
 
 int32 TTF_FILE_BUFFERED::Write(const void* data, int32 n) {
@@ -211,7 +211,7 @@ int32 TTF_FILE_BUFFERED::Write(const void* data, int32 n) {
   } else {
     if (cursor + n > kWindow) MoveWindow(position, true);
     if (state < 0) return 0;
-    std::memcpy(window + cursor, src, size_t(n));
+    std::memcpy(window.get() + cursor, src, size_t(n));
     position += n;
     cursor += n;
     dirty = true;
@@ -237,7 +237,7 @@ int32 TTF_FILE_BUFFERED::Read(void* data, int32 n) {
   }
   if (n > valid - cursor) MoveWindow(position, true);
   const int32 got = std::max(0, std::min(n, valid - cursor));
-  std::memcpy(dst, window + cursor, size_t(got));
+  std::memcpy(dst, window.get() + cursor, size_t(got));
   position += got;
   cursor += got;
   return got;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 
 #include "formats/truetype/ttf_object.h"
+#include "model/heapbytes.h"
 
 // Open modes used with the descriptor streams.
 constexpr int32 TTF_OPEN_READ = O_RDONLY;
@@ -32,18 +33,18 @@ class TTF_FILE_PC : public TTF_FILE {
 
 class TTF_FILE_RAM : public TTF_FILE {
  public:
-  uint8* buffer = nullptr;  // malloc'd so it can grow with realloc
+  HEAPBYTES buffer;  // on the C heap so it can grow with realloc
   int32 capacity = 0;
   int32 position = 0;
   int32 length = 0;
 
   explicit TTF_FILE_RAM(int32 capacity);
-  ~TTF_FILE_RAM() override;
+  ~TTF_FILE_RAM() override = default;
   TTF_FILE_RAM(const TTF_FILE_RAM&) = delete;
   TTF_FILE_RAM& operator=(const TTF_FILE_RAM&) = delete;
 
   // The buffer itself; a caller may fill it directly and then read it back.
-  uint8* GetBuffer() { return buffer; }
+  uint8* GetBuffer() { return buffer.get(); }
 
   int32 Write(const void* data, int32 n) override;
   int32 Read(void* data, int32 n) override;
@@ -59,7 +60,7 @@ class TTF_FILE_BUFFERED : public TTF_FILE {
 
   int32 fd = -1;
   int32 openFlags = 0;
-  uint8* window = nullptr;
+  HEAPBYTES window;
   int32 position = 0;     // logical position in the file
   int32 length = 0;       // logical length of the file
   int32 cursor = 0;       // position inside the window
