@@ -50,18 +50,18 @@ TT_EXPORT::TT_EXPORT(TTF_FILE* stream) : file(stream) {
   if (!file || file->state < 0) error = TTEXPORT_OPEN_FAILED;
 }
 
-TT_EXPORT::TT_EXPORT(const char* path) : ownsFile(1) {
+TT_EXPORT::TT_EXPORT(const char* path) {
   if (!path || !*path) {
     error = TTEXPORT_OPEN_FAILED;
     return;
   }
   own = std::make_unique<ATOMICFILE>(path);
   if (own->IsOpen()) {
-    auto* f = new TTF_FILE_PC(own->TempPath().c_str(), O_RDWR | O_TRUNC);
-    if (f->state >= 0 && f->fd >= 0)
-      file = f;
-    else
-      delete f;
+    auto f = std::make_unique<TTF_FILE_PC>(own->TempPath().c_str(), O_RDWR | O_TRUNC);
+    if (f->state >= 0 && f->fd >= 0) {
+      file = f.get();
+      ownedFile = std::move(f);
+    }
   }
   if (!file) {
     own.reset();
@@ -70,10 +70,7 @@ TT_EXPORT::TT_EXPORT(const char* path) : ownsFile(1) {
 }
 
 TT_EXPORT::~TT_EXPORT() {
-  if (ownsFile) {
-    if (file) file->Close();
-    delete file;
-  }
+  if (ownedFile) ownedFile->Close();
 }
 
 void TT_EXPORT::FinishFile(bool complete) {
@@ -83,7 +80,7 @@ void TT_EXPORT::FinishFile(bool complete) {
     error = TTEXPORT_WRITE_FAILED;
     if (!writeError) writeError = TTERR_SHORT;
   }
-  if (!ownsFile || !own) return;
+  if (!own) return;
   if (error == TTEXPORT_OK && !own->Commit()) {
     error = TTEXPORT_WRITE_FAILED;
     writeError = TTERR_NOSTREAM;

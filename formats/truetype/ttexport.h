@@ -131,7 +131,6 @@ class TT_EXPORT {
   uint32 flags = 0;
   uint8 deviceSizeCount = 0;
   const uint8* deviceSizes = nullptr;  // not owned
-  int32 ownsFile = 0;
   // The TrueType error of the table or stream that failed (error 4).
   int32 writeError = 0;
   // TTE_NOTE_* bits of the last Export.
@@ -161,9 +160,11 @@ class TT_EXPORT {
   int32 Export(FONT* font, TTProgress progress, uint32 exportFlags, const uint16* codepage,
                const int32* glyphList);
 
-  // One glyph of the font into an output glyph (a new one when out is null);
-  // the glyph is changed (scaled) on the way, so callers pass a copy.
+  // One glyph of the font into an output glyph, returned (null when out is
+  // null); the glyph is changed (scaled) on the way, so callers pass a copy.
   TTGLYPH* ConvertGlyph(TTF* ttf, GLYPH* glyph, const FONT* font, TTGLYPH* out);
+  // The same into a new output glyph.
+  std::unique_ptr<TTGLYPH> ConvertGlyph(TTF* ttf, GLYPH* glyph, const FONT* font);
 
   // The option "Map symbol fonts to 1252 codepage on import and export":
   // no profile key, off unless set while the program runs.
@@ -174,6 +175,8 @@ class TT_EXPORT {
 
  private:
   std::unique_ptr<ATOMICFILE> own;  // the file of its own, until it is committed
+  // The stream over the file of its own; empty over a borrowed stream.
+  std::unique_ptr<TTF_FILE> ownedFile;
   // The outline sink of ConvertGlyph, made on first use and kept for the
   // glyphs after it.
   std::unique_ptr<TT_EXPORT_ITERATOR> outlineSink;

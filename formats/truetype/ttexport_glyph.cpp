@@ -153,9 +153,14 @@ bool TakeStoredOutline(TTGLYPH* out, const TTGLYPHDATA& d) {
 
 }  // namespace
 
+std::unique_ptr<TTGLYPH> TT_EXPORT::ConvertGlyph(TTF* ttf, GLYPH* glyph, const FONT* font) {
+  auto out = std::make_unique<TTGLYPH>();
+  ConvertGlyph(ttf, glyph, font, out.get());
+  return out;
+}
+
 TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, TTGLYPH* out) {
-  if (!out) out = new TTGLYPH();
-  if (!glyph) return out;
+  if (!out || !glyph) return out;
   out->state = kTTChanged;
   out->decoded = 1;
   out->resident = 1;

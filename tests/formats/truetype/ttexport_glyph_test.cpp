@@ -252,9 +252,8 @@ struct Builder {
     return i;
   }
   TTGLYPH* Convert(GLYPH* g) {
-    TTGLYPH* out = exporter.ConvertGlyph(&ttf, g, &font, nullptr);
-    owned.emplace_back(out);
-    return out;
+    owned.push_back(exporter.ConvertGlyph(&ttf, g, &font));
+    return owned.back().get();
   }
   std::vector<std::unique_ptr<TTGLYPH>> owned;
 };
