@@ -178,9 +178,8 @@ namespace {
 
 std::unique_ptr<FONT> ImportTrueType(TT_IMPORT& import, uint32 flags) {
   if (import.error != 0) return nullptr;
-  FONT* raw = nullptr;
-  const int r = import.Build(&raw, nullptr, flags);
-  std::unique_ptr<FONT> font(raw);
+  std::unique_ptr<FONT> font;
+  const int r = import.Build(font, nullptr, flags);
   if (r != kTTImportOK || !font) return nullptr;
   return font;
 }

@@ -253,7 +253,7 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
         TT_IMPORT import(in);
         import.fontOffset = fontOffset;
         if (import.error) return;
-        import.Build(&target, nullptr, 0);
+        import.BuildInto(target, nullptr, 0);
         // A CFF font has no 'glyf' table by nature: no need to say so.
         for (const std::string& line : import.messages)
           if (line.find("'glyf'") == std::string::npos) messages.push_back(line);
@@ -265,8 +265,7 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
     trueType = std::make_unique<TT_IMPORT>(in);
     trueType->fontOffset = fontOffset;
     if (trueType->error) return 1;
-    FONT* target = font;
-    const int result = trueType->Build(&target, progress, flags & kImportFlagBits);
+    const int result = trueType->BuildInto(font, progress, flags & kImportFlagBits);
     messages.insert(messages.end(), trueType->messages.begin(), trueType->messages.end());
     if (result != 0) return result;
     font->ttinfo.SortStems(font->glyphs.get());

@@ -24,34 +24,29 @@ TT_IMPORT::TT_IMPORT(TTF_FILE* input) : file(input) {
 }
 
 TT_IMPORT::TT_IMPORT(const char* path) {
-  auto* pc = new TTF_FILE_BUFFERED(path, TTF_OPEN_READ);
-  file = pc;
-  ownsFile = true;
-  if (pc->state < 0) {
+  auto pc = std::make_unique<TTF_FILE_BUFFERED>(path, TTF_OPEN_READ);
+  file = pc.get();
+  ownedFile = std::move(pc);
+  if (file->state < 0) {
     error = 1;
     return;
   }
-  const int32 length = pc->Length();
+  const int32 length = file->Length();
   if (length > 0 && length < kReadWholeBelow) {
-    auto* ram = new TTF_FILE_RAM(length);
-    pc->Seek(0, 0);
-    const int32 got = ram->GetBuffer() ? pc->Read(ram->GetBuffer(), length) : 0;
+    auto ram = std::make_unique<TTF_FILE_RAM>(length);
+    file->Seek(0, 0);
+    const int32 got = ram->GetBuffer() ? file->Read(ram->GetBuffer(), length) : 0;
     if (got == length) {
       ram->length = length;
       ram->position = 0;
-      delete pc;
-      file = ram;
-    } else {
-      delete ram;
+      file = ram.get();
+      ownedFile = std::move(ram);
     }
   }
   file->Seek(0, 0);
 }
 
-TT_IMPORT::~TT_IMPORT() {
-  delete ttf;
-  if (ownsFile) delete file;
-}
+TT_IMPORT::~TT_IMPORT() = default;
 
 void TT_IMPORT::AllocateBuffers() {
   // One more point than an outline holds, so that a contour of only

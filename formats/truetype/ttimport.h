@@ -95,12 +95,13 @@ class TT_IMPORT {
   static constexpr int64 kPointBudgetPerByte = 16;
   static constexpr int64 kPointBudgetBase = int64(1) << 22;
 
-  TTF_FILE* file = nullptr;
+  TTF_FILE* file = nullptr;  // the input: ownedFile, or a stream the caller owns
+  // The stream opened from a path; empty over a stream the caller owns.
+  std::unique_ptr<TTF_FILE> ownedFile;
   int error = 0;  // 0 good; 1 input failed to open; 2 cancelled
-  TTF* ttf = nullptr;
+  std::unique_ptr<TTF> ttf;
   double scale = 1.0;
   int32 fontOffset = 0;
-  bool ownsFile = false;
 
   // What the import could not take, one line each (glyphs without their
   // outline, tables left out). The opening operation shows them.
@@ -116,12 +117,18 @@ class TT_IMPORT {
   TT_IMPORT(const TT_IMPORT&) = delete;
   TT_IMPORT& operator=(const TT_IMPORT&) = delete;
 
-  int Build(FONT** font, TTImportProgress progress, uint32 flags);
+  // Imports the font into `font`: into a new font when it is empty (handed
+  // over only when the import succeeds), else into the font it holds.
+  int Build(std::unique_ptr<FONT>& font, TTImportProgress progress, uint32 flags);
+  // Imports the font into a font the caller keeps (the TrueType side of a
+  // font whose outlines come from elsewhere); null fails. A failed import
+  // leaves the font as far as it got.
+  int BuildInto(FONT* font, TTImportProgress progress, uint32 flags);
   bool GetFullName(char* buffer, int size);
   int ImportBitmaps(FONT* font, bool replace);
 
   // ---- Steps of Build ----
-  GLYPH* ConvertGlyph(FONT* font, TTGLYPH* glyph, uint32 flags);
+  std::unique_ptr<GLYPH> ConvertGlyph(FONT* font, TTGLYPH* glyph, uint32 flags);
   int CopyGlyphTTData(FONT* font, GLYPH* glyph, TTGLYPH* source, uint32 flags);
   void ImportDeviceWidths(FONT* font, uint32 flags);
   void ImportFontInfo(FONT* font, uint32 flags);
@@ -169,6 +176,9 @@ class TT_IMPORT {
 
 // A table of the font that was read without error, else null.
 TTF_TABLE* TTImportTable(TTF* ttf, int32 kind);
+inline TTF_TABLE* TTImportTable(const std::unique_ptr<TTF>& ttf, int32 kind) {
+  return TTImportTable(ttf.get(), kind);
+}
 
 // The name rules of the import for a 'post' name: the 21 characters that
 // are no good in a glyph name become '_', and a leading digit gets '_' put

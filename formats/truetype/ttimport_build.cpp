@@ -3,6 +3,7 @@
 // removal.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -37,30 +38,27 @@ TTF_TABLE* TTImportTable(TTF* ttf, int32 kind) {
   return t;
 }
 
-int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
-  if (error || !fontp) return kTTImportFailed;
-  bool created = false;
-  if (!*fontp) {
-    *fontp = new FONT(true);
-    created = true;
-  }
-  FONT* font = *fontp;
-  auto fail = [&](int result) {
-    if (created) {
-      delete font;
-      *fontp = nullptr;
-    }
-    return result;
-  };
+int TT_IMPORT::Build(std::unique_ptr<FONT>& font, TTImportProgress progress, uint32 flags) {
+  if (font) return BuildInto(font.get(), progress, flags);
+  if (error) return kTTImportFailed;
+  auto made = std::make_unique<FONT>(true);
+  const int result = BuildInto(made.get(), progress, flags);
+  // A font that failed or was cut short is never handed out.
+  if (result == kTTImportOK) font = std::move(made);
+  return result;
+}
+
+int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
+  if (error || !font) return kTTImportFailed;
 
   if (!ttf) {
-    ttf = new TTF(TTF::kReadGlyphHeadersOnly);
+    ttf = std::make_unique<TTF>(TTF::kReadGlyphHeadersOnly);
     ttf->dirOffset = fontOffset;
     if (flags & kTTIQuickCheck) {
       ttf->ReadInfoTables(file);
-      auto* maxp = dynamic_cast<maxpTABLE*>(Usable(ttf, TTK_maxp));
+      auto* maxp = dynamic_cast<maxpTABLE*>(Usable(ttf.get(), TTK_maxp));
       const int32 n = maxp ? maxp->numGlyphs : ttf->Glyf() ? ttf->Glyf()->GlyphCount() : 0;
-      if (n > kQuickCheckLimit) return fail(kTTImportTooMany);
+      if (n > kQuickCheckLimit) return kTTImportTooMany;
     }
   }
   ttf->dirOffset = fontOffset;
@@ -68,7 +66,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   if (ttf->state != kTTRead) {
     // Without a directory the table objects are only the empty defaults.
     Report("the font's table directory cannot be read");
-    return fail(kTTImportFailed);
+    return kTTImportFailed;
   }
 
   for (int32 i = 0; i < ttf->ChildCount(); ++i)
@@ -86,20 +84,20 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
     Report("the embedded bitmap tables are damaged; the font is opened without them");
   }
 
-  auto* head = dynamic_cast<headTABLE*>(Usable(ttf, TTK_head));
+  auto* head = dynamic_cast<headTABLE*>(Usable(ttf.get(), TTK_head));
   if (!head) {
     Report("the font has no readable 'head' table");
-    return fail(kTTImportFailed);
+    return kTTImportFailed;
   }
   if (head->unitsPerEm == 0) {
     Report("the font's units per em are 0");
-    return fail(kTTImportFailed);
+    return kTTImportFailed;
   }
   glyfTABLE* glyf = ttf->Glyf();
   if (glyf && (glyf->error || !glyf->loaded)) {
     Report(std::string("the font's glyph outlines ('glyf' table) cannot be read") +
            (glyf->error ? std::string(" (") + TTErrorText(glyf->error) + ")" : std::string()));
-    return fail(kTTImportFailed);
+    return kTTImportFailed;
   }
   if (!glyf) Report("the font has no 'glyf' table; it has no glyph outlines");
 
@@ -117,7 +115,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   bool cancelled = false;
   for (int32 i = 0; i < count && !cancelled; ++i) {
     TTGLYPH* source = glyf->Glyph(i);
-    GLYPH* glyph = source ? ConvertGlyph(font, source, flags) : nullptr;
+    std::unique_ptr<GLYPH> glyph = source ? ConvertGlyph(font, source, flags) : nullptr;
     if (glyph) {
       std::string name;
       if (source->postName && i < named) {
@@ -145,7 +143,8 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
     } else {
       Report("glyph " + std::to_string(i) + " is missing from the font");
     }
-    font->glyphs->Append(&glyph, 1);
+    GLYPH* held = glyph.release();
+    font->glyphs->Append(&held, 1);
     if (progress && i % 5 == 0 && progress(1, intptr_t(i))) cancelled = true;
   }
   font->ClearNameIndex();
@@ -156,7 +155,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
     // A font cut short must never stand in for the file.
     error = TTERR_NOSTREAM;
     Report("the import was cancelled");
-    return fail(kTTImportCancelled);
+    return kTTImportCancelled;
   }
 
   // Master 0's dimensions, measured from the glyphs.
@@ -195,7 +194,7 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
 int32 TT_IMPORT::PostNameCount(int32 glyphs) {
   // Every glyph object carries a name record of its own from its creation;
   // only those the 'post' table really gives count.
-  auto* post = dynamic_cast<postTABLE*>(Usable(ttf, TTK_post));
+  auto* post = dynamic_cast<postTABLE*>(Usable(ttf.get(), TTK_post));
   if (!post) return 0;
   if (post->version == 0x00010000) return std::min(glyphs, 258);
   if (post->version != 0x00020000 && post->version != 0x00025000) return 0;
@@ -207,7 +206,7 @@ int32 TT_IMPORT::PostNameCount(int32 glyphs) {
 }
 
 void TT_IMPORT::ImportKerning(FONT* font) {
-  auto* kern = dynamic_cast<kernTABLE*>(Usable(ttf, TTK_kern));
+  auto* kern = dynamic_cast<kernTABLE*>(Usable(ttf.get(), TTK_kern));
   if (!kern) return;
   const int32 n = font->GlyphCount();
   // The pairs in table order as GLYPH::SetKerning would take them (a later
@@ -277,7 +276,7 @@ void TT_IMPORT::ImportKerning(FONT* font) {
 }
 
 void TT_IMPORT::ImportDeviceWidths(FONT* font, uint32 /*flags*/) {
-  auto* hdmx = dynamic_cast<hdmxTABLE*>(Usable(ttf, TTK_hdmx));
+  auto* hdmx = dynamic_cast<hdmxTABLE*>(Usable(ttf.get(), TTK_hdmx));
   if (!hdmx || hdmx->records.empty() || font->ttinfo.hdmx.empty()) return;
   const size_t records = std::min<size_t>(hdmx->records.size(), 255);
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
@@ -306,17 +305,15 @@ void TT_IMPORT::DropEmptyGlyphs(FONT* font) {
   auto list = std::make_unique<GLYPHLIST>(1);
   list->Reserve(kept);
   for (int32 i = 0; i < n; ++i) {
-    // Taken out of the old list: deleted here or kept in the new one.
-    GLYPH* g = font->glyphs->items[i];
+    // Taken out of the old list: dropped here or kept in the new one.
+    std::unique_ptr<GLYPH> g(font->glyphs->items[i]);
     font->glyphs->items[i] = nullptr;
-    if (map[size_t(i)] < 0) {
-      delete g;
-      continue;
-    }
+    if (map[size_t(i)] < 0) continue;
     // A kerning pair or component that refers to a removed glyph goes with
     // it (the filtered renumbering drops references mapped to -1).
     g->RemapGlyphIndicesFiltered(map.data(), n, nullptr, 0);
-    list->Append(&g, 1);
+    GLYPH* held = g.release();
+    list->Append(&held, 1);
   }
   font->glyphs = std::move(list);
   font->ClearNameIndex();

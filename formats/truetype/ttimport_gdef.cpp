@@ -315,7 +315,8 @@ class TT_POINTS : public OT_POINT_SOURCE {
     loaded = glyph;
     loadedOk = false;
     points.clear();
-    auto* glyf = dynamic_cast<glyfTABLE*>(TTImportTable(import ? import->ttf : nullptr, TTK_glyf));
+    auto* glyf =
+        dynamic_cast<glyfTABLE*>(TTImportTable(import ? import->ttf.get() : nullptr, TTK_glyf));
     if (!glyf || glyph < 0 || glyph >= glyf->GlyphCount()) return false;
     TTGLYPH* g = glyf->Glyph(glyph);
     if (!g) return false;

@@ -166,7 +166,7 @@ bool TT_IMPORT::Decompose(TTGLYPH* g) {
   return true;
 }
 
-GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
+std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
   if (!g) return nullptr;
   const bool loadedHere = !g->resident && !g->decoded && g->kind != kTTGlyphEmpty;
   // A simple glyph decoded on demand is decoded into this import's work
@@ -180,7 +180,8 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
   if (g->error)
     Report("glyph " + std::to_string(index) + ": its data cannot be read; it is left empty");
 
-  GLYPH* glyph = new GLYPH(1);
+  auto made = std::make_unique<GLYPH>(1);
+  GLYPH* glyph = made.get();
   glyph->Metrics(0).x = ScaleValue(g->advanceWidth, scale);
   if (g->advanceHeight != 0) {
     glyph->vsb[0] = ScaleValue(double(g->yMax) + g->topSideBearing - g->advanceHeight, scale);
@@ -191,7 +192,7 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
   }
   if (g->kind == kTTGlyphEmpty || g->error) {
     if (loadedHere) g->ReleaseData();
-    return glyph;
+    return made;
   }
 
   glyfTABLE* table = g->Table();
@@ -215,7 +216,7 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
              "it has no outline");
       if (flags & kTTIKeepTrueType) CopyGlyphTTData(font, glyph, g, flags);
       if (loadedHere) g->ReleaseData();
-      return glyph;
+      return made;
     }
   }
   // The glyph's lists: in the work outline, or in the glyph itself.
@@ -260,7 +261,7 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
     }
   }
   if (loadedHere) g->ReleaseData();
-  return glyph;
+  return made;
 }
 
 int32 TT_IMPORT::NormaliseContours(TTPoint* pts, uint16* ends, int32 n, int32 contours) {

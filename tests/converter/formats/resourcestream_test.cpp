@@ -276,17 +276,15 @@ TEST_F(PrinterFontStream, TrueTypeImportOverAnSfntResource) {
   RESOURCE_MAP map;
   MAC_RESOURCE* r = map.AddResource(MacType("sfnt"), 17, ReadAll(sysfiles::kDejaVuSans));
   RESOURCE_STREAM s(r);
-  FONT* fromMac = nullptr;
-  FONT* fromFile = nullptr;
+  std::unique_ptr<FONT> a, b;
   {
     TT_IMPORT imp(&s);
-    EXPECT_EQ(imp.Build(&fromMac, nullptr, 0), 0);
+    EXPECT_EQ(imp.Build(a, nullptr, 0), 0);
   }
   {
     TT_IMPORT imp(sysfiles::kDejaVuSans);
-    EXPECT_EQ(imp.Build(&fromFile, nullptr, 0), 0);
+    EXPECT_EQ(imp.Build(b, nullptr, 0), 0);
   }
-  std::unique_ptr<FONT> a(fromMac), b(fromFile);
   ASSERT_TRUE(a && b);
   EXPECT_GT(a->GlyphCount(), 1000);
   ExpectSameFonts(a.get(), b.get());

@@ -219,8 +219,8 @@ TEST(TTImportFont, BrokenInputsGiveTheirResults) {
   // A path that does not exist.
   TT_IMPORT missing("/nonexistent/font.ttf");
   EXPECT_EQ(missing.error, 1);
-  FONT* none = nullptr;
-  EXPECT_EQ(missing.Build(&none, nullptr, 0), kTTImportFailed);
+  std::unique_ptr<FONT> none;
+  EXPECT_EQ(missing.Build(none, nullptr, 0), kTTImportFailed);
   EXPECT_EQ(none, nullptr);
   char name[64];
   EXPECT_FALSE(missing.GetFullName(name, sizeof name));
@@ -244,18 +244,18 @@ int Progress(int kind, intptr_t argument) {
 
 TEST(TTImportFont, CancelGivesNoFont) {
   TT_IMPORT imp(kDejaVu);
-  FONT* font = nullptr;
+  std::unique_ptr<FONT> font;
   cancelAfter = 0;
-  EXPECT_EQ(imp.Build(&font, Progress, 0), kTTImportCancelled);
+  EXPECT_EQ(imp.Build(font, Progress, 0), kTTImportCancelled);
   EXPECT_EQ(font, nullptr);
   EXPECT_EQ(imp.error, 2);
-  EXPECT_EQ(imp.Build(&font, nullptr, 0), kTTImportFailed);
+  EXPECT_EQ(imp.Build(font, nullptr, 0), kTTImportFailed);
 }
 
 TEST(TTImportFont, QuickCheckRefusesLargeFonts) {
   TT_IMPORT imp(kDejaVu);
-  FONT* font = nullptr;
-  EXPECT_EQ(imp.Build(&font, nullptr, kTTIQuickCheck), kTTImportTooMany);
+  std::unique_ptr<FONT> font;
+  EXPECT_EQ(imp.Build(font, nullptr, kTTIQuickCheck), kTTImportTooMany);
   EXPECT_EQ(font, nullptr);
 }
 

@@ -60,7 +60,7 @@ struct MemoryFont {
     return g;
   }
   std::unique_ptr<GLYPH> Convert(int i, uint32 flags) {
-    return std::unique_ptr<GLYPH>(import.ConvertGlyph(nullptr, glyf->Glyph(i), flags));
+    return import.ConvertGlyph(nullptr, glyf->Glyph(i), flags);
   }
 };
 
@@ -303,7 +303,7 @@ void CompareFont(const std::string& path, int fontNumber, int32 offset) {
 
   TT_IMPORT imp(path.c_str());
   ASSERT_EQ(imp.error, 0);
-  imp.ttf = new TTF(TTF::kReadGlyphHeadersOnly);
+  imp.ttf = std::make_unique<TTF>(TTF::kReadGlyphHeadersOnly);
   imp.ttf->dirOffset = offset;
   imp.ttf->ReadFrom(imp.file);
   glyfTABLE* glyf = imp.ttf->Glyf();
@@ -312,7 +312,7 @@ void CompareFont(const std::string& path, int fontNumber, int32 offset) {
   TTImportUnitsPerEm = imp.ttf->Head()->unitsPerEm;
   int checked = 0, kept = 0, bad = 0, exact = 0;
   for (int32 i = 0; i < glyf->GlyphCount() && bad < 5; ++i) {
-    std::unique_ptr<GLYPH> q(imp.ConvertGlyph(nullptr, glyf->Glyph(i), 0));
+    std::unique_ptr<GLYPH> q = imp.ConvertGlyph(nullptr, glyf->Glyph(i), 0);
     ASSERT_NE(q, nullptr);
     if (q->components) {
       // Kept components: the same references and offsets as fontTools'.
@@ -340,7 +340,7 @@ void CompareFont(const std::string& path, int fontNumber, int32 offset) {
       ADD_FAILURE() << "glyph " << i << " quadratic\n got  " << Format(got) << "\n want "
                     << Format(want);
     }
-    std::unique_ptr<GLYPH> c(imp.ConvertGlyph(nullptr, glyf->Glyph(i), kTTIConvertCurves));
+    std::unique_ptr<GLYPH> c = imp.ConvertGlyph(nullptr, glyf->Glyph(i), kTTIConvertCurves);
     const Outline wantC = Canonical(ParseOutline(cubic[i]));
     const Outline gotC = Canonical(OutlineOf(*c, true));
     if (!Near(gotC, wantC, 1)) {
