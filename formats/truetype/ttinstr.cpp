@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 
 namespace {
@@ -114,8 +115,8 @@ void MakeLayout(TTP_Layout& l, std::initializer_list<const TTP_ValueNames*> fiel
 
 struct REGISTRY {
   TABLES tables;
-  IDefERROR* error = nullptr;
-  std::vector<TTP_InstrDef*> defs;  // sorted by mnemonic once ready
+  std::unique_ptr<IDefERROR> error;
+  std::vector<std::unique_ptr<TTP_InstrDef>> defs;  // sorted by mnemonic once ready
   const TTP_InstrDef* index[256] = {};
   const TTP_InstrDef* swap = nullptr;
   bool ready = false;
@@ -277,6 +278,12 @@ const DEFROW kRows[] = {
     {"GETINFO", 0x88, LAY_NONE, kOrdinal, "GET INFOrmation"},
 };
 static_assert(sizeof kRows / sizeof kRows[0] == TTP_InstrTable::kDefinitions);
+
+// The definition of a row, of the class its kind names.
+template <typename DEF>
+std::unique_ptr<TTP_InstrDef> MakeDef(const DEFROW& row, const TTP_Layout* layout) {
+  return std::make_unique<DEF>(row.mnemonic, row.description, layout, row.base);
+}
 
 const TTP_ValueNames* FieldTable(const TTP_InstrDef* def, size_t k) {
   return def->layout && k < def->layout->fields.size() ? def->layout->fields[k] : nullptr;
@@ -687,38 +694,38 @@ void TTP_InstrTable::Init() {
   MakeLayout(t.colourL, {&t.colour});
   const TTP_Layout* layouts[] = {&t.none,      &t.countL, &t.axisL,     &t.lineL, &t.outlineL,
                                  &t.refPointL, &t.setL,   &t.roundingL, &t.move,  &t.colourL};
-  r.error = new IDefERROR();
+  r.error = std::make_unique<IDefERROR>();
   r.defs.clear();
   r.defs.reserve(kDefinitions);
   for (const DEFROW& row : kRows) {
     const TTP_Layout* l = layouts[row.layout];
-    TTP_InstrDef* d = nullptr;
+    std::unique_ptr<TTP_InstrDef> d;
     switch (row.kind) {
-      case kOrdinal: d = new IDefOrdinal(row.mnemonic, row.description, l, row.base); break;
-      case kNPUSHB: d = new IDefNPUSHB(row.mnemonic, row.description, l, row.base); break;
-      case kNPUSHW: d = new IDefNPUSHW(row.mnemonic, row.description, l, row.base); break;
-      case kMPUSHB: d = new IDefMPUSHB(row.mnemonic, row.description, l, row.base); break;
-      case kMPUSHW: d = new IDefMPUSHW(row.mnemonic, row.description, l, row.base); break;
+      case kOrdinal: d = MakeDef<IDefOrdinal>(row, l); break;
+      case kNPUSHB: d = MakeDef<IDefNPUSHB>(row, l); break;
+      case kNPUSHW: d = MakeDef<IDefNPUSHW>(row, l); break;
+      case kMPUSHB: d = MakeDef<IDefMPUSHB>(row, l); break;
+      case kMPUSHW: d = MakeDef<IDefMPUSHW>(row, l); break;
     }
-    r.defs.push_back(d);
+    r.defs.push_back(std::move(d));
   }
-  for (const TTP_InstrDef* d : r.defs) {
+  for (const auto& owned : r.defs) {
+    const TTP_InstrDef* d = owned.get();
     for (int e = 0; e < d->Encodings(); ++e) r.index[(d->base + e) & 0xFF] = d;
     if (std::strcmp(d->mnemonic, "SWAP") == 0) r.swap = d;
   }
-  std::sort(r.defs.begin(), r.defs.end(), [](const TTP_InstrDef* a, const TTP_InstrDef* b) {
-    return strcasecmp(a->mnemonic, b->mnemonic) < 0;
-  });
+  std::sort(r.defs.begin(), r.defs.end(),
+            [](const std::unique_ptr<TTP_InstrDef>& a, const std::unique_ptr<TTP_InstrDef>& b) {
+              return strcasecmp(a->mnemonic, b->mnemonic) < 0;
+            });
   r.ready = true;
 }
 
 void TTP_InstrTable::Free() {
   REGISTRY& r = Registry();
-  for (TTP_InstrDef* d : r.defs) delete d;
   r.defs.clear();
   std::fill(std::begin(r.index), std::end(r.index), nullptr);
-  delete r.error;
-  r.error = nullptr;
+  r.error.reset();
   r.swap = nullptr;
   r.ready = false;
 }
@@ -734,22 +741,23 @@ const TTP_InstrDef* TTP_InstrTable::ByMnemonic(const char* mnemonic) {
   REGISTRY& r = Registry();
   if (!mnemonic) return nullptr;
   if (strcasecmp(mnemonic, "RIRO") == 0) return r.swap;
-  const auto it = std::lower_bound(
-      r.defs.begin(), r.defs.end(), mnemonic,
-      [](const TTP_InstrDef* d, const char* m) { return strcasecmp(d->mnemonic, m) < 0; });
-  return it != r.defs.end() && strcasecmp((*it)->mnemonic, mnemonic) == 0 ? *it : nullptr;
+  const auto it = std::lower_bound(r.defs.begin(), r.defs.end(), mnemonic,
+                                   [](const std::unique_ptr<TTP_InstrDef>& d, const char* m) {
+                                     return strcasecmp(d->mnemonic, m) < 0;
+                                   });
+  return it != r.defs.end() && strcasecmp((*it)->mnemonic, mnemonic) == 0 ? it->get() : nullptr;
 }
 
 const TTP_InstrDef* TTP_InstrTable::Error() {
   Init();
-  return Registry().error;
+  return Registry().error.get();
 }
 
 int TTP_InstrTable::Count() { return int(Registry().defs.size()); }
 
 const TTP_InstrDef* TTP_InstrTable::At(int i) {
   const REGISTRY& r = Registry();
-  return i >= 0 && size_t(i) < r.defs.size() ? r.defs[size_t(i)] : nullptr;
+  return i >= 0 && size_t(i) < r.defs.size() ? r.defs[size_t(i)].get() : nullptr;
 }
 
 // ---------------------------------------------------------------------------
