@@ -466,16 +466,14 @@ std::vector<std::pair<int, std::string>> ParseMakeOtfOutput(const std::string& o
   return lines;
 }
 
-OT_CFF_BUILDER* OT_CFF_BUILDER::Create(const char* includeFolder) {
-  auto* b = new (std::nothrow) OT_CFF_BUILDER;
+std::unique_ptr<OT_CFF_BUILDER> OT_CFF_BUILDER::Create(const char* includeFolder) {
+  std::unique_ptr<OT_CFF_BUILDER> b(new (std::nothrow) OT_CFF_BUILDER);
   if (!b) return nullptr;
   if (includeFolder) b->includeFolder2 = includeFolder;
   b->converter = Profile::Instance().GetString("Options", "MakeOTFPath", "");
   if (b->converter.empty()) b->converter = kMakeOtfDefaultPath;
   return b;
 }
-
-void OT_CFF_BUILDER::Free(OT_CFF_BUILDER* builder) { delete builder; }
 
 int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE_FN message,
                           FONT* font, const char* type1Path, const char* outputPath,

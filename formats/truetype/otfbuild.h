@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,9 @@ struct OT_CFF_BUILDER {
   std::string converter;       // the outside program
 
   // includeFolder: the folder looked in after include folder 1 (null or
-  // empty: the "features" folders of the user and of the program).
-  static OT_CFF_BUILDER* Create(const char* includeFolder);
+  // empty: the "features" folders of the user and of the program). Null
+  // when there is no memory for it.
+  static std::unique_ptr<OT_CFF_BUILDER> Create(const char* includeFolder);
   // Builds the font's OpenType file at outputPath (null: the Type 1 path
   // with ".otf") from the Type 1 file and the main feature file (null: no
   // layout). 1 when the file is in place; 0 on any failure, the reasons
@@ -61,7 +63,6 @@ struct OT_CFF_BUILDER {
   static int Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE_FN message, FONT* font,
                    const char* type1Path, const char* outputPath, const char* featureFile,
                    int oldContextRule);
-  static void Free(OT_CFF_BUILDER* builder);
 };
 
 // 16.16 font revision of a version: the minor version read as three

@@ -536,12 +536,11 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   int buildFlags = 0;
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
-  OT_CFF_BUILDER* builder = OT_CFF_BUILDER::Create(nullptr);
+  const std::unique_ptr<OT_CFF_BUILDER> builder = OT_CFF_BUILDER::Create(nullptr);
   const int built =
-      OT_CFF_BUILDER::Build(builder, buildFlags, CompilerMessageSink, font, type1.c_str(),
+      OT_CFF_BUILDER::Build(builder.get(), buildFlags, CompilerMessageSink, font, type1.c_str(),
                             target.c_str(), withFeatures ? featureFile.c_str() : nullptr,
                             g_options && g_options->OTOldContextRule ? 1 : 0);
-  OT_CFF_BUILDER::Free(builder);
   if (!built) {
     OutputLine(
         "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. "

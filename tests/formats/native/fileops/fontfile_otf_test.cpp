@@ -566,21 +566,22 @@ TEST_F(GenerateOpenType, BuilderTakesOnlyPfbFiles) {
   ASSERT_NE(font, nullptr);
   const std::string text = dir.File("notes.pfb");
   ASSERT_TRUE(oracle::WriteFile(text, "%!PS-AdobeFont-1.0: a text file\n"));
-  OT_CFF_BUILDER* builder = OT_CFF_BUILDER::Create(nullptr);
+  const std::unique_ptr<OT_CFF_BUILDER> builder = OT_CFF_BUILDER::Create(nullptr);
   ASSERT_NE(builder, nullptr);
   g_builderMessages.clear();
-  EXPECT_EQ(OT_CFF_BUILDER::Build(builder, 0, KeepMessage, font, text.c_str(), nullptr, nullptr, 0),
-            0);
+  EXPECT_EQ(
+      OT_CFF_BUILDER::Build(builder.get(), 0, KeepMessage, font, text.c_str(), nullptr, nullptr, 0),
+      0);
   EXPECT_EQ(g_builderMessages, (std::vector<std::pair<int, std::string>>{
                                    {kMessageFatal, "unknown file type [" + text + "]"}}));
   EXPECT_FALSE(fs::exists(dir.File("notes.otf")));
   // The opened PFB itself is a good input.
   const std::string pfb = dir.File("D050000L.pfb");
   g_builderMessages.clear();
-  EXPECT_EQ(OT_CFF_BUILDER::Build(builder, 0, KeepMessage, font, pfb.c_str(), nullptr, nullptr, 0),
-            1);
+  EXPECT_EQ(
+      OT_CFF_BUILDER::Build(builder.get(), 0, KeepMessage, font, pfb.c_str(), nullptr, nullptr, 0),
+      1);
   EXPECT_EQ(OtsSanitize(dir.File("D050000L.otf")), 0);
-  OT_CFF_BUILDER::Free(builder);
 }
 
 // The converter's lines become messages of their kinds (afdko 3.6.2's
