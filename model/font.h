@@ -437,7 +437,7 @@ class FONT {
   // The glyph list after removing entries mapped to -1 (the map covers the
   // whole list); the removed glyphs are deleted.
   void CompactGlyphList(const int32* map);
-  void ReplaceGlyphContent(int32 g, GLYPH* glyph);
+  void ReplaceGlyphContent(int32 g, std::unique_ptr<GLYPH> glyph);
   void RaiseReferencesAbove(int32 index);
 
   // PutGlyph by chart kind.
