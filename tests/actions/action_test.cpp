@@ -267,7 +267,11 @@ class FAKE_OWNER : public ACTION_OWNER {
   int created = 0;
   FAKE_PAGE* last = nullptr;
   bool HasWindow() const override { return true; }
-  ACTION_PAGE* MakePage(int) override { return last = new FAKE_PAGE(&created); }
+  std::unique_ptr<ACTION_PAGE> MakePage(int) override {
+    auto page = std::make_unique<FAKE_PAGE>(&created);
+    last = page.get();
+    return page;
+  }
 };
 
 TEST(ActionPage, ShowTypeDescribeHide) {
