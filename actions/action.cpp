@@ -171,7 +171,7 @@ std::string FormatParamInts(std::initializer_list<int32> values) {
 
 int ACTION_BASE::Apply(GLYPH*, FONT*, int) { return 1; }
 
-ACTION_PAGE* ACTION_BASE::CreatePage() {
+std::unique_ptr<ACTION_PAGE> ACTION_BASE::CreatePage() {
   return owner && pageId >= 0 ? owner->MakePage(pageId) : nullptr;
 }
 
@@ -181,8 +181,7 @@ void ACTION_BASE::ShowPage() {
   if (!page) return;
   ValuesToPage();
   if (!page->CreateWindow(pageId, owner)) {
-    delete page;
-    page = nullptr;
+    page.reset();
     return;
   }
   page->Exchange(true);
@@ -194,8 +193,7 @@ void ACTION_BASE::HidePage() {
   page->Exchange(false);
   PageToValues();
   page->DestroyWindow();
-  delete page;
-  page = nullptr;
+  page.reset();
 }
 
 void ACTION_BASE::RefreshFromPage() {
@@ -239,43 +237,43 @@ void ACTION_FIELDS::ValuesToPage() {
 
 // ---- Factory ----
 
-ACTION_BASE* CreateAction(int type, ACTION_OWNER* owner) {
+std::unique_ptr<ACTION_BASE> CreateAction(int type, ACTION_OWNER* owner) {
   switch (type) {
-    case kActionShift: return new ACTION_SHIFT(owner);
-    case kActionMirror: return new ACTION_MIRROR(owner);
-    case kActionScale: return new ACTION_SCALE(owner);
-    case kActionRotate: return new ACTION_ROTATE(owner);
-    case kActionSlant: return new ACTION_SLANT(owner);
-    case kActionRemove: return new ACTION_REMOVE(owner);
-    case kActionAutohint: return new ACTION_AUTOHINT(owner);
-    case kActionTTAutohint: return new ACTION_TT_AUTOHINT(owner);
-    case kActionAutoreplace: return new ACTION_AUTOREPLACE(owner);
-    case kActionToLinks: return new ACTION_TOLINKS(owner);
-    case kActionToHints: return new ACTION_TOHINTS(owner);
-    case kActionDecompose: return new ACTION_DECOMPOSE(owner);
-    case kActionConvert3: return new ACTION_CONVERT3(owner);
-    case kActionConvert2: return new ACTION_CONVERT2(owner);
-    case kActionReverseAll: return new ACTION_REVERSE_ALL(owner);
-    case kActionAlignment: return new ACTION_ALIGNMENT(owner);
-    case kActionExtremes: return new ACTION_EXTREMES(owner);
-    case kActionOverlap: return new ACTION_OVERLAP(owner);
-    case kActionWidth: return new ACTION_WIDTH(owner);
-    case kActionBearing: return new ACTION_BEARING(owner);
-    case kActionAlignWidth: return new ACTION_ALIGNWIDTH(owner);
-    case kActionAutospacing: return new ACTION_AUTOSPACING(owner);
-    case kActionBold: return new ACTION_BOLD(owner);
-    case kActionCollege: return new ACTION_COLLEGE(owner);
-    case kActionShadow: return new ACTION_SHADOW(owner);
-    case kAction3D: return new ACTION_3D(owner);
-    case kAction3DRotate: return new ACTION_3DROTATE(owner);
-    case kActionGradient: return new ACTION_GRADIENT(owner);
-    case kActionRandom: return new ACTION_RANDOM(owner);
-    case kActionEnvelope: return new ACTION_ENVELOPE(owner);
-    case kActionMakeLayer: return new ACTION_MAKELAYER(owner);
-    case kActionOptimize: return new ACTION_OPTIMIZE(owner);
-    case kActionDropTTH: return new ACTION_DROP_TTH(owner);
-    case kActionAdjust: return new ACTION_ADJUST(owner);
-    case kActionBlend: return new ACTION_BLEND(owner);
+    case kActionShift: return std::make_unique<ACTION_SHIFT>(owner);
+    case kActionMirror: return std::make_unique<ACTION_MIRROR>(owner);
+    case kActionScale: return std::make_unique<ACTION_SCALE>(owner);
+    case kActionRotate: return std::make_unique<ACTION_ROTATE>(owner);
+    case kActionSlant: return std::make_unique<ACTION_SLANT>(owner);
+    case kActionRemove: return std::make_unique<ACTION_REMOVE>(owner);
+    case kActionAutohint: return std::make_unique<ACTION_AUTOHINT>(owner);
+    case kActionTTAutohint: return std::make_unique<ACTION_TT_AUTOHINT>(owner);
+    case kActionAutoreplace: return std::make_unique<ACTION_AUTOREPLACE>(owner);
+    case kActionToLinks: return std::make_unique<ACTION_TOLINKS>(owner);
+    case kActionToHints: return std::make_unique<ACTION_TOHINTS>(owner);
+    case kActionDecompose: return std::make_unique<ACTION_DECOMPOSE>(owner);
+    case kActionConvert3: return std::make_unique<ACTION_CONVERT3>(owner);
+    case kActionConvert2: return std::make_unique<ACTION_CONVERT2>(owner);
+    case kActionReverseAll: return std::make_unique<ACTION_REVERSE_ALL>(owner);
+    case kActionAlignment: return std::make_unique<ACTION_ALIGNMENT>(owner);
+    case kActionExtremes: return std::make_unique<ACTION_EXTREMES>(owner);
+    case kActionOverlap: return std::make_unique<ACTION_OVERLAP>(owner);
+    case kActionWidth: return std::make_unique<ACTION_WIDTH>(owner);
+    case kActionBearing: return std::make_unique<ACTION_BEARING>(owner);
+    case kActionAlignWidth: return std::make_unique<ACTION_ALIGNWIDTH>(owner);
+    case kActionAutospacing: return std::make_unique<ACTION_AUTOSPACING>(owner);
+    case kActionBold: return std::make_unique<ACTION_BOLD>(owner);
+    case kActionCollege: return std::make_unique<ACTION_COLLEGE>(owner);
+    case kActionShadow: return std::make_unique<ACTION_SHADOW>(owner);
+    case kAction3D: return std::make_unique<ACTION_3D>(owner);
+    case kAction3DRotate: return std::make_unique<ACTION_3DROTATE>(owner);
+    case kActionGradient: return std::make_unique<ACTION_GRADIENT>(owner);
+    case kActionRandom: return std::make_unique<ACTION_RANDOM>(owner);
+    case kActionEnvelope: return std::make_unique<ACTION_ENVELOPE>(owner);
+    case kActionMakeLayer: return std::make_unique<ACTION_MAKELAYER>(owner);
+    case kActionOptimize: return std::make_unique<ACTION_OPTIMIZE>(owner);
+    case kActionDropTTH: return std::make_unique<ACTION_DROP_TTH>(owner);
+    case kActionAdjust: return std::make_unique<ACTION_ADJUST>(owner);
+    case kActionBlend: return std::make_unique<ACTION_BLEND>(owner);
     default: return nullptr;
   }
 }

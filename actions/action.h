@@ -94,7 +94,7 @@ class ACTION_OWNER {
   virtual ~ACTION_OWNER() = default;
   virtual bool HasWindow() const = 0;
   // Constructs (without its window) the page class for the dialog id.
-  virtual ACTION_PAGE* MakePage(int dialogId) = 0;
+  virtual std::unique_ptr<ACTION_PAGE> MakePage(int dialogId) = 0;
 };
 
 class ACTION_BASE {
@@ -103,7 +103,7 @@ class ACTION_BASE {
   int32 pageId = -1;
   std::string longName;
   std::string shortName;
-  ACTION_PAGE* page = nullptr;
+  std::unique_ptr<ACTION_PAGE> page;  // while shown
   ACTION_OWNER* owner = nullptr;
   int32 category = kCategoryContour;
   // The caller's message list (may be null): a line for every glyph that the
@@ -115,12 +115,12 @@ class ACTION_BASE {
   ACTION_BASE(const ACTION_BASE&) = delete;
   ACTION_BASE& operator=(const ACTION_BASE&) = delete;
 
-  // 0: does not touch the page; hide it first.
+  // 0: hide the page first; a page still shown goes without DestroyWindow.
   virtual ~ACTION_BASE() = default;
   // 1: 1 applied, 0 not applicable. master < 0: every master.
   virtual int Apply(GLYPH* glyph, FONT* font, int master);
   // 2
-  virtual ACTION_PAGE* CreatePage();
+  virtual std::unique_ptr<ACTION_PAGE> CreatePage();
   // 3, 4
   void ShowPage();
   void HidePage();
@@ -154,7 +154,7 @@ class ACTION_BASE {
 };
 
 // The action of that type id with its defaults, or null outside 0..34.
-ACTION_BASE* CreateAction(int type, ACTION_OWNER* owner);
+std::unique_ptr<ACTION_BASE> CreateAction(int type, ACTION_OWNER* owner);
 
 // ---- Parameter text ----
 // Reads the forms in order ("fff": three conversions, letters f, d and x as

@@ -15,8 +15,8 @@
 #include "actions/action.h"
 #include "model/exarray.h"
 
-// The current program; owns its actions.
-extern EXARRAY<ACTION_BASE*> ProgramActions;
+// The current program.
+extern std::vector<std::unique_ptr<ACTION_BASE>> ProgramActions;
 // Deletes every action of the current program (at shut-down).
 void FreeProgram();
 

@@ -154,12 +154,12 @@ bool CDocumentStorage::HasExtension(const QString& extension) const {
   return false;
 }
 
-int CDocumentStorage::Read(const QString&, IMAGE**) { return 0; }
+int CDocumentStorage::Read(const QString&, std::unique_ptr<IMAGE>&) { return 0; }
 int CDocumentStorage::Write(const QString&, const IMAGE&) { return 0; }
 
 // ---- CImageConverter ----
 
-int CImageConverter::Read(const QString& path, IMAGE** out) {
+int CImageConverter::Read(const QString& path, std::unique_ptr<IMAGE>& out) {
   if (!QFileInfo(path).isFile()) return OpenFailure(path);
   QImageReader reader(path, format);
   reader.setDecideFormatFromContent(false);
@@ -175,12 +175,9 @@ int CImageConverter::Read(const QString& path, IMAGE** out) {
   ImageProgress progress(IDS_OPENING_IMAGE);
   const QImage picture = reader.read();
   if (picture.isNull()) return ReaderFailure(reader.error());
-  auto* image = new IMAGE;
-  if (!ImageFromQImage(picture, image)) {
-    delete image;
-    return kStorageNoMemory;
-  }
-  *out = image;
+  auto image = std::make_unique<IMAGE>();
+  if (!ImageFromQImage(picture, image.get())) return kStorageNoMemory;
+  out = std::move(image);
   return kStorageOK;
 }
 
@@ -277,15 +274,14 @@ CDocumentStorage* CStorageManager::FindConverter(const QString& path, uint32_t c
   return nullptr;
 }
 
-int CStorageManager::OpenBitmap(const QString& path, IMAGE** out) {
+int CStorageManager::OpenBitmap(const QString& path, std::unique_ptr<IMAGE>& out) {
   LoadConverters();
-  *out = nullptr;
+  out.reset();
   CDocumentStorage* first = FindConverter(path, kStorageRead);
   auto attempt = [&](CDocumentStorage* c, int* result) {
     *result = c->Read(path, out);
     if (*result == kStorageOK) return true;
-    delete *out;
-    *out = nullptr;
+    out.reset();
     if (*result != kStorageUnknownFormat) {
       ShowError(*result, path);
       return true;

@@ -68,9 +68,9 @@ class CDocumentStorage {
   // The extension (with its dot, any case) is a whole entry of the list.
   bool HasExtension(const QString& extension) const;
 
-  // A new picture read from the file into *out (the caller owns it); a
-  // result code. Nothing can be read here.
-  virtual int Read(const QString& path, IMAGE** out);
+  // A new picture read from the file into out; a result code. Nothing can
+  // be read here.
+  virtual int Read(const QString& path, std::unique_ptr<IMAGE>& out);
   virtual int Write(const QString& path, const IMAGE& image);
 };
 
@@ -80,7 +80,7 @@ class CImageConverter : public CDocumentStorage {
   // The format name Qt's reader and writer know it by ("bmp", "png").
   QByteArray format;
 
-  int Read(const QString& path, IMAGE** out) override;
+  int Read(const QString& path, std::unique_ptr<IMAGE>& out) override;
   int Write(const QString& path, const IMAGE& image) override;
 };
 
@@ -104,9 +104,9 @@ class CStorageManager {
   // The first converter with the capability whose list holds the path's
   // extension; null when the path has none.
   CDocumentStorage* FindConverter(const QString& path, uint32_t capability);
-  // 1 when a picture was read into *out (the caller owns it); failures are
+  // 1 when a picture was read into out (empty otherwise); failures are
   // shown once.
-  int OpenBitmap(const QString& path, IMAGE** out);
+  int OpenBitmap(const QString& path, std::unique_ptr<IMAGE>& out);
   // 1 when the picture was written. Over an existing file the picture goes
   // to a private file in the target's folder first, which replaces the
   // target only once written.

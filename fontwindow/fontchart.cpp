@@ -182,11 +182,12 @@ void CFontChart::DrawCaption(CANVAS& canvas, const GRECT& box, int cell, int g, 
 
 // ---- painting ----
 
-void* CFontChart::CreatePaintContext(CANVAS&) { return new CPaintData; }
-
-void CFontChart::ReleasePaintContext(CANVAS&, void* context) {
-  delete static_cast<CPaintData*>(context);
+void* CFontChart::CreatePaintContext(CANVAS&) {
+  paintData_ = std::make_unique<CPaintData>();
+  return paintData_.get();
 }
+
+void CFontChart::ReleasePaintContext(CANVAS&, void*) { paintData_.reset(); }
 
 void CFontChart::OnPaint(PAINTSTRUCT& ps) {
   // A caption script that pumps messages must not start a second paint of

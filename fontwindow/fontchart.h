@@ -14,10 +14,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "fontwindow/cellchart.h"
 #include "platform/messages.h"
+
+class CPaintData;
 
 class FONT;
 class GLYPH;
@@ -143,6 +146,8 @@ class CFontChart : public CCellChart {
   void DrawEmptyCell(CANVAS& canvas, const GRECT& work, int cell, bool coded, bool isCurrent,
                      bool isSelected, void* context);
   bool painting_ = false;
+  // The kit of the paint under way (one at a time: see OnPaint).
+  std::unique_ptr<CPaintData> paintData_;
 };
 
 // The hidden Font Special menu opens on the right button with Ctrl,

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,9 +70,9 @@ std::vector<std::string> ShownGlyphNames(const FONT* font, const std::vector<int
 // per em (decomposed first, since the components would not be scaled), the
 // TrueType data left behind. A hinting program names the source font's
 // storage and functions, so it travels only within one font.
-GLYPH* PrepareCopy(const GLYPH* source, const FONT* from, const FONT* to,
-                   std::vector<std::string>* programsLost) {
-  auto* copy = new GLYPH(source);
+std::unique_ptr<GLYPH> PrepareCopy(const GLYPH* source, const FONT* from, const FONT* to,
+                                   std::vector<std::string>* programsLost) {
+  auto copy = std::make_unique<GLYPH>(source);
   copy->cellImage.reset();
   copy->cellImageSize = 0;
   if (from->info.upm != to->info.upm && from->info.upm > 0) {
@@ -258,38 +259,30 @@ void CFontChart::OnDrop(int kind) {
     // still name the source's glyphs: they wait aside until step 7.4, so
     // that nothing this font does meanwhile takes them for its own.
     std::unordered_map<int32, int32> newOf;  // source glyph -> new glyph
-    std::vector<std::pair<int32, EXARRAY<SEACDATA>*>> waiting;
+    std::vector<std::pair<int32, std::unique_ptr<EXARRAY<SEACDATA>>>> waiting;
     std::vector<std::string> programsLost;
     int copied = 0;
     for (int cell = first, target = dropStart; copied < n && cell <= last; cell++) {
       if (!win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_ISSELECTED, LParam(cell))) continue;
       const int32 sourceGlyph = sourceFont->GetCellGlyphIndex(cell);
       const GLYPH* original = sourceFont->GetGlyph(sourceGlyph);
-      GLYPH* glyph = original ? PrepareCopy(original, sourceFont, font, &programsLost) : nullptr;
+      std::unique_ptr<GLYPH> glyph = original ? PrepareCopy(original, sourceFont, font, &programsLost) : nullptr;
       if (glyph) glyph->ClearKerning();
-      EXARRAY<SEACDATA>* components = nullptr;
+      std::unique_ptr<EXARRAY<SEACDATA>> components;
       if (glyph && !sameFont && glyph->components && glyph->components->count > 0) {
-        components = glyph->components.release();  // placed again once the drop is done
+        components = std::move(glyph->components);  // placed again once the drop is done
       }
       const int32 shown = font->GetCellGlyphIndex(target);
       // The glyph about to be overwritten is kept for Undo on its cell,
       // however many the drop replaces: nothing else could bring it back.
-      GLYPH* overwritten = nullptr;
+      std::unique_ptr<GLYPH> overwritten;
       if (glyph && (flags & kPlaceReplace) && !(flags & kPlaceAsNew) && shown >= 0 && font->GetGlyph(shown))
-        overwritten = new GLYPH(font->GetGlyph(shown));
-      const int32 index = font->PutGlyph(target, glyph, flags);
-      if (overwritten) {
-        if (index == shown && font->undo)
-          font->undo->Remember(overwritten, index, UNDOKIND_OUTLINE);
-        delete overwritten;
-      }
+        overwritten = std::make_unique<GLYPH>(font->GetGlyph(shown));
+      const int32 index = font->PutGlyph(target, glyph.release(), flags);
+      if (overwritten && index == shown && font->undo)
+        font->undo->Remember(overwritten.get(), index, UNDOKIND_OUTLINE);
       if (index >= 0 && sourceGlyph >= 0 && !newOf.count(sourceGlyph)) newOf[sourceGlyph] = index;
-      if (components) {
-        if (index >= 0)
-          waiting.emplace_back(index, components);
-        else
-          delete components;
-      }
+      if (components && index >= 0) waiting.emplace_back(index, std::move(components));
       if (perGlyph && shown >= 0)
         SendToMainWindow(replace ? UM_FONTCHANGED : UM_GLYPHIDCHANGED, WParam(shown), PtrParam(font));
       target++;
@@ -297,7 +290,7 @@ void CFontChart::OnDrop(int kind) {
     }
 
     // 7.4 Composites whose components came along refer to the copies.
-    std::vector<std::pair<int32, EXARRAY<SEACDATA>*>> incomplete;
+    std::vector<std::pair<int32, std::unique_ptr<EXARRAY<SEACDATA>>>> incomplete;
     std::vector<int32> missing;  // source glyphs, each once
     std::unordered_set<int32> missingSeen;
     int withoutTwin = 0;
@@ -323,9 +316,9 @@ void CFontChart::OnDrop(int kind) {
         for (int32 k = 0; k < components->count; k++)
           components->items[k].glyph = newOf[components->items[k].glyph];
         GLYPH* glyph = font->GetGlyph(index);
-        glyph->components.reset(components);
+        glyph->components = std::move(components);
       } else {
-        incomplete.emplace_back(index, components);
+        incomplete.emplace_back(index, std::move(components));
       }
     }
 
@@ -349,12 +342,12 @@ void CFontChart::OnDrop(int kind) {
         for (int32 c : missing) {
           int32 twin = twinOf(c);
           if (twin < 0) {
-            GLYPH* glyph = PrepareCopy(sourceFont->GetGlyph(c), sourceFont, font, &programsLost);
+            std::unique_ptr<GLYPH> glyph = PrepareCopy(sourceFont->GetGlyph(c), sourceFont, font, &programsLost);
             // Its own components and kerning partners would name the
             // source's glyphs.
             glyph->Decompose(sourceFont->glyphs.get(), 1);
             glyph->ClearKerning();
-            twin = font->PutGlyph(-1, glyph, kPlaceAsNew);
+            twin = font->PutGlyph(-1, glyph.release(), kPlaceAsNew);
           }
           newOf[c] = twin;
         }
@@ -363,15 +356,16 @@ void CFontChart::OnDrop(int kind) {
       if (!each) wholeFont = true;
       for (auto& [index, components] : incomplete) {
         GLYPH* glyph = font->GetGlyph(index);
-        glyph->components.reset(components);
+        glyph->components = std::move(components);
         if (remap) {
-          for (int32 k = 0; k < components->count; k++) {
-            auto it = newOf.find(components->items[k].glyph);
-            components->items[k].glyph = it != newOf.end() ? it->second : -1;
+          EXARRAY<SEACDATA>* parts = glyph->components.get();
+          for (int32 k = 0; k < parts->count; k++) {
+            auto it = newOf.find(parts->items[k].glyph);
+            parts->items[k].glyph = it != newOf.end() ? it->second : -1;
           }
           // A component with nowhere to point is left out.
-          for (int32 k = components->count - 1; k >= 0; k--)
-            if (components->items[k].glyph < 0) components->RemoveAt(k, 1, false);
+          for (int32 k = parts->count - 1; k >= 0; k--)
+            if (parts->items[k].glyph < 0) parts->RemoveAt(k, 1, false);
         } else {
           glyph->DropTTData();
           glyph->Decompose(sourceFont->glyphs.get(), 1);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -284,37 +285,27 @@ void FCHART::PasteSingleGlyph() {
   if (!GetClipboardBlock(g_clipboardFormats[CF_KV_GLYPH], &bytes) || bytes.empty()) return;
   BYTESTREAM stream;
   stream.Attach(bytes.data(), int32(bytes.size()));
-  GLYPH* glyph = new GLYPH(1);
+  auto glyph = std::make_unique<GLYPH>(1);
   const bool read = glyph->ReadStream(&stream) != 0;
   stream.Detach();
-  if (!read) {
-    delete glyph;
-    return;
-  }
+  if (!read) return;
   if (glyph->Masters() != font->Masters()) {
-    delete glyph;
     ShowPasteError(this, kMastersMessage);
     return;
   }
   const int cell = chart->current;
-  if (cell < 0) {
-    delete glyph;
-    return;
-  }
+  if (cell < 0) return;
   int flags = 0;
   if (GLYPH* shown = font->GetCellGlyph(cell); shown && (!font->IsUnicodeChart() || shown->GetUnicodeCount() < 2)) {
     flags = AskReplace({shown->GetName() ? shown->GetName() : ""});
-    if (flags < 0) {
-      delete glyph;
-      return;
-    }
+    if (flags < 0) return;
   }
   const int32 before = font->GetCellGlyphIndex(cell);
   glyph->CheckMaskCompatible();
   glyph->CheckHintsValid();
   {
     HookScope hook(font, PasteChangeHook);
-    font->PutGlyph(cell, glyph, flags);
+    font->PutGlyph(cell, glyph.release(), flags);
     SendToMainWindow(UM_FONTCHANGED, WParam(before), PtrParam(font));
   }
   chart->RefreshCell(cell);

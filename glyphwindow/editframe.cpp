@@ -312,7 +312,7 @@ void CEditFrame::ApplySnapshot(std::unique_ptr<GLYPH> snapshot, bool redo) {
     view->SetFontAndGlyph(font, index);
     glyph->BuildNodeIndex();
   } else if (font->glyphs && index >= 0 && index < font->glyphs->count) {
-    *font->glyphs->At(index) = snapshot.release();
+    font->glyphs->Replace(index, std::move(snapshot));
     SetGlyph(index, false);
   }
   if (TOOL* t = view->currentTool) {

@@ -523,8 +523,7 @@ void CEditFrame::PasteGlyph() {
   pasted->DropTTData();
   pasted->SetGlyphName(old->GetName());
   pasted->CopyUnicodes(old);
-  *font->glyphs->At(index) = pasted.release();
-  delete old;
+  font->glyphs->Replace(index, std::move(pasted));
   font->modified = 1;
   SetGlyph(index, true);
   Fit();

@@ -434,11 +434,8 @@ void CEditFrame::OpenBackground() {
   if (ok) {
     const QString path = dialog.selectedFiles().front();
     SetLastFolder(QFile::encodeName(path).toStdString(), "BitmapOpen");
-    IMAGE* image = nullptr;
-    if (storage->OpenBitmap(path, &image) && image) {
-      PlaceBackground(image);
-      delete image;
-    }
+    std::unique_ptr<IMAGE> image;
+    if (storage->OpenBitmap(path, image) && image) PlaceBackground(image.get());
   }
   if (view) view->setFocus(Qt::OtherFocusReason);
 }

@@ -36,11 +36,6 @@ constexpr int kNoteBox = 10;
 
 COLORREF Invert24(COLORREF c) { return ~c & 0xFFFFFF; }
 
-// The paint kit with the glyph the window shows, asked once per paint.
-struct BarKit : CPaintData {
-  int own = -1;
-};
-
 const MenuItem kGlyphsBarMenu[] = {
     {0, "Glyphs Bar"},
     {ID_GLYPHBAR_SHOW_CAPTION, "Show Caption"},
@@ -64,6 +59,10 @@ const MenuItem kGlyphsBarMenu[] = {
 void RegisterGlyphsBarMenu() {
   RegisterMenuResource(IDR_GLYPHS_BAR_MENU, [](QMenu* m) { BuildMenu(m, kGlyphsBarMenu, std::size(kGlyphsBarMenu)); });
 }
+
+struct CGlyphsBar::PaintKit : CPaintData {
+  int own = -1;
+};
 
 CGlyphsBar::CGlyphsBar(CCompleteEditFrame* f, QWidget* parent) : CByteList(parent), frame(f) {
   owner = f;
@@ -151,16 +150,18 @@ QString CGlyphsBar::CellCaption(int cell) { return CellCaptionText(font, cell, c
 // ---- painting ----
 
 void* CGlyphsBar::BeginPaintCells(CANVAS&) {
-  auto* kit = new BarKit;
-  kit->own = OwnGlyph();
-  return kit;
+  kits_.push_back(std::make_unique<PaintKit>());
+  kits_.back()->own = OwnGlyph();
+  return kits_.back().get();
 }
 
-void CGlyphsBar::EndPaintCells(CANVAS&, void* kit) { delete static_cast<BarKit*>(kit); }
+void CGlyphsBar::EndPaintCells(CANVAS&, void* kit) {
+  if (!kits_.empty() && kits_.back().get() == kit) kits_.pop_back();
+}
 
 void CGlyphsBar::PaintCell(CANVAS& canvas, const GRECT& box, int cell, bool isCurrent, void* context) {
   if (!context || !font) return;
-  auto* kit = static_cast<BarKit*>(context);
+  auto* kit = static_cast<PaintKit*>(context);
   GdiDC* dc = canvas.target;
   const bool focus = hasFocus();
   const int g = font->GetCellGlyphIndex(cell);
@@ -230,7 +231,7 @@ void CGlyphsBar::PaintCell(CANVAS& canvas, const GRECT& box, int cell, bool isCu
 }
 
 void CGlyphsBar::PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void* context) {
-  auto* kit = static_cast<BarKit*>(context);
+  auto* kit = static_cast<PaintKit*>(context);
   HBITMAP icons = kit->GetIconBitmap();
   if (!icons) return;
   const int style = g_options ? g_options->ChartStyle : 0;

@@ -10,6 +10,9 @@
 
 #include <QFont>
 
+#include <memory>
+#include <vector>
+
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/bytelist.h"
 
@@ -93,6 +96,11 @@ class CGlyphsBar : public CByteList {
  private:
   void PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void* kit);
   bool IsCodeCell(int cell) const;
+
+  // The paint kit with the glyph the window shows, asked once per paint;
+  // the kits of the paints under way, innermost last.
+  struct PaintKit;
+  std::vector<std::unique_ptr<PaintKit>> kits_;
 };
 
 // Menu 416 "Glyphs Bar" in the menu store.

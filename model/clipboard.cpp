@@ -78,8 +78,7 @@ void CLIPBOARD::DeleteGlyphs() {
 }
 
 void CLIPBOARD::Clear() {
-  if (ownsGlyphs) DeleteGlyphs();
-  glyphs.Clear();
+  DeleteGlyphs();
   FreeNames();
   sources.Clear();
   entryToGlyph.Clear();
@@ -98,8 +97,7 @@ void CLIPBOARD::Fail() {
 }
 
 int32 CLIPBOARD::AddGlyph(const GLYPH* glyph, int32 source) {
-  GLYPH* copy = new GLYPH(glyph);
-  glyphs.Append(&copy, 1);
+  glyphs.Adopt(std::make_unique<GLYPH>(glyph));
   sources.Append(&source, 1);
   return sources.count;
 }
@@ -185,7 +183,7 @@ void CLIPBOARD::WriteEntry(BYTESTREAM* s, const GLYPH* g, int32 source) {
   WriteBlock(s, g->drawing.data(), int32(g->drawing.size()));
 }
 
-GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
+std::unique_ptr<GLYPH> CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
   *source = s->GetInt();
   auto g = std::make_unique<GLYPH>(1);
   if (s->Overrun() || !g->ReadStream(s)) return nullptr;
@@ -243,7 +241,7 @@ GLYPH* CLIPBOARD::ReadEntry(BYTESTREAM* s, int32* source) {
     if (g->kernGlyphs.items[i] < 0) return nullptr;
   if (g->kernGlyphs.count > 0 && (!g->kernValues || g->kernValues->count < g->kernGlyphs.count))
     return nullptr;
-  return g.release();
+  return g;
 }
 
 // The trailing block: its own length k, the undo kind, the mask advances of
@@ -264,7 +262,7 @@ bool CLIPBOARD::ReadTrailing(BYTESTREAM* s, GLYPH* g) {
 
 // ---- Writing ----
 
-uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
+HEAPBYTES CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
   if (length) *length = 0;
   if (!source) return nullptr;
   FreeNames();
@@ -281,11 +279,12 @@ uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
     GLYPH* g = glyphs.items[i];
     g->DropTTData();
     if (g->HasData(GLYPH::kDataComponents)) {
-      GLYPH* copy = new GLYPH(g);
+      auto copy = std::make_unique<GLYPH>(g);
       copy->Decompose(source->glyphs.get(), 1);
       copy->DropTTData();
       copy->DropTTProgram();
-      glyphs.InsertAt(&copy, i + 1, 1);
+      GLYPH* flat = copy.release();
+      glyphs.InsertAt(&flat, i + 1, 1);
       sources.InsertAt(sources.items + i, i + 1, 1);
       for (int c = g->components->count - 1; c >= 0; --c) {
         const int32 ref = rewrite(g->components->items[c].glyph);
@@ -332,9 +331,9 @@ uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
   }
   if (s.Overrun() || s.Length() <= 0) return nullptr;
   const int32 n = s.Length();
-  uint8* block = static_cast<uint8*>(std::malloc(size_t(n)));
+  HEAPBYTES block(static_cast<uint8*>(std::malloc(size_t(n))));
   if (!block) return nullptr;
-  std::memcpy(block, s.data, size_t(n));
+  std::memcpy(block.get(), s.data, size_t(n));
   if (length) *length = n;
   return block;
 }
@@ -383,28 +382,24 @@ bool CLIPBOARD::Read(int32 length, const uint8* block, uint32 ownToken, const FO
   }
 
   // Reads one entry with its trailing block.
-  auto next = [&](int32* entry, int32* source) -> GLYPH* {
+  auto next = [&](int32* entry, int32* source) -> std::unique_ptr<GLYPH> {
     if (*entry >= h.count) return nullptr;
     ++*entry;
-    GLYPH* g = ReadEntry(&s, source);
-    if (!g) return nullptr;
-    if (g->masters != h.masters || !ReadTrailing(&s, g)) {
-      delete g;
-      return nullptr;
-    }
+    std::unique_ptr<GLYPH> g = ReadEntry(&s, source);
+    if (!g || g->masters != h.masters || !ReadTrailing(&s, g.get())) return nullptr;
     return g;
   };
   int32 entry = 0;
   while (entry < h.count) {
     int32 source = 0;
-    std::unique_ptr<GLYPH> g(next(&entry, &source));
+    std::unique_ptr<GLYPH> g = next(&entry, &source);
     if (!g) {
       Fail();
       return false;
     }
     if (g->HasData(GLYPH::kDataComponents)) {
       int32 copySource = 0;
-      std::unique_ptr<GLYPH> flat(next(&entry, &copySource));
+      std::unique_ptr<GLYPH> flat = next(&entry, &copySource);
       if (!flat || flat->HasData(GLYPH::kDataComponents)) {
         Fail();
         return false;
@@ -443,8 +438,7 @@ bool CLIPBOARD::Read(int32 length, const uint8* block, uint32 ownToken, const FO
     g->undoKind = -1;
     const int32 position = glyphs.count;
     *entryToGlyph.At(entry - 1) = position;
-    GLYPH* kept = g.release();
-    glyphs.Append(&kept, 1);
+    glyphs.Adopt(std::move(g));
     sources.Append(&source, 1);
   }
   resolved_.assign(size_t(glyphs.count), 0);
@@ -461,14 +455,13 @@ bool CLIPBOARD::ReadOld(int32 length, const uint8* block, CLIPHEADER* header) {
   for (int i = 0; i < 5; ++i) s.GetInt();
   for (int32 e = 0; e < h.count; ++e) {
     int32 source = 0;
-    GLYPH* g = ReadEntry(&s, &source);
+    std::unique_ptr<GLYPH> g = ReadEntry(&s, &source);
     if (!g || g->masters != h.masters) {
-      delete g;
       Fail();
       return false;
     }
     g->undoKind = -1;
-    glyphs.Append(&g, 1);
+    glyphs.Adopt(std::move(g));
     sources.Append(&source, 1);
   }
   resolved_.assign(size_t(glyphs.count), 1);  // references are plain indices
@@ -545,11 +538,9 @@ void CLIPBOARD::FixCrossRefs() {
 bool CLIPBOARD::PutOnSystemClipboard(const FONT* source) {
   if (!g_clipboardFormats[CF_KV4_GLYPH_COLLECTION]) RegisterPrivateClipboardFormats();
   int32 length = 0;
-  uint8* block = Write(&length, ProcessToken(), source);
+  const HEAPBYTES block = Write(&length, ProcessToken(), source);
   if (!block) return false;
-  const bool ok = PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block, length);
-  std::free(block);
-  return ok;
+  return PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block.get(), length);
 }
 
 bool CLIPBOARD::TakeFromSystemClipboard(const FONT* target, CLIPHEADER* header) {

@@ -53,8 +53,7 @@ void FONT::DeleteAllGlyphs() {
   // its own notice.
   for (int32 i = 0; i < glyphs->count; ++i) {
     NotifyGlyphRemoved(i);
-    delete glyphs->items[i];
-    glyphs->items[i] = nullptr;
+    glyphs->DeleteAt(i);
   }
   glyphs->Clear();
   ClearNameIndex();

@@ -345,7 +345,7 @@ class FONT {
   enum : uint16 { kExportOwnTrueType = 0x1, kExportOwnSettings = 0x2 };
 
   // ---- Composition (model/composition.cpp) ----
-  GLYPH* GenerateGlyph(const char* recipe, const char* name, int reserved, int options);
+  std::unique_ptr<GLYPH> GenerateGlyph(const char* recipe, const char* name, int reserved, int options);
   int AddComponent(GLYPH* target, int32 glyphIndex, const VIEWXFORM* view, const uint32* offsets,
                    int flags);
   int32 FindGlyphWithShape(const CONTOUR* outline, int32 skipIndex, uint32* offsets) const;
@@ -437,7 +437,7 @@ class FONT {
   // The glyph list after removing entries mapped to -1 (the map covers the
   // whole list); the removed glyphs are deleted.
   void CompactGlyphList(const int32* map);
-  void ReplaceGlyphContent(int32 g, GLYPH* glyph);
+  void ReplaceGlyphContent(int32 g, std::unique_ptr<GLYPH> glyph);
   void RaiseReferencesAbove(int32 index);
 
   // PutGlyph by chart kind.

@@ -614,8 +614,7 @@ void FONT::RemoveGlyphs(int32 first, int32 last) {
   for (int32 i = first; i <= last; ++i) {
     if (!glyphs->items[i]) continue;
     NotifyGlyphRemoved(i);
-    delete glyphs->items[i];
-    glyphs->items[i] = nullptr;
+    glyphs->DeleteAt(i);
   }
   glyphs->RemoveAt(first, last - first + 1, true);
   ClearNameIndex();

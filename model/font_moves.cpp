@@ -318,8 +318,7 @@ void FONT::CompactGlyphList(const int32* map) {
   int32 w = 0;
   for (int32 i = 0; i < n; ++i) {
     if (map[i] < 0) {
-      delete glyphs->items[i];
-      glyphs->items[i] = nullptr;
+      glyphs->DeleteAt(i);
       continue;
     }
     glyphs->items[w++] = glyphs->items[i];

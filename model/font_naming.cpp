@@ -350,7 +350,7 @@ int32 FONT::PutGlyph(int32 cell, GLYPH* glyph, int flags) {
   return PutEncodingCell(cell, glyph, flags);
 }
 
-void FONT::ReplaceGlyphContent(int32 g, GLYPH* glyph) {
+void FONT::ReplaceGlyphContent(int32 g, std::unique_ptr<GLYPH> glyph) {
   GLYPH* target = glyphs->items[g];
   NotifyGlyphRemoved(g);
   if (undo) undo->Forget(g, 0);
@@ -359,9 +359,8 @@ void FONT::ReplaceGlyphContent(int32 g, GLYPH* glyph) {
     if (collection.items[i] != g) collection.items[w++] = collection.items[i];
   if (w < collection.count) collection.RemoveAt(w, collection.count - w, false);
   if (target->GetName()) NameLookupRemove(g, target->GetName());
-  target->CopyFrom(glyph);
+  target->CopyFrom(glyph.get());
   if (target->GetName()) NameLookupAdd(g, target->GetName());
-  delete glyph;
   DropUnicodeLookup();
 }
 
@@ -382,7 +381,7 @@ int32 FONT::PutEncodingCell(int32 cell, GLYPH* glyph, int flags) {
     GLYPH* old = glyphs->items[g];
     glyph->SetGlyphName(old->GetName());
     if (flags & kPlaceReplace) {
-      ReplaceGlyphContent(g, glyph);
+      ReplaceGlyphContent(g, std::unique_ptr<GLYPH>(glyph));
       AssignUnicodesFromName(old);
       if (changeHook)
         for (int32 i = 0; i < GlyphCount(); ++i)
@@ -437,7 +436,7 @@ int32 FONT::PutUnicodeCell(int32 cell, GLYPH* glyph, int flags) {
     bool keep = UnicodeCount(old) > 0 || cell < chartCellCount;
     glyph->SetGlyphName(old->GetName());
     if (flags & kPlaceReplace) {
-      ReplaceGlyphContent(g, glyph);
+      ReplaceGlyphContent(g, std::unique_ptr<GLYPH>(glyph));
       if (keep) old->AddUnicode(u);
       if (changeHook)
         for (int32 i = 0; i < GlyphCount(); ++i)

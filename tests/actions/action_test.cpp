@@ -267,7 +267,11 @@ class FAKE_OWNER : public ACTION_OWNER {
   int created = 0;
   FAKE_PAGE* last = nullptr;
   bool HasWindow() const override { return true; }
-  ACTION_PAGE* MakePage(int) override { return last = new FAKE_PAGE(&created); }
+  std::unique_ptr<ACTION_PAGE> MakePage(int) override {
+    auto page = std::make_unique<FAKE_PAGE>(&created);
+    last = page.get();
+    return page;
+  }
 };
 
 TEST(ActionPage, ShowTypeDescribeHide) {
@@ -300,6 +304,39 @@ TEST(ActionPage, ShowTypeDescribeHide) {
   owner.last->typed[1] = 1.0;
   rot->HidePage();
   EXPECT_EQ(rot->FormatParameters(), "15.00 0 0 0 0");
+}
+
+// Pages go with their action: one whose window cannot be made at once, one
+// still shown when the action goes.
+TEST(ActionPage, PagesGoWithTheirAction) {
+  struct COUNTED_PAGE : FAKE_PAGE {
+    int* alive;
+    bool refuse;
+    COUNTED_PAGE(int* created, int* a, bool r) : FAKE_PAGE(created), alive(a), refuse(r) { ++*alive; }
+    ~COUNTED_PAGE() override { --*alive; }
+    bool CreateWindow(int id, ACTION_OWNER* o) override { return !refuse && FAKE_PAGE::CreateWindow(id, o); }
+  };
+  struct COUNTED_OWNER : ACTION_OWNER {
+    int created = 0, alive = 0;
+    bool refuse = false;
+    bool HasWindow() const override { return true; }
+    std::unique_ptr<ACTION_PAGE> MakePage(int) override {
+      return std::make_unique<COUNTED_PAGE>(&created, &alive, refuse);
+    }
+  };
+  COUNTED_OWNER owner;
+  owner.refuse = true;
+  std::unique_ptr<ACTION_BASE> scale = CreateAction(kActionScale, &owner);
+  scale->ShowPage();
+  EXPECT_EQ(scale->page, nullptr);
+  EXPECT_EQ(owner.alive, 0);
+  owner.refuse = false;
+  scale->ShowPage();
+  ASSERT_NE(scale->page, nullptr);
+  EXPECT_EQ(owner.created, 1);
+  EXPECT_EQ(owner.alive, 1);
+  scale.reset();
+  EXPECT_EQ(owner.alive, 0);
 }
 
 }  // namespace

@@ -290,8 +290,8 @@ TEST(Bold, KeepDimensionsAndOutlineMode) {
 
 namespace {
 
-ACTION_BASE* Make(int type, const char* text) {
-  ACTION_BASE* a = CreateAction(type, nullptr);
+std::unique_ptr<ACTION_BASE> Make(int type, const char* text) {
+  std::unique_ptr<ACTION_BASE> a = CreateAction(type, nullptr);
   if (text) a->ParseParameters(text);
   return a;
 }

@@ -174,13 +174,12 @@ TEST_F(MainWindowTest, GlyphActionsLiveWithTheFrame) {
   Stop();
   EXPECT_EQ(g_actionList.size(), 0u);
   // Without the frame's measure Autospacing changes nothing.
-  ACTION_BASE* alone = CreateAction(kActionAutospacing, nullptr);
+  std::unique_ptr<ACTION_BASE> alone = CreateAction(kActionAutospacing, nullptr);
   ASSERT_NE(alone, nullptr);
   GLYPH h(1);
   box(h);
   EXPECT_EQ(alone->Apply(&h, nullptr, 0), 0);
   EXPECT_EQ(h.metrics[0].x, 900);
-  delete alone;
 }
 
 TEST_F(MainWindowTest, EarlierInstallationTakesTheStandardLayoutWithoutAsking) {

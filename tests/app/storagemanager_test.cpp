@@ -147,13 +147,12 @@ TEST_F(StorageManagerTest, PicturesRoundTripAndPillowAgrees) {
     }
     ASSERT_EQ(manager.SaveBitmap(Path(name), picture), 1);
     EXPECT_EQ(PillowRows(Path(name)), "21 13\n" + rows);
-    IMAGE* back = nullptr;
-    ASSERT_EQ(manager.OpenBitmap(Path(name), &back), 1);
+    std::unique_ptr<IMAGE> back;
+    ASSERT_EQ(manager.OpenBitmap(Path(name), back), 1);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->width, 21);
     EXPECT_EQ(back->height, 13);
     EXPECT_EQ(Rows(*back), rows);
-    delete back;
   }
   EXPECT_TRUE(shown.empty());
 }
@@ -167,12 +166,11 @@ TEST_F(StorageManagerTest, ColourPicturesArriveAsOneBitPerPixel) {
   colour.setPixel(2, 0, qRgba(0, 0, 0, 0));          // transparent: background
   colour.setPixel(3, 0, qRgba(10, 10, 90, 255));     // navy: ink
   ASSERT_TRUE(colour.save(Path("c.png")));
-  IMAGE* image = nullptr;
-  ASSERT_EQ(manager.OpenBitmap(Path("c.png"), &image), 1);
+  std::unique_ptr<IMAGE> image;
+  ASSERT_EQ(manager.OpenBitmap(Path("c.png"), image), 1);
   ASSERT_TRUE(image);
   EXPECT_EQ(Rows(*image), "#..#\n");
   EXPECT_EQ(image->rowBytes, 2);
-  delete image;
 }
 
 // Failures: a file no format reads is tried by every reader and reported
@@ -187,8 +185,8 @@ TEST_F(StorageManagerTest, FailuresShowTheirMessageOnce) {
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("this is no picture at all");
   junk.close();
-  IMAGE* image = nullptr;
-  EXPECT_EQ(manager.OpenBitmap(Path("junk.png"), &image), 0);
+  std::unique_ptr<IMAGE> image;
+  EXPECT_EQ(manager.OpenBitmap(Path("junk.png"), image), 0);
   EXPECT_EQ(image, nullptr);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], "IDS_STORAGEMANAGER_UNKNOWNFORMAT");
@@ -196,9 +194,8 @@ TEST_F(StorageManagerTest, FailuresShowTheirMessageOnce) {
   // A BMP file under a wrong extension still opens.
   ASSERT_EQ(manager.SaveBitmap(Path("real.bmp"), picture), 1);
   ASSERT_TRUE(QFile::copy(Path("real.bmp"), Path("named.png")));
-  EXPECT_EQ(manager.OpenBitmap(Path("named.png"), &image), 1);
-  delete image;
-  image = nullptr;
+  EXPECT_EQ(manager.OpenBitmap(Path("named.png"), image), 1);
+  image.reset();
   EXPECT_EQ(shown.size(), 1u);
 
   struct Case {
@@ -209,7 +206,7 @@ TEST_F(StorageManagerTest, FailuresShowTheirMessageOnce) {
   const std::vector<Case> cases = {
       {"unknown extension", [&] { return manager.SaveBitmap(Path("x.unknownext"), picture); },
        "IDS_STORAGEMANAGER_UNKNOWNEXTENSION"},
-      {"missing file", [&] { return manager.OpenBitmap(Path("missing.bmp"), &image); },
+      {"missing file", [&] { return manager.OpenBitmap(Path("missing.bmp"), image); },
        "IDS_STORAGEMANAGER_FILENOTFOUND"},
       {"missing folder", [&] { return manager.SaveBitmap(Path("no/such/x.bmp"), picture); },
        "IDS_STORAGEMANAGER_PATHNOTFOUND"},

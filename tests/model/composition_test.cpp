@@ -99,7 +99,7 @@ TEST(Composition, AccentsMeetAtAnchorsInOneMasterFonts) {
   Fill(f, 1);
   AddAnchor(f.GetGlyph(0), "top", 300, 720);
   AddAnchor(f.GetGlyph(1), "_top", 200, 500);
-  std::unique_ptr<GLYPH> g(f.GenerateGlyph("A+acute", nullptr, 0, 0));
+  std::unique_ptr<GLYPH> g = f.GenerateGlyph("A+acute", nullptr, 0, 0);
   ASSERT_TRUE(g);
   EXPECT_STREQ(g->GetName(), "A+acute");
   EXPECT_EQ(Comps(g.get()), (std::vector<Comp>{{0, 0, 0}, {1, 100, 220}}));
@@ -112,7 +112,7 @@ TEST(Composition, AccentsMeetAtAnchorsInOneMasterFonts) {
   AddAnchor(h.GetGlyph(0), "ogonek", 500, 0);
   AddAnchor(h.GetGlyph(0), "center", 300, 350);
   AddAnchor(h.GetGlyph(1), "_center", 200, 600);
-  g.reset(h.GenerateGlyph("A+acute=Aacute", nullptr, 0, 0));
+  g = h.GenerateGlyph("A+acute=Aacute", nullptr, 0, 0);
   EXPECT_STREQ(g->GetName(), "Aacute");
   EXPECT_EQ(Comps(g.get()), (std::vector<Comp>{{0, 0, 0}, {1, 100, -250}}));
 }
@@ -127,7 +127,7 @@ TEST(Composition, WithoutAnchorsAccentsAreCentredAndRaised) {
   // lies above half the x-height.
   AddAnchor(f.GetGlyph(0), "top", 300, 720);
   AddAnchor(f.GetGlyph(1), "_top", 200, 500);
-  std::unique_ptr<GLYPH> g(f.GenerateGlyph("A+acute", "Aacute", 0, 0));
+  std::unique_ptr<GLYPH> g = f.GenerateGlyph("A+acute", "Aacute", 0, 0);
   EXPECT_EQ(Comps(g.get(), 0), (std::vector<Comp>{{0, 0, 0}, {1, 100, 200}}));
   EXPECT_EQ(Comps(g.get(), 1), (std::vector<Comp>{{0, 0, 0}, {1, 100, 200}}));
   // A lower-case base takes no rise; the modifiers align and shift.
@@ -142,7 +142,7 @@ TEST(Composition, WithoutAnchorsAccentsAreCentredAndRaised) {
                                          {"A+%~acute", {1, 100, 0}},
                                          {"A+comma", {6, 260, 0}}}) {
     SCOPED_TRACE(c.recipe);
-    g.reset(f.GenerateGlyph(c.recipe, nullptr, 0, 0));
+    g = f.GenerateGlyph(c.recipe, nullptr, 0, 0);
     ASSERT_EQ(Comps(g.get()).size(), 2u);
     EXPECT_EQ(Comps(g.get())[1], c.accent);
   }
@@ -153,42 +153,42 @@ TEST(Composition, LigaturesAndCopies) {
   FONT f;
   Fill(f, 1);
   // f_i as one outline: "i" follows at 320 - 20 (the pair f-i).
-  std::unique_ptr<GLYPH> g(f.GenerateGlyph("f_i", nullptr, 0, 0));
+  std::unique_ptr<GLYPH> g = f.GenerateGlyph("f_i", nullptr, 0, 0);
   EXPECT_EQ(g->components ? g->components->count : 0, 0);
   ASSERT_EQ(g->count, 8);
   EXPECT_EQ(g->GetNode(4)->Point(0, 0, 1).x, 300);
   EXPECT_EQ(BoxOf(g.get(), 0).xmax, 400);
   EXPECT_EQ(g->Metrics(0).x, 320 - 20 + 250);
   // As components.
-  g.reset(f.GenerateGlyph("f_i", "fi", 0, kComposeLigatureComponents));
+  g = f.GenerateGlyph("f_i", "fi", 0, kComposeLigatureComponents);
   EXPECT_EQ(Comps(g.get()), (std::vector<Comp>{{3, 0, 0}, {4, 300, 0}}));
   EXPECT_EQ(g->Metrics(0).x, 550);
 
   // a.sc is a copy of a.
-  g.reset(f.GenerateGlyph("a.sc", nullptr, 0, 0));
+  g = f.GenerateGlyph("a.sc", nullptr, 0, 0);
   EXPECT_STREQ(g->GetName(), "a.sc");
   EXPECT_EQ(g->count, 4);
   EXPECT_EQ(g->Metrics(0).x, 450);
 
   // "A%" and "A" alone are decomposed copies of A.
   for (const char* r : {"A%", "A"}) {
-    g.reset(f.GenerateGlyph(r, nullptr, 0, 0));
+    g = f.GenerateGlyph(r, nullptr, 0, 0);
     EXPECT_EQ(g->components ? g->components->count : 0, 0) << r;
     EXPECT_EQ(g->count, 4) << r;
     EXPECT_EQ(g->Metrics(0).x, 600) << r;
   }
   // "%" after the accent decomposes everything.
-  g.reset(f.GenerateGlyph("A+acute%", nullptr, 0, 0));
+  g = f.GenerateGlyph("A+acute%", nullptr, 0, 0);
   EXPECT_EQ(g->count, 8);
 
   // Unknown names: no outline and half the em.
-  g.reset(f.GenerateGlyph("nothing+here", nullptr, 0, 0));
+  g = f.GenerateGlyph("nothing+here", nullptr, 0, 0);
   EXPECT_EQ(g->count, 0);
   EXPECT_EQ(g->Metrics(0).x, 500);
   EXPECT_EQ(f.GenerateGlyph(nullptr, "x", 0, 0), nullptr);
   // A name past the length limit is not a glyph.
   std::string longName(200, 'A');
-  g.reset(f.GenerateGlyph((longName + "+acute").c_str(), "x", 0, 0));
+  g = f.GenerateGlyph((longName + "+acute").c_str(), "x", 0, 0);
   EXPECT_EQ(g->count, 4);  // the accent alone, decomposed
 }
 
@@ -205,7 +205,7 @@ TEST(Composition, AliasesGiveTheRecipe) {
   g_aliasTable = &aliases;
   FONT f;
   Fill(f, 1);
-  std::unique_ptr<GLYPH> g(f.GenerateGlyph("Aacute", nullptr, 0, 0));
+  std::unique_ptr<GLYPH> g = f.GenerateGlyph("Aacute", nullptr, 0, 0);
   g_aliasTable = old;
   EXPECT_STREQ(g->GetName(), "Aacute");
   EXPECT_EQ(Comps(g.get()).size(), 2u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/codepage.h"
+#include "model/glyphlist.h"
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "tests/model/font_fixture.h"
@@ -397,5 +398,37 @@ TEST(GlyphListRanges, UnicodeRangeAndCodepageAreKeptForTheCellCodes) {
   EXPECT_EQ(f.GetCellUnicode(0x80), 0x20AC);
   EXPECT_EQ(f.GetCellGlyphIndex(0x80), 1);
   EXPECT_EQ(f.GetCellGlyphIndex(0x41), 0);
+}
+}  // namespace
+
+namespace {
+// A glyph taken from the list outlives it; a deleted slot stays in the list
+// empty; a replaced glyph goes (the leak check sees one that stays); slots
+// outside the list are left alone.
+TEST(GlyphListOwnership, TakenGlyphsOutliveTheListAndDeletedSlotsStayEmpty) {
+  std::unique_ptr<GLYPH> taken;
+  {
+    GLYPHLIST list;
+    for (const char* name : {"a", "b", "c"}) list.Adopt(std::unique_ptr<GLYPH>(MakeGlyph(name)));
+    taken = list.Take(1);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(list.count, 3);
+    EXPECT_EQ(list.items[1], nullptr);
+    EXPECT_EQ(list.Take(1), nullptr);
+    list.DeleteAt(0);
+    EXPECT_EQ(list.items[0], nullptr);
+    list.DeleteAt(-1);
+    list.DeleteAt(3);
+    EXPECT_EQ(list.Take(3), nullptr);
+    ASSERT_NE(list.items[2], nullptr);
+    EXPECT_STREQ(list.items[2]->GetName(), "c");
+    list.Replace(2, std::unique_ptr<GLYPH>(MakeGlyph("d")));
+    list.Replace(4, std::unique_ptr<GLYPH>(MakeGlyph("e")));
+    EXPECT_EQ(list.count, 5);
+    EXPECT_STREQ(list.items[2]->GetName(), "d");
+    EXPECT_EQ(list.items[3], nullptr);
+    EXPECT_STREQ(list.items[4]->GetName(), "e");
+  }
+  EXPECT_STREQ(taken->GetName(), "b");
 }
 }  // namespace
