@@ -12,7 +12,7 @@
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 
-EXARRAY<ACTION_BASE*> ProgramActions(1);
+std::vector<std::unique_ptr<ACTION_BASE>> ProgramActions;
 
 namespace {
 
@@ -50,12 +50,9 @@ std::FILE* OpenChecked(const std::string& path, std::string* name) {
 }
 
 void ClearProgram() {
-  for (int i = 0; i < ProgramActions.count; ++i) {
-    ACTION_BASE* a = ProgramActions.items[i];
+  for (const auto& a : ProgramActions)
     if (a) a->HidePage();
-    delete a;
-  }
-  ProgramActions.Clear();
+  ProgramActions.clear();
 }
 
 }  // namespace
@@ -89,11 +86,11 @@ int CTransform::ReadProgram(const std::string& path, std::string* name) {
     if (p >= colon || !std::isdigit(static_cast<unsigned char>(line[p]))) break;
     long id = std::strtol(line.c_str() + start, nullptr, 10);
     if (id >= kActionCount) break;
-    ACTION_BASE* a = CreateAction(static_cast<int>(id), ProgramOwner());
-    if (!a) break;
-    a->ParseParameters(line.c_str() + colon + 1);
-    ProgramActions.Append(&a, 1);
-    ProgramLineAdded(a->Description());
+    std::unique_ptr<ACTION_BASE> made(CreateAction(static_cast<int>(id), ProgramOwner()));
+    if (!made) break;
+    made->ParseParameters(line.c_str() + colon + 1);
+    ProgramActions.push_back(std::move(made));
+    ProgramLineAdded(ProgramActions.back()->Description());
   }
   std::fclose(f);
   return 1;
@@ -101,8 +98,7 @@ int CTransform::ReadProgram(const std::string& path, std::string* name) {
 
 int CTransform::WriteProgram(const std::string& path, const std::string& name) {
   std::string text = kHeader + name + "\r\n";
-  for (int i = 0; i < ProgramActions.count; ++i) {
-    ACTION_BASE* a = ProgramActions.items[i];
+  for (const auto& a : ProgramActions) {
     if (!a) continue;
     text += std::to_string(a->type) + " : " + a->FormatParameters() + "\r\n";
   }

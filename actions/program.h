@@ -9,14 +9,14 @@
 // number, and at a type id outside 0..34; what was read before stays.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "actions/action.h"
-#include "model/exarray.h"
 
 // The current program; owns its actions.
-extern EXARRAY<ACTION_BASE*> ProgramActions;
+extern std::vector<std::unique_ptr<ACTION_BASE>> ProgramActions;
 // Deletes every action of the current program (at shut-down).
 void FreeProgram();
 

@@ -43,7 +43,7 @@ class ProgramFiles : public ::testing::Test {
   }
   static std::vector<int> Ids() {
     std::vector<int> out;
-    for (int i = 0; i < ProgramActions.count; ++i) out.push_back(ProgramActions.items[i]->type);
+    for (const auto& a : ProgramActions) out.push_back(a->type);
     return out;
   }
 };
@@ -73,7 +73,7 @@ TEST_F(ProgramFiles, ReadingRules) {
     EXPECT_EQ(t.lines.size(), c.second.size());
   }
   // No blanks around the colon: the text starts right after it.
-  EXPECT_EQ(ProgramActions.items[1]->FormatParameters(), "600 1 0");
+  EXPECT_EQ(ProgramActions[1]->FormatParameters(), "600 1 0");
   EXPECT_EQ(t.lines[0], "Rotate (30.00\xB0 CCW) Z");
   // A failed header check keeps the program and the name.
   for (const char* bad : {"%%korvane TRANSFORMATION: X\n0 : 1 1 0\n", "%%KORVANE TRANSFORMATION:X\n", ""}) {
@@ -102,7 +102,7 @@ TEST_F(ProgramFiles, AllActionsWrittenAndReadBack) {
   for (int id = 0; id < kActionCount; ++id) {
     ACTION_BASE* a = CreateAction(id, nullptr);
     a->ParseParameters(texts[id]);
-    ProgramActions.Append(&a, 1);
+    ProgramActions.emplace_back(a);
   }
   const std::string path = (dir / "all.prg").string();
   ASSERT_EQ(CTransform::WriteProgram(path, "Everything"), 1);
@@ -118,10 +118,10 @@ TEST_F(ProgramFiles, AllActionsWrittenAndReadBack) {
   std::string name;
   ASSERT_EQ(t.ReadProgram(path, &name), 1);
   EXPECT_EQ(name, "Everything");
-  ASSERT_EQ(ProgramActions.count, kActionCount);
+  ASSERT_EQ(ProgramActions.size(), size_t(kActionCount));
   for (int id = 0; id < kActionCount; ++id) {
-    EXPECT_EQ(ProgramActions.items[id]->type, id);
-    EXPECT_EQ(ProgramActions.items[id]->FormatParameters(), texts[id]) << id;
+    EXPECT_EQ(ProgramActions[size_t(id)]->type, id);
+    EXPECT_EQ(ProgramActions[size_t(id)]->FormatParameters(), texts[id]) << id;
   }
   // A target that cannot be made gives 0.
   EXPECT_EQ(CTransform::WriteProgram((dir / "no" / "such" / "x.prg").string(), "N"), 0);
