@@ -179,7 +179,7 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
   commandLineFiles.clear();
   for (const QString& f : files) frame->OpenFontFile(f, 2);
   // 17. Open requests of later starts.
-  instance_ = new SingleInstance(InstanceSocket(), this);
+  instance_ = std::make_unique<SingleInstance>(InstanceSocket());
   instance_->SetHandler([this](const QString& command) { return OnDDECommand(command); });
   if (!instance_->Listen()) std::fprintf(stderr, "korvane46: another editor already answers open requests\n");
   // 18. The desktop association.
@@ -193,8 +193,7 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
 int CKorvaneApp::ExitInstance() {
   defaultPrinter.reset();
   recentFiles.Save();
-  delete instance_;
-  instance_ = nullptr;
+  instance_.reset();
   ClearContextMenus();
   SetClipboardBackend(nullptr);
   Profile::Instance().Sync();

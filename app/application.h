@@ -72,7 +72,7 @@ class CKorvaneApp : public QObject {
 
  private:
   QPointer<FMAIN> frame_;
-  SingleInstance* instance_ = nullptr;
+  std::unique_ptr<SingleInstance> instance_;
   bool handedOver_ = false;
 };
 

@@ -139,7 +139,7 @@ FMAIN::FMAIN() {
   // random moves of a batch differ from glyph to glyph and run to run.
   SeedRandom(static_cast<uint32>(WallClock()));
   // 5. The options record.
-  g_options = new OPTIONS();
+  g_ownedOptions.reset(std::make_unique<OPTIONS>());
   // 6. The image converters.
   CreateStorageManager();
   // 7. Probes: the tracing plug-in; the Type 1 preview service and the
@@ -197,16 +197,16 @@ FMAIN::FMAIN() {
   // 19. Glyph name and alias tables; a missing names file falls back to the
   // standard one, which is then stored.
   std::string names = profile.GetString("Options", "NamesFileName", "STANDARD.NAM");
-  g_nameTable = new NAMETABLE();
+  g_ownedNameTable.reset(std::make_unique<NAMETABLE>());
   if (names.empty() || !g_nameTable->Load(names.c_str())) {
     names = "STANDARD.NAM";
     profile.WriteString("Options", "NamesFileName", names);
     g_nameTable->Load(names.c_str());
   }
-  g_aliasTable = new ALIASTABLE();
+  g_ownedAliasTable.reset(std::make_unique<ALIASTABLE>());
   g_aliasTable->Load("alias.dat");
   // 21. Shared paint resources.
-  g_paintResources = new PAINT_RESOURCES();
+  g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
 
   // The window (from resource 128): title and icon.
   setWindowTitle(QString::fromStdString(LoadResString(IDS_APP_TITLE)));
@@ -265,16 +265,12 @@ FMAIN::~FMAIN() {
   // 4. Tables and paint resources.
   ENCODINGLIST::Clear();
   FreeCodepages();
-  delete g_nameTable;
-  g_nameTable = nullptr;
-  delete g_aliasTable;
-  g_aliasTable = nullptr;
-  delete g_paintResources;
-  g_paintResources = nullptr;
+  g_ownedNameTable.reset();
+  g_ownedAliasTable.reset();
+  g_ownedPaintResources.reset();
   // 5. Options and the image converters.
   DeleteStorageManager();
-  delete g_options;
-  g_options = nullptr;
+  g_ownedOptions.reset();
   // 8. The metrics window setting.
   Profile::Instance().WriteInt("General", "MetricsWindowExpanded", metricsWindowExpanded);
   // 9. Data fonts.

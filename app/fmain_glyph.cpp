@@ -196,7 +196,7 @@ void CMainCommands::ApplyGenerate(bool names, bool ok, const std::string& chosen
   const std::string inUse = profile.GetString("Options", "NamesFileName", "STANDARD.NAM");
   const bool differs = !chosen.empty() && chosen != inUse;
   auto load = [](const std::string& file) {
-    if (!g_nameTable) g_nameTable = new NAMETABLE();
+    if (!g_nameTable) g_ownedNameTable.reset(std::make_unique<NAMETABLE>());
     g_nameTable->Load(file.c_str());
   };
   if (!ok) {

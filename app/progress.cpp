@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "app/strings.h"
@@ -19,7 +20,7 @@
 #include "render/qt/canvas.h"
 
 namespace {
-CStatusDlg* g_progress = nullptr;
+std::unique_ptr<CStatusDlg> g_progress;
 int g_level = 0;
 
 bool Open() { return g_progress && g_level > 0; }
@@ -206,12 +207,12 @@ void CStatusDlg::SetPercent(int p) {
   UpdateControls();
 }
 
-CStatusDlg* ProgressObject() { return g_progress; }
+CStatusDlg* ProgressObject() { return g_progress.get(); }
 int ProgressLevel() { return g_level; }
 
 void ProgressInit(QWidget* parent) {
   if (!g_progress)
-    g_progress = new CStatusDlg(parent);
+    g_progress = std::make_unique<CStatusDlg>(parent);
   else
     g_progress->parent = parent;
   g_level = 0;
@@ -219,8 +220,7 @@ void ProgressInit(QWidget* parent) {
 
 void ProgressDone() {
   if (g_level > 0) EndOperation();
-  delete g_progress;
-  g_progress = nullptr;
+  g_progress.reset();
   g_level = 0;
 }
 

@@ -63,7 +63,7 @@ BENCHMARK(BM_CellPictures)
 // the repaint of the window.
 void BM_SelectAndClearWholeChart(benchmark::State& state) {
   BenchApp();
-  if (!g_paintResources) g_paintResources = new PAINT_RESOURCES();
+  if (!g_paintResources) g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
   CCellChart chart;
   chart.resize(800, 600);
   chart.SetCellCount(CCellChart::kMaxCells, true);

@@ -39,7 +39,7 @@ const FIXTURE& Fixture() {
     cvt::SetConverterFilesFolder(KORVANE_SOURCE_DIR "/data");
     cvt::LoadConverterTables();
     ENCODINGLIST::Scan(std::string(KORVANE_SOURCE_DIR) + "/data");
-    g_nameTable = new NAMETABLE();
+    g_ownedNameTable.reset(std::make_unique<NAMETABLE>());
     g_nameTable->LoadFromPath(std::string(KORVANE_SOURCE_DIR) + "/data/mapping/STANDARD.NAM");
     char pattern[] = "/tmp/convertgroups_bench_XXXXXX";
     out.dir = mkdtemp(pattern) ? pattern : "/tmp";

@@ -66,8 +66,7 @@ void BM_EditToolDragStep(benchmark::State& state) {
   view.SetFontAndGlyph(&font, 0);
   *view.map = SCREENMAP{0, kView - 0, 0.85, -0.85};
   view.view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls;
-  auto* tool = new EDITTOOL(&view, nullptr);
-  view.PushTool(tool);
+  auto* tool = view.PushTool(std::make_unique<EDITTOOL>(&view, nullptr));
   EditMode = EDITMODE_EDIT;
   // Grab the line node of the square in the middle.
   const int node = (10 * 20 + 10) * 6 + 1;
@@ -109,15 +108,15 @@ BENCHMARK(BM_EditToolDragStep)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QApplication app(argc, argv);
-  g_options = new OPTIONS();
+  g_ownedOptions.reset(std::make_unique<OPTIONS>());
   g_options->SetDefaults();
-  g_paintResources = new PAINT_RESOURCES();
+  g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
   InitGrayRaster();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   DoneGrayRaster();
-  delete g_paintResources;
-  delete g_options;
+  g_ownedPaintResources.reset();
+  g_ownedOptions.reset();
   return 0;
 }

@@ -270,17 +270,17 @@ BENCHMARK(BM_PaintGlyphView)
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   QGuiApplication app(argc, argv);
-  g_options = new OPTIONS();
+  g_ownedOptions.reset(std::make_unique<OPTIONS>());
   g_options->SetDefaults();
   g_options->PaintJapanese = 1;
   g_options->EditShowSelection = 1;
-  g_paintResources = new PAINT_RESOURCES();
+  g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
   InitGrayRaster();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   DoneGrayRaster();
-  delete g_paintResources;
-  delete g_options;
+  g_ownedPaintResources.reset();
+  g_ownedOptions.reset();
   return 0;
 }

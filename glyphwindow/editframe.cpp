@@ -487,7 +487,7 @@ void CEditFrame::Fit() {
 void CEditFrame::StartZoomTool() {
   if (!HasGlyph()) return;
   customZoom = 1;
-  view->PushTool(new ZOOMTOOL(view, view->currentTool));
+  view->PushTool(std::make_unique<ZOOMTOOL>(view, view->currentTool));
 }
 
 // ---------------------------------------------------------------------------

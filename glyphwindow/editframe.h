@@ -94,6 +94,8 @@ struct GlyphToolArgs {
 // (1/10000) of the next guide pulled out of the horizontal and of the
 // vertical ruler; the guide tools leave their last slope there.
 enum : int { kNextHGuideSlopeSlot = 0, kNextVGuideSlopeSlot = 1 };
+// A tool maker makes its tool over `parent` and pushes it on the view, which
+// owns it from then on; it answers the tool, null when none stays current.
 using GlyphToolMaker = std::function<TOOL*(CEditWnd* view, TOOL* parent, const GlyphToolArgs& args)>;
 void RegisterGlyphTool(GlyphTool tool, GlyphToolMaker maker);
 const GlyphToolMaker& FindGlyphTool(GlyphTool tool);

@@ -83,7 +83,7 @@ void CEditFrame::SetEditMode(int command) {
   }
   view->savedEditMode = 0;
   view->DeleteTools();
-  view->PushTool(new EDITTOOL(view, nullptr));
+  view->PushTool(std::make_unique<EDITTOOL>(view, nullptr));
   UpdatePlaceButton();
   view->mode = CEditWnd::kModeEdit;
   if (command >= 0 && view->currentTool) view->currentTool->OnCommand(command, 0);
@@ -97,8 +97,7 @@ bool StartModeTool(CEditWnd* view, GlyphTool tool, int mode, const GlyphToolArgs
   const GlyphToolMaker& make = FindGlyphTool(tool);
   if (!make || !view) return false;
   view->DeleteTools();
-  TOOL* t = make(view, nullptr, args);
-  if (t) view->PushTool(t);
+  make(view, nullptr, args);
   view->mode = mode;
   view->Invalidate();
   return true;
@@ -146,8 +145,7 @@ void CEditFrame::ToggleSpecialTool(GlyphTool tool, int kind) {
     return;
   }
   if (t && t->kind != TOOL::kToolPlain) t->Finish();
-  TOOL* made = make(view, view->currentTool, {});
-  if (made) view->PushTool(made);
+  make(view, view->currentTool, {});
   UpdatePlaceButton();
 }
 
@@ -165,8 +163,7 @@ void CEditFrame::ToggleHintingTool(GlyphTool tool, int kind) {
   SetEditMode(-1);
   GlyphToolArgs args;
   args.a = 1;  // the tool runs its start operation
-  TOOL* made = make(view, view->currentTool, args);
-  if (made) view->PushTool(made);
+  make(view, view->currentTool, args);
   UpdatePlaceButton();
 }
 
@@ -192,7 +189,7 @@ void CEditFrame::EditComposite() {
   if (!make) return;
   GlyphToolArgs args;
   args.index = -1;
-  if (TOOL* t = make(view, view->currentTool, args)) view->PushTool(t);
+  make(view, view->currentTool, args);
   UpdatePlaceButton();
 }
 
@@ -207,7 +204,7 @@ void CEditFrame::ToggleLinkTool(int direction) {
   args.index = -1;
   args.a = 0;
   args.b = 1;
-  if (TOOL* t = make(view, view->currentTool, args)) view->PushTool(t);
+  make(view, view->currentTool, args);
   UpdatePlaceButton();
 }
 
@@ -220,7 +217,7 @@ void CEditFrame::PlacePrimitive(void* primitive) {
   args.data = primitive;
   args.a = view->map->ToGlyphX((c.left + c.right) / 2);
   args.b = view->map->ToGlyphY((c.top + c.bottom) / 2);
-  if (TOOL* t = make(view, view->currentTool, args)) view->PushTool(t);
+  make(view, view->currentTool, args);
   UpdatePlaceButton();
 }
 
@@ -282,9 +279,7 @@ TOOL* CEditFrame::NewRulerObject(bool horizontal, uint32 keyFlags) {
     args.data = g->hints.get();
     args.a = horizontal ? 1 : 0;
     args.b = 1;
-    TOOL* t = make(view, view->currentTool, args);
-    if (t) view->PushTool(t);
-    return t;
+    return make(view, view->currentTool, args);
   }
   const GlyphToolMaker& make = FindGlyphTool(horizontal ? GlyphTool::HGuide : GlyphTool::VGuide);
   if (!make) return nullptr;
@@ -308,9 +303,7 @@ TOOL* CEditFrame::NewRulerObject(bool horizontal, uint32 keyFlags) {
   args.index = list->count - 1;
   args.data = guides;
   args.a = 1;
-  TOOL* t = make(view, view->currentTool, args);
-  if (t) view->PushTool(t);
-  return t;
+  return make(view, view->currentTool, args);
 }
 
 TOOL* CEditFrame::NewGuidePair() {
@@ -323,9 +316,7 @@ TOOL* CEditFrame::NewGuidePair() {
   if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(g->masters);
   GlyphToolArgs args;
   args.data = g->guides.get();
-  TOOL* t = make(view, view->currentTool, args);
-  if (t) view->PushTool(t);
-  return t;
+  return make(view, view->currentTool, args);
 }
 
 // ---------------------------------------------------------------------------

@@ -216,12 +216,33 @@ MsgResult CEditWnd::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
 // Tools
 
 void CEditWnd::DeleteTools() {
-  while (currentTool) {
-    TOOL* parent = currentTool->parent;
-    TOOL* doomed = currentTool;
-    currentTool = parent;
-    delete doomed;
+  // From the top down; the view never shows a tool that is going.
+  while (!tools_.empty()) {
+    std::unique_ptr<TOOL> doomed = std::move(tools_.back());
+    tools_.pop_back();
+    currentTool = doomed->parent;
+    doomed.reset();
   }
+  currentTool = nullptr;
+}
+
+TOOL* CEditWnd::PushTool(std::unique_ptr<TOOL> tool) {
+  if (!tool) return nullptr;
+  tools_.push_back(std::move(tool));
+  currentTool = tools_.back().get();
+  return currentTool;
+}
+
+std::unique_ptr<TOOL> CEditWnd::ReleaseTool(TOOL* tool) {
+  if (!tool) return nullptr;
+  currentTool = tool->parent;
+  for (auto it = tools_.rbegin(); it != tools_.rend(); ++it) {
+    if (it->get() != tool) continue;
+    std::unique_ptr<TOOL> owner = std::move(*it);
+    tools_.erase(std::next(it).base());
+    return owner;
+  }
+  return nullptr;
 }
 
 void CEditWnd::AfterRouted() {
@@ -342,7 +363,7 @@ void CEditWnd::LButtonDown(uint32 flags, int x, int y) {
   const bool routable = CanRoute();
   if (routable && g_options && g_options->EditHandleTool && viewinput::KeyDown(VK_SPACE) &&
       !(flags & (MK_SHIFT | MK_CONTROL))) {
-    PushTool(new HANDTOOL(this, currentTool, 1));
+    PushTool(std::make_unique<HANDTOOL>(this, currentTool, 1));
     return;
   }
   if ((flags & MK_SHIFT) && (flags & MK_CONTROL) && viewinput::KeyDown(VK_MENU)) {
@@ -353,7 +374,7 @@ void CEditWnd::LButtonDown(uint32 flags, int x, int y) {
       args.index = 1;
       args.a = x;
       args.b = y;
-      if (TOOL* t = make(this, currentTool, args)) PushTool(t);
+      make(this, currentTool, args);
     }
     return;
   }
@@ -611,7 +632,7 @@ void CEditWnd::CtrlTap() {
     tool->OnSuspend();
     savedLayerFlags = view.flags & kTemporaryToolLayers;
     view.flags &= ~kTemporaryToolLayers;
-    PushTool(new EDITTOOL(this, currentTool));
+    PushTool(std::make_unique<EDITTOOL>(this, currentTool));
     SendToMain(UM_PANELSTATE, PANELSTATE_EDITTOOL, 1);
     savedMode = mode;
     mode = kModeEdit;

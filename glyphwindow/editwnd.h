@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/dragwnd.h"
 #include "app/panelstate.h"
@@ -89,7 +90,9 @@ class CEditWnd : public CDragWnd {
   std::unique_ptr<SCREENMAP> map;
   uint16 snapFlags = 0;
   uint16 lockFlags = 0;
-  // The tool stack's top; the view owns the whole stack.
+  // The tool stack's top (the tools hold their parent links); the view owns
+  // every tool pushed on it. Only PushTool, ReleaseTool and DeleteTools
+  // change it.
   TOOL* currentTool = nullptr;
   double fitFactor = 100.0;
   // The tool modes of the view: the tool at the bottom of its stack.
@@ -129,8 +132,16 @@ class CEditWnd : public CDragWnd {
   // Deletes the tool stack; no tool is current afterwards.
   void DeleteTools();
   // Pushes a tool made on this view over the current one (the tool's
-  // constructor took the current tool as its parent).
-  void PushTool(TOOL* tool) { currentTool = tool; }
+  // constructor took the current tool as its parent); the view owns it from
+  // now on. Returns the tool, null for none.
+  TOOL* PushTool(std::unique_ptr<TOOL> tool);
+  template <class T>
+  T* PushTool(std::unique_ptr<T> tool) {
+    return static_cast<T*>(PushTool(std::unique_ptr<TOOL>(std::move(tool))));
+  }
+  // A tool's end: the view goes back to the tool's parent and hands over
+  // the tool's owner (null when the view does not hold the tool).
+  std::unique_ptr<TOOL> ReleaseTool(TOOL* tool);
   void BeginAnchorNameEdit(int index);
   // announced: the caller sent UM_GLYPHCHANGING for this change already.
   void EndAnchorNameEdit(bool announced = false);
@@ -229,6 +240,8 @@ class CEditWnd : public CDragWnd {
   uint32 typeAheadTime_ = 0;
   char typeAheadBuffer_[64] = {};
   QTimer scrollTimer_;
+  // The tools pushed, bottom first.
+  std::vector<std::unique_ptr<TOOL>> tools_;
 };
 
 // Maps a Qt key event to the virtual key the tools see (0 for none).

@@ -16,6 +16,8 @@
 
 NAMETABLE* g_nameTable = nullptr;
 ALIASTABLE* g_aliasTable = nullptr;
+constinit OWNED_GLOBAL<NAMETABLE> g_ownedNameTable{g_nameTable};
+constinit OWNED_GLOBAL<ALIASTABLE> g_ownedAliasTable{g_aliasTable};
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "model/base.h"
 #include "model/exarray.h"
+#include "model/ownedglobal.h"
 
 // One entry of the name table; the name is a trimmed copy (SetString).
 struct NAMEENTRY {
@@ -111,3 +112,7 @@ char* MakePlaceholderName(char* buffer, int32 code);
 // The tables of the running program (null until the main frame makes them).
 extern NAMETABLE* g_nameTable;
 extern ALIASTABLE* g_aliasTable;
+// Own the tables the process made for the two pointers; freed by reset() or
+// when the process ends.
+extern OWNED_GLOBAL<NAMETABLE> g_ownedNameTable;
+extern OWNED_GLOBAL<ALIASTABLE> g_ownedAliasTable;

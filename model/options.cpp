@@ -8,6 +8,7 @@
 #include "platform/profile.h"
 
 OPTIONS* g_options = nullptr;
+constinit OWNED_GLOBAL<OPTIONS> g_ownedOptions{g_options};
 
 namespace {
 

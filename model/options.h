@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "model/base.h"
+#include "model/ownedglobal.h"
 
 class Profile;
 
@@ -278,3 +279,6 @@ struct OPTIONS {
 
 // The record of the running program (null until the main frame makes it).
 extern OPTIONS* g_options;
+// Owns the record the process made for g_options (the main frame, the
+// scripting module); freed by reset() or when the process ends.
+extern OWNED_GLOBAL<OPTIONS> g_ownedOptions;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 int (*g_fontWriteCommitHook)(const char* tempPath, const char* target) = nullptr;
 
@@ -54,6 +55,12 @@ std::string RandomSuffix() {
   return s;
 }
 
+// realpath's answer: a text on the C heap.
+struct FREETEXT {
+  void operator()(char* text) const { std::free(text); }
+};
+using CHEAPTEXT = std::unique_ptr<char, FREETEXT>;
+
 void SyncFolder(const std::string& folder) {
   // Not every file system can flush a folder; the file is in place anyway.
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -72,10 +79,7 @@ ATOMICFILE::ATOMICFILE(const std::string& target) : target_(target) {
   struct stat st {};
   // Saving through a link replaces the file it names, not the link.
   if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(target_.c_str(), nullptr)) {
-      target_ = real;
-      std::free(real);
-    }
+    if (const CHEAPTEXT real(::realpath(target_.c_str(), nullptr)); real) target_ = real.get();
   }
   const size_t slash = target_.rfind('/');
   folder_ = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")

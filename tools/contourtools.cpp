@@ -82,25 +82,25 @@ void RegisterContourTools() {
   RegisterGlyphTool(GlyphTool::Meter, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
     // index 1: a and b are the view point where a measurement starts.
     const GPOINT start{a.a, a.b};
-    return new METERTOOL(v, p, a.index == 1 ? &start : nullptr);
+    return v->PushTool(std::make_unique<METERTOOL>(v, p, a.index == 1 ? &start : nullptr));
   });
   RegisterGlyphTool(GlyphTool::Erase, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
-    return new ERASETOOL(v, p);
+    return v->PushTool(std::make_unique<ERASETOOL>(v, p));
   });
   RegisterGlyphTool(GlyphTool::Reverse, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
-    return new INVERTTOOL(v, p);
+    return v->PushTool(std::make_unique<INVERTTOOL>(v, p));
   });
   RegisterGlyphTool(GlyphTool::StartPoints, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
-    return new STARTPOINTTOOL(v, p);
+    return v->PushTool(std::make_unique<STARTPOINTTOOL>(v, p));
   });
   RegisterGlyphTool(GlyphTool::Bitmap, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
-    return new BITMAPTOOL(v, p);
+    return v->PushTool(std::make_unique<BITMAPTOOL>(v, p));
   });
   RegisterMenuResource(IDR_INTERPOLATE_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kMorphMenu, std::size(kMorphMenu)); });
   RegisterGlyphTool(GlyphTool::Interpolate, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
-    return new MORPHTOOL(v, p);
+    return v->PushTool(std::make_unique<MORPHTOOL>(v, p));
   });
   RegisterGlyphTool(GlyphTool::Curve, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
-    return new CURVETOOL(v, p);
+    return v->PushTool(std::make_unique<CURVETOOL>(v, p));
   });
 }

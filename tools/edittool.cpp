@@ -336,7 +336,7 @@ void EDITTOOL::KeyDown(int key, int repeat, uint32) {
         // A glyph of components only: the component tool takes the last
         // (Page Up) or the first (Page Down) one.
         const int last = g->components->count - 1;
-        objtool::Push(view, new SEACTOOL(view, this, key == VK_PRIOR ? last : 0, nullptr));
+        objtool::Push(view, std::make_unique<SEACTOOL>(view, this, key == VK_PRIOR ? last : 0, nullptr));
       }
       break;
     case VK_TAB:

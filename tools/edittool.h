@@ -181,7 +181,7 @@ class EDITTOOL : public TOOL {
   int Hit(int x, int y, int tolerance, unsigned flags, int* part, double* t, int exclude,
           bool all = false);
   // A child tool takes over the view.
-  void Start(TOOL* tool);
+  void Start(std::unique_ptr<TOOL> tool);
   void StepElement(int delta);
   void StepElementCommand(int delta);
   void Delete();

@@ -123,7 +123,7 @@ int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
   const bool inSel = n >= 0 && g->IsSegmentSelected(n, part != 0 ? 1 : 0, t);
   if ((n >= 0 && t != 1.0 && !inSel) || ctrl) {
     // The probe shows the coordinates while the button is held.
-    objtool::Push(view, new POSITIONTOOL(view, this, flags, x, y));
+    objtool::Push(view, std::make_unique<POSITIONTOOL>(view, this, flags, x, y));
     return 1;
   }
   const SPOINT sp(Clamp16(x), Clamp16(y));
@@ -437,7 +437,7 @@ void EDITTOOL::RunMenuCommand(int id) {
       else if (g->components && g->components->count > 0 && !(view->lockFlags & kLockComponents))
         objtool::Push(
             view,
-            new SEACTOOL(view, this, id == ID_NEXT_POINT ? 0 : g->components->count - 1, nullptr));
+            std::make_unique<SEACTOOL>(view, this, id == ID_NEXT_POINT ? 0 : g->components->count - 1, nullptr));
       return;
     case ID_NODE_SELECT_CONTOUR:
       if (!nodeOk) return;

@@ -156,7 +156,7 @@ int EDITTOOL::Hit(int x, int y, int tolerance, unsigned flags, int* part, double
   return n;
 }
 
-void EDITTOOL::Start(TOOL* tool) { view->PushTool(tool); }
+void EDITTOOL::Start(std::unique_ptr<TOOL> tool) { view->PushTool(std::move(tool)); }
 
 // ---------------------------------------------------------------------------
 // Press
@@ -239,7 +239,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
     }
     // The rectangle's result records its own snapshot.
     const GPOINT pts[2] = {{x, y}, {x, y}};
-    Start(new ERASERECTTOOL(view, this, pts));
+    Start(std::make_unique<ERASERECTTOOL>(view, this, pts));
     return;
   }
 
@@ -248,7 +248,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
   if (mode >= EDITMODE_SCALE && !ctrl && !locked) {
     if (shift) {
       const GPOINT pts[2] = {{x, y}, {x, y}};
-      Start(new SELECTTOOL(view, this, pts, 1));
+      Start(std::make_unique<SELECTTOOL>(view, this, pts, 1));
       return;
     }
     currentPoint = startPoint = P;
@@ -398,7 +398,7 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
   (void)part;
   if (n < 0) {
     const SPOINT P(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
-    Start(new LINETOOL(view, this, kSituationCursors[kSituationKnife], &P, 1));
+    Start(std::make_unique<LINETOOL>(view, this, kSituationCursors[kSituationKnife], &P, 1));
     return;
   }
   if (t != 1.0 && alt) {
@@ -473,7 +473,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
         else
           Props(0, PtrParam(view));
         const GPOINT at{x, y};
-        objtool::Push(view, new SEACTOOL(view, this, c, &at));
+        objtool::Push(view, std::make_unique<SEACTOOL>(view, this, c, &at));
       });
   }
   {
@@ -481,7 +481,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
     v->MapPointInt(&o, g->rpoint.x, g->rpoint.y);
     const int near = std::max(5, T);
     if (std::abs(o.x - x) <= near && std::abs(o.y - y) <= near)
-      return found(-1, 0, [&] { objtool::Push(view, new ZEROTOOL(view, this)); });
+      return found(-1, 0, [&] { objtool::Push(view, std::make_unique<ZEROTOOL>(view, this)); });
   }
   if (!(lock & kLockAnchors)) {
     const int a = g->HitAnchor(v, T, &sp);
@@ -492,7 +492,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
         return;
       }
       Changing(UNDOKIND_METRICS);
-      objtool::Push(view, new ANCHORTOOL(view, this, a));
+      objtool::Push(view, std::make_unique<ANCHORTOOL>(view, this, a));
       return;
     }
   }
@@ -505,9 +505,9 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
           Changing(UNDOKIND_HINT);
           Props(0, PtrParam(view));
           if (dir == 1)
-            objtool::Push(view, new HHINTTOOL(view, this, h, g->hints.get(), edge, 0));
+            objtool::Push(view, std::make_unique<HHINTTOOL>(view, this, h, g->hints.get(), edge, 0));
           else
-            objtool::Push(view, new VHINTTOOL(view, this, h, g->hints.get(), edge, 0));
+            objtool::Push(view, std::make_unique<VHINTTOOL>(view, this, h, g->hints.get(), edge, 0));
         });
     }
     for (int dir = 1; dir <= 2; ++dir) {
@@ -517,18 +517,18 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
           Changing(UNDOKIND_HINT);
           Props(0, PtrParam(view));
           if (dir == 1)
-            objtool::Push(view, new HLINKTOOL(view, this, l, edge, 0));
+            objtool::Push(view, std::make_unique<HLINKTOOL>(view, this, l, edge, 0));
           else
-            objtool::Push(view, new VLINKTOOL(view, this, l, edge, 0));
+            objtool::Push(view, std::make_unique<VLINKTOOL>(view, this, l, edge, 0));
         });
     }
   }
   auto guideTool = [&](int dir, int i, GLYPHGUIDES* guides) {
     Props(0, PtrParam(view));
     if (dir == 1)
-      objtool::Push(view, new HGUIDELINETOOL(view, this, i, guides, 0));
+      objtool::Push(view, std::make_unique<HGUIDELINETOOL>(view, this, i, guides, 0));
     else
-      objtool::Push(view, new VGUIDELINETOOL(view, this, i, guides, 0));
+      objtool::Push(view, std::make_unique<VGUIDELINETOOL>(view, this, i, guides, 0));
   };
   if (!(lock & kLockGuides) && g->guides) {
     int coord = 0;
@@ -566,22 +566,22 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
       return found(kind, ctrl ? 0 : bits, [&] {
         Changing(UNDOKIND_METRICS);
         if (bits & 3)
-          objtool::Push(view, new MARGINTOOL(view, this, bits));
+          objtool::Push(view, std::make_unique<MARGINTOOL>(view, this, bits));
         else
-          objtool::Push(view, new BASELINETOOL(view, this, (bits & 4) ? 4 : (bits & 8) ? 8 : 0x10));
+          objtool::Push(view, std::make_unique<BASELINETOOL>(view, this, (bits & 4) ? 4 : (bits & 8) ? 8 : 0x10));
       });
     }
   }
   if (!(lock & kLockAnchors)) {
     const int c = g->HitCaret(v, T, &sp);
-    if (c >= 0) return found(-1, 0, [&] { objtool::Push(view, new CARETTOOL(view, this, c)); });
+    if (c >= 0) return found(-1, 0, [&] { objtool::Push(view, std::make_unique<CARETTOOL>(view, this, c)); });
   }
   const int m = std::max(0, v->master);
   if (!(lock & kLockZones)) {
     const int z = font->HitZone(v, T, &ip);
     if (z >= 0) {
       if (!ctrl)
-        Start(new HLINETOOL(view, this, font->GetZoneValue(m, z), PAINT_RESOURCES::kPenLightBlue,
+        Start(std::make_unique<HLINETOOL>(view, this, font->GetZoneValue(m, z), PAINT_RESOURCES::kPenLightBlue,
                             z, 1, 0));
       return;
     }
@@ -592,7 +592,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
       static const int kLine[6] = {
           0, 0, kFontLineAscender, kFontLineDescender, kFontLineXHeight, kFontLineCapHeight};
       if (!ctrl)
-        Start(new HLINETOOL(view, this, font->GetDimension(m, d), PAINT_RESOURCES::kPenGrey,
+        Start(std::make_unique<HLINETOOL>(view, this, font->GetDimension(m, d), PAINT_RESOURCES::kPenGrey,
                             kLine[d], 0, 0));
       return;
     }
@@ -601,7 +601,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
     if ((v->flags & VIEWXFORM::kShowVerticalMetrics) && font->measureDistance != 0 &&
         v->NearEdge(font->measureDistance, ip, 1, 4)) {
       if (!ctrl)
-        Start(new HLINETOOL(view, this, font->measureDistance, PAINT_RESOURCES::kPenRed,
+        Start(std::make_unique<HLINETOOL>(view, this, font->measureDistance, PAINT_RESOURCES::kPenRed,
                             kFontLineMeasure, 0, 0));
       return;
     }
@@ -627,7 +627,7 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
   Props(0, PtrParam(view));
   if (OutlineLocked()) return;
   const GPOINT pts[2] = {{x, y}, {x, y}};
-  Start(new SELECTTOOL(view, this, pts, 1));
+  Start(std::make_unique<SELECTTOOL>(view, this, pts, 1));
 }
 
 void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int extraFlags) {

@@ -336,6 +336,6 @@ void ENVELOPETOOL::UpdateStackCommand(int, int* enable, int* check) {
 void RegisterEnvelopeTool() {
   RegisterMenuResource(IDR_ENVELOPE_TOOL_MENU, [](QMenu* m) { BuildMenu(m, kWarpMenuItems, std::size(kWarpMenuItems)); });
   RegisterGlyphTool(GlyphTool::Envelope, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
-    return new ENVELOPETOOL(v, p);
+    return v->PushTool(std::make_unique<ENVELOPETOOL>(v, p));
   });
 }

@@ -155,7 +155,7 @@ void MORPHTOOL::LButtonDown(uint32, int x, int y) {
   if (hoverNode < 0) {
     view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
     const GPOINT pts[2] = {{x, y}, {x, y}};
-    view->PushTool(new SELECTTOOL(view, this, pts, 1));
+    view->PushTool(std::make_unique<SELECTTOOL>(view, this, pts, 1));
     return;
   }
   ownsRightButton = 1;

@@ -15,9 +15,9 @@
 #include "tools/objtoolutil.h"
 #include "tools/seactool.h"
 
-TOOL* objtool::Push(CEditWnd* view, TOOL* tool) {
-  if (!view || !tool) return nullptr;
-  view->PushTool(tool);
+TOOL* objtool::Push(CEditWnd* view, std::unique_ptr<TOOL> made) {
+  if (!view || !made) return nullptr;
+  TOOL* tool = view->PushTool(std::move(made));
   if (auto* early = dynamic_cast<EARLYEND*>(tool); early && early->endAtOnce) {
     early->EndAtOnce();
     return nullptr;
@@ -51,27 +51,27 @@ void RegisterObjectTools() {
     BuildMenu(m, kComponentToolMenu, std::size(kComponentToolMenu));
   });
   RegisterGlyphTool(GlyphTool::HHint, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
-    return objtool::Push(v, new HHINTTOOL(v, p, a.index, static_cast<GLYPHHINTS*>(a.data), a.a, a.b));
+    return objtool::Push(v, std::make_unique<HHINTTOOL>(v, p, a.index, static_cast<GLYPHHINTS*>(a.data), a.a, a.b));
   });
   RegisterGlyphTool(GlyphTool::VHint, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
-    return objtool::Push(v, new VHINTTOOL(v, p, a.index, static_cast<GLYPHHINTS*>(a.data), a.a, a.b));
+    return objtool::Push(v, std::make_unique<VHINTTOOL>(v, p, a.index, static_cast<GLYPHHINTS*>(a.data), a.a, a.b));
   });
   RegisterGlyphTool(GlyphTool::HGuide, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
-    return objtool::Push(v, new HGUIDELINETOOL(v, p, a.index, static_cast<GLYPHGUIDES*>(a.data), a.a));
+    return objtool::Push(v, std::make_unique<HGUIDELINETOOL>(v, p, a.index, static_cast<GLYPHGUIDES*>(a.data), a.a));
   });
   RegisterGlyphTool(GlyphTool::VGuide, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
-    return objtool::Push(v, new VGUIDELINETOOL(v, p, a.index, static_cast<GLYPHGUIDES*>(a.data), a.a));
+    return objtool::Push(v, std::make_unique<VGUIDELINETOOL>(v, p, a.index, static_cast<GLYPHGUIDES*>(a.data), a.a));
   });
   RegisterGlyphTool(GlyphTool::GuidePair, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
-    return objtool::Push(v, new TWOGUIDETOOL(v, p, static_cast<GLYPHGUIDES*>(a.data)));
+    return objtool::Push(v, std::make_unique<TWOGUIDETOOL>(v, p, static_cast<GLYPHGUIDES*>(a.data)));
   });
   RegisterGlyphTool(GlyphTool::HLink, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
-    return objtool::Push(v, new HLINKTOOL(v, p, a.index, a.a, a.b));
+    return objtool::Push(v, std::make_unique<HLINKTOOL>(v, p, a.index, a.a, a.b));
   });
   RegisterGlyphTool(GlyphTool::VLink, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
-    return objtool::Push(v, new VLINKTOOL(v, p, a.index, a.a, a.b));
+    return objtool::Push(v, std::make_unique<VLINKTOOL>(v, p, a.index, a.a, a.b));
   });
   RegisterGlyphTool(GlyphTool::Composite, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
-    return objtool::Push(v, new SEACTOOL(v, p, a.index, nullptr));
+    return objtool::Push(v, std::make_unique<SEACTOOL>(v, p, a.index, nullptr));
   });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 
 #include "glyphwindow/editwnd.h"
 #include "render/qt/canvas.h"
@@ -43,6 +44,6 @@ class EARLYEND {
 };
 
 // Makes a new tool the view's current one; null when it ended at once.
-TOOL* Push(CEditWnd* view, TOOL* tool);
+TOOL* Push(CEditWnd* view, std::unique_ptr<TOOL> tool);
 
 }  // namespace objtool

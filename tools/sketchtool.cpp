@@ -355,7 +355,7 @@ void ICTOOL::LButtonDown(uint32 flags, int x, int y) {
   if (sketchMode == kErase) {
     if (ctrl) {
       const GPOINT pts[2] = {{x, y}, {x, y}};
-      view->PushTool(new ERASERECTTOOL(view, this, pts));
+      view->PushTool(std::make_unique<ERASERECTTOOL>(view, this, pts));
       return;
     }
     eraseAnnounced = 0;
@@ -457,7 +457,7 @@ void ICTOOL::LButtonDown(uint32 flags, int x, int y) {
   if (sketchMode == kEdit) {
     view->SendToFrame(UM_PROPERTIES, 0, PtrParam(view));
     const GPOINT pts[2] = {{x, y}, {x, y}};
-    view->PushTool(new SELECTTOOL(view, this, pts, 1));
+    view->PushTool(std::make_unique<SELECTTOOL>(view, this, pts, 1));
     return;
   }
   // Add modes.
@@ -1075,5 +1075,7 @@ void RegisterSketchTool() {
        {ID_SKETCH_SHOW_OUTLINE, ID_SKETCH_SHOW_MARKS, 0, ID_SKETCH_NEW, ID_SKETCH_IMPORT, 0,
         ID_SKETCH_REPLACE_OUTLINE, ID_SKETCH_ADD_TO_OUTLINE}});
   RegisterGlyphTool(GlyphTool::Sketch,
-                    [](CEditWnd* view, TOOL* parent, const GlyphToolArgs&) -> TOOL* { return new ICTOOL(view, parent); });
+                    [](CEditWnd* view, TOOL* parent, const GlyphToolArgs&) -> TOOL* {
+                      return view->PushTool(std::make_unique<ICTOOL>(view, parent));
+                    });
 }

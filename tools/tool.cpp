@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/commandids.h"
@@ -353,9 +354,10 @@ void TOOL::Finish() {
     cursorId = p->cursorId;
     RefreshCursor();
   }
-  if (v) v->currentTool = p;
+  // The view holds the tool: its owner comes back here, and the tool ends
+  // with it as Finish returns.
+  const std::unique_ptr<TOOL> self = v ? v->ReleaseTool(this) : nullptr;
   if (p && v) v->SendToMain(UM_STATUSTEXT, WParam(p->GetHelpStringId()));
-  delete this;
 }
 
 void TOOL::OnCommand(int, int) {}

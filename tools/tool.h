@@ -3,7 +3,8 @@
 // started and hands the view back to it when it finishes), auto-scrolling,
 // point clamping, direction constraint, snapping, cursor and status help.
 //
-// The view owns the stack and routes events to its top; a tool's Finish
+// The view owns the tools pushed on it and routes events to the top; a
+// tool's Finish hands the view back to the parent and the view's owner
 // deletes the tool, so callers re-read the view's current tool after every
 // call that may finish it.
 #pragma once
@@ -98,7 +99,7 @@ class TOOL {
   };
   virtual void OnSubToolResult(int code, void* data);
   virtual void OnToolCommand(int id, int arg);
-  // Hands the view to the parent and deletes this tool.
+  // Hands the view to the parent; the tool is deleted as the view lets it go.
   virtual void Finish();
   virtual void OnCommand(int id, int arg);
   virtual void Apply();

@@ -529,6 +529,6 @@ void TRANSFORMTOOL::UpdateStackCommand(int id, int* enable, int* check) {
 
 void RegisterTransformTools() {
   RegisterGlyphTool(GlyphTool::Transform, [](CEditWnd* v, TOOL* p, const GlyphToolArgs&) -> TOOL* {
-    return new TRANSFORMTOOL(v, p);
+    return v->PushTool(std::make_unique<TRANSFORMTOOL>(v, p));
   });
 }

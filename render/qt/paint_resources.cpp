@@ -6,6 +6,7 @@
 #include "render/qt/bitmaps.h"
 
 PAINT_RESOURCES* g_paintResources = nullptr;
+constinit OWNED_GLOBAL<PAINT_RESOURCES> g_ownedPaintResources{g_paintResources};
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "model/ownedglobal.h"
 #include "render/qt/gdi.h"
 
 class PAINT_RESOURCES {
@@ -125,3 +126,7 @@ class PAINT_RESOURCES {
 
 // The one instance, set by the main frame; null before.
 extern PAINT_RESOURCES* g_paintResources;
+// Owns the instance the process made for g_paintResources; freed by reset()
+// (while the application object still lives: the tables hold Qt paint
+// objects) or when the process ends.
+extern OWNED_GLOBAL<PAINT_RESOURCES> g_ownedPaintResources;

@@ -1,6 +1,8 @@
 // The scripting module as an extension module that a plain Python imports:
 // `import KV` builds KV and puts kv_cmd and kvsysc beside it into
 // sys.modules. With no main frame, every message to the frame answers 0.
+#include <memory>
+
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/profile_qt.h"
@@ -10,10 +12,7 @@
 
 namespace {
 
-void FreeOptions() {
-  delete g_options;
-  g_options = nullptr;
-}
+void FreeOptions() { g_ownedOptions.reset(); }
 
 }  // namespace
 
@@ -25,8 +24,7 @@ PyMODINIT_FUNC PyInit_KV() {
     profileSet = true;
   }
   if (!g_options) {
-    g_options = new OPTIONS;
-    g_options->Load();
+    g_ownedOptions.reset(std::make_unique<OPTIONS>())->Load();
     Py_AtExit(FreeOptions);
   }
   PyRef kv(BuildKVModule());

@@ -151,7 +151,7 @@ class BlendFontsDialog : public ::testing::Test, private APP_FIRST {
   void SetUp() override {
     EnsureTestApp();
     tables_ = std::make_unique<fonttest::Tables>();
-    g_paintResources = new PAINT_RESOURCES();
+    g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
     CBlendFontsDlg::Settings() = CBlendFontsDlg::SETTINGS();
     f1 = MakeFont("DejaVuSans", false);
     f2 = MakeFont("DejaVuSans-Moved", true);
@@ -160,8 +160,7 @@ class BlendFontsDialog : public ::testing::Test, private APP_FIRST {
     frame.fonts = {f1.get(), other.get(), f2.get(), mm.get()};
   }
   void TearDown() override {
-    delete g_paintResources;
-    g_paintResources = nullptr;
+    g_ownedPaintResources.reset();
     frame.added.clear();
     tables_.reset();
   }

@@ -65,7 +65,7 @@ class PreviewControls : public ::testing::Test {
   void SetUp() override {
     tables_ = std::make_unique<fonttest::Tables>();
     std::strcpy(g_options->PreviewPointSize, "8-10, 12, 24");
-    g_paintResources = new PAINT_RESOURCES();
+    g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
     list_.interactive = 0;
     list_.OpenFont(sysfiles::kDejaVuSans, nullptr);
     list_.OpenFont(sysfiles::kNimbusSansPfb, nullptr);
@@ -79,8 +79,7 @@ class PreviewControls : public ::testing::Test {
   void TearDown() override {
     SetMainWindow(nullptr);
     host_.reset();
-    delete g_paintResources;
-    g_paintResources = nullptr;
+    g_ownedPaintResources.reset();
   }
   int32 Glyph(FONT* f, const char* name) {
     int32 g = -1;

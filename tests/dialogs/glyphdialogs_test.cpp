@@ -90,7 +90,7 @@ class GlyphDialogs : public ::testing::Test {
   static void TearDownTestSuite() { DoneGrayRaster(); }
   void SetUp() override {
     tables_ = std::make_unique<fonttest::Tables>();
-    g_paintResources = new PAINT_RESOURCES();
+    g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
     list_.interactive = 0;
     list_.OpenFont(sysfiles::kDejaVuSans, nullptr);
     list_.OpenFont(sysfiles::kNimbusSansPfb, nullptr);
@@ -99,8 +99,7 @@ class GlyphDialogs : public ::testing::Test {
     nimbus_ = list_.GetFont(1);
   }
   void TearDown() override {
-    delete g_paintResources;
-    g_paintResources = nullptr;
+    g_ownedPaintResources.reset();
   }
   std::unique_ptr<fonttest::Tables> tables_;
   FONTLIST list_;

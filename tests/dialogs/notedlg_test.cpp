@@ -21,7 +21,7 @@ class NoteDlgTest : public ::testing::Test {
   void SetUp() override {
     EnsureTestApp();
     if (!g_paintResources) {
-      g_paintResources = new PAINT_RESOURCES();
+      g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
       ownResources_ = true;
     }
     CNoteDlg::popupPosition = QPoint(100, 100);
@@ -29,8 +29,7 @@ class NoteDlgTest : public ::testing::Test {
   }
   void TearDown() override {
     if (ownResources_) {
-      delete g_paintResources;
-      g_paintResources = nullptr;
+      g_ownedPaintResources.reset();
     }
   }
   // Shows the popup without a nested loop; the test drives it.

@@ -58,7 +58,8 @@ class RenameGlyph : public ::testing::Test {
     mainWindow->font = font.get();
     SetMainWindow(mainWindow.get());
     savedTable = g_nameTable;
-    g_nameTable = new NAMETABLE();
+    table = std::make_unique<NAMETABLE>();
+    g_nameTable = table.get();
     {
       QFile f(dir.path() + "/TEST.NAM");
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -70,8 +71,8 @@ class RenameGlyph : public ::testing::Test {
     CRenameGlyph::RenameInClasses() = 0;
   }
   void TearDown() override {
-    delete g_nameTable;
     g_nameTable = savedTable;
+    table.reset();
     SetMainWindow(nullptr);
   }
   std::unique_ptr<CRenameGlyph> Open(int glyph) {
@@ -94,6 +95,7 @@ class RenameGlyph : public ::testing::Test {
   std::unique_ptr<FONT> font;
   std::unique_ptr<MainStandIn> mainWindow;
   NAMETABLE* savedTable = nullptr;
+  std::unique_ptr<NAMETABLE> table;
   QTemporaryDir dir;
 };
 

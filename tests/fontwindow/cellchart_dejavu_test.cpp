@@ -100,8 +100,8 @@ struct Tables {
     if (names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
     ENCODINGLIST::Scan({data});
     LoadCodepages(data);
-    if (!g_options) g_options = new OPTIONS();
-    if (!g_paintResources) g_paintResources = new PAINT_RESOURCES();
+    if (!g_options) g_ownedOptions.reset(std::make_unique<OPTIONS>());
+    if (!g_paintResources) g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
     InitGrayRaster();
   }
   ~Tables() { g_nameTable = nullptr; }

@@ -66,7 +66,7 @@ class Main : public QWidget, public MessageTarget {
 struct AppFirst {
   AppFirst() {
     EnsureTestApp();
-    if (!g_paintResources) g_paintResources = new PAINT_RESOURCES();
+    if (!g_paintResources) g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
   }
 };
 

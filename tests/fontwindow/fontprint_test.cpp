@@ -58,7 +58,7 @@ class FontPrintTest : public ::testing::Test {
   void SetUp() override {
     EnsureTestApp();
     if (!g_paintResources) {
-      g_paintResources = new PAINT_RESOURCES();
+      g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
       ownResources_ = true;
     }
     ASSERT_TRUE(dir_.isValid());
@@ -75,8 +75,7 @@ class FontPrintTest : public ::testing::Test {
     CPrintChart::beforePage = nullptr;
     SetWallClock(nullptr);
     if (ownResources_) {
-      delete g_paintResources;
-      g_paintResources = nullptr;
+      g_ownedPaintResources.reset();
     }
   }
   QString Pdf(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }

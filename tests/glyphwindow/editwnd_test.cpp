@@ -422,7 +422,7 @@ TEST_F(CtrlTap, SlowTapOrAClickMeanwhileDoesNothing) {
 }
 
 TEST_F(CtrlTap, InTheBottomEditToolTapsToggleTheEditMode) {
-  view_->PushTool(new EDITTOOL(view_, nullptr));
+  view_->PushTool(std::make_unique<EDITTOOL>(view_, nullptr));
   EditMode = EDITMODE_TANGENT;
   Tap(100);
   EXPECT_EQ(EditMode, 0);

@@ -240,7 +240,7 @@ TEST_F(GlyphWindowCommands, NoticesMoveOrCloseTheWindow) {
   EXPECT_EQ(w->GlyphIndex(), 15);
   // Another view's change makes the tools read the glyph again.
   std::vector<std::string> log;
-  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   WGEDIT otherView;
   otherView.SetFontAndGlyph(f, 15);
   win::SendMessage(w, UM_GLYPHCHANGED, 15, PtrParam(&otherView));
@@ -400,7 +400,7 @@ TEST_F(GlyphWindowCommands, MarksStepsAndNudges) {
   EXPECT_EQ(w->GlyphIndex(), 2);
   // Nudges reach the tool with the table's steps.
   std::vector<std::string> log;
-  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   for (int id : {ID_NUDGE_LEFT, ID_NUDGE_RIGHT, ID_NUDGE_UP, ID_NUDGE_DOWN, ID_NUDGE_LEFT10,
                  ID_NUDGE_RIGHT10, ID_NUDGE_UP10, ID_NUDGE_DOWN10})
     w->OnCommand(id);
@@ -415,7 +415,7 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   std::vector<std::string> log;
   // From another mode Edit deletes the stack and starts an edit tool.
   w->view->DeleteTools();
-  w->view->PushTool(new LogTool(w->view, nullptr, &log));
+  w->view->PushTool(std::make_unique<LogTool>(w->view, nullptr, &log));
   w->view->mode = CEditWnd::kModeErase;
   w->OnCommand(ID_TOOL_EDIT);
   ASSERT_TRUE(w->CurrentTool());
@@ -425,8 +425,7 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   EXPECT_EQ(Checked(w, ID_TOOL_EDIT), 1);
   // In mode 1 with a bottom tool only the mode command is passed on.
   w->view->DeleteTools();
-  auto* bottom = new LogTool(w->view, nullptr, &log);
-  w->view->PushTool(bottom);
+  auto* bottom = w->view->PushTool(std::make_unique<LogTool>(w->view, nullptr, &log));
   w->SetEditMode(ID_SKETCH_EDIT);
   EXPECT_EQ(w->CurrentTool(), bottom);
   EXPECT_EQ(log, (std::vector<std::string>{"command 40035"}));
@@ -673,7 +672,7 @@ TEST_F(GlyphWindowCommands, TheMasterListShowsAndChoosesMasters) {
   EXPECT_EQ(list->itemText(1), QStringLiteral("Bold"));
   EXPECT_GT(w->dialogBar->zoomList->x(), singleZoomX);
   std::vector<std::string> log;
-  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   Spy();
   list->setCurrentIndex(1);
   w->dialogBar->OnMasterSelected(1);
@@ -711,7 +710,7 @@ TEST_F(GlyphWindowCommands, TheMainFramesUndoRequestUndoesTheActiveGlyphWindow) 
   win::SendMessage(frame, UM_GLYPHCHANGING, 0, UNDOKIND_OUTLINE);
   g->DeleteContour(0);
   std::vector<std::string> log;
-  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   win::SendMessage(frame, UM_UNDO, 0, 0);
   EXPECT_EQ(g->count, nodes);
   EXPECT_EQ(log.front(), "changing");
@@ -730,8 +729,7 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
   std::vector<std::string> log;
-  auto* tool = new LogTool(w->view, w->view->currentTool, &log);
-  w->view->PushTool(tool);
+  auto* tool = w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   // The component tool's pane set has all three.
   frame->SetPaneSet(FMAIN::kPanesTool);
   struct Case {
@@ -809,7 +807,7 @@ TEST_F(GlyphWindowCommands, TheContextMenuOffersTheMacrosOfItsCategory) {
   EXPECT_EQ(macros->actions()[1]->text(), QStringLiteral("macro 12"));
   // The tool hears that the menu is gone.
   std::vector<std::string> log;
-  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   w->lastPopup->close();
   QApplication::processEvents();
   EXPECT_EQ(log, (std::vector<std::string>{"menu closed"}));
@@ -826,7 +824,7 @@ TEST_F(GlyphWindowCommands, WeightsComeOnlyAsTheWindowsOwnMessage) {
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
   std::vector<std::string> log;
-  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   ASSERT_TRUE(w->view->weights.IsSingleMaster());
   WEIGHTVECTOR even;
   even.Init(2);
@@ -891,9 +889,8 @@ TEST_F(GlyphWindowCommands, TheIdlePassGivesThePointerTheCursorOfTheKeysHeld) {
   ASSERT_TRUE(w);
   ASSERT_TRUE(w->active);
   std::vector<std::string> log;
-  auto* tool = new LogTool(w->view, w->view->currentTool, &log);
+  auto* tool = w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   tool->cursor = QCursor(Qt::OpenHandCursor);
-  w->view->PushTool(tool);
   std::set<int> held;
   viewinput::SetKeyStateSource([&held](int vk) { return held.count(vk) != 0; });
   QPoint pointer = w->view->mapToGlobal(QPoint(60, 60));
@@ -934,7 +931,7 @@ TEST_F(GlyphWindowCommands, WithoutToolBarsTheToolButtonsChooseModesThemselves) 
   const GlyphToolMaker saved = FindGlyphTool(GlyphTool::Paint);
   RegisterGlyphTool(GlyphTool::Paint, [&log](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
     log.push_back("paint " + std::to_string(a.a));
-    return new LogTool(v, p, &log);
+    return v->PushTool(std::make_unique<LogTool>(v, p, &log));
   });
   struct Restore {
     GlyphToolMaker maker;

@@ -246,7 +246,7 @@ TEST_F(GlyphWindow, UndoAndRedoGoThroughTheFontsUndoStore) {
   EXPECT_EQ(g->count, 0);
   EXPECT_TRUE(Enabled(w, ID_EDIT_UNDO));
   std::vector<std::string> log;
-  w->view->PushTool(new LogTool(w->view, w->view->currentTool, &log));
+  w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   EXPECT_TRUE(CommandRegistry::Instance().Dispatch(ID_EDIT_UNDO, w->view));
   EXPECT_EQ(g->count, nodes);
   EXPECT_EQ(g->activeNode, 2);

@@ -410,13 +410,11 @@ TEST_F(PropertyPages, ComponentPageListScaleOwnNameAndTheComponentTool) {
   Grab(Panel(), "properties_component");
   // With the component tool current the tool keeps the undo step.
   TOOL* edit = win_->view->currentTool;
-  auto* tool = new TOOL(win_->view, edit);
+  auto* tool = win_->view->PushTool(std::make_unique<TOOL>(win_->view, edit));
   tool->kind = 4;
-  win_->view->PushTool(tool);
   SetText(PAGE_COMPONENT, IDC_COMPONENT_Y, "25");
   Click(page, IDC_APPLY);
-  win_->view->currentTool = edit;
-  delete tool;
+  win_->view->ReleaseTool(tool);  // back to the edit tool; the component tool goes
   EXPECT_EQ(s.shift[0].y, 25);
   EXPECT_EQ(UndoSteps(), steps + 1);
   // The page only writes through "&Apply".

@@ -81,7 +81,7 @@ TEST_F(RealFont, ADriveThroughTheViewOnATrueTypeAndAType1Glyph) {
     view_->DeleteTools();
     view_->SetFontAndGlyph(f, gi);
     GLYPH* g = view_->glyph;
-    view_->PushTool(new EDITTOOL(view_, nullptr));
+    view_->PushTool(std::make_unique<EDITTOOL>(view_, nullptr));
     view_->view.flags = VIEWXFORM::kPreviewFill | VIEWXFORM::kShowNodes |
                         VIEWXFORM::kShowMetrics | VIEWXFORM::kShowGrid;
     // Fit the glyph's box into the view.
@@ -119,7 +119,7 @@ TEST_F(RealFont, ADriveThroughTheViewOnATrueTypeAndAType1Glyph) {
     // A zoom rectangle around the glyph's box centre brings it to the middle.
     IPOINT mid;
     view_->view.MapPointInt(&mid, centreGlyph.x, centreGlyph.y);
-    view_->PushTool(new ZOOMTOOL(view_, view_->currentTool));
+    view_->PushTool(std::make_unique<ZOOMTOOL>(view_, view_->currentTool));
     Drag(QPoint(mid.x - 40, mid.y - 30), QPoint(mid.x + 40, mid.y + 30));
     EXPECT_NE(dynamic_cast<EDITTOOL*>(view_->currentTool), nullptr);
     EXPECT_GT(view_->map->scaleX, before.scaleX * 2);
@@ -141,7 +141,7 @@ TEST_F(RealFont, ADriveThroughTheViewOnATrueTypeAndAType1Glyph) {
     // Select everything with a selection rectangle, then nudge with arrows.
     std::vector<SPOINT> points;
     for (int i = 0; i < g->count; i++) points.push_back(g->GetNode(i)->Point(0, 0, 1));
-    view_->PushTool(new SELECTTOOL(view_, view_->currentTool));
+    view_->PushTool(std::make_unique<SELECTTOOL>(view_, view_->currentTool));
     Drag(QPoint(2, 2), QPoint(397, 397));
     EXPECT_EQ(g->SelectedCount(), g->count);
     Clear();

@@ -215,7 +215,7 @@ class RulerPresses : public Rulers {
                               {GlyphTool::GuidePair, "pair"}}) {
       saved.push_back({tool, FindGlyphTool(tool)});
       RegisterGlyphTool(tool, [what](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
-        return new DragStandIn(v, p, what, a);
+        return v->PushTool(std::make_unique<DragStandIn>(v, p, what, a));
       });
     }
     viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });

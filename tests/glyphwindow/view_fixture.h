@@ -174,7 +174,7 @@ class ViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureTestApp();
-    if (!g_paintResources) g_paintResources = new PAINT_RESOURCES;
+    if (!g_paintResources) g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
     if (!GrayRasterLibrary()) InitGrayRaster();
     tables_ = std::make_unique<fonttest::Tables>();
     g_options->EditHitDistance = 3;
@@ -218,8 +218,7 @@ class ViewFixture : public ::testing::Test {
   // The pointer over a view point.
   void PointAt(int x, int y) { input_.pointer = view_->mapToGlobal(QPoint(x, y)); }
   RecTool* PushRecTool(const char* name = "tool") {
-    auto* t = new RecTool(view_, view_->currentTool, &toolLog_, name);
-    view_->PushTool(t);
+    auto* t = view_->PushTool(std::make_unique<RecTool>(view_, view_->currentTool, &toolLog_, name));
     return t;
   }
   void Clear() {

@@ -67,9 +67,9 @@ class CanvasTest : public ::testing::Test {
     pal.setColor(QPalette::Mid, QColor(100, 100, 100));
     pal.setColor(QPalette::Light, QColor(250, 250, 250));
     QApplication::setPalette(pal);
-    g_paintResources = new PAINT_RESOURCES();
+    g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
   }
-  static void TearDownTestSuite() { delete g_paintResources; }
+  static void TearDownTestSuite() { g_ownedPaintResources.reset(); }
 };
 
 TEST_F(CanvasTest, LinesLeaveOutTheirLastPixel) {

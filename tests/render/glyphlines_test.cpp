@@ -92,13 +92,12 @@ class GlyphLines : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EnsureTestApp();
-    g_paintResources = new PAINT_RESOURCES();
+    g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
     InitGrayRaster();
   }
   static void TearDownTestSuite() {
     DoneGrayRaster();
-    delete g_paintResources;
-    g_paintResources = nullptr;
+    g_ownedPaintResources.reset();
   }
   void SetUp() override {
     tables_ = std::make_unique<fonttest::Tables>();

@@ -35,16 +35,14 @@ class GlyphLayers : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EnsureTestApp();
-    g_options = new OPTIONS();
-    g_paintResources = new PAINT_RESOURCES();
+    g_ownedOptions.reset(std::make_unique<OPTIONS>());
+    g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
     InitGrayRaster();
   }
   static void TearDownTestSuite() {
     DoneGrayRaster();
-    delete g_paintResources;
-    g_paintResources = nullptr;
-    delete g_options;
-    g_options = nullptr;
+    g_ownedPaintResources.reset();
+    g_ownedOptions.reset();
   }
   void SetUp() override {
     *g_options = OPTIONS();

@@ -30,14 +30,12 @@ class GlyphPainterOutline : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EnsureTestApp();
-    g_options = new OPTIONS();
-    g_paintResources = new PAINT_RESOURCES();
+    g_ownedOptions.reset(std::make_unique<OPTIONS>());
+    g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
   }
   static void TearDownTestSuite() {
-    delete g_paintResources;
-    g_paintResources = nullptr;
-    delete g_options;
-    g_options = nullptr;
+    g_ownedPaintResources.reset();
+    g_ownedOptions.reset();
   }
   // The plain pens unless a case asks for the smooth outline.
   void SetUp() override {

@@ -56,13 +56,12 @@ int Level(const uint8* planes, int w, int h, int x, int y) {
 class GlyphRaster : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    g_options = new OPTIONS();
+    g_ownedOptions.reset(std::make_unique<OPTIONS>());
     InitGrayRaster();
   }
   static void TearDownTestSuite() {
     DoneGrayRaster();
-    delete g_options;
-    g_options = nullptr;
+    g_ownedOptions.reset();
   }
   void SetUp() override {
     *g_options = OPTIONS();

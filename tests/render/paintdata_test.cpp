@@ -44,14 +44,13 @@ class PaintKit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EnsureTestApp();
-    g_options = new OPTIONS();
+    g_ownedOptions.reset(std::make_unique<OPTIONS>());
     InitGrayRaster();
   }
   static void TearDownTestSuite() {
     DoneGrayRaster();
     ClearTemplatePictures();
-    delete g_options;
-    g_options = nullptr;
+    g_ownedOptions.reset();
   }
   void SetUp() override { *g_options = OPTIONS(); }
 };

@@ -28,7 +28,7 @@ class InterpreterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!g_options) {
-      g_options = new OPTIONS;
+      g_ownedOptions.reset(std::make_unique<OPTIONS>());
       ownOptions_ = true;
     }
     ASSERT_EQ(BindPython(), 1);
@@ -46,8 +46,7 @@ class InterpreterTest : public ::testing::Test {
     SetTraceHook({});
     StopInterpreter();
     if (ownOptions_) {
-      delete g_options;
-      g_options = nullptr;
+      g_ownedOptions.reset();
     }
   }
   // The value of a Python expression as text (str()).

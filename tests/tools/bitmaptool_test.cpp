@@ -54,8 +54,7 @@ class BitmapFixture : public ObjectToolFixture {
     g->imageRect.ymax = int16(box.ymax);
   }
   BITMAPTOOL* StartBitmap() {
-    auto* t = new BITMAPTOOL(view_, view_->currentTool);
-    view_->PushTool(t);
+    auto* t = view_->PushTool(std::make_unique<BITMAPTOOL>(view_, view_->currentTool));
     Clear();
     return t;
   }
@@ -214,8 +213,7 @@ class EraseFixture : public BitmapFixture {
     g_options->EraseSize = 4;
     view_->DeleteTools();
     edit_ = nullptr;
-    erase_ = new ERASETOOL(view_, nullptr);
-    view_->PushTool(erase_);
+    erase_ = view_->PushTool(std::make_unique<ERASETOOL>(view_, nullptr));
     view_->mode = 2;
     Clear();
   }

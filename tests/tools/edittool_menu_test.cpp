@@ -36,8 +36,7 @@ class EditMenu : public viewtest::ViewFixture {
     *view_->map = SCREENMAP{20, 380, 0.5, -0.5};
     view_->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowHints | VIEWXFORM::kShowGuides |
                          VIEWXFORM::kShowAnchors | VIEWXFORM::kShowMetrics;
-    edit_ = new EDITTOOL(view_, nullptr);
-    view_->PushTool(edit_);
+    edit_ = view_->PushTool(std::make_unique<EDITTOOL>(view_, nullptr));
     frame_->hook = [this](uint32_t id, WParam w, LParam l) {
       if (id == UM_TOOLREQUEST && w == FRAMEREQUEST_CONTEXTMENU && l)
         popups_.push_back(*reinterpret_cast<const CONTEXTMENUREQUEST*>(l));

@@ -36,8 +36,7 @@ class EditMouse : public viewtest::ViewFixture {
     *view_->map = SCREENMAP{20, 380, 0.5, -0.5};
     view_->view.flags |= VIEWXFORM::kShowNodes;
     view_->snapFlags = 0;
-    edit_ = new EDITTOOL(view_, nullptr);
-    view_->PushTool(edit_);
+    edit_ = view_->PushTool(std::make_unique<EDITTOOL>(view_, nullptr));
     Clear();
   }
   void TearDown() override {

@@ -80,7 +80,7 @@ TEST_F(GuideTools, AHintOfNoWidthGrabbedAtItsSecondEdgeMovesLikeOneGrabbedAtTheF
     G()->hints.reset();
     AddHint(1, SHINT{400, 0});
     PointAt(S(kFreeX, 400).x(), S(kFreeX, 400).y());
-    objtool::Push(view_, new HHINTTOOL(view_, edit_, 0, G()->hints.get(), edge, 0));
+    objtool::Push(view_, std::make_unique<HHINTTOOL>(view_, edit_, 0, G()->hints.get(), edge, 0));
     Move(S(kFreeX, 450));
     Release(S(kFreeX, 450));
     EXPECT_EQ(Hint(1, 0).position, 450);
@@ -96,7 +96,7 @@ TEST_F(GuideTools, ANewHintOfAFourMasterGlyphSetsExactlyItsFourValues) {
   AddHint(1, SHINT{10, 50});
   SHINT* fresh = AddHint(1, SHINT{379, 21});
   fresh[2] = SHINT{-7, 3};  // the new hint's values before the drag
-  objtool::Push(view_, new HHINTTOOL(view_, edit_, 1, g->hints.get(), 1, 1));
+  objtool::Push(view_, std::make_unique<HHINTTOOL>(view_, edit_, 1, g->hints.get(), 1, 1));
   Move(S(kFreeX, 500));
   Release(S(kFreeX, 500));
   for (int m = 0; m < 4; ++m) {
@@ -302,7 +302,7 @@ TEST_F(GuideTools, TheGuidePairIsSnappedToNodeRowsAndColumnsAndRemovedOnlyBeyond
     *view_->map = SCREENMAP{50, 380, 0.5, -0.5};
     Clear();
     PointAt(2, 2);
-    objtool::Push(view_, new TWOGUIDETOOL(view_, edit_, nullptr));
+    objtool::Push(view_, std::make_unique<TWOGUIDETOOL>(view_, edit_, nullptr));
     ASSERT_TRUE(G()->guides);
     // On the column of node (100, 100) and the row of node (600, 700): both
     // coordinates snap.
@@ -360,13 +360,13 @@ TEST_F(GuideTools, InABlendViewTheToolsEditMasterZero) {
   const SHINT guides[2] = {{400, 0}, {500, 0}};
   g->guides->vGuides->Append(guides, 1);
   PointAt(S(kFreeX, 200).x(), S(kFreeX, 200).y());
-  objtool::Push(view_, new HHINTTOOL(view_, edit_, 0, g->hints.get(), 0, 0));
+  objtool::Push(view_, std::make_unique<HHINTTOOL>(view_, edit_, 0, g->hints.get(), 0, 0));
   Move(S(kFreeX, 260));
   Release(S(kFreeX, 260));
   EXPECT_EQ(g->hints->Hint(1, 0)[0].position, 260);
   EXPECT_EQ(g->hints->Hint(1, 0)[1].position, 300);
   PointAt(S(400, 300).x(), S(400, 300).y());
-  objtool::Push(view_, new VGUIDELINETOOL(view_, edit_, 0, g->guides.get(), 0));
+  objtool::Push(view_, std::make_unique<VGUIDELINETOOL>(view_, edit_, 0, g->guides.get(), 0));
   Move(S(440, 300));
   Release(S(440, 300));
   EXPECT_EQ(g->guides->Guide(2, 0)[0].position, 440);
@@ -399,7 +399,7 @@ TEST_F(GuideTools, AGlyphChangeEndsTheDrag) {
       Press(c.press);
       Move(c.press + QPoint(7, 7));
     } else {
-      objtool::Push(view_, new TWOGUIDETOOL(view_, edit_, G()->guides.get()));
+      objtool::Push(view_, std::make_unique<TWOGUIDETOOL>(view_, edit_, G()->guides.get()));
     }
     ASSERT_FALSE(EditToolCurrent());
     EXPECT_GE(c.selected(), 0);

@@ -70,11 +70,9 @@ TEST_F(LineTools, ARubberLineReportsItsEndsAndSnapsWithShift) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* owner = new ResultTool(view_, view_->currentTool);
-    view_->PushTool(owner);
+    auto* owner = view_->PushTool(std::make_unique<ResultTool>(view_, view_->currentTool));
     const SPOINT start(100, 100);
-    auto* line = new LINETOOL(view_, owner, 20045, &start, 1);
-    view_->PushTool(line);
+    auto* line = view_->PushTool(std::make_unique<LINETOOL>(view_, owner, 20045, &start, 1));
     if (std::string(c.name) != "no move") {
       Send(QEvent::MouseMove, Qt::LeftButton, (QPoint(120, 280) + c.to) / 2, c.mods);
       Send(QEvent::MouseMove, Qt::LeftButton, c.to, c.mods);
@@ -98,10 +96,8 @@ TEST_F(LineTools, ARubberLineReportsItsEndsAndSnapsWithShift) {
 TEST_F(LineTools, AFontLineDroppedOnANodeRowTakesThatNodesY) {
   // Glyph "A": a node at y = 700. One unit is less than a pixel here.
   *view_->map = SCREENMAP{20, 380, 0.4, -0.4};
-  auto* owner = new ResultTool(view_, view_->currentTool);
-  view_->PushTool(owner);
-  auto* h = new HLINETOOL(view_, owner, 500, 7, -2, 0, 0);
-  view_->PushTool(h);
+  auto* owner = view_->PushTool(std::make_unique<ResultTool>(view_, view_->currentTool));
+  auto* h = view_->PushTool(std::make_unique<HLINETOOL>(view_, owner, 500, 7, -2, 0, 0));
   const int row = view_->view.MapY(700);
   // A pointer row whose y differs from 700 by less than a pixel.
   Send(QEvent::MouseMove, Qt::LeftButton, QPoint(200, row), {});
@@ -115,8 +111,7 @@ TEST_F(LineTools, AFontLineDroppedOnANodeRowTakesThatNodesY) {
 TEST_F(LineTools, TheStatusShowsTheDistanceToTheReferenceOnlyWithFlagBitZero) {
   for (int flags : {0, 1}) {
     SCOPED_TRACE(flags);
-    auto* h = new HLINETOOL(view_, view_->currentTool, 250, 7, -1, flags, 200);
-    view_->PushTool(h);
+    auto* h = view_->PushTool(std::make_unique<HLINETOOL>(view_, view_->currentTool, 250, 7, -1, flags, 200));
     int x = 0, y = 0;
     EXPECT_EQ(h->GetCoordinates(&x, &y, nullptr, nullptr), TOOL::kCoordY);
     EXPECT_EQ(y, 250);
@@ -130,11 +125,9 @@ TEST_F(LineTools, TheStatusShowsTheDistanceToTheReferenceOnlyWithFlagBitZero) {
 TEST_F(LineTools, TheRubberLineIsDrawnByInversionAndErasedExactly) {
   view_->repaint();
   const QImage before = view_->grab().toImage();
-  auto* owner = new ResultTool(view_, view_->currentTool);
-  view_->PushTool(owner);
+  auto* owner = view_->PushTool(std::make_unique<ResultTool>(view_, view_->currentTool));
   const SPOINT start(100, 100);
-  auto* line = new LINETOOL(view_, owner, 20045, &start, 1);
-  view_->PushTool(line);
+  auto* line = view_->PushTool(std::make_unique<LINETOOL>(view_, owner, 20045, &start, 1));
   Send(QEvent::MouseMove, Qt::LeftButton, QPoint(300, 100), {});
   view_->repaint();
   const QImage during = view_->grab().toImage();

@@ -15,8 +15,8 @@ class LinkTools : public objtest::ObjectToolFixture {
     return S(p.x, p.y);
   }
   HLINKTOOL* Create(int dir) {
-    TOOL* t = objtool::Push(view_, dir == 1 ? new HLINKTOOL(view_, edit_, -1, 0, 1)
-                                            : new VLINKTOOL(view_, edit_, -1, 0, 1));
+    TOOL* t = objtool::Push(view_, dir == 1 ? std::make_unique<HLINKTOOL>(view_, edit_, -1, 0, 1)
+                                            : std::make_unique<VLINKTOOL>(view_, edit_, -1, 0, 1));
     return dynamic_cast<HLINKTOOL*>(t);
   }
   std::vector<std::pair<int, int>> Links(int dir) {
@@ -112,7 +112,7 @@ TEST_F(LinkTools, SwitchingGlyphsEndsTheCreateModeWithoutALink) {
   // A link being edited is shown again by the painter.
   SetLinks(1, {HLINK{1, 2}});
   PointAt(Node(2).x(), Node(2).y());
-  ASSERT_TRUE(objtool::Push(view_, new HLINKTOOL(view_, edit_, 0, 1, 0)));
+  ASSERT_TRUE(objtool::Push(view_, std::make_unique<HLINKTOOL>(view_, edit_, 0, 1, 0)));
   EXPECT_EQ(G()->hints->toolIndex[2], 0);
   view_->currentTool->OnGlyphChanging(1);
   EXPECT_TRUE(EditToolCurrent());
@@ -156,7 +156,7 @@ TEST_F(LinkTools, ALinksFirstEndDroppedOffAnyNodeMakesAGhostOnTheSecond) {
   for (const Case& c : cases) {
     SetLinks(1, {HLINK{2, 1}});
     auto* t = dynamic_cast<HLINKTOOL*>(
-        objtool::Push(view_, (PointAt(Node(2).x(), Node(2).y()), new HLINKTOOL(view_, edit_, 0, 0, 0))));
+        objtool::Push(view_, (PointAt(Node(2).x(), Node(2).y()), std::make_unique<HLINKTOOL>(view_, edit_, 0, 0, 0))));
     ASSERT_TRUE(t);
     Move(c.drop);
     Release(c.drop);
@@ -166,14 +166,14 @@ TEST_F(LinkTools, ALinksFirstEndDroppedOffAnyNodeMakesAGhostOnTheSecond) {
 
 TEST_F(LinkTools, AVerticalLinkWithAMissingNodeCannotBeEdited) {
   SetLinks(2, {HLINK{0, -1}});
-  EXPECT_EQ(objtool::Push(view_, new VLINKTOOL(view_, edit_, 0, 1, 0)), nullptr);
+  EXPECT_EQ(objtool::Push(view_, std::make_unique<VLINKTOOL>(view_, edit_, 0, 1, 0)), nullptr);
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_EQ(Posted(UM_TOOLDONE), 1);
   EXPECT_EQ(Links(2), (std::vector<std::pair<int, int>>{{0, -1}}));
   // A vertical link dropped off any node stays as it was.
   SetLinks(2, {HLINK{0, 1}});
   PointAt(Node(1).x(), Node(1).y());
-  ASSERT_TRUE(objtool::Push(view_, new VLINKTOOL(view_, edit_, 0, 1, 0)));
+  ASSERT_TRUE(objtool::Push(view_, std::make_unique<VLINKTOOL>(view_, edit_, 0, 1, 0)));
   Move(S(400, 400));
   Release(S(400, 400));
   EXPECT_EQ(Links(2), (std::vector<std::pair<int, int>>{{0, 1}}));
@@ -193,8 +193,8 @@ TEST_F(LinkTools, AutoRemoveTestsTheDropOnYForBothDirections) {
     *view_->map = SCREENMAP{50, 380, 0.5, -0.5};
     SetLinks(c.dir, {HLINK{0, 2}});
     PointAt(Node(2).x(), Node(2).y());
-    ASSERT_TRUE(objtool::Push(view_, c.dir == 1 ? new HLINKTOOL(view_, edit_, 0, 1, 0)
-                                                : new VLINKTOOL(view_, edit_, 0, 1, 0)));
+    ASSERT_TRUE(objtool::Push(view_, c.dir == 1 ? std::make_unique<HLINKTOOL>(view_, edit_, 0, 1, 0)
+                                                : std::make_unique<VLINKTOOL>(view_, edit_, 0, 1, 0)));
     Move(c.drop);
     Release(c.drop);
     EXPECT_EQ(Links(c.dir).size(), c.kept ? 1u : 0u);
@@ -204,7 +204,7 @@ TEST_F(LinkTools, AutoRemoveTestsTheDropOnYForBothDirections) {
 TEST_F(LinkTools, TheStatusShowsTheBand) {
   SetLinks(1, {HLINK{1, 2}});
   PointAt(Node(2).x(), Node(2).y());
-  ASSERT_TRUE(objtool::Push(view_, new HLINKTOOL(view_, edit_, 0, 1, 0)));
+  ASSERT_TRUE(objtool::Push(view_, std::make_unique<HLINKTOOL>(view_, edit_, 0, 1, 0)));
   Move(S(600, 500));
   int mask = 0;
   std::string x, y;

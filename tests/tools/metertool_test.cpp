@@ -64,8 +64,7 @@ class MeterFixture : public ObjectToolFixture {
   METERTOOL* StartMeter() {
     view_->DeleteTools();
     edit_ = nullptr;
-    auto* m = new METERTOOL(view_, nullptr, nullptr);
-    view_->PushTool(m);
+    auto* m = view_->PushTool(std::make_unique<METERTOOL>(view_, nullptr, nullptr));
     view_->mode = 4;
     Clear();
     return m;
@@ -305,8 +304,7 @@ TEST_F(MeterFixture, ShowMeterPanelAsksTheWindowForItsPanel) {
   for (int show : {0, 1}) {
     g_options->ShowMeterPanel = show;
     frame_->log.clear();
-    auto* m = new METERTOOL(view_, view_->currentTool, nullptr);
-    view_->PushTool(m);
+    auto* m = view_->PushTool(std::make_unique<METERTOOL>(view_, view_->currentTool, nullptr));
     int asked = 0;
     for (const viewtest::Msg& msg : frame_->Of(UM_COMMAND)) asked += msg.w == WParam(CMD_KERNING);
     EXPECT_EQ(asked, show);
@@ -338,8 +336,7 @@ class OneClickFixture : public MeterFixture {
  protected:
   template <typename T>
   T* Start() {
-    auto* t = new T(view_, view_->currentTool);
-    view_->PushTool(t);
+    auto* t = view_->PushTool(std::make_unique<T>(view_, view_->currentTool));
     Clear();
     return t;
   }

@@ -246,12 +246,12 @@ TEST_F(MetricsTools, InABlendViewTheLinesOfMasterZeroMove) {
   g->metrics[0].y = g->metrics[1].y = 900;
   ShowGlyph(fonttest::Put(*font_, g));
   view_->view.master = -1;
-  view_->PushTool(new MARGINTOOL(view_, edit_, 2));
+  view_->PushTool(std::make_unique<MARGINTOOL>(view_, edit_, 2));
   Move(S(640, 300));
   Release(S(640, 300));
   EXPECT_EQ(g->metrics[0].x, 640);
   EXPECT_EQ(g->metrics[1].x, 700);
-  view_->PushTool(new BASELINETOOL(view_, edit_, 8));
+  view_->PushTool(std::make_unique<BASELINETOOL>(view_, edit_, 8));
   Move(S(kFreeX, 950));
   Release(S(kFreeX, 950));
   EXPECT_EQ(g->metrics[0].y, 950);
@@ -265,9 +265,9 @@ namespace {
 
 TEST_F(MetricsTools, CaretAndAnchorToolsEndAtOnceWithoutAnAnchorCollection) {
   ASSERT_EQ(G()->anchors, nullptr);
-  EXPECT_EQ(objtool::Push(view_, new CARETTOOL(view_, edit_, 0)), nullptr);
+  EXPECT_EQ(objtool::Push(view_, std::make_unique<CARETTOOL>(view_, edit_, 0)), nullptr);
   EXPECT_TRUE(EditToolCurrent());
-  EXPECT_EQ(objtool::Push(view_, new ANCHORTOOL(view_, edit_, 0)), nullptr);
+  EXPECT_EQ(objtool::Push(view_, std::make_unique<ANCHORTOOL>(view_, edit_, 0)), nullptr);
   EXPECT_TRUE(EditToolCurrent());
   EXPECT_EQ(view_->painter.skipCaret, -1);
   EXPECT_EQ(view_->painter.skipAnchor, -1);

@@ -35,8 +35,7 @@ class ObjectToolFixture : public viewtest::ViewFixture {
     view_->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowHints | VIEWXFORM::kShowGuides |
                          VIEWXFORM::kShowMetrics | VIEWXFORM::kShowAnchors;
     view_->snapFlags = 0;
-    edit_ = new EDITTOOL(view_, nullptr);
-    view_->PushTool(edit_);
+    edit_ = view_->PushTool(std::make_unique<EDITTOOL>(view_, nullptr));
     // The status records the tools report, copied as they arrive.
     frame_->hook = [this](uint32_t id, WParam w, LParam l) {
       if (id == UM_TOOLSTATUS && l) status.push_back(*reinterpret_cast<const CURSORPOS*>(l));

@@ -41,7 +41,7 @@ class ComponentTool : public objtest::ObjectToolFixture {
   }
   SEACDATA& C(int i = 0) { return G()->components->items[i]; }
   SEACTOOL* Start(int index = 0) {
-    return dynamic_cast<SEACTOOL*>(objtool::Push(view_, new SEACTOOL(view_, edit_, index, nullptr)));
+    return dynamic_cast<SEACTOOL*>(objtool::Push(view_, std::make_unique<SEACTOOL>(view_, edit_, index, nullptr)));
   }
   // A glyph of its own with a closed box or a line.
   int AddBase(const char* name, std::vector<SPOINT> points, int masters = 1) {
@@ -279,8 +279,7 @@ TEST_F(ComponentTool, KeysStepNudgeAndEnd) {
 
   // Esc without a change only ends the tool.
   view_->DeleteTools();
-  edit_ = new EDITTOOL(view_, nullptr);
-  view_->PushTool(edit_);
+  edit_ = view_->PushTool(std::make_unique<EDITTOOL>(view_, nullptr));
   Clear();
   ASSERT_TRUE(Start());
   QTest::keyClick(view_, Qt::Key_Escape);

@@ -51,8 +51,7 @@ class SketchPaint : public ViewFixture {
     ViewFixture::SetUp();
     view_->view.flags |= VIEWXFORM::kHideOutline;  // as the sketch mode shows a glyph
     view_->view.flags &= ~uint32(VIEWXFORM::kShowMetrics | VIEWXFORM::kMarkOpenEnds);
-    tool_ = new SketchPainter(view_, view_->currentTool);
-    view_->PushTool(tool_);
+    tool_ = view_->PushTool(std::make_unique<SketchPainter>(view_, view_->currentTool));
   }
   QImage Grab(const char* name) {
     view_->Invalidate();

@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/commandids.h"
 #include "app/cursorids.h"
@@ -131,8 +135,7 @@ TEST_F(ToolBase, SnapYWithoutToleranceTakesOnlyANodeOnTheSameRow) {
 TEST_F(ToolBase, ToolCommandsAndTheirUpdates) {
   RecTool* bottom = PushRecTool("bottom");
   bottom->enables = {40010, ID_MENU_DELETE};
-  TOOL* top = new TOOL(view_, bottom);
-  view_->PushTool(top);
+  TOOL* top = view_->PushTool(std::make_unique<TOOL>(view_, bottom));
   RecTool* rec = PushRecTool("rec");
   rec->OnToolCommand(ID_TOOL_OK, 0);
   rec->OnToolCommand(ID_TOOL_CANCEL, 0);
@@ -235,13 +238,50 @@ TEST_F(ToolBase, ZoomRectangleZoomsAroundAClickOrFitsTheBox) {
   EXPECT_EQ(main_->Of(UM_TOOLDONE).size(), 1u);
 }
 
+// The view owns what is pushed on it: an ending tool goes the moment it
+// hands the view back, the rest go with DeleteTools, and a tool the view
+// does not hold stays its holder's to delete.
+class GoneTool : public TOOL {
+ public:
+  GoneTool(CEditWnd* v, TOOL* p, std::vector<std::string>* gone, std::string name)
+      : TOOL(v, p), gone_(gone), name_(std::move(name)) {}
+  ~GoneTool() override { gone_->push_back(name_); }
+
+ private:
+  std::vector<std::string>* gone_;
+  std::string name_;
+};
+
+TEST_F(ToolBase, TheViewDeletesTheToolsItHoldsAsTheyEnd) {
+  std::vector<std::string> gone;
+  view_->DeleteTools();
+  auto* bottom = view_->PushTool(std::make_unique<GoneTool>(view_, nullptr, &gone, "bottom"));
+  auto* middle = view_->PushTool(std::make_unique<GoneTool>(view_, bottom, &gone, "middle"));
+  auto* top = view_->PushTool(std::make_unique<GoneTool>(view_, middle, &gone, "top"));
+  EXPECT_EQ(view_->currentTool, top);
+  top->Finish();
+  EXPECT_EQ(gone, (std::vector<std::string>{"top"}));
+  EXPECT_EQ(view_->currentTool, middle);
+
+  // Made over the stack but held here, not pushed: its end leaves it alive.
+  auto loose = std::make_unique<GoneTool>(view_, middle, &gone, "loose");
+  loose->Finish();
+  EXPECT_EQ(gone.size(), 1u);
+  EXPECT_EQ(view_->currentTool, middle);
+  loose.reset();
+  EXPECT_EQ(gone.back(), "loose");
+
+  view_->DeleteTools();
+  EXPECT_EQ(gone, (std::vector<std::string>{"top", "loose", "middle", "bottom"}));
+  EXPECT_EQ(view_->currentTool, nullptr);
+}
+
 // ---- hand and rectangle tools ----
 
 TEST_F(ToolBase, HandToolMovesTheViewInStepsOfTwo) {
   RecTool* rec = PushRecTool();
   PointAt(200, 200);
-  auto* hand = new HANDTOOL(view_, rec, 1);
-  view_->PushTool(hand);
+  auto* hand = view_->PushTool(std::make_unique<HANDTOOL>(view_, rec, 1));
   const int x0 = view_->map->originX, y0 = view_->map->originY;
   Clear();
   hand->MouseMove(MK_LBUTTON, 201, 200);
@@ -269,8 +309,7 @@ TEST_F(ToolBase, RectangleToolsReportNormalisedBoxesInClientPixels) {
   };
   auto run = [this](Drag d) {
     RecTool* rec = PushRecTool();
-    auto* box = new SELECTTOOL(view_, rec);
-    view_->PushTool(box);
+    auto* box = view_->PushTool(std::make_unique<SELECTTOOL>(view_, rec));
     EXPECT_EQ(box->cursorId, kCursorMarquee);
     box->LButtonDown(MK_LBUTTON, d.from.x(), d.from.y());
     box->MouseMove(MK_LBUTTON, (d.from.x() + d.to.x()) / 2, d.to.y());
@@ -304,8 +343,7 @@ TEST_F(ToolBase, TheMarqueeIsDrawnByInversionAndErasedExactly) {
   view_->grab();
   const QImage before = view_->BackBuffer().copy();
   RecTool* rec = PushRecTool();
-  auto* box = new SELECTTOOL(view_, rec);
-  view_->PushTool(box);
+  auto* box = view_->PushTool(std::make_unique<SELECTTOOL>(view_, rec));
   box->LButtonDown(MK_LBUTTON, 120, 80);
   box->MouseMove(MK_LBUTTON, 260, 150);
   box->MouseMove(MK_LBUTTON, 280, 200);
@@ -335,8 +373,7 @@ TEST_F(ToolBase, ZoomToolMadeWithSpaceAndCtrlEndsWithoutZoomingOnSpaceUp) {
   RecTool* rec = PushRecTool();
   rec->forwardResults = true;
   input_.held = {VK_SPACE, VK_CONTROL};
-  auto* zoom = new ZOOMTOOL(view_, rec);
-  view_->PushTool(zoom);
+  auto* zoom = view_->PushTool(std::make_unique<ZOOMTOOL>(view_, rec));
   EXPECT_EQ(zoom->temporary, 1);
   EXPECT_EQ(zoom->kind, 1);
   EXPECT_EQ(zoom->autoScrollAllowed, 0);
@@ -351,8 +388,7 @@ TEST_F(ToolBase, ZoomToolMadeWithSpaceAndCtrlEndsWithoutZoomingOnSpaceUp) {
   for (const std::string& s : toolLog_) EXPECT_EQ(s.find("Result"), std::string::npos);
   // Made without the keys: a drag zooms.
   input_.held.clear();
-  zoom = new ZOOMTOOL(view_, rec);
-  view_->PushTool(zoom);
+  zoom = view_->PushTool(std::make_unique<ZOOMTOOL>(view_, rec));
   EXPECT_EQ(zoom->temporary, 0);
   zoom->KeyUp(VK_SPACE, 1, 0);
   EXPECT_EQ(view_->currentTool, zoom);
@@ -371,8 +407,7 @@ class EditTool : public ToolBase {
   void SetUp() override {
     ToolBase::SetUp();
     EditMode = 0;
-    edit_ = new EDITTOOL(view_, nullptr);
-    view_->PushTool(edit_);
+    edit_ = view_->PushTool(std::make_unique<EDITTOOL>(view_, nullptr));
   }
   void TearDown() override {
     EditMode = 0;
@@ -390,8 +425,7 @@ class EditTool : public ToolBase {
 TEST_F(EditTool, AModeChosenInOneViewHoldsInAnother) {
   viewtest::Recorder otherFrame;
   WGEDIT other(&otherFrame);
-  auto* second = new EDITTOOL(&other, nullptr);
-  other.PushTool(second);
+  auto* second = other.PushTool(std::make_unique<EDITTOOL>(&other, nullptr));
   edit_->OnToolCommand(ID_SKETCH_ADD_TANGENT, 0);  // Add Tangent
   EXPECT_EQ(EditMode, EDITMODE_TANGENT);
   int enable = 0, check = 0;

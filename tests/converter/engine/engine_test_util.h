@@ -20,7 +20,7 @@ inline void LoadAll() {
   static const bool scanned = ENCODINGLIST::Scan(std::string(KORVANE_SOURCE_DIR) + "/data");
   ASSERT_TRUE(scanned);
   if (!g_nameTable) {
-    g_nameTable = new NAMETABLE();
+    g_ownedNameTable.reset(std::make_unique<NAMETABLE>());
     ASSERT_TRUE(g_nameTable->LoadFromPath(std::string(KORVANE_SOURCE_DIR) +
                                           "/data/mapping/STANDARD.NAM"));
   }
