@@ -264,7 +264,7 @@ bool CLIPBOARD::ReadTrailing(BYTESTREAM* s, GLYPH* g) {
 
 // ---- Writing ----
 
-uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
+HEAPBYTES CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
   if (length) *length = 0;
   if (!source) return nullptr;
   FreeNames();
@@ -332,9 +332,9 @@ uint8* CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
   }
   if (s.Overrun() || s.Length() <= 0) return nullptr;
   const int32 n = s.Length();
-  uint8* block = static_cast<uint8*>(std::malloc(size_t(n)));
+  HEAPBYTES block(static_cast<uint8*>(std::malloc(size_t(n))));
   if (!block) return nullptr;
-  std::memcpy(block, s.data, size_t(n));
+  std::memcpy(block.get(), s.data, size_t(n));
   if (length) *length = n;
   return block;
 }
@@ -545,11 +545,9 @@ void CLIPBOARD::FixCrossRefs() {
 bool CLIPBOARD::PutOnSystemClipboard(const FONT* source) {
   if (!g_clipboardFormats[CF_KV4_GLYPH_COLLECTION]) RegisterPrivateClipboardFormats();
   int32 length = 0;
-  uint8* block = Write(&length, ProcessToken(), source);
+  const HEAPBYTES block = Write(&length, ProcessToken(), source);
   if (!block) return false;
-  const bool ok = PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block, length);
-  std::free(block);
-  return ok;
+  return PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block.get(), length);
 }
 
 bool CLIPBOARD::TakeFromSystemClipboard(const FONT* target, CLIPHEADER* header) {

@@ -18,6 +18,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/glyphlist.h"
+#include "model/heapbytes.h"
 
 class BYTESTREAM;
 class FONT;
@@ -56,10 +57,10 @@ class CLIPBOARD {
   int32 AddGlyph(const GLYPH* glyph, int32 source);
 
   // The collection block of the glyphs copied from source (a new C-heap
-  // block of *length bytes the caller frees); null without a source font.
-  // Rewrites the record: decomposed copies join it, references become the
-  // block's form. Called once.
-  uint8* Write(int32* length, uint32 token, const FONT* source);
+  // block of *length bytes); null without a source font. Rewrites the
+  // record: decomposed copies join it, references become the block's form.
+  // Called once.
+  HEAPBYTES Write(int32* length, uint32 token, const FONT* source);
   // The header of a block of either form; false when it is not one.
   static bool ReadHeader(const uint8* block, int32 length, CLIPHEADER* header);
   // Replaces the record's glyphs by those of a collection block for pasting

@@ -126,11 +126,10 @@ TEST_F(PasteSpecialTest, RefusesOtherUnitsOtherMastersAndOtherProcesses) {
   CLIPBOARD record;
   record.AddGlyph(font->GetCellGlyph('A'), 'A');
   int32 length = 0;
-  uint8* block = record.Write(&length, CLIPBOARD::ProcessToken() + 1, font);
+  HEAPBYTES block = record.Write(&length, CLIPBOARD::ProcessToken() + 1, font);
   ASSERT_TRUE(block);
   RegisterPrivateClipboardFormats();
-  ASSERT_TRUE(PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block, length));
-  std::free(block);
+  ASSERT_TRUE(PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block.get(), length));
   asked.clear();
   AcceptNextBox();
   dejavu->OnCommand(ID_EDIT_PASTE_SPECIAL);
@@ -146,8 +145,7 @@ TEST_F(PasteSpecialTest, RefusesOtherUnitsOtherMastersAndOtherProcesses) {
   other.AddGlyph(&g, 0);
   block = other.Write(&length, CLIPBOARD::ProcessToken(), &two);
   ASSERT_TRUE(block);
-  ASSERT_TRUE(PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block, length));
-  std::free(block);
+  ASSERT_TRUE(PutClipboardBlock(g_clipboardFormats[CF_KV4_GLYPH_COLLECTION], block.get(), length));
   asked.clear();
   AcceptNextBox();
   dejavu->OnCommand(ID_EDIT_PASTE_SPECIAL);

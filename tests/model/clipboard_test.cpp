@@ -39,9 +39,9 @@ void Kern(GLYPH* g, int32 right, int16 value) {
 }
 
 struct Block {
-  uint8* data = nullptr;
+  HEAPBYTES bytes;
+  uint8* data = nullptr;  // bytes.get()
   int32 length = 0;
-  ~Block() { std::free(data); }
 };
 
 // Copies the font's glyphs of the given indices, as the font window does.
@@ -49,7 +49,8 @@ void Copy(const FONT& from, std::vector<int32> indices, Block* out,
           uint32 token = CLIPBOARD::ProcessToken()) {
   CLIPBOARD clip;
   for (int32 i : indices) clip.AddGlyph(from.GetGlyph(i), i);
-  out->data = clip.Write(&out->length, token, &from);
+  out->bytes = clip.Write(&out->length, token, &from);
+  out->data = out->bytes.get();
 }
 
 // A paste that appends every glyph and fixes the references between them;
