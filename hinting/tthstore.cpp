@@ -321,12 +321,11 @@ void TTH_INTERPRETER::StoreProgram(GLYPH* g) {
   NormalizeDeltas();
   SortCommands();
   int32 length = 0;
-  uint8* block = SaveProgram(&length);
+  HEAPBYTES block = SaveProgram(&length);
   const bool same = length == g->ttProgramLength &&
-                    (length == 0 || (g->ttProgram && std::memcmp(block, g->ttProgram.get(), size_t(length)) == 0));
+                    (length == 0 || (g->ttProgram && std::memcmp(block.get(), g->ttProgram.get(), size_t(length)) == 0));
   if (!same) {
     g->DropTrueType();
-    g->SetTTProgram(block, length);
+    g->SetTTProgram(block.get(), length);
   }
-  std::free(block);
 }

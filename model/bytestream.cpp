@@ -5,16 +5,14 @@
 
 BYTESTREAM::BYTESTREAM(int32 bytes) { Create(bytes); }
 
-BYTESTREAM::~BYTESTREAM() {
-  if (owns) Free();
-}
+BYTESTREAM::~BYTESTREAM() = default;
 
 void BYTESTREAM::Create(int32 bytes) {
   Free();
   if (bytes < 0) bytes = 0;
-  data = cur = static_cast<uint8*>(std::malloc(bytes > 0 ? size_t(bytes) : 1));
+  buffer_.reset(static_cast<uint8*>(std::malloc(bytes > 0 ? size_t(bytes) : 1)));
+  data = cur = buffer_.get();
   size = data ? bytes : 0;
-  owns = 1;
   overrun = false;
 }
 
@@ -25,18 +23,18 @@ void BYTESTREAM::Attach(const uint8* buffer, int32 length) {
   // writes in place, and its caller attaches writable memory for that.
   data = cur = const_cast<uint8*>(buffer);
   size = buffer && length > 0 ? length : 0;
-  owns = 0;
   overrun = false;
 }
 
 void BYTESTREAM::Detach() {
+  (void)buffer_.release();  // the caller has taken it over
   data = cur = nullptr;
   size = 0;
   overrun = false;
 }
 
 void BYTESTREAM::Free() {
-  if (owns && data) std::free(data);
+  buffer_.reset();
   data = cur = nullptr;
   overrun = false;
 }
@@ -53,18 +51,17 @@ void BYTESTREAM::GrowTo(int64 need) {
   int64 newSize = need + 512;
   if (newSize > INT32_MAX) return;
   int32 offset = Length();
-  uint8* block;
-  if (owns && data) {
-    block = static_cast<uint8*>(std::realloc(data, size_t(newSize)));
+  if (buffer_) {
+    if (!ReallocBlock(buffer_, size_t(newSize))) return;
   } else {
-    block = static_cast<uint8*>(std::malloc(size_t(newSize)));
-    if (block && data && Cap() > 0) std::memcpy(block, data, size_t(Cap()));
+    HEAPBYTES block(static_cast<uint8*>(std::malloc(size_t(newSize))));
+    if (!block) return;
+    if (data && Cap() > 0) std::memcpy(block.get(), data, size_t(Cap()));
+    buffer_ = std::move(block);
   }
-  if (!block) return;
-  data = block;
+  data = buffer_.get();
   cur = data + offset;
   size = static_cast<int32>(newSize);
-  owns = 1;
 }
 
 void BYTESTREAM::PutByte(uint8 b) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "model/base.h"
+#include "model/heapbytes.h"
 
 class BYTESTREAM {
  public:
@@ -25,7 +26,6 @@ class BYTESTREAM {
   uint8* cur = nullptr;   // next byte to read or write
   int32 size = 0;         // allocated bytes (owned) or given length (attached)
   int32 growable = 0;     // writes first grow the buffer
-  int32 owns = 0;         // the buffer is ours to release
   bool overrun = false;   // sticky: a read or write ran past the end
 
   BYTESTREAM() = default;
@@ -34,8 +34,14 @@ class BYTESTREAM {
   BYTESTREAM(const BYTESTREAM&) = delete;
   BYTESTREAM& operator=(const BYTESTREAM&) = delete;
 
+  // The buffer is the stream's own, released with it (true without one);
+  // false for an attached buffer.
+  bool owns() const { return data == buffer_.get(); }
+
   void Create(int32 bytes);
   void Attach(const uint8* buffer, int32 length);
+  // Forgets the buffer without releasing it: an owned one passes to the
+  // caller, who took `data` before.
   void Detach();
   void Free();
   void Grow(uint32 n);
@@ -61,6 +67,8 @@ class BYTESTREAM {
   static int EncodeInt(int32 v, uint8* out);
 
  private:
+  HEAPBYTES buffer_;  // the buffer when it is ours; empty when attached
+
   int64 Cap() const { return data ? size : 0; }
   int64 Left() const { return Cap() - Length(); }
   void GrowTo(int64 need);

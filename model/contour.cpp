@@ -56,30 +56,20 @@ CONTOUR::CONTOUR(const CONTOUR& source, int m, const WEIGHTVECTOR* wv) {
   }
 }
 
-CONTOUR::~CONTOUR() {
-  if (owns) {
-    DropNodeIndex();
-    delete index;
-    std::free(data);
-  }
-}
+CONTOUR::~CONTOUR() = default;
 
 void CONTOUR::Init(int m) {
   // Re-initialising an outline releases what it holds.
-  if (owns) {
-    delete index;
-    std::free(data);
-  }
   if (!ValidMasters(m)) m = m < 1 ? 1 : (m > 16 ? 16 : m);
-  owns = 1;
   error = 0;
-  index = nullptr;  // made by the first BuildNodeIndex
+  index.reset();  // made by the first BuildNodeIndex
   masters = m;
   indexed = 0;
   count = 0;
   used = 0;
   capacity = 0;
   data = nullptr;
+  buffer_.reset();
   step = 32u * static_cast<uint32>(m) + 8u;
 }
 
@@ -128,8 +118,8 @@ void CONTOUR::AssignMaster(const CONTOUR* source, int m) {
 
 void CONTOUR::Clear() {
   DropNodeIndex();
-  if (owns) std::free(data);
   data = nullptr;
+  buffer_.reset();
   used = capacity = 0;
   count = 0;
 }
@@ -143,31 +133,32 @@ int CONTOUR::Reserve(uint32 n) {
   }
   uint32 newCap = capacity + grow;
   if (!data) {
-    void* block = std::malloc(newCap);
+    buffer_.reset(static_cast<uint8*>(std::malloc(newCap)));
+    if (!buffer_) {
+      error = kContourMemory;
+      return 0;
+    }
+    data = buffer_.get();
+    capacity = newCap;
+    return 0;
+  }
+  if (owns()) {
+    if (!ReallocBlock(buffer_, newCap)) {
+      error = kContourMemory;
+      return 0;
+    }
+  } else {
+    // A buffer that is not ours is never resized in place.
+    HEAPBYTES block(static_cast<uint8*>(std::malloc(newCap)));
     if (!block) {
       error = kContourMemory;
       return 0;
     }
-    data = static_cast<uint8*>(block);
-    capacity = newCap;
-    owns = 1;
-    return 0;
+    std::memcpy(block.get(), data, used);
+    buffer_ = std::move(block);
   }
-  void* block;
-  if (owns) {
-    block = std::realloc(data, newCap);
-  } else {
-    // A buffer that is not ours is never resized in place.
-    block = std::malloc(newCap);
-    if (block) std::memcpy(block, data, used);
-  }
-  if (!block) {
-    error = kContourMemory;
-    return 0;
-  }
-  data = static_cast<uint8*>(block);
+  data = buffer_.get();
   capacity = newCap;
-  owns = 1;
   return 1;
 }
 
@@ -178,13 +169,13 @@ void CONTOUR::ReserveTo(uint32 total) {
 void CONTOUR::Compact(bool toStep) {
   if (used == 0 || count == 0 || !data) {
     DropNodeIndex();
-    if (owns) std::free(data);
     data = nullptr;
+    buffer_.reset();
     capacity = used = 0;
     count = 0;
     return;
   }
-  if (!owns) return;
+  if (!owns()) return;
   uint32 newCap = capacity;
   if (toStep) {
     if (capacity - used > step) newCap = (used + step - 1) / step * step;
@@ -192,9 +183,8 @@ void CONTOUR::Compact(bool toStep) {
     newCap = used;
   }
   if (newCap == capacity) return;
-  void* block = std::realloc(data, newCap);
-  if (!block) return;  // keeping the larger block is harmless
-  data = static_cast<uint8*>(block);
+  if (!ReallocBlock(buffer_, newCap)) return;  // keeping the larger block is harmless
+  data = buffer_.get();
   capacity = newCap;
 }
 
@@ -246,7 +236,7 @@ NODE* CONTOUR::AppendNodeRecord(const NODE* node) {
 
 int CONTOUR::BuildNodeIndex() {
   if (count == 0 || !data) return 0;
-  if (!index) index = new EXARRAY<int32>(1);
+  if (!index) index = std::make_unique<EXARRAY<int32>>(1);
   try {
     // The block of an earlier index is reused.
     index->count = 0;

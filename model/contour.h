@@ -20,6 +20,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
+#include "model/heapbytes.h"
 
 class BYTESTREAM;
 class WEIGHTVECTOR;
@@ -107,13 +108,12 @@ class CONTOUR {
   int32 error = 0;      // 0, or the code of the last failure
   uint8* data = nullptr;  // node buffer (C heap), null when empty
   int32 indexed = 0;    // the node-offset index is valid
-  int32 owns = 0;       // the buffer and the index belong to this object
   uint32 capacity = 0;  // allocated bytes
   uint32 used = 0;      // bytes holding nodes
   uint32 step = 0;      // growth step in bytes: 32 * masters + 8
   // Offset of node i from `data` in 16-bit words. Kept 32 bits wide so that
   // outlines of many thousands of nodes can be indexed.
-  EXARRAY<int32>* index = nullptr;
+  std::unique_ptr<EXARRAY<int32>> index;
 
   explicit CONTOUR(int masters = 1);
   // A one-master outline with source's nodes, taken from master m of source,
@@ -128,6 +128,9 @@ class CONTOUR {
   virtual void AssignFrom(const CONTOUR* source);
 
   // ---- Buffer and index ----
+  // The node buffer belongs to this outline (true without one); false once
+  // TakeData has handed it over, the nodes then only shown.
+  bool owns() const { return data == buffer_.get(); }
   void Init(int masters);
   void Assign(const CONTOUR& source);
   void AssignMaster(const CONTOUR* source, int m);
@@ -328,6 +331,10 @@ class CONTOUR {
   void Normalize();
 
  private:
+  // The node buffer when it is this outline's own (`data` then points into
+  // it); empty when the nodes shown are borrowed.
+  HEAPBYTES buffer_;
+
   // GetNode without a valid index: the first node, null, or a walk after
   // building the index.
   NODE* LookUpNode(int n);

@@ -174,34 +174,32 @@ void CONTOUR::TakeData(CONTOUR* source) {
   if (source == this) return;
   if (source->index) {
     source->DropNodeIndex();
-    if (source->owns) delete source->index;
-    source->index = nullptr;
+    source->index.reset();
   }
-  const int32 sourceOwned = source->owns;
-  source->owns = 0;
   source->indexed = 0;
   const bool wasIndexed = indexed != 0;
   Clear();
-  data = source->data;
   used = source->used;
   capacity = source->capacity;
   count = source->count;
   masters = source->masters;
-  owns = 1;
-  if (!sourceOwned && data) {
+  if (source->owns()) {
+    // The source keeps showing the nodes but owns them no more.
+    buffer_ = std::move(source->buffer_);
+    data = buffer_.get();
+  } else if (source->data) {
     // Never adopt a buffer that its outline did not own: copy it.
-    void* block = std::malloc(capacity ? capacity : 1);
-    if (!block) {
-      data = nullptr;
+    buffer_.reset(static_cast<uint8*>(std::malloc(capacity ? capacity : 1)));
+    if (!buffer_) {
       used = capacity = 0;
       count = 0;
       error = kContourMemory;
       return;
     }
-    std::memcpy(block, source->data, used);
-    data = static_cast<uint8*>(block);
+    std::memcpy(buffer_.get(), source->data, used);
+    data = buffer_.get();
   }
-  if (!index) index = new EXARRAY<int32>(1);
+  if (!index) index = std::make_unique<EXARRAY<int32>>(1);
   RebuildIndexIfValid(wasIndexed);
 }
 

@@ -91,12 +91,12 @@ bool CONTOUR::Read(BYTESTREAM& s) {
     if (n != 0) return false;
     return true;
   }
-  data = static_cast<uint8*>(std::malloc(static_cast<size_t>(size)));
-  if (!data) {
+  buffer_.reset(static_cast<uint8*>(std::malloc(static_cast<size_t>(size))));
+  if (!buffer_) {
     error = kContourMemory;
     return false;
   }
-  owns = 1;
+  data = buffer_.get();
   capacity = static_cast<uint32>(size);
   int16 px[16] = {0}, py[16] = {0};
   uint32 at = 0;

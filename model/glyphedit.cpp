@@ -60,9 +60,8 @@ void EditProgram(GLYPH* g, F edit) {
       ++i;
   }
   int32 length = 0;
-  uint8* block = list.SaveProgram(&length);
-  g->ttProgram.reset(block);
-  g->ttProgramLength = block ? length : 0;
+  g->ttProgram = list.SaveProgram(&length);
+  g->ttProgramLength = g->ttProgram ? length : 0;
 }
 
 bool InRect(const SPOINT& p, const SRECT* r) {

@@ -317,9 +317,8 @@ int GLYPH::Decompose(const EXARRAY<GLYPH*>* glyphs, int remove) {
     if (ttProgram && ttProgramLength > 0) program.LoadProgram(ttProgram.get(), ttProgramLength, 0);
     DropTTProgram();
     int32 length = 0;
-    uint8* bytes = program.SaveProgram(&length);
-    SetTTProgram(bytes, length);
-    std::free(bytes);
+    ttProgram = program.SaveProgram(&length);
+    ttProgramLength = ttProgram ? length : 0;
     program.Clear();
   }
   return 0;

@@ -22,17 +22,16 @@ bool SizeAllowed(int32 w, int32 h, int32* rowBytes, int32* size) {
 
 // ---- IMAGE ----
 
-IMAGE::~IMAGE() {
-  if (owns && data) std::free(data);
-}
+IMAGE::~IMAGE() = default;
 
 void IMAGE::Init() {
+  (void)buffer_.release();  // forgotten, not freed
   data = nullptr;
-  width = height = rowBytes = size = owns = 0;
+  width = height = rowBytes = size = 0;
 }
 
 void IMAGE::Free() {
-  if (owns && data) std::free(data);
+  buffer_.reset();
   IMAGE::Init();
 }
 
@@ -54,7 +53,7 @@ void IMAGE::Attach(int32 w, int32 h, uint8* bits, int32 ownsBits) {
   if (!bits) return;
   SetSize(w, h);
   data = bits;
-  owns = ownsBits;
+  if (ownsBits) buffer_.reset(bits);
 }
 
 uint8* IMAGE::Create(int32 w, int32 h) {
@@ -66,16 +65,16 @@ uint8* IMAGE::Create(int32 w, int32 h) {
   }
   SetSize(w, h);
   if (size == 0) return nullptr;  // an empty picture needs no pixels
-  uint8* bits = static_cast<uint8*>(std::malloc(size_t(size)));
+  HEAPBYTES bits(static_cast<uint8*>(std::malloc(size_t(size))));
   if (!bits) {
     Init();
     throw 2005;
   }
   // Fresh pixels are background, so a picture that is only partly decoded
   // shows blank where its data ended.
-  std::memset(bits, 0xFF, size_t(size));
-  data = bits;
-  owns = 1;
+  std::memset(bits.get(), 0xFF, size_t(size));
+  buffer_ = std::move(bits);
+  data = buffer_.get();
   return data;
 }
 
@@ -88,13 +87,12 @@ void IMAGE::CopyTo(IMAGE* dst) const {
 
 void IMAGE::MoveTo(IMAGE* dst) {
   if (!dst || dst == this) return;
-  if (dst->owns && dst->data) std::free(dst->data);
+  dst->buffer_ = std::move(buffer_);  // dst's own pixels go
   dst->data = data;
   dst->width = width;
   dst->height = height;
   dst->rowBytes = rowBytes;
   dst->size = size;
-  dst->owns = owns;
   IMAGE::Init();
 }
 
@@ -304,30 +302,27 @@ PACKEDIMAGE::PACKEDIMAGE(const IMAGE* image) {
       // Otherwise those 1 or 2 bytes are scanned again as the next run.
     }
     FlushLiterals(out, in, litStart, litCount);
-    uint8* block = static_cast<uint8*>(std::malloc(out.size() ? out.size() : 1));
+    HEAPBYTES block(static_cast<uint8*>(std::malloc(out.size() ? out.size() : 1)));
     if (!block) return;
-    if (!out.empty()) std::memcpy(block, out.data(), out.size());
-    data = block;
+    if (!out.empty()) std::memcpy(block.get(), out.data(), out.size());
+    buffer_ = std::move(block);
+    data = buffer_.get();
     length = static_cast<int32>(out.size());
-    owns = 1;
   } catch (const std::bad_alloc&) {
+    buffer_.reset();
     data = nullptr;
     length = 0;
-    owns = 0;
   }
 }
 
-PACKEDIMAGE::~PACKEDIMAGE() {
-  if (owns && data) std::free(data);
-}
+PACKEDIMAGE::~PACKEDIMAGE() = default;
 
 void PACKEDIMAGE::Attach(int32 w, int32 h, uint8* bytes, int32 len) {
-  if (owns && data) std::free(data);
+  buffer_.reset();
   width = w;
   height = h;
   data = bytes;
   length = bytes && len > 0 ? len : 0;
-  owns = 0;
 }
 
 void PACKEDIMAGE::Unpack(IMAGE* image) const {

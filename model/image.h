@@ -4,11 +4,12 @@
 //
 // Pixel (x, y) is bit 0x80 >> (x % 8) of byte y * rowBytes + x / 8; rows are
 // padded to a multiple of 16 bits. A set bit is background, a clear bit ink.
-// Pixel memory comes from the C heap (malloc/free); bits attached with
-// owns = 1 must come from there too.
+// Pixel memory comes from the C heap (malloc/free); bits attached as owned
+// must come from there too.
 #pragma once
 
 #include "model/base.h"
+#include "model/heapbytes.h"
 
 class BYTESTREAM;
 
@@ -19,7 +20,6 @@ class IMAGE {
   static constexpr int32 kMaxSide = 32767;
   static constexpr int64 kMaxBytes = int64(1) << 26;
 
-  int32 owns = 0;       // data was allocated by the image
   int32 width = 0;      // pixels per row
   int32 height = 0;     // rows
   int32 rowBytes = 0;   // ((width + 15) / 16) * 2
@@ -31,13 +31,17 @@ class IMAGE {
   IMAGE& operator=(const IMAGE&) = delete;
 
   virtual ~IMAGE();
-  // Forgets the pixels (does not free them) and zeroes every field.
+  // The pixels belong to the image and go with it.
+  bool owns() const { return buffer_ != nullptr; }
+  // Forgets the pixels (does not free them: owned ones pass to whoever took
+  // `data`) and zeroes every field.
   virtual void Init();
   // Frees owned pixels, then Init.
   virtual void Free();
   // Sets width, height, rowBytes and size; returns size. Pixels untouched.
   // Negative or too large dimensions give an empty size (all 0).
   virtual int32 SetSize(int32 w, int32 h);
+  // Shows bits as w x h pixels; with ownsBits the image takes them over.
   virtual void Attach(int32 w, int32 h, uint8* bits, int32 ownsBits);
   // New pixels for w x h, all background. Throws the int 2005, leaving the
   // image empty, when they cannot be had (or the size is refused).
@@ -70,11 +74,13 @@ class IMAGE {
   // Combines the w x h rectangle of src at (sx, sy) into dst at (x, y).
   static void Blit(IMAGE* dst, int32 x, int32 y, int32 w, int32 h, const IMAGE* src, int32 sx,
                    int32 sy, uint32 rop);
+
+ private:
+  HEAPBYTES buffer_;  // the pixels when they are the image's own
 };
 
 class PACKEDIMAGE {
  public:
-  int32 owns = 0;
   uint8* data = nullptr;  // packed bytes (C heap when owned)
   int32 width = 0;
   int32 height = 0;
@@ -86,6 +92,9 @@ class PACKEDIMAGE {
   PACKEDIMAGE(const PACKEDIMAGE&) = delete;
   PACKEDIMAGE& operator=(const PACKEDIMAGE&) = delete;
   ~PACKEDIMAGE();
+
+  // The packed bytes belong to this record and go with it.
+  bool owns() const { return buffer_ != nullptr; }
 
   // Refers to packed bytes owned by someone else (an owned buffer is freed).
   virtual void Attach(int32 w, int32 h, uint8* bytes, int32 len);
@@ -101,4 +110,7 @@ class PACKEDIMAGE {
   // the image is left empty, the stream is marked overrun and false is
   // returned.
   static bool ReadImage(IMAGE* image, BYTESTREAM* s);
+
+ private:
+  HEAPBYTES buffer_;  // the packed bytes when they are this record's own
 };

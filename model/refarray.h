@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "model/base.h"
 #include "model/glyph.h"  // TTPOINT
@@ -57,7 +59,7 @@ class REFARRAY {
   C capacity = 0;
   T* fill = nullptr;
   uint32 flags = 0;
-  int32 ownsFill = 0;
+  std::unique_ptr<T> ownedFill;  // the fill the view made itself; empty when borrowed
 
   REFARRAY() = default;
   REFARRAY(T** items, C* count, const T* fillValue) {
@@ -66,12 +68,10 @@ class REFARRAY {
   }
   ~REFARRAY() {
     if (itemsRef && countRef && *countRef <= 0) {
-      delete[] *itemsRef;
-      *itemsRef = nullptr;
+      TakeBlock();  // an empty block goes
       *countRef = 0;
       capacity = 0;
     }
-    DropFill();
   }
   REFARRAY(const REFARRAY&) = delete;
   REFARRAY& operator=(const REFARRAY&) = delete;
@@ -82,13 +82,12 @@ class REFARRAY {
     itemsRef = items;
     countRef = count;
     capacity = count ? *count : 0;
-    DropFill();
     if (!fillValue) {
-      fill = new T(RefArrayDefaultFill<T>());
-      ownsFill = 1;
+      ownedFill = std::make_unique<T>(RefArrayDefaultFill<T>());
+      fill = ownedFill.get();
     } else {
+      ownedFill.reset();
       fill = const_cast<T*>(fillValue);
-      ownsFill = 0;
     }
   }
 
@@ -211,11 +210,9 @@ class REFARRAY {
 
   bool Attached() const { return itemsRef && countRef; }
 
-  void DropFill() {
-    if (ownsFill) delete fill;
-    fill = nullptr;
-    ownsFill = 0;
-  }
+  // Takes the owner's block over, leaving the owner's pointer null; the
+  // block goes with the result.
+  std::unique_ptr<T[]> TakeBlock() { return std::unique_ptr<T[]>(std::exchange(*itemsRef, nullptr)); }
 
   void Refuse() const {
     if (flags & kThrow) throw kRefArrayError;
@@ -232,8 +229,7 @@ class REFARRAY {
   // is lowered to n. False when memory cannot be had (nothing changes).
   bool Resize(int64 n) {
     if (n <= 0) {
-      delete[] *itemsRef;
-      *itemsRef = nullptr;
+      TakeBlock();
       *countRef = 0;
       capacity = 0;
       return true;
@@ -243,20 +239,19 @@ class REFARRAY {
       return false;
     }
     const int old = Count();
-    T* block = *itemsRef;
-    if (!block || n != capacity || old != n) {
-      T* grown = new (std::nothrow) T[static_cast<size_t>(n)];
+    if (!*itemsRef || n != capacity || old != n) {
+      std::unique_ptr<T[]> grown(new (std::nothrow) T[static_cast<size_t>(n)]);
       if (!grown) return false;
+      const std::unique_ptr<T[]> block = TakeBlock();  // goes once the values are copied
       // The owner's count may not match its block when it was set elsewhere;
       // only the slots up to the old count are taken as holding values.
       const int64 keep = block ? std::min<int64>(old, n) : 0;
-      if (keep > 0) std::memcpy(static_cast<void*>(grown), block, static_cast<size_t>(keep) * sizeof(T));
-      for (int64 k = keep; k < n; ++k) std::memcpy(static_cast<void*>(grown + k), fill, sizeof(T));
-      delete[] block;
-      block = grown;
+      if (keep > 0)
+        std::memcpy(static_cast<void*>(grown.get()), block.get(), static_cast<size_t>(keep) * sizeof(T));
+      for (int64 k = keep; k < n; ++k) std::memcpy(static_cast<void*>(grown.get() + k), fill, sizeof(T));
+      *itemsRef = grown.release();  // back to the owner
     }
     if (old > n) *countRef = static_cast<C>(n);
-    *itemsRef = block;
     capacity = static_cast<C>(n);
     return true;
   }

@@ -93,7 +93,7 @@ void TTH_BASIC_INTERPRETER::Remove(int i) {
   commands.erase(commands.begin() + i);
 }
 
-uint8* TTH_BASIC_INTERPRETER::SaveProgram(int32* length) const {
+HEAPBYTES TTH_BASIC_INTERPRETER::SaveProgram(int32* length) const {
   *length = 0;
   if (commands.empty()) return nullptr;
   const int32 n = Count();
@@ -109,9 +109,9 @@ uint8* TTH_BASIC_INTERPRETER::SaveProgram(int32* length) const {
   s.PutInt(originX);
   s.PutInt(originY);
   if (s.Overrun()) return nullptr;
-  auto* block = static_cast<uint8*>(std::malloc(size_t(s.Length())));
+  HEAPBYTES block(static_cast<uint8*>(std::malloc(size_t(s.Length()))));
   if (!block) return nullptr;
-  std::memcpy(block, s.data, size_t(s.Length()));
+  std::memcpy(block.get(), s.data, size_t(s.Length()));
   *length = s.Length();
   return block;
 }

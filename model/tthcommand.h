@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/base.h"
+#include "model/heapbytes.h"
 
 class TTH_INTERPRETER;
 class TTH_BASIC_INTERPRETER;
@@ -121,7 +122,7 @@ class TTH_BASIC_INTERPRETER {
   void Clear();
   // A new C-heap block with the byte program (*length its size); null and
   // 0 for an empty list.
-  uint8* SaveProgram(int32* length) const;
+  HEAPBYTES SaveProgram(int32* length) const;
   // Appends the commands of a byte program, their points offset by
   // pointOffset. Never reads past the block.
   void LoadProgram(const uint8* block, int32 length, int pointOffset);

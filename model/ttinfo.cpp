@@ -771,8 +771,7 @@ void TTINFO::SortStems(EXARRAY<GLYPH*>* glyphs) {
     }
     if (!changed) continue;
     int32 length = 0;
-    uint8* block = list.SaveProgram(&length);
-    g->ttProgram.reset(block);
-    g->ttProgramLength = block ? length : 0;
+    g->ttProgram = list.SaveProgram(&length);
+    g->ttProgramLength = g->ttProgram ? length : 0;
   }
 }

@@ -22,11 +22,7 @@ constexpr int kMaxDepth = 16;
 
 // Resizes block to count points; false (block untouched) without memory.
 bool Resize(HEAPARRAY<IPOINT>& block, size_t count) {
-  void* q = std::realloc(block.get(), sizeof(IPOINT) * count);
-  if (!q) return false;
-  (void)block.release();  // realloc has taken it over
-  block.reset(static_cast<IPOINT*>(q));
-  return true;
+  return ReallocBlock(block, sizeof(IPOINT) * count);
 }
 
 }  // namespace

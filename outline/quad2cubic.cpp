@@ -438,15 +438,14 @@ void SPLINE_RUN_MEMO::Add(const IPOINT* run, int n, const std::vector<CURVE>& cu
 // ---------------------------------------------------------------------------
 // Fitter
 
-SPLINE_RUN_FITTER::~SPLINE_RUN_FITTER() { std::free(points); }
+SPLINE_RUN_FITTER::~SPLINE_RUN_FITTER() = default;
 
 void SPLINE_RUN_FITTER::Init(CONTOUR_ITERATOR* it) {
   next = it;
   count = 0;
   if (!points || capacity != kInitialCapacity) {
-    void* p = std::realloc(points, sizeof(IPOINT) * kInitialCapacity);
-    if (!p) throw kErrorMemory;
-    points = static_cast<IPOINT*>(p);
+    if (!ReallocBlock(block_, sizeof(IPOINT) * kInitialCapacity)) throw kErrorMemory;
+    points = block_.get();
     capacity = kInitialCapacity;
   }
 }
@@ -455,9 +454,8 @@ void SPLINE_RUN_FITTER::Grow() {
   if (capacity >= kMaxCapacity) throw kErrorBufferFull;
   int64 want = int64(capacity) + kInitialCapacity;
   if (want > kMaxCapacity) want = kMaxCapacity;
-  void* p = std::realloc(points, sizeof(IPOINT) * size_t(want));
-  if (!p) throw kErrorMemory;
-  points = static_cast<IPOINT*>(p);
+  if (!ReallocBlock(block_, sizeof(IPOINT) * size_t(want))) throw kErrorMemory;
+  points = block_.get();
   capacity = static_cast<int32>(want);
 }
 
@@ -515,9 +513,8 @@ void SPLINE_RUN_FITTER::EndContour() {
   if (count > 1) AddPoint(contourStart, 1);
   if (next) next->EndContour();
   if (capacity > kInitialCapacity) {
-    void* p = std::realloc(points, sizeof(IPOINT) * kInitialCapacity);
-    if (p) {
-      points = static_cast<IPOINT*>(p);
+    if (ReallocBlock(block_, sizeof(IPOINT) * kInitialCapacity)) {
+      points = block_.get();
       capacity = kInitialCapacity;
     }
   }

@@ -17,6 +17,7 @@
 
 #include "model/base.h"
 #include "model/geometry.h"
+#include "model/heapbytes.h"
 #include "model/iterator.h"
 #include "model/segments.h"
 
@@ -73,7 +74,7 @@ class SPLINE_RUN_FITTER {
   CONTOUR_ITERATOR* next = nullptr;  // not owned
   int32 count = 0;                   // points held; point 0 is the run's start
   int32 capacity = 0;                // in points
-  IPOINT* points = nullptr;          // owned
+  IPOINT* points = nullptr;          // the points of block_
 
   SPLINE_RUN_FITTER() = default;
   explicit SPLINE_RUN_FITTER(CONTOUR_ITERATOR* it) { Init(it); }
@@ -92,6 +93,7 @@ class SPLINE_RUN_FITTER {
 
  private:
   void Grow();
+  HEAPARRAY<IPOINT> block_;    // owns the points
   std::vector<CURVE> fitted_;  // the curves of the run being fitted
 };
 

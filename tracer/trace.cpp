@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "formats/tracer.h"
+#include "model/heapbytes.h"
 #include "model/image.h"
 
 namespace {
@@ -31,8 +32,10 @@ extern "C" __attribute__((visibility("default"))) int Trace(TRACEREQUEST* reques
   bitmap.w = w;
   bitmap.h = h;
   bitmap.dy = (w + kWordBits - 1) / kWordBits;
-  bitmap.map = static_cast<potrace_word*>(std::calloc(size_t(bitmap.dy) * size_t(h), sizeof(potrace_word)));
-  if (!bitmap.map) return 1;
+  const HEAPARRAY<potrace_word> map(
+      static_cast<potrace_word*>(std::calloc(size_t(bitmap.dy) * size_t(h), sizeof(potrace_word))));
+  if (!map) return 1;
+  bitmap.map = map.get();
   // potrace's line 0 is the bottom row.
   for (int y = 0; y < h; ++y) {
     potrace_word* line = bitmap.map + static_cast<long>(h - 1 - y) * bitmap.dy;
@@ -40,10 +43,7 @@ extern "C" __attribute__((visibility("default"))) int Trace(TRACEREQUEST* reques
       if (Ink(image, x, y)) line[x / kWordBits] |= potrace_word(1) << (kWordBits - 1 - x % kWordBits);
   }
   potrace_param_t* param = potrace_param_default();
-  if (!param) {
-    std::free(bitmap.map);
-    return 1;
-  }
+  if (!param) return 1;
   // Specks of at most this many pixels are dropped.
   param->turdsize = request->tolerance > 0 ? request->tolerance : 0;
   // Lines only: no corner is smoothed into a curve.
@@ -51,7 +51,6 @@ extern "C" __attribute__((visibility("default"))) int Trace(TRACEREQUEST* reques
   param->opticurve = request->curveMode == kTraceLinesAndCurves ? 1 : 0;
   param->opttolerance = request->curveFit > 0 ? double(request->curveFit) * 0.2 : 0.2;
   potrace_state_t* state = potrace_trace(param, &bitmap);
-  std::free(bitmap.map);
   potrace_param_free(param);
   if (!state || state->status != POTRACE_STATUS_OK) {
     potrace_state_free(state);

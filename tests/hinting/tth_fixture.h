@@ -103,9 +103,8 @@ inline std::vector<std::vector<int32>> Commands(const TTH_BASIC_INTERPRETER& in)
 
 inline std::vector<uint8> Bytes(const TTH_BASIC_INTERPRETER& in) {
   int32 n = 0;
-  uint8* block = in.SaveProgram(&n);
-  std::vector<uint8> out(block, block + n);
-  std::free(block);
+  HEAPBYTES block = in.SaveProgram(&n);
+  std::vector<uint8> out(block.get(), block.get() + n);
   return out;
 }
 

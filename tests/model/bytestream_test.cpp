@@ -257,7 +257,7 @@ TEST(ByteStream, GrowthAddsFiveHundredTwelveBeyondTheNeed) {
   e.growable = 1;
   e.PutInt(1132);
   EXPECT_EQ(Bytes(e), (std::vector<uint8>{255, 0, 0, 4, 108}));
-  EXPECT_EQ(e.owns, 1);
+  EXPECT_TRUE(e.owns());
 
   BYTESTREAM s(4);
   s.EnsureSize(100);  // grows even though not growable
@@ -272,7 +272,7 @@ TEST(ByteStream, GrowthAddsFiveHundredTwelveBeyondTheNeed) {
   a.GetByte();
   a.growable = 1;
   a.PutInt(5);
-  EXPECT_EQ(a.owns, 1);
+  EXPECT_TRUE(a.owns());
   EXPECT_NE(a.data, foreign);
   EXPECT_EQ(Bytes(a), (std::vector<uint8>{139, 144}));
   EXPECT_EQ(foreign[1], 140);
@@ -352,13 +352,13 @@ TEST(ByteStream, CreateAndFreeKeepTheDocumentedMembers) {
   s.Create(32);
   EXPECT_EQ(s.size, 32);
   EXPECT_EQ(s.growable, 1);  // unchanged by Create
-  EXPECT_EQ(s.owns, 1);
+  EXPECT_TRUE(s.owns());
   s.PutInt(1);
   s.Free();
   EXPECT_EQ(s.data, nullptr);
   EXPECT_EQ(s.cur, nullptr);
   EXPECT_EQ(s.size, 32);  // kept
-  EXPECT_EQ(s.owns, 1);
+  EXPECT_TRUE(s.owns());
   EXPECT_EQ(s.GetByte(), 0);  // a freed stream reads nothing
   s.growable = 0;
   s.PutByte(1);  // and writes nothing

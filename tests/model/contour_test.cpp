@@ -224,13 +224,17 @@ TEST(ContourCopy, TakeDataLeavesTheSourceWithoutOwnership) {
   Square(dst);
   dst.GetNode(2);  // index valid: rebuilt after the take-over
   dst.TakeData(src);
-  EXPECT_EQ(src->owns, 0);
+  EXPECT_FALSE(src->owns());
   EXPECT_EQ(src->index, nullptr);
   EXPECT_EQ(dst.data, buffer);
   EXPECT_EQ(dst.masters, 2);
   EXPECT_EQ(dst.count, 2);
   EXPECT_TRUE(dst.indexed);
   EXPECT_EQ(IndexOf(dst), (std::vector<int32>{0, 5}));
+  // The source still shows the nodes; an index it builds now is its own and
+  // goes with it (a leak otherwise).
+  EXPECT_EQ(src->GetNode(1)->Point(0, 1, 2).y, 4);
+  EXPECT_NE(src->index, nullptr);
   delete src;  // frees nothing of dst's
   EXPECT_EQ(dst.GetNode(1)->Point(0, 1, 2).y, 4);
   dst.TakeData(nullptr);

@@ -46,9 +46,8 @@ void SetProgram(GLYPH* g, const std::vector<Cmd>& cmds) {
     list.Append(std::move(n));
   }
   int32 len = 0;
-  uint8* block = list.SaveProgram(&len);
-  g->SetTTProgram(block, len);
-  std::free(block);
+  HEAPBYTES block = list.SaveProgram(&len);
+  g->SetTTProgram(block.get(), len);
 }
 
 // Two masters, three contours: lines and curves (closed), a quadratic run

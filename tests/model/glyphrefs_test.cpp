@@ -325,9 +325,8 @@ std::vector<uint8> Program(std::vector<std::vector<int>> commands) {
     in.Append(std::move(cmd));
   }
   int32 n = 0;
-  uint8* bytes = in.SaveProgram(&n);
-  std::vector<uint8> out(bytes, bytes + n);
-  std::free(bytes);
+  HEAPBYTES bytes = in.SaveProgram(&n);
+  std::vector<uint8> out(bytes.get(), bytes.get() + n);
   return out;
 }
 

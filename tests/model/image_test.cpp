@@ -17,7 +17,7 @@ std::vector<uint8> Pack(const std::vector<uint8>& bytes) {
   img.Attach(int32(bytes.size()) * 8, 1, copy.data(), 0);
   img.size = int32(bytes.size());
   PACKEDIMAGE p(&img);
-  EXPECT_EQ(p.owns, 1);
+  EXPECT_TRUE(p.owns());
   return std::vector<uint8>(p.data, p.data + p.length);
 }
 
@@ -266,7 +266,7 @@ TEST(Image, CopyAndMove) {
   uint8* moved = a.data;
   a.MoveTo(&c);  // c's own pixels are released (ASan would report a leak)
   EXPECT_EQ(c.data, moved);
-  EXPECT_EQ(c.owns, 1);
+  EXPECT_TRUE(c.owns());
   EXPECT_EQ(a.data, nullptr);
   EXPECT_EQ(a.width, 0);
   c.Free();

@@ -15,9 +15,8 @@ TTH_EMPTY_COMMAND* Add(TTH_BASIC_INTERPRETER& list, int type, std::vector<int32>
 
 std::vector<uint8> Save(const TTH_BASIC_INTERPRETER& list) {
   int32 n = 0;
-  uint8* block = list.SaveProgram(&n);
-  std::vector<uint8> out(block, block + n);
-  std::free(block);
+  HEAPBYTES block = list.SaveProgram(&n);
+  std::vector<uint8> out(block.get(), block.get() + n);
   return out;
 }
 

@@ -467,7 +467,7 @@ GLYPH* ProgramGlyph(const std::vector<std::vector<int32>>& commands) {
     list.Append(std::move(cmd));
   }
   int32 n = 0;
-  g->ttProgram.reset(list.SaveProgram(&n));
+  g->ttProgram = list.SaveProgram(&n);
   g->ttProgramLength = n;
   return g;
 }

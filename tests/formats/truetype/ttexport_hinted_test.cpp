@@ -174,9 +174,8 @@ DIFF Differences(FONT& font, int glyphIndex, const KIND& kind, const std::string
     return d;
   }
   int32 length = 0;
-  uint8* block = program.SaveProgram(&length);
-  g->SetTTProgram(block, length);
-  std::free(block);
+  HEAPBYTES block = program.SaveProgram(&length);
+  g->SetTTProgram(block.get(), length);
   const fs::path out = Temp("diff_" + label + ".ttf");
   EXPECT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_VISUAL), TTEXPORT_OK);
   FREETYPE35 ft(out.string());
@@ -396,9 +395,8 @@ TEST_P(KeptAndVisual, OwnProgramsFirstGeneratedOnesAdded) {
     in.AutoHint(h, OPTIONS().TTHHintingOptions);
     ASSERT_GT(in.Count(), 0);
     int32 n = 0;
-    uint8* block = in.SaveProgram(&n);
-    h->SetTTProgram(block, n);
-    std::free(block);
+    HEAPBYTES block = in.SaveProgram(&n);
+    h->SetTTProgram(block.get(), n);
   }
   const fs::path out = Temp("kept_visual_" + GetParam().label + ".ttf");
   ASSERT_EQ(Export(*font, out, TTE_UNICODE | TTE_HINT | TTE_KEEP | TTE_VISUAL), TTEXPORT_OK);
@@ -485,9 +483,8 @@ TEST(KeptAndVisualScaled, HintedWidthsInTheUnitsOfTheWrittenFont) {
       in.Append(std::move(k));
     }
     int32 size = 0;
-    uint8* block = in.SaveProgram(&size);
-    h->SetTTProgram(block, size);
-    std::free(block);
+    HEAPBYTES block = in.SaveProgram(&size);
+    h->SetTTProgram(block.get(), size);
   }
   const fs::path out = Temp("kept_visual_scaled.ttf");
   ASSERT_EQ(Export(*font, out, TTE_UNICODE | TTE_HINT | TTE_KEEP | TTE_VISUAL), TTEXPORT_OK);

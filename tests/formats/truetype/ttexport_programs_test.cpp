@@ -52,9 +52,8 @@ void SetProgram(GLYPH* g, const std::vector<CMD>& cmds) {
     in.Append(std::move(k));
   }
   int32 n = 0;
-  uint8* block = in.SaveProgram(&n);
-  g->SetTTProgram(block, n);
-  std::free(block);
+  HEAPBYTES block = in.SaveProgram(&n);
+  g->SetTTProgram(block.get(), n);
 }
 
 // An H of 12 nodes: stems 100..180 and 420..500, bar 330..400, height 700.
