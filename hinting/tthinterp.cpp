@@ -443,12 +443,14 @@ bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* width
   SetFont(font);
 
   std::vector<TTH_COMMAND*> order;
+  order.reserve(commands.size());
   for (bool finals : {false, true})
     for (const std::unique_ptr<TTH_COMMAND>& c : commands)
       if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) order.push_back(c.get());
   std::vector<uint8> needed(n, 0);
   needed[n - 2] = needed[n - 1] = 1;
   std::vector<TTH_COMMAND*> slice;
+  slice.reserve(order.size());
   bool all = false;
   for (size_t i = order.size(); i-- > 0 && !all;) {
     const TTH_BASIC_COMMAND* c = order[i]->Executable();
@@ -476,6 +478,7 @@ bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* width
     std::reverse(slice.begin(), slice.end());
   }
   std::vector<size_t> scaled;
+  scaled.reserve(n);
   for (size_t k = 0; k < n; ++k)
     if (needed[k]) scaled.push_back(k);
 
