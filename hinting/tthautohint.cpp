@@ -456,13 +456,32 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
     Add(kTthSingleLinkH, s2l.a, s3l.a, kTthNoStemRound, -1);
     if (options_ & kAdvanceLink) Add(kTthSingleLinkH, s3l.b, n + 1, kTthNoStemRound, -1);
     for (int q : nodes) doneX_[size_t(q)] = true;
+    // Each size orders the commands again. An ordering that left the list
+    // as it was leaves it so again (and finds the same loops) until a
+    // command is added: such a list is not ordered again.
+    std::vector<const TTH_COMMAND*> before, after;
+    bool settled = false;
+    std::vector<TTH_PROBLEM> loops;
+    auto take = [this](std::vector<const TTH_COMMAND*>* list) {
+      list->clear();
+      for (int k = 0; k < C(); ++k) list->push_back(Cmd(k));
+    };
     for (int size = 9; size <= 24; ++size) {
+      const bool sort = !settled || C() != int(after.size());
+      if (sort) take(&before);
       // The outline stays as it is while the commands grow: read once.
       // Only x is looked at.
       if (size == 9)
-        in_.ExecuteHorizontal(size, true);
+        in_.ExecuteHorizontal(size, sort);
       else
-        in_.ExecuteLoadedHorizontal(size, true);
+        in_.ExecuteLoadedHorizontal(size, sort);
+      if (sort) {
+        take(&after);
+        settled = after == before;
+        loops = in_.problems;
+      } else {
+        in_.problems = loops;
+      }
       const TTH_POINT* now = in_.Point(s3l.a);
       const TTH_POINT* was = in_.Unhinted(s3l.a);
       if (!now || !was) continue;
