@@ -10,6 +10,7 @@
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "model/viewxform.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -604,9 +605,10 @@ void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
         }
       }
     }
-    GLYPH work(masters);
-    work.Assign(*this);
-    if (convert && work.ToType1Curves() != 0) work.Assign(*this);
+    // The run reads only the nodes' kinds and points: the copy is an
+    // outline alone, without the alignment flags a converted glyph is given.
+    CONTOUR work(masters);
+    if (!convert || OutlineToCubic(*this, &work) != 0) work.Assign(*this);
     if (reverse) work.Reverse(nullptr);
     if (work.error == 0) {
       saved = std::make_unique<CONTOUR>(masters);
