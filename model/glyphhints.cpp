@@ -88,6 +88,7 @@ struct EDGE_NODES {
   explicit EDGE_NODES(const CONTOUR* outline) : masters(outline->masters) {
     nodes.reserve(size_t(std::max(outline->count, 0)));
     points.reserve(size_t(std::max(outline->count, 0)) * size_t(std::max(masters, 0)));
+    near.reserve(size_t(std::max(outline->count, 0)));
     // The records in order, without building a node index.
     const NODE* node = nullptr;
     for (int n = 0; n < outline->count; ++n) {

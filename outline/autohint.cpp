@@ -226,6 +226,7 @@ void PS_AUTOHINTER::FillWorkingHints() {
                                       : (links ? links->count : 0);
     const int64 want = int64(own) + linked + 2 * int64(glyph_->count);
     workCapacity_[dir - 1] = int(want < kMaxHints ? want : kMaxHints);
+    work.reserve(size_t(workCapacity_[dir - 1]) * kMaxHintMasters);
     auto room = [&]() { return int(work.size() / kMaxHintMasters) < workCapacity_[dir - 1]; };
     const int n = hints ? std::min<int>(hints->masters, kMaxHintMasters) : 0;
     for (int i = 0; i < own && room(); ++i) {
