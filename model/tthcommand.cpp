@@ -81,7 +81,7 @@ void TTH_COMMAND::operator delete(void* block, std::size_t size) noexcept {
     return;
   }
 #endif
-  ::operator delete(block, size);
+  ::operator delete(block);
 }
 
 bool TTH_EMPTY_COMMAND::Layout(int type, int* count, int* points, int* stem) {

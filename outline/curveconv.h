@@ -20,7 +20,7 @@
 // to next as an outline stores them (coordinates of 16 bits), those of no
 // length left out and flat ones written as lines. The fitter's move to the
 // run's start only sets the current point: next is there already.
-class RUN_CURVES_SINK : public CONTOUR_ITERATOR {
+class RUN_CURVES_SINK final : public CONTOUR_ITERATOR {
  public:
   CONTOUR_ITERATOR* next = nullptr;  // not owned
   IPOINT current;                    // as the fitter gave it
