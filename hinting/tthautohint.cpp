@@ -470,22 +470,42 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
       const bool sort = !settled || C() != int(after.size());
       if (sort) take(&before);
       // The outline stays as it is while the commands grow: read once.
-      // Only x is looked at.
-      if (size == 9)
-        in_.ExecuteHorizontal(size, sort);
-      else
-        in_.ExecuteLoadedHorizontal(size, sort);
+      // Only x is looked at, of one point: between the first size and the
+      // last (which leave the interpreter as a whole run does) only the
+      // commands that decide it run where that can be told.
+      int32 now = 0, was = 0;
+      bool known = false;
+      if (size == 9 || size == 24) {
+        if (size == 9)
+          in_.ExecuteHorizontal(size, sort);
+        else
+          in_.ExecuteLoadedHorizontal(size, sort);
+        if (sort)
+          loops = in_.problems;
+        else
+          in_.problems = loops;
+      } else {
+        if (sort) {
+          in_.problems.clear();
+          in_.SortCommands();
+          loops = in_.problems;
+        }
+        known = in_.HintedX(s3l.a, size, &now, &was);
+        if (!known) in_.ExecuteLoadedHorizontal(size, false);
+        in_.problems = loops;
+      }
       if (sort) {
         take(&after);
         settled = after == before;
-        loops = in_.problems;
-      } else {
-        in_.problems = loops;
       }
-      const TTH_POINT* now = in_.Point(s3l.a);
-      const TTH_POINT* was = in_.Unhinted(s3l.a);
-      if (!now || !was) continue;
-      const int32 d = now->x - was->x;
+      if (!known) {
+        const TTH_POINT* p = in_.Point(s3l.a);
+        const TTH_POINT* u = in_.Unhinted(s3l.a);
+        if (!p || !u) continue;
+        now = p->x;
+        was = u->x;
+      }
+      const int32 d = now - was;
       if (std::abs(d) > 51) {
         const int shift = d > 0 ? -8 : 8;
         Add(kTthMiddleDeltaH, s2l.a, shift, size, size);
