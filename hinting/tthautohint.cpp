@@ -27,15 +27,35 @@ enum : int {
   kAdvanceLink = 0x2000,
 };
 
+struct LINK {
+  int a, b;
+};
+
+// The per-node lists of a run, kept from glyph to glyph so that their room
+// is taken once per thread.
+struct AUTOHINTER_LISTS {
+  std::vector<int> x, y;
+  std::vector<bool> on;
+  std::vector<int> first, last;
+  std::vector<bool> doneX, doneY;
+  std::vector<int8> flat[2];
+  std::vector<LINK> links;
+};
+
+AUTOHINTER_LISTS& Lists() {
+  thread_local AUTOHINTER_LISTS lists;
+  return lists;
+}
+
 class AUTOHINTER {
  public:
-  AUTOHINTER(TTH_INTERPRETER& in, GLYPH& g, int options) : in_(in), g_(g), options_(options) {}
+  AUTOHINTER(TTH_INTERPRETER& in, GLYPH& g, int options, AUTOHINTER_LISTS& lists)
+      : in_(in), g_(g), options_(options), x_(lists.x), y_(lists.y), on_(lists.on),
+        first_(lists.first), last_(lists.last), doneX_(lists.doneX), doneY_(lists.doneY),
+        flat_(lists.flat), links_(lists.links) {}
   void Run();
 
  private:
-  struct LINK {
-    int a, b;
-  };
   TTH_INTERPRETER& in_;
   GLYPH& g_;
   int options_;
@@ -43,13 +63,18 @@ class AUTOHINTER {
   int p_ = 0;  // precision, font units
   int nb_ = 0;
   int cx_ = 0, cy_ = 0;
-  std::vector<int> x_, y_;
-  std::vector<bool> on_;
-  std::vector<int> first_, last_;  // contour bounds of each node
-  std::vector<bool> doneX_, doneY_;
+  std::vector<int>& x_;
+  std::vector<int>& y_;
+  std::vector<bool>& on_;
+  std::vector<int>& first_;  // contour bounds of each node
+  std::vector<int>& last_;
+  std::vector<bool>& doneX_;
+  std::vector<bool>& doneY_;
   // Flat(i, vertical) per node, worked out when first asked (-1 not yet):
   // the nodes do not move while the program is built.
-  mutable std::vector<int8> flat_[2];
+  std::vector<int8>* flat_;
+  // The links of the stage being built.
+  std::vector<LINK>& links_;
   int lowest_ = -1, highest_ = -1, leftmost_ = -1, rightmost_ = -1;
 
   int Coord(int i, bool x) const { return x ? x_[size_t(i)] : y_[size_t(i)]; }
@@ -325,7 +350,8 @@ void AUTOHINTER::FreeLink(int a, int b, int s) {
 
 void AUTOHINTER::VerticalStage() {
   const EXARRAY<HLINK>* list = g_.hints ? g_.hints->Links(1) : nullptr;
-  std::vector<LINK> links;
+  std::vector<LINK>& links = links_;
+  links.clear();
   if (list)
     for (int i = 0; i < list->count; ++i) {
       const HLINK& l = list->items[i];
@@ -430,17 +456,56 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
     Add(kTthSingleLinkH, s2l.a, s3l.a, kTthNoStemRound, -1);
     if (options_ & kAdvanceLink) Add(kTthSingleLinkH, s3l.b, n + 1, kTthNoStemRound, -1);
     for (int q : nodes) doneX_[size_t(q)] = true;
+    // Each size orders the commands again. An ordering that left the list
+    // as it was leaves it so again (and finds the same loops) until a
+    // command is added: such a list is not ordered again.
+    std::vector<const TTH_COMMAND*> before, after;
+    bool settled = false;
+    std::vector<TTH_PROBLEM> loops;
+    auto take = [this](std::vector<const TTH_COMMAND*>* list) {
+      list->clear();
+      for (int k = 0; k < C(); ++k) list->push_back(Cmd(k));
+    };
     for (int size = 9; size <= 24; ++size) {
+      const bool sort = !settled || C() != int(after.size());
+      if (sort) take(&before);
       // The outline stays as it is while the commands grow: read once.
-      // Only x is looked at.
-      if (size == 9)
-        in_.ExecuteHorizontal(size, true);
-      else
-        in_.ExecuteLoadedHorizontal(size, true);
-      const TTH_POINT* now = in_.Point(s3l.a);
-      const TTH_POINT* was = in_.Unhinted(s3l.a);
-      if (!now || !was) continue;
-      const int32 d = now->x - was->x;
+      // Only x is looked at, of one point: between the first size and the
+      // last (which leave the interpreter as a whole run does) only the
+      // commands that decide it run where that can be told.
+      int32 now = 0, was = 0;
+      bool known = false;
+      if (size == 9 || size == 24) {
+        if (size == 9)
+          in_.ExecuteHorizontal(size, sort);
+        else
+          in_.ExecuteLoadedHorizontal(size, sort);
+        if (sort)
+          loops = in_.problems;
+        else
+          in_.problems = loops;
+      } else {
+        if (sort) {
+          in_.problems.clear();
+          in_.SortCommands();
+          loops = in_.problems;
+        }
+        known = in_.HintedX(s3l.a, size, &now, &was);
+        if (!known) in_.ExecuteLoadedHorizontal(size, false);
+        in_.problems = loops;
+      }
+      if (sort) {
+        take(&after);
+        settled = after == before;
+      }
+      if (!known) {
+        const TTH_POINT* p = in_.Point(s3l.a);
+        const TTH_POINT* u = in_.Unhinted(s3l.a);
+        if (!p || !u) continue;
+        now = p->x;
+        was = u->x;
+      }
+      const int32 d = now - was;
       if (std::abs(d) > 51) {
         const int shift = d > 0 ? -8 : 8;
         Add(kTthMiddleDeltaH, s2l.a, shift, size, size);
@@ -485,7 +550,8 @@ void AUTOHINTER::StepThreeDeltas(int a, int b, int stem) {
 
 void AUTOHINTER::HorizontalStage() {
   const EXARRAY<HLINK>* list = g_.hints ? g_.hints->Links(2) : nullptr;
-  std::vector<LINK> links;
+  std::vector<LINK>& links = links_;
+  links.clear();
   bool allPairs = true;
   if (list)
     for (int i = 0; i < list->count; ++i) {
@@ -688,7 +754,7 @@ void AUTOHINTER::Run() {
   }
   doneX_.assign(size_t(n_), false);
   doneY_.assign(size_t(n_), false);
-  for (std::vector<int8>& f : flat_) f.assign(size_t(n_), int8(-1));
+  for (int d = 0; d < 2; ++d) flat_[d].assign(size_t(n_), int8(-1));
   const int upm = in_.upm > 0 ? in_.upm : 1000;
   p_ = (options_ & kPrecisionMask) * upm / 1000;
   nb_ = int(in_.fontBottomZones.size());
@@ -719,5 +785,5 @@ void TTH_INTERPRETER::AutoHint(GLYPH* g, int options) {
     Clear();
     return;
   }
-  AUTOHINTER(*this, *g, options).Run();
+  AUTOHINTER(*this, *g, options, Lists()).Run();
 }

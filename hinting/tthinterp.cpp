@@ -442,63 +442,103 @@ bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* width
   problems.clear();
   SetFont(font);
 
-  std::vector<TTH_COMMAND*> order;
-  for (bool finals : {false, true})
-    for (const std::unique_ptr<TTH_COMMAND>& c : commands)
-      if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) order.push_back(c.get());
   std::vector<uint8> needed(n, 0);
   needed[n - 2] = needed[n - 1] = 1;
   std::vector<TTH_COMMAND*> slice;
-  bool all = false;
-  for (size_t i = order.size(); i-- > 0 && !all;) {
-    const TTH_BASIC_COMMAND* c = order[i]->Executable();
-    if (!c) {
-      all = true;
-      break;
-    }
-    const int k = std::min(c->PointParameters(), int(TTH_COMMAND::kMaxParameters));
-    const bool delta = c->type >= kTthMiddleDeltaH;
-    bool moves = false;
-    for (int j = 0; j < k && !moves; ++j) {
-      const int32 q = c->p[j];
-      moves = q >= 0 && size_t(q) < n && needed[size_t(q)] &&
-              (delta ? j == 0 : order[i]->Moves(q) != 0);
-    }
-    if (!moves) continue;
-    slice.push_back(order[i]);
-    for (int j = 0; j < k; ++j)
-      if (c->p[j] >= 0 && size_t(c->p[j]) < n) needed[size_t(c->p[j])] = 1;
-  }
-  if (all) {
-    slice = order;
+  if (!HorizontalSlice(&needed, &slice)) {
+    slice.clear();
+    for (bool finals : {false, true})
+      for (const std::unique_ptr<TTH_COMMAND>& c : commands)
+        if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) slice.push_back(c.get());
     needed.assign(n, 1);
-  } else {
-    std::reverse(slice.begin(), slice.end());
   }
   std::vector<size_t> scaled;
+  scaled.reserve(n);
   for (size_t k = 0; k < n; ++k)
     if (needed[k]) scaled.push_back(k);
 
   unhintedPoints = sourcePoints_;
   points = sourcePoints_;
-  const EXARRAY<TTINFO_STEMRECORD>* records = font ? &font->ttinfo.vstem_data : nullptr;
   for (int i = 0; i < count; ++i) {
-    ppem = sizes[i];
-    for (size_t k : scaled) {
-      TTH_POINT p = sourcePoints_[k];
-      p.x = tth::RoundHalfUp(double(p.x) * ppem / upm);
-      unhintedPoints[k] = p;
-      points[k] = p;
-    }
-    vstemPixels.assign(vstemWidths.size(), 0);
-    for (size_t j = 0; j < vstemWidths.size(); ++j) {
-      const TTINFO_STEMRECORD* r = records && int32(j) < records->count ? &records->items[j] : nullptr;
-      vstemPixels[j] = r ? tth::StemPixels(vstemWidths[j], r->ppm2, r->ppm3, r->ppm4, r->ppm5, ppem, upm)
-                         : tth::StemPixels(vstemWidths[j], 0, 0, 0, 0, ppem, upm);
-    }
-    for (TTH_COMMAND* c : slice) c->Execute(this);
+    RunSlice(sizes[i], scaled, slice);
     advance(&widths[i]);
   }
+  return true;
+}
+
+bool TTH_INTERPRETER::HorizontalSlice(std::vector<uint8>* needed, std::vector<TTH_COMMAND*>* slice) const {
+  const size_t n = needed->size();
+  std::vector<TTH_COMMAND*> order;
+  order.reserve(commands.size());
+  for (bool finals : {false, true})
+    for (const std::unique_ptr<TTH_COMMAND>& c : commands)
+      if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) order.push_back(c.get());
+  slice->clear();
+  slice->reserve(order.size());
+  for (size_t i = order.size(); i-- > 0;) {
+    const TTH_BASIC_COMMAND* c = order[i]->Executable();
+    if (!c) return false;
+    const int k = std::min(c->PointParameters(), int(TTH_COMMAND::kMaxParameters));
+    const bool delta = c->type >= kTthMiddleDeltaH;
+    bool moves = false;
+    for (int j = 0; j < k && !moves; ++j) {
+      const int32 q = c->p[j];
+      moves = q >= 0 && size_t(q) < n && (*needed)[size_t(q)] &&
+              (delta ? j == 0 : order[i]->Moves(q) != 0);
+    }
+    if (!moves) continue;
+    slice->push_back(order[i]);
+    for (int j = 0; j < k; ++j)
+      if (c->p[j] >= 0 && size_t(c->p[j]) < n) (*needed)[size_t(c->p[j])] = 1;
+  }
+  std::reverse(slice->begin(), slice->end());
+  return true;
+}
+
+void TTH_INTERPRETER::RunSlice(int size, const std::vector<size_t>& scaled,
+                               const std::vector<TTH_COMMAND*>& slice) {
+  ppem = size;
+  for (size_t k : scaled) {
+    TTH_POINT p = sourcePoints_[k];
+    p.x = tth::RoundHalfUp(double(p.x) * ppem / upm);
+    unhintedPoints[k] = p;
+    points[k] = p;
+  }
+  const EXARRAY<TTINFO_STEMRECORD>* records = font ? &font->ttinfo.vstem_data : nullptr;
+  vstemPixels.assign(vstemWidths.size(), 0);
+  for (size_t j = 0; j < vstemWidths.size(); ++j) {
+    const TTINFO_STEMRECORD* r = records && int32(j) < records->count ? &records->items[j] : nullptr;
+    vstemPixels[j] = r ? tth::StemPixels(vstemWidths[j], r->ppm2, r->ppm3, r->ppm4, r->ppm5, ppem, upm)
+                       : tth::StemPixels(vstemWidths[j], 0, 0, 0, 0, ppem, upm);
+  }
+  for (TTH_COMMAND* c : slice) c->Execute(this);
+}
+
+// As for the advances, with one point of the outline: the commands that move
+// it, or a point it depends on, decide its x, unless the interpolation of
+// untouched points moves it, which it does only when none of them touched
+// it. The whole runs when that cannot be told.
+bool TTH_INTERPRETER::HintedX(int point, int size, int32* x, int32* unhinted) {
+  const size_t n = sourcePoints_.size();
+  if (upm == 0 || point < 0 || size_t(point) + 2 >= n) return false;
+  std::vector<uint8> needed(n, 0);
+  needed[size_t(point)] = 1;
+  std::vector<TTH_COMMAND*> slice;
+  if (!HorizontalSlice(&needed, &slice)) return false;
+  for (const TTH_COMMAND* c : slice)
+    if (c->type >= kTthFinalDeltaH) return false;  // they run after the interpolation
+  std::vector<size_t> scaled;
+  scaled.reserve(n);
+  for (size_t k = 0; k < n; ++k)
+    if (needed[k]) scaled.push_back(k);
+  SetFont(font);
+  unhintedPoints = sourcePoints_;
+  points = sourcePoints_;
+  RunSlice(size, scaled, slice);
+  const TTH_POINT& p = points[size_t(point)];
+  if (!(p.touched & TTH_POINT::kTouchedX)) return false;
+  *x = p.x;
+  *unhinted = unhintedPoints[size_t(point)].x;
   return true;
 }
 

@@ -136,6 +136,11 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   // phantom points' x, over the points of the last load (the glyph unchanged
   // since): the points are left part done.
   bool HintedAdvances(const int32* sizes, int count, int64* widths);
+  // The hinted and the scaled x that ExecuteLoadedHorizontal(size, false)
+  // gives an outline point, over the points of the last load, running only
+  // the commands that decide it; false when the whole has to run. Leaves
+  // the points part done either way.
+  bool HintedX(int point, int size, int32* x, int32* unhinted);
 
   // ---- Bounds-checked reads: null or the fill value outside the lists ----
   TTH_POINT* Point(int i) {
@@ -202,6 +207,13 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
     return i >= 0 && size_t(i) < list.size() ? list[size_t(i)] : SHINT{0, 21};
   }
   void InterpolateUntouched(bool x);
+  // The horizontal commands that decide the x of the points marked in
+  // needed, in the order they run; needed gains every point they read.
+  // False when a command is not one of the executable kinds.
+  bool HorizontalSlice(std::vector<uint8>* needed, std::vector<TTH_COMMAND*>* slice) const;
+  // At the size: the scaled x of the listed points, the vertical stems in
+  // pixels and the commands of the slice.
+  void RunSlice(int size, const std::vector<size_t>& scaled, const std::vector<TTH_COMMAND*>& slice);
   void PrepareFrom(int size, bool load);
   void ExecuteFrom(int size, bool sort, bool load, bool horizontalOnly);
   std::vector<TTH_POINT> sourcePoints_;  // font units x 64, for runs without a glyph

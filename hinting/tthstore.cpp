@@ -40,15 +40,17 @@ int Rank(int type) { return type >= 0 && type < kKinds ? kRanks[size_t(type)] : 
 
 // The list in execution rank, the order within a rank kept, except that
 // the middle deltas of one kind go by point, then shift: a stable
-// distribution into one run per rank, then the delta runs sorted.
-void OrderByRank(TTH_COMMAND_LIST& list) {
+// distribution into one run per rank, then the delta runs sorted. out is
+// working room; it is left holding no command.
+void OrderByRank(TTH_COMMAND_LIST& list, TTH_COMMAND_LIST& out) {
   constexpr size_t kRuns = std::size(kExecutionOrder) + 1;  // rank -1 first
   auto run = [](const std::unique_ptr<TTH_COMMAND>& c) { return size_t(Rank(c->type) + 1); };
   std::array<size_t, kRuns + 1> begin{};
   for (const std::unique_ptr<TTH_COMMAND>& c : list) ++begin[run(c) + 1];
   for (size_t r = 0; r < kRuns; ++r) begin[r + 1] += begin[r];
   std::array<size_t, kRuns + 1> at = begin;
-  TTH_COMMAND_LIST out(list.size());
+  out.clear();
+  out.resize(list.size());
   for (std::unique_ptr<TTH_COMMAND>& c : list) {
     const size_t r = run(c);
     out[at[r]++] = std::move(c);
@@ -183,19 +185,35 @@ class CTTHInstructionSorter : public CTTInstructionSorter {
   int emitted_ = 0;
 };
 
+// The working lists of the ordering, kept from one program to the next
+// within the thread; between runs they own no command.
+struct SORT_LISTS {
+  std::vector<int> order, outside, position;
+  TTH_COMMAND_LIST sorted;
+  CTTHInstructionSorter sorter{&order};
+};
+
+SORT_LISTS& SortLists() {
+  thread_local SORT_LISTS lists;
+  return lists;
+}
+
 }  // namespace
 
 void TTH_INTERPRETER::SortCommands() {
   if (commands.empty()) return;
   TTH_COMMAND_LIST list = Take(commands);
+  SORT_LISTS& lists = SortLists();
   for (size_t j = 0; j < list.size(); ++j) list[j]->p[5] = int32(j);
-  OrderByRank(list);
+  OrderByRank(list, lists.sorted);
 
   const int rows = int(unhintedPoints.size());
   // The working lists of a direction, kept for the next one.
-  std::vector<int> order, outside, position;
-  TTH_COMMAND_LIST sorted;
-  CTTHInstructionSorter sorter(&order);
+  std::vector<int>& order = lists.order;
+  std::vector<int>& outside = lists.outside;
+  std::vector<int>& position = lists.position;
+  TTH_COMMAND_LIST& sorted = lists.sorted;
+  CTTHInstructionSorter& sorter = lists.sorter;
   auto pass = [&](int link, int interpolation, int delta) {
     const int n = int(list.size());
     order.resize(static_cast<size_t>(n));
@@ -245,6 +263,7 @@ void TTH_INTERPRETER::SortCommands() {
   };
   pass(kTthSingleLinkH, kTthInterpolateH, kTthMiddleDeltaH);
   pass(kTthSingleLinkV, kTthInterpolateV, kTthMiddleDeltaV);
+  sorted.clear();
   Put(commands, std::move(list));
 }
 

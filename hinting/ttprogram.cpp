@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "hinting/tthinterp.h"
 #include "model/font.h"
@@ -466,7 +468,11 @@ void TT_PROGRAM_GENERATOR::WritePrep() {
 // Glyph programs
 
 int TT_PROGRAM_GENERATOR::CompileGlyph(int32 pointLimit) {
+  // A fresh stream that keeps the room of the last glyph's bytes.
+  std::vector<uint8> room = std::move(glyph_.bytes);
+  room.clear();
   glyph_ = TT_INSTRUCTION_STREAM();
+  glyph_.bytes = std::move(room);
   haveGlyph_ = false;
   if (!interpreter || interpreter->commands.empty()) return 0;
   haveGlyph_ = true;

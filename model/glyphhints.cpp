@@ -88,6 +88,7 @@ struct EDGE_NODES {
   explicit EDGE_NODES(const CONTOUR* outline) : masters(outline->masters) {
     nodes.reserve(size_t(std::max(outline->count, 0)));
     points.reserve(size_t(std::max(outline->count, 0)) * size_t(std::max(masters, 0)));
+    near.reserve(size_t(std::max(outline->count, 0)));
     // The records in order, without building a node index.
     const NODE* node = nullptr;
     for (int n = 0; n < outline->count; ++n) {
@@ -103,11 +104,13 @@ struct EDGE_NODES {
   // The candidates by their coordinate across the direction (y for 1, x
   // for 2) in one master, sorted by coordinate and then candidate: made
   // once per direction and master for the hints that look near a value.
-  struct KEY {
-    int32 coordinate;
-    uint32 candidate;
-  };
-  const std::vector<KEY>& Sorted(int dir, int m) const {
+  // A key holds the coordinate (its sign bit flipped, so that keys compare
+  // as the coordinates do) above the candidate.
+  static uint64 Key(int32 coordinate, uint32 candidate) {
+    return (uint64(uint32(coordinate) ^ 0x80000000u) << 32) | candidate;
+  }
+  static int32 CoordinateOf(uint64 key) { return int32(uint32(key >> 32) ^ 0x80000000u); }
+  const std::vector<uint64>& Sorted(int dir, int m) const {
     SORTED& s = sorted_[dir == 1 ? 0 : 1];
     if (s.master != m) {
       s.master = m;
@@ -115,11 +118,9 @@ struct EDGE_NODES {
       s.keys.reserve(nodes.size());
       for (size_t k = 0; k < nodes.size(); ++k) {
         const SPOINT& p = Point(k, m);
-        s.keys.push_back(KEY{dir == 1 ? p.y : p.x, uint32(k)});
+        s.keys.push_back(Key(dir == 1 ? p.y : p.x, uint32(k)));
       }
-      std::sort(s.keys.begin(), s.keys.end(), [](const KEY& a, const KEY& b) {
-        return a.coordinate != b.coordinate ? a.coordinate < b.coordinate : a.candidate < b.candidate;
-      });
+      std::sort(s.keys.begin(), s.keys.end());
     }
     return s.keys;
   }
@@ -127,17 +128,18 @@ struct EDGE_NODES {
   // candidate order.
   void Near(int dir, int m, int64 target, int64 slack, std::vector<size_t>* out) const {
     out->clear();
-    const std::vector<KEY>& keys = Sorted(dir, m);
-    auto at = std::lower_bound(keys.begin(), keys.end(), target - slack,
-                               [](const KEY& key, int64 value) { return key.coordinate < value; });
-    for (; at != keys.end() && at->coordinate <= target + slack; ++at) out->push_back(at->candidate);
+    const std::vector<uint64>& keys = Sorted(dir, m);
+    const int64 low = target - slack, high = target + slack;
+    if (low > INT32_MAX || high < INT32_MIN) return;
+    auto at = std::lower_bound(keys.begin(), keys.end(), Key(int32(std::max<int64>(low, INT32_MIN)), 0));
+    for (; at != keys.end() && CoordinateOf(*at) <= high; ++at) out->push_back(uint32(*at));
     std::sort(out->begin(), out->end());
   }
 
  private:
   struct SORTED {
     int master = -1;
-    std::vector<KEY> keys;
+    std::vector<uint64> keys;
   };
   mutable SORTED sorted_[2];
 

@@ -2,8 +2,87 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "model/bytestream.h"
+
+// Address checking sees each command as a heap block of its own: the
+// recycling below stays out of its way.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_POOL_COMMANDS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_POOL_COMMANDS 0
+#endif
+#endif
+#ifndef KORVANE_POOL_COMMANDS
+#define KORVANE_POOL_COMMANDS 1
+#endif
+
+namespace {
+
+// Every command kind fits a block; a larger request goes to the heap.
+constexpr std::size_t kCommandBlock = 64;
+constexpr std::size_t kBlocksPerChunk = 512;
+static_assert(sizeof(TTH_EMPTY_COMMAND) <= kCommandBlock);
+
+struct FREE_BLOCK {
+  FREE_BLOCK* next;
+};
+
+// The chunks the blocks are cut from. They last as long as the process: a
+// command may be dropped on another thread than the one that made it, or
+// after that thread ended, and the blocks it frees stay good.
+class COMMAND_CHUNKS {
+ public:
+  unsigned char* NewChunk() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    chunks_.push_back(std::make_unique<unsigned char[]>(kCommandBlock * kBlocksPerChunk));
+    return chunks_.back().get();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<unsigned char[]>> chunks_;
+};
+
+COMMAND_CHUNKS& Chunks() {
+  static COMMAND_CHUNKS* const chunks = new COMMAND_CHUNKS;  // never destroyed, see above
+  return *chunks;
+}
+
+// The free blocks of this thread.
+thread_local FREE_BLOCK* t_freeBlocks = nullptr;
+
+}  // namespace
+
+void* TTH_COMMAND::operator new(std::size_t size) {
+#if KORVANE_POOL_COMMANDS
+  if (size <= kCommandBlock) {
+    if (!t_freeBlocks) {
+      unsigned char* chunk = Chunks().NewChunk();
+      for (std::size_t i = kBlocksPerChunk; i-- > 0;)
+        t_freeBlocks = new (chunk + i * kCommandBlock) FREE_BLOCK{t_freeBlocks};
+    }
+    FREE_BLOCK* block = t_freeBlocks;
+    t_freeBlocks = block->next;
+    return block;
+  }
+#endif
+  return ::operator new(size);
+}
+
+void TTH_COMMAND::operator delete(void* block, std::size_t size) noexcept {
+  if (!block) return;
+#if KORVANE_POOL_COMMANDS
+  if (size <= kCommandBlock) {
+    t_freeBlocks = new (block) FREE_BLOCK{t_freeBlocks};
+    return;
+  }
+#endif
+  ::operator delete(block);
+}
 
 bool TTH_EMPTY_COMMAND::Layout(int type, int* count, int* points, int* stem) {
   switch (type) {

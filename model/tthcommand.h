@@ -11,6 +11,7 @@
 // charstring number encoding. An empty list is no block at all.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,11 @@ class TTH_COMMAND {
   int32 p[kMaxParameters] = {};
 
   virtual ~TTH_COMMAND() = default;
+  // Commands come from blocks recycled within the thread: a glyph's program
+  // makes and drops hundreds of them. The owners keep them as usual
+  // (std::unique_ptr); only where their bytes come from differs.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
   virtual void Init(int t, int n) {
     type = static_cast<uint16>(t);
     count = n < 0 ? 0 : (n > kMaxParameters ? kMaxParameters : n);

@@ -10,6 +10,7 @@
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "model/viewxform.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ void PS_AUTOHINTER::FillWorkingHints() {
                                       : (links ? links->count : 0);
     const int64 want = int64(own) + linked + 2 * int64(glyph_->count);
     workCapacity_[dir - 1] = int(want < kMaxHints ? want : kMaxHints);
+    work.reserve(size_t(workCapacity_[dir - 1]) * kMaxHintMasters);
     auto room = [&]() { return int(work.size() / kMaxHintMasters) < workCapacity_[dir - 1]; };
     const int n = hints ? std::min<int>(hints->masters, kMaxHintMasters) : 0;
     for (int i = 0; i < own && room(); ++i) {
@@ -604,9 +606,10 @@ void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
         }
       }
     }
-    GLYPH work(masters);
-    work.Assign(*this);
-    if (convert && work.ToType1Curves() != 0) work.Assign(*this);
+    // The run reads only the nodes' kinds and points: the copy is an
+    // outline alone, without the alignment flags a converted glyph is given.
+    CONTOUR work(masters);
+    if (!convert || OutlineToCubic(*this, &work) != 0) work.Assign(*this);
     if (reverse) work.Reverse(nullptr);
     if (work.error == 0) {
       saved = std::make_unique<CONTOUR>(masters);

@@ -13,6 +13,9 @@ namespace {
 
 inline IPOINT Half(const IPOINT& p) { return IPOINT(p.x / 2, p.y / 2); }
 inline int16 Short(int32 v) { return static_cast<int16>(uint16(uint32(v))); }
+inline bool Same(const IPOINT& a, const IPOINT& b) { return a.x == b.x && a.y == b.y; }
+// A point as a node stores it.
+inline IPOINT Stored(const IPOINT& p) { return IPOINT(Short(p.x), Short(p.y)); }
 
 // Appends a node whose points are given per point j and master m.
 template <typename F>
@@ -39,12 +42,42 @@ IPOINT PointOf(const NODE* n, int j, int m, int M) {
 // ---------------------------------------------------------------------------
 // Quadratic runs to cubic curves
 
+void RUN_CURVES_SINK::MoveTo(const IPOINT* point, int) {
+  current = *point;
+  stored = Stored(*point);
+}
+
+void RUN_CURVES_SINK::LineTo(const IPOINT* point) {
+  if (Same(*point, current)) return;
+  current = *point;
+  stored = Stored(*point);
+  next->LineTo(&stored);
+}
+
+void RUN_CURVES_SINK::Segment(const VECTOR* v) {
+  IPOINT p(v->x1, v->y1);
+  LineTo(&p);
+}
+
+void RUN_CURVES_SINK::CurveTo(const CURVE* c) {
+  if (Same(c->p1, current) && Same(c->p2, current) && Same(c->p3, current)) return;
+  double A, B, C;
+  c->InflectionCoefficients(&A, &B, &C);
+  if (A == 0 && B == 0 && C == 0) {
+    LineTo(&c->p3);
+    return;
+  }
+  const CURVE s(stored, Stored(c->p1), Stored(c->p2), Stored(c->p3));
+  current = c->p3;
+  stored = s.p3;
+  next->CurveTo(&s);
+}
+
 TO_CURVES_ITERATOR::~TO_CURVES_ITERATOR() { DropRun(); }
 
 void TO_CURVES_ITERATOR::DropRun() {
   fitter.reset();
   runSink.reset();
-  runOutline.reset();
   inRun = 0;
 }
 
@@ -60,14 +93,12 @@ void TO_CURVES_ITERATOR::Segment(const VECTOR* v) {
 
 void TO_CURVES_ITERATOR::SplineTo(const SHORTSPLINE* s, int endsOnNode) {
   if (!inRun) {
-    if (!runOutline || runOutline->error) {
-      runOutline = std::make_unique<CONTOUR>(1);
-      runSink = std::make_unique<SIMPLE_ITERATOR>(runOutline.get());
+    if (!fitter) {
+      runSink = std::make_unique<RUN_CURVES_SINK>(next);
       fitter = std::make_unique<SPLINE_RUN_FITTER>(runSink.get());
     }
     inRun = 1;
     fitter->MoveTo(Half(s->p0), 0);
-    runStart = runOutline->count;
   }
   fitter->AddPoint(Half(s->p1), 0);
   if (endsOnNode == 1) EndRun(Half(s->p2));
@@ -75,9 +106,6 @@ void TO_CURVES_ITERATOR::SplineTo(const SHORTSPLINE* s, int endsOnNode) {
 
 void TO_CURVES_ITERATOR::EndRun(const IPOINT& end) {
   fitter->AddPoint(end, 1);
-  // The fitted curves are replayed from the node after the run's move
-  // node: the caller's contour goes on.
-  runOutline->Iterate(next, 0, runStart, 0);
   inRun = 0;
 }
 

@@ -16,20 +16,38 @@
 #include "outline/cubic2quad.h"
 #include "outline/quad2cubic.h"
 
+// Where the fitter of TO_CURVES_ITERATOR writes a run's curves: they go on
+// to next as an outline stores them (coordinates of 16 bits), those of no
+// length left out and flat ones written as lines. The fitter's move to the
+// run's start only sets the current point: next is there already.
+class RUN_CURVES_SINK final : public CONTOUR_ITERATOR {
+ public:
+  CONTOUR_ITERATOR* next = nullptr;  // not owned
+  IPOINT current;                    // as the fitter gave it
+  IPOINT stored;                     // as next received it
+
+  explicit RUN_CURVES_SINK(CONTOUR_ITERATOR* it) : next(it) {}
+  void Begin() override {}
+  void MoveTo(const IPOINT* point, int open) override;
+  // The fitter sends no splines.
+  void SplineTo(const SHORTSPLINE*, int) override {}
+  void CurveTo(const CURVE* c) override;
+  void Segment(const VECTOR* v) override;
+  void LineTo(const IPOINT* point) override;
+  void EndContour() override {}
+  int End() override { return 0; }
+};
+
 // Quadratic runs to cubic curves.
 class TO_CURVES_ITERATOR : public CONTOUR_ITERATOR {
  public:
   CONTOUR_ITERATOR* next = nullptr;  // not owned
   IPOINT contourStart;
-  // A one-master outline, a sink on it and the fitter writing into that
-  // sink, made for the first run and kept for the next ones: each run is a
-  // contour of its own in the outline, replayed from the node after its
-  // move node (runStart).
-  std::unique_ptr<CONTOUR> runOutline;
-  std::unique_ptr<SIMPLE_ITERATOR> runSink;
+  // The fitter and the sink it writes into, made for the first run and
+  // kept for the next ones.
+  std::unique_ptr<RUN_CURVES_SINK> runSink;
   std::unique_ptr<SPLINE_RUN_FITTER> fitter;
   int inRun = 0;
-  int runStart = 0;
 
   explicit TO_CURVES_ITERATOR(CONTOUR_ITERATOR* it) : next(it) {}
   ~TO_CURVES_ITERATOR();

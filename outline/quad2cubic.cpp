@@ -225,7 +225,9 @@ bool AccurateFitCannotPass(const RUN& r) {
     return STRIP{nx, ny, -(nx * on.x + ny * on.y), half * half, 1.0};
   };
   STRIP strips[2] = {strip(t0x, t0y, r.p0), strip(t3x, t3y, r.e)};
-  std::vector<TEST> tests;
+  // The tests' room is kept from run to run.
+  thread_local std::vector<TEST> tests;
+  tests.clear();
   tests.reserve(size_t(4 * r.m));
   auto test = [&](const double* w, const DPOINT& target) {
     tests.push_back(TEST{w[1], w[2], w[0] * r.p0.x + w[3] * r.e.x - target.x,

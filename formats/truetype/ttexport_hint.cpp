@@ -312,6 +312,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
   if (w.hdmx && source && !w.hdmx->records.empty()) {
     // The hinted advances at the sizes, from the last record to the first.
     std::vector<int32> sizes;
+    sizes.reserve(w.hdmx->records.size());
     for (int32 r = int32(w.hdmx->records.size()) - 1; r >= 0; --r)
       sizes.push_back(w.hdmx->records[size_t(r)].pixelSize);
     std::vector<int64> hinted(sizes.size(), 0);

@@ -607,6 +607,57 @@ TEST(TthExecute, HintedAdvanceIsTheAdvanceOfAWholeRun) {
   EXPECT_EQ(width, 7);
 }
 
+// The three-stem check of the autohinter reads one point's x at each size
+// from the commands that decide it: it must be what a whole horizontal run
+// gives, and the whole must be asked for where the slice cannot tell.
+TEST(TthExecute, HintedXIsTheXOfAWholeRun) {
+  FONT f;
+  SetZones(f, {{-15, 0}, {530, 545}});
+  AddVStem(f, Stem(88, 20, 30, 40, 50));
+  std::vector<Pt> pts;
+  Rect(pts, 47, 0, 135, 530);   // 0-3: left stem
+  Rect(pts, 391, 0, 480, 545);  // 4-7: right stem
+  pts.push_back({150, 430, nMOVE});  // 8-10: an arch between them
+  pts.push_back({260, 555, nOFF});
+  pts.push_back({380, 430});
+  std::unique_ptr<GLYPH> g(GlyphOf(pts, 527));
+  const int n = 11;
+  TTH_INTERPRETER in(g.get(), &f);
+  Add(in, kTthAlignH, {n, 0});
+  Add(in, kTthSingleLinkH, {n, 0, -1, 0});
+  Add(in, kTthDoubleLinkH, {0, 1, 0});
+  Add(in, kTthSingleLinkV, {0, 2, 0, -1});
+  Add(in, kTthSingleLinkH, {1, 4, -2, -1});
+  Add(in, kTthSingleLinkH, {4, 5, 0, 0});
+  Add(in, kTthMiddleDeltaH, {4, 8, 11, 13});
+  Add(in, kTthInterpolateH, {9, 1, 4, 0});
+  Add(in, kTthSingleLinkH, {5, n + 1, -2, 0});
+  Add(in, kTthFinalDeltaH, {6, 8, 9, 40});
+  in.ExecuteHorizontal(9, false);
+  int answered = 0;
+  for (int size = 6; size <= 40; ++size)
+    for (int point = 0; point < n; ++point) {
+      int32 x = 0, unhinted = 0;
+      const bool known = in.HintedX(point, size, &x, &unhinted);
+      in.ExecuteLoadedHorizontal(size, false);
+      const bool touched = (in.points[size_t(point)].touched & TTH_POINT::kTouchedX) != 0;
+      // Untouched points move with the interpolation, a final delta after it.
+      if (!touched || point == 6) {
+        EXPECT_FALSE(known) << point << " at " << size;
+        continue;
+      }
+      ASSERT_TRUE(known) << point << " at " << size;
+      ++answered;
+      EXPECT_EQ(x, in.points[size_t(point)].x) << point << " at " << size;
+      EXPECT_EQ(unhinted, in.unhintedPoints[size_t(point)].x) << point << " at " << size;
+    }
+  EXPECT_GT(answered, 100);
+  // Phantom points and points outside the outline are not asked for.
+  int32 x = 0, unhinted = 0;
+  EXPECT_FALSE(in.HintedX(n, 12, &x, &unhinted));
+  EXPECT_FALSE(in.HintedX(-1, 12, &x, &unhinted));
+}
+
 TEST(TthInterpreter, FindStemForPointsMeasuresTheNodes) {
   FONT f;
   AddVStem(f, Stem(80));
