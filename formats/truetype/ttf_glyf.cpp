@@ -144,15 +144,53 @@ inline int32 Delta(uint16 flags, const uint8*& q) {
   return d;
 }
 
+// What a point's two flag bits of an axis (short, same) make of its delta,
+// by (short | same << 1): a signed word, a byte subtracted, nothing, a byte
+// added; and the bytes it takes.
+struct DeltaKind {
+  int32 byteFactor;
+  int32 wordFactor;
+  int32 bytes;
+};
+constexpr DeltaKind kDeltaKinds[4] = {{0, 1, 2}, {-1, 0, 1}, {0, 0, 0}, {1, 0, 1}};
+
+// One delta of an axis at q, which moves past it, as Delta gives it but
+// without a branch on the flags: the byte and the word at q are both read
+// and the flags' kind weighs them. Outlines mix their flags too irregularly
+// for branches on them to be foreseen. The caller knows that two bytes can
+// be read at q.
+template <uint16 kShort, uint16 kSame>
+inline int32 DeltaUnbranched(uint16 flags, const uint8*& q) {
+  static_assert((kShort & (kShort - 1)) == 0 && (kSame & (kSame - 1)) == 0, "one bit each");
+  const DeltaKind& kind =
+      kDeltaKinds[(flags / kShort & 1) | (flags / kSame & 1) << 1];
+  const int32 byte = q[0];
+  const int32 word = int16(uint16(byte << 8 | q[1]));
+  q += kind.bytes;
+  return byte * kind.byteFactor + word * kind.wordFactor;
+}
+
 // Both axes at once, the x deltas from xs and the y deltas from ys, when
-// every coordinate byte is known to be there.
-void ReadBothAxes(std::vector<TTPoint>& points, const uint8* xs, const uint8* ys) {
+// every coordinate byte is known to be there; end is the end of the bytes
+// that may be read.
+void ReadBothAxes(std::vector<TTPoint>& points, const uint8* xs, const uint8* ys,
+                  const uint8* end) {
   int16 x = 0, y = 0;
-  for (TTPoint& p : points) {
-    x = int16(x + Delta<TTPT_X_SHORT, TTPT_X_SAME>(p.flags, xs));
-    y = int16(y + Delta<TTPT_Y_SHORT, TTPT_Y_SAME>(p.flags, ys));
-    p.x = x;
-    p.y = y;
+  TTPoint* p = points.data();
+  TTPoint* const last = p + points.size();
+  // The x deltas lie before the y deltas: while two bytes are left at ys,
+  // they are left at xs too.
+  for (; p != last && end - ys >= 2; ++p) {
+    x = int16(x + DeltaUnbranched<TTPT_X_SHORT, TTPT_X_SAME>(p->flags, xs));
+    y = int16(y + DeltaUnbranched<TTPT_Y_SHORT, TTPT_Y_SAME>(p->flags, ys));
+    p->x = x;
+    p->y = y;
+  }
+  for (; p != last; ++p) {
+    x = int16(x + Delta<TTPT_X_SHORT, TTPT_X_SAME>(p->flags, xs));
+    y = int16(y + Delta<TTPT_Y_SHORT, TTPT_Y_SAME>(p->flags, ys));
+    p->x = x;
+    p->y = y;
   }
 }
 
@@ -472,7 +510,7 @@ int32 TTGLYPH::DecodeSimple(BinReader& r, std::vector<uint16>& ends, std::vector
   if (xBytes + yBytes <= r.Left()) {
     // Every coordinate is there: both axes in one walk, without checking
     // each byte.
-    ReadBothAxes(pts, r.Here(), r.Here() + xBytes);
+    ReadBothAxes(pts, r.Here(), r.Here() + xBytes, r.Here() + r.Left());
     r.Skip(xBytes + yBytes);
     return 0;
   }
