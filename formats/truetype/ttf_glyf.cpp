@@ -144,26 +144,36 @@ inline int32 Delta(uint16 flags, const uint8*& q) {
   return d;
 }
 
-// What a point's two flag bits of an axis (short, same) make of its delta,
-// by (short | same << 1): a signed word, a byte subtracted, nothing, a byte
-// added; and the bytes it takes.
+// What a point's flags make of its delta on one axis: a signed word, a
+// byte added, a byte subtracted or nothing, as a weight for the byte and
+// one for the word at the axis's place; and the bytes it takes.
 struct DeltaKind {
-  int32 byteFactor;
-  int32 wordFactor;
-  int32 bytes;
+  int8 byteFactor;
+  int8 wordFactor;
+  int8 bytes;
 };
-constexpr DeltaKind kDeltaKinds[4] = {{0, 1, 2}, {-1, 0, 1}, {0, 0, 0}, {1, 0, 1}};
+struct PointDeltas {
+  DeltaKind x, y;
+};
+constexpr DeltaKind MakeDeltaKind(uint32 isShort, uint32 same) {
+  if (isShort) return {int8(same ? 1 : -1), 0, 1};
+  return same ? DeltaKind{0, 0, 0} : DeltaKind{0, 1, 2};
+}
+// By flag byte.
+constexpr std::array<PointDeltas, 256> kPointDeltas = [] {
+  std::array<PointDeltas, 256> t{};
+  for (uint32 f = 0; f < 256; ++f)
+    t[f] = {MakeDeltaKind(f & TTPT_X_SHORT, f & TTPT_X_SAME),
+            MakeDeltaKind(f & TTPT_Y_SHORT, f & TTPT_Y_SAME)};
+  return t;
+}();
 
 // One delta of an axis at q, which moves past it, as Delta gives it but
 // without a branch on the flags: the byte and the word at q are both read
-// and the flags' kind weighs them. Outlines mix their flags too irregularly
-// for branches on them to be foreseen. The caller knows that two bytes can
-// be read at q.
-template <uint16 kShort, uint16 kSame>
-inline int32 DeltaUnbranched(uint16 flags, const uint8*& q) {
-  static_assert((kShort & (kShort - 1)) == 0 && (kSame & (kSame - 1)) == 0, "one bit each");
-  const DeltaKind& kind =
-      kDeltaKinds[(flags / kShort & 1) | (flags / kSame & 1) << 1];
+// and the kind weighs them. Outlines mix their flags too irregularly for
+// branches on them to be foreseen. The caller knows that two bytes can be
+// read at q.
+inline int32 DeltaUnbranched(const DeltaKind& kind, const uint8*& q) {
   const int32 byte = q[0];
   const int32 word = int16(uint16(byte << 8 | q[1]));
   q += kind.bytes;
@@ -181,8 +191,9 @@ void ReadBothAxes(std::vector<TTPoint>& points, const uint8* xs, const uint8* ys
   // The x deltas lie before the y deltas: while two bytes are left at ys,
   // they are left at xs too.
   for (; p != last && end - ys >= 2; ++p) {
-    x = int16(x + DeltaUnbranched<TTPT_X_SHORT, TTPT_X_SAME>(p->flags, xs));
-    y = int16(y + DeltaUnbranched<TTPT_Y_SHORT, TTPT_Y_SAME>(p->flags, ys));
+    const PointDeltas& kinds = kPointDeltas[p->flags & 0xFF];
+    x = int16(x + DeltaUnbranched(kinds.x, xs));
+    y = int16(y + DeltaUnbranched(kinds.y, ys));
     p->x = x;
     p->y = y;
   }
