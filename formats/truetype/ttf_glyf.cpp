@@ -318,7 +318,7 @@ void TTGLYPH::CopyFrom(const TTGLYPH& constSrc) {
   fileOffset = src.fileOffset;
   fileLength = src.fileLength;
   glyphIndex = src.glyphIndex;
-  postName.reset(src.postName ? new TTPostName(*src.postName) : nullptr);
+  postName = src.postName;
   unitsPerEm = src.unitsPerEm;
   advanceWidth = src.advanceWidth;
   leftSideBearing = src.leftSideBearing;
@@ -360,19 +360,19 @@ glyfTABLE* TTGLYPH::Table() const { return parent ? parent->AsGlyphTable() : nul
 
 void TTGLYPH::SetPostIndex(int32 index) {
   state = kTTChanged;
-  if (!postName) postName = std::make_unique<TTPostName>();
+  if (!postName) postName.emplace();
   postName->SetIndex(index);
 }
 
 void TTGLYPH::SetPostName(const char* text) {
   state = kTTChanged;
-  if (!postName) postName = std::make_unique<TTPostName>();
+  if (!postName) postName.emplace();
   postName->SetName(text);
 }
 
 void TTGLYPH::SetPostName(const uint8* bytes, int32 n) {
   state = kTTChanged;
-  if (!postName) postName = std::make_unique<TTPostName>();
+  if (!postName) postName.emplace();
   postName->SetName(bytes, n);
 }
 
