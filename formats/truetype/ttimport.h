@@ -121,7 +121,10 @@ class TT_IMPORT {
   int ImportBitmaps(FONT* font, bool replace);
 
   // ---- Steps of Build ----
-  GLYPH* ConvertGlyph(FONT* font, TTGLYPH* glyph, uint32 flags);
+  // The glyph converted into `into` (a new one-master glyph), or into a
+  // glyph of its own when none is given; the caller owns the result.
+  GLYPH* ConvertGlyph(FONT* font, TTGLYPH* glyph, uint32 flags,
+                      std::unique_ptr<GLYPH> into = nullptr);
   int CopyGlyphTTData(FONT* font, GLYPH* glyph, TTGLYPH* source, uint32 flags);
   void ImportDeviceWidths(FONT* font, uint32 flags);
   void ImportFontInfo(FONT* font, uint32 flags);

@@ -114,10 +114,17 @@ int TT_IMPORT::Build(FONT** fontp, TTImportProgress progress, uint32 flags) {
   if (!font->glyphs) font->glyphs = std::make_unique<GLYPHLIST>(1);
   font->glyphs->Reserve(count);
   const int32 named = PostNameCount(count);
+  // The glyph records are all made before any glyph's parts, so that they
+  // lie one after another in memory: the steps that then walk every glyph
+  // (names, classes, code points, the checks after reading) read them in
+  // order instead of touching a page of their own for each glyph.
+  std::vector<std::unique_ptr<GLYPH>> records(static_cast<size_t>(count));
+  for (std::unique_ptr<GLYPH>& r : records) r = std::make_unique<GLYPH>(1);
   bool cancelled = false;
   for (int32 i = 0; i < count && !cancelled; ++i) {
     TTGLYPH* source = glyf->Glyph(i);
-    GLYPH* glyph = source ? ConvertGlyph(font, source, flags) : nullptr;
+    GLYPH* glyph =
+        source ? ConvertGlyph(font, source, flags, std::move(records[size_t(i)])) : nullptr;
     if (glyph) {
       std::string name;
       if (source->postName && i < named) {

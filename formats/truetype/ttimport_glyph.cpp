@@ -166,7 +166,8 @@ bool TT_IMPORT::Decompose(TTGLYPH* g) {
   return true;
 }
 
-GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
+GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags,
+                               std::unique_ptr<GLYPH> into) {
   if (!g) return nullptr;
   const bool loadedHere = !g->resident && !g->decoded && g->kind != kTTGlyphEmpty;
   // A simple glyph decoded on demand is decoded into this import's work
@@ -180,7 +181,7 @@ GLYPH* TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
   if (g->error)
     Report("glyph " + std::to_string(index) + ": its data cannot be read; it is left empty");
 
-  GLYPH* glyph = new GLYPH(1);
+  GLYPH* glyph = into ? into.release() : new GLYPH(1);
   glyph->Metrics(0).x = ScaleValue(g->advanceWidth, scale);
   if (g->advanceHeight != 0) {
     glyph->vsb[0] = ScaleValue(double(g->yMax) + g->topSideBearing - g->advanceHeight, scale);
