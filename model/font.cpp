@@ -49,11 +49,19 @@ FONT::~FONT() {
 
 void FONT::DeleteAllGlyphs() {
   if (!glyphs) return;
-  // The hook may look at the font while it is told; each glyph goes after
-  // its own notice.
-  for (int32 i = 0; i < glyphs->count; ++i) {
-    NotifyGlyphRemoved(i);
-    glyphs->DeleteAt(i);
+  if (!changeHook) {
+    // Nobody to tell: the glyphs go last first, so that the heap mostly
+    // takes each freed block back at its free end instead of merging it into
+    // the free block below (the parts of a big font's glyphs lie in the
+    // order they were read).
+    for (int32 i = glyphs->count - 1; i >= 0; --i) glyphs->DeleteAt(i);
+  } else {
+    // The hook may look at the font while it is told; each glyph goes after
+    // its own notice.
+    for (int32 i = 0; i < glyphs->count; ++i) {
+      NotifyGlyphRemoved(i);
+      glyphs->DeleteAt(i);
+    }
   }
   glyphs->Clear();
   ClearNameIndex();

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
+#include <unordered_map>
 
 #include "model/encoding.h"
 #include "model/font.h"
@@ -363,8 +365,10 @@ int32 FONT::MapEncoding() {
   if (chartCellCount + n > 0) cellMap->At(chartCellCount + n - 1);
   for (int32 i = 0; i < cellMap->count; ++i) cellMap->items[i] = -1;
 
-  // First code of every name of the encoding.
-  std::unordered_map<std::string, int32> codeOf;
+  // First code of every name of the encoding. The keys view the encoding's
+  // own names, which stay put while the glyphs are mapped, so that looking a
+  // glyph's name up makes no copy of it.
+  std::unordered_map<std::string_view, int32> codeOf;
   for (int32 c = encoding->Count() - 1; c >= 0; --c) {
     const char* s = encoding->GetName(c);
     if (s) codeOf[s] = c;

@@ -144,15 +144,64 @@ inline int32 Delta(uint16 flags, const uint8*& q) {
   return d;
 }
 
+// What a point's flags make of its delta on one axis: a signed word, a
+// byte added, a byte subtracted or nothing, as a weight for the byte and
+// one for the word at the axis's place; and the bytes it takes.
+struct DeltaKind {
+  int8 byteFactor;
+  int8 wordFactor;
+  int8 bytes;
+};
+struct PointDeltas {
+  DeltaKind x, y;
+};
+constexpr DeltaKind MakeDeltaKind(uint32 isShort, uint32 same) {
+  if (isShort) return {int8(same ? 1 : -1), 0, 1};
+  return same ? DeltaKind{0, 0, 0} : DeltaKind{0, 1, 2};
+}
+// By flag byte.
+constexpr std::array<PointDeltas, 256> kPointDeltas = [] {
+  std::array<PointDeltas, 256> t{};
+  for (uint32 f = 0; f < 256; ++f)
+    t[f] = {MakeDeltaKind(f & TTPT_X_SHORT, f & TTPT_X_SAME),
+            MakeDeltaKind(f & TTPT_Y_SHORT, f & TTPT_Y_SAME)};
+  return t;
+}();
+
+// One delta of an axis at q, which moves past it, as Delta gives it but
+// without a branch on the flags: the byte and the word at q are both read
+// and the kind weighs them. Outlines mix their flags too irregularly for
+// branches on them to be foreseen. The caller knows that two bytes can be
+// read at q.
+inline int32 DeltaUnbranched(const DeltaKind& kind, const uint8*& q) {
+  const int32 byte = q[0];
+  const int32 word = int16(uint16(byte << 8 | q[1]));
+  q += kind.bytes;
+  return byte * kind.byteFactor + word * kind.wordFactor;
+}
+
 // Both axes at once, the x deltas from xs and the y deltas from ys, when
-// every coordinate byte is known to be there.
-void ReadBothAxes(std::vector<TTPoint>& points, const uint8* xs, const uint8* ys) {
+// every coordinate byte is known to be there; end is the end of the bytes
+// that may be read.
+void ReadBothAxes(std::vector<TTPoint>& points, const uint8* xs, const uint8* ys,
+                  const uint8* end) {
   int16 x = 0, y = 0;
-  for (TTPoint& p : points) {
-    x = int16(x + Delta<TTPT_X_SHORT, TTPT_X_SAME>(p.flags, xs));
-    y = int16(y + Delta<TTPT_Y_SHORT, TTPT_Y_SAME>(p.flags, ys));
-    p.x = x;
-    p.y = y;
+  TTPoint* p = points.data();
+  TTPoint* const last = p + points.size();
+  // The x deltas lie before the y deltas: while two bytes are left at ys,
+  // they are left at xs too.
+  for (; p != last && end - ys >= 2; ++p) {
+    const PointDeltas& kinds = kPointDeltas[p->flags & 0xFF];
+    x = int16(x + DeltaUnbranched(kinds.x, xs));
+    y = int16(y + DeltaUnbranched(kinds.y, ys));
+    p->x = x;
+    p->y = y;
+  }
+  for (; p != last; ++p) {
+    x = int16(x + Delta<TTPT_X_SHORT, TTPT_X_SAME>(p->flags, xs));
+    y = int16(y + Delta<TTPT_Y_SHORT, TTPT_Y_SAME>(p->flags, ys));
+    p->x = x;
+    p->y = y;
   }
 }
 
@@ -269,7 +318,7 @@ void TTGLYPH::CopyFrom(const TTGLYPH& constSrc) {
   fileOffset = src.fileOffset;
   fileLength = src.fileLength;
   glyphIndex = src.glyphIndex;
-  postName.reset(src.postName ? new TTPostName(*src.postName) : nullptr);
+  postName = src.postName;
   unitsPerEm = src.unitsPerEm;
   advanceWidth = src.advanceWidth;
   leftSideBearing = src.leftSideBearing;
@@ -311,19 +360,19 @@ glyfTABLE* TTGLYPH::Table() const { return parent ? parent->AsGlyphTable() : nul
 
 void TTGLYPH::SetPostIndex(int32 index) {
   state = kTTChanged;
-  if (!postName) postName = std::make_unique<TTPostName>();
+  if (!postName) postName.emplace();
   postName->SetIndex(index);
 }
 
 void TTGLYPH::SetPostName(const char* text) {
   state = kTTChanged;
-  if (!postName) postName = std::make_unique<TTPostName>();
+  if (!postName) postName.emplace();
   postName->SetName(text);
 }
 
 void TTGLYPH::SetPostName(const uint8* bytes, int32 n) {
   state = kTTChanged;
-  if (!postName) postName = std::make_unique<TTPostName>();
+  if (!postName) postName.emplace();
   postName->SetName(bytes, n);
 }
 
@@ -472,7 +521,7 @@ int32 TTGLYPH::DecodeSimple(BinReader& r, std::vector<uint16>& ends, std::vector
   if (xBytes + yBytes <= r.Left()) {
     // Every coordinate is there: both axes in one walk, without checking
     // each byte.
-    ReadBothAxes(pts, r.Here(), r.Here() + xBytes);
+    ReadBothAxes(pts, r.Here(), r.Here() + xBytes, r.Here() + r.Left());
     r.Skip(xBytes + yBytes);
     return 0;
   }

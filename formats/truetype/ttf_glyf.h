@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "formats/truetype/ttf_object.h"
@@ -102,7 +103,9 @@ class TTGLYPH : public TTStreamed {
   uint32 fileOffset = 0;
   uint32 fileLength = 0;
   uint16 glyphIndex = 0;
-  std::unique_ptr<TTPostName> postName;
+  // Held in the glyph itself: every glyph read gets one, and a font of many
+  // glyphs would make as many blocks of them.
+  std::optional<TTPostName> postName;
   uint16 unitsPerEm = 2048;
   uint16 advanceWidth = 0;
   int16 leftSideBearing = 0;

@@ -250,7 +250,7 @@ void OS2TABLE::ComputeMetrics() {
     int64 w = 0, s = 0;
     for (int32 i = 0; i < count; ++i) {
       TTGLYPH* g = glyph(i);
-      if (g->postName == nullptr) continue;
+      if (!g->postName) continue;
       const int32 weight = WeightOf(g->postName->GetName());
       w += weight;
       s += int64(g->advanceWidth) * weight;

@@ -128,7 +128,10 @@ class TT_IMPORT {
   int ImportBitmaps(FONT* font, bool replace);
 
   // ---- Steps of Build ----
-  std::unique_ptr<GLYPH> ConvertGlyph(FONT* font, TTGLYPH* glyph, uint32 flags);
+  // The glyph converted into `into` (a new one-master glyph), or into a
+  // glyph of its own when none is given.
+  std::unique_ptr<GLYPH> ConvertGlyph(FONT* font, TTGLYPH* glyph, uint32 flags,
+                                      std::unique_ptr<GLYPH> into = nullptr);
   int CopyGlyphTTData(FONT* font, GLYPH* glyph, TTGLYPH* source, uint32 flags);
   void ImportDeviceWidths(FONT* font, uint32 flags);
   void ImportFontInfo(FONT* font, uint32 flags);

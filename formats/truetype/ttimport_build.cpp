@@ -112,10 +112,23 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   if (!font->glyphs) font->glyphs = std::make_unique<GLYPHLIST>(1);
   font->glyphs->Reserve(count);
   const int32 named = PostNameCount(count);
+  // The glyph records are made a batch at a time before the parts of the
+  // batch's glyphs, so that they lie one after another in memory: the steps
+  // that then walk every glyph (names, classes, code points, the checks
+  // after reading) read them in order instead of touching a page of their
+  // own for each glyph. A batch is small enough to be still at hand when its
+  // glyphs are converted.
+  constexpr int32 kRecordBatch = 256;
+  std::vector<std::unique_ptr<GLYPH>> records(kRecordBatch);
   bool cancelled = false;
   for (int32 i = 0; i < count && !cancelled; ++i) {
+    if (i % kRecordBatch == 0)
+      for (int32 k = 0; k < kRecordBatch && i + k < count; ++k)
+        records[size_t(k)] = std::make_unique<GLYPH>(1);
     TTGLYPH* source = glyf->Glyph(i);
-    std::unique_ptr<GLYPH> glyph = source ? ConvertGlyph(font, source, flags) : nullptr;
+    std::unique_ptr<GLYPH> glyph =
+        source ? ConvertGlyph(font, source, flags, std::move(records[size_t(i % kRecordBatch)]))
+               : nullptr;
     if (glyph) {
       std::string name;
       if (source->postName && i < named) {

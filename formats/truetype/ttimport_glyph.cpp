@@ -166,7 +166,8 @@ bool TT_IMPORT::Decompose(TTGLYPH* g) {
   return true;
 }
 
-std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags) {
+std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags,
+                                              std::unique_ptr<GLYPH> into) {
   if (!g) return nullptr;
   const bool loadedHere = !g->resident && !g->decoded && g->kind != kTTGlyphEmpty;
   // A simple glyph decoded on demand is decoded into this import's work
@@ -180,7 +181,7 @@ std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 fl
   if (g->error)
     Report("glyph " + std::to_string(index) + ": its data cannot be read; it is left empty");
 
-  auto made = std::make_unique<GLYPH>(1);
+  std::unique_ptr<GLYPH> made = into ? std::move(into) : std::make_unique<GLYPH>(1);
   GLYPH* glyph = made.get();
   glyph->Metrics(0).x = ScaleValue(g->advanceWidth, scale);
   if (g->advanceHeight != 0) {

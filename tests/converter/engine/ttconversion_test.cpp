@@ -429,7 +429,7 @@ std::unique_ptr<TTF> SmallFont(bool emptyControls) {
     TTGLYPH* g = font->GetGlyph(i);
     g->kind = kTTGlyphSimple;
     g->advanceWidth = 500;
-    g->postName = std::make_unique<TTPostName>();
+    g->postName.emplace();
     g->postName->SetName(("g" + std::to_string(i)).c_str());
   }
   if (emptyControls) {

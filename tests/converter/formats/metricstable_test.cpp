@@ -43,7 +43,7 @@ std::unique_ptr<TTF> SmallFont() {
   font->Head()->yMin = -410;
   font->Glyf()->CreateGlyphs(3);
   for (int i = 0; i < 3; i++) {
-    font->Glyf()->Glyph(i)->postName = std::make_unique<TTPostName>();
+    font->Glyf()->Glyph(i)->postName.emplace();
     font->Glyf()->Glyph(i)->postName->SetName(i == 0 ? "A" : i == 1 ? ".notdef" : "B");
   }
   font->Glyf()->Glyph(1)->advanceWidth = 1229;

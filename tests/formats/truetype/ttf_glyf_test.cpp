@@ -124,6 +124,36 @@ TEST(TTGLYPH, DeltasUseTheShortestForm) {
   EXPECT_EQ(g.points[3].flags & 0x37, 0x01 | 0x10 | 0x04);  // one byte, negative
 }
 
+// Every kind of delta on both axes (a word, a byte added, a byte taken
+// away, none), with the glyph's bytes ending right after the last
+// coordinate and with bytes to spare after it: the same points either way.
+TEST(TTGLYPH, DeltasOfEveryKindDecode) {
+  std::vector<uint8> bytes = Be16({1, -1000, -1000, 1000, 1000, 5, 0});
+  // flags: x word, y +byte; x -byte, y same; off-curve x same, y word;
+  // x +byte, y -byte; x word, y word; x same, y same.
+  for (uint8 f : {0x25, 0x23, 0x10, 0x17, 0x01, 0x31}) bytes.push_back(f);
+  for (uint8 b : {0x01, 0x2C, 0x07, 0xFF, 0xFF, 0xFE}) bytes.push_back(b);  // x
+  for (uint8 b : {0x05, 0xFC, 0x18, 0x01, 0x00, 0x02}) bytes.push_back(b);  // y
+  const int xs[] = {300, 293, 293, 548, 546, 546};
+  const int ys[] = {5, 5, -995, -996, -994, -994};
+  for (int spare : {0, 1, 2, 8}) {
+    std::vector<uint8> data = bytes;
+    data.insert(data.end(), size_t(spare), uint8(0xAA));
+    TTGLYPH g;
+    ASSERT_EQ(Decode(g, data), 0) << spare;
+    ASSERT_EQ(g.PointCount(), 6) << spare;
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_EQ(g.points[size_t(i)].x, xs[i]) << spare << " " << i;
+      EXPECT_EQ(g.points[size_t(i)].y, ys[i]) << spare << " " << i;
+      EXPECT_EQ(g.points[size_t(i)].flags & 1, i == 2 ? 0 : 1) << spare << " " << i;
+    }
+  }
+  // One coordinate byte short: refused.
+  bytes.pop_back();
+  TTGLYPH cut;
+  EXPECT_EQ(Decode(cut, bytes), TTERR_SHORT);
+}
+
 TEST(TTGLYPH, DecodingChecksContoursAndBox) {
   struct Case {
     int contours;
