@@ -9,11 +9,11 @@
 // number, and at a type id outside 0..34; what was read before stays.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "actions/action.h"
-#include "model/exarray.h"
 
 // The current program.
 extern std::vector<std::unique_ptr<ACTION_BASE>> ProgramActions;

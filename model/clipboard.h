@@ -41,7 +41,6 @@ class CLIPBOARD {
   GLYPHLIST glyphs;              // in collection order
   EXARRAY<int32> sources;        // per glyph: the value the copying command gave
   std::vector<std::unique_ptr<char[]>> names;  // names that references point to
-  int32 ownsGlyphs = 1;          // Clear deletes the glyphs
   EXARRAY<int32> entryToGlyph;   // after Read: last block entry of a glyph -> its position
   EXARRAY<int32> placedAt;       // filled by the paster: position -> index in the target font
   EXARRAY<GLYPH*> crossRefs;     // glyphs with references of 100000 and above
@@ -56,10 +55,10 @@ class CLIPBOARD {
   // Appends a copy of the glyph; the number of glyphs now held.
   int32 AddGlyph(const GLYPH* glyph, int32 source);
 
-  // The collection block of the glyphs copied from source (a new C-heap
-  // block of *length bytes); null without a source font. Rewrites the
-  // record: decomposed copies join it, references become the block's form.
-  // Called once.
+  // The collection block of the glyphs copied from source (a new block of
+  // *length bytes); null without a source font.
+  // Rewrites the record: decomposed copies join it, references become the
+  // block's form. Called once.
   HEAPBYTES Write(int32* length, uint32 token, const FONT* source);
   // The header of a block of either form; false when it is not one.
   static bool ReadHeader(const uint8* block, int32 length, CLIPHEADER* header);
@@ -89,7 +88,7 @@ class CLIPBOARD {
   // The entry record of one glyph (Write and Read use these).
   static void WriteEntry(BYTESTREAM* s, const GLYPH* glyph, int32 source);
   // A new glyph, or null when the entry does not read completely.
-  static GLYPH* ReadEntry(BYTESTREAM* s, int32* source);
+  static std::unique_ptr<GLYPH> ReadEntry(BYTESTREAM* s, int32* source);
 
   // The collection on the system clipboard as "KV4 Glyph Collection".
   bool PutOnSystemClipboard(const FONT* source);

@@ -40,7 +40,7 @@ void Kern(GLYPH* g, int32 right, int16 value) {
 
 struct Block {
   HEAPBYTES bytes;
-  uint8* data = nullptr;  // bytes.get()
+  uint8* data = nullptr;
   int32 length = 0;
 };
 
@@ -66,7 +66,7 @@ std::vector<int32> Paste(FONT& to, const Block& block, bool* ok = nullptr) {
     *clip.placedAt.At(p) = index;
     placed.push_back(index);
   }
-  clip.ownsGlyphs = 0;  // the font has them now
+  clip.glyphs.Clear();  // the font has them now
   clip.FixCrossRefs();
   clip.Clear();
   return placed;
