@@ -54,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::remove(again.c_str());
   }
-  delete font;
   // libFuzzer ends without running exit handlers: leave nothing behind.
   std::remove(path.c_str());
   return 0;
