@@ -55,8 +55,9 @@ struct FONTLISTITEM {
   int SwapIn();
   // Frees the texts, deletes the font and removes the swap file.
   void Destroy();
-  // Gives the font up to a new owner: the item keeps no font (and reads
-  // none back). Null when it holds none in memory.
+  // Gives the font held in memory up to a new owner (null when there is
+  // none), for an item about to be removed: what it still has is as if
+  // swapped out.
   std::unique_ptr<FONT> ReleaseFont();
 };
 

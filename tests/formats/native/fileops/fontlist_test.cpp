@@ -146,6 +146,24 @@ TEST_F(FontListTest, ItemsWithoutFonts) {
   list.NoteSaved(5);  // outside the list: nothing
 }
 
+TEST_F(FontListTest, ARemovedItemLeavesAReleasedFontAlone) {
+  FONTLIST list;
+  list.AddFont(Named("F0"), nullptr);
+  list.AddFont(Named("F1"), nullptr);
+  std::unique_ptr<FONT> taken = list.items[0].ReleaseFont();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(list.items[0].font.get(), nullptr);
+  EXPECT_EQ(list.items[0].flags, 0);
+  list.RemoveFont(0);
+  // The font outlives its item, which deleted nothing of it.
+  EXPECT_STREQ(taken->info.font_name.get(), "F0");
+  EXPECT_EQ(taken->GlyphCount(), 1);
+  EXPECT_STREQ(list.GetFont(0)->info.font_name.get(), "F1");
+  // An item swapped out has no font in memory to give.
+  ASSERT_EQ(list.items[0].SwapOut(), 1);
+  EXPECT_EQ(list.items[0].ReleaseFont(), nullptr);
+}
+
 TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   FONTLIST list;
   list.limit = 2;
