@@ -327,9 +327,9 @@ void FMAIN::OnFontAppended(const QString& path) {
 }
 
 void FMAIN::NewFont() {
-  auto* font = new FONT(true);
+  auto font = std::make_unique<FONT>(true);
   font->MapEncoding();
-  g_fontList.AddFont(font, nullptr);
+  g_fontList.AddFont(std::move(font), nullptr);
   OnFontAppended(QString());
   NewFontWindow();
 }
@@ -586,7 +586,7 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
         case QUERY_ISOPENFONT:
           for (int32 i = 0; i < g_fontList.Count(); ++i)
             if (g_fontList.items[size_t(i)].font &&
-                PtrParam(g_fontList.items[size_t(i)].font) == lparam)
+                PtrParam(g_fontList.items[size_t(i)].font.get()) == lparam)
               return 1;
           return 0;
         case QUERY_CELLSELECTION: {
@@ -605,7 +605,8 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
     case UM_COMMAND:
       if (int(wparam) == CMD_ADDFONT) {
         if (FONT* font = ParamPtr<FONT>(lparam)) {
-          g_fontList.AddFont(font, nullptr);
+          // The message hands the font over.
+          g_fontList.AddFont(std::unique_ptr<FONT>(font), nullptr);
           OnMessage(UM_FONTADDED, 0, 0);
         }
         return 0;

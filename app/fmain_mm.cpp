@@ -81,7 +81,7 @@ int CMainCommands::ApplyGenerateInstance(const WEIGHTVECTOR& weights) {
   wv.Assign(&weights);
   std::unique_ptr<FONT> instance = font->MakeInstance(&wv, true);
   if (!instance) return -1;
-  g_fontList.AddFont(instance.release(), nullptr);
+  g_fontList.AddFont(std::move(instance), nullptr);
   const int index = g_fontList.Count() - 1;
   g_fontList.current = index;
   frame_->OnFontAppended(QString());

@@ -150,7 +150,7 @@ SUBJECT* CjkSubject() {
     FONTLIST list;
     list.interactive = 0;
     int error = 0;
-    s->font.reset(list.ReadFontFile(sysfiles::kVLGothic, &error));
+    s->font = list.ReadFontFile(sysfiles::kVLGothic, &error);
     if (!s->font) return s;
     s->upm = s->font->info.upm;
     std::vector<std::pair<int, GLYPH*>> ideographs;
@@ -186,7 +186,7 @@ SUBJECT* TwoMasterSubject() {
     FONTLIST list;
     list.interactive = 0;
     int error = 0;
-    s->font.reset(list.ReadFontFile(sysfiles::kDejaVuSans, &error));
+    s->font = list.ReadFontFile(sysfiles::kDejaVuSans, &error);
     if (!s->font) return s;
     s->upm = s->font->info.upm;
     int32 index = -1;

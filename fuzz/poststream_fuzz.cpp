@@ -28,9 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (post.IsGood()) {
       std::istream in(post.Buffer());
       T1ISTREAM reader(&in, path.c_str());
-      FONT* font = nullptr;
-      reader.ReadFont(&font, nullptr, 0);
-      delete font;
+      std::unique_ptr<FONT> font;
+      reader.ReadFont(font, nullptr, 0);
     }
   } catch (const MAC_ERROR&) {
   }

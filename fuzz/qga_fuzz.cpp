@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = ScratchPath(".qga");
   static const std::string again = ScratchPath(".qgf");
   if (!WriteFile(path, data, size)) return 0;
-  FONT* font = nullptr;
+  std::unique_ptr<FONT> font;
   int ok;
   {
     OPENSTREAM in(path.c_str());
@@ -44,19 +44,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (ok) {
     {
       SAVESTREAM out(again.c_str());
-      out.WriteFont(font, nullptr);
+      out.WriteFont(font.get(), nullptr);
     }
-    FONT* back = nullptr;
-    FONT* second = nullptr;
+    std::unique_ptr<FONT> back;
+    std::unique_ptr<FONT> second;
     {
       OPENSTREAM in(again.c_str());
       in.ReadFont(&back, &second, 0);
     }
-    delete back;
-    delete second;
     std::remove(again.c_str());
   }
-  delete font;
   // libFuzzer ends without running exit handlers: leave nothing behind.
   std::remove(path.c_str());
   return 0;

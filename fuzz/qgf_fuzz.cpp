@@ -31,8 +31,8 @@ bool WriteFile(const std::string& path, const uint8_t* data, size_t size) {
 }
 
 void ReadOnce(const std::string& path, int options, bool writeBack) {
-  FONT* font = nullptr;
-  FONT* second = nullptr;
+  std::unique_ptr<FONT> font;
+  std::unique_ptr<FONT> second;
   int ok;
   {
     OPENSTREAM in(path.c_str());
@@ -42,13 +42,11 @@ void ReadOnce(const std::string& path, int options, bool writeBack) {
     const std::string again = ScratchPath(".again");
     {
       SAVESTREAM out(again.c_str());
-      out.WriteFont(font, second);
+      out.WriteFont(font.get(), second.get());
     }
     ReadOnce(again, 0, false);
     std::remove(again.c_str());
   }
-  delete font;
-  delete second;
 }
 
 const std::string& InputPath() {

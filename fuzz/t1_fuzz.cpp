@@ -31,9 +31,8 @@ void ReadWhole(const std::string& bytes) {
   }
   std::istringstream in(bytes, std::ios::in | std::ios::binary);
   T1ISTREAM r(&in, "fuzz.pfb");
-  FONT* font = nullptr;
-  r.ReadFont(&font, nullptr, 0);
-  delete font;
+  std::unique_ptr<FONT> font;
+  r.ReadFont(font, nullptr, 0);
 }
 
 std::string Segment(uint8 type, const std::string& body) {
@@ -82,14 +81,13 @@ void Interpret(const uint8* data, size_t size) {
     for (size_t i = 0; i < subrs.size(); ++i) {
       r.subrs.push_back(SUBRENTRY{uint16(i), subrs[i]});
     }
-    GLYPH* g = nullptr;
-    r.InterpretGlyph(data, uint32(size), 0, masters, &g);
+    std::unique_ptr<GLYPH> g;
+    r.InterpretGlyph(data, uint32(size), 0, masters, g);
     if (g) {
       g->RetractedCurvesToLines();
       g->UpdateNodeFlags(nullptr);
       g->CheckHintsValid();
     }
-    delete g;
   }
 }
 

@@ -442,13 +442,12 @@ int CONVERTER_TREES::DescribeType1(const std::string& path, int32 section,
 
 int CONVERTER_TREES::DescribeNativeFont(const std::string& path,
                                         std::unique_ptr<SOURCE_FONT_ITEM>* out) {
-  FONT* read = nullptr;
+  std::unique_ptr<FONT> font;
   int ok = 0;
   {
     OPENSTREAM in(path.c_str());
-    ok = in.ReadFont(&read, nullptr, 0);
+    ok = in.ReadFont(&font, nullptr, 0);
   }
-  std::unique_ptr<FONT> font(read);
   if (!ok || !font) return 0;
   const FONTINFO& fi = font->info;
   auto item = std::make_unique<SOURCE_FONT_ITEM>();

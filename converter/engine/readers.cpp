@@ -107,10 +107,9 @@ void CompleteType1Font(FONT* font, bool typoLineGap, bool decomposeBeforeUnicode
 std::unique_ptr<FONT> ReadPCType1(const std::string& path) {
   T1ISTREAM reader(path.c_str());
   if (reader.Failed()) return nullptr;
-  FONT* raw = nullptr;
-  const int ok = reader.ReadFont(&raw, nullptr, 0);
+  std::unique_ptr<FONT> font;
+  const int ok = reader.ReadFont(font, nullptr, 0);
   g_lastType1Status = reader.error;
-  std::unique_ptr<FONT> font(raw);
   if (!ok || !font) return nullptr;
   if (font->LoadMetricsFiles(path.c_str(), -1) == -1)
     AutoDimensionsAll(font.get());
@@ -132,10 +131,9 @@ std::unique_ptr<FONT> ReadMacType1(const std::string& lwfnPath, const std::strin
   std::istream in(post.Buffer());
   T1ISTREAM reader(&in, lwfnPath.c_str());
   if (reader.Failed()) return nullptr;
-  FONT* raw = nullptr;
-  const int ok = reader.ReadFont(&raw, nullptr, 0);
+  std::unique_ptr<FONT> font;
+  const int ok = reader.ReadFont(font, nullptr, 0);
   g_lastType1Status = reader.error;
-  std::unique_ptr<FONT> font(raw);
   if (!ok || !font) return nullptr;
 
   int h = -1;
@@ -221,11 +219,8 @@ std::unique_ptr<FONT> ReadMacTrueType(const std::string& suitcasePath, bool impo
 std::unique_ptr<FONT> ReadNativeFont(const std::string& path) {
   OPENSTREAM stream(path.c_str());
   if (!stream.Good() || stream.error != kNativeReadOK) return nullptr;
-  FONT* raw = nullptr;
-  FONT* second = nullptr;
-  const int ok = stream.ReadFont(&raw, &second, 0);
-  delete second;
-  std::unique_ptr<FONT> font(raw);
+  std::unique_ptr<FONT> font;
+  const int ok = stream.ReadFont(&font, nullptr, 0);
   if (!ok || !font) return nullptr;
   font->GenerateUnicodes(false);
   font->MapUnicodeRange(0, 255, nullptr);

@@ -187,10 +187,10 @@ int ReadMultipleMaster(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONT* 
   design->axisCount = blnd.axes;
   for (int a = 0; a < blnd.axes; ++a) {
     const BLND_AXIS& src = blnd.axis[size_t(a)];
-    auto* axis = new MM_AXIS(src.name.substr(0, sizeof(MM_AXIS::name) - 1).c_str());
+    auto axis = std::make_unique<MM_AXIS>(src.name.substr(0, sizeof(MM_AXIS::name) - 1).c_str());
     CopyText(axis->type, sizeof axis->type, src.type.substr(0, 63), false);
     CopyText(axis->shortName, sizeof axis->shortName, src.label, true);
-    design->axes[a].reset(axis);
+    design->axes[a] = std::move(axis);
     design->mapCount[a] = int32(src.map.size());
     for (size_t i = 0; i < src.map.size(); ++i) {
       design->designMap[a][i][0] = src.map[i].first;

@@ -252,11 +252,11 @@ int WriteOldGlyphGroup(TAGSTREAMO& out, int32 openTag, GLYPH* g) {
 // ---------------------------------------------------------------------------
 // Reading
 
-int ReadGlyphStream(TAGSTREAMI& in, uint32 n, GLYPH** glyph) {
-  *glyph = new GLYPH(1);
+int ReadGlyphStream(TAGSTREAMI& in, uint32 n, std::unique_ptr<GLYPH>& glyph) {
+  glyph = std::make_unique<GLYPH>(1);
   BYTESTREAM view;
   if (!in.ReadPayload(n, &view)) return 0;
-  if (!(*glyph)->ReadStream(&view)) return 0;
+  if (!glyph->ReadStream(&view)) return 0;
   return in.Good();
 }
 
@@ -365,21 +365,21 @@ namespace {
 
 // The state of one old-form group being read.
 struct OldGroup {
-  GLYPH** glyph;
+  std::unique_ptr<GLYPH>& glyph;
   bool outlineSet = false;
   int32 expectedNodes = -1;
 
   GLYPH* Make(int masters) {
-    *glyph = new GLYPH(masters);
-    return *glyph;
+    glyph = std::make_unique<GLYPH>(masters);
+    return glyph.get();
   }
   GLYPHHINTS* Hints() {
-    GLYPH* g = *glyph;
+    GLYPH* g = glyph.get();
     if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     return g->hints.get();
   }
   GLYPHGUIDES* Guides() {
-    GLYPH* g = *glyph;
+    GLYPH* g = glyph.get();
     if (!g->guides) g->guides = std::make_unique<GLYPHGUIDES>(g->masters);
     return g->guides.get();
   }
@@ -400,7 +400,7 @@ int ReadGroupOutline(TAGSTREAMI& in, uint32 n, OldGroup& group) {
   if (!in.ReadPayload(n, &view)) return 0;
   CONTOUR outline(1);
   if (!outline.Read(view)) return 0;
-  GLYPH* g = *group.glyph;
+  GLYPH* g = group.glyph.get();
   if (!g) g = group.Make(outline.masters);
   if (outline.masters != g->masters) return 0;
   g->TakeData(&outline);
@@ -409,7 +409,7 @@ int ReadGroupOutline(TAGSTREAMI& in, uint32 n, OldGroup& group) {
 }
 
 int ReadGroupHints(TAGSTREAMI& in, uint32 n, OldGroup& group, int dir) {
-  GLYPH* g = *group.glyph;
+  GLYPH* g = group.glyph.get();
   const uint32 entry = 4u * uint32(g->masters);
   if (n % entry != 0) return 0;
   std::unique_ptr<uint8[]> bytes;
@@ -429,7 +429,7 @@ int ReadGroupHints(TAGSTREAMI& in, uint32 n, OldGroup& group, int dir) {
 }
 
 int ReadGroupGuides(TAGSTREAMI& in, uint32 n, OldGroup& group, int dir) {
-  GLYPH* g = *group.glyph;
+  GLYPH* g = group.glyph.get();
   const uint32 entry = 2u * uint32(g->masters);
   if (n % entry != 0) return 0;
   std::unique_ptr<uint8[]> bytes;
@@ -446,7 +446,7 @@ int ReadGroupGuides(TAGSTREAMI& in, uint32 n, OldGroup& group, int dir) {
 }
 
 int ReadGroupRecord(TAGSTREAMI& in, int32 tag, uint32 n, OldGroup& group) {
-  GLYPH* g = *group.glyph;
+  GLYPH* g = group.glyph.get();
   BYTESTREAM view;
   switch (tag) {
     case kGroupMasters:
@@ -544,8 +544,8 @@ int ReadGroupRecord(TAGSTREAMI& in, int32 tag, uint32 n, OldGroup& group) {
 
 }  // namespace
 
-int ReadOldGlyphGroup(TAGSTREAMI& in, GLYPH** glyph) {
-  *glyph = nullptr;
+int ReadOldGlyphGroup(TAGSTREAMI& in, std::unique_ptr<GLYPH>& glyph) {
+  glyph.reset();
   OldGroup group{glyph};
   int32 tag;
   uint32 n;
@@ -581,7 +581,7 @@ int ReadOldGlyphGroup(TAGSTREAMI& in, GLYPH** glyph) {
     }
     if (!ReadGroupRecord(in, tag, n, group)) return 0;
   }
-  GLYPH* g = *glyph;
+  GLYPH* g = glyph.get();
   // A node count given up front must match the outline that came.
   if (group.expectedNodes >= 0 && group.expectedNodes != g->count) return 0;
   return 1;

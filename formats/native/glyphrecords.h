@@ -7,6 +7,8 @@
 // (nodes, hints, components, pairs) is counted by the bytes that carry it.
 #pragma once
 
+#include <memory>
+
 #include "model/base.h"
 
 class GLYPH;
@@ -29,17 +31,17 @@ int WriteGlyphRecords(TAGSTREAMO& out, GLYPH* glyph);
 int WriteOldGlyphGroup(TAGSTREAMO& out, int32 openTag, GLYPH* glyph);
 
 // Reads record 2001 of length n: a new glyph filled from its glyph stream
-// goes to *glyph (the caller owns it, also on failure). 1 on success.
-int ReadGlyphStream(TAGSTREAMI& in, uint32 n, GLYPH** glyph);
+// goes to glyph (also on failure). 1 on success.
+int ReadGlyphStream(TAGSTREAMI& in, uint32 n, std::unique_ptr<GLYPH>& glyph);
 
 // Reads one extension record of length n into the current glyph; a glyph of
 // null fails. 1 on success.
 int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* glyph);
 
 // Reads an old-form glyph group after its opening record up to and
-// including 1231. The glyph built goes to *glyph (the caller owns it, also
-// on failure). 1 on success.
-int ReadOldGlyphGroup(TAGSTREAMI& in, GLYPH** glyph);
+// including 1231. The glyph built goes to glyph (also on failure). 1 on
+// success.
+int ReadOldGlyphGroup(TAGSTREAMI& in, std::unique_ptr<GLYPH>& glyph);
 
 // Number of Unicode values of a glyph.
 int UnicodeCount(const GLYPH* glyph);

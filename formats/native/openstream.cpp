@@ -124,7 +124,8 @@ int OPENSTREAM::ReadBlock(uint32 n, std::vector<uint8>* block) {
 // ---------------------------------------------------------------------------
 // ReadFont
 
-int OPENSTREAM::ReadFont(FONT** font, FONT** second, int options) {
+int OPENSTREAM::ReadFont(std::unique_ptr<FONT>* font, std::unique_ptr<FONT>* second,
+                         int options) {
   error = kNativeReadOK;
   recordTag = -1;
   const int ok = ReadFontRecords(font, second, options);
@@ -132,22 +133,14 @@ int OPENSTREAM::ReadFont(FONT** font, FONT** second, int options) {
   return ok;
 }
 
-int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
+int OPENSTREAM::ReadFontRecords(std::unique_ptr<FONT>* font, std::unique_ptr<FONT>* second,
+                                int options) {
   if (!font) return 0;
-  if (!*font) *font = new FONT(true);
-  FONT* f = *font;
+  if (!*font) *font = std::make_unique<FONT>(true);
+  FONT* f = font->get();
   // A second font that the caller does not take is read and dropped.
   std::unique_ptr<FONT> dropped;
-  FONT* droppedSlot = nullptr;
-  if (!second) second = &droppedSlot;
-  struct Drop {
-    FONT** slot;
-    std::unique_ptr<FONT>* holder;
-    bool own;
-    ~Drop() {
-      if (own) holder->reset(*slot);
-    }
-  } drop{second, &dropped, second == &droppedSlot};
+  if (!second) second = &dropped;
   current = nullptr;
   swapFile = (options & kReadSwapFile) != 0;
   invertImages = 0;
@@ -179,8 +172,8 @@ int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
         ok = Skip(n) && ReadEncodingBlock(f, true);
         break;
       case kSecondEncodingBlock:
-        if (!*second) *second = new FONT(true);
-        ok = Skip(n) && ReadEncodingBlock(*second, true);
+        if (!*second) *second = std::make_unique<FONT>(true);
+        ok = Skip(n) && ReadEncodingBlock(second->get(), true);
         break;
       case kDesignBlock:
         if (options & kReadRefuseDesign) return Fail(kNativeReadRefused);
@@ -196,14 +189,15 @@ int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
       case kGroupSecondFont: {
         FONT* target = f;
         if (tag == kGroupSecondFont) {
-          if (!*second) *second = new FONT(true);
-          target = *second;
+          if (!*second) *second = std::make_unique<FONT>(true);
+          target = second->get();
         }
         if (!Skip(n)) return 0;
-        GLYPH* g = nullptr;
-        ok = qgf::ReadOldGlyphGroup(*this, &g);
-        if (g && !AppendGlyph(target, g)) return 0;
-        current = g;
+        std::unique_ptr<GLYPH> g;
+        ok = qgf::ReadOldGlyphGroup(*this, g);
+        GLYPH* read = g.get();
+        if (g && !AppendGlyph(target, std::move(g))) return 0;
+        current = read;
         break;
       }
       case kFontGuides: {
@@ -247,10 +241,11 @@ int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
         current = nullptr;
         break;
       case kGlyphStream: {
-        GLYPH* g = nullptr;
-        ok = qgf::ReadGlyphStream(*this, n, &g);
-        if (g && !AppendGlyph(f, g)) return 0;
-        current = g;
+        std::unique_ptr<GLYPH> g;
+        ok = qgf::ReadGlyphStream(*this, n, g);
+        GLYPH* read = g.get();
+        if (g && !AppendGlyph(f, std::move(g))) return 0;
+        current = read;
         break;
       }
       default:
@@ -267,13 +262,13 @@ int OPENSTREAM::ReadFontRecords(FONT** font, FONT** second, int options) {
   return Good() ? 1 : 0;
 }
 
-int OPENSTREAM::AppendGlyph(FONT* font, GLYPH* glyph) {
+int OPENSTREAM::AppendGlyph(FONT* font, std::unique_ptr<GLYPH> glyph) {
   if (font->GlyphCount() >= kMaxReadSlots) {
-    delete glyph;
     current = nullptr;
     return 0;
   }
-  font->glyphs->Append(&glyph, 1);
+  GLYPH* appended = glyph.release();
+  font->glyphs->Append(&appended, 1);
   return 1;
 }
 

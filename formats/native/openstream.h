@@ -4,14 +4,15 @@
 // against the file and against the field it fills, counts are bounded by the
 // bytes that carry them, and references between records (components,
 // kerning partners, the collection) are checked once all glyphs are read.
-// A file that cannot be read whole gives 0; the fonts built so far stay with
-// the caller, who deletes them.
+// A file that cannot be read whole gives 0; the fonts built so far stay in
+// the caller's owners.
 //
 // Work budget, linear in the file size: every record is read or skipped
 // once (tagstream.h), and what it makes is bounded by its own bytes;
 // references are checked in one pass over the glyphs after the read.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "formats/native/tagstream.h"
@@ -35,12 +36,13 @@ class OPENSTREAM : public TAGSTREAMI {
   ~OPENSTREAM() override;
 
   // 1 when the whole file was read and the stream is good at its end
-  // marker, else 0. A null *font is replaced by a new font with the standard
+  // marker, else 0. An empty *font receives a new font with the standard
   // encoding first; *second receives a new font when the file holds a
-  // second one (callers pass it null and delete what they get). The option
+  // second one (callers pass it empty; without second, a second font is
+  // read and dropped). The option
   // qgf::kReadRefuseDesign (8) refuses files with a multiple-master block;
   // qgf::kReadSwapFile reads a swap file of the open-font list.
-  int ReadFont(FONT** font, FONT** second, int options);
+  int ReadFont(std::unique_ptr<FONT>* font, std::unique_ptr<FONT>* second, int options);
 
   // After a read that gave 0, error (NATIVE_READ_ERRORS, tagstream.h) and
   // ErrorMessage() say why and in which record.
@@ -51,9 +53,9 @@ class OPENSTREAM : public TAGSTREAMI {
 
   // Reads a QGA file, the older single-master form of the native file
   // (qgareader.h): 1 when the whole file was read, else 0 (the font built so
-  // far stays with the caller). A null *font is replaced by a new font with
-  // the standard encoding first. A QGA file holds no second font.
-  int ReadQGAFont(FONT** font);
+  // far stays with the caller). An empty *font receives a new font with the
+  // standard encoding first. A QGA file holds no second font.
+  int ReadQGAFont(std::unique_ptr<FONT>* font);
 
  private:
   friend class QGAREADER;
@@ -63,7 +65,7 @@ class OPENSTREAM : public TAGSTREAMI {
   GLYPH* current = nullptr;  // the glyph extension records apply to
   bool swapFile = false;     // reading a swap file of the open-font list
 
-  int ReadFontRecords(FONT** font, FONT** second, int options);
+  int ReadFontRecords(std::unique_ptr<FONT>* font, std::unique_ptr<FONT>* second, int options);
   int ReadVersion(uint32 n);
   int ReadEncodingBlock(FONT* font, bool allowOwn);
   int ReadFontBlock(FONT* font);
@@ -71,7 +73,7 @@ class OPENSTREAM : public TAGSTREAMI {
   int ReadDesignBlock(FONT* font);
   int ReadKerningBlock(FONT* font);
   int ReadChartState(FONT* font, uint32 n);
-  int AppendGlyph(FONT* font, GLYPH* glyph);
+  int AppendGlyph(FONT* font, std::unique_ptr<GLYPH> glyph);
   int Complete(FONT* font);
 
   // Helpers for fixed fields: a record read up to the field's width (the

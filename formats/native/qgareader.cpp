@@ -428,9 +428,8 @@ int QGAREADER::ReadGlyphGroup() {
     }
   }
   g->CheckHintsValid();
-  group.glyph.release();  // the font's from here on
   const int32 index = font->GlyphCount();
-  if (!in.AppendGlyph(font, g)) return 0;
+  if (!in.AppendGlyph(font, std::move(group.glyph))) return 0;
   if (group.code >= 0) t.codeTable[group.code] = index;
   t.glyphCodes.push_back(group.code);
   return 1;
@@ -754,9 +753,9 @@ int QGAREADER::Complete() {
 // ---------------------------------------------------------------------------
 // Entry point
 
-int OPENSTREAM::ReadQGAFont(FONT** font) {
+int OPENSTREAM::ReadQGAFont(std::unique_ptr<FONT>* font) {
   if (!font) return 0;
-  if (!*font) *font = new FONT(true);
+  if (!*font) *font = std::make_unique<FONT>(true);
   current = nullptr;
   swapFile = false;
   invertImages = 0;
@@ -764,7 +763,7 @@ int OPENSTREAM::ReadQGAFont(FONT** font) {
   chartNumber = -1;
   error = kNativeReadOK;
   recordTag = -1;
-  QGAREADER reader(*this, *font);
+  QGAREADER reader(*this, font->get());
   const int ok = reader.Read();
   if (!ok) FailedRead();
   return ok;

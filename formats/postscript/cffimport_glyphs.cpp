@@ -2,6 +2,7 @@
 // encoding, one GLYPH per charstring, and the accent components resolved to
 // glyph indexes through the standard encoding.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "formats/postscript/cffimport.h"
@@ -62,7 +63,7 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
   int result = 0;
   for (int32 i = 0; i < count; i++) {
     depth = 0;
-    GLYPH* glyph = new GLYPH(k);
+    auto glyph = std::make_unique<GLYPH>(k);
     glyph->Reserve(kOutlineRoom);
 
     std::string name;
@@ -77,18 +78,16 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
     if (!glyph->hints) glyph->hints = std::make_unique<GLYPHHINTS>(k);
 
     currentFD = glyphFDs[size_t(i)];
-    int rc = CFF_READER::ReadGlyph(glyph, charStrings.Item(i), charStrings.ItemLength(i));
-    if (rc < 0) {
-      delete glyph;
-      return rc;
-    }
+    int rc = CFF_READER::ReadGlyph(glyph.get(), charStrings.Item(i), charStrings.ItemLength(i));
+    if (rc < 0) return rc;
     if (!glyph->HasData(GLYPH::kDataHints)) {
       glyph->hints.reset();
     }
     glyph->UpdateNodeFlags(nullptr);
     glyph->CheckHintsValid();
     glyph->Compact(true);
-    font->glyphs->Append(&glyph, 1);
+    GLYPH* appended = glyph.release();
+    font->glyphs->Append(&appended, 1);
 
     if (progress && i % kProgressStep == 0 && progress(1, intptr_t(i))) {
       messages.push_back("the import was cancelled after " + std::to_string(i + 1) + " of " +

@@ -316,7 +316,7 @@ int WriteEPS(std::streambuf* out, const CONTOUR* contour, int master, int32 upm)
   return s.good() ? 1 : 0;
 }
 
-CONTOUR* ReadEPS(std::streambuf* buffer, int masters) {
+std::unique_ptr<CONTOUR> ReadEPS(std::streambuf* buffer, int masters) {
   if (!buffer) return nullptr;
   masters = std::clamp(masters, 1, kMaxMasters);
   ipsstream in(buffer);
@@ -372,12 +372,12 @@ CONTOUR* ReadEPS(std::streambuf* buffer, int masters) {
     }
   }
   g_precision = multiplier;
-  auto* out = new CONTOUR(masters);
+  auto out = std::make_unique<CONTOUR>(masters);
   out->TakeData(&reader->result);
   return out;
 }
 
-CONTOUR* ReadEPSFile(const char* path, int masters) {
+std::unique_ptr<CONTOUR> ReadEPSFile(const char* path, int masters) {
   if (!path || !*path) return nullptr;
   std::filebuf file;
   if (!file.open(path, std::ios::in | std::ios::binary)) return nullptr;
@@ -411,7 +411,7 @@ int ImportEPSIntoGlyph(FONT* font, int32 glyph, GLYPH* target, const char* path)
   if (!font) return 0;
   if (!target) target = font->GetGlyph(glyph);
   if (!target) return 0;
-  std::unique_ptr<CONTOUR> drawing(ReadEPSFile(path, 1));
+  std::unique_ptr<CONTOUR> drawing = ReadEPSFile(path, 1);
   if (!drawing) return 0;
   MessageTarget* frame = g_fontList.frame;
   if (frame) frame->OnMessage(UM_GLYPHCHANGING, WParam(glyph), UNDOKIND_GLYPHDATA);

@@ -12,6 +12,7 @@
 // leave the 16-bit range of the outline ends the import with no result.
 #pragma once
 
+#include <memory>
 #include <streambuf>
 
 #include "model/base.h"
@@ -30,9 +31,9 @@ int WriteEPS(std::streambuf* out, const CONTOUR* contour, int master, int32 upm)
 // masters (only master 0 receives coordinates), in file units times the
 // precision multiplier (EPSPrecision). Null when the text is not a drawing
 // of the accepted form.
-CONTOUR* ReadEPS(std::streambuf* in, int masters);
+std::unique_ptr<CONTOUR> ReadEPS(std::streambuf* in, int masters);
 // The same for a file (null when it cannot be opened).
-CONTOUR* ReadEPSFile(const char* path, int masters);
+std::unique_ptr<CONTOUR> ReadEPSFile(const char* path, int masters);
 // The precision multiplier of the last drawing read: 10 for a bounding box
 // whose larger side is at most 3000 units, else 30000 divided by that side,
 // and at least 1.

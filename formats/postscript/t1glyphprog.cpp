@@ -58,18 +58,17 @@ T1GLYPHPROGRAMS::T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECT
     ownedInstances_.resize(size_t(glyphs->count));
     for (int32 i = 0; i < glyphs->count; ++i) {
       const GLYPH* g = glyphs->items[i];
-      GLYPH* inst = nullptr;
+      std::unique_ptr<GLYPH>& inst = ownedInstances_[size_t(i)];
       if (g) {
         if (g->swapped) {
           GLYPH real(g);
           real.SwapMask(0);
-          inst = new GLYPH(&real, -1, wv);
+          inst = std::make_unique<GLYPH>(&real, -1, wv);
         } else {
-          inst = new GLYPH(g, -1, wv);
+          inst = std::make_unique<GLYPH>(g, -1, wv);
         }
-        ownedInstances_[size_t(i)].reset(inst);
       }
-      *instances_.At(i) = inst;
+      *instances_.At(i) = inst.get();
     }
     source_ = &instances_;
   } else {

@@ -143,8 +143,8 @@ void T1ISTREAM::ResetGlyphState(int masters) {
 }
 
 int T1ISTREAM::InterpretGlyph(const uint8* bytes, uint32 length, int glyphNumber, int masters,
-                              GLYPH** out) {
-  *out = nullptr;
+                              std::unique_ptr<GLYPH>& out) {
+  out.reset();
   ResetGlyphState(masters);
   glyph_ = std::make_unique<GLYPH>(masters_);
   // A record left by an earlier charstring that was dropped must not make
@@ -166,7 +166,7 @@ int T1ISTREAM::InterpretGlyph(const uint8* bytes, uint32 length, int glyphNumber
     return 0;
   }
   glyph_->Compact(false);
-  *out = glyph_.release();
+  out = std::move(glyph_);
   return 1;
 }
 

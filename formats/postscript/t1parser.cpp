@@ -355,19 +355,15 @@ void T1ISTREAM::CompleteFont(FONT* font, PARSESTATE& st) {
 // ---------------------------------------------------------------------------
 // The walk
 
-int T1ISTREAM::ReadFont(FONT** holder, T1PROGRESS progress, int flags) {
-  if (!holder) return 0;
+int T1ISTREAM::ReadFont(std::unique_ptr<FONT>& holder, T1PROGRESS progress, int flags) {
   PARSESTATE st;
-  if (!*holder) {
-    *holder = new FONT(true);
+  if (!holder) {
+    holder = std::make_unique<FONT>(true);
     st.created = true;
   }
-  FONT* font = *holder;
+  FONT* font = holder.get();
   auto abandon = [&]() {
-    if (st.created) {
-      delete font;
-      *holder = nullptr;
-    }
+    if (st.created) holder.reset();
     return 0;
   };
   if (progress) {

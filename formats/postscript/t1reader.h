@@ -129,14 +129,17 @@ class T1ISTREAM {
   // The font name for the file dialog (FontName or CIDFontName of the
   // clear-text part).
   int GetFontName(char* buffer, size_t size);
-  // Reads the whole font into *holder (created when null). 1 on success.
-  int ReadFont(FONT** holder, T1PROGRESS progress, int flags);
+  // Reads the whole font into holder (a new font when it is empty). 1 on
+  // success; a font the read created is dropped when it fails, a font the
+  // caller gave stays in holder.
+  int ReadFont(std::unique_ptr<FONT>& holder, T1PROGRESS progress, int flags);
 
   // ---- Charstring interpreter ----
   // Interprets one decrypted CharStrings entry into a new glyph of `masters`
-  // masters; 1 and *out on success, 0 and null when the program is bad.
+  // masters; 1 and the glyph in out on success, 0 and out empty when the
+  // program is bad.
   int InterpretGlyph(const uint8* bytes, uint32 length, int glyphNumber, int masters,
-                     GLYPH** out);
+                     std::unique_ptr<GLYPH>& out);
   // Runs one charstring or subroutine (a negative glyph number writes no
   // accented-character record).
   void Interpret(const uint8* bytes, uint32 length, int glyphNumber);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "formats/postscript/t1reader.h"
 #include "model/encoding.h"
@@ -23,6 +25,7 @@ int T1ISTREAM::ReadCharStrings(FONT* font) {
   if (n > 0) font->glyphs->Reserve(int32(std::min<int64>({n, length_ / 4 + 1, 65536})));
   char name[kTokenSize];
   char tok[kTokenSize];
+  std::vector<uint8> bytes;  // the entry being read, its room kept for the next
   for (int32 i = 0; i < n; ++i) {
     if (!GetToken(name)) return 0;
     if (strcasecmp(name, "end") == 0) {
@@ -32,26 +35,23 @@ int T1ISTREAM::ReadCharStrings(FONT* font) {
     const int32 length = ReadInt();
     if (length < 0 || length > kMaxCharStringLength) return 0;
     if (!GetToken(tok)) return 0;  // RD or -|
-    uint8* bytes = new uint8[size_t(length) + 1];
-    if (!ReadBlock(bytes, uint32(length))) {
-      delete[] bytes;
-      return 0;
-    }
+    bytes.resize(size_t(length) + 1);
+    if (!ReadBlock(bytes.data(), uint32(length))) return 0;
     // With lenIV -1 the charstrings are stored in clear and start at their
     // first byte.
     const bool enough = lenIV >= 0 ? length > lenIV + 1 : length > 0;
     if (enough) {
-      if (lenIV >= 0) DecryptCharString(bytes, uint32(length));
-      GLYPH* g = nullptr;
-      if (InterpretGlyph(bytes, uint32(length), font->glyphs->count, masterCount, &g) && g) {
+      if (lenIV >= 0) DecryptCharString(bytes.data(), uint32(length));
+      std::unique_ptr<GLYPH> g;
+      if (InterpretGlyph(bytes.data(), uint32(length), font->glyphs->count, masterCount, g) && g) {
         g->SetGlyphName(name[0] ? name + 1 : name);
         g->RetractedCurvesToLines();
         g->UpdateNodeFlags(nullptr);
         g->CheckHintsValid();
-        font->glyphs->Append(&g, 1);
+        GLYPH* appended = g.release();
+        font->glyphs->Append(&appended, 1);
       }
     }
-    delete[] bytes;
     if (!GetToken(tok)) return 0;  // ND or |-
     if (error) return failed_ ? 0 : 1;
   }

@@ -22,6 +22,7 @@
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/glyph.h"
+#include "model/heapbytes.h"
 #include "model/strings.h"
 #include "platform/atomicfile.h"
 
@@ -773,12 +774,13 @@ bool T1ESTREAM::Terminal() {
     record.clearText = clear_.c_str();
     record.privateText = private_.c_str();
     const int rc = terminal_(&record);
+    // The callback's blocks are the writer's from here on.
+    const HEAPARRAY<char> newClear(record.newClearText);
+    const HEAPARRAY<char> newPrivate(record.newPrivateText);
     if (rc == 0) {
-      if (record.newClearText) clear_ = record.newClearText;
-      if (record.newPrivateText) private_ = record.newPrivateText;
+      if (newClear) clear_ = newClear.get();
+      if (newPrivate) private_ = newPrivate.get();
     }
-    std::free(record.newClearText);
-    std::free(record.newPrivateText);
     if (rc == -1) {
       error = T1E_ERR_CANCELLED;
       return false;

@@ -1,6 +1,8 @@
 #include "scripting/fontobjects/font.h"
 
 #include <cerrno>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "formats/native/openstream.h"
@@ -32,7 +34,7 @@ KV_Font* Allocate() {
   auto* f = PyObject_New(KV_Font, g_fontType);
   if (!f) return nullptr;
   WrapperInit(&f->base, 0);
-  f->handle = nullptr;
+  new (&f->handle) std::unique_ptr<FONT_HANDLE>();
   f->workGlyph = nullptr;
   for (PyObject*& slot : f->listSlots) slot = nullptr;
   return f;
@@ -51,13 +53,11 @@ void DropWorkGlyph(KV_Font* f) {
 // that shares the font's guides.
 bool MakeWorkGlyph(KV_Font* f, FONT* font) {
   DropWorkGlyph(f);
-  auto* g = new GLYPH(font->Masters());
-  g->guides.reset(font->guides.get());
-  f->workGlyph = NewOrphanGlyph(g);
-  if (!f->workGlyph) {
-    (void)g->guides.release();
-    return false;
-  }
+  f->workGlyph = NewOrphanGlyph(std::make_unique<GLYPH>(font->Masters()));
+  if (!f->workGlyph) return false;
+  // Shared only once the wrapper holds the glyph: a glyph that dies
+  // unwrapped must not take the font's guides with it.
+  GlyphOfQuiet(f->workGlyph)->guides.reset(font->guides.get());
   return true;
 }
 
@@ -66,8 +66,7 @@ void Dealloc(PyObject* self) {
   PyTypeObject* type = Py_TYPE(self);
   DropWorkGlyph(f);
   DetachCachedViews(f->listSlots, kFontListSlots);
-  delete f->handle;
-  f->handle = nullptr;
+  std::destroy_at(&f->handle);
   WrapperUnlink(&f->base);  // an orphan's FONT goes with it
   PyObject_Free(self);
   Py_DECREF(type);
@@ -75,19 +74,14 @@ void Dealloc(PyObject* self) {
 
 // ---- Creation ----
 
-FONT* ReadNativeFont(const std::string& path) {
-  FONT* font = nullptr;
-  FONT* second = nullptr;
+std::unique_ptr<FONT> ReadNativeFont(const std::string& path) {
+  std::unique_ptr<FONT> font;
   int ok = 0;
   {
     OPENSTREAM in(path.c_str());
-    ok = in.is_open() && in.Good() && in.ReadFont(&font, &second, 0);
+    ok = in.is_open() && in.Good() && in.ReadFont(&font, nullptr, 0);
   }
-  delete second;
-  if (!ok) {
-    delete font;
-    return nullptr;
-  }
+  if (!ok) return nullptr;
   return font;
 }
 
@@ -125,27 +119,27 @@ PyObject* MakeInstance(FONT* source, PyObject* position) {
   WEIGHTVECTOR wv;
   source->axis->GetWeightVector(design, &wv);
   std::unique_ptr<FONT> instance = source->MakeInstance(&wv, true);
-  auto* font = new FONT(true);
+  auto font = std::make_unique<FONT>(true);
   font->Assign(instance.get(), true);
-  return NewOrphanFont(font);
+  return NewOrphanFont(std::move(font));
 }
 
 PyObject* CopyOf(FONT* source) {
-  auto* font = new FONT(true);
+  auto font = std::make_unique<FONT>(true);
   font->Assign(source, true);
-  return NewOrphanFont(font);
+  return NewOrphanFont(std::move(font));
 }
 
 PyObject* Create(PyObject*, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
-  if (n == 0) return NewOrphanFont(new FONT(true));
+  if (n == 0) return NewOrphanFont(std::make_unique<FONT>(true));
   if (n == 1) {
     PyObject* a = Arg(args, 0);
     if (IsScriptString(a)) {
       std::string path;
       if (!ScriptStringToAnsi(a, &path)) path = ScriptStringToUtf8(a);
       if (path.size() > 255) path.resize(255);
-      FONT* font = ReadNativeFont(path);
+      std::unique_ptr<FONT> font = ReadNativeFont(path);
       if (!font) {
         // A font that could not be read is refused; a wrapper without a
         // record would read None everywhere and hide the failure.
@@ -153,7 +147,7 @@ PyObject* Create(PyObject*, PyObject* args) {
         PyErr_SetString(PyExc_OSError, FormatText(msg::kFontCannotRead, path.c_str()).c_str());
         return nullptr;
       }
-      return NewOrphanFont(font);
+      return NewOrphanFont(std::move(font));
     }
     if (IsFont(a)) {
       FONT* source = FontOf(a);
@@ -356,7 +350,7 @@ PyObject* NewAttachedFont(int32_t listIndex) {
   KV_Font* f = Allocate();
   if (!f) return nullptr;
   f->base.attached = 1;
-  f->handle = new FONT_HANDLE;
+  f->handle = std::make_unique<FONT_HANDLE>();
   PyObject* self = reinterpret_cast<PyObject*>(f);
   if (!f->handle->BindIndex(listIndex)) {
     Py_DECREF(self);
@@ -387,15 +381,13 @@ PyObject* NewFontOf(PyObject* object) {
   return self;
 }
 
-PyObject* NewOrphanFont(FONT* owned) {
+PyObject* NewOrphanFont(std::unique_ptr<FONT> owned) {
   KV_Font* f = Allocate();
-  if (!f) {
-    delete owned;
-    return nullptr;
-  }
-  WrapperOwn(&f->base, owned);
+  if (!f) return nullptr;
+  FONT* font = owned.get();
+  WrapperOwn(&f->base, std::move(owned));
   PyObject* self = reinterpret_cast<PyObject*>(f);
-  if (!MakeWorkGlyph(f, owned)) {
+  if (!MakeWorkGlyph(f, font)) {
     Py_DECREF(self);
     return nullptr;
   }
@@ -406,12 +398,9 @@ bool HandFontOver(PyObject* object, int32_t listIndex) {
   if (!IsFont(object)) return false;
   KV_Font* f = AsFont(object);
   if (f->base.attached || !f->base.owned) return false;
-  auto* handle = new FONT_HANDLE;
-  if (!handle->BindIndex(listIndex) || handle->Get() != f->base.owned) {
-    delete handle;
-    return false;
-  }
-  f->handle = handle;
+  auto handle = std::make_unique<FONT_HANDLE>();
+  if (!handle->BindIndex(listIndex) || handle->Get() != f->base.owned) return false;
+  f->handle = std::move(handle);
   f->base.attached = 1;
   f->base.owned = nullptr;
   f->base.freeOwned = nullptr;

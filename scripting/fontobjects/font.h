@@ -7,6 +7,7 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "scripting/host/wrapperbase.h"
 
@@ -19,7 +20,9 @@ constexpr int kFontListSlots = 4;
 
 struct KV_Font {
   KV_WRAPPER base;      // owned: an orphan's FONT
-  FONT_HANDLE* handle;  // an attached font's place in the open-font list
+  // An attached font's place in the open-font list (empty for an orphan);
+  // its life runs from Allocate to Dealloc.
+  std::unique_ptr<FONT_HANDLE> handle;
   PyObject* workGlyph;  // an orphan Glyph of the font's master count, or null
   PyObject* listSlots[kFontListSlots];
 };
@@ -48,7 +51,7 @@ PyObject* NewFontOf(PyObject* font);
 // not the list's font at that place.
 bool HandFontOver(PyObject* font, int32_t listIndex);
 // A new orphan Font owning the font (which it deletes when it dies).
-PyObject* NewOrphanFont(FONT* owned);
+PyObject* NewOrphanFont(std::unique_ptr<FONT> owned);
 
 // A glyph copied from another font (source, may be null) into target: its
 // compiled TrueType data always goes; its visual hinting program is

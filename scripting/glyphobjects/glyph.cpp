@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,18 +66,18 @@ bool IntOf(PyObject* value, long* out) {
 
 PyObject* Create(PyObject*, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
-  if (n == 0) return NewOrphanGlyph(new GLYPH(1));
+  if (n == 0) return NewOrphanGlyph(std::make_unique<GLYPH>(1));
   if (n == 1) {
     PyObject* a = Arg(args, 0);
     if (IsGlyph(a)) {
       GLYPH* source = GlyphOf(a);
-      return source ? NewOrphanGlyph(new GLYPH(source)) : nullptr;
+      return source ? NewOrphanGlyph(std::make_unique<GLYPH>(source)) : nullptr;
     }
     if (!PyNumber_Check(a) || IsScriptString(a)) return RaiseScriptError(msg::kGlyphArg1);
     long masters = 0;
     if (!IntOf(a, &masters)) return nullptr;
     if (!ValidMasters(masters)) return RaiseScriptError(msg::kGlyphLayers1);
-    return NewOrphanGlyph(new GLYPH(int(masters)));
+    return NewOrphanGlyph(std::make_unique<GLYPH>(int(masters)));
   }
   if (n == 2) {
     long masters = 0;
@@ -97,19 +98,16 @@ PyObject* Create(PyObject*, PyObject* args) {
       if (node->PointCount() > 3)  // no node record holds more
         return RaiseScriptError(msg::kGlyphSequenceNodes);
     }
-    auto* glyph = new GLYPH(int(masters));
+    auto glyph = std::make_unique<GLYPH>(int(masters));
     NODE_RECORD buffer;
     for (Py_ssize_t i = 0; i < count; i++) {
       int s = 0;
       const NODE* node = NodeOf(nodes[i], &s);
-      if (!node) {
-        delete glyph;
-        return nullptr;
-      }
+      if (!node) return nullptr;
       CopyNodeRecord(node, s, int(masters), buffer.node());
       glyph->AppendNodeRecord(buffer.node());
     }
-    return NewOrphanGlyph(glyph);
+    return NewOrphanGlyph(std::move(glyph));
   }
   return RaiseScriptError(msg::kGlyphArgCount);
 }
@@ -210,13 +208,10 @@ GLYPH* GlyphOf(PyObject* object) {
   return glyph;
 }
 
-PyObject* NewOrphanGlyph(GLYPH* owned) {
+PyObject* NewOrphanGlyph(std::unique_ptr<GLYPH> owned) {
   KV_Glyph* g = Allocate();
-  if (!g) {
-    delete owned;
-    return nullptr;
-  }
-  WrapperOwn(&g->base, owned);
+  if (!g) return nullptr;
+  WrapperOwn(&g->base, std::move(owned));
   return reinterpret_cast<PyObject*>(g);
 }
 
@@ -234,7 +229,7 @@ PyObject* NewAttachedGlyph(PyObject* holder, PyObject* fontWrapper, int32_t inde
     // An empty slot of the glyph list: a glyph made for it goes into the
     // font when the wrapper is made from a position, else it is the
     // wrapper's own.
-    if (!fontWrapper || index == -1) return NewOrphanGlyph(new GLYPH(1));
+    if (!fontWrapper || index == -1) return NewOrphanGlyph(std::make_unique<GLYPH>(1));
     glyph = new GLYPH(font->Masters());
     font->glyphs->items[place] = glyph;
     font->ClearNameIndex();

@@ -8,6 +8,7 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "model/geometry.h"
 #include "scripting/host/wrapperbase.h"
@@ -52,7 +53,7 @@ GLYPH* GlyphOfQuiet(PyObject* glyph);
 PyObject* GlyphFontWrapper(PyObject* glyph);
 
 // A new orphan owning the glyph.
-PyObject* NewOrphanGlyph(GLYPH* owned);
+PyObject* NewOrphanGlyph(std::unique_ptr<GLYPH> owned);
 // A new attached wrapper of glyph `place` of the font that fontWrapper (the
 // parent, may be null) or else the holder (a Font) presents: the holder is
 // counted; slot, when given, is the back-pointer. An empty slot gets a new

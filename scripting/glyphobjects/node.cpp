@@ -40,9 +40,9 @@ KV_Node* Allocate() {
 KV_Node* NewOrphan() {
   KV_Node* n = Allocate();
   if (!n) return nullptr;
-  auto* record = new NODE_RECORD();
+  auto record = std::make_unique<NODE_RECORD>();
   record->node()->header = nLINE;
-  WrapperOwn(&n->base, record);
+  WrapperOwn(&n->base, std::move(record));
   return n;
 }
 

@@ -60,7 +60,7 @@ void FONT_HANDLE::Release() {
 
 FONT* FONT_HANDLE::Get() const {
   const int32_t index = Index();
-  return index < 0 ? nullptr : g_fontList.items[size_t(index)].font;
+  return index < 0 ? nullptr : g_fontList.items[size_t(index)].font.get();
 }
 
 int32_t FONT_HANDLE::Index() const { return serial_ ? g_fontList.FindSerial(serial_) : -1; }

@@ -13,6 +13,7 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <memory>
 
 class FONT;
 class GLYPH;
@@ -31,10 +32,10 @@ struct KV_WRAPPER {
 void WrapperInit(KV_WRAPPER* self, int32_t attached);
 // Makes the wrapper an orphan that owns the record (deleted with it).
 template <class RECORD>
-void WrapperOwn(KV_WRAPPER* self, RECORD* record) {
+void WrapperOwn(KV_WRAPPER* self, std::unique_ptr<RECORD> record) {
   self->attached = 0;
-  self->owned = record;
-  self->freeOwned = [](void* p) { delete static_cast<RECORD*>(p); };
+  self->owned = record.release();
+  self->freeOwned = [](void* p) { std::default_delete<RECORD>()(static_cast<RECORD*>(p)); };
 }
 // Links a new child to its parent: the child holds the parent, the slot
 // (when given) remembers the child without holding it.

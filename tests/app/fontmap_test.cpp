@@ -221,7 +221,7 @@ TEST_F(FontMapTest, CursorZoomScrollAndSelection) {
     ASSERT_EQ(g, i);
     font->GetGlyph(g)->AddUnicode(values[i]);
   }
-  g_fontList.AddFont(font, nullptr);
+  g_fontList.AddFont(std::unique_ptr<FONT>(font), nullptr);
   win::SendMessage(frame, UM_COMMAND, CMD_PANELFONT, -1);
   ASSERT_EQ(Map()->mapFont, font);
   frame->FontMapFrame()->show();

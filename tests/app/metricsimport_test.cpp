@@ -399,7 +399,7 @@ TEST_F(MetricsImport, MmmOfAnotherMasterCountIsRefused) {
   const std::string mmm = dir.File("four.mmm");
   ASSERT_EQ(four->WriteMMMFile(mmm.c_str()), 0);
   FONT* two = makeFont(2);
-  g_fontList.AddFont(two, nullptr);
+  g_fontList.AddFont(std::unique_ptr<FONT>(two), nullptr);
   frame->OnFontAppended(QString());
   std::vector<std::string> log;
   Modals modals;

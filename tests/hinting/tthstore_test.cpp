@@ -266,12 +266,11 @@ TEST(TthStore, NativeFileKeepsStoredPrograms) {
     ASSERT_EQ(out.WriteFont(&f, nullptr), 1);
     ASSERT_EQ(out.Close(), 1);
   }
-  FONT* back = nullptr;
+  std::unique_ptr<FONT> back;
   {
     OPENSTREAM in(path.c_str());
     ASSERT_EQ(in.ReadFont(&back, nullptr, 0), 1);
   }
-  std::unique_ptr<FONT> owned(back);
   std::remove(path.c_str());
   ASSERT_EQ(back->GlyphCount(), 3);
   for (int k = 0; k < 3; ++k) {

@@ -82,13 +82,10 @@ std::string CheckGlyph(GLYPH& g, const std::vector<int>& nodesBefore) {
 }
 
 std::unique_ptr<FONT> ReadType1(const std::string& file) {
-  FONT* read = nullptr;
+  std::unique_ptr<FONT> read;
   T1ISTREAM r(file.c_str());
-  if (r.Failed() || r.ReadFont(&read, nullptr, 0) != 1) {
-    delete read;
-    return nullptr;
-  }
-  return std::unique_ptr<FONT>(read);
+  if (r.Failed() || r.ReadFont(read, nullptr, 0) != 1) return nullptr;
+  return read;
 }
 
 }  // namespace

@@ -246,11 +246,10 @@ TEST(Optimizer, WholeUrwFont) {
   };
   for (const Run& run : runs) {
     SCOPED_TRACE(run.what);
-    FONT* read = nullptr;
+    std::unique_ptr<FONT> font;
     T1ISTREAM r(sysfiles::kNimbusSansPfb);
     ASSERT_FALSE(r.Failed());
-    ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1);
-    std::unique_ptr<FONT> font(read);
+    ASSERT_EQ(r.ReadFont(font, nullptr, 0), 1);
     font_outlines::CHECK_FILE file(font_outlines::BuildDir() + "/optimizer_nimbus.txt");
     int glyphs = 0, grown = 0, offEdges = 0, onEdges = 0;
     for (int i = 0; i < font->GlyphCount(); ++i) {

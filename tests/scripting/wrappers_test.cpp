@@ -118,13 +118,13 @@ PyObject* MakeFont(PyObject*, PyObject* args) {
   f->handle = nullptr;
   for (PyObject*& s : f->slots) s = nullptr;
   if (index < 0) {
-    FONT* own = new FONT(true);
+    auto own = std::make_unique<FONT>(true);
     for (const char* n : {"x", "y"}) {
       GLYPH* g = new GLYPH(1);
       g->SetGlyphName(n);
       own->AddGlyph(g, 0);
     }
-    WrapperOwn(&f->base, own);
+    WrapperOwn(&f->base, std::move(own));
   } else {
     f->handle = new FONT_HANDLE;
     if (!f->handle->BindIndex(index)) {
@@ -140,14 +140,14 @@ PyObject* MakeGlyph(PyObject*, PyObject*) {
   auto* g = PyObject_New(TGlyph, g_glyphType);
   WrapperInit(&g->base, 1);
   g->index = 0;
-  auto* own = new COUNTED_GLYPH;
+  auto own = std::make_unique<COUNTED_GLYPH>();
   own->SetGlyphName("orphan");
-  WrapperOwn(&g->base, own);
+  WrapperOwn(&g->base, std::move(own));
   return reinterpret_cast<PyObject*>(g);
 }
 
-FONT* Named(const char* glyphName) {
-  FONT* f = new FONT(true);
+std::unique_ptr<FONT> Named(const char* glyphName) {
+  auto f = std::make_unique<FONT>(true);
   GLYPH* g = new GLYPH(1);
   g->SetGlyphName(glyphName);
   f->AddGlyph(g, 0);
@@ -231,19 +231,19 @@ TEST_F(WrapperTest, FontsAreFoundBySerialNotByPlace) {
 TEST_F(WrapperTest, HeldFontsAreNeverSwappedOut) {
   g_fontList.limit = 1;
   ASSERT_TRUE(Run("held = font(0)"));
-  FONT* held = g_fontList.items[0].font;
+  FONT* held = g_fontList.items[0].font.get();
   ASSERT_NE(held, nullptr);
   // More fonts come in: the unheld ones swap out, the held one stays.
   g_fontList.AddFont(Named("c0"), nullptr);
   g_fontList.AddFont(Named("d0"), nullptr);
-  EXPECT_EQ(g_fontList.items[0].font, held);
-  EXPECT_EQ(g_fontList.items[1].font, nullptr);
+  EXPECT_EQ(g_fontList.items[0].font.get(), held);
+  EXPECT_EQ(g_fontList.items[1].font.get(), nullptr);
   EXPECT_EQ(Eval("held.glyph(0).name"), "a0");
   // Once the wrapper is gone the font may go too.
   ASSERT_TRUE(Run("del held"));
   EXPECT_FALSE(g_fontList.IsPinned(held->serial));
   g_fontList.AddFont(Named("e0"), nullptr);
-  EXPECT_EQ(g_fontList.items[0].font, nullptr);
+  EXPECT_EQ(g_fontList.items[0].font.get(), nullptr);
 }
 
 TEST_F(WrapperTest, OrphansDeleteTheirRecordsAttachedOnesNever) {
@@ -256,9 +256,9 @@ TEST_F(WrapperTest, OrphansDeleteTheirRecordsAttachedOnesNever) {
   EXPECT_EQ(Eval("m"), "y");
   ASSERT_TRUE(Run("del c"));
   // Attached wrappers leave the list's records alone.
-  FONT* kept = g_fontList.items[0].font;
+  FONT* kept = g_fontList.items[0].font.get();
   ASSERT_TRUE(Run("a = font(0)\nb = a.glyph(0)\ndel a, b"));
-  EXPECT_EQ(g_fontList.items[0].font, kept);
+  EXPECT_EQ(g_fontList.items[0].font.get(), kept);
   EXPECT_EQ(kept->GetGlyph(0)->GetName(), std::string("a0"));
 }
 

@@ -69,7 +69,7 @@ int FONTLISTITEM::SwapOut() {
   }
   {
     SAVESTREAM out(swapPath.get());
-    if (!out.WriteFont(font, nullptr) || !out.Close()) return 0;
+    if (!out.WriteFont(font.get(), nullptr) || !out.Close()) return 0;
   }
   saved.fileName = std::move(font->file_name);
   saved.modified = font->modified;
@@ -80,8 +80,7 @@ int FONTLISTITEM::SwapOut() {
   saved.firstCode = font->firstCode;
   saved.lastCode = font->lastCode;
   saved.codepageTable = font->codepageTable;
-  delete font;
-  font = nullptr;
+  font.reset();
   flags &= uint16(~1u);
   return 1;
 }
@@ -89,20 +88,15 @@ int FONTLISTITEM::SwapOut() {
 int FONTLISTITEM::SwapIn() {
   if (font || !swapPath) return 0;
   flags &= uint16(~1u);
-  FONT* f = nullptr;
-  FONT* second = nullptr;
+  std::unique_ptr<FONT> f;
   int ok;
   {
     OPENSTREAM in(swapPath.get());
-    ok = in.ReadFont(&f, &second, qgf::kReadSwapFile);
+    ok = in.ReadFont(&f, nullptr, qgf::kReadSwapFile);
   }
-  delete second;
-  if (!ok) {
-    // A swap file that cannot be read whole gives no half font; the item
-    // stays swapped out.
-    delete f;
-    return 0;
-  }
+  // A swap file that cannot be read whole gives no half font; the item
+  // stays swapped out.
+  if (!ok) return 0;
   f->file_name = std::move(saved.fileName);
   f->modified = saved.modified;
   f->chartMode = saved.chartMode;
@@ -112,20 +106,23 @@ int FONTLISTITEM::SwapIn() {
   f->lastCode = saved.lastCode;
   f->codepageTable = saved.codepageTable;
   if (saved.cellMapValid) f->UpdateCellMap();
-  font = f;
+  font = std::move(f);
   flags |= 1;
   return 1;
 }
 
 void FONTLISTITEM::Destroy() {
-  if (!owns) return;
   if (swapPath) ::unlink(swapPath.get());
   path.reset();
   swapPath.reset();
   displayName.reset();
   saved.fileName.reset();
-  delete font;
-  font = nullptr;
+  font.reset();
+}
+
+std::unique_ptr<FONT> FONTLISTITEM::ReleaseFont() {
+  flags &= uint16(~1u);
+  return std::move(font);
 }
 
 // ---------------------------------------------------------------------------
@@ -157,7 +154,7 @@ bool FONTLIST::SwapOutOldest(int32 keep) {
   for (int32 p = int32(recent.size()) - 1; p >= 0; --p) {
     const int32 index = recent[size_t(p)];
     if (index == keep || index < 0 || index >= Count()) continue;
-    const FONT* font = items[size_t(index)].font;
+    const FONT* font = items[size_t(index)].font.get();
     if (font && IsPinned(font->serial)) continue;
     if (items[size_t(index)].SwapOut()) {
       RemoveRecentAt(p);
@@ -216,30 +213,29 @@ void FONTLIST::Touch(int32 index) {
 FONT* FONTLIST::GetFont(int32 index) {
   if (index < 0 || index >= Count()) return nullptr;
   FONTLISTITEM& item = items[size_t(index)];
-  if (item.font) return item.font;
+  if (item.font) return item.font.get();
   if (!item.swapPath) return nullptr;
   const int32 cap = limit < 1 ? 1 : limit;
   if (inMemory >= cap) SwapOutOldest(index);
   if (!item.SwapIn()) return nullptr;
   Touch(index);
   current = index;
-  return item.font;
+  return item.font.get();
 }
 
-void FONTLIST::AddFont(FONT* font, const char* path) {
+void FONTLIST::AddFont(std::unique_ptr<FONT> font, const char* path) {
   FONTLISTITEM item{};
   item.accessTime = SecondsSinceStart();
   SetString(&item.path, path);
-  SetString(&item.displayName, DisplayNameOf(font));
-  item.font = font;
-  item.flags = font ? 1 : 0;
-  item.owns = 0;
+  SetString(&item.displayName, DisplayNameOf(font.get()));
+  const bool held = font != nullptr;
+  item.font = std::move(font);
+  item.flags = held ? 1 : 0;
   Touch(Count());
   current = Count();
   items.push_back(std::move(item));
-  items.back().owns = 1;
   // A list that holds no font in memory keeps none in recent.
-  if (!font) {
+  if (!held) {
     const int32 p = FindRecent(current);
     if (p >= 0) RemoveRecentAt(p);
   }

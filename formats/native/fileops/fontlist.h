@@ -35,17 +35,16 @@ struct FONTSWAPSTATE {
   const uint16* codepageTable;
 };
 
-// One open font. The item's texts free themselves; Destroy releases what an
-// owning item holds besides.
+// One open font. The item's font and texts free themselves; Destroy removes
+// the swap file besides.
 struct FONTLISTITEM {
   uint32 accessTime;    // seconds since system start when created or saved
   uint16 flags;         // bit 0: the font is in memory and was read in full
   std::unique_ptr<char[]> path;         // the file the font came from; never written by the list
   std::unique_ptr<char[]> swapPath;     // the item's swap file, made at its first swap-out
   std::unique_ptr<char[]> displayName;  // full name, else font name, else "No-Name"
-  FONT* font;           // null while swapped out
-  int32 owns;           // the item owns its font and swap file
-  FONTSWAPSTATE saved;  // while swapped out
+  std::unique_ptr<FONT> font;  // empty while swapped out
+  FONTSWAPSTATE saved;         // while swapped out
 
   // 1 when the font went to its swap file; 0 when there is no font or the
   // file could not be written (the font then stays in memory).
@@ -56,6 +55,10 @@ struct FONTLISTITEM {
   int SwapIn();
   // Frees the texts, deletes the font and removes the swap file.
   void Destroy();
+  // Gives the font held in memory up to a new owner (null when there is
+  // none), for an item about to be removed: what it still has is as if
+  // swapped out.
+  std::unique_ptr<FONT> ReleaseFont();
 };
 
 // The string ids the writers give the prompts (captions, messages and
@@ -95,9 +98,9 @@ class FONTLIST {
   // The font of the index, read back first when it is swapped out; null for
   // an index outside the list and for an item without font or swap file.
   FONT* GetFont(int32 index);
-  // Appends an item that takes ownership of the font (may be null); the new
-  // index becomes current. path is copied (may be null).
-  void AddFont(FONT* font, const char* path);
+  // Appends an item that takes the font (may be empty); the new index
+  // becomes current. path is copied (may be null).
+  void AddFont(std::unique_ptr<FONT> font, const char* path);
   void RemoveFont(int32 index);
   // After a save of the font of the index: its access time becomes now.
   void NoteSaved(int32 index);
@@ -182,9 +185,9 @@ class FONTLIST {
   std::string lastMessage;
 
   int OpenFont(const char* path, int32* index);
-  FONT* ReadFontFile(const char* path, int* error);
+  std::unique_ptr<FONT> ReadFontFile(const char* path, int* error);
   int ReadFontName(const char* path, char* buffer, int size);
-  void AddCollectionFont(FONT* font);
+  void AddCollectionFont(std::unique_ptr<FONT> font);
   FONT* CurrentFont() { return GetFont(current); }
   int WriteFontFile(FONT* font, const char* path, int allMasters, int type, int32 index);
   int GenerateFont(int32 index, const char* path, int allMasters, int type);

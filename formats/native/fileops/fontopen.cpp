@@ -165,9 +165,8 @@ void FinalPass(FONT* font) {
   font->ClearNameIndex();
 }
 
-FONT* ReadNative(FONTLIST* list, const char* path, bool archive, int* error) {
-  FONT* font = nullptr;
-  FONT* second = nullptr;
+std::unique_ptr<FONT> ReadNative(FONTLIST* list, const char* path, bool archive, int* error) {
+  std::unique_ptr<FONT> font;
   int ok;
   int32 chart;
   {
@@ -177,32 +176,29 @@ FONT* ReadNative(FONTLIST* list, const char* path, bool archive, int* error) {
       return nullptr;
     }
     // A QGA file holds no second font.
-    ok = archive ? in.ReadQGAFont(&font) : in.ReadFont(&font, &second, 0);
+    ok = archive ? in.ReadQGAFont(&font) : in.ReadFont(&font, nullptr, 0);
     chart = in.chartNumber;
     if (!ok) list->lastMessage = in.ErrorMessage();
   }
-  delete second;
   if (!ok) {
-    delete font;
     *error = kOpenNativeBroken;
     return nullptr;
   }
-  ApplyChartState(font, chart);
-  CheckNativeComponents(font);
+  ApplyChartState(font.get(), chart);
+  CheckNativeComponents(font.get());
   return font;
 }
 
-FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
-  FONT* font = nullptr;
+std::unique_ptr<FONT> ReadType1(FONTLIST* list, const char* path, int* error) {
+  std::unique_ptr<FONT> font;
   {
     T1ISTREAM in(path);
     if (in.Failed()) {
       *error = kOpenCannotRead;
       return nullptr;
     }
-    const int ok = in.ReadFont(&font, list->interactive ? list->progress : nullptr, 0);
+    const int ok = in.ReadFont(font, list->interactive ? list->progress : nullptr, 0);
     if (!ok || !font) {
-      delete font;
       *error = in.error == T1_ERR_DESIGN ? kOpenIntermediateMasters : kOpenType1Broken;
       // No error: the file ended before its CharStrings were complete.
       list->lastMessage = in.error != T1_OK && in.error != T1_END_OF_CHARSTRINGS
@@ -266,7 +262,7 @@ FONT* ReadType1(FONTLIST* list, const char* path, int* error) {
 
   if (g_options && g_options->T1Unicode) font->GenerateUnicodes(true);  // existing values stay
   // Features from the glyph names, for a font that brought none.
-  if (g_options && g_options->OTGenerate) GenerateAutomaticFeatures(font);
+  if (g_options && g_options->OTGenerate) GenerateAutomaticFeatures(font.get());
   if (g_options && g_options->T1Decompose)
     for (int32 i = 0; i < font->GlyphCount(); ++i)
       if (GLYPH* g = font->glyphs->items[i]) g->Decompose(font->glyphs.get(), 1);
@@ -326,29 +322,25 @@ std::string MakePrivateFolder() {
 }
 
 // The native font a TrueType file carries in its private table, or null.
-FONT* ReadEmbeddedNative(TTF_FILE* file) {
+std::unique_ptr<FONT> ReadEmbeddedNative(TTF_FILE* file) {
   const std::string folder = MakePrivateFolder();
   if (folder.empty()) return nullptr;
   const std::string temp = folder + "/font.~fv";
-  FONT* font = nullptr;
+  std::unique_ptr<FONT> font;
   {
     TTF ttf;
     if (ttf.ExtractTable(file, temp.c_str()) == 1) {
-      FONT* second = nullptr;
       int ok;
       int32 chart;
       {
         OPENSTREAM in(temp.c_str());
-        ok = in.is_open() && in.Good() && in.ReadFont(&font, &second, 0);
+        ok = in.is_open() && in.Good() && in.ReadFont(&font, nullptr, 0);
         chart = in.chartNumber;
       }
-      delete second;
-      if (!ok) {
-        delete font;
-        font = nullptr;
-      } else {
-        ApplyChartState(font, chart);
-      }
+      if (!ok)
+        font.reset();
+      else
+        ApplyChartState(font.get(), chart);
     }
   }
   ::unlink(temp.c_str());
@@ -363,14 +355,14 @@ std::string FailureMessage(const OTF_READER& reader) {
   return line;
 }
 
-FONT* ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
+std::unique_ptr<FONT> ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
   // Read through a window: opening reads every glyph with a seek of its own.
   TTF_FILE_BUFFERED file(path, TTF_OPEN_READ);
   if (file.state < 0 || file.fd < 0) {
     *error = kOpenCannotRead;
     return nullptr;
   }
-  if (FONT* native = ReadEmbeddedNative(&file)) return native;
+  if (std::unique_ptr<FONT> native = ReadEmbeddedNative(&file)) return native;
   file.Seek(0, 0);
   std::unique_ptr<OT_DATA> layout =
       g_options && g_options->TTIReadOT ? std::make_unique<OT_DATA>() : nullptr;
@@ -385,7 +377,7 @@ FONT* ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
     return nullptr;
   }
   FinishSfntFont(font.get(), std::move(layout));
-  return font.release();
+  return font;
 }
 
 // A collection: the members chosen are read and added to the list.
@@ -461,7 +453,7 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
     }
     FinishSfntFont(font.get(), std::move(layout));
     FinalPass(font.get());
-    list->AddCollectionFont(font.release());
+    list->AddCollectionFont(std::move(font));
   }
 }
 
@@ -478,7 +470,7 @@ const char* OpenErrorText(int code) {
   return "The reason is not clear.";
 }
 
-FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
+std::unique_ptr<FONT> FONTLIST::ReadFontFile(const char* path, int* error) {
   int ignored;
   if (!error) error = &ignored;
   *error = kOpenOK;
@@ -492,7 +484,7 @@ FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
     *error = kOpenUnknownType;
     return nullptr;
   }
-  FONT* font = nullptr;
+  std::unique_ptr<FONT> font;
   switch (row->reader) {
     case FileReader::kNative:
       font = ReadNative(this, path, false, error);
@@ -516,7 +508,7 @@ FONT* FONTLIST::ReadFontFile(const char* path, int* error) {
     case FileReader::kCollection: ReadCollection(this, path, error); break;
   }
   if (font) {
-    FinalPass(font);
+    FinalPass(font.get());
     font->modified = 0;
   }
   return font;
@@ -536,16 +528,16 @@ int FONTLIST::OpenFont(const char* path, int32* index) {
     }
   }
   int code = kOpenOK;
-  FONT* font = ReadFontFile(absolute.c_str(), &code);
+  std::unique_ptr<FONT> font = ReadFontFile(absolute.c_str(), &code);
   if (code == kOpenOK || code == kOpenHandled) SetLastFolder(absolute, "FontOpen");
   if (!font) return code;
   font->modified = 0;
   SetString(&font->file_name, absolute.c_str());
-  AddFont(font, absolute.c_str());
+  AddFont(std::move(font), absolute.c_str());
   return code;
 }
 
-void FONTLIST::AddCollectionFont(FONT* font) {
+void FONTLIST::AddCollectionFont(std::unique_ptr<FONT> font) {
   if (!font) return;
   if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
   font->chartSelection = -1;
@@ -562,7 +554,7 @@ void FONTLIST::AddCollectionFont(FONT* font) {
   font->MapEncoding();
   // Freshly read: nothing to save yet, whatever the reader left.
   font->modified = 0;
-  AddFont(font, nullptr);
+  AddFont(std::move(font), nullptr);
   if (frame) frame->OnMessage(UM_FONTADDED, WParam(interactive), 0);
 }
 

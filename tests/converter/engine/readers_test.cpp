@@ -77,9 +77,9 @@ void ExpectSameGlyphs(const FONT& a, const FONT& b) {
 // The editor's Type 1 reader, for comparison.
 std::unique_ptr<FONT> EditorRead(const std::string& path) {
   T1ISTREAM r(path.c_str());
-  FONT* f = nullptr;
-  r.ReadFont(&f, nullptr, 0);
-  return std::unique_ptr<FONT>(f);
+  std::unique_ptr<FONT> f;
+  r.ReadFont(f, nullptr, 0);
+  return f;
 }
 
 TEST_F(ReadersTest, PCType1WithAfmAgainstAfmLib) {

@@ -683,10 +683,9 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
   // Into a font read from the same PFB (the model's encodings loaded, as
   // at start-up).
   ENCODINGLIST::Scan();
-  FONT* read = nullptr;
+  std::unique_ptr<FONT> font;
   T1ISTREAM in(Urw("C059-Bold", URW::kPfb).c_str());
-  ASSERT_EQ(in.ReadFont(&read, nullptr, 0), 1);
-  std::unique_ptr<FONT> font(read);
+  ASSERT_EQ(in.ReadFont(font, nullptr, 0), 1);
   MAC_FILE suitcase;
   suitcase.Open(path);
   FONTMETRICS metrics;

@@ -252,18 +252,16 @@ TEST_F(PrinterFontStream, PostStreamOfUrwFontsEqualsThePfb) {
     // The Type 1 reader over the stream and over the PFB.
     POST_STREAM s(map);
     std::istream in(s.Buffer());
-    FONT* fromMac = nullptr;
-    FONT* fromPfb = nullptr;
+    std::unique_ptr<FONT> a, b;
     {
       T1ISTREAM r(&in, bin.c_str());
       ASSERT_FALSE(r.Failed());
-      EXPECT_EQ(r.ReadFont(&fromMac, nullptr, 0), 1) << r.error;
+      EXPECT_EQ(r.ReadFont(a, nullptr, 0), 1) << r.error;
     }
     {
       T1ISTREAM r(pfb.c_str());
-      EXPECT_EQ(r.ReadFont(&fromPfb, nullptr, 0), 1);
+      EXPECT_EQ(r.ReadFont(b, nullptr, 0), 1);
     }
-    std::unique_ptr<FONT> a(fromMac), b(fromPfb);
     ASSERT_TRUE(a && b);
     EXPECT_GT(a->GlyphCount(), 100);
     ExpectSameFonts(a.get(), b.get());

@@ -56,9 +56,7 @@ std::unique_ptr<GLYPH> ReadGlyph(const ScratchFile& file, int invert = 0) {
     if (!in.ReadRecordHeader(&tag, &n) || !in.Good()) return nullptr;
     if (tag == qgf::kEnd2) break;
     if (tag == qgf::kGlyphStream) {
-      GLYPH* g = nullptr;
-      const int ok = qgf::ReadGlyphStream(in, n, &g);
-      glyph.reset(g);
+      const int ok = qgf::ReadGlyphStream(in, n, glyph);
       if (!ok) return nullptr;
     } else if (!qgf::ReadGlyphExtension(in, tag, n, glyph.get())) {
       return nullptr;
@@ -260,9 +258,9 @@ std::unique_ptr<GLYPH> ReadGroup(const std::vector<uint8>& records, int* ok) {
   WriteAll(file.path, b.b);
   TAGSTREAMI in(file.c_str());
   EXPECT_EQ(in.ReadHeader(), 1);
-  GLYPH* g = nullptr;
-  *ok = qgf::ReadOldGlyphGroup(in, &g);
-  return std::unique_ptr<GLYPH>(g);
+  std::unique_ptr<GLYPH> g;
+  *ok = qgf::ReadOldGlyphGroup(in, g);
+  return g;
 }
 
 TEST(GlyphRecords, OldGroupRoundTrip) {
@@ -280,9 +278,8 @@ TEST(GlyphRecords, OldGroupRoundTrip) {
   int32 tag;
   uint32 n;
   ASSERT_EQ(in.ReadRecordHeader(&tag, &n), 1);
-  GLYPH* raw = nullptr;
-  ASSERT_EQ(qgf::ReadOldGlyphGroup(in, &raw), 1);
-  std::unique_ptr<GLYPH> back(raw);
+  std::unique_ptr<GLYPH> back;
+  ASSERT_EQ(qgf::ReadOldGlyphGroup(in, back), 1);
   EXPECT_EQ(back->masters, 2);
   EXPECT_STREQ(back->GetName(), "comma");
   ASSERT_EQ(back->count, g->count);

@@ -33,9 +33,7 @@ struct ReadResult {
 ReadResult Read(const std::string& path) {
   ReadResult r;
   OPENSTREAM in(path.c_str());
-  FONT* font = nullptr;
-  r.ok = in.ReadQGAFont(&font);
-  r.font.reset(font);
+  r.ok = in.ReadQGAFont(&r.font);
   return r;
 }
 
@@ -340,9 +338,8 @@ TEST(QGADamaged, ByteFlipsAreSurvived) {
       ASSERT_EQ(out.Close(), 1) << i;
     }
     OPENSTREAM in(file.c_str());
-    FONT* back = nullptr;
+    std::unique_ptr<FONT> back;
     ASSERT_EQ(in.ReadFont(&back, nullptr, 0), 1) << i;
-    std::unique_ptr<FONT> owned(back);
     ASSERT_EQ(back->GlyphCount(), glyphs) << i;
     for (int32 g = 0; g < glyphs; ++g) {
       // A nameless glyph comes back with the empty name.
@@ -391,9 +388,8 @@ TEST(QGAOdd, SavedAsQGFAndReadBack) {
     ASSERT_EQ(out.Close(), 1);
   }
   OPENSTREAM in(file.c_str());
-  FONT* back = nullptr;
+  std::unique_ptr<FONT> back;
   ASSERT_EQ(in.ReadFont(&back, nullptr, 0), 1);
-  std::unique_ptr<FONT> owned(back);
   ASSERT_EQ(back->GlyphCount(), qga.font->GlyphCount());
   for (int i = 0; i < back->GlyphCount(); ++i) {
     const GLYPH* a = qga.font->GetGlyph(i);
@@ -418,12 +414,11 @@ TEST(QGAOdd, SavedAsQGFAndReadBack) {
 
 TEST(QGAOdd, AGivenFontIsFilled) {
   OPENSTREAM in((kData + "sample.qga").c_str());
-  FONT* font = new FONT(true);
-  FONT* given = font;
+  auto font = std::make_unique<FONT>(true);
+  FONT* given = font.get();
   EXPECT_EQ(in.ReadQGAFont(&font), 1);
-  EXPECT_EQ(font, given);
+  EXPECT_EQ(font.get(), given);
   EXPECT_EQ(font->GlyphCount(), 7);
-  delete font;
   OPENSTREAM none((kData + "sample.qga").c_str());
   EXPECT_EQ(none.ReadQGAFont(nullptr), 0);
 }

@@ -33,8 +33,8 @@ int Replay(const std::string& path, int32* error = nullptr, std::string* message
     char name[64];
     in.PeekFontName(name, sizeof name);
   }
-  FONT* font = nullptr;
-  FONT* second = nullptr;
+  std::unique_ptr<FONT> font;
+  std::unique_ptr<FONT> second;
   int ok;
   {
     OPENSTREAM in(path.c_str());
@@ -46,23 +46,20 @@ int Replay(const std::string& path, int32* error = nullptr, std::string* message
     nativetest::ScratchFile again("replay.qgf");
     {
       SAVESTREAM out(again.c_str());
-      EXPECT_EQ(out.WriteFont(font, second), 1) << path;
+      EXPECT_EQ(out.WriteFont(font.get(), second.get()), 1) << path;
     }
     OPENSTREAM in(again.c_str());
-    FONT* back = nullptr;
-    FONT* backSecond = nullptr;
+    std::unique_ptr<FONT> back;
+    std::unique_ptr<FONT> backSecond;
     EXPECT_EQ(in.ReadFont(&back, &backSecond, 0), 1) << path;
-    delete back;
-    delete backSecond;
   }
-  delete font;
-  delete second;
-  FONT* swapped = nullptr;
+  font.reset();
+  second.reset();
+  std::unique_ptr<FONT> swapped;
   {
     OPENSTREAM in(path.c_str());
     in.ReadFont(&swapped, nullptr, qgf::kReadSwapFile);
   }
-  delete swapped;
   return ok;
 }
 

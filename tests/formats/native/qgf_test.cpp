@@ -49,11 +49,7 @@ struct ReadResult {
 ReadResult Read(const std::string& path, int options = 0) {
   ReadResult r;
   OPENSTREAM in(path.c_str());
-  FONT* font = nullptr;
-  FONT* second = nullptr;
-  r.ok = in.ReadFont(&font, &second, options);
-  r.font.reset(font);
-  r.second.reset(second);
+  r.ok = in.ReadFont(&r.font, &r.second, options);
   r.chart = in.chartNumber;
   return r;
 }
@@ -506,9 +502,8 @@ TEST(QGF, SecondFontIsWrittenAsOldGroupsAndReturned) {
 
   // A reader given no slot for the second font drops it.
   OPENSTREAM in(a.c_str());
-  FONT* only = nullptr;
+  std::unique_ptr<FONT> only;
   EXPECT_EQ(in.ReadFont(&only, nullptr, 0), 1);
-  delete only;
 }
 
 TEST(QGF, PeekFontName) {

@@ -49,7 +49,7 @@ FONT* AddFont(FONTLIST& list, const char* name, const std::string& fileName) {
   FONT* font = new FONT(true);
   SetString(&font->info.font_name, name);
   if (!fileName.empty()) SetString(&font->file_name, fileName.c_str());
-  list.AddFont(font, fileName.empty() ? nullptr : fileName.c_str());
+  list.AddFont(std::unique_ptr<FONT>(font), fileName.empty() ? nullptr : fileName.c_str());
   return font;
 }
 

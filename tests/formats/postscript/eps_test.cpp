@@ -307,12 +307,11 @@ TEST_F(EPS, PlacedIntoAGlyphAtTheFontsSize) {
 // Every glyph of a URW font: the exported drawing runs in ghostscript,
 // whose bbox device finds the written box, and reads back as the outline.
 TEST_F(EPS, EveryGlyphOfAURWFontExportedRenderedAndImportedBack) {
-  FONT* read = nullptr;
+  std::unique_ptr<FONT> font;
   {
     T1ISTREAM r(sysfiles::kNimbusSansPfb);
-    ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1);
+    ASSERT_EQ(r.ReadFont(font, nullptr, 0), 1);
   }
-  std::unique_ptr<FONT> font(read);
   std::string driver;
   std::vector<std::string> names;
   std::vector<std::string> boxes;

@@ -39,13 +39,10 @@ using PAIRS = std::vector<std::tuple<int, int, int>>;
 const std::vector<std::string>& UrwBases() { return sysfiles::Urw35Names(); }
 
 std::unique_ptr<FONT> OpenPfb(const std::string& path) {
-  FONT* read = nullptr;
+  std::unique_ptr<FONT> read;
   T1ISTREAM r(path.c_str());
-  if (r.ReadFont(&read, nullptr, 0) != 1) {
-    delete read;
-    return nullptr;
-  }
-  return std::unique_ptr<FONT>(read);
+  if (r.ReadFont(read, nullptr, 0) != 1) return nullptr;
+  return read;
 }
 
 GLYPHMETRICS* Add(FONTMETRICS& fm, const char* name, int width) {

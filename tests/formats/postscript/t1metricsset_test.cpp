@@ -33,13 +33,10 @@ using namespace fonttest;
 namespace {
 
 std::unique_ptr<FONT> OpenPfb(const std::string& path) {
-  FONT* read = nullptr;
+  std::unique_ptr<FONT> read;
   T1ISTREAM r(path.c_str());
-  if (r.ReadFont(&read, nullptr, 0) != 1) {
-    delete read;
-    return nullptr;
-  }
-  return std::unique_ptr<FONT>(read);
+  if (r.ReadFont(read, nullptr, 0) != 1) return nullptr;
+  return read;
 }
 
 using KERNING = std::map<std::pair<std::string, std::string>, int>;

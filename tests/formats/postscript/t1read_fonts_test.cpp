@@ -268,16 +268,15 @@ class URWType1 : public ::testing::TestWithParam<std::string> {
 
 TEST_P(URWType1, GlyphsOutlinesAndHintsMatchTheOracles) {
   const std::string file = GetParam();
-  FONT* read = nullptr;
+  std::unique_ptr<FONT> font;
   int result;
   int16 error;
   {
     T1ISTREAM r(file.c_str());
     ASSERT_FALSE(r.Failed());
-    result = r.ReadFont(&read, nullptr, 0);
+    result = r.ReadFont(font, nullptr, 0);
     error = r.error;
   }
-  std::unique_ptr<FONT> font(read);
   ASSERT_EQ(result, 1) << file << " error " << error;
   ASSERT_NE(font, nullptr);
   std::vector<ORACLEGLYPH> want = OracleGlyphs(file);
@@ -351,12 +350,11 @@ else:
     print(' '.join(e))
 )PY";
   for (const std::string& file : AllFonts()) {
-    FONT* read = nullptr;
+    std::unique_ptr<FONT> font;
     {
       T1ISTREAM r(file.c_str());
-      ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << file;
+      ASSERT_EQ(r.ReadFont(font, nullptr, 0), 1) << file;
     }
-    std::unique_ptr<FONT> font(read);
     oracle::RESULT o = oracle::Python(kEncoding, {file});
     ASSERT_EQ(o.status, 0);
     std::istringstream words(o.out);

@@ -73,16 +73,15 @@ struct Fixture {
 };
 
 struct Result {
-  FONT* font = nullptr;
+  std::unique_ptr<FONT> font;
   int ok = 0;
   int16 error = 0;
-  ~Result() { delete font; }
 };
 
 void ReadBytes(const std::string& bytes, Result* out, int flags = 0, T1PROGRESS progress = nullptr) {
   std::istringstream in(bytes, std::ios::in | std::ios::binary);
   T1ISTREAM r(&in, "/fonts/test.pfb");
-  out->ok = r.ReadFont(&out->font, progress, flags);
+  out->ok = r.ReadFont(out->font, progress, flags);
   out->error = r.error;
 }
 
@@ -434,7 +433,7 @@ TEST_F(T1Parser, MultipleMasterFont) {
   Result r;
   ReadBytes(Asm(f.Text(), "-b"), &r);
   ASSERT_EQ(r.ok, 1) << r.error;
-  FONT* font = r.font;
+  FONT* font = r.font.get();
   EXPECT_STREQ(font->info.font_name.get(), "Test-Regular");  // the clear-text Blend is passed over
   EXPECT_EQ(font->axis->masterCount, 2);
   EXPECT_EQ(font->axis->axisCount, 1);
@@ -507,11 +506,11 @@ TEST_F(T1Parser, DamagedAndTruncatedFilesGiveNoFont) {
   EXPECT_EQ(ps.font, nullptr);
   // A font given by the caller is kept.
   Result given;
-  given.font = new FONT(true);
-  FONT* mine = given.font;
+  given.font = std::make_unique<FONT>(true);
+  FONT* mine = given.font.get();
   ReadBytes(pfb.substr(0, 100), &given);
   EXPECT_EQ(given.ok, 0);
-  EXPECT_EQ(given.font, mine);
+  EXPECT_EQ(given.font.get(), mine);
 }
 
 namespace {

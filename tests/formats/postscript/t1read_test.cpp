@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,9 +86,9 @@ std::vector<NodeView> Nodes(GLYPH* g, int master = 0) {
   return out;
 }
 
-std::string Describe(GLYPH* g, int master = 0) {
+std::string Describe(const std::unique_ptr<GLYPH>& g, int master = 0) {
   std::string s;
-  for (const NodeView& n : Nodes(g, master)) {
+  for (const NodeView& n : Nodes(g.get(), master)) {
     s += n.type == nMOVE ? "M" : n.type == nLINE ? "L" : n.type == nCURVE ? "C" : "?";
     for (const SPOINT& p : n.pts) s += " " + std::to_string(p.x) + "," + std::to_string(p.y);
     s += "; ";
@@ -95,10 +96,11 @@ std::string Describe(GLYPH* g, int master = 0) {
   return s;
 }
 
-GLYPH* Interp(T1ISTREAM& r, const std::string& text, int masters = 1, int number = 0) {
+std::unique_ptr<GLYPH> Interp(T1ISTREAM& r, const std::string& text, int masters = 1,
+                              int number = 0) {
   std::vector<uint8> p = Program(text);
-  GLYPH* g = nullptr;
-  r.InterpretGlyph(p.data(), uint32(p.size()), number, masters, &g);
+  std::unique_ptr<GLYPH> g;
+  r.InterpretGlyph(p.data(), uint32(p.size()), number, masters, g);
   return g;
 }
 
@@ -515,28 +517,25 @@ TEST(T1FontName, FromTheClearTextOfEachForm) {
 
 TEST(T1Interpreter, SimpleGlyph) {
   T1ISTREAM r(nullptr, nullptr);
-  GLYPH* g = Interp(r, "0 500 hsbw 100 0 rmoveto 0 100 rlineto closepath endchar");
+  std::unique_ptr<GLYPH> g = Interp(r, "0 500 hsbw 100 0 rmoveto 0 100 rlineto closepath endchar");
   ASSERT_TRUE(g);
   EXPECT_EQ(Describe(g), "M 100,0; L 100,100; ");
   EXPECT_EQ(g->Metrics(0).x, 500);
-  delete g;
 }
 
 TEST(T1Interpreter, FirstSegmentBecomesAMove) {
   T1ISTREAM r(nullptr, nullptr);
-  GLYPH* g = Interp(r, "10 500 hsbw 0 100 rlineto 50 0 rlineto endchar");
+  std::unique_ptr<GLYPH> g = Interp(r, "10 500 hsbw 0 100 rlineto 50 0 rlineto endchar");
   ASSERT_TRUE(g);
   EXPECT_EQ(Describe(g), "M 10,100; L 60,100; ");
-  delete g;
   g = Interp(r, "0 500 hsbw 10 20 30 40 50 60 rrcurveto 0 5 rlineto endchar");
   ASSERT_TRUE(g);
   EXPECT_EQ(Describe(g), "M 90,120; L 90,125; ");
-  delete g;
 }
 
 TEST(T1Interpreter, CurveFormsAndSideBearings) {
   T1ISTREAM r(nullptr, nullptr);
-  GLYPH* g = Interp(r,
+  std::unique_ptr<GLYPH> g = Interp(r,
                  "5 7 600 0 sbw 0 0 rmoveto 10 20 30 40 vhcurveto 10 20 30 40 hvcurveto "
                  "1 2 3 4 5 6 rrcurveto endchar");
   ASSERT_TRUE(g);
@@ -544,12 +543,11 @@ TEST(T1Interpreter, CurveFormsAndSideBearings) {
   EXPECT_EQ(Describe(g),
             "M 5,7; C 65,47 5,17 25,47; C 95,117 75,47 95,77; C 104,129 96,119 99,123; ");
   EXPECT_EQ(g->Metrics(0).x, 600);
-  delete g;
 }
 
 TEST(T1Interpreter, HintsCarryTheSideBearingAndRepeatsAreStoredOnce) {
   T1ISTREAM r(nullptr, nullptr);
-  GLYPH* g = Interp(r, "30 500 hsbw 0 20 hstem 10 40 vstem 0 20 hstem 100 0 rmoveto endchar");
+  std::unique_ptr<GLYPH> g = Interp(r, "30 500 hsbw 0 20 hstem 10 40 vstem 0 20 hstem 100 0 rmoveto endchar");
   ASSERT_TRUE(g && g->hints);
   ASSERT_EQ(g->hints->hHints->count, 1);
   ASSERT_EQ(g->hints->vHints->count, 1);
@@ -559,14 +557,13 @@ TEST(T1Interpreter, HintsCarryTheSideBearingAndRepeatsAreStoredOnce) {
   EXPECT_EQ(g->hints->vHints->items[0].width, 40);
   EXPECT_EQ(g->hints->replace.count, 0);  // no replacement: all hints apply to the whole glyph
   EXPECT_EQ(r.hintList.count, 3);
-  delete g;
 }
 
 TEST(T1Interpreter, HintReplacementThroughOtherSubr3) {
   T1ISTREAM r(nullptr, nullptr);
   AddSubr(r, 3, Program("return"));
   AddSubr(r, 4, Program("3 1 3 callothersubr pop callsubr return"));
-  GLYPH* g = Interp(r,
+  std::unique_ptr<GLYPH> g = Interp(r,
                  "0 500 hsbw 0 20 hstem 0 0 rmoveto 100 0 rlineto "
                  "4 callsubr 0 30 hstem 0 20 hstem 0 100 rlineto endchar");
   ASSERT_TRUE(g && g->hints);
@@ -577,15 +574,13 @@ TEST(T1Interpreter, HintReplacementThroughOtherSubr3) {
     got.push_back({int(g->hints->replace.items[i].kind), int(g->hints->replace.items[i].value)});
   EXPECT_EQ(got, want);
   EXPECT_EQ(Describe(g), "M 0,0; L 100,0; L 100,100; ");
-  delete g;
 }
 
 TEST(T1Interpreter, EscapesThatLeaveTheStackAlone) {
   T1ISTREAM r(nullptr, nullptr);
-  GLYPH* g = Interp(r, "0 500 hsbw 10 20 dotsection pop rmoveto endchar");
+  std::unique_ptr<GLYPH> g = Interp(r, "0 500 hsbw 10 20 dotsection pop rmoveto endchar");
   ASSERT_TRUE(g);
   EXPECT_EQ(Describe(g), "M 10,20; ");
-  delete g;
 }
 
 TEST(T1Interpreter, BadProgramsDropTheGlyph) {
@@ -609,19 +604,17 @@ TEST(T1Interpreter, BadProgramsDropTheGlyph) {
   };
   for (const Case& c : cases) {
     T1ISTREAM r(nullptr, nullptr);
-    GLYPH* g = Interp(r, c.text);
+    std::unique_ptr<GLYPH> g = Interp(r, c.text);
     EXPECT_EQ(g, nullptr) << c.text;
     EXPECT_EQ(r.stack.error, c.error) << c.text;
-    delete g;
   }
 }
 
 TEST(T1Interpreter, DivisionTruncatesTowardZero) {
   T1ISTREAM r(nullptr, nullptr);
-  GLYPH* g = Interp(r, "0 500 hsbw -7 2 div 9 2 div rmoveto endchar");
+  std::unique_ptr<GLYPH> g = Interp(r, "0 500 hsbw -7 2 div 9 2 div rmoveto endchar");
   ASSERT_TRUE(g);
   EXPECT_EQ(Describe(g), "M -3,4; ");
-  delete g;
 }
 
 TEST(T1Interpreter, RunawaySubroutinesEnd) {
@@ -643,9 +636,8 @@ TEST(T1Interpreter, RunawaySubroutinesEnd) {
   T1ISTREAM fine(nullptr, nullptr);
   AddSubr(fine, 0, Program("1 callsubr 1 callsubr return"));
   AddSubr(fine, 1, Program("return"));
-  GLYPH* g = Interp(fine, "0 500 hsbw 0 callsubr 10 10 rmoveto endchar");
+  std::unique_ptr<GLYPH> g = Interp(fine, "0 500 hsbw 0 callsubr 10 10 rmoveto endchar");
   EXPECT_NE(g, nullptr);
-  delete g;
 }
 
 TEST(T1Interpreter, ReadsStayInsideTheProgram) {
@@ -655,35 +647,32 @@ TEST(T1Interpreter, ReadsStayInsideTheProgram) {
                                   std::vector<uint8>{12}}) {
     std::vector<uint8> p = Program("0 500 hsbw 10 20 rmoveto");
     p.insert(p.end(), tail.begin(), tail.end());
-    GLYPH* g = nullptr;
-    ASSERT_EQ(r.InterpretGlyph(p.data(), uint32(p.size()), 0, 1, &g), 1);
+    std::unique_ptr<GLYPH> g;
+    ASSERT_EQ(r.InterpretGlyph(p.data(), uint32(p.size()), 0, 1, g), 1);
     EXPECT_EQ(Describe(g), "M 10,20; ");
-    delete g;
   }
   // Shorter than the leading bytes.
   uint8 tiny[2] = {1, 2};
-  GLYPH* g = nullptr;
-  EXPECT_EQ(r.InterpretGlyph(tiny, 2, 0, 1, &g), 1);
+  std::unique_ptr<GLYPH> g;
+  EXPECT_EQ(r.InterpretGlyph(tiny, 2, 0, 1, g), 1);
   ASSERT_TRUE(g);
   EXPECT_EQ(g->count, 0);
-  delete g;
 }
 
 TEST(T1Interpreter, UnencryptedProgramsStartAtTheirFirstByte) {
   T1ISTREAM r(nullptr, nullptr);
   r.lenIV = -1;
   std::vector<uint8> p = Program("0 500 hsbw 10 20 rmoveto endchar");
-  GLYPH* g = nullptr;
-  ASSERT_EQ(r.InterpretGlyph(p.data() + 4, uint32(p.size() - 4), 0, 1, &g), 1);
+  std::unique_ptr<GLYPH> g;
+  ASSERT_EQ(r.InterpretGlyph(p.data() + 4, uint32(p.size() - 4), 0, 1, g), 1);
   EXPECT_EQ(Describe(g), "M 10,20; ");
   EXPECT_EQ(g->Metrics(0).x, 500);
-  delete g;
 }
 
 TEST(T1Interpreter, BlendedOperandsForTwoMasters) {
   // a b da db 4 15 callothersubr: two results for two masters.
   T1ISTREAM r(nullptr, nullptr);
-  GLYPH* g = Interp(r,
+  std::unique_ptr<GLYPH> g = Interp(r,
                  "0 500 100 2 14 callothersubr hsbw "
                  "10 20 3 4 4 15 callothersubr rmoveto endchar",
                  2);
@@ -693,7 +682,6 @@ TEST(T1Interpreter, BlendedOperandsForTwoMasters) {
   EXPECT_EQ(Describe(g, 1), "M 13,24; ");
   EXPECT_EQ(g->Metrics(0).x, 500);
   EXPECT_EQ(g->Metrics(1).x, 600);
-  delete g;
 }
 
 TEST(T1Interpreter, BlendArgumentCountMustMatchTheMasters) {
@@ -707,7 +695,7 @@ TEST(T1Interpreter, FlexGivesTwoCurves) {
   AddSubr(r, 0, Program("3 0 callothersubr pop pop setcurrentpoint return"));
   AddSubr(r, 1, Program("0 1 callothersubr return"));
   AddSubr(r, 2, Program("0 2 callothersubr return"));
-  GLYPH* g = Interp(r,
+  std::unique_ptr<GLYPH> g = Interp(r,
                  "0 500 hsbw 0 0 rmoveto 100 0 rlineto "
                  "1 callsubr 50 0 rmoveto 2 callsubr -40 0 rmoveto 2 callsubr "
                  "20 10 rmoveto 2 callsubr 20 0 rmoveto 2 callsubr 20 0 rmoveto 2 callsubr "
@@ -716,12 +704,11 @@ TEST(T1Interpreter, FlexGivesTwoCurves) {
   ASSERT_TRUE(g);
   EXPECT_EQ(Describe(g),
             "M 0,0; L 100,0; C 150,10 110,0 130,10; C 210,0 170,10 190,0; L 210,100; ");
-  delete g;
 }
 
 TEST(T1Interpreter, SeacWritesACompositeRecord) {
   T1ISTREAM r(nullptr, nullptr);
-  GLYPH* g = Interp(r, "20 600 hsbw 30 100 200 65 194 seac", 1, 3);
+  std::unique_ptr<GLYPH> g = Interp(r, "20 600 hsbw 30 100 200 65 194 seac", 1, 3);
   ASSERT_TRUE(g);
   EXPECT_EQ(g->count, 0);
   ASSERT_GT(r.seacs.count, 3);
@@ -733,28 +720,24 @@ TEST(T1Interpreter, SeacWritesACompositeRecord) {
   EXPECT_EQ(s.adx[0], 100);
   EXPECT_EQ(s.ady[0], 200);
   EXPECT_EQ(s.sbx[0], 20);
-  delete g;
   // The next glyph with that number is no composite.
   g = Interp(r, "20 600 hsbw endchar", 1, 3);
   EXPECT_EQ(r.seacs.items[3].used, 0);
-  delete g;
   // A negative glyph number writes no record.
   int before = r.seacs.count;
   g = Interp(r, "20 600 hsbw 30 100 200 65 194 seac", 1, -1);
   EXPECT_EQ(r.seacs.count, before);
-  delete g;
 }
 
 TEST(T1Interpreter, StemTripletsTopPairFirst) {
   T1ISTREAM r(nullptr, nullptr);
-  GLYPH* g = Interp(r, "10 500 hsbw 0 20 100 20 200 20 vstem3 0 30 300 30 600 30 hstem3 endchar");
+  std::unique_ptr<GLYPH> g = Interp(r, "10 500 hsbw 0 20 100 20 200 20 vstem3 0 30 300 30 600 30 hstem3 endchar");
   ASSERT_TRUE(g && g->hints);
   ASSERT_EQ(g->hints->vHints->count, 3);
   EXPECT_EQ(g->hints->vHints->items[0].position, 210);
   EXPECT_EQ(g->hints->vHints->items[2].position, 10);
   ASSERT_EQ(g->hints->hHints->count, 3);
   EXPECT_EQ(g->hints->hHints->items[0].position, 600);
-  delete g;
 }
 
 // ---------------------------------------------------------------------------
@@ -763,7 +746,7 @@ TEST(T1Interpreter, StemTripletsTopPairFirst) {
 TEST(T1Outline, RetractedCurvesBecomeLines) {
   auto make = [](int masters, const std::vector<std::vector<SPOINT>>& nodes,
                  const std::vector<uint16>& types) {
-    GLYPH* g = new GLYPH(masters);
+    auto g = std::make_unique<GLYPH>(masters);
     for (size_t i = 0; i < nodes.size(); ++i) {
       alignas(2) uint8 buf[kMaxNodeBytes];
       NODE* n = reinterpret_cast<NODE*>(buf);
@@ -779,7 +762,7 @@ TEST(T1Outline, RetractedCurvesBecomeLines) {
   // Move (0,0); curve to (100,0) with both handles retracted; curve to
   // (100,100) with one handle out; curve back whose second handle sits on
   // the end point but the first one does not.
-  GLYPH* g = make(1,
+  std::unique_ptr<GLYPH> g = make(1,
                   {{P(0, 0)},
                    {P(100, 0), P(0, 0), P(100, 0)},
                    {P(100, 100), P(100, 0), P(100, 50)},
@@ -791,7 +774,6 @@ TEST(T1Outline, RetractedCurvesBecomeLines) {
   EXPECT_TRUE(g->GetNode(1)->IsSelected());
   EXPECT_EQ(g->GetNode(3)->Points()[0].x, 0);  // the index follows the shorter buffer
   EXPECT_EQ(g->RetractedCurvesToLines(), 0);
-  delete g;
   // Two masters: retracted in master 0 only stays a curve.
   g = make(2,
            {{P(0, 0), P(0, 0)},
@@ -801,5 +783,4 @@ TEST(T1Outline, RetractedCurvesBecomeLines) {
   EXPECT_EQ(g->RetractedCurvesToLines(), 1);
   EXPECT_EQ(Describe(g, 0), "M 0,0; C 100,0 0,0 100,0; L 50,50; ");
   EXPECT_EQ(Describe(g, 1), "M 0,0; C 200,0 0,0 150,0; L 60,60; ");
-  delete g;
 }

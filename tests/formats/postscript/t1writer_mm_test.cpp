@@ -455,10 +455,9 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
   // Our own reader: the same design space, outlines, widths, hints and
   // per-master blues.
   for (const std::string& file : {pfb, pfa}) {
-    FONT* read = nullptr;
+    std::unique_ptr<FONT> back;
     T1ISTREAM r(file.c_str());
-    ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << file << " error " << r.error;
-    std::unique_ptr<FONT> back(read);
+    ASSERT_EQ(r.ReadFont(back, nullptr, 0), 1) << file << " error " << r.error;
     ASSERT_EQ(back->Masters(), masters);
     ASSERT_EQ(back->axis->axisCount, f->axis->axisCount);
     for (int a = 0; a < f->axis->axisCount; ++a) {

@@ -267,12 +267,11 @@ TEST_F(T1Writer, ReadBackKeepsNamesWidthsTextsAndSlant) {
   EXPECT_EQ(info["Private.StemSnapH"], "[40, 50]");
   EXPECT_EQ(info.count("Private.StemSnapV"), 0u);  // 80 and 80: one stem
 
-  FONT* read = nullptr;
+  std::unique_ptr<FONT> back;
   {
     T1ISTREAM r(pfb.c_str());
-    ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << r.error;
+    ASSERT_EQ(r.ReadFont(back, nullptr, 0), 1) << r.error;
   }
-  std::unique_ptr<FONT> back(read);
   EXPECT_STREQ(back->info.copyright.get(), f->info.copyright.get());
   EXPECT_STREQ(back->info.notice.get(), f->info.notice.get());
   EXPECT_STREQ(back->info.full_name.get(), f->info.full_name.get());
@@ -552,12 +551,11 @@ TEST(URWRewriteSet, AllThirtyFiveFontsAreThere) {
 // original, its name, width and outline within a unit.
 TEST_P(URWRewrite, GlyphsMatchTheOriginal) {
   const std::string source = GetParam();
-  FONT* read = nullptr;
+  std::unique_ptr<FONT> font;
   {
     T1ISTREAM r(source.c_str());
-    ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << source << " error " << r.error;
+    ASSERT_EQ(r.ReadFont(font, nullptr, 0), 1) << source << " error " << r.error;
   }
-  std::unique_ptr<FONT> font(read);
   oracle::TEMPDIR dir;
   const std::string out = dir.File("rewritten.pfb");
   {

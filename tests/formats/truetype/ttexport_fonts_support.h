@@ -93,11 +93,9 @@ inline void CheckGeneratedFont(const Case& c) {
   const std::string path = c.file;
   std::unique_ptr<FONT> holder;
   if (c.reader) {
-    FONT* read = nullptr;
     T1ISTREAM r(path.c_str());
     ASSERT_FALSE(r.Failed());
-    ASSERT_EQ(r.ReadFont(&read, nullptr, 0), 1) << path << " error " << r.error;
-    holder.reset(read);
+    ASSERT_EQ(r.ReadFont(holder, nullptr, 0), 1) << path << " error " << r.error;
     // URW fonts begin with /A, not with .notdef.
     ASSERT_STRNE(holder->GetGlyph(0)->GetName(), ".notdef");
     // Unicode values from the glyph names, through the program's name table.

@@ -285,19 +285,14 @@ FONT* ListFont(int index) {
 PyObject* AddFont(PyObject*, PyObject* args) {
   const char* path = nullptr;
   if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
-  FONT* font = nullptr;
-  FONT* second = nullptr;
+  std::unique_ptr<FONT> font;
   int ok = 0;
   {
     OPENSTREAM in(path);
-    ok = in.is_open() && in.Good() && in.ReadFont(&font, &second, 0);
+    ok = in.is_open() && in.Good() && in.ReadFont(&font, nullptr, 0);
   }
-  delete second;
-  if (!ok) {
-    delete font;
-    return RaiseScriptError("cannot read the font");
-  }
-  g_fontList.AddFont(font, path);
+  if (!ok) return RaiseScriptError("cannot read the font");
+  g_fontList.AddFont(std::move(font), path);
   return PyLong_FromLong(g_fontList.Count() - 1);
 }
 
@@ -325,11 +320,12 @@ PyObject* HandOver(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "O", &font)) return nullptr;
   FONT* record = FontOf(font);
   if (!record) return nullptr;
-  g_fontList.AddFont(record, nullptr);
+  // The list holds the font until the wrapper has let it go.
+  g_fontList.AddFont(std::unique_ptr<FONT>(record), nullptr);
   const int32_t index = g_fontList.Count() - 1;
   if (!HandFontOver(font, index)) {
-    // The list took the font: it must not be deleted twice.
-    g_fontList.items[size_t(index)].font = nullptr;
+    // The wrapper still owns the font: the list gives it up undeleted.
+    (void)g_fontList.items[size_t(index)].ReleaseFont().release();
     g_fontList.RemoveFont(index);
     return RaiseScriptError("the font could not be handed over");
   }

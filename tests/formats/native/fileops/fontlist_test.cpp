@@ -58,13 +58,13 @@ std::vector<uint8> Content(FONT* font) {
   return ReadAll(file.path);
 }
 
-FONT* Named(const char* name) {
-  FONT* f = new FONT(true);
+std::unique_ptr<FONT> Named(const char* name) {
+  auto f = std::make_unique<FONT>(true);
   SetString(&f->info.font_name, name);
   GLYPH* g = new GLYPH(1);
   g->SetGlyphName("a");
   AddShape(*g, 0);
-  AddGlyphTo(f, g);
+  AddGlyphTo(f.get(), g);
   return f;
 }
 
@@ -137,13 +137,31 @@ TEST_F(FontListTest, ItemsWithoutFonts) {
   FONTLIST list;
   list.AddFont(nullptr, nullptr);
   std::unique_ptr<FONT> f(new FONT(true));
-  list.AddFont(f.release(), nullptr);
+  list.AddFont(std::move(f), nullptr);
   EXPECT_STREQ(list.items[0].displayName.get(), "Empty-Font");
   EXPECT_STREQ(list.items[1].displayName.get(), "No-Name");
   EXPECT_EQ(list.items[0].flags, 0);
   EXPECT_EQ(list.GetFont(0), nullptr);
   EXPECT_EQ(list.recent, (std::vector<int32>{1}));
   list.NoteSaved(5);  // outside the list: nothing
+}
+
+TEST_F(FontListTest, ARemovedItemLeavesAReleasedFontAlone) {
+  FONTLIST list;
+  list.AddFont(Named("F0"), nullptr);
+  list.AddFont(Named("F1"), nullptr);
+  std::unique_ptr<FONT> taken = list.items[0].ReleaseFont();
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(list.items[0].font.get(), nullptr);
+  EXPECT_EQ(list.items[0].flags, 0);
+  list.RemoveFont(0);
+  // The font outlives its item, which deleted nothing of it.
+  EXPECT_STREQ(taken->info.font_name.get(), "F0");
+  EXPECT_EQ(taken->GlyphCount(), 1);
+  EXPECT_STREQ(list.GetFont(0)->info.font_name.get(), "F1");
+  // An item swapped out has no font in memory to give.
+  ASSERT_EQ(list.items[0].SwapOut(), 1);
+  EXPECT_EQ(list.items[0].ReleaseFont(), nullptr);
 }
 
 TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
@@ -162,14 +180,14 @@ TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   const std::vector<uint8> before = Content(rich);
   const int32 glyphs = rich->GlyphCount();
 
-  list.AddFont(rich, "/fonts/rich.qgf");
+  list.AddFont(std::unique_ptr<FONT>(rich), "/fonts/rich.qgf");
   list.AddFont(Named("F1"), nullptr);
   EXPECT_EQ(SwapFiles(), 0);
   list.AddFont(Named("F2"), nullptr);
 
   // The oldest went to a private swap file.
   FONTLISTITEM& item = list.items[0];
-  EXPECT_EQ(item.font, nullptr);
+  EXPECT_EQ(item.font.get(), nullptr);
   EXPECT_EQ(item.flags, 0);
   ASSERT_NE(item.swapPath, nullptr);
   struct stat st {};
@@ -184,7 +202,7 @@ TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(list.current, 0);
   EXPECT_EQ(list.recent, (std::vector<int32>{0, 2}));
-  EXPECT_EQ(list.items[1].font, nullptr);
+  EXPECT_EQ(list.items[1].font.get(), nullptr);
   EXPECT_EQ(list.items[0].flags, 1);
   EXPECT_EQ(Content(back), before);
   EXPECT_EQ(back->GlyphCount(), glyphs);
@@ -199,7 +217,7 @@ TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   const std::string swapPath = item.swapPath.get();
   list.GetFont(1);
   list.GetFont(2);
-  EXPECT_EQ(list.items[0].font, nullptr);
+  EXPECT_EQ(list.items[0].font.get(), nullptr);
   EXPECT_EQ(swapPath, list.items[0].swapPath.get());
   back = list.GetFont(0);
   ASSERT_NE(back, nullptr);
@@ -221,7 +239,7 @@ TEST_F(FontListTest, TheFontThatCameInFirstLeavesFirst) {
   list.AddFont(Named("F2"), nullptr);
   list.GetFont(0);  // asked for a moment ago: still the oldest
   list.AddFont(Named("F3"), nullptr);
-  EXPECT_EQ(list.items[0].font, nullptr);
+  EXPECT_EQ(list.items[0].font.get(), nullptr);
   EXPECT_EQ(list.recent, (std::vector<int32>{3, 2, 1}));
   EXPECT_EQ(list.current, 3);
   EXPECT_EQ(list.inMemory, 3);
@@ -231,16 +249,17 @@ TEST_F(FontListTest, FailedSwapWriteKeepsTheFont) {
   FONTLIST list;
   list.limit = 2;
   // The oldest font cannot be written (6400 glyph slots): the next one goes.
-  FONT* big = Named("Big");
+  std::unique_ptr<FONT> bigFont = Named("Big");
+  FONT* big = bigFont.get();
   for (int i = 1; i < 6400; ++i) AddGlyphTo(big, nullptr);
-  list.AddFont(big, nullptr);
+  list.AddFont(std::move(bigFont), nullptr);
   list.AddFont(Named("F1"), nullptr);
   list.AddFont(Named("F2"), nullptr);
-  EXPECT_EQ(list.items[0].font, big);
-  EXPECT_EQ(list.items[1].font, nullptr);
+  EXPECT_EQ(list.items[0].font.get(), big);
+  EXPECT_EQ(list.items[1].font.get(), nullptr);
   EXPECT_EQ(list.recent, (std::vector<int32>{2, 0}));
   EXPECT_STREQ(list.GetFont(1)->info.font_name.get(), "F1");
-  EXPECT_EQ(list.items[0].font, big);
+  EXPECT_EQ(list.items[0].font.get(), big);
 
   // No swap file can be made at all: the list goes over its limit and
   // keeps every font.
@@ -252,7 +271,7 @@ TEST_F(FontListTest, FailedSwapWriteKeepsTheFont) {
   other.AddFont(Named("C"), nullptr);
   EXPECT_EQ(other.inMemory, 3);
   EXPECT_EQ(other.recent, (std::vector<int32>{2, 1, 0}));
-  for (int i = 0; i < 3; ++i) EXPECT_NE(other.items[size_t(i)].font, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_NE(other.items[size_t(i)].font.get(), nullptr);
   EXPECT_STREQ(other.GetFont(0)->info.font_name.get(), "A");
   FONTLIST::SetSwapFolder(folder.c_str());
 }
@@ -268,7 +287,7 @@ TEST_F(FontListTest, UnreadableSwapFileGivesNoFont) {
   bytes.resize(bytes.size() / 2);
   WriteAll(list.items[0].swapPath.get(), bytes);
   EXPECT_EQ(list.GetFont(0), nullptr);
-  EXPECT_EQ(list.items[0].font, nullptr);
+  EXPECT_EQ(list.items[0].font.get(), nullptr);
   EXPECT_NE(list.items[0].swapPath, nullptr);
   EXPECT_EQ(list.current, 1);
 }
