@@ -281,19 +281,16 @@ int CMainCommands::ApplyGenerateGlyphs(const GenerateGlyphsAnswer& answer) {
   int added = 0;
   const int options = answer.decompose ? 0 : kComposeLigatureComponents;
   for (const std::string& name : CAddGlyph::SplitNames(answer.names)) {
-    GLYPH* glyph = font->GenerateGlyph(name.c_str(), nullptr, 0, options);
+    std::unique_ptr<GLYPH> glyph = font->GenerateGlyph(name.c_str(), nullptr, 0, options);
     if (!glyph) continue;
     if (answer.mark) glyph->mark = 100;
     int32 existing = -1;
     int mode = 0;
     if (glyph->GetName() && font->FindGlyph(glyph->GetName(), &existing, false) && existing >= 0) {
-      if (!answer.createExisting) {
-        delete glyph;
-        continue;
-      }
+      if (!answer.createExisting) continue;
       mode = answer.replaceExisting ? kPlaceReplace : 0;
     }
-    if (font->AddGlyph(glyph, mode) >= 0) added++;
+    if (font->AddGlyph(glyph.release(), mode) >= 0) added++;
   }
   win::SendMessage(frame_, UM_FONTCHANGED, WParam(-1), PtrParam(font));
   Refresh();

@@ -178,10 +178,11 @@ void CAddGlyph::RefreshPreview() {
   const int options = DecomposeLigatures() ? 0 : kComposeLigatureComponents;
   EXARRAY<GLYPH*>* list = previewFont_->glyphs.get();
   for (const std::string& name : SplitNames(QStringToAnsi(names))) {
-    GLYPH* g = sourceFont->GenerateGlyph(name.c_str(), nullptr, 0, options);
+    std::unique_ptr<GLYPH> g = sourceFont->GenerateGlyph(name.c_str(), nullptr, 0, options);
     if (!g) continue;
     g->Decompose(sourceFont->glyphs.get(), 1);
-    list->Append(&g, 1);
+    GLYPH* held = g.release();
+    list->Append(&held, 1);
   }
   if (preview_) {
     for (GLYPHRUNITEM& item : preview_->run) item = GLYPHRUNITEM{};

@@ -95,7 +95,8 @@ void AppendShiftedOutline(GLYPH* g, const GLYPH* part, const int32* dx,
 
 }  // namespace
 
-GLYPH* FONT::GenerateGlyph(const char* recipeText, const char* name, int reserved, int options) {
+std::unique_ptr<GLYPH> FONT::GenerateGlyph(const char* recipeText, const char* name, int reserved,
+                                           int options) {
   (void)reserved;
   if (!recipeText) return nullptr;
   std::string recipe(recipeText, strnlen(recipeText, kMaxRecipeLength));
@@ -131,7 +132,7 @@ GLYPH* FONT::GenerateGlyph(const char* recipeText, const char* name, int reserve
         }
         for (int m = 0; m < masters; ++m) g->Metrics(m).x = source->Metrics(m).x;
       }
-      return g.release();
+      return g;
     }
   }
 
@@ -236,7 +237,7 @@ GLYPH* FONT::GenerateGlyph(const char* recipeText, const char* name, int reserve
   if (decompose || (g->components && g->components->count == 1)) g->Decompose(glyphs.get(), 1);
   for (int m = 0; m < masters; ++m)
     g->Metrics(m).x = int16(offset[m] != 0 ? offset[m] : (upm >> 1));
-  return g.release();
+  return g;
 }
 
 int FONT::AddComponent(GLYPH* target, int32 glyphIndex, const VIEWXFORM* view,

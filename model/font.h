@@ -345,7 +345,8 @@ class FONT {
   enum : uint16 { kExportOwnTrueType = 0x1, kExportOwnSettings = 0x2 };
 
   // ---- Composition (model/composition.cpp) ----
-  GLYPH* GenerateGlyph(const char* recipe, const char* name, int reserved, int options);
+  std::unique_ptr<GLYPH> GenerateGlyph(const char* recipe, const char* name, int reserved,
+                                       int options);
   int AddComponent(GLYPH* target, int32 glyphIndex, const VIEWXFORM* view, const uint32* offsets,
                    int flags);
   int32 FindGlyphWithShape(const CONTOUR* outline, int32 skipIndex, uint32* offsets) const;

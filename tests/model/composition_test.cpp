@@ -112,7 +112,7 @@ TEST(Composition, AccentsMeetAtAnchorsInOneMasterFonts) {
   AddAnchor(h.GetGlyph(0), "ogonek", 500, 0);
   AddAnchor(h.GetGlyph(0), "center", 300, 350);
   AddAnchor(h.GetGlyph(1), "_center", 200, 600);
-  g.reset(h.GenerateGlyph("A+acute=Aacute", nullptr, 0, 0));
+  g = h.GenerateGlyph("A+acute=Aacute", nullptr, 0, 0);
   EXPECT_STREQ(g->GetName(), "Aacute");
   EXPECT_EQ(Comps(g.get()), (std::vector<Comp>{{0, 0, 0}, {1, 100, -250}}));
 }
@@ -142,7 +142,7 @@ TEST(Composition, WithoutAnchorsAccentsAreCentredAndRaised) {
                                          {"A+%~acute", {1, 100, 0}},
                                          {"A+comma", {6, 260, 0}}}) {
     SCOPED_TRACE(c.recipe);
-    g.reset(f.GenerateGlyph(c.recipe, nullptr, 0, 0));
+    g = f.GenerateGlyph(c.recipe, nullptr, 0, 0);
     ASSERT_EQ(Comps(g.get()).size(), 2u);
     EXPECT_EQ(Comps(g.get())[1], c.accent);
   }
@@ -160,35 +160,35 @@ TEST(Composition, LigaturesAndCopies) {
   EXPECT_EQ(BoxOf(g.get(), 0).xmax, 400);
   EXPECT_EQ(g->Metrics(0).x, 320 - 20 + 250);
   // As components.
-  g.reset(f.GenerateGlyph("f_i", "fi", 0, kComposeLigatureComponents));
+  g = f.GenerateGlyph("f_i", "fi", 0, kComposeLigatureComponents);
   EXPECT_EQ(Comps(g.get()), (std::vector<Comp>{{3, 0, 0}, {4, 300, 0}}));
   EXPECT_EQ(g->Metrics(0).x, 550);
 
   // a.sc is a copy of a.
-  g.reset(f.GenerateGlyph("a.sc", nullptr, 0, 0));
+  g = f.GenerateGlyph("a.sc", nullptr, 0, 0);
   EXPECT_STREQ(g->GetName(), "a.sc");
   EXPECT_EQ(g->count, 4);
   EXPECT_EQ(g->Metrics(0).x, 450);
 
   // "A%" and "A" alone are decomposed copies of A.
   for (const char* r : {"A%", "A"}) {
-    g.reset(f.GenerateGlyph(r, nullptr, 0, 0));
+    g = f.GenerateGlyph(r, nullptr, 0, 0);
     EXPECT_EQ(g->components ? g->components->count : 0, 0) << r;
     EXPECT_EQ(g->count, 4) << r;
     EXPECT_EQ(g->Metrics(0).x, 600) << r;
   }
   // "%" after the accent decomposes everything.
-  g.reset(f.GenerateGlyph("A+acute%", nullptr, 0, 0));
+  g = f.GenerateGlyph("A+acute%", nullptr, 0, 0);
   EXPECT_EQ(g->count, 8);
 
   // Unknown names: no outline and half the em.
-  g.reset(f.GenerateGlyph("nothing+here", nullptr, 0, 0));
+  g = f.GenerateGlyph("nothing+here", nullptr, 0, 0);
   EXPECT_EQ(g->count, 0);
   EXPECT_EQ(g->Metrics(0).x, 500);
   EXPECT_EQ(f.GenerateGlyph(nullptr, "x", 0, 0), nullptr);
   // A name past the length limit is not a glyph.
   std::string longName(200, 'A');
-  g.reset(f.GenerateGlyph((longName + "+acute").c_str(), "x", 0, 0));
+  g = f.GenerateGlyph((longName + "+acute").c_str(), "x", 0, 0);
   EXPECT_EQ(g->count, 4);  // the accent alone, decomposed
 }
 
