@@ -19,10 +19,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 
 #include "model/base.h"
+#include "model/heapbytes.h"
 
 template <typename T>
 class EXARRAY {
@@ -239,16 +241,16 @@ class EXARRAY {
   }
 };
 
-// A plain buffer record filled directly by its users.
+// A plain buffer record filled directly by its users; the block goes with
+// the record.
 struct SIMPLEBUFFER {
   int32 count = 0;
-  void* block = nullptr;  // C heap
+  std::unique_ptr<void, FREEBYTES> block;  // C heap, or null
   int32 capacity = 0;
 
   // Frees the block, when there is one, and zeroes all three members.
   void Free() {
-    if (block) std::free(block);
-    block = nullptr;
+    block.reset();
     count = capacity = 0;
   }
 };

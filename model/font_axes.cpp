@@ -17,7 +17,7 @@
 int FONT::AddAxis(const char* name) {
   const int n = Masters();
   if (n >= kMaxMasters || !axis || axis->axisCount >= MM_DESIGN::kMaxAxes) return 0;
-  ReplacePart(templateOutline, static_cast<CONTOUR*>(nullptr));
+  templateOutline.reset();
   if (undo) undo->Clear();
 
   double design[4] = {0, 0, 0, 0};

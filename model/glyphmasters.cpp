@@ -74,9 +74,9 @@ void CopySingleParts(const GLYPH* src, GLYPH* out) {
   }
   out->kernGlyphs.Assign(src->kernGlyphs);
   if (src->anchors) {
-    auto* a = new ANCHORDATA();
+    auto a = std::make_unique<ANCHORDATA>();
     a->Assign(PartOf(src->anchors));
-    ReplacePart(out->anchors, a);
+    ReplacePart(out->anchors, std::move(a));
   }
   out->ttComponentFlags = src->ttComponentFlags;
   out->customData = src->customData;
@@ -97,9 +97,9 @@ std::unique_ptr<GLYPH> GLYPH::AddAxis() {
   auto out = std::make_unique<GLYPH>(2 * n);
   DoubleOutline(*this, out.get());
   if (mask) {
-    auto* m = new CONTOUR(2 * n);
-    DoubleOutline(*PartOf(mask), m);
-    ReplacePart(out->mask, m);
+    auto m = std::make_unique<CONTOUR>(2 * n);
+    DoubleOutline(*PartOf(mask), m.get());
+    ReplacePart(out->mask, std::move(m));
     for (int k = 0; k < n; ++k) out->maskMetrics[n + k] = maskMetrics[k];
     for (int k = 0; k < n; ++k) out->maskMetrics[k] = maskMetrics[k];
   } else {
@@ -112,14 +112,14 @@ std::unique_ptr<GLYPH> GLYPH::AddAxis() {
     out->vsb[k] = out->vsb[n + k] = vsb[k];
   }
   if (components) {
-    auto* list = new EXARRAY<SEACDATA>(1);
+    auto list = std::make_unique<EXARRAY<SEACDATA>>(1);
     list->Assign(*PartOf(components));
     for (int i = 0; i < list->count; ++i) list->items[i].DoubleMasters(n);
-    ReplacePart(out->components, list);
+    ReplacePart(out->components, std::move(list));
   }
   if (kernValues) {
     const EXARRAY<int16>& from = *PartOf(kernValues);
-    auto* values = new EXARRAY<int16>(2 * n);
+    auto values = std::make_unique<EXARRAY<int16>>(2 * n);
     values->step = from.step;
     for (int p = 0; p < from.count; ++p) {
       int16 row[2 * kMaxMasters] = {};
@@ -127,7 +127,7 @@ std::unique_ptr<GLYPH> GLYPH::AddAxis() {
       for (int k = 0; k < n && k < from.width; ++k) row[k] = row[n + k] = v[k];
       values->Append(row, 1);
     }
-    ReplacePart(out->kernValues, values);
+    ReplacePart(out->kernValues, std::move(values));
   }
   CopySingleParts(this, out.get());
   ClearBitmaps();
@@ -144,12 +144,12 @@ std::unique_ptr<GLYPH> GLYPH::RemoveAxis(int n, const IPOINT* pairs, double t) {
   CollapseOutline(*this, n, pairs, t, out.get());
   if (mask) {
     const CONTOUR& from = *PartOf(mask);
-    auto* m = new CONTOUR(n);
+    auto m = std::make_unique<CONTOUR>(n);
     if (from.masters == masters)
-      CollapseOutline(from, n, pairs, t, m);
+      CollapseOutline(from, n, pairs, t, m.get());
     else
       m->AssignMaster(&from, 0);
-    ReplacePart(out->mask, m);
+    ReplacePart(out->mask, std::move(m));
   }
   // The mask keeps its first widths as they were.
   std::memcpy(out->maskMetrics, maskMetrics, sizeof maskMetrics);
@@ -162,14 +162,14 @@ std::unique_ptr<GLYPH> GLYPH::RemoveAxis(int n, const IPOINT* pairs, double t) {
     out->vsb[k] = BlendValue(vsb[a], vsb[b], t);
   }
   if (components) {
-    auto* list = new EXARRAY<SEACDATA>(1);
+    auto list = std::make_unique<EXARRAY<SEACDATA>>(1);
     list->Assign(*PartOf(components));
     for (int i = 0; i < list->count; ++i) list->items[i].InterpolateMasters(n, pairs, t);
-    ReplacePart(out->components, list);
+    ReplacePart(out->components, std::move(list));
   }
   if (kernValues) {
     const EXARRAY<int16>& from = *PartOf(kernValues);
-    auto* values = new EXARRAY<int16>(n);
+    auto values = std::make_unique<EXARRAY<int16>>(n);
     values->step = from.step;
     for (int p = 0; p < from.count; ++p) {
       int16 row[kMaxMasters] = {};
@@ -180,7 +180,7 @@ std::unique_ptr<GLYPH> GLYPH::RemoveAxis(int n, const IPOINT* pairs, double t) {
       }
       values->Append(row, 1);
     }
-    ReplacePart(out->kernValues, values);
+    ReplacePart(out->kernValues, std::move(values));
   }
   CopySingleParts(this, out.get());
   ClearBitmaps();
@@ -201,12 +201,12 @@ void GLYPH::ConvertMasters(int n) {
   if (wasIndexed) BuildNodeIndex();
   if (mask) {
     const CONTOUR& from = *PartOf(mask);
-    auto* m = new CONTOUR(n);
+    auto m = std::make_unique<CONTOUR>(n);
     if (from.masters == s)
-      CollapseOutline(from, n, pairs, 0.0, m);
+      CollapseOutline(from, n, pairs, 0.0, m.get());
     else
       m->AssignMaster(&from, 0);
-    ReplacePart(mask, m);
+    ReplacePart(mask, std::move(m));
   }
   if (hints) ReplacePart(hints, hints->InterpolateMasters(n, pairs, 0.0));
   if (guides) ReplacePart(guides, guides->InterpolateMasters(n, pairs, 0.0));
@@ -240,7 +240,7 @@ void GLYPH::ConvertMasters(int n) {
   }
   if (kernValues) {
     const EXARRAY<int16>& from = *PartOf(kernValues);
-    auto* values = new EXARRAY<int16>(n);
+    auto values = std::make_unique<EXARRAY<int16>>(n);
     values->step = from.step;
     for (int p = 0; p < from.count; ++p) {
       int16 row[kMaxMasters] = {};
@@ -248,7 +248,7 @@ void GLYPH::ConvertMasters(int n) {
       for (int k = 0; k < n; ++k) row[k] = (k % s) < from.width ? v[k % s] : 0;
       values->Append(row, 1);
     }
-    ReplacePart(kernValues, values);
+    ReplacePart(kernValues, std::move(values));
   }
 }
 
@@ -261,8 +261,8 @@ void GLYPH::AssignMask(const GLYPH* source, const WEIGHTVECTOR* weights, double 
   WEIGHTVECTOR w;
   w.Init(source->masters);
   DeleteMask();
-  auto* m = new CONTOUR(masters);
-  ReplacePart(mask, m);
+  ReplacePart(mask, std::make_unique<CONTOUR>(masters));
+  CONTOUR* m = PartOf(mask);
   if (weights) w.Assign(weights);
   if (!weights && source->masters == masters) {
     m->Assign(*source);

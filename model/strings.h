@@ -1,8 +1,9 @@
 // Small text and path helpers shared across the program.
 //
-// Owned string fields are pointers to zero-terminated 8-bit texts (code page
-// 1252) made with new[] and released with FreeString, or null. A stored text
-// never ends in a control character; a text that trims to nothing is null.
+// Owned string fields hold zero-terminated 8-bit texts (code page 1252) made
+// with new[], or null: a std::unique_ptr<char[]>, or a plain pointer released
+// with FreeString. A stored text never ends in a control character; a text
+// that trims to nothing is null.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +14,7 @@
 
 // A new copy of text without its trailing control characters (codes below
 // 32; 128..255 count as printable), or null when nothing is left.
-char* DuplicateTrimmed(const char* text);
+std::unique_ptr<char[]> DuplicateTrimmed(const char* text);
 // Releases the text of a field and sets it to null.
 void FreeString(char** field);
 // Replaces the field's text with a trimmed copy of text; returns the field.

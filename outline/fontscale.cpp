@@ -1,6 +1,7 @@
 // FONT: appending glyphs from another font (scaled to this font's units
 // per em) and changing the units per em; both transform outlines.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,10 @@ void FONT::AppendGlyphsFromFont(const FONT* source, int flags) {
   for (int32 i = 0; i < source->GlyphCount(); ++i) {
     const GLYPH* s = source->glyphs->items[i];
     if (!s) continue;
-    auto* g = new GLYPH(s);
+    auto g = std::make_unique<GLYPH>(s);
     if (!(flags & 1)) {
-      for (int j = UnicodeCount(g) - 1; j >= 0; --j) {
-        int32 u = UnicodeAt(g, j);
+      for (int j = UnicodeCount(g.get()) - 1; j >= 0; --j) {
+        int32 u = UnicodeAt(g.get(), j);
         if (u == 0xFFFF || used[u & 0xFFFF]) g->RemoveUnicode(j);
       }
     }
@@ -40,7 +41,7 @@ void FONT::AppendGlyphsFromFont(const FONT* source, int flags) {
       g->DropTrueType();
       for (int m = 0; m < g->masters; ++m) g->Scale(m, f, f, SPOINT(0, 0), 15);
     }
-    AppendGlyph(g);
+    AppendGlyph(g.release());
   }
   ClearNameIndex();
   modified = 1;

@@ -103,10 +103,10 @@ int GLYPH::SetMasterOutline(const CONTOUR* o, int32 w, int m, int flags) {
       optimizer.Run(0);
     } else {
       // The drawing is kept as the mask, in every master.
-      auto* kept = new CONTOUR(masters);
+      auto kept = std::make_unique<CONTOUR>(masters);
       kept->AssignMaster(o, 0);
       DeleteMask();
-      ReplacePart(mask, kept);
+      ReplacePart(mask, std::move(kept));
       if (MaskMetricsOn())
         for (int k = 0; k < masters; ++k) maskMetrics[k] = Unpack(w);
       CheckMaskCompatible();

@@ -171,13 +171,13 @@ int TAGSTREAMI::ReadString(char** field, uint32 n) {
   if (n < sizeof scratch) {
     if (!ReadBytes(scratch, n)) return 0;
     scratch[n] = 0;
-    *field = DuplicateTrimmed(scratch);
+    *field = DuplicateTrimmed(scratch).release();
     return Good();
   }
   std::unique_ptr<char[]> buffer(new char[size_t(n) + 1]);
   if (!ReadBytes(buffer.get(), n)) return 0;
   buffer[n] = 0;
-  *field = DuplicateTrimmed(buffer.get());
+  *field = DuplicateTrimmed(buffer.get()).release();
   return Good();
 }
 

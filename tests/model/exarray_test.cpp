@@ -304,7 +304,7 @@ TEST(ExArray, FillRangeStaysInsideTheBlock) {
 
 TEST(SimpleBuffer, FreeReleasesAndZeroes) {
   SIMPLEBUFFER b;
-  b.block = std::malloc(10);
+  b.block.reset(std::malloc(10));
   b.count = 3;
   b.capacity = 10;
   b.Free();

@@ -18,7 +18,7 @@ TEST(Strings, DuplicateTrimmedDropsTrailingControlCharacters) {
       {"a\tb\x01", "a\tb"}, {"caf\xe9", "caf\xe9"}, {"\x80\x1f", "\x80"}, {nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    char* d = DuplicateTrimmed(c.in);
+    char* d = DuplicateTrimmed(c.in).release();
     if (!c.out) {
       EXPECT_EQ(d, nullptr) << (c.in ? c.in : "(null)");
     } else {

@@ -71,7 +71,7 @@ TEST(TagStream, StringRecords) {
   TAGSTREAMI in(file.c_str());
   int32 tag;
   uint32 n;
-  char* field = DuplicateTrimmed("old");
+  char* field = DuplicateTrimmed("old").release();
   ASSERT_TRUE(in.ReadRecordHeader(&tag, &n));
   ASSERT_EQ(in.ReadString(&field, n), 1);
   EXPECT_EQ(field, nullptr);  // length 0 reads as no string
