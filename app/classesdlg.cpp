@@ -319,9 +319,9 @@ void CClassDlg::GlyphChanged(FONT* font, int32 glyph) {
 void CClassDlg::AddClass() {
   if (!font_) return;
   const std::string line = "class" + std::to_string(int32(font_->classes.size()) + 1) + ": ";
-  char* text = DuplicateTrimmed(line.c_str());
+  std::unique_ptr<char[]> text = DuplicateTrimmed(line.c_str());
   if (!text) return;
-  font_->classes.emplace_back(text);
+  font_->classes.push_back(std::move(text));
   const int position = int(font_->classes.size()) - 1;
   auto* item = new QTreeWidgetItem(QStringList(NamePart(QString::fromStdString(line))));
   item->setData(0, CRearrangeListCtrl::kItemDataRole, position);
@@ -375,9 +375,9 @@ void CClassDlg::StoreText(bool refill) {
     return;
   }
   if (!font_ || current_ < 0 || current_ >= int32(font_->classes.size())) return;
-  char* copy = DuplicateTrimmed(QStringToAnsi(text).c_str());
+  std::unique_ptr<char[]> copy = DuplicateTrimmed(QStringToAnsi(text).c_str());
   if (!copy) return;
-  font_->classes[current_].reset(copy);
+  font_->classes[current_] = std::move(copy);
   font_->modified = 1;
   if (QTreeWidgetItem* item = classList_->topLevelItem(current_)) item->setText(0, NamePart(text));
   if (refill) {
@@ -406,8 +406,8 @@ void CClassDlg::RebuildText() {
   const QString text = name + QStringLiteral(": ") + glyphs.join(QLatin1Char(' '));
   className_ = name;
   if (font_ && font_->classes.empty()) {
-    if (char* copy = DuplicateTrimmed(QStringToAnsi(text).c_str())) {
-      font_->classes.emplace_back(copy);
+    if (std::unique_ptr<char[]> copy = DuplicateTrimmed(QStringToAnsi(text).c_str())) {
+      font_->classes.push_back(std::move(copy));
       auto* item = new QTreeWidgetItem(QStringList(name));
       item->setData(0, CRearrangeListCtrl::kItemDataRole, 0);
       const QSignalBlocker block(classList_);

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "model/font.h"
 #include "model/strings.h"
@@ -49,9 +51,8 @@ int32 AppendClassLines(FONT* font, const std::string& bytes) {
       std::string kept(line, n);
       kept.resize(std::strlen(kept.c_str()));
       if (!kept.empty() && IsClassLine(kept.data(), kept.size())) {
-        char* text = DuplicateTrimmed(kept.c_str());
-        if (text) {
-          font->classes.emplace_back(text);
+        if (std::unique_ptr<char[]> text = DuplicateTrimmed(kept.c_str())) {
+          font->classes.push_back(std::move(text));
           ++added;
         }
       }

@@ -5,36 +5,20 @@
 
 #include <cstring>
 
-char* DuplicateTrimmed(const char* text) {
+std::unique_ptr<char[]> DuplicateTrimmed(const char* text) {
   if (!text) return nullptr;
   size_t n = std::strlen(text);
   while (n > 0 && static_cast<unsigned char>(text[n - 1]) < 32) --n;
   if (n == 0) return nullptr;
-  char* copy = new char[n + 1];
-  std::memcpy(copy, text, n);
+  std::unique_ptr<char[]> copy(new char[n + 1]);
+  std::memcpy(copy.get(), text, n);
   copy[n] = 0;
-  return copy;
-}
-
-void FreeString(char** field) {
-  if (field && *field) {
-    delete[] *field;
-    *field = nullptr;
-  }
-}
-
-const char* SetString(char** field, const char* text) {
-  if (!field) return nullptr;
-  // The new text may be the field's own: copy before releasing.
-  char* copy = DuplicateTrimmed(text);
-  FreeString(field);
-  *field = copy;
   return copy;
 }
 
 const char* SetString(std::unique_ptr<char[]>* field, const char* text) {
   if (!field) return nullptr;
-  field->reset(DuplicateTrimmed(text));  // the copy is made before the old text goes
+  *field = DuplicateTrimmed(text);  // the copy is made before the old text goes
   return field->get();
 }
 

@@ -63,7 +63,7 @@ const uint8* CFF_INDEX::Item(int i) const {
   return data + offsets[i];
 }
 
-const char* CFF_INDEX::GetItemString(int i, char** field) const {
+const char* CFF_INDEX::GetItemString(int i, std::unique_ptr<char[]>* field) const {
   const uint8* p = Item(i);
   if (!p) return nullptr;
   std::string text(reinterpret_cast<const char*>(p), size_t(ItemLength(i)));

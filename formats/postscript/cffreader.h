@@ -218,7 +218,7 @@ struct CFF_INDEX {
   const uint8* Item(int i) const;
   // Stores a trimmed copy of entry i into the field through SetString and
   // returns it; outside the INDEX returns null and leaves the field alone.
-  const char* GetItemString(int i, char** field) const;
+  const char* GetItemString(int i, std::unique_ptr<char[]>* field) const;
   void Free();
 };
 

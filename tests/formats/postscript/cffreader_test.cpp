@@ -100,15 +100,14 @@ TEST(CffIndex, ItemStringsAreTrimmedCopies) {
   BinReader r(b.data(), b.size());
   CFF_INDEX idx;
   ASSERT_EQ(3, idx.Read(r));
-  char* field = nullptr;
+  std::unique_ptr<char[]> field;
   EXPECT_STREQ("Name", idx.GetItemString(0, &field));
-  EXPECT_STREQ("Name", field);
+  EXPECT_STREQ("Name", field.get());
   EXPECT_EQ(nullptr, idx.GetItemString(1, &field));  // nothing printable: no string
   EXPECT_EQ(nullptr, field);
   EXPECT_STREQ("A", idx.GetItemString(2, &field));
   EXPECT_EQ(nullptr, idx.GetItemString(3, &field));  // outside: field untouched
-  EXPECT_STREQ("A", field);
-  FreeString(&field);
+  EXPECT_STREQ("A", field.get());
 }
 
 // ---- Strings and biases ----
