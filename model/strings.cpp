@@ -16,22 +16,6 @@ std::unique_ptr<char[]> DuplicateTrimmed(const char* text) {
   return copy;
 }
 
-void FreeString(char** field) {
-  if (field && *field) {
-    delete[] *field;
-    *field = nullptr;
-  }
-}
-
-const char* SetString(char** field, const char* text) {
-  if (!field) return nullptr;
-  // The new text may be the field's own: copy before releasing.
-  char* copy = DuplicateTrimmed(text).release();
-  FreeString(field);
-  *field = copy;
-  return copy;
-}
-
 const char* SetString(std::unique_ptr<char[]>* field, const char* text) {
   if (!field) return nullptr;
   *field = DuplicateTrimmed(text);  // the copy is made before the old text goes

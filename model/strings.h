@@ -1,9 +1,8 @@
 // Small text and path helpers shared across the program.
 //
-// Owned string fields hold zero-terminated 8-bit texts (code page 1252) made
-// with new[], or null: a std::unique_ptr<char[]>, or a plain pointer released
-// with FreeString. A stored text never ends in a control character; a text
-// that trims to nothing is null.
+// Owned string fields hold zero-terminated 8-bit texts (code page 1252) in a
+// std::unique_ptr<char[]>, or null. A stored text never ends in a control
+// character; a text that trims to nothing is null.
 #pragma once
 
 #include <cstdio>
@@ -15,11 +14,8 @@
 // A new copy of text without its trailing control characters (codes below
 // 32; 128..255 count as printable), or null when nothing is left.
 std::unique_ptr<char[]> DuplicateTrimmed(const char* text);
-// Releases the text of a field and sets it to null.
-void FreeString(char** field);
-// Replaces the field's text with a trimmed copy of text; returns the field.
-const char* SetString(char** field, const char* text);
-// The same for a field that owns its text.
+// Replaces the field's text with a trimmed copy of text (which may be the
+// field's own); returns the field's new text.
 const char* SetString(std::unique_ptr<char[]>* field, const char* text);
 
 // 1 when the first entry matching path (the wildcards * and ? match) is a

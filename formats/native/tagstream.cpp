@@ -160,8 +160,8 @@ int TAGSTREAMI::ReadBytes(void* destination, uint32 n) {
   return Good();
 }
 
-int TAGSTREAMI::ReadString(char** field, uint32 n) {
-  FreeString(field);
+int TAGSTREAMI::ReadString(std::unique_ptr<char[]>* field, uint32 n) {
+  field->reset();
   if (n == 0) return Good();
   if (!good()) return 0;
   if (n > Remaining()) {
@@ -171,22 +171,14 @@ int TAGSTREAMI::ReadString(char** field, uint32 n) {
   if (n < sizeof scratch) {
     if (!ReadBytes(scratch, n)) return 0;
     scratch[n] = 0;
-    *field = DuplicateTrimmed(scratch).release();
+    *field = DuplicateTrimmed(scratch);
     return Good();
   }
   std::unique_ptr<char[]> buffer(new char[size_t(n) + 1]);
   if (!ReadBytes(buffer.get(), n)) return 0;
   buffer[n] = 0;
-  *field = DuplicateTrimmed(buffer.get()).release();
+  *field = DuplicateTrimmed(buffer.get());
   return Good();
-}
-
-int TAGSTREAMI::ReadString(std::unique_ptr<char[]>* field, uint32 n) {
-  field->reset();
-  char* text = nullptr;
-  const int ok = ReadString(&text, n);
-  field->reset(text);
-  return ok;
 }
 
 int TAGSTREAMI::FindRecord(int32 tag, uint32* length) {

@@ -109,9 +109,8 @@ class TAGSTREAMI : public std::ifstream {
   // n bytes into destination; a payload that runs past the end of the file
   // fails without reading.
   int ReadBytes(void* destination, uint32 n);
-  // Replaces the text of field (freed first) with the n bytes read, without
-  // trailing control characters; no text for n = 0 or nothing left.
-  int ReadString(char** field, uint32 n);
+  // Replaces the text of field (released first) with the n bytes read,
+  // without trailing control characters; no text for n = 0 or nothing left.
   int ReadString(std::unique_ptr<char[]>* field, uint32 n);
   // Reads and skips records until one with the tag has been passed; its
   // payload length goes to length. 1 when found and good.

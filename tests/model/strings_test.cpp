@@ -18,33 +18,30 @@ TEST(Strings, DuplicateTrimmedDropsTrailingControlCharacters) {
       {"a\tb\x01", "a\tb"}, {"caf\xe9", "caf\xe9"}, {"\x80\x1f", "\x80"}, {nullptr, nullptr},
   };
   for (const Case& c : cases) {
-    char* d = DuplicateTrimmed(c.in).release();
+    const std::unique_ptr<char[]> d = DuplicateTrimmed(c.in);
     if (!c.out) {
       EXPECT_EQ(d, nullptr) << (c.in ? c.in : "(null)");
     } else {
       ASSERT_NE(d, nullptr);
-      EXPECT_STREQ(d, c.out);
-      EXPECT_NE(d, c.in);
+      EXPECT_STREQ(d.get(), c.out);
+      EXPECT_NE(d.get(), c.in);
     }
-    FreeString(&d);
-    EXPECT_EQ(d, nullptr);
   }
 }
 
 TEST(Strings, SetStringReplacesAndReleases) {
-  char* field = nullptr;
+  std::unique_ptr<char[]> field;
   EXPECT_STREQ(SetString(&field, "Regular\n"), "Regular");
-  EXPECT_STREQ(field, "Regular");
-  const char* r = SetString(&field, field + 3);  // the field's own text
+  EXPECT_STREQ(field.get(), "Regular");
+  const char* r = SetString(&field, field.get() + 3);  // the field's own text
   EXPECT_STREQ(r, "ular");
-  EXPECT_EQ(r, field);
+  EXPECT_EQ(r, field.get());
   EXPECT_EQ(SetString(&field, "\r\n"), nullptr);
   EXPECT_EQ(field, nullptr);
   SetString(&field, "x");
   EXPECT_EQ(SetString(&field, nullptr), nullptr);
   EXPECT_EQ(field, nullptr);
-  FreeString(&field);
-  FreeString(nullptr);
+  EXPECT_EQ(SetString(nullptr, "x"), nullptr);
 }
 
 TEST(Strings, StripBlanksKeepsOnlyPrintableAscii) {

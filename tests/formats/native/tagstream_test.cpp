@@ -71,21 +71,20 @@ TEST(TagStream, StringRecords) {
   TAGSTREAMI in(file.c_str());
   int32 tag;
   uint32 n;
-  char* field = DuplicateTrimmed("old").release();
+  std::unique_ptr<char[]> field = DuplicateTrimmed("old");
   ASSERT_TRUE(in.ReadRecordHeader(&tag, &n));
   ASSERT_EQ(in.ReadString(&field, n), 1);
   EXPECT_EQ(field, nullptr);  // length 0 reads as no string
   ASSERT_TRUE(in.ReadRecordHeader(&tag, &n));
   ASSERT_EQ(in.ReadString(&field, n), 1);
-  EXPECT_STREQ(field, "Text");  // trailing control characters go
+  EXPECT_STREQ(field.get(), "Text");  // trailing control characters go
   ASSERT_TRUE(in.ReadRecordHeader(&tag, &n));
   EXPECT_EQ(n, 600u);
   ASSERT_EQ(in.ReadString(&field, n), 1);
-  EXPECT_EQ(std::string(field), longText);  // through a temporary buffer
+  EXPECT_EQ(std::string(field.get()), longText);  // through a temporary buffer
   ASSERT_TRUE(in.ReadRecordHeader(&tag, &n));
   ASSERT_EQ(in.ReadString(&field, n), 1);
   EXPECT_EQ(field, nullptr);  // nothing left after trimming
-  FreeString(&field);
 }
 
 TEST(TagStream, HeaderChecks) {
@@ -190,7 +189,7 @@ TEST(TagStream, AbsurdLengthsAreRefusedBeforeAllocating) {
   ASSERT_EQ(in.ReadRecordHeader(&tag, &n), 1);
   EXPECT_EQ(tag, 1026);
   EXPECT_EQ(n, 0xFFFFFFFFu);
-  char* text = nullptr;
+  std::unique_ptr<char[]> text;
   EXPECT_EQ(in.ReadString(&text, n), 0);
   EXPECT_EQ(text, nullptr);
   BYTESTREAM view;
