@@ -90,8 +90,10 @@ class AUTOHINTER {
   TTH_COMMAND* Cmd(int i) const { return in_.At(i); }
   TTH_COMMAND* Add(int type, int p0, int p1, int p2 = 0, int p3 = 0);
   void Tie(int end, int i, bool x);
+  // The cheap test of the height (or width) first: most points a command
+  // names lie elsewhere.
   bool NearNeighbour(int k, int i, bool x) const {
-    return k == i || (k >= 0 && k < n_ && Neighbours(k, i) && Within(k, Coord(i, x), x));
+    return k == i || (k >= 0 && k < n_ && Within(k, Coord(i, x), x) && Neighbours(k, i));
   }
   bool Covered(int i, int end, bool x) const;
   bool CoveredH(int i) const;
@@ -305,7 +307,7 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
 
 void AUTOHINTER::FreeLink(int a, int b, int s) {
   auto exactNeighbour = [&](int k, int e) {
-    return k == e || (k >= 0 && k < n_ && Neighbours(k, e) && y_[size_t(k)] == y_[size_t(e)]);
+    return k == e || (k >= 0 && k < n_ && y_[size_t(k)] == y_[size_t(e)] && Neighbours(k, e));
   };
   auto isAlignOf = [&](const TTH_COMMAND* c, int e) {
     return ((c->type == kTthSingleLinkV && c->p[1] == e) ||

@@ -501,10 +501,33 @@ bool CONTOUR::IsCompatible(const CONTOUR* other, int flags) const {
 void CONTOUR::Reverse(int* map) {
   if (count == 0 || !data) return;
   const int M = masters;
+  // Where each node sits and where its contour begins, from one walk: the
+  // nodes are read from the last to the first, and an outline without a
+  // node index needs none built for that.
+  thread_local std::vector<uint32> offsets;
+  thread_local std::vector<int> begins;
+  offsets.resize(size_t(count));
+  begins.resize(size_t(count));
+  int contours = 0;
+  {
+    uint32 at = 0;
+    int begin = 0;
+    for (int k = 0; k < count; ++k) {
+      const NODE* node = reinterpret_cast<const NODE*>(data + at);
+      if (node->Type() == nMOVE) {
+        ++contours;
+        if (k > 0) begin = k;
+      }
+      offsets[size_t(k)] = at;
+      begins[size_t(k)] = begin;
+      at += node->Size(M);
+    }
+  }
+  auto nodeAt = [this](int k) { return reinterpret_cast<const NODE*>(data + offsets[size_t(k)]); };
   CONTOUR out(M);
   // Room for every node and for a move node added to each contour, so the
   // nodes go in without the buffer growing node by node.
-  out.Reserve(used + uint32(GetContoursNumber()) * NODE::SizeOf(nMOVE, M));
+  out.Reserve(used + uint32(contours) * NODE::SizeOf(nMOVE, M));
   auto append = [&out](const NODE* node) {
     if (NODE* at = out.AppendBlankNode(node->header)) std::memcpy(at, node, node->Size(out.masters));
   };
@@ -514,8 +537,8 @@ void CONTOUR::Reverse(int* map) {
   int origMove = 0;     // the contour's move node before the reversal
   auto known = [](int t) { return t == nMOVE || t == nLINE || t == nCURVE || t == nOFF; };
   for (int j = count - 1; j >= 0; --j) {
-    const NODE* J = GetNode(j);
-    const NODE* F = GetNode(j == count - 1 ? 0 : j + 1);
+    const NODE* J = nodeAt(j);
+    const NODE* F = nodeAt(j == count - 1 ? 0 : j + 1);
     NODE* T = reinterpret_cast<NODE*>(buf);
     T->header = static_cast<uint16>(F->header & 0x8BFF);
     if (!known(F->Type())) T->header = J->header;  // undrawn kinds keep the node as it was
@@ -529,7 +552,7 @@ void CONTOUR::Reverse(int* map) {
                                     (J->header & (nALIGNMENT | nSELECTED)));
     if (F->Type() == nMOVE) {
       // j is the last node of its contour: T becomes the new move node.
-      origMove = GetContourBegin(j);
+      origMove = begins[size_t(j)];
       moveAt = out.used;
       firstSource = j;
     }
@@ -544,7 +567,7 @@ void CONTOUR::Reverse(int* map) {
         if (T->Type() == nMOVE) {
           // The contour ends on an off-curve point: start the reversed one
           // at the original start point.
-          const NODE* mv = GetNode(origMove);
+          const NODE* mv = nodeAt(origMove);
           uint8 mbuf[kMaxNodeBytes];
           NODE* Mv = reinterpret_cast<NODE*>(mbuf);
           Mv->header = nMOVE | (mv->header & nSELECTED);
@@ -558,7 +581,7 @@ void CONTOUR::Reverse(int* map) {
         break;
       case nMOVE:
         if (T->Type() == nOFF) {
-          const NODE* fs = GetNode(firstSource);
+          const NODE* fs = nodeAt(firstSource);
           bool same = fs->PointCount() > 0;
           for (int m = 0; same && m < M; ++m) {
             const SPOINT& a = J->Point(0, m, M);

@@ -477,9 +477,12 @@ class GLYPH : public CONTOUR {
   // master's alignment zones (may be null with a count of 0) and the font's
   // units per em (1000 without a font); builds the hint-replacement program
   // when the hints then overlap. Glyphs above 1000 nodes are left alone.
-  // The glyph list is accepted for the callers' sake and not used.
+  // The glyph list is accepted for the callers' sake and not used. A caller
+  // that has just found whether the master's outline runs clockwise
+  // (IsOutlineClockwise) passes it as `clockwise` (1 or 0); -1 has the run
+  // find out.
   void Autohint(int master, const SHINT* zones, int zoneCount, const EXARRAY<GLYPH*>* glyphs,
-                int unitsPerEm);
+                int unitsPerEm, int clockwise = -1);
 
   // ---- Outline editing (model/glyphedit.cpp) ----
   // What InsertNodeAt puts at the place: a node on the outline (lines and

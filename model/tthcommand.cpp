@@ -7,17 +7,22 @@
 
 #include "model/bytestream.h"
 
-// Address checking sees each command as a heap block of its own: the
-// recycling below stays out of its way.
+// Under address checking a block is poisoned while it is free, so a command
+// used after it was dropped is still caught although its bytes are recycled.
 #if defined(__SANITIZE_ADDRESS__)
-#define KORVANE_POOL_COMMANDS 0
+#define KORVANE_POISON_FREE_COMMANDS 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define KORVANE_POOL_COMMANDS 0
+#define KORVANE_POISON_FREE_COMMANDS 1
 #endif
 #endif
-#ifndef KORVANE_POOL_COMMANDS
-#define KORVANE_POOL_COMMANDS 1
+#ifdef KORVANE_POISON_FREE_COMMANDS
+#include <sanitizer/asan_interface.h>
+#define KORVANE_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define KORVANE_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+#else
+#define KORVANE_POISON(block, size) ((void)(block), (void)(size))
+#define KORVANE_UNPOISON(block, size) ((void)(block), (void)(size))
 #endif
 
 namespace {
@@ -58,30 +63,29 @@ thread_local FREE_BLOCK* t_freeBlocks = nullptr;
 }  // namespace
 
 void* TTH_COMMAND::operator new(std::size_t size) {
-#if KORVANE_POOL_COMMANDS
-  if (size <= kCommandBlock) {
-    if (!t_freeBlocks) {
-      unsigned char* chunk = Chunks().NewChunk();
-      for (std::size_t i = kBlocksPerChunk; i-- > 0;)
-        t_freeBlocks = new (chunk + i * kCommandBlock) FREE_BLOCK{t_freeBlocks};
-    }
-    FREE_BLOCK* block = t_freeBlocks;
-    t_freeBlocks = block->next;
-    return block;
+  if (size > kCommandBlock) return ::operator new(size);
+  if (!t_freeBlocks) {
+    unsigned char* chunk = Chunks().NewChunk();
+    for (std::size_t i = kBlocksPerChunk; i-- > 0;)
+      t_freeBlocks = new (chunk + i * kCommandBlock) FREE_BLOCK{t_freeBlocks};
+    KORVANE_POISON(chunk, kCommandBlock * kBlocksPerChunk);
   }
-#endif
-  return ::operator new(size);
+  FREE_BLOCK* block = t_freeBlocks;
+  // Only the command's own bytes become usable: the rest of the block stays
+  // poisoned, so writing past the command is caught as well.
+  KORVANE_UNPOISON(block, size < sizeof(FREE_BLOCK) ? sizeof(FREE_BLOCK) : size);
+  t_freeBlocks = block->next;
+  return block;
 }
 
 void TTH_COMMAND::operator delete(void* block, std::size_t size) noexcept {
   if (!block) return;
-#if KORVANE_POOL_COMMANDS
-  if (size <= kCommandBlock) {
-    t_freeBlocks = new (block) FREE_BLOCK{t_freeBlocks};
+  if (size > kCommandBlock) {
+    ::operator delete(block);
     return;
   }
-#endif
-  ::operator delete(block);
+  t_freeBlocks = new (block) FREE_BLOCK{t_freeBlocks};
+  KORVANE_POISON(block, kCommandBlock);
 }
 
 bool TTH_EMPTY_COMMAND::Layout(int type, int* count, int* points, int* stem) {

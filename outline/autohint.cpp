@@ -573,7 +573,7 @@ void PS_AUTOHINTER::AddGhostHints() {
 }
 
 void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
-                     const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm) {
+                     const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm, int clockwise) {
   if (count > PS_AUTOHINTER::kMaxNodes) return;
   if (unitsPerEm <= 0) unitsPerEm = 1000;
   const int m = master < 0 ? 0 : (master >= masters ? masters - 1 : master);
@@ -582,7 +582,7 @@ void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
   // in place of the outline; the glyph's own nodes come back afterwards, so
   // its TrueType data, links and node numbers stay as they were.
   const bool convert = masters == 1 && count > 0 && HasOffCurveNodes();
-  const bool reverse = count > 0 && IsOutlineClockwise(m);
+  const bool reverse = count > 0 && (clockwise >= 0 ? clockwise != 0 : IsOutlineClockwise(m) != 0);
   std::unique_ptr<CONTOUR> saved;
   std::vector<SHINT> linkValues[2];
   const bool wasIndexed = indexed != 0;

@@ -414,6 +414,7 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
     GLYPH* src = own ? w.notdef.get() : font->GetGlyph(s);
     TTGLYPH* out = glyf->Glyph(j);
     std::unique_ptr<GLYPH> copyForHinting;
+    int clockwise = -1;  // the copy's direction, while known
     if (!src) {
       ConvertGlyph(&w.ttf, nullptr, font, out);
     } else {
@@ -456,10 +457,17 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
         // A visual hinting program names points by number: its glyph keeps
         // its directions.
         const bool numbered = w.visual && copy->HasData(GLYPH::kDataTTProgram);
-        if (copy->count > 0 && !numbered && !copy->IsOutlineClockwise(0))
-          GLYPH::FixContourDirections(copy.get(), 1);
+        if (copy->count > 0 && !numbered) {
+          if (copy->IsOutlineClockwise(0))
+            clockwise = 1;
+          else
+            GLYPH::FixContourDirections(copy.get(), 1);
+        }
       }
-      if ((flags & TTE_SKIP_OPEN) && copy->HasOpenContour()) copy->DropTrueType();
+      if ((flags & TTE_SKIP_OPEN) && copy->HasOpenContour()) {
+        copy->DropTrueType();
+        clockwise = -1;
+      }
       // An unnamed glyph takes the default name of its place, one that no
       // other glyph has: never a second ".notdef".
       if (!own && (!copy->GetName() || !copy->GetName()[0])) {
@@ -470,6 +478,7 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
         copy->SetGlyphName(name.c_str());
       }
       ConvertGlyph(&w.ttf, copy.get(), font, out);
+      if (scale != 1.0) clockwise = -1;  // the conversion scaled the outline
       DeviceWidths(w, src, copy.get(), j);
       copyForHinting = std::move(copy);
     }
@@ -477,7 +486,7 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
       w.status[size_t(j)] = 1;
     else
       out->instructions.clear();
-    InstructGlyph(w, src, copyForHinting.get(), j, out);
+    InstructGlyph(w, src, copyForHinting.get(), j, out, clockwise);
     if (out->linearThreshold > 1) w.nonLinear = true;
     // A glyph that could not be converted whole (memory, or more points than
     // a TrueType glyph can number) fails the generation rather than being

@@ -191,7 +191,10 @@ class TT_EXPORT {
   void SettleHinting(WORK& w);
   void WriteFontPrograms(WORK& w);
   void GenerateFontPrograms(WORK& w);
-  void InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 output, TTGLYPH* out);
+  // clockwise: the copy's direction when the conversion found it and left
+  // the outline as it was (1 or 0), else -1.
+  void InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 output, TTGLYPH* out,
+                     int clockwise);
   void PrepareDeviceTables(WORK& w);
   void DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, int32 output);
   void CompositeWidths(WORK& w, int32 output);

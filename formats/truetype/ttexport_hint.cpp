@@ -253,7 +253,8 @@ void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, in
 
 // Instructions of one glyph from its visual hinting program or from the
 // autohinter, and its hinted widths at the device sizes.
-void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j, TTGLYPH* out) {
+void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j, TTGLYPH* out,
+                              int clockwise) {
   if (!w.hinting || !(w.visual || w.autohint) || !w.interpreter || !copy || !out) return;
   FONT* font = w.font;
   const bool program = copy->HasData(GLYPH::kDataTTProgram) != 0;
@@ -280,7 +281,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
         if (headUnits)
           for (int16& v : zones) v = int16(std::clamp(RoundInt(v * scale), -32768, 32767));
         copy->Autohint(0, reinterpret_cast<const SHINT*>(zones), w.zoneCount, font->glyphs.get(),
-                       headUnits ? U : w.fontUpm);
+                       headUnits ? U : w.fontUpm, clockwise);
       }
     }
   }

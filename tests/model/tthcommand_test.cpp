@@ -3,7 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_TEST_ASAN 1
+#endif
+#endif
+#ifdef KORVANE_TEST_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
@@ -141,6 +153,58 @@ TEST(TthCommand, PointRenumbering) {
   auto* past = Add(list, kTthSingleLinkV, {0, 1, 2, 0});
   past->RemapStem(hmap, 2, vmap, 3);
   EXPECT_EQ(past->p[2], kTthNoStemRound);
+}
+
+// Commands live in recycled blocks: a dropped command's block serves the next
+// one, a dropped block is unreadable until then (under address checking), and
+// commands made on one thread and dropped on another keep their contents.
+TEST(TthCommand, RecycledBlocks) {
+  TTH_BASIC_INTERPRETER list;
+  std::unique_ptr<TTH_COMMAND> first = list.NewCommand(kTthSingleLinkH);
+  const void* block = first.get();
+  first.reset();
+#ifdef KORVANE_TEST_ASAN
+  EXPECT_TRUE(__asan_address_is_poisoned(block));
+  EXPECT_TRUE(__asan_address_is_poisoned(static_cast<const char*>(block) + 63));
+#endif
+  std::unique_ptr<TTH_COMMAND> second = list.NewCommand(kTthInterpolateV);
+  EXPECT_EQ(static_cast<const void*>(second.get()), block);
+  ASSERT_EQ(second->type, kTthInterpolateV);
+  EXPECT_EQ(second->count, 4);
+  for (int k = 0; k < TTH_COMMAND::kMaxParameters; ++k) EXPECT_EQ(second->p[k], 0);
+#ifdef KORVANE_TEST_ASAN
+  // Past the command itself the block stays closed.
+  EXPECT_TRUE(__asan_address_is_poisoned(static_cast<const char*>(block) + 63));
+#endif
+
+  // One thread makes commands, the other drops them and makes its own from
+  // the blocks it was handed; both check every command they hold.
+  constexpr int kCount = 3000;
+  std::vector<std::unique_ptr<TTH_COMMAND>> made(kCount);
+  std::thread maker([&] {
+    TTH_BASIC_INTERPRETER local;
+    for (int i = 0; i < kCount; ++i) {
+      made[i] = local.NewCommand(kTthAlignH);
+      made[i]->p[0] = i;
+      made[i]->p[1] = -i;
+    }
+  });
+  maker.join();
+  int bad = 0;
+  std::thread dropper([&] {
+    TTH_BASIC_INTERPRETER local;
+    std::vector<std::unique_ptr<TTH_COMMAND>> own;
+    for (int i = 0; i < kCount; ++i) {
+      if (made[i]->type != kTthAlignH || made[i]->p[0] != i || made[i]->p[1] != -i) ++bad;
+      made[i].reset();
+      own.push_back(local.NewCommand(kTthDoubleLinkV));
+      own.back()->p[2] = i;
+    }
+    for (int i = 0; i < kCount; ++i)
+      if (own[i]->type != kTthDoubleLinkV || own[i]->p[2] != i || own[i]->p[0] != 0) ++bad;
+  });
+  dropper.join();
+  EXPECT_EQ(bad, 0);
 }
 
 }  // namespace
