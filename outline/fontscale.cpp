@@ -26,10 +26,10 @@ void FONT::AppendGlyphsFromFont(const FONT* source, int flags) {
   for (int32 i = 0; i < source->GlyphCount(); ++i) {
     const GLYPH* s = source->glyphs->items[i];
     if (!s) continue;
-    auto* g = new GLYPH(s);
+    auto g = std::make_unique<GLYPH>(s);
     if (!(flags & 1)) {
-      for (int j = UnicodeCount(g) - 1; j >= 0; --j) {
-        int32 u = UnicodeAt(g, j);
+      for (int j = UnicodeCount(g.get()) - 1; j >= 0; --j) {
+        int32 u = UnicodeAt(g.get(), j);
         if (u == 0xFFFF || used[u & 0xFFFF]) g->RemoveUnicode(j);
       }
     }
@@ -40,7 +40,7 @@ void FONT::AppendGlyphsFromFont(const FONT* source, int flags) {
       g->DropTrueType();
       for (int m = 0; m < g->masters; ++m) g->Scale(m, f, f, SPOINT(0, 0), 15);
     }
-    AppendGlyph(g);
+    AppendGlyph(std::move(g));
   }
   ClearNameIndex();
   modified = 1;
