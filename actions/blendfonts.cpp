@@ -85,7 +85,8 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
   const bool mm = settings.mode != 0;
   FONT* d = mm ? nullptr : destination;
   if (!d) {
-    d = new FONT(true);
+    result.created = std::make_unique<FONT>(true);
+    d = result.created.get();
     d->MapEncoding();
     d->ScaleUPM(f1->info.upm, 0);
     SetString(&d->info.font_name, "Untitled");
@@ -99,7 +100,6 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       StripBlanks(name);
       SetString(&d->info.font_name, name.c_str());
     }
-    result.created = d;
   }
   result.destination = d;
   if (!mm) filter = destination ? filter : nullptr;
@@ -123,7 +123,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
     }
     const GLYPH* g2 = f2->GetGlyph(at);
     int32 existing = -1;
-    if (!mm && d != result.created) d->FindGlyph(g1->GetName(), &existing, true);
+    if (!mm && d != result.created.get()) d->FindGlyph(g1->GetName(), &existing, true);
     if (filter && (existing < 0 || existing >= int32(filter->size()) || !(*filter)[size_t(existing)])) continue;
 
     GLYPH A(g1, 0, nullptr), B(g2, 0, nullptr);
@@ -132,10 +132,10 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       int32 index = -1;
       if (d->FindGlyph(g1->GetName(), &index, true) && index >= 0 && d->GetGlyph(index))
         return {d->GetGlyph(index), index};
-      auto* g = new GLYPH(1);
+      auto g = std::make_unique<GLYPH>(1);
       g->SetGlyphName(g1->GetName());
       g->CopyUnicodes(&A);
-      index = d->AddGlyph(g, 0);
+      index = d->AddGlyph(std::move(g), 0);
       return {d->GetGlyph(index), index};
     };
 
@@ -179,7 +179,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
         }
         M->metrics[0] = A.metrics[0];
         M->metrics[1] = advanceB;
-        componentGlyphs.push_back(d->AddGlyph(M.release(), 0));
+        componentGlyphs.push_back(d->AddGlyph(std::move(M), 0));
       }
       ++result.blended;
       continue;
@@ -237,7 +237,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
         if (M->hints) M->hints->HintsToLinks(M.get(), 0, 0, -1);
         M->metrics[0] = A.metrics[0];
         M->metrics[1] = B.metrics[0];
-        d->AddGlyph(M.release(), 0);
+        d->AddGlyph(std::move(M), 0);
         ++result.blended;
       }
     }

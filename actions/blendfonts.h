@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct BLEND_FONTS_SETTINGS {
 };
 
 struct BLEND_FONTS_RESULT {
-  FONT* created = nullptr;  // the new font (the caller owns it), or null
+  std::unique_ptr<FONT> created;  // the new font for the caller, or null
   FONT* destination = nullptr;
   // Some glyph could not be matched: its outline was not blended (an
   // existing destination glyph keeps its outline).

@@ -301,7 +301,7 @@ void CBlendFontsDlg::OnOK() {
   ProgressSetTitle(QStringLiteral("Processing"));
   ProgressSetText(QStringLiteral("Working..."));
   ProgressSetRange(0, f1->GlyphCount());
-  const BLEND_FONTS_RESULT r = BlendFonts(f1, f2, destination, b, filtered ? &filter : nullptr, [](int i) {
+  BLEND_FONTS_RESULT r = BlendFonts(f1, f2, destination, b, filtered ? &filter : nullptr, [](int i) {
     PumpMessages();
     ProgressSetPos(i);
     PumpMessages();
@@ -309,8 +309,9 @@ void CBlendFontsDlg::OnOK() {
   });
   ProgressEnd();
 
+  // The font list takes the new font over.
   if (r.created)
-    Ask(UM_COMMAND, CMD_ADDFONT, PtrParam(r.created));
+    Ask(UM_COMMAND, CMD_ADDFONT, PtrParam(r.created.release()));
   else if (destination)
     Ask(UM_GLYPHSETCHANGED, WParam(id), 0);
   if (r.unmatched) {

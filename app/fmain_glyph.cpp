@@ -146,7 +146,7 @@ void CMainCommands::ApplyChooseGlyph(const ChooseGlyphAnswer& answer) {
         "Glyph with the name, code or Unicode index you entered cannot be created."));
     return;
   }
-  const int32 index = font->AddGlyph(glyph.release(), 0);
+  const int32 index = font->AddGlyph(std::move(glyph), 0);
   font->UpdateCellMap();
   win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(g_fontList.current), 0);
   win::SendMessage(doc, UM_SETGLYPH, WParam(index), 0);
@@ -290,7 +290,7 @@ int CMainCommands::ApplyGenerateGlyphs(const GenerateGlyphsAnswer& answer) {
       if (!answer.createExisting) continue;
       mode = answer.replaceExisting ? kPlaceReplace : 0;
     }
-    if (font->AddGlyph(glyph.release(), mode) >= 0) added++;
+    if (font->AddGlyph(std::move(glyph), mode) >= 0) added++;
   }
   win::SendMessage(frame_, UM_FONTCHANGED, WParam(-1), PtrParam(font));
   Refresh();

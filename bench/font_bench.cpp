@@ -28,11 +28,11 @@ std::unique_ptr<FONT> BuildFont(int32 chartMode) {
   font->chartMode = chartMode;
   if (chartMode == kChartGlyphOrder) font->UpdateCellMap();
   for (int32 i = 0; i < kGlyphs; ++i) {
-    auto* g = new GLYPH(1);
+    auto g = std::make_unique<GLYPH>(1);
     g->SetGlyphName(NameOf(i).c_str());
     g->AddUnicode(kFirstValue + i);
     g->metrics[0].x = 500;
-    font->AddGlyph(g, 0);
+    font->AddGlyph(std::move(g), 0);
   }
   return font;
 }

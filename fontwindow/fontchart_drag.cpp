@@ -278,7 +278,7 @@ void CFontChart::OnDrop(int kind) {
       std::unique_ptr<GLYPH> overwritten;
       if (glyph && (flags & kPlaceReplace) && !(flags & kPlaceAsNew) && shown >= 0 && font->GetGlyph(shown))
         overwritten = std::make_unique<GLYPH>(font->GetGlyph(shown));
-      const int32 index = font->PutGlyph(target, glyph.release(), flags);
+      const int32 index = font->PutGlyph(target, std::move(glyph), flags);
       if (overwritten && index == shown && font->undo)
         font->undo->Remember(overwritten.get(), index, UNDOKIND_OUTLINE);
       if (index >= 0 && sourceGlyph >= 0 && !newOf.count(sourceGlyph)) newOf[sourceGlyph] = index;
@@ -347,7 +347,7 @@ void CFontChart::OnDrop(int kind) {
             // source's glyphs.
             glyph->Decompose(sourceFont->glyphs.get(), 1);
             glyph->ClearKerning();
-            twin = font->PutGlyph(-1, glyph.release(), kPlaceAsNew);
+            twin = font->PutGlyph(-1, std::move(glyph), kPlaceAsNew);
           }
           newOf[c] = twin;
         }

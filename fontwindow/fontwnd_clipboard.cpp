@@ -305,7 +305,7 @@ void FCHART::PasteSingleGlyph() {
   glyph->CheckHintsValid();
   {
     HookScope hook(font, PasteChangeHook);
-    font->PutGlyph(cell, glyph.release(), flags);
+    font->PutGlyph(cell, std::move(glyph), flags);
     SendToMainWindow(UM_FONTCHANGED, WParam(before), PtrParam(font));
   }
   chart->RefreshCell(cell);
@@ -371,13 +371,13 @@ void FCHART::PasteCollection(bool append) {
       glyph->CheckMaskCompatible();
       glyph->CheckHintsValid();
       // The font takes a copy; the record keeps its own for the fix-up.
-      GLYPH* placed = new GLYPH(glyph);
+      auto placed = std::make_unique<GLYPH>(glyph);
       int32 index;
       if (append) {
-        index = font->AddGlyph(placed, kPlaceAsNew);
+        index = font->AddGlyph(std::move(placed), kPlaceAsNew);
       } else {
         if (count < kWholeFontNotice) before.push_back(font->GetCellGlyphIndex(cells[size_t(i)]));
-        index = font->PutGlyph(cells[size_t(i)], placed, flags);
+        index = font->PutGlyph(cells[size_t(i)], std::move(placed), flags);
       }
       *record.placedAt.At(i) = index;
       // References are fixed in the glyph the font now holds.

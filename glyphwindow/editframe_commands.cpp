@@ -800,8 +800,8 @@ void CEditFrame::SelectionToComponent() {
     font->MakeUniqueGlyphName(font->GlyphCount(), &name, false);
     made->SetGlyphName(name.c_str());
     // The font places it by its chart; its index is wherever it went.
-    GLYPH* added = made.release();
-    font->AddGlyph(added, 0);
+    const GLYPH* added = made.get();
+    font->AddGlyph(std::move(made), 0);
     for (int32 i = 0; i < font->GlyphCount() && base < 0; i++)
       if (font->GetGlyph(i) == added) base = i;
     if (base < 0) return;

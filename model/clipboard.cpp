@@ -283,8 +283,7 @@ HEAPBYTES CLIPBOARD::Write(int32* length, uint32 token, const FONT* source) {
       copy->Decompose(source->glyphs.get(), 1);
       copy->DropTTData();
       copy->DropTTProgram();
-      GLYPH* flat = copy.release();
-      glyphs.InsertAt(&flat, i + 1, 1);
+      glyphs.Insert(i + 1, std::move(copy));
       sources.InsertAt(sources.items + i, i + 1, 1);
       for (int c = g->components->count - 1; c >= 0; --c) {
         const int32 ref = rewrite(g->components->items[c].glyph);

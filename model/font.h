@@ -250,8 +250,9 @@ class FONT {
   // The name a cell shows; empty for an empty cell of the glyph-order chart
   // and an empty string where there is nothing to show.
   std::optional<std::string> GetCellName(int32 cell) const;
-  int32 AddGlyph(GLYPH* glyph, int flags);
-  int32 PutGlyph(int32 cell, GLYPH* glyph, int flags);
+  // Both take the glyph over; -1 for no glyph.
+  int32 AddGlyph(std::unique_ptr<GLYPH> glyph, int flags);
+  int32 PutGlyph(int32 cell, std::unique_ptr<GLYPH> glyph, int flags);
   int32 AddNewGlyph(const char* name, const int16* widths);
   int32 AddNewGlyph(const char* name);
   int RenameGlyph(int32 index, const char* name, int count, const int32* unicodes, int flags);
@@ -414,7 +415,7 @@ class FONT {
   // Glyph `index` takes name; the look-ups follow.
   void SetNameOf(int32 index, const char* name);
   // Appends a glyph to the list; the look-ups follow. Returns its index.
-  int32 AppendGlyph(GLYPH* glyph);
+  int32 AppendGlyph(std::unique_ptr<GLYPH> glyph);
   // Clears the list, letting the hook see every removal.
   void DeleteAllGlyphs();
 
@@ -441,9 +442,9 @@ class FONT {
   void RaiseReferencesAbove(int32 index);
 
   // PutGlyph by chart kind.
-  int32 PutEncodingCell(int32 cell, GLYPH* glyph, int flags);
-  int32 PutUnicodeCell(int32 cell, GLYPH* glyph, int flags);
-  int32 PutGlyphOrderCell(int32 cell, GLYPH* glyph, int flags);
+  int32 PutEncodingCell(int32 cell, std::unique_ptr<GLYPH> glyph, int flags);
+  int32 PutUnicodeCell(int32 cell, std::unique_ptr<GLYPH> glyph, int flags);
+  int32 PutGlyphOrderCell(int32 cell, std::unique_ptr<GLYPH> glyph, int flags);
   // Removes glyph g through the glyph order map and raises the moves.
   void RemoveGlyphNotifyingMoves(int32 g);
 

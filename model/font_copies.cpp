@@ -335,12 +335,12 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
     DeleteAllGlyphs();
     for (int32 i = 0; i < source->GlyphCount(); ++i) {
       const GLYPH* s = source->glyphs->items[i];
-      GLYPH* g = nullptr;
+      std::unique_ptr<GLYPH> g;
       if (s) {
-        g = new GLYPH(Masters());
+        g = std::make_unique<GLYPH>(Masters());
         g->CopyFrom(s);
       }
-      *glyphs->At(i) = g;
+      glyphs->Replace(i, std::move(g));
     }
     ClearNameIndex();
   }
@@ -450,7 +450,7 @@ std::unique_ptr<FONT> FONT::MakeInstance(const WEIGHTVECTOR* wv, bool withGlyphs
     out->DeleteAllGlyphs();
     for (int32 i = 0; i < GlyphCount(); ++i) {
       const GLYPH* s = glyphs->items[i];
-      *out->glyphs->At(i) = s ? new GLYPH(s, -1, wv) : nullptr;
+      out->glyphs->Replace(i, s ? std::make_unique<GLYPH>(s, -1, wv) : nullptr);
     }
     out->ClearNameIndex();
   }

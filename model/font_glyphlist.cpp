@@ -126,9 +126,10 @@ void FONT::SetNameOf(int32 index, const char* name) {
   nameIndex.clear();
 }
 
-int32 FONT::AppendGlyph(GLYPH* glyph) {
+int32 FONT::AppendGlyph(std::unique_ptr<GLYPH> owned) {
   int32 n = GlyphCount();
-  *glyphs->At(n) = glyph;
+  GLYPH* glyph = owned.get();
+  *glyphs->At(n) = owned.release();
   nameIndex.clear();
   if (nameLookupValid && nameLookupCount == n) {
     nameLookupCount = n + 1;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 #include "model/clock.h"
 #include "model/designspace.h"
@@ -210,9 +211,10 @@ std::optional<std::string> FONT::GetCellName(int32 cell) const {
 // ---------------------------------------------------------------------------
 // Adding
 
-int32 FONT::AddGlyph(GLYPH* glyph, int flags) {
+int32 FONT::AddGlyph(std::unique_ptr<GLYPH> owned, int flags) {
   modified = 1;
-  if (!glyph) return -1;
+  if (!owned) return -1;
+  GLYPH* glyph = owned.get();  // the list holds it once it is placed
 
   // A glyph without a name is named from its Unicode values.
   if (!HasName(glyph)) {
@@ -244,13 +246,13 @@ int32 FONT::AddGlyph(GLYPH* glyph, int flags) {
         glyph->ClearUnicodes();
         break;
       }
-    int32 n = AppendGlyph(glyph);
+    int32 n = AppendGlyph(std::move(owned));
     ++lastCell;
     SetCellEntry(n, n);
     return n;
   }
 
-  if (!cellMapValid) return AppendGlyph(glyph);
+  if (!cellMapValid) return AppendGlyph(std::move(owned));
 
   if (IsUnicodeChart() && UnicodeCount(glyph) > 0) {
     EnsureUnicodeIndex();
@@ -303,7 +305,7 @@ int32 FONT::AddGlyph(GLYPH* glyph, int flags) {
         SetNameOf(clash, s.c_str());
       }
     }
-    int32 n = AppendGlyph(glyph);
+    int32 n = AppendGlyph(std::move(owned));
     for (int j = 0; j < UnicodeCount(glyph); ++j) {
       int32 u = UnicodeAt(glyph, j) & 0xFFFF;
       unicodeIndex[u] = static_cast<uint16>(n);
@@ -325,10 +327,10 @@ int32 FONT::AddGlyph(GLYPH* glyph, int flags) {
   if (HasName(glyph) && clash >= 0) {
     if (flags & kPlaceAsNew) {
       glyph->SetGlyphName(MakeNumberedName(glyph->GetName()).c_str());
-      return PutGlyph(lastCell + 1, glyph, 0);
+      return PutGlyph(lastCell + 1, std::move(owned), 0);
     }
     int32 cell = FindCellOfGlyph(clash);
-    return PutGlyph(cell >= 0 ? cell : lastCell + 1, glyph, flags);
+    return PutGlyph(cell >= 0 ? cell : lastCell + 1, std::move(owned), flags);
   }
   if (!HasName(glyph)) {
     std::string s;
@@ -337,17 +339,17 @@ int32 FONT::AddGlyph(GLYPH* glyph, int flags) {
   }
   int32 cell = -1;
   if (!encoding || !encoding->FindName(glyph->GetName(), &cell) || cell < 0) cell = lastCell + 1;
-  return PutGlyph(cell, glyph, flags & ~kPlaceAsNew);
+  return PutGlyph(cell, std::move(owned), flags & ~kPlaceAsNew);
 }
 
-int32 FONT::PutGlyph(int32 cell, GLYPH* glyph, int flags) {
+int32 FONT::PutGlyph(int32 cell, std::unique_ptr<GLYPH> glyph, int flags) {
   modified = 1;
   if (!glyph) return -1;
-  if (flags & kPlaceAsNew) return AddGlyph(glyph, flags);
+  if (flags & kPlaceAsNew) return AddGlyph(std::move(glyph), flags);
   glyph->ClearUnicodes();
-  if (IsUnicodeChart()) return PutUnicodeCell(cell, glyph, flags);
-  if (chartMode == kChartGlyphOrder) return PutGlyphOrderCell(cell, glyph, flags);
-  return PutEncodingCell(cell, glyph, flags);
+  if (IsUnicodeChart()) return PutUnicodeCell(cell, std::move(glyph), flags);
+  if (chartMode == kChartGlyphOrder) return PutGlyphOrderCell(cell, std::move(glyph), flags);
+  return PutEncodingCell(cell, std::move(glyph), flags);
 }
 
 void FONT::ReplaceGlyphContent(int32 g, std::unique_ptr<GLYPH> glyph) {
@@ -364,7 +366,8 @@ void FONT::ReplaceGlyphContent(int32 g, std::unique_ptr<GLYPH> glyph) {
   DropUnicodeLookup();
 }
 
-int32 FONT::PutEncodingCell(int32 cell, GLYPH* glyph, int flags) {
+int32 FONT::PutEncodingCell(int32 cell, std::unique_ptr<GLYPH> owned, int flags) {
+  GLYPH* glyph = owned.get();
   bool clash = HasName(glyph) && NameTaken(glyph->GetName());
   bool listed = HasName(glyph) && encoding && encoding->HasName(glyph->GetName());
   int32 n = GlyphCount();
@@ -376,12 +379,12 @@ int32 FONT::PutEncodingCell(int32 cell, GLYPH* glyph, int flags) {
       glyph->SetGlyphName(s.c_str());
     }
     AppendCell(n);
-    AppendGlyph(glyph);
+    AppendGlyph(std::move(owned));
   } else if (g >= 0) {
     GLYPH* old = glyphs->items[g];
     glyph->SetGlyphName(old->GetName());
     if (flags & kPlaceReplace) {
-      ReplaceGlyphContent(g, std::unique_ptr<GLYPH>(glyph));
+      ReplaceGlyphContent(g, std::move(owned));
       AssignUnicodesFromName(old);
       if (changeHook)
         for (int32 i = 0; i < GlyphCount(); ++i)
@@ -393,7 +396,7 @@ int32 FONT::PutEncodingCell(int32 cell, GLYPH* glyph, int flags) {
     AssignUnicodesFromName(old);
     AppendCell(g);
     SetCellEntry(cell, n);
-    AppendGlyph(glyph);
+    AppendGlyph(std::move(owned));
   } else {
     const char* encName =
         cell < chartCellCount && encoding ? encoding->GetName(cell) : nullptr;
@@ -405,13 +408,14 @@ int32 FONT::PutEncodingCell(int32 cell, GLYPH* glyph, int flags) {
       glyph->SetGlyphName(s.c_str());
     }
     SetCellEntry(cell, n);
-    AppendGlyph(glyph);
+    AppendGlyph(std::move(owned));
   }
   AssignUnicodesFromName(glyph);
   return n;
 }
 
-int32 FONT::PutUnicodeCell(int32 cell, GLYPH* glyph, int flags) {
+int32 FONT::PutUnicodeCell(int32 cell, std::unique_ptr<GLYPH> owned, int flags) {
+  GLYPH* glyph = owned.get();
   EnsureUnicodeIndex();
   bool clash = HasName(glyph) && NameTaken(glyph->GetName());
   bool listed = HasName(glyph) && encoding && encoding->HasName(glyph->GetName());
@@ -427,7 +431,7 @@ int32 FONT::PutUnicodeCell(int32 cell, GLYPH* glyph, int flags) {
       AppendCell(p);
       unicodeIndex[p] = static_cast<uint16>(n);
     }
-    return AppendGlyph(glyph);
+    return AppendGlyph(std::move(owned));
   }
   int32 g = GetCellGlyphIndex(cell);
   if (g >= 0) {
@@ -436,7 +440,7 @@ int32 FONT::PutUnicodeCell(int32 cell, GLYPH* glyph, int flags) {
     bool keep = UnicodeCount(old) > 0 || cell < chartCellCount;
     glyph->SetGlyphName(old->GetName());
     if (flags & kPlaceReplace) {
-      ReplaceGlyphContent(g, std::unique_ptr<GLYPH>(glyph));
+      ReplaceGlyphContent(g, std::move(owned));
       if (keep) old->AddUnicode(u);
       if (changeHook)
         for (int32 i = 0; i < GlyphCount(); ++i)
@@ -455,7 +459,7 @@ int32 FONT::PutUnicodeCell(int32 cell, GLYPH* glyph, int flags) {
     }
     unicodeIndex[u] = static_cast<uint16>(n);
     if (keep) glyph->AddUnicode(u);
-    return AppendGlyph(glyph);
+    return AppendGlyph(std::move(owned));
   }
   int32 code = GetCellUnicode(cell);
   if (code < 0) code = FreePrivateCode(kPrivateFirst);
@@ -465,7 +469,7 @@ int32 FONT::PutUnicodeCell(int32 cell, GLYPH* glyph, int flags) {
     if (cell < chartCellCount) glyph->AddUnicode(code);
   }
   if (!HasName(glyph) || clash) NameGlyphFromUnicode(glyph, cell);
-  return AppendGlyph(glyph);
+  return AppendGlyph(std::move(owned));
 }
 
 void FONT::RaiseReferencesAbove(int32 index) {
@@ -480,7 +484,7 @@ void FONT::RaiseReferencesAbove(int32 index) {
   }
 }
 
-int32 FONT::PutGlyphOrderCell(int32 cell, GLYPH* glyph, int flags) {
+int32 FONT::PutGlyphOrderCell(int32 cell, std::unique_ptr<GLYPH> glyph, int flags) {
   if (cell < 0) cell = 0;
   std::string s;
   MakeUniqueGlyphName(cell, &s, false);
@@ -491,15 +495,15 @@ int32 FONT::PutGlyphOrderCell(int32 cell, GLYPH* glyph, int flags) {
     if (cell < GlyphCount()) {
       RemoveGlyphs(cell, cell);
       RaiseReferencesAbove(cell);
-      glyphs->InsertAt(&glyph, cell, 1);
+      glyphs->Insert(cell, std::move(glyph));
       ClearNameIndex();
       return cell;
     }
-    int32 n = AppendGlyph(glyph);
+    int32 n = AppendGlyph(std::move(glyph));
     AppendCell(n);
     return n;
   }
-  int32 n = AppendGlyph(glyph);
+  int32 n = AppendGlyph(std::move(glyph));
   AppendCell(n);
   if (cell < n) {
     SwapGlyphs(n, cell);
@@ -509,10 +513,10 @@ int32 FONT::PutGlyphOrderCell(int32 cell, GLYPH* glyph, int flags) {
 }
 
 int32 FONT::AddNewGlyph(const char* name, const int16* widths) {
-  auto* g = new GLYPH(Masters());
+  auto g = std::make_unique<GLYPH>(Masters());
   g->SetGlyphName(name);
   for (int m = 0; m < g->masters; ++m) g->metrics[m].x = widths ? widths[m] : 0;
-  return AddGlyph(g, 0);
+  return AddGlyph(std::move(g), 0);
 }
 
 int32 FONT::AddNewGlyph(const char* name) {

@@ -231,7 +231,7 @@ void FONT::AssignMask(const FONT* source, const WEIGHTVECTOR* wv, int flags) {
     const WEIGHTVECTOR* bw = weights.count <= from->masters ? &weights : nullptr;
     const int32 w = bw ? bw->BlendX(&from->metrics[0].x, 4) : from->Metrics(0).x;
     for (int m = 0; m < masters; ++m) g->Metrics(m).x = int16(RoundInt(w * scale));
-    AddGlyph(g.release(), 0);
+    AddGlyph(std::move(g), 0);
   }
 }
 

@@ -41,6 +41,12 @@ class GLYPHLIST : public EXARRAY<GLYPH*> {
     delete *slot;
     *slot = glyph.release();
   }
+  // Inserts a glyph the list owns from now on before slot i (at or past the
+  // end: appends).
+  void Insert(int32 i, std::unique_ptr<GLYPH> glyph) {
+    GLYPH* g = glyph.release();
+    InsertAt(&g, i, 1);
+  }
   // Appends a glyph the list owns from now on.
   void Adopt(std::unique_ptr<GLYPH> glyph) {
     GLYPH* g = glyph.release();

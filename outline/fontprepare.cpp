@@ -71,7 +71,7 @@ void FONT::PrepareForGeneration(int flags) {
     auto g = std::make_unique<GLYPH>(masters);
     g->SetGlyphName(name);
     for (int m = 0; m < masters; ++m) g->Metrics(m).x = spaced ? spaceWidth[m] : 0;
-    return AddGlyph(g.release(), 0);
+    return AddGlyph(std::move(g), 0);
   };
   auto place = [&](int32 from, int32 to) {
     if (from >= 0 && from != to) SwapGlyphs(from, to);
@@ -114,7 +114,7 @@ void FONT::PrepareForGeneration(int flags) {
       for (int m = 0; m < masters; ++m) g->Metrics(m).x = int16(info.upm / 2);
       g->ClearUnicodes();
       g->AddUnicode(symbol ? 0xF020 : 0x20);
-      s = AddGlyph(g.release(), 0);
+      s = AddGlyph(std::move(g), 0);
     }
     // The first three places are taken by now; a space among them stays.
     if ((flags & kPrepareTrueTypeOrder) && s >= 3) place(s, 3);

@@ -41,7 +41,7 @@ void FONT::AppendGlyphsFromFont(const FONT* source, int flags) {
       g->DropTrueType();
       for (int m = 0; m < g->masters; ++m) g->Scale(m, f, f, SPOINT(0, 0), 15);
     }
-    AppendGlyph(g.release());
+    AppendGlyph(std::move(g));
   }
   ClearNameIndex();
   modified = 1;

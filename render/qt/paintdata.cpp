@@ -205,7 +205,8 @@ int32 CreateGlyphTemplateImage(FONT* font, int32 cell, bool placeFlag, const QFo
   if (!font) return -1;
   const int masters = std::max<int>(1, font->Masters());
   const int em = font->info.upm;
-  auto* g = new GLYPH(masters);
+  auto glyph = std::make_unique<GLYPH>(masters);
+  GLYPH* g = glyph.get();
   for (int m = 0; m < masters; m++) g->metrics[m].x = int16(em / 2);
   if (g_options && (g_options->ChartStyle & OPTIONS::kChartTemplatePictures) &&
       g_options->ChartApplyTemplate) {
@@ -219,7 +220,7 @@ int32 CreateGlyphTemplateImage(FONT* font, int32 cell, bool placeFlag, const QFo
     }
   }
   font->modified = 1;
-  const int32 index = font->PutGlyph(cell, g, placeFlag ? kPlaceReplace : 0);
+  const int32 index = font->PutGlyph(cell, std::move(glyph), placeFlag ? kPlaceReplace : 0);
   SendToMainWindow(UM_FONTCHANGED, WParam(index), PtrParam(font));
   return index;
 }

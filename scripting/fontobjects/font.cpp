@@ -232,7 +232,7 @@ int SetItem(PyObject* self, PyObject* key, PyObject* value) {
     auto* copy = new GLYPH(source);
     if (sourceFont && sourceFont != font) AdaptGlyphToFont(font, copy, sourceFont);
     if (named) copy->SetGlyphName(name.c_str());
-    font->AddGlyph(copy, 0);
+    font->AddGlyph(std::unique_ptr<GLYPH>(copy), 0);
     return 0;
   }
   GLYPH* target = font->GetGlyph(i);

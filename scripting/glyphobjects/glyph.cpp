@@ -231,7 +231,7 @@ PyObject* NewAttachedGlyph(PyObject* holder, PyObject* fontWrapper, int32_t inde
     // wrapper's own.
     if (!fontWrapper || index == -1) return NewOrphanGlyph(std::make_unique<GLYPH>(1));
     glyph = new GLYPH(font->Masters());
-    font->glyphs->items[place] = glyph;
+    font->glyphs->Replace(place, std::unique_ptr<GLYPH>(glyph));
     font->ClearNameIndex();
   }
   KV_Glyph* g = Allocate();

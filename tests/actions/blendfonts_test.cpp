@@ -41,11 +41,11 @@ SPOINT Moved(SPOINT p, double scale) {
 }
 
 void AddOutline(FONT* f, const std::string& name, const std::string& from, bool moved, double scale = 1.0) {
-  auto* g = new GLYPH(1);
+  auto g = std::make_unique<GLYPH>(1);
   font_outlines::Build(DejaVu().at(from).nodes, *g);
   g->ToType1Curves();
   // Type 1 directions, so that the blend keeps the node order.
-  GLYPH::FixContourDirections(g, 0);
+  GLYPH::FixContourDirections(g.get(), 0);
   if (moved)
     for (int i = 0; i < g->count; ++i)
       for (int j = 0; j < g->GetNode(i)->PointCount(); ++j) {
@@ -54,11 +54,11 @@ void AddOutline(FONT* f, const std::string& name, const std::string& from, bool 
       }
   g->SetGlyphName(name.c_str());
   g->metrics[0] = SPOINT(int16(RoundInt((moved ? 640 : 600) * scale)), 0);
-  f->AddGlyph(g, 0);
+  f->AddGlyph(std::move(g), 0);
 }
 
 void AddComposite(FONT* f, int dx, double scale = 1.0) {
-  auto* g = new GLYPH(1);
+  auto g = std::make_unique<GLYPH>(1);
   g->SetGlyphName("aacute");
   g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
   int32 a = -1, acute = -1;
@@ -71,7 +71,7 @@ void AddComposite(FONT* f, int dx, double scale = 1.0) {
   c.shift[0] = SPOINT(int16(RoundInt(dx * scale)), 0);
   g->components->Append(&c, 1);
   g->metrics[0] = SPOINT(int16(RoundInt(600 * scale)), 0);
-  f->AddGlyph(g, 0);
+  f->AddGlyph(std::move(g), 0);
 }
 
 // "l" has one contour in the first font and two ("o") in the second.
@@ -118,7 +118,7 @@ TEST(BlendFonts, CompatibleOutlinesLieHalfway) {
     s.amount1 = amount;
     int calls = 0;
     BLEND_FONTS_RESULT r = BlendFonts(f1.get(), f2.get(), nullptr, s, nullptr, [&calls](int) { return ++calls > 0; });
-    std::unique_ptr<FONT> d(r.created);
+    std::unique_ptr<FONT> d = std::move(r.created);
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(r.unmatched);  // "l"
     EXPECT_EQ(d->info.upm, 1000);
@@ -233,7 +233,7 @@ TEST(BlendFonts, BuildsTheMultipleMasterFont) {
   s.mode = 1;
   s.axisName = "Width";
   BLEND_FONTS_RESULT r = BlendFonts(f1.get(), f2.get(), f1.get(), s, nullptr, nullptr);
-  std::unique_ptr<FONT> d(r.created);
+  std::unique_ptr<FONT> d = std::move(r.created);
   ASSERT_NE(d, nullptr);
   ASSERT_NE(d->axis, nullptr);
   EXPECT_EQ(d->axis->axisCount, 1);

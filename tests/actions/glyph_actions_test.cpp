@@ -451,9 +451,9 @@ TEST(ConversionActions, CurvesExtremesDecompose) {
   EXPECT_EQ(Make(15)->Apply(&g, nullptr, -1), 1);
   // DECOMPOSE: a component becomes the outline of the glyph it names.
   FONT f(false);
-  auto* base = new GLYPH;
+  auto base = std::make_unique<GLYPH>();
   Rect(*base, 10, 20, 110, 220);
-  ASSERT_EQ(f.AddGlyph(base, 0), 0);
+  ASSERT_EQ(f.AddGlyph(std::move(base), 0), 0);
   GLYPH composite;
   composite.components = std::make_unique<EXARRAY<SEACDATA>>(1);
   SEACDATA s;

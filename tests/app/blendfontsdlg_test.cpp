@@ -62,10 +62,10 @@ std::unique_ptr<FONT> MakeFont(const char* name, bool moved, int masters = 1) {
   SetString(&f->info.family_name, "DejaVu Sans");
   if (masters > 1) f->AddAxis("Weight");
   for (const auto& [n, dump] : DejaVu()) {
-    auto* g = new GLYPH(f->Masters());
+    auto g = std::make_unique<GLYPH>(f->Masters());
     font_outlines::Build((moved && n == "l" ? DejaVu().at("o") : dump).nodes, *g);
     g->ToType1Curves();
-    GLYPH::FixContourDirections(g, 0);
+    GLYPH::FixContourDirections(g.get(), 0);
     if (moved)
       for (int i = 0; i < g->count; ++i)
         for (int j = 0; j < g->GetNode(i)->PointCount(); ++j) {
@@ -78,7 +78,7 @@ std::unique_ptr<FONT> MakeFont(const char* name, bool moved, int masters = 1) {
         {"o", 'o'}, {"l", 'l'}, {"one", '1'}, {"two", '2'}, {"three", '3'}};
     g->AddUnicode(kCodes.at(n));
     for (int m = 0; m < g->masters; ++m) g->metrics[m] = SPOINT(int16(moved ? 1300 : 1200), 0);
-    f->AddGlyph(g, 0);
+    f->AddGlyph(std::move(g), 0);
   }
   f->UpdateCellMap();
   return f;

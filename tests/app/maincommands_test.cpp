@@ -682,12 +682,12 @@ TEST_F(MainCommands, DefineNewAxisCancelledConversionStillAddsTheAxis) {
 TEST_F(MainCommands, GenerateInstanceAddsTheBlendAndOpensIt) {
   FONT* font = NewFont();
   font->axis->AddAxis("Weight");
-  auto* glyph = new GLYPH(2);
+  auto glyph = std::make_unique<GLYPH>(2);
   glyph->SetGlyphName("A");
   glyph->metrics[0].x = 400;
   glyph->metrics[1].x = 600;
   glyph->AddUnicode(0x41);
-  font->AddGlyph(glyph, 0);
+  font->AddGlyph(std::move(glyph), 0);
   font->UpdateCellMap();
   const int source = g_fontList.current;
   WEIGHTVECTOR weights;

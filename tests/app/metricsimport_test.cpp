@@ -307,10 +307,10 @@ TEST_F(MetricsImport, ReferenceDistanceFallsBackWhenTheCapitalsAreEmpty) {
   font.MapEncoding();
   EXPECT_EQ(ImportKerningDistance(&font, 0), 50);  // no glyphs: half the em
   auto add = [&](const char* name, int width) {
-    auto* g = new GLYPH(1);
+    auto g = std::make_unique<GLYPH>(1);
     g->SetGlyphName(name);
     g->metrics[0].x = int16(width);
-    font.AddGlyph(g, 0);
+    font.AddGlyph(std::move(g), 0);
   };
   add("a", 400);
   add("b", 600);
@@ -387,11 +387,11 @@ TEST_F(MetricsImport, MmmOfAnotherMasterCountIsRefused) {
   auto makeFont = [](int masters) {
     auto* f = new FONT(true);
     f->axis->masterCount = masters;
-    auto* g = new GLYPH(masters);
+    auto g = std::make_unique<GLYPH>(masters);
     g->SetGlyphName("A");
     for (int m = 0; m < masters; m++) g->metrics[m].x = int16(500 + 10 * m);
     fixture::AddNode(*g, nMOVE, {SPOINT(0, 0), SPOINT(0, 0), SPOINT(0, 0), SPOINT(0, 0)});
-    f->AddGlyph(g, 0);
+    f->AddGlyph(std::move(g), 0);
     f->MapEncoding();
     return f;
   };

@@ -371,11 +371,11 @@ TEST_F(GlyphDialogs, PickerListsWhatMatches) {
 TEST_F(GlyphDialogs, PickerStopsAt301RowsAndKeepsChoices) {
   FONT font;
   for (int i = 0; i < 400; i++) {
-    auto* g = new GLYPH(1);
+    auto g = std::make_unique<GLYPH>(1);
     char name[16];
     std::snprintf(name, sizeof name, "g%03d", 399 - i);  // glyph order runs down the names
     g->SetGlyphName(name);
-    font.AddGlyph(g, 0);
+    font.AddGlyph(std::move(g), 0);
   }
   CGetGlyphDlg::SearchKind() = CGetGlyphDlg::kSearchName;
   CGetGlyphDlg::Comparison() = CGetGlyphDlg::kNameEnds;

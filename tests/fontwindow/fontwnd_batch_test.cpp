@@ -406,7 +406,7 @@ TEST_F(FontBatchTest, EachCommandRunsItsOperation) {
   ASSERT_TRUE(font->FindGlyph("O", &o, false));
   ASSERT_TRUE(font->FindGlyph("acute", &acute, false));
   ASSERT_EQ(font->GetCellGlyph(10), nullptr);
-  auto* composite = new GLYPH(1);
+  auto composite = std::make_unique<GLYPH>(1);
   composite->SetGlyphName("Ocomposite");
   composite->components = std::make_unique<EXARRAY<SEACDATA>>();
   SEACDATA part;
@@ -415,7 +415,7 @@ TEST_F(FontBatchTest, EachCommandRunsItsOperation) {
   part.glyph = acute;
   part.shift[0] = SPOINT(200, 180);
   composite->components->Append(&part, 1);
-  ASSERT_GE(font->PutGlyph(10, composite, 0), 0);
+  ASSERT_GE(font->PutGlyph(10, std::move(composite), 0), 0);
   w->chart->Refresh();
   const int32 parts = font->GetGlyph(o)->count + font->GetGlyph(acute)->count;
   const int64 area = SignedArea(font->GetCellGlyph('D'));

@@ -173,7 +173,7 @@ TEST_F(FontClipboardTest, CompositeFromOtherUnitsArrivesDecomposed) {
   int32 a = -1, acute = -1;
   ASSERT_TRUE(from->FindGlyph("A", &a, false));
   ASSERT_TRUE(from->FindGlyph("acute", &acute, false));
-  auto* composite = new GLYPH(1);
+  auto composite = std::make_unique<GLYPH>(1);
   composite->SetGlyphName("Acomposite");
   composite->metrics[0] = from->GetGlyph(a)->metrics[0];
   composite->components = std::make_unique<EXARRAY<SEACDATA>>();
@@ -183,7 +183,7 @@ TEST_F(FontClipboardTest, CompositeFromOtherUnitsArrivesDecomposed) {
   part.glyph = acute;
   part.shift[0] = SPOINT(111, 187);
   composite->components->Append(&part, 1);
-  const int32 made = from->AddGlyph(composite, kPlaceAsNew);
+  const int32 made = from->AddGlyph(std::move(composite), kPlaceAsNew);
   ASSERT_GE(made, 0);
   GLYPH flat(from->GetGlyph(made));
   flat.Decompose(from->glyphs.get(), 1);

@@ -61,12 +61,11 @@ std::vector<int32> Paste(FONT& to, const Block& block, bool* ok = nullptr) {
   if (ok) *ok = read;
   std::vector<int32> placed;
   for (int32 p = 0; p < clip.glyphs.count; ++p) {
-    GLYPH* g = clip.GetGlyph(p, &to);
-    const int32 index = to.AddGlyph(g, 0);
+    clip.GetGlyph(p, &to);  // its references resolved for the target
+    const int32 index = to.AddGlyph(clip.glyphs.Take(p), 0);
     *clip.placedAt.At(p) = index;
     placed.push_back(index);
   }
-  clip.glyphs.Clear();  // the font has them now
   clip.FixCrossRefs();
   clip.Clear();
   return placed;

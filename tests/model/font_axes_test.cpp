@@ -19,7 +19,7 @@ namespace {
 
 void AddGlyph(FONT* f, const char* name, int seed) {
   const int n = f->Masters();
-  auto* g = new GLYPH(n);
+  auto g = std::make_unique<GLYPH>(n);
   g->SetGlyphName(name);
   uint8 buf[kMaxNodeBytes];
   NODE* node = reinterpret_cast<NODE*>(buf);
@@ -52,7 +52,7 @@ void AddGlyph(FONT* f, const char* name, int seed) {
   int16 values[16];
   for (int m = 0; m < n; ++m) values[m] = int16(-seed - m);
   g->kernValues->Append(values, 1);
-  f->AddGlyph(g, 0);
+  f->AddGlyph(std::move(g), 0);
 }
 
 // Everything a glyph stores per master, as bytes.

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,12 @@ inline GLYPH* MakeGlyph(const char* name, std::vector<int32> unicodes = {}, int 
   for (int32 u : unicodes) g->AddUnicode(u);
   for (int m = 0; m < masters; ++m) g->metrics[m].x = width;
   return g;
+}
+
+// The same glyph for AddGlyph and PutGlyph, which take it over.
+inline std::unique_ptr<GLYPH> NewGlyph(const char* name, std::vector<int32> unicodes = {},
+                                       int masters = 1, int16 width = 500) {
+  return std::unique_ptr<GLYPH>(MakeGlyph(name, std::move(unicodes), masters, width));
 }
 
 // Appends a glyph to the list directly, as a reader does.

@@ -428,6 +428,15 @@ TEST(GlyphListOwnership, TakenGlyphsOutliveTheListAndDeletedSlotsStayEmpty) {
     EXPECT_STREQ(list.items[2]->GetName(), "d");
     EXPECT_EQ(list.items[3], nullptr);
     EXPECT_STREQ(list.items[4]->GetName(), "e");
+    // Inserted glyphs push the later slots up; past the end they append.
+    list.Insert(1, NewGlyph("f"));
+    list.Insert(9, NewGlyph("g"));
+    ASSERT_EQ(list.count, 7);
+    EXPECT_STREQ(list.items[1]->GetName(), "f");
+    EXPECT_EQ(list.items[2], nullptr);
+    EXPECT_STREQ(list.items[3]->GetName(), "d");
+    EXPECT_STREQ(list.items[5]->GetName(), "e");
+    EXPECT_STREQ(list.items[6]->GetName(), "g");
   }
   EXPECT_STREQ(taken->GetName(), "b");
 }

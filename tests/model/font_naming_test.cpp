@@ -112,7 +112,7 @@ TEST_F(NamingTest, AddingToTheEncodingChartMovesTheOldGlyphAside) {
   Put(f, MakeGlyph("B", {0x42}));
   f.UpdateCellMap();
   f.changeHook = RecordingHook;
-  int32 n = f.AddGlyph(MakeGlyph("A", {}, 1, 650), 0);
+  int32 n = f.AddGlyph(NewGlyph("A", {}, 1, 650), 0);
   EXPECT_EQ(n, 2);
   EXPECT_EQ(f.GetCellGlyphIndex(65), 2);
   EXPECT_EQ(Unicodes(f.GetGlyph(2)), (std::vector<int32>{0x41}));  // renewed from its name
@@ -140,7 +140,7 @@ TEST_F(NamingTest, ReplacingInTheEncodingChartOverwritesTheGlyphInPlace) {
   *f.collection.At(0) = 0;
   *f.collection.At(1) = 1;
   f.changeHook = RecordingHook;
-  int32 r = f.AddGlyph(MakeGlyph("A", {}, 1, 777), kPlaceReplace);
+  int32 r = f.AddGlyph(NewGlyph("A", {}, 1, 777), kPlaceReplace);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(f.GetGlyph(0), old);  // the same object
   EXPECT_EQ(old->metrics[0].x, 777);
@@ -159,7 +159,7 @@ TEST_F(NamingTest, AddingToAUnicodeChartTakesTheValueFromItsOwner) {
   f.firstCode = 0x41;
   f.lastCode = 0x5A;
   f.UpdateCellMap();
-  int32 n = f.AddGlyph(MakeGlyph(nullptr, {0x41}), 0);
+  int32 n = f.AddGlyph(NewGlyph(nullptr, {0x41}), 0);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(f.GetCellGlyphIndex(0), 1);
   EXPECT_TRUE(Unicodes(f.GetGlyph(0)).empty());
@@ -172,7 +172,7 @@ TEST_F(NamingTest, AddingToAUnicodeChartTakesTheValueFromItsOwner) {
   EXPECT_STREQ(f.GetGlyph(0)->GetName(), "A");
 
   // As a new glyph: the newcomer gives the value up instead.
-  int32 m = f.AddGlyph(MakeGlyph("A", {0x41}), kPlaceAsNew);
+  int32 m = f.AddGlyph(NewGlyph("A", {0x41}), kPlaceAsNew);
   EXPECT_EQ(m, 2);
   EXPECT_TRUE(Unicodes(f.GetGlyph(2)).empty());
   EXPECT_STREQ(f.GetGlyph(2)->GetName(), "A.001");
@@ -190,7 +190,7 @@ TEST_F(NamingTest, ReplacingInAUnicodeChartRemovesTheOwner) {
   f.lastCode = 0x5A;
   f.UpdateCellMap();
   f.changeHook = RecordingHook;
-  int32 n = f.AddGlyph(MakeGlyph("Bnew", {0x42}), kPlaceReplace);
+  int32 n = f.AddGlyph(NewGlyph("Bnew", {0x42}), kPlaceReplace);
   EXPECT_EQ(HookLog(), (std::vector<HookCall>{Removed(1)}));
   EXPECT_EQ(n, 2);
   EXPECT_EQ(Names(f), (std::vector<std::string>{"A", "C", "Bnew"}));
@@ -203,28 +203,28 @@ TEST_F(NamingTest, AddingToTheGlyphOrderChart) {
   Put(f, MakeGlyph("A", {0x41}));
   f.chartMode = kChartGlyphOrder;
   f.UpdateCellMap();
-  int32 n = f.AddGlyph(MakeGlyph("B", {0x42}), 0);
+  int32 n = f.AddGlyph(NewGlyph("B", {0x42}), 0);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(Unicodes(f.GetGlyph(1)), (std::vector<int32>{0x42}));  // nobody else has it
-  n = f.AddGlyph(MakeGlyph("A", {0x41, 0x43}), 0);
+  n = f.AddGlyph(NewGlyph("A", {0x41, 0x43}), 0);
   EXPECT_STREQ(f.GetGlyph(n)->GetName(), "A.001");
   EXPECT_TRUE(Unicodes(f.GetGlyph(n)).empty());  // one value was taken: all go
   EXPECT_EQ(f.lastCell, 2);
   EXPECT_EQ(f.GetCellGlyphIndex(2), 2);
-  n = f.AddGlyph(MakeGlyph(nullptr), 0);
+  n = f.AddGlyph(NewGlyph(nullptr), 0);
   EXPECT_STREQ(f.GetGlyph(n)->GetName(), "_3");
 }
 
 TEST_F(NamingTest, AddingWithoutAChartAppends) {
   Put(f, MakeGlyph("A"));
-  EXPECT_EQ(f.AddGlyph(MakeGlyph("A"), 0), 1);
+  EXPECT_EQ(f.AddGlyph(NewGlyph("A"), 0), 1);
   EXPECT_EQ(f.AddGlyph(nullptr, 0), -1);
   EXPECT_EQ(f.PutGlyph(3, nullptr, 0), -1);
   // A glyph without a name is named from its values; a taken standard name
   // falls back to the uni name.
-  int32 n = f.AddGlyph(MakeGlyph(nullptr, {0xE9}), 0);
+  int32 n = f.AddGlyph(NewGlyph(nullptr, {0xE9}), 0);
   EXPECT_STREQ(f.GetGlyph(n)->GetName(), "eacute");
-  n = f.AddGlyph(MakeGlyph(nullptr, {0xE9, 0x41}), 0);
+  n = f.AddGlyph(NewGlyph(nullptr, {0xE9, 0x41}), 0);
   EXPECT_STREQ(f.GetGlyph(n)->GetName(), "uni0041");
   n = f.AddNewGlyph("space");
   EXPECT_EQ(f.GetGlyph(n)->metrics[0].x, 500);
@@ -237,16 +237,16 @@ TEST_F(NamingTest, PuttingIntoEmptyAndTakenEncodingCells) {
   Put(f, MakeGlyph("A", {0x41}));
   f.UpdateCellMap();
   // An empty regular cell names the glyph after the encoding.
-  int32 n = f.PutGlyph(66, MakeGlyph("whatever", {0x1234}), 0);
+  int32 n = f.PutGlyph(66, NewGlyph("whatever", {0x1234}), 0);
   EXPECT_STREQ(f.GetGlyph(n)->GetName(), "B");
   EXPECT_EQ(Unicodes(f.GetGlyph(n)), (std::vector<int32>{0x42}));
   EXPECT_EQ(f.GetCellGlyphIndex(66), n);
   // A cell after the last one: a listed name is made unique.
-  n = f.PutGlyph(300, MakeGlyph("C"), 0);
+  n = f.PutGlyph(300, NewGlyph("C"), 0);
   EXPECT_STREQ(f.GetGlyph(n)->GetName(), "_256");
   EXPECT_EQ(f.lastCell, 256);
   // A taken cell without replacing: the old glyph moves to a new cell.
-  n = f.PutGlyph(65, MakeGlyph("Z"), 0);
+  n = f.PutGlyph(65, NewGlyph("Z"), 0);
   EXPECT_STREQ(f.GetGlyph(n)->GetName(), "A");
   EXPECT_STREQ(f.GetGlyph(0)->GetName(), "_257");
   EXPECT_EQ(f.GetCellGlyphIndex(257), 0);
@@ -259,12 +259,12 @@ TEST_F(NamingTest, PuttingIntoAUnicodeCell) {
   f.firstCode = 0x41;
   f.lastCode = 0x5A;
   f.UpdateCellMap();
-  int32 n = f.PutGlyph(2, MakeGlyph(nullptr), 0);  // empty cell U+0043
+  int32 n = f.PutGlyph(2, NewGlyph(nullptr), 0);  // empty cell U+0043
   EXPECT_STREQ(f.GetGlyph(n)->GetName(), "C");
   EXPECT_EQ(Unicodes(f.GetGlyph(n)), (std::vector<int32>{0x43}));
   EXPECT_EQ(f.GetCellGlyphIndex(2), n);
   // Onto glyph A without replacing: A gives the cell up.
-  n = f.PutGlyph(0, MakeGlyph("new"), 0);
+  n = f.PutGlyph(0, NewGlyph("new"), 0);
   EXPECT_STREQ(f.GetGlyph(n)->GetName(), "A");
   EXPECT_EQ(Unicodes(f.GetGlyph(n)), (std::vector<int32>{0x41}));
   EXPECT_TRUE(Unicodes(f.GetGlyph(0)).empty());
@@ -272,7 +272,7 @@ TEST_F(NamingTest, PuttingIntoAUnicodeCell) {
   EXPECT_EQ(f.GetCellGlyphIndex(f.lastCell), 0);
   // Onto it with replacing: the glyph object stays and keeps the code.
   GLYPH* target = f.GetGlyph(n);
-  int32 r = f.PutGlyph(0, MakeGlyph("x", {}, 1, 999), kPlaceReplace);
+  int32 r = f.PutGlyph(0, NewGlyph("x", {}, 1, 999), kPlaceReplace);
   EXPECT_EQ(r, n);
   EXPECT_EQ(f.GetGlyph(r), target);
   EXPECT_EQ(target->metrics[0].x, 999);
@@ -289,7 +289,7 @@ TEST_F(NamingTest, PuttingIntoTheGlyphOrderChart) {
   f.chartMode = kChartGlyphOrder;
   f.UpdateCellMap();
   // Replacing glyph 1: the others keep their indices and references.
-  int32 r = f.PutGlyph(1, MakeGlyph("new", {0x41}), kPlaceReplace);
+  int32 r = f.PutGlyph(1, NewGlyph("new", {0x41}), kPlaceReplace);
   EXPECT_EQ(r, 1);
   EXPECT_EQ(f.GlyphCount(), 4);
   EXPECT_STREQ(f.GetGlyph(1)->GetName(), "NULL");  // the default name of index 1
@@ -300,7 +300,7 @@ TEST_F(NamingTest, PuttingIntoTheGlyphOrderChart) {
   EXPECT_EQ(f.collection.items[0], 3);
   // Without replacing: appended, then swapped into place.
   f.changeHook = RecordingHook;
-  r = f.PutGlyph(0, MakeGlyph("other"), 0);
+  r = f.PutGlyph(0, NewGlyph("other"), 0);
   EXPECT_EQ(r, 0);
   EXPECT_EQ(f.GlyphCount(), 5);
   EXPECT_STREQ(f.GetGlyph(4)->GetName(), "g0");

@@ -78,11 +78,11 @@ void RunSequence(int32 chartMode, unsigned seed) {
       case 1: {
         std::vector<int32> values;
         for (int k = pick(3); k > 0; --k) values.push_back(0x20 + pick(0x70));
-        f.AddGlyph(MakeGlyph(names[pick(10)], values), pick(2) ? 0 : (pick(2) ? kPlaceReplace : kPlaceAsNew));
+        f.AddGlyph(NewGlyph(names[pick(10)], values), pick(2) ? 0 : (pick(2) ? kPlaceReplace : kPlaceAsNew));
         break;
       }
       case 2:
-        f.PutGlyph(pick(cells), MakeGlyph(names[pick(10)], {0x20 + pick(0x70)}), pick(2) ? 0 : kPlaceReplace);
+        f.PutGlyph(pick(cells), NewGlyph(names[pick(10)], {0x20 + pick(0x70)}), pick(2) ? 0 : kPlaceReplace);
         break;
       case 3:
         if (n) {

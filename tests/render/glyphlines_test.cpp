@@ -39,8 +39,8 @@ namespace {
 
 SPOINT P(int x, int y) { return SPOINT(int16(x), int16(y)); }
 
-GLYPH* Box(const char* name, int x0, int y0, int x1, int y1, int advance) {
-  auto* g = new GLYPH(1);
+std::unique_ptr<GLYPH> Box(const char* name, int x0, int y0, int x1, int y1, int advance) {
+  auto g = std::make_unique<GLYPH>(1);
   AddNode(*g, nMOVE, {P(x0, y0)});
   AddNode(*g, nLINE, {P(x1, y0)});
   AddNode(*g, nLINE, {P(x1, y1)});
@@ -225,13 +225,13 @@ TEST_F(GlyphLines, VerticalColumnStepsByOneLineWithoutVerticalAdvance) {
 }
 
 TEST_F(GlyphLines, SidebearingsAtTheMeasurementHeight) {
-  GLYPH* o = Box("o", 0, 0, 10, 10, 600);  // replaced below by a diamond
+  std::unique_ptr<GLYPH> o = Box("o", 0, 0, 10, 10, 600);  // replaced below by a diamond
   o->CONTOUR::Clear();
   AddNode(*o, nMOVE, {P(300, 0)});
   AddNode(*o, nLINE, {P(500, 300)});
   AddNode(*o, nLINE, {P(300, 600)});
   AddNode(*o, nLINE, {P(100, 300)});
-  const int32 diamond = font_->AddGlyph(o, 0);
+  const int32 diamond = font_->AddGlyph(std::move(o), 0);
   font_->measureDistance = 300;
   GLYPHRUNITEM run[2] = {{diamond, 0, 0, 0, 0}, {mark_, 0, 0, 0, 0}};
   Surface s(200, 100, 0, 80, 0.1);
@@ -272,9 +272,9 @@ TEST_F(GlyphLines, AnchorPartnersByNameWithDigitsCut) {
   }
   {
     // A chosen mark goes on the run's bases by their "top".
-    GLYPH* b2 = Box("B", 0, 0, 500, 700, 600);
-    AddAnchor(b2, "top", 400, 900, 1);
-    const int32 bi = font_->AddGlyph(b2, 0);
+    std::unique_ptr<GLYPH> b2 = Box("B", 0, 0, 500, 700, 600);
+    AddAnchor(b2.get(), "top", 400, 900, 1);
+    const int32 bi = font_->AddGlyph(std::move(b2), 0);
     Surface s(300, 150, 10, 140, 0.1);
     GLYPHRUNITEM run[1] = {{bi, 0, 0, 0, 0}};
     const int32 end =
@@ -288,9 +288,9 @@ TEST_F(GlyphLines, AnchorPartnersByNameWithDigitsCut) {
   }
   {
     // An item with anchor data but no partner shows itself at its own origin.
-    GLYPH* c = Box("C", 0, 0, 300, 300, 350);
-    AddAnchor(c, "bottom", 100, 0, 1);
-    const int32 ci = font_->AddGlyph(c, 0);
+    std::unique_ptr<GLYPH> c = Box("C", 0, 0, 300, 300, 350);
+    AddAnchor(c.get(), "bottom", 100, 0, 1);
+    const int32 ci = font_->AddGlyph(std::move(c), 0);
     Surface s(300, 150, 10, 140, 0.1);
     GLYPHRUNITEM run[1] = {{ci, 0, 0, 0, 0}};
     const int32 end =
@@ -302,9 +302,9 @@ TEST_F(GlyphLines, AnchorPartnersByNameWithDigitsCut) {
   }
   {
     // "_" names no partner: nothing drawn, answer 0.
-    GLYPH* m2 = Box("dot", 0, 0, 100, 100, 100);
-    AddAnchor(m2, "_", 0, 0, 3);
-    const int32 mi = font_->AddGlyph(m2, 0);
+    std::unique_ptr<GLYPH> m2 = Box("dot", 0, 0, 100, 100, 100);
+    AddAnchor(m2.get(), "_", 0, 0, 3);
+    const int32 mi = font_->AddGlyph(std::move(m2), 0);
     Surface s(300, 150, 10, 140, 0.1);
     GLYPHRUNITEM run[1] = {{base_, 0, 0, 0, 0}};
     EXPECT_EQ(DrawAnchorPreview(&s.view, &s.canvas, s.rect, run, 1, font_.get(), mi, 0,

@@ -120,9 +120,9 @@ PyObject* MakeFont(PyObject*, PyObject* args) {
   if (index < 0) {
     auto own = std::make_unique<FONT>(true);
     for (const char* n : {"x", "y"}) {
-      GLYPH* g = new GLYPH(1);
+      auto g = std::make_unique<GLYPH>(1);
       g->SetGlyphName(n);
-      own->AddGlyph(g, 0);
+      own->AddGlyph(std::move(g), 0);
     }
     WrapperOwn(&f->base, std::move(own));
   } else {
@@ -148,9 +148,9 @@ PyObject* MakeGlyph(PyObject*, PyObject*) {
 
 std::unique_ptr<FONT> Named(const char* glyphName) {
   auto f = std::make_unique<FONT>(true);
-  GLYPH* g = new GLYPH(1);
+  auto g = std::make_unique<GLYPH>(1);
   g->SetGlyphName(glyphName);
-  f->AddGlyph(g, 0);
+  f->AddGlyph(std::move(g), 0);
   return f;
 }
 
