@@ -1,5 +1,6 @@
 #include "render/qt/gdi.h"
 
+#include <memory>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -153,12 +155,9 @@ HBRUSH CreatePatternBrush(HBITMAP bitmap) {
 HBITMAP CreateBitmap(int width, int height, int planes, int bitsPerPixel, const void* bits) {
   if (!SaneSize(width, height) || planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32))
     return nullptr;
-  auto* bm = new GdiBitmap;
+  auto bm = std::make_unique<GdiBitmap>();
   bm->image = QImage(width, height, QImage::Format_RGB32);
-  if (bm->image.isNull()) {
-    delete bm;
-    return nullptr;
-  }
+  if (bm->image.isNull()) return nullptr;
   bm->image.fill(0xFF000000u);
   bm->mono = bitsPerPixel == 1;
   if (bits) {
@@ -182,7 +181,7 @@ HBITMAP CreateBitmap(int width, int height, int planes, int bitsPerPixel, const 
       }
     }
   }
-  return bm;
+  return bm.release();  // the handle's owner frees it through DeleteObject
 }
 
 HBITMAP CreateColorBitmap(int width, int height) {
