@@ -267,8 +267,7 @@ int OPENSTREAM::AppendGlyph(FONT* font, std::unique_ptr<GLYPH> glyph) {
     current = nullptr;
     return 0;
   }
-  GLYPH* appended = glyph.release();
-  font->glyphs->Append(&appended, 1);
+  font->glyphs->Adopt(std::move(glyph));
   return 1;
 }
 

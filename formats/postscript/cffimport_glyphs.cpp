@@ -86,8 +86,7 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
     glyph->UpdateNodeFlags(nullptr);
     glyph->CheckHintsValid();
     glyph->Compact(true);
-    GLYPH* appended = glyph.release();
-    font->glyphs->Append(&appended, 1);
+    font->glyphs->Adopt(std::move(glyph));
 
     if (progress && i % kProgressStep == 0 && progress(1, intptr_t(i))) {
       messages.push_back("the import was cancelled after " + std::to_string(i + 1) + " of " +

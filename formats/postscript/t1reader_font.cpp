@@ -48,8 +48,7 @@ int T1ISTREAM::ReadCharStrings(FONT* font) {
         g->RetractedCurvesToLines();
         g->UpdateNodeFlags(nullptr);
         g->CheckHintsValid();
-        GLYPH* appended = g.release();
-        font->glyphs->Append(&appended, 1);
+        font->glyphs->Adopt(std::move(g));
       }
     }
     if (!GetToken(tok)) return 0;  // ND or |-

@@ -156,8 +156,7 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
     } else {
       Report("glyph " + std::to_string(i) + " is missing from the font");
     }
-    GLYPH* held = glyph.release();
-    font->glyphs->Append(&held, 1);
+    font->glyphs->Adopt(std::move(glyph));
     if (progress && i % 5 == 0 && progress(1, intptr_t(i))) cancelled = true;
   }
   font->ClearNameIndex();
@@ -325,8 +324,7 @@ void TT_IMPORT::DropEmptyGlyphs(FONT* font) {
     // A kerning pair or component that refers to a removed glyph goes with
     // it (the filtered renumbering drops references mapped to -1).
     g->RemapGlyphIndicesFiltered(map.data(), n, nullptr, 0);
-    GLYPH* held = g.release();
-    list->Append(&held, 1);
+    list->Adopt(std::move(g));
   }
   font->glyphs = std::move(list);
   font->ClearNameIndex();
