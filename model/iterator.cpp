@@ -94,10 +94,9 @@ void SIMPLE_ITERATOR::AddPoint(const IPOINT* point, int onCurve) {
 void SIMPLE_ITERATOR::CurveTo(const CURVE* c) {
   if (!target) return;
   if (reduce) {
-    if (Same(c->p1, current) && Same(c->p2, current) && Same(c->p3, current)) return;
-    double A, B, C;
-    c->InflectionCoefficients(&A, &B, &C);
-    if (A == 0 && B == 0 && C == 0) {
+    const CURVE::Reduction left = c->ReduceFrom(current);
+    if (left == CURVE::kCurveStays) return;
+    if (left == CURVE::kCurveStraight) {
       LineTo(&c->p3);
       return;
     }

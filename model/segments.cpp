@@ -469,6 +469,13 @@ void CURVE::InflectionCoefficients(double* A, double* B, double* C) const {
   *C = ux * ay - uy * ax;
 }
 
+CURVE::Reduction CURVE::ReduceFrom(const IPOINT& from) const {
+  if (Same(p1, from) && Same(p2, from) && Same(p3, from)) return kCurveStays;
+  double A, B, C;
+  InflectionCoefficients(&A, &B, &C);
+  return A == 0 && B == 0 && C == 0 ? kCurveStraight : kCurveBends;
+}
+
 IPOINT CURVE::StartTangent() const {
   for (const IPOINT* p : {&p1, &p2, &p3})
     if (!Same(*p, p0)) return IPOINT::Subtract(*p, p0);

@@ -82,6 +82,11 @@ struct CURVE {
   IRECT ControlBox() const;
   IRECT ExactBounds() const;
   void InflectionCoefficients(double* a, double* b, double* c) const;
+  // What is left of the curve drawn from `from`: nothing when every point
+  // after p0 is `from`, a line to p3 when it has no bend at all, else the
+  // curve itself.
+  enum Reduction { kCurveBends, kCurveStays, kCurveStraight };
+  Reduction ReduceFrom(const IPOINT& from) const;
   IPOINT StartTangent() const;
   IPOINT EndTangent() const;
   DPOINT UnitNormal(double t) const;

@@ -60,10 +60,9 @@ void RUN_CURVES_SINK::Segment(const VECTOR* v) {
 }
 
 void RUN_CURVES_SINK::CurveTo(const CURVE* c) {
-  if (Same(c->p1, current) && Same(c->p2, current) && Same(c->p3, current)) return;
-  double A, B, C;
-  c->InflectionCoefficients(&A, &B, &C);
-  if (A == 0 && B == 0 && C == 0) {
+  const CURVE::Reduction left = c->ReduceFrom(current);
+  if (left == CURVE::kCurveStays) return;
+  if (left == CURVE::kCurveStraight) {
     LineTo(&c->p3);
     return;
   }
