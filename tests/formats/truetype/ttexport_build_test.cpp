@@ -384,4 +384,33 @@ TEST_F(TTExportBuild, AGlyphTooLargeForTrueTypeFailsTheGenerationAndLeavesTheTar
   EXPECT_EQ(ttftest::ReadFile(out).size(), 4u);
 }
 
+TEST_F(TTExportBuild, OnSeveralThreadsAFailureOrACancelStillStopsTheGeneration) {
+  for (int i = 0; i < 300; ++i) Add(RectGlyph(("g" + std::to_string(i)).c_str(), {0x100 + i}));
+  const fs::path out = Temp("threads.ttf");
+  auto keepTarget = [&] {
+    std::ofstream keep(out);
+    keep << "kept";
+  };
+  keepTarget();
+  {
+    TT_EXPORT e(out.c_str());
+    e.glyphThreads = 8;
+    EXPECT_EQ(e.Export(&font, CancelAtTen, TTE_UNICODE, nullptr, nullptr), TTEXPORT_CANCELLED);
+    EXPECT_EQ(ttftest::ReadFile(out).size(), 4u);
+  }
+  // A glyph in the middle with more points than a TrueType glyph numbers.
+  GLYPH* g = font.GetGlyph(150);
+  for (int k = 0; k < 7; ++k) {
+    fonttest::AddNode(g, nMOVE, {SPOINT(0, int16(k))});
+    for (int i = 1; i < 10000; ++i) fonttest::AddNode(g, nLINE, {SPOINT(int16(i % 600), int16(k + (i & 1)))});
+  }
+  {
+    TT_EXPORT e(out.c_str());
+    e.glyphThreads = 8;
+    EXPECT_EQ(e.Export(&font, nullptr, TTE_UNICODE, nullptr, nullptr), TTEXPORT_WRITE_FAILED);
+    EXPECT_EQ(e.writeError, TTERR_DATA);
+    EXPECT_EQ(ttftest::ReadFile(out).size(), 4u);
+  }
+}
+
 }  // namespace
