@@ -29,7 +29,7 @@ class TT_PROGRAM_GENERATOR;
 // spline. A contour reaches the glyph at EndContour when it has two points
 // or more; a contour that would take the glyph past the 65535 points a
 // TrueType glyph can number is refused (glyph error 3).
-class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
+class TT_EXPORT_ITERATOR final : public CONTOUR_ITERATOR {
  public:
   // Room for the points of most contours; longer ones grow by as much again.
   static constexpr int32 kReservedPoints = 256;
