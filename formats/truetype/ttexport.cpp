@@ -441,10 +441,14 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
       do number = font->MakeUniqueGlyphName(number, &job.name, false);
       while (!madeNames.insert(job.name).second);
     }
-    // A glyph with components, or one that shows a mask in place of its
+    // A composite that stays one is copied when its turn comes, at the end.
+    // A glyph decomposed here, or one that shows a mask in place of its
     // outline, is copied here: the copy reads other glyphs, or changes the
     // glyph for a moment. Any other glyph is copied where it is converted.
-    if (src && (own || src->swapped || src->HasData(GLYPH::kDataComponents))) {
+    if (src && !own && !src->swapped && src->HasData(GLYPH::kDataComponents) &&
+        !(src->count > 0) && composites.State(s, 0) == kKept) {
+      job.composite = true;
+    } else if (src && (own || src->swapped || src->HasData(GLYPH::kDataComponents))) {
       // The copy takes the real outline, not a mask shown in its place.
       const bool swapped = src->swapped != 0;
       if (swapped) src->SwapMask(0);
@@ -460,6 +464,7 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
         copy->Decompose(&w.flatList, 1);
         if (!own) *w.flatList.At(s) = itself;
       }
+      job.composite = copy->HasData(GLYPH::kDataComponents) != 0;
       job.copy = std::move(copy);
     }
     queue.Submit(std::move(job));

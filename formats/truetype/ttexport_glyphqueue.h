@@ -39,6 +39,7 @@ class TT_EXPORT::GLYPH_QUEUE {
     std::unique_ptr<GLYPH> copy;
     std::string name;  // the name an unnamed glyph takes, empty for none
     TTGLYPH* out = nullptr;
+    bool composite = false;  // the output glyph is a composite
   };
 
   GLYPH_QUEUE(const TT_EXPORT& exporter, WORK& w) : x_(exporter), w_(w) {
@@ -94,7 +95,7 @@ class TT_EXPORT::GLYPH_QUEUE {
   void Submit(JOB job) {
     // A composite that stays one takes its bounds from its components'
     // output glyphs: it is done at the end, once they are all written.
-    if (job.copy && job.copy->HasData(GLYPH::kDataComponents)) {
+    if (job.composite) {
       composites_.push_back(std::move(job));
       return;
     }
