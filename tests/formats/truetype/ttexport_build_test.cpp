@@ -413,4 +413,27 @@ TEST_F(TTExportBuild, OnSeveralThreadsAFailureOrACancelStillStopsTheGeneration) 
   }
 }
 
+// A composite before its components in the font: its vertical metrics come
+// from its whole outline (they were taken from the components written so
+// far, none of them here).
+TEST_F(TTExportBuild, ACompositeAheadOfItsComponentsHasItsWholeOutlineForVerticalMetrics) {
+  GLYPH* aacute = Glyph("Aacute", {0xC1}, 600);
+  aacute->metrics[0].y = 880;
+  aacute->vsb[0] = -120;
+  const int32 at = Add(aacute);
+  fonttest::AddComponent(aacute, at + 1);
+  fonttest::AddComponent(aacute, at + 2, 150);
+  Add(RectGlyph("A", {0x41}, 600));  // 50,0 to 550,700
+  GLYPH* acute = Glyph("acute", {0xB4}, 300);
+  AddRect(acute, 100, 750, 200, 850);
+  Add(acute);
+  font.ttinfo.head_flags |= kHeadVerticalMetrics;
+  const fs::path out = Temp("composite_first.ttf");
+  ASSERT_EQ(Export(font, out, TTE_UNICODE), TTEXPORT_OK);
+  const DUMP d = CheckFont(out);
+  ASSERT_TRUE(d.ok());
+  EXPECT_EQ(d.Line("glyph " + std::to_string(at)).rfind("composite ", 0), 0u);
+  EXPECT_EQ(d.Line("vmetric " + std::to_string(at)), "1000 " + std::to_string(880 - 850));
+}
+
 }  // namespace
