@@ -8,6 +8,7 @@
 // Parts that are not used are null; every operation accepts their absence.
 #pragma once
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -312,8 +313,8 @@ class GLYPH : public CONTOUR {
   // reused, never copied.
   const uint32 serial = NextSerial();
   static uint32 NextSerial() {
-    static uint32 next = 0;
-    return ++next;
+    static std::atomic<uint32> next{0};  // glyphs are copied on several threads
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
   }
 
   // ---- Construction and destruction ----

@@ -38,7 +38,9 @@ struct FREE_BLOCK {
 
 // The chunks the blocks are cut from. They last as long as the process: a
 // command may be dropped on another thread than the one that made it, or
-// after that thread ended, and the blocks it frees stay good.
+// after that thread ended, and the blocks it frees stay good. The free
+// blocks of a thread that ended wait here for the next thread that needs
+// blocks.
 class COMMAND_CHUNKS {
  public:
   unsigned char* NewChunk() {
@@ -46,10 +48,23 @@ class COMMAND_CHUNKS {
     chunks_.push_back(std::make_unique<unsigned char[]>(kCommandBlock * kBlocksPerChunk));
     return chunks_.back().get();
   }
+  void KeepFree(FREE_BLOCK* list) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    spare_.push_back(list);
+  }
+  // A list of free blocks an ended thread left, or null.
+  FREE_BLOCK* TakeFree() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (spare_.empty()) return nullptr;
+    FREE_BLOCK* list = spare_.back();
+    spare_.pop_back();
+    return list;
+  }
 
  private:
   std::mutex mutex_;
   std::vector<std::unique_ptr<unsigned char[]>> chunks_;
+  std::vector<FREE_BLOCK*> spare_;
 };
 
 COMMAND_CHUNKS& Chunks() {
@@ -57,13 +72,21 @@ COMMAND_CHUNKS& Chunks() {
   return *chunks;
 }
 
-// The free blocks of this thread.
-thread_local FREE_BLOCK* t_freeBlocks = nullptr;
+// The free blocks of this thread, handed on when the thread ends.
+struct THREAD_BLOCKS {
+  FREE_BLOCK* head = nullptr;
+  ~THREAD_BLOCKS() {
+    if (head) Chunks().KeepFree(head);
+  }
+};
+thread_local THREAD_BLOCKS t_free;
 
 }  // namespace
 
 void* TTH_COMMAND::operator new(std::size_t size) {
   if (size > kCommandBlock) return ::operator new(size);
+  FREE_BLOCK*& t_freeBlocks = t_free.head;
+  if (!t_freeBlocks) t_freeBlocks = Chunks().TakeFree();
   if (!t_freeBlocks) {
     unsigned char* chunk = Chunks().NewChunk();
     for (std::size_t i = kBlocksPerChunk; i-- > 0;)
@@ -84,7 +107,7 @@ void TTH_COMMAND::operator delete(void* block, std::size_t size) noexcept {
     ::operator delete(block);
     return;
   }
-  t_freeBlocks = new (block) FREE_BLOCK{t_freeBlocks};
+  t_free.head = new (block) FREE_BLOCK{t_free.head};
   KORVANE_POISON(block, kCommandBlock);
 }
 

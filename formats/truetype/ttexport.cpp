@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 
+#include "formats/truetype/ttexport_glyphqueue.h"
 #include "formats/truetype/ttexport_util.h"
 #include "formats/truetype/ttexport_work.h"
 #include "formats/truetype/ttf_file.h"
@@ -405,25 +406,54 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
   std::set<std::string> madeNames;
   // The autohinter fits each quadratic glyph with cubic curves; runs the
   // glyphs share (a base letter in its decomposed composites) are fitted
-  // once.
+  // once (per thread).
   SPLINE_RUN_MEMO fittedRuns;
+  GLYPH_QUEUE queue(*this, w);
+  if (queue.Threaded()) {
+    // A worker may copy a glyph while this thread reads it as a component:
+    // the node indices of components, built on first use, are built before.
+    for (int32 i = 0; i < sources; ++i) {
+      const GLYPH* g = font->GetGlyph(i);
+      if (!g || !g->HasData(GLYPH::kDataComponents)) continue;
+      for (int32 c = 0; c < g->components->count; ++c) {
+        GLYPH* base = font->GetGlyph(g->components->items[c].glyph);
+        if (base && base->count > 1 && !base->indexed) base->BuildNodeIndex();
+      }
+    }
+  }
+  // The loop stops at a cancel; the glyphs are checked in order once every
+  // one is done, and the first that failed fails the generation.
+  int32 prepared = 0;
+  int32 cancelledAt = -1;
 
   for (int32 j = 0; j < outputCount && error == TTEXPORT_OK; ++j) {
     const int32 s = SourceOf(j);
     const bool own = w.preview && j == 0;
     GLYPH* src = own ? w.notdef.get() : font->GetGlyph(s);
-    TTGLYPH* out = glyf->Glyph(j);
-    std::unique_ptr<GLYPH> copyForHinting;
-    int clockwise = -1;  // the copy's direction, while known
-    if (!src) {
-      ConvertGlyph(&w.ttf, nullptr, font, out);
-    } else {
+    GLYPH_QUEUE::JOB job;
+    job.output = j;
+    job.source = src;
+    job.out = glyf->Glyph(j);
+    // An unnamed glyph takes the default name of its place, one that no
+    // other glyph has: never a second ".notdef".
+    if (src && !own && (!src->GetName() || !src->GetName()[0])) {
+      int32 number = s;
+      do number = font->MakeUniqueGlyphName(number, &job.name, false);
+      while (!madeNames.insert(job.name).second);
+    }
+    // A composite that stays one is copied when its turn comes, at the end.
+    // A glyph decomposed here, or one that shows a mask in place of its
+    // outline, is copied here: the copy reads other glyphs, or changes the
+    // glyph for a moment. Any other glyph is copied where it is converted.
+    if (src && !own && !src->swapped && src->HasData(GLYPH::kDataComponents) &&
+        !(src->count > 0) && composites.State(s, 0) == kKept) {
+      job.composite = true;
+    } else if (src && (own || src->swapped || src->HasData(GLYPH::kDataComponents))) {
       // The copy takes the real outline, not a mask shown in its place.
       const bool swapped = src->swapped != 0;
       if (swapped) src->SwapMask(0);
       auto copy = std::make_unique<GLYPH>(src);
       if (swapped) src->SwapMask(0);
-
       if (copy->HasData(GLYPH::kDataComponents) &&
           (copy->count > 0 || own || composites.State(s, 0) != kKept)) {
         for (int32 c = 0; c < copy->components->count; ++c)
@@ -434,60 +464,24 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
         copy->Decompose(&w.flatList, 1);
         if (!own) *w.flatList.At(s) = itself;
       }
-      if (flags & TTE_SLANT) {
-        // A shear by the tangent of the angle; positive angles lean right.
-        const double k = std::tan(font->info.slant_angle * M_PI / 180.0);
-        copy->Slant(0, k, 0.0, SPOINT(0, 0), 0);
-      }
-      // Kept TrueType data: a glyph with a stored record is written from its
-      // stored points, which its instructions address; neither curve
-      // conversion nor the direction fix (which would drop the record)
-      // touches it. Stored data that no longer describe the glyph (a
-      // composite the builder decomposed, an outline record without
-      // contours) go.
-      if (!w.keep || (copy->ttData && !StoredDataFits(*copy))) copy->DropTTData();
-      const bool stored = copy->ttData != nullptr;
-      if (!stored) {
-        // A glyph of lines and quadratic splines is already what TrueType
-        // holds; its nodes, which a hinting program numbers, stay as they
-        // are.
-        bool cubic = false;
-        for (int32 n = 0; n < copy->count && !cubic; ++n) cubic = copy->GetNode(n)->Type() == nCURVE;
-        if (cubic) copy->ToTrueTypeCurves();
-        // A visual hinting program names points by number: its glyph keeps
-        // its directions.
-        const bool numbered = w.visual && copy->HasData(GLYPH::kDataTTProgram);
-        if (copy->count > 0 && !numbered) {
-          if (copy->IsOutlineClockwise(0))
-            clockwise = 1;
-          else
-            GLYPH::FixContourDirections(copy.get(), 1);
-        }
-      }
-      if ((flags & TTE_SKIP_OPEN) && copy->HasOpenContour()) {
-        copy->DropTrueType();
-        clockwise = -1;
-      }
-      // An unnamed glyph takes the default name of its place, one that no
-      // other glyph has: never a second ".notdef".
-      if (!own && (!copy->GetName() || !copy->GetName()[0])) {
-        std::string name;
-        int32 number = s;
-        do number = font->MakeUniqueGlyphName(number, &name, false);
-        while (!madeNames.insert(name).second);
-        copy->SetGlyphName(name.c_str());
-      }
-      ConvertGlyph(&w.ttf, copy.get(), font, out);
-      if (scale != 1.0) clockwise = -1;  // the conversion scaled the outline
-      DeviceWidths(w, src, copy.get(), j);
-      copyForHinting = std::move(copy);
+      job.composite = copy->HasData(GLYPH::kDataComponents) != 0;
+      job.copy = std::move(copy);
     }
-    if (w.hinting && w.keep)
-      w.status[size_t(j)] = 1;
-    else
-      out->instructions.clear();
-    InstructGlyph(w, src, copyForHinting.get(), j, out, clockwise);
+    queue.Submit(std::move(job));
+    prepared = j + 1;
+    if (j % 5 == 0 && w.progress && w.progress(1, j) != 0) {
+      cancelledAt = j;
+      break;
+    }
+  }
+  queue.Finish();
+  for (int32 j = 0; j < prepared && error == TTEXPORT_OK; ++j) {
+    TTGLYPH* out = glyf->Glyph(j);
     if (out->linearThreshold > 1) w.nonLinear = true;
+    if (!queue.Fits(j)) {
+      error = TTEXPORT_WRITE_FAILED;
+      writeError = TTERR_DATA;
+    }
     // A glyph that could not be converted whole (memory, or more points than
     // a TrueType glyph can number) fails the generation rather than being
     // written short.
@@ -495,10 +489,62 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
       error = TTEXPORT_WRITE_FAILED;
       writeError = out->error;
     }
-    if (j % 5 == 0 && w.progress && w.progress(1, j) != 0) error = TTEXPORT_CANCELLED;
+    if (j == cancelledAt) error = TTEXPORT_CANCELLED;
   }
   w.flatList.Clear();
   w.flatGlyphs.clear();
+}
+
+int TT_EXPORT::ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const GLYPH* src,
+                           GLYPH* copy, const std::string& name, int32 j, TTGLYPH* out) const {
+  int clockwise = -1;  // the copy's direction, while known
+  if (!copy) {
+    ConvertGlyph(sink, nullptr, w.font, out);
+  } else {
+    if (flags & TTE_SLANT) {
+      // A shear by the tangent of the angle; positive angles lean right.
+      const double k = std::tan(w.font->info.slant_angle * M_PI / 180.0);
+      copy->Slant(0, k, 0.0, SPOINT(0, 0), 0);
+    }
+    // Kept TrueType data: a glyph with a stored record is written from its
+    // stored points, which its instructions address; neither curve
+    // conversion nor the direction fix (which would drop the record)
+    // touches it. Stored data that no longer describe the glyph (a
+    // composite the builder decomposed, an outline record without
+    // contours) go.
+    if (!w.keep || (copy->ttData && !StoredDataFits(*copy))) copy->DropTTData();
+    const bool stored = copy->ttData != nullptr;
+    if (!stored) {
+      // A glyph of lines and quadratic splines is already what TrueType
+      // holds; its nodes, which a hinting program numbers, stay as they
+      // are.
+      bool cubic = false;
+      for (int32 n = 0; n < copy->count && !cubic; ++n) cubic = copy->GetNode(n)->Type() == nCURVE;
+      if (cubic) copy->ToTrueTypeCurves();
+      // A visual hinting program names points by number: its glyph keeps
+      // its directions.
+      const bool numbered = w.visual && copy->HasData(GLYPH::kDataTTProgram);
+      if (copy->count > 0 && !numbered) {
+        if (copy->IsOutlineClockwise(0))
+          clockwise = 1;
+        else
+          GLYPH::FixContourDirections(copy, 1);
+      }
+    }
+    if ((flags & TTE_SKIP_OPEN) && copy->HasOpenContour()) {
+      copy->DropTrueType();
+      clockwise = -1;
+    }
+    if (!name.empty()) copy->SetGlyphName(name.c_str());
+    ConvertGlyph(sink, copy, w.font, out);
+    if (scale != 1.0) clockwise = -1;  // the conversion scaled the outline
+    DeviceWidths(w, src, copy, j);
+  }
+  if (w.hinting && w.keep)
+    w.status[size_t(j)] = 1;
+  else
+    out->instructions.clear();
+  return clockwise;
 }
 
 void TT_EXPORT::SecondPass(WORK& w) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 
 class FONT;
 class GLYPH;
+class TTH_INTERPRETER;
+class TT_PROGRAM_GENERATOR;
 
 // The sink of the outline walk that writes TrueType contours straight into
 // a TTGLYPH: on-curve points for move, line and curve ends, the control
@@ -26,7 +29,7 @@ class GLYPH;
 // spline. A contour reaches the glyph at EndContour when it has two points
 // or more; a contour that would take the glyph past the 65535 points a
 // TrueType glyph can number is refused (glyph error 3).
-class TT_EXPORT_ITERATOR : public CONTOUR_ITERATOR {
+class TT_EXPORT_ITERATOR final : public CONTOUR_ITERATOR {
  public:
   // Room for the points of most contours; longer ones grow by as much again.
   static constexpr int32 kReservedPoints = 256;
@@ -143,6 +146,10 @@ class TT_EXPORT {
   // true, or false when no panel is there (then the line is kept in
   // messages).
   static bool (*outputLine)(const char* line);
+  // The threads that convert and hint the glyphs of one Export, this one
+  // among them: 0 as many as the machine runs at once, 1 this thread
+  // alone. The font is the same whatever the number.
+  int glyphThreads = 0;
 
   // Over an open stream that the builder does not own (error 1 when it
   // failed to open).
@@ -172,6 +179,9 @@ class TT_EXPORT {
 
   // Work data of one Export (formats/truetype/ttexport_work.h).
   struct WORK;
+  // The glyphs on their way to the output, and the threads that convert
+  // and hint them (ttexport_glyphqueue.h).
+  class GLYPH_QUEUE;
 
  private:
   std::unique_ptr<ATOMICFILE> own;  // the file of its own, until it is committed
@@ -186,17 +196,32 @@ class TT_EXPORT {
   void BuildCodeMap(WORK& w);
   void BuildGlyphOrder(WORK& w, const int32* glyphList);
   void ConvertGlyphs(WORK& w);
+  // ConvertGlyph through the given outline sink (made on first use).
+  TTGLYPH* ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYPH* glyph, const FONT* font,
+                        TTGLYPH* out) const;
+  // The steps of one glyph that change only its copy and write only its own
+  // output glyph and places in the work data: slant, kept data, curves and
+  // directions, open contours, the name an unnamed glyph takes (name, empty
+  // for none), the conversion and the linear device widths. Returns the
+  // copy's direction as InstructGlyph takes it.
+  int ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const GLYPH* source,
+                  GLYPH* copy, const std::string& name, int32 output, TTGLYPH* out) const;
   void SecondPass(WORK& w);
   // TrueType programs and device metrics (ttexport_hint.cpp).
   void SettleHinting(WORK& w);
   void WriteFontPrograms(WORK& w);
   void GenerateFontPrograms(WORK& w);
-  // clockwise: the copy's direction when the conversion found it and left
-  // the outline as it was (1 or 0), else -1.
-  void InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 output, TTGLYPH* out,
-                     int clockwise);
+  // Instructions of one glyph with the interpreter and generator of the
+  // thread that runs it. advance: the source glyph's advance in output
+  // units, none without a source glyph; clockwise: the copy's direction
+  // when the conversion found it and left the outline as it was (1 or 0),
+  // else -1. False when the program is longer than a glyph can hold. Reads
+  // the work data and writes only the output glyph's own places in it.
+  bool InstructGlyph(WORK& w, TTH_INTERPRETER& in, TT_PROGRAM_GENERATOR& gen,
+                     std::optional<int32> advance, GLYPH* copy, int32 output, TTGLYPH* out,
+                     int clockwise) const;
   void PrepareDeviceTables(WORK& w);
-  void DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, int32 output);
+  void DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, int32 output) const;
   void CompositeWidths(WORK& w, int32 output);
   void FinishDeviceTables(WORK& w);
   void WriteVDMX(WORK& w);

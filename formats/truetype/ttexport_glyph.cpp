@@ -160,6 +160,11 @@ std::unique_ptr<TTGLYPH> TT_EXPORT::ConvertGlyph(TTF* ttf, GLYPH* glyph, const F
 }
 
 TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, TTGLYPH* out) {
+  return ConvertGlyph(outlineSink, glyph, font, out);
+}
+
+TTGLYPH* TT_EXPORT::ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYPH* glyph,
+                                 const FONT* font, TTGLYPH* out) const {
   if (!out || !glyph) return out;
   out->state = kTTChanged;
   out->decoded = 1;
@@ -253,14 +258,14 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
     if (!program.empty() && !glyph->ttProgram) glyph->SetTTProgram(program.data(), int32(program.size()));
   }
   if (out->kind == kTTGlyphSimple) {
-    if (outlineSink)
-      outlineSink->Restart(out);
+    if (sink)
+      sink->Restart(out);
     else
-      outlineSink = std::make_unique<TT_EXPORT_ITERATOR>(out);
+      sink = std::make_unique<TT_EXPORT_ITERATOR>(out);
     if (glyph->HasCurveNodes())
-      glyph->Iterate(outlineSink.get(), 0, 0, (flags & TTE_SKIP_OPEN) ? CONTOUR::kIterateSkipOpen : 0);
+      glyph->Iterate(sink.get(), 0, 0, (flags & TTE_SKIP_OPEN) ? CONTOUR::kIterateSkipOpen : 0);
     else
-      outlineSink->AddQuadraticOutline(*glyph, (flags & TTE_SKIP_OPEN) != 0);
+      sink->AddQuadraticOutline(*glyph, (flags & TTE_SKIP_OPEN) != 0);
     if (out->points.empty()) out->kind = kTTGlyphEmpty;  // nothing left to draw
   }
   out->advanceWidth = uint16(glyph->Metrics(0).x);

@@ -227,7 +227,7 @@ void TT_EXPORT::PrepareDeviceTables(WORK& w) {
   w.hdmx->numRecords = int16(w.hdmx->records.size());
 }
 
-void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, int32 j) {
+void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, int32 j) const {
   if (!w.hdmx || w.hdmx->records.empty() || !source) return;
   const TTINFO& tt = w.font->ttinfo;
   // The widths the glyph brought, one per stored 'hdmx' record; those of a
@@ -253,9 +253,10 @@ void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, in
 
 // Instructions of one glyph from its visual hinting program or from the
 // autohinter, and its hinted widths at the device sizes.
-void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j, TTGLYPH* out,
-                              int clockwise) {
-  if (!w.hinting || !(w.visual || w.autohint) || !w.interpreter || !copy || !out) return;
+bool TT_EXPORT::InstructGlyph(WORK& w, TTH_INTERPRETER& in, TT_PROGRAM_GENERATOR& gen,
+                              std::optional<int32> advance, GLYPH* copy, int32 j, TTGLYPH* out,
+                              int clockwise) const {
+  if (!w.hinting || !(w.visual || w.autohint) || !copy || !out) return true;
   FONT* font = w.font;
   const bool program = copy->HasData(GLYPH::kDataTTProgram) != 0;
   const bool instructed = out->InstructionLength() > 0;
@@ -286,9 +287,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
     }
   }
   if (!(marked || w.visual) || out->kind == kTTGlyphEmpty || out->PointCount() == 0 || instructed)
-    return;
-  TTH_INTERPRETER& in = *w.interpreter;
-  TT_PROGRAM_GENERATOR& gen = *w.generator;
+    return true;
   if (headUnits) {
     in.unitsScale = scale;
     in.SetFont(font);
@@ -310,7 +309,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
   // The commands number the outline's points, then the two phantom points.
   const int32 limit = out->PointCount() + 2;
   out->linearThreshold = 1;
-  if (w.hdmx && source && !w.hdmx->records.empty()) {
+  if (w.hdmx && advance && !w.hdmx->records.empty()) {
     // The hinted advances at the sizes, from the last record to the first.
     std::vector<int32> sizes;
     sizes.reserve(w.hdmx->records.size());
@@ -319,7 +318,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
     std::vector<int64> hinted(sizes.size(), 0);
     const bool moves = in.UsesPhantomPoints() &&
                        in.HintedAdvances(sizes.data(), int(sizes.size()), hinted.data());
-    const int32 A = RoundInt(source->Metrics(0).x * scale);
+    const int32 A = *advance;
     for (int32 r = int32(w.hdmx->records.size()) - 1, i = 0; r >= 0; --r, ++i) {
       TTDeviceRecord& rec = w.hdmx->records[size_t(r)];
       if (size_t(j) >= rec.widths.size()) continue;
@@ -332,12 +331,10 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
     }
   }
   gen.CompileGlyph(limit);
+  bool fits = true;
   if (gen.HasGlyphProgram()) {
     out->instructions = gen.Glyph();
-    if (gen.Glyph().size() > TT_INSTRUCTION_STREAM::kMaxLength) {
-      error = TTEXPORT_WRITE_FAILED;
-      writeError = TTERR_DATA;
-    }
+    fits = gen.Glyph().size() <= TT_INSTRUCTION_STREAM::kMaxLength;
   }
   w.status[size_t(j)] = gen.HasGlyphProgram() && in.HasVerticalCommands() ? 3 : 2;
   in.Clear();
@@ -345,6 +342,7 @@ void TT_EXPORT::InstructGlyph(WORK& w, const GLYPH* source, GLYPH* copy, int32 j
     in.unitsScale = 1.0;
     in.SetFont(font);
   }
+  return fits;
 }
 
 void TT_EXPORT::CompositeWidths(WORK& w, int32 j) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -205,6 +206,23 @@ TEST(TthCommand, RecycledBlocks) {
   });
   dropper.join();
   EXPECT_EQ(bad, 0);
+
+  // The free blocks of a thread that ended serve the next thread.
+  std::set<const void*> freed;
+  std::thread earlier([&] {
+    TTH_BASIC_INTERPRETER local;
+    std::vector<std::unique_ptr<TTH_COMMAND>> own;
+    for (int i = 0; i < 10; ++i) own.push_back(local.NewCommand(kTthAlignV));
+    for (const auto& c : own) freed.insert(c.get());
+  });
+  earlier.join();
+  const void* reused = nullptr;
+  std::thread next([&] {
+    TTH_BASIC_INTERPRETER local;
+    reused = local.NewCommand(kTthAlignV).get();
+  });
+  next.join();
+  EXPECT_TRUE(freed.count(reused)) << "a new chunk instead of the ended thread's blocks";
 }
 
 }  // namespace

@@ -384,4 +384,56 @@ TEST_F(TTExportBuild, AGlyphTooLargeForTrueTypeFailsTheGenerationAndLeavesTheTar
   EXPECT_EQ(ttftest::ReadFile(out).size(), 4u);
 }
 
+TEST_F(TTExportBuild, OnSeveralThreadsAFailureOrACancelStillStopsTheGeneration) {
+  for (int i = 0; i < 300; ++i) Add(RectGlyph(("g" + std::to_string(i)).c_str(), {0x100 + i}));
+  const fs::path out = Temp("threads.ttf");
+  auto keepTarget = [&] {
+    std::ofstream keep(out);
+    keep << "kept";
+  };
+  keepTarget();
+  {
+    TT_EXPORT e(out.c_str());
+    e.glyphThreads = 8;
+    EXPECT_EQ(e.Export(&font, CancelAtTen, TTE_UNICODE, nullptr, nullptr), TTEXPORT_CANCELLED);
+    EXPECT_EQ(ttftest::ReadFile(out).size(), 4u);
+  }
+  // A glyph in the middle with more points than a TrueType glyph numbers.
+  GLYPH* g = font.GetGlyph(150);
+  for (int k = 0; k < 7; ++k) {
+    fonttest::AddNode(g, nMOVE, {SPOINT(0, int16(k))});
+    for (int i = 1; i < 10000; ++i) fonttest::AddNode(g, nLINE, {SPOINT(int16(i % 600), int16(k + (i & 1)))});
+  }
+  {
+    TT_EXPORT e(out.c_str());
+    e.glyphThreads = 8;
+    EXPECT_EQ(e.Export(&font, nullptr, TTE_UNICODE, nullptr, nullptr), TTEXPORT_WRITE_FAILED);
+    EXPECT_EQ(e.writeError, TTERR_DATA);
+    EXPECT_EQ(ttftest::ReadFile(out).size(), 4u);
+  }
+}
+
+// A composite before its components in the font: its vertical metrics come
+// from its whole outline (they were taken from the components written so
+// far, none of them here).
+TEST_F(TTExportBuild, ACompositeAheadOfItsComponentsHasItsWholeOutlineForVerticalMetrics) {
+  GLYPH* aacute = Glyph("Aacute", {0xC1}, 600);
+  aacute->metrics[0].y = 880;
+  aacute->vsb[0] = -120;
+  const int32 at = Add(aacute);
+  fonttest::AddComponent(aacute, at + 1);
+  fonttest::AddComponent(aacute, at + 2, 150);
+  Add(RectGlyph("A", {0x41}, 600));  // 50,0 to 550,700
+  GLYPH* acute = Glyph("acute", {0xB4}, 300);
+  AddRect(acute, 100, 750, 200, 850);
+  Add(acute);
+  font.ttinfo.head_flags |= kHeadVerticalMetrics;
+  const fs::path out = Temp("composite_first.ttf");
+  ASSERT_EQ(Export(font, out, TTE_UNICODE), TTEXPORT_OK);
+  const DUMP d = CheckFont(out);
+  ASSERT_TRUE(d.ok());
+  EXPECT_EQ(d.Line("glyph " + std::to_string(at)).rfind("composite ", 0), 0u);
+  EXPECT_EQ(d.Line("vmetric " + std::to_string(at)), "1000 " + std::to_string(880 - 850));
+}
+
 }  // namespace

@@ -22,6 +22,7 @@
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttimport.h"
 #include "hinting/tthinterp.h"
+#include "model/clock.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -666,6 +667,49 @@ TEST(AutohintedPrograms, NimbusSansHOm) {
     expected << want.rdbuf();
     EXPECT_EQ(text.str(), expected.str()) << name;
   }
+  g_options = nullptr;
+}
+
+// The glyphs are converted and hinted on several threads: the font written
+// is the same byte for byte whatever their number, hinted or not, from
+// cubic and from quadratic outlines, with kept instructions and composites.
+TEST(GlyphThreads, EveryNumberWritesTheSameFont) {
+  struct CASE {
+    const char* path;
+    uint32 flags;
+  };
+  const CASE cases[] = {
+      {sysfiles::kNimbusSansPfb, TTE_UNICODE | TTE_HINTING_FLAGS},
+      {sysfiles::kFreeSans, TTE_UNICODE | TTE_HINTING_FLAGS},
+      {sysfiles::kDejaVuSans, TTE_UNICODE | TTE_HINTING_FLAGS},
+      {sysfiles::kFreeSans, TTE_UNICODE | TTE_SLANT},
+  };
+  OPTIONS options;
+  g_options = &options;
+  // The dates in 'head' from a stopped clock.
+  SetWallClock([] { return std::time_t(1700000000); });
+  int n = 0;
+  for (const CASE& c : cases) {
+    FONTLIST list;
+    FONT* font = OpenFontFile(list, c.path);
+    ASSERT_NE(font, nullptr) << c.path;
+    if (c.flags & TTE_SLANT) font->info.slant_angle = 12;
+    std::vector<uint8> first;
+    for (int threads : {1, 3, 16}) {
+      const fs::path out = Temp("threads_" + std::to_string(n) + "_" + std::to_string(threads) + ".ttf");
+      TT_EXPORT e(out.c_str());
+      e.glyphThreads = threads;
+      ASSERT_EQ(e.Export(font, nullptr, c.flags, nullptr, nullptr), TTEXPORT_OK) << c.path;
+      const std::vector<uint8> bytes = ttftest::ReadFile(out);
+      ASSERT_GT(bytes.size(), 10000u) << c.path;
+      if (threads == 1)
+        first = bytes;
+      else
+        EXPECT_TRUE(bytes == first) << c.path << " flags " << c.flags << " threads " << threads;
+    }
+    ++n;
+  }
+  SetWallClock(nullptr);
   g_options = nullptr;
 }
 

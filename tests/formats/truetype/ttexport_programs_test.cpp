@@ -596,6 +596,20 @@ TEST(GlyphPrograms, ProgramsPastTheirLengthFailTheGeneration) {
   SetProgram(h, cmds);
   EXPECT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_VISUAL), TTEXPORT_OK);
   ExpectSound(out);
+  // On several threads, the long program among many others.
+  for (int i = 0; i < 300; ++i) {
+    GLYPH* other = HGlyph(("H" + std::to_string(i)).c_str(), 0x100 + i);
+    SetProgram(other, {cmds.begin(), cmds.begin() + 20});
+    fonttest::Put(font, other);
+  }
+  for (int i = 3000; i < 7000; ++i)
+    cmds.push_back({i % 2 ? kTthMiddleDeltaH : kTthMiddleDeltaV, {i % 12, 1 + i % 8, 9 + i % 40, 9 + i % 40}});
+  SetProgram(font.GetGlyph(150), cmds);
+  TT_EXPORT many(out.c_str());
+  many.glyphThreads = 8;
+  EXPECT_EQ(many.Export(&font, nullptr, TTE_UNICODE | TTE_HINT | TTE_VISUAL, nullptr, nullptr),
+            TTEXPORT_WRITE_FAILED);
+  EXPECT_EQ(many.writeError, TTERR_DATA);
 }
 
 }  // namespace
