@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -321,7 +320,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
   for (int32 t = 1; t < threadCount; ++t) {
     try {
       helpers.emplace_back(help);
-    } catch (const std::system_error&) {
+    } catch (...) {
       break;  // fewer helpers: the calling thread converts what is left
     }
   }
