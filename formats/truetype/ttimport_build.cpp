@@ -120,14 +120,17 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   if (!font->glyphs) font->glyphs = std::make_unique<GLYPHLIST>(1);
   font->glyphs->Reserve(count);
   const int32 named = PostNameCount(count);
-  int32 helpers = threads > 0 ? threads : int32(std::min(std::thread::hardware_concurrency(), 8u));
+  // Beyond six threads the helpers mostly wait on each other for fresh
+  // memory from the system.
+  int32 threadCount =
+      threads > 0 ? threads : int32(std::min(std::thread::hardware_concurrency(), 6u));
   // Helpers decode from the table's bytes in memory, never from the file,
   // and autohinting stays with the glyph loop of the calling thread.
   if (!glyf || glyf->fileBytes.empty() || (flags & kTTIAutohint) || count < 2 * kRecordBatch)
-    helpers = 1;
+    threadCount = 1;
   bool cancelled = false;
-  if (helpers > 1) {
-    cancelled = !ConvertGlyphsInParallel(font, glyf, count, named, progress, flags, helpers);
+  if (threadCount > 1) {
+    cancelled = !ConvertGlyphsInParallel(font, glyf, count, named, progress, flags, threadCount);
   } else {
     // The glyph records are made a batch at a time before the parts of the
     // batch's glyphs, so that they lie one after another in memory: the
