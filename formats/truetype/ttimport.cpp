@@ -48,11 +48,18 @@ TT_IMPORT::TT_IMPORT(const char* path) {
 
 TT_IMPORT::~TT_IMPORT() = default;
 
-void TT_IMPORT::AllocateBuffers() {
+void TT_IMPORT::GLYPHWORK::AllocateBuffers() {
   // One more point than an outline holds, so that a contour of only
   // off-curve points can gain its on-curve point in place.
   if (points.empty()) points.assign(size_t(kMaxPoints) + 1, TTPoint{});
   if (ends.empty()) ends.assign(size_t(kMaxPoints) + 1, 0);
+}
+
+void TT_IMPORT::Report(GLYPHWORK& w, const std::string& line) {
+  if (w.deferred)
+    w.lines.push_back(line);
+  else
+    Report(line);
 }
 
 void TT_IMPORT::Report(const std::string& line) {

@@ -108,6 +108,10 @@ class TT_IMPORT {
   std::vector<std::string> messages;
   // Outline points still to be taken (set by Build).
   int64 pointBudget = kPointBudgetBase;
+  // Threads that convert the glyphs of a large font: 0 lets the import
+  // choose by the machine, 1 converts on the calling thread alone. The font
+  // made is the same whatever the number.
+  int32 threads = 0;
 
   // Over a stream the caller owns.
   explicit TT_IMPORT(TTF_FILE* input);
@@ -154,27 +158,67 @@ class TT_IMPORT {
   bool macintoshMap = false;  // the character map came from a Macintosh subtable, or none
 
  private:
-  // Work buffers of the glyph conversion: the outline of a glyph decoded
-  // on demand; the points and contour ends of a glyph that keeps its own
-  // lists, placed and scaled; the spare buffer that rotates a contour.
-  TTOutline outline;
-  std::vector<TTPoint> points;
-  std::vector<uint16> ends;
-  std::vector<TTPoint> spare;
+  // The working room of one glyph conversion: the outline of a glyph
+  // decoded on demand; the points and contour ends of a glyph that keeps
+  // its own lists, placed and scaled; the spare buffer that rotates a
+  // contour. Each thread that converts glyphs has its own.
+  struct GLYPHWORK {
+    TTOutline outline;
+    std::vector<TTPoint> points;
+    std::vector<uint16> ends;
+    std::vector<TTPoint> spare;
+    // On a helper thread the glyph's lines are kept here instead of going
+    // to the messages, and the font's point budget is left to the calling
+    // thread: the points the glyph asked for (-1: it asked for none), how
+    // many lines came before it asked, and whether it took them.
+    bool deferred = false;
+    const std::vector<uint8>* kinds = nullptr;  // see CanKeepComponents
+    std::vector<std::string> lines;
+    int32 askedPoints = -1;
+    size_t linesBeforeAsk = 0;
+    bool tookPoints = false;
 
-  void AllocateBuffers();
+    void AllocateBuffers();
+  };
+  GLYPHWORK work;
+
+  std::unique_ptr<GLYPH> Convert(GLYPHWORK& w, TTGLYPH* glyph, uint32 flags,
+                                 std::unique_ptr<GLYPH> into);
+  // The glyphs of the font converted on `threads` threads, handed to the
+  // font in order; false when cancelled.
+  bool ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count, int32 named,
+                               TTImportProgress progress, uint32 flags, int32 threads);
+  // What the glyph loop does with a converted glyph: its name, its hints
+  // and node flags; then the font takes it.
+  void FinishGlyph(FONT* font, TTGLYPH* source, int32 i, int32 named, uint32 flags,
+                   std::unique_ptr<GLYPH> glyph);
+  void Report(GLYPHWORK& w, const std::string& line);
+  // The line of a glyph that the point budget leaves without its outline.
+  static std::string PointBudgetLine(int32 index);
   void Report(const std::string& line);
   // Normalises the contours of the points (with room for one more) and
   // their contour ends in place; returns the point count.
-  int32 NormaliseContours(TTPoint* pts, uint16* ends, int32 pointCount, int32 contourCount);
-  void EmitContours(GLYPH* glyph, const TTPoint* pts, const uint16* ends, int32 pointCount,
-                    int32 contourCount, uint32 flags);
+  static int32 NormaliseContours(GLYPHWORK& w, TTPoint* pts, uint16* ends, int32 pointCount,
+                                 int32 contourCount);
+  static void EmitContours(GLYPH* glyph, const TTPoint* pts, const uint16* ends,
+                           int32 pointCount, int32 contourCount, uint32 flags);
   // The glyph's TrueType record from its values and the lists given.
-  void CopyTTData(GLYPH* glyph, const TTGLYPH* source, const std::vector<TTPoint>& pts,
-                  const std::vector<uint16>& contourEnds, const std::vector<uint8>& program);
+  static void CopyTTData(GLYPH* glyph, const TTGLYPH* source, const std::vector<TTPoint>& pts,
+                         const std::vector<uint16>& contourEnds,
+                         const std::vector<uint8>& program);
   void KeepComponents(GLYPH* glyph, TTGLYPH* source, glyfTABLE* table);
-  bool CanKeepComponents(const TTGLYPH* source, const glyfTABLE* table) const;
-  bool Decompose(TTGLYPH* source);
+  // kinds, when given, holds each glyph's kind as it was before any glyph
+  // was converted (a composite that could not keep its components becomes
+  // simple); null reads the records' own.
+  static bool CanKeepComponents(const TTGLYPH* source, const glyfTABLE* table,
+                                const std::vector<uint8>* kinds);
+  // Whether a composite keeps its components, placed by their coordinates
+  // alone, over glyphs that are not composites: converting it reads nothing
+  // of another glyph's record. The composite is decoded to see, and given
+  // up again.
+  static bool KeepsComponentsAlone(TTGLYPH* source, const glyfTABLE* table,
+                                   const std::vector<uint8>& kinds, uint32 flags);
+  static bool Decompose(TTGLYPH* source);
 };
 
 // A table of the font that was read without error, else null.

@@ -2,9 +2,14 @@
 // the steps that need the whole font: kerning, device widths, empty-glyph
 // removal.
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +31,9 @@ TTF_TABLE* Usable(TTF* ttf, int32 kind) {
 }
 
 constexpr int32 kQuickCheckLimit = 1000;
+// Glyph records are made this many at a time (and helper threads take the
+// glyphs of one batch at a time).
+constexpr int32 kRecordBatch = 256;
 
 }  // namespace
 
@@ -112,52 +120,36 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   if (!font->glyphs) font->glyphs = std::make_unique<GLYPHLIST>(1);
   font->glyphs->Reserve(count);
   const int32 named = PostNameCount(count);
-  // The glyph records are made a batch at a time before the parts of the
-  // batch's glyphs, so that they lie one after another in memory: the steps
-  // that then walk every glyph (names, classes, code points, the checks
-  // after reading) read them in order instead of touching a page of their
-  // own for each glyph. A batch is small enough to be still at hand when its
-  // glyphs are converted.
-  constexpr int32 kRecordBatch = 256;
-  std::vector<std::unique_ptr<GLYPH>> records(kRecordBatch);
+  // Beyond six threads the helpers mostly wait on each other for fresh
+  // memory from the system.
+  int32 threadCount =
+      threads > 0 ? threads : int32(std::min(std::thread::hardware_concurrency(), 6u));
+  // Helpers decode from the table's bytes in memory, never from the file,
+  // and autohinting stays with the glyph loop of the calling thread.
+  if (!glyf || glyf->fileBytes.empty() || (flags & kTTIAutohint) || count < 2 * kRecordBatch)
+    threadCount = 1;
   bool cancelled = false;
-  for (int32 i = 0; i < count && !cancelled; ++i) {
-    if (i % kRecordBatch == 0)
-      for (int32 k = 0; k < kRecordBatch && i + k < count; ++k)
-        records[size_t(k)] = std::make_unique<GLYPH>(1);
-    TTGLYPH* source = glyf->Glyph(i);
-    std::unique_ptr<GLYPH> glyph =
-        source ? ConvertGlyph(font, source, flags, std::move(records[size_t(i % kRecordBatch)]))
-               : nullptr;
-    if (glyph) {
-      std::string name;
-      if (source->postName && i < named) {
-        const TTPostName& pn = *source->postName;
-        if (i > 0 && pn.index == 0)
-          name = "null";
-        else
-          name = TTImportCleanName(pn.GetName());
-      } else {
-        font->ClearNameIndex();
-        name = font->MakeDefaultGlyphName(font->GlyphCount(), false);
-      }
-      glyph->SetGlyphName(name.empty() ? nullptr : name.c_str());
-      if (glyph->count > 0) {
-        if (flags & kTTIAutohint) {
-          if (glyph->count > 10) glyph->BuildNodeIndex();
-          glyph->Autohint(0, nullptr, 0, nullptr, int(font->info.upm));
-          glyph->CheckHintsValid();
-          glyph->DropNodeIndex();
-        }
-        // Only curves give joints their smooth and fixed flags: an outline
-        // of lines and off-curve points, as written above, has none to set.
-        if (flags & (kTTIConvertCurves | kTTIAutohint)) glyph->UpdateNodeFlags(nullptr);
-      }
-    } else {
-      Report("glyph " + std::to_string(i) + " is missing from the font");
+  if (threadCount > 1) {
+    cancelled = !ConvertGlyphsInParallel(font, glyf, count, named, progress, flags, threadCount);
+  } else {
+    // The glyph records are made a batch at a time before the parts of the
+    // batch's glyphs, so that they lie one after another in memory: the
+    // steps that then walk every glyph (names, classes, code points, the
+    // checks after reading) read them in order instead of touching a page
+    // of their own for each glyph. A batch is small enough to be still at
+    // hand when its glyphs are converted.
+    std::vector<std::unique_ptr<GLYPH>> records(kRecordBatch);
+    for (int32 i = 0; i < count && !cancelled; ++i) {
+      if (i % kRecordBatch == 0)
+        for (int32 k = 0; k < kRecordBatch && i + k < count; ++k)
+          records[size_t(k)] = std::make_unique<GLYPH>(1);
+      TTGLYPH* source = glyf->Glyph(i);
+      std::unique_ptr<GLYPH> glyph =
+          source ? Convert(work, source, flags, std::move(records[size_t(i % kRecordBatch)]))
+                 : nullptr;
+      FinishGlyph(font, source, i, named, flags, std::move(glyph));
+      if (progress && i % 5 == 0 && progress(1, intptr_t(i))) cancelled = true;
     }
-    font->glyphs->Adopt(std::move(glyph));
-    if (progress && i % 5 == 0 && progress(1, intptr_t(i))) cancelled = true;
   }
   font->ClearNameIndex();
   // Every glyph is converted: the table's bytes are let go. A glyph asked
@@ -201,6 +193,206 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
     m->force_bold = (font->info.font_style & 0x20) ? 1 : 0;
   ImportCodePage(font);
   return kTTImportOK;
+}
+
+void TT_IMPORT::FinishGlyph(FONT* font, TTGLYPH* source, int32 i, int32 named, uint32 flags,
+                            std::unique_ptr<GLYPH> glyph) {
+  if (glyph) {
+    std::string name;
+    if (source->postName && i < named) {
+      const TTPostName& pn = *source->postName;
+      if (i > 0 && pn.index == 0)
+        name = "null";
+      else
+        name = TTImportCleanName(pn.GetName());
+    } else {
+      font->ClearNameIndex();
+      name = font->MakeDefaultGlyphName(font->GlyphCount(), false);
+    }
+    glyph->SetGlyphName(name.empty() ? nullptr : name.c_str());
+    if (glyph->count > 0) {
+      if (flags & kTTIAutohint) {
+        if (glyph->count > 10) glyph->BuildNodeIndex();
+        glyph->Autohint(0, nullptr, 0, nullptr, int(font->info.upm));
+        glyph->CheckHintsValid();
+        glyph->DropNodeIndex();
+      }
+      // Only curves give joints their smooth and fixed flags: an outline
+      // of lines and off-curve points, as written above, has none to set.
+      if (flags & (kTTIConvertCurves | kTTIAutohint)) glyph->UpdateNodeFlags(nullptr);
+    }
+  } else {
+    Report("glyph " + std::to_string(i) + " is missing from the font");
+  }
+  font->glyphs->Adopt(std::move(glyph));
+}
+
+// The glyphs that need nothing but their own bytes (the simple and the
+// empty ones) are converted a batch at a time by whichever thread takes the
+// batch; the calling thread makes every glyph record first (in glyph
+// order, as the loop on one thread makes them) and then goes through the
+// glyphs in order: it waits for each batch (or converts it itself when no
+// helper has taken it), reports the batch's lines, weighs each glyph's
+// points against the font's budget, names the glyph and hands it to the
+// font, and answers the progress callback as the loop on one thread does.
+// A composite reads its components, and so other glyphs' records of the
+// table: it is converted on the calling thread once every helper is done.
+bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count, int32 named,
+                                        TTImportProgress progress, uint32 flags,
+                                        int32 threadCount) {
+  struct CONVERTED {
+    std::unique_ptr<GLYPH> glyph;  // the record, converted when `alone`
+    bool alone = false;
+    std::vector<std::string> lines;
+    int32 askedPoints = -1;
+    size_t linesBeforeAsk = 0;
+    bool tookPoints = false;
+  };
+  // The kind of every glyph before any is converted: what a helper judges
+  // composites by.
+  std::vector<uint8> kinds(static_cast<size_t>(count), uint8(kTTGlyphEmpty));
+  for (int32 i = 0; i < count; ++i)
+    if (const TTGLYPH* g = glyf->Glyph(i)) kinds[size_t(i)] = uint8(g->kind);
+  auto convertsAlone = [&](TTGLYPH* g) {
+    if (g->readFile && g->readFile != glyf->readFile) return false;  // read from the file
+    return g->kind != kTTGlyphComposite || KeepsComponentsAlone(g, glyf, kinds, flags);
+  };
+  std::vector<CONVERTED> converted(static_cast<size_t>(count));
+  const int32 batches = (count + kRecordBatch - 1) / kRecordBatch;
+  std::mutex lock;
+  std::condition_variable changed;
+  // Guarded by lock: the batches whose records are made, the batches done.
+  int32 made = 0;
+  std::vector<char> finished(static_cast<size_t>(batches), 0);
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(batches));
+  std::atomic<int32> next{0};
+  std::atomic<bool> stop{false};
+
+  auto convertBatch = [&](GLYPHWORK& w, int32 b) {
+    const int32 first = b * kRecordBatch, last = std::min(count, first + kRecordBatch);
+    try {
+      for (int32 i = first; i < last && !stop.load(std::memory_order_relaxed); ++i) {
+        TTGLYPH* source = glyf->Glyph(i);
+        if (!source || !convertsAlone(source)) continue;
+        CONVERTED& c = converted[size_t(i)];
+        w.lines.clear();
+        w.askedPoints = -1;
+        w.linesBeforeAsk = 0;
+        w.tookPoints = false;
+        c.glyph = Convert(w, source, flags, std::move(c.glyph));
+        c.alone = true;
+        c.lines.swap(w.lines);
+        c.askedPoints = w.askedPoints;
+        c.linesBeforeAsk = w.linesBeforeAsk;
+        c.tookPoints = w.tookPoints;
+      }
+    } catch (...) {
+      failures[size_t(b)] = std::current_exception();
+    }
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      finished[size_t(b)] = 1;
+    }
+    changed.notify_all();
+  };
+  auto help = [&] {
+    GLYPHWORK w;
+    w.deferred = true;
+    w.kinds = &kinds;
+    for (;;) {
+      const int32 b = next.fetch_add(1);
+      if (b >= batches) return;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return made > b || stop.load(); });
+      }
+      convertBatch(w, b);
+    }
+  };
+  std::vector<std::thread> helpers;
+  auto endHelpers = [&] {
+    {
+      // Set while holding the lock, so that no helper about to wait misses it.
+      std::lock_guard<std::mutex> hold(lock);
+      stop = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : helpers) t.join();
+    helpers.clear();
+  };
+  for (int32 t = 1; t < threadCount; ++t) {
+    try {
+      helpers.emplace_back(help);
+    } catch (...) {
+      break;  // fewer helpers: the calling thread converts what is left
+    }
+  }
+
+  bool cancelled = false;
+  try {
+    for (int32 b = 0; b < batches; ++b) {
+      const int32 first = b * kRecordBatch, last = std::min(count, first + kRecordBatch);
+      for (int32 i = first; i < last; ++i) converted[size_t(i)].glyph = std::make_unique<GLYPH>(1);
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        made = b + 1;
+      }
+      changed.notify_all();
+    }
+    GLYPHWORK mine;
+    mine.deferred = true;
+    mine.kinds = &kinds;
+    auto waitFor = [&](int32 b) {
+      for (;;) {
+        {
+          std::lock_guard<std::mutex> hold(lock);
+          if (finished[size_t(b)]) break;
+        }
+        const int32 k = next.fetch_add(1);
+        if (k < batches) {
+          convertBatch(mine, k);
+          continue;
+        }
+        std::unique_lock<std::mutex> hold(lock);
+        changed.wait(hold, [&] { return finished[size_t(b)] != 0; });
+        break;
+      }
+      if (failures[size_t(b)]) std::rethrow_exception(failures[size_t(b)]);
+    };
+    int32 waited = 0;  // the batches before this one are done
+    for (int32 i = 0; i < count && !cancelled; ++i) {
+      for (; waited <= i / kRecordBatch; ++waited) waitFor(waited);
+      TTGLYPH* source = glyf->Glyph(i);
+      CONVERTED& c = converted[size_t(i)];
+      std::unique_ptr<GLYPH> glyph;
+      if (source && !c.alone) {
+        // The other glyphs' records are left alone from here on.
+        for (; waited < batches; ++waited) waitFor(waited);
+        if (!helpers.empty()) endHelpers();
+        glyph = Convert(work, source, flags, std::move(c.glyph));
+      } else if (source) {
+        glyph = std::move(c.glyph);
+        const bool over = c.askedPoints >= 0 && c.askedPoints > pointBudget;
+        const size_t kept = over ? c.linesBeforeAsk : c.lines.size();
+        for (size_t k = 0; k < kept; ++k) Report(c.lines[k]);
+        if (over) {
+          // Past the budget: the glyph keeps no outline, as on one thread.
+          Report(PointBudgetLine(i));
+          glyph->CONTOUR::Clear();
+          glyph->error = 0;
+        } else if (c.tookPoints) {
+          pointBudget -= c.askedPoints;
+        }
+      }
+      FinishGlyph(font, source, i, named, flags, std::move(glyph));
+      if (progress && i % 5 == 0 && progress(1, intptr_t(i))) cancelled = true;
+    }
+  } catch (...) {
+    endHelpers();
+    throw;
+  }
+  endHelpers();
+  return !cancelled;
 }
 
 int32 TT_IMPORT::PostNameCount(int32 glyphs) {

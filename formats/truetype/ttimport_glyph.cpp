@@ -84,7 +84,8 @@ void TT_POINTS_TO_CURVES::EndContour() {
 
 // ---- TT_IMPORT: glyph conversion ----
 
-bool TT_IMPORT::CanKeepComponents(const TTGLYPH* g, const glyfTABLE* table) const {
+bool TT_IMPORT::CanKeepComponents(const TTGLYPH* g, const glyfTABLE* table,
+                                  const std::vector<uint8>* kinds) {
   if (g->components.empty()) return false;
   if (!(g->components[0].flags & TTCF_ARGS_ARE_XY_VALUES)) return false;
   const int32 n = table ? table->GlyphCount() : 0;
@@ -92,9 +93,22 @@ bool TT_IMPORT::CanKeepComponents(const TTGLYPH* g, const glyfTABLE* table) cons
     if ((c.flags & TTCF_WE_HAVE_A_TWO_BY_TWO) && (c.scale01 != 0 || c.scale10 != 0)) return false;
     if (c.glyphIndex >= n) return false;
     const TTGLYPH* ref = table->Glyph(c.glyphIndex);
-    if (!ref || ref->kind == kTTGlyphComposite) return false;
+    if (!ref) return false;
+    const int32 kind = kinds ? (*kinds)[c.glyphIndex] : ref->kind;
+    if (kind == kTTGlyphComposite) return false;
   }
   return true;
+}
+
+bool TT_IMPORT::KeepsComponentsAlone(TTGLYPH* g, const glyfTABLE* table,
+                                     const std::vector<uint8>& kinds, uint32 flags) {
+  if ((flags & kTTIDecompose) || g->resident || g->decoded) return false;
+  g->Load(0);
+  bool alone = !g->error && g->kind == kTTGlyphComposite && CanKeepComponents(g, table, &kinds);
+  for (const TTComponent& c : g->components)
+    if (!(c.flags & TTCF_ARGS_ARE_XY_VALUES)) alone = false;
+  g->ReleaseData();
+  return alone;
 }
 
 void TT_IMPORT::KeepComponents(GLYPH* glyph, TTGLYPH* g, glyfTABLE* table) {
@@ -166,9 +180,15 @@ bool TT_IMPORT::Decompose(TTGLYPH* g) {
   return true;
 }
 
-std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 flags,
+std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* /*font*/, TTGLYPH* g, uint32 flags,
                                               std::unique_ptr<GLYPH> into) {
+  return Convert(work, g, flags, std::move(into));
+}
+
+std::unique_ptr<GLYPH> TT_IMPORT::Convert(GLYPHWORK& w, TTGLYPH* g, uint32 flags,
+                                         std::unique_ptr<GLYPH> into) {
   if (!g) return nullptr;
+  TTOutline& outline = w.outline;
   const bool loadedHere = !g->resident && !g->decoded && g->kind != kTTGlyphEmpty;
   // A simple glyph decoded on demand is decoded into this import's work
   // outline, not into itself: its lists are needed only here.
@@ -179,7 +199,7 @@ std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 fl
     g->Load(0);
   const int32 index = g->glyphIndex;
   if (g->error)
-    Report("glyph " + std::to_string(index) + ": its data cannot be read; it is left empty");
+    Report(w, "glyph " + std::to_string(index) + ": its data cannot be read; it is left empty");
 
   std::unique_ptr<GLYPH> made = into ? std::move(into) : std::make_unique<GLYPH>(1);
   GLYPH* glyph = made.get();
@@ -208,14 +228,15 @@ std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 fl
       for (const TTComponent& c : g->components)
         if (c.flags & TTCF_USE_MY_METRICS) glyph->ttComponentFlags |= TTCF_USE_MY_METRICS;
     }
-    if (!(flags & kTTIDecompose) && CanKeepComponents(g, table)) {
+    if (!(flags & kTTIDecompose) && CanKeepComponents(g, table, w.kinds)) {
       KeepComponents(glyph, g, table);
       keptComponents = true;
     } else if (!Decompose(g)) {
-      Report("glyph " + std::to_string(index) +
-             ": its components refer to each other in a loop, nest too deeply or are damaged; "
-             "it has no outline");
-      if (flags & kTTIKeepTrueType) CopyGlyphTTData(font, glyph, g, flags);
+      Report(w, "glyph " + std::to_string(index) +
+                    ": its components refer to each other in a loop, nest too deeply or are "
+                    "damaged; it has no outline");
+      if (flags & kTTIKeepTrueType)
+        CopyTTData(glyph, g, g->points, g->contourEnds, g->instructions);
       if (loadedHere) g->ReleaseData();
       return made;
     }
@@ -228,17 +249,29 @@ std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 fl
 
   if (!keptComponents && g->kind == kTTGlyphSimple) {
     const int32 n = int32(read.size());
+    bool withinBudget = true;
+    if (n <= kMaxPoints) {
+      if (w.deferred) {
+        // The calling thread weighs the points against the budget in glyph
+        // order.
+        w.askedPoints = n;
+        w.linesBeforeAsk = w.lines.size();
+      } else {
+        withinBudget = n <= pointBudget;
+      }
+    }
     if (n > kMaxPoints) {
-      Report("glyph " + std::to_string(index) + ": " + std::to_string(n) +
-             " points are more than an outline may hold; it has no outline");
-    } else if (n > pointBudget) {
-      Report("glyph " + std::to_string(index) +
-             ": the outlines so far hold more points than a font of this size can describe; it "
-             "has no outline");
+      Report(w, "glyph " + std::to_string(index) + ": " + std::to_string(n) +
+                    " points are more than an outline may hold; it has no outline");
+    } else if (!withinBudget) {
+      Report(w, PointBudgetLine(index));
     } else if (g->unitsPerEm == 0) {
-      Report("glyph " + std::to_string(index) + ": the font has no units per em");
+      Report(w, "glyph " + std::to_string(index) + ": the font has no units per em");
     } else if (n > 0) {
-      pointBudget -= n;
+      if (w.deferred)
+        w.tookPoints = true;
+      else
+        pointBudget -= n;
       const int32 contours = int32(readEnds.size());
       TTPoint* pts;
       uint16* contourEnds;
@@ -251,13 +284,13 @@ std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 fl
         pts = read.data();
         contourEnds = readEnds.data();
       } else {
-        AllocateBuffers();
-        g->GetScaledPoints(points.data(), kMaxPoints);
-        std::copy(readEnds.begin(), readEnds.end(), ends.begin());
-        pts = points.data();
-        contourEnds = ends.data();
+        w.AllocateBuffers();
+        g->GetScaledPoints(w.points.data(), kMaxPoints);
+        std::copy(readEnds.begin(), readEnds.end(), w.ends.begin());
+        pts = w.points.data();
+        contourEnds = w.ends.data();
       }
-      const int32 total = NormaliseContours(pts, contourEnds, n, contours);
+      const int32 total = NormaliseContours(w, pts, contourEnds, n, contours);
       EmitContours(glyph, pts, contourEnds, total, contours, flags);
     }
   }
@@ -265,7 +298,15 @@ std::unique_ptr<GLYPH> TT_IMPORT::ConvertGlyph(FONT* font, TTGLYPH* g, uint32 fl
   return made;
 }
 
-int32 TT_IMPORT::NormaliseContours(TTPoint* pts, uint16* ends, int32 n, int32 contours) {
+std::string TT_IMPORT::PointBudgetLine(int32 index) {
+  return "glyph " + std::to_string(index) +
+         ": the outlines so far hold more points than a font of this size can describe; it "
+         "has no outline";
+}
+
+int32 TT_IMPORT::NormaliseContours(GLYPHWORK& w, TTPoint* pts, uint16* ends, int32 n,
+                                   int32 contours) {
+  std::vector<TTPoint>& spare = w.spare;
   int32 start = 0;
   for (int32 c = 0; c < contours; ++c) {
     const int32 end = ends[c];
