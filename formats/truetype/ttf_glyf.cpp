@@ -723,34 +723,40 @@ void TTGLYPH::EncodeSimple(BinWriter& w) {
   w.Bytes(instructions.data(), instructions.size());
   if (resident) PackFlags();
   const size_t n = points.size();
+  // A point takes at most five bytes: a flag (a repeat count covers at
+  // least two points) and two words.
+  std::vector<uint8>& buf = w.Buffer();
+  const size_t at = buf.size();
+  buf.resize(at + 5 * n);
+  uint8* const begin = buf.data() + at;
+  uint8* out = begin;
   for (size_t i = 0; i < n;) {
     points[i].flags &= 0x3F;
     size_t repeat = 0;
     while (repeat < 255 && i + repeat + 1 < n && (points[i + repeat].flags & TTPT_REPEAT)) ++repeat;
-    const uint8 f = uint8((points[i].flags & 0x37) | (repeat ? TTPT_REPEAT : 0));
-    w.U8(f);
-    if (repeat) w.U8(uint8(repeat));
+    *out++ = uint8((points[i].flags & 0x37) | (repeat ? TTPT_REPEAT : 0));
+    if (repeat) *out++ = uint8(repeat);
     for (size_t k = 1; k <= repeat; ++k) points[i + k].flags &= 0x3F;
     i += repeat + 1;
   }
-  int16 prev = 0;
-  for (const TTPoint& p : points) {
-    const int16 d = int16(p.x - prev);
-    if (p.flags & TTPT_X_SHORT)
-      w.U8(uint8((p.flags & TTPT_X_SAME) ? d : -d));
-    else if (!(p.flags & TTPT_X_SAME))
-      w.I16BE(d);
-    prev = p.x;
-  }
-  prev = 0;
-  for (const TTPoint& p : points) {
-    const int16 d = int16(p.y - prev);
-    if (p.flags & TTPT_Y_SHORT)
-      w.U8(uint8((p.flags & TTPT_Y_SAME) ? d : -d));
-    else if (!(p.flags & TTPT_Y_SAME))
-      w.I16BE(d);
-    prev = p.y;
-  }
+  // The deltas of one axis: a byte with its sign in the flag, nothing for
+  // the same value, else a word.
+  auto deltas = [&](int16 TTPoint::*axis, uint16 isShort, uint16 isSame) {
+    int16 prev = 0;
+    for (const TTPoint& p : points) {
+      const int16 d = int16(p.*axis - prev);
+      if (p.flags & isShort) {
+        *out++ = uint8((p.flags & isSame) ? d : -d);
+      } else if (!(p.flags & isSame)) {
+        *out++ = uint8(uint16(d) >> 8);
+        *out++ = uint8(d);
+      }
+      prev = p.*axis;
+    }
+  };
+  deltas(&TTPoint::x, TTPT_X_SHORT, TTPT_X_SAME);
+  deltas(&TTPoint::y, TTPT_Y_SHORT, TTPT_Y_SAME);
+  buf.resize(at + size_t(out - begin));
 }
 
 void TTGLYPH::EncodeComposite(BinWriter& w) {
@@ -795,11 +801,16 @@ void TTGLYPH::EncodeComposite(BinWriter& w) {
 }
 
 int32 TTGLYPH::Write() {
+  BinWriter w;
+  return WriteWith(w);
+}
+
+int32 TTGLYPH::WriteWith(BinWriter& w) {
   TTF_FILE* f = ResolveWriteFile();
   if (!f) return error = TTERR_NOSTREAM;
   error = 0;
   if (!resident && Load(1)) return error;
-  BinWriter w;
+  w.Buffer().clear();
   // Room for the longest record: header, contour ends, program, five bytes
   // a point (a flag and two words) or sixteen a component, and the padding.
   w.Buffer().reserve(16 + 2 * contourEnds.size() + instructions.size() + 5 * points.size() +
@@ -908,6 +919,7 @@ int32 glyfTABLE::Write() {
   TTF* font = Font();
   const int32 start = f->Tell();
   const int32 count = GlyphCount();
+  BinWriter record;  // one glyph's bytes; its room serves every glyph
   for (int32 i = 0; i < count; ++i) {
     if (font && font->progress && i % 50 == 0 && font->progress(1, intptr_t(count + i)))
       return error = TTERR_CANCEL;
@@ -918,7 +930,10 @@ int32 glyfTABLE::Write() {
       if (!boundsCurrent) g->ComputeBounds();
     } else
       g->Load(1);
-    if (!g->error) g->WriteTo(f);
+    if (!g->error) {
+      g->writeFile = f;
+      g->WriteWith(record);
+    }
     const int32 end = f->Tell();
     g->offset = uint32(p - start);
     g->length = uint32(end - p);

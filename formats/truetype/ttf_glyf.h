@@ -186,6 +186,9 @@ class TTGLYPH : public TTStreamed {
   int32 DecodeComposite(BinReader& r);
   void EncodeSimple(BinWriter& w);
   void EncodeComposite(BinWriter& w);
+  // Write with the record made in `w` (emptied first), whose room a writer
+  // of many glyphs keeps from glyph to glyph.
+  int32 WriteWith(BinWriter& w);
   friend class glyfTABLE;
   friend struct TTOutlineWalk;
 };
