@@ -504,10 +504,10 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
 void TT_EXPORT::SecondPass(WORK& w) {
   if (error != TTEXPORT_OK) return;
   glyfTABLE* glyf = w.ttf.Glyf();
+  glyf->ComputeGlyphBounds();
   for (int32 j = 0; j < glyf->GlyphCount(); ++j) {
     TTGLYPH* g = glyf->Glyph(j);
     if (!g) continue;
-    g->ComputeBounds();
     g->leftSideBearing = g->xMin;
     if (j < outputCount) CompositeWidths(w, j);
     if ((flags & TTE_BITMAPS) && !w.preview && j < outputCount) WriteBitmaps(w, j);

@@ -646,6 +646,59 @@ void TTGLYPH::ComputeBounds() {
   yMax = int16(y1);
 }
 
+namespace {
+
+// The box of composite `g` from the boxes of its components, when each is a
+// resident simple glyph moved by an offset only: the box of moved points is
+// the moved box. False where the outline has to be built: a scale, matched
+// points, a nested composite, a glyph decoded on demand, an offset that
+// would wrap a coordinate, or more components or points than a walk takes.
+bool MovedComponentBounds(glyfTABLE& table, TTGLYPH& g) {
+  if (!g.resident || g.components.size() > size_t(kComponentBudget)) return false;
+  int32 x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
+  size_t points = 0;
+  const int32 count = table.GlyphCount();
+  for (const TTComponent& c : g.components) {
+    if (c.glyphIndex == g.glyphIndex || c.glyphIndex >= count) continue;
+    const TTGLYPH* sub = table.Glyph(c.glyphIndex);
+    if (!sub) continue;
+    if (!sub->resident || sub->kind == kTTGlyphComposite) return false;
+    if ((c.flags & (TTCF_WE_HAVE_A_SCALE | TTCF_WE_HAVE_AN_X_AND_Y_SCALE | TTCF_WE_HAVE_A_TWO_BY_TWO)) ||
+        !(c.flags & TTCF_ARGS_ARE_XY_VALUES))
+      return false;
+    if (sub->kind != kTTGlyphSimple || sub->points.empty()) continue;
+    points += sub->points.size();
+    if (points > size_t(kMaxOutlinePoints)) return false;
+    const int32 left = sub->xMin + c.argument1, right = sub->xMax + c.argument1;
+    const int32 bottom = sub->yMin + c.argument2, top = sub->yMax + c.argument2;
+    if (left < -32768 || right > 32767 || bottom < -32768 || top > 32767) return false;
+    x0 = std::min(x0, left);
+    y0 = std::min(y0, bottom);
+    x1 = std::max(x1, right);
+    y1 = std::max(y1, top);
+  }
+  if (points == 0) x0 = y0 = x1 = y1 = 0;  // nothing to bound
+  // As building the outline does.
+  g.state = kTTChanged;
+  table.state = kTTChanged;
+  g.xMin = int16(x0);
+  g.yMin = int16(y0);
+  g.xMax = int16(x1);
+  g.yMax = int16(y1);
+  return true;
+}
+
+}  // namespace
+
+void glyfTABLE::ComputeGlyphBounds() {
+  const int32 count = GlyphCount();
+  for (int32 i = 0; i < count; ++i)
+    if (TTGLYPH* g = Glyph(i); g && g->kind != kTTGlyphComposite) g->ComputeBounds();
+  for (int32 i = 0; i < count; ++i)
+    if (TTGLYPH* g = Glyph(i); g && g->kind == kTTGlyphComposite && !MovedComponentBounds(*this, *g))
+      g->ComputeBounds();
+}
+
 int32 TTGLYPH::GetOutline(std::vector<TTPoint>& pts, std::vector<uint16>& ends) {
   state = kTTChanged;
   if (glyfTABLE* t = Table()) t->state = kTTChanged;

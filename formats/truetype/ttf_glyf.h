@@ -231,6 +231,12 @@ class glyfTABLE : public TTF_TABLE {
   void GetCompositeSums(int32 i, uint16* depth, uint16* points, uint16* contours,
                         uint16* instructionSize);
 
+  // The bounding box of every glyph, as TTGLYPH::ComputeBounds gives it:
+  // simple glyphs first, so that a composite whose components are simple
+  // glyphs only moved by offsets takes its box from theirs without
+  // building its outline.
+  void ComputeGlyphBounds();
+
   // True when the component references of the glyphs loop or nest deeper
   // than any outline may (only resident glyphs are looked at).
   bool HasBadComposites() const;
