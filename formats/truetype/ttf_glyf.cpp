@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_head.h"
@@ -868,16 +870,31 @@ int32 TTGLYPH::WriteWith(BinWriter& w) {
   // a point (a flag and two words) or sixteen a component, and the padding.
   w.Buffer().reserve(16 + 2 * contourEnds.size() + instructions.size() + 5 * points.size() +
                      16 * components.size());
+  EncodeRecord(w);
+  const int32 at = f->Tell();
+  const size_t pad = size_t((4 - ((at + int64(w.Pos())) & 3)) & 3);
+  w.Zeros(pad);
+  if (w.Pos() && !WriteBlock(w) && !error) error = TTERR_SHORT;
+  return error;
+}
+
+void TTGLYPH::EncodeRecord(BinWriter& w) {
   if (kind == kTTGlyphSimple && (!points.empty() || !instructions.empty()))
     EncodeSimple(w);
   else if (kind == kTTGlyphComposite && !components.empty())
     EncodeComposite(w);
   // A simple glyph without points or program, or a composite without
   // components, is written as an empty glyph.
-  const int32 at = f->Tell();
-  const size_t pad = size_t((4 - ((at + int64(w.Pos())) & 3)) & 3);
-  w.Zeros(pad);
-  if (w.Pos() && !WriteBlock(w) && !error) error = TTERR_SHORT;
+}
+
+int32 TTGLYPH::WriteEncoded(const uint8* bytes, size_t n) {
+  TTF_FILE* f = ResolveWriteFile();
+  if (!f) return error = TTERR_NOSTREAM;
+  error = 0;
+  static const uint8 kZeros[4] = {0, 0, 0, 0};
+  const int32 pad = int32((4 - ((f->Tell() + int64(n)) & 3)) & 3);
+  if (n > 0 && WriteItems(bytes, 1, int32(n)) != int32(n) && !error) error = TTERR_SHORT;
+  if (pad > 0 && !error && WriteItems(kZeros, 1, pad) != pad && !error) error = TTERR_SHORT;
   return error;
 }
 
@@ -966,12 +983,101 @@ int32 glyfTABLE::Read() {
   return error;
 }
 
+int32 glyfTABLE::writeThreads = 0;
+
+namespace {
+
+// Glyphs first .. last encoded ahead of writing: glyph i's record (without
+// its padding, which depends on where it lands) is bytes[at[i - first]]
+// up to bytes[at[i - first + 1]]. Not ok when its encoding ran out of memory.
+struct ENCODED_RANGE {
+  int32 first = 0;
+  int32 last = -1;
+  std::vector<uint8> bytes;
+  std::vector<size_t> at;
+  bool ok = false;
+};
+
+constexpr int32 kGlyphsPerThread = 256;  // fewer are not worth a thread
+
+// The records of every glyph, encoded on several threads in ranges of about
+// equal work, when every glyph stays decoded and keeps its bounds (encoding
+// a glyph then reads and changes nothing but the glyph itself). Empty when
+// the glyphs are written one by one.
+std::vector<ENCODED_RANGE> EncodeAhead(glyfTABLE& table) {
+  std::vector<ENCODED_RANGE> ranges;
+  const int32 count = table.GlyphCount();
+  int32 threads = glyfTABLE::writeThreads > 0 ? glyfTABLE::writeThreads
+                                              : int32(std::min(4u, std::thread::hardware_concurrency()));
+  threads = std::min(threads, count / kGlyphsPerThread);
+  if (!table.boundsCurrent || threads < 2) return ranges;
+  std::vector<size_t> work(size_t(count) + 1, 0);
+  for (int32 i = 0; i < count; ++i) {
+    const TTGLYPH* g = table.Glyph(i);
+    if (g && !g->resident) return ranges;
+    const size_t w = g ? 1 + g->points.size() + 4 * g->components.size() + g->instructions.size() / 8 : 1;
+    work[size_t(i) + 1] = work[size_t(i)] + w;
+  }
+  ranges.resize(size_t(threads));
+  int32 from = 0;
+  for (int32 t = 0; t < threads; ++t) {
+    const size_t goal = work[size_t(count)] * size_t(t + 1) / size_t(threads);
+    int32 to = from;
+    while (to < count && (work[size_t(to) + 1] <= goal || t == threads - 1)) ++to;
+    ranges[size_t(t)].first = from;
+    ranges[size_t(t)].last = to - 1;
+    from = to;
+  }
+  auto encode = [&table](ENCODED_RANGE* r) {
+    try {
+      BinWriter w;
+      // Room for the longest records of the range, taken at once: a block
+      // that grows step by step maps new memory while the other threads
+      // fault theirs in.
+      size_t room = 0;
+      for (int32 i = r->first; i <= r->last; ++i)
+        if (const TTGLYPH* g = table.Glyph(i))
+          room += 16 + 2 * g->contourEnds.size() + g->instructions.size() + 5 * g->points.size() +
+                  16 * g->components.size() + 1;
+      w.Buffer().reserve(room);
+      r->at.reserve(size_t(std::max(r->last - r->first + 2, 0)));
+      for (int32 i = r->first; i <= r->last; ++i) {
+        r->at.push_back(w.Pos());
+        TTGLYPH* g = table.Glyph(i);
+        if (g && !g->error) g->EncodeRecord(w);
+      }
+      r->at.push_back(w.Pos());
+      r->bytes = std::move(w.Buffer());
+      r->ok = true;
+    } catch (const std::bad_alloc&) {
+      r->ok = false;  // these glyphs are written one by one
+    }
+  };
+  std::vector<std::thread> workers;
+  std::vector<ENCODED_RANGE*> inline_;
+  for (size_t t = 1; t < ranges.size(); ++t) {
+    try {
+      workers.emplace_back(encode, &ranges[t]);
+    } catch (const std::system_error&) {
+      inline_.push_back(&ranges[t]);
+    }
+  }
+  encode(&ranges[0]);
+  for (ENCODED_RANGE* r : inline_) encode(r);
+  for (std::thread& t : workers) t.join();
+  return ranges;
+}
+
+}  // namespace
+
 int32 glyfTABLE::Write() {
   if (!PrepareWrite()) return error;
   TTF_FILE* f = writeFile;
   TTF* font = Font();
   const int32 start = f->Tell();
   const int32 count = GlyphCount();
+  const std::vector<ENCODED_RANGE> ahead = EncodeAhead(*this);
+  size_t range = 0;
   BinWriter record;  // one glyph's bytes; its room serves every glyph
   for (int32 i = 0; i < count; ++i) {
     if (font && font->progress && i % 50 == 0 && font->progress(1, intptr_t(count + i)))
@@ -983,9 +1089,16 @@ int32 glyfTABLE::Write() {
       if (!boundsCurrent) g->ComputeBounds();
     } else
       g->Load(1);
+    while (range < ahead.size() && i > ahead[range].last) ++range;
     if (!g->error) {
       g->writeFile = f;
-      g->WriteWith(record);
+      if (range < ahead.size() && ahead[range].ok) {
+        const ENCODED_RANGE& e = ahead[range];
+        const size_t k = size_t(i - e.first);
+        g->WriteEncoded(e.bytes.data() + e.at[k], e.at[k + 1] - e.at[k]);
+      } else {
+        g->WriteWith(record);
+      }
     }
     const int32 end = f->Tell();
     g->offset = uint32(p - start);

@@ -168,6 +168,9 @@ class TTGLYPH : public TTStreamed {
 
   // Recomputes the flags of a resident glyph's points for writing.
   void PackFlags();
+  // Appends the glyph's record as Write writes it, without its padding, to
+  // `w`; it reads and changes nothing but the glyph (a resident one).
+  void EncodeRecord(BinWriter& w);
 
  private:
   TTGLYPH& operator=(const TTGLYPH&) = delete;
@@ -189,6 +192,8 @@ class TTGLYPH : public TTStreamed {
   // Write with the record made in `w` (emptied first), whose room a writer
   // of many glyphs keeps from glyph to glyph.
   int32 WriteWith(BinWriter& w);
+  // Write of a record EncodeRecord made before: its bytes and the padding.
+  int32 WriteEncoded(const uint8* bytes, size_t n);
   friend class glyfTABLE;
   friend struct TTOutlineWalk;
 };
@@ -213,6 +218,9 @@ class glyfTABLE : public TTF_TABLE {
   // glyph and changes no glyph before writing: Write keeps those bounds
   // instead of computing them again.
   bool boundsCurrent = false;
+  // Threads that encode the glyphs of a table written whole (0: as many as
+  // the machine has, at most 4; 1: none besides the writer's own).
+  static int32 writeThreads;
 
   int32 GlyphCount() const { return ChildCount(); }
   TTGLYPH* Glyph(int32 i) const {

@@ -406,6 +406,44 @@ TEST(glyfTABLE, GlyphBoundsAreTheBoundsOfTheOutlinesInSystemFonts) {
   }
 }
 
+// The glyph table of a whole font comes out the same byte for byte whether
+// its glyphs are encoded by the writer alone or ahead on other threads, for
+// any number of them (each takes a range of glyphs).
+TEST(glyfTABLE, GlyphsEncodedOnSeveralThreadsAreWrittenAsByOne) {
+  struct RESTORE_THREADS {
+    ~RESTORE_THREADS() { glyfTABLE::writeThreads = 0; }
+  } restore;
+  for (const char* path : {sysfiles::kFreeSans, sysfiles::kDejaVuSans}) {
+    TTF_FILE_PC file(path, TTF_OPEN_READ);
+    TTF font;
+    ASSERT_EQ(font.ReadFrom(&file), 0) << path;
+    glyfTABLE* glyf = font.Glyf();
+    glyf->ComputeGlyphBounds();
+    glyf->boundsCurrent = true;
+    std::vector<uint8> alone;
+    std::vector<std::pair<uint32, uint32>> places;
+    for (int32 threads : {1, 2, 3, 4, 7}) {
+      glyfTABLE::writeThreads = threads;
+      TTF_FILE_RAM out(0);
+      ASSERT_EQ(font.WriteTo(&out), 0) << path << " " << threads;
+      // The table alone: 'head' takes the time of writing.
+      ASSERT_LE(uint64(glyf->offset) + glyf->length, uint64(out.Length()));
+      const std::vector<uint8> bytes(out.GetBuffer() + glyf->offset,
+                                     out.GetBuffer() + glyf->offset + glyf->length);
+      std::vector<std::pair<uint32, uint32>> at;
+      for (int32 i = 0; i < glyf->GlyphCount(); ++i)
+        at.emplace_back(glyf->Glyph(i)->offset, glyf->Glyph(i)->length);
+      if (threads == 1) {
+        alone = bytes;
+        places = at;
+        continue;
+      }
+      EXPECT_TRUE(bytes == alone) << path << " " << threads << " threads";
+      EXPECT_TRUE(at == places) << path << " " << threads << " threads";
+    }
+  }
+}
+
 TEST(TTGLYPH, HeadersOnlyGlyphsDecodeOnDemand) {
   TTF_FILE_PC file(Fixture("tiny.ttf").c_str(), TTF_OPEN_READ);
   TTF font(4);
