@@ -444,10 +444,12 @@ int32 TTF::Write() {
   f->Seek(D, 0);
   int32 range[2] = {0, 30};
   if (progress) progress(2, reinterpret_cast<intptr_t>(range));
+  // The checksums in the tables' file order: the stream reads the file once
+  // from the directory to its end.
+  for (TTF_TABLE* t : fileOrder) t->ComputeChecksum(f);
   BinWriter dir;
   for (size_t i = 0; i < tagOrder.size(); ++i) {
     TTF_TABLE* t = tagOrder[i];
-    t->ComputeChecksum(f);
     if (t->error) return error = t->error;
     dir.Bytes(t->tag, 4);
     dir.U32BE(t->checksum);
