@@ -650,6 +650,50 @@ void TTGLYPH::ComputeBounds() {
 
 namespace {
 
+constexpr int32 kGlyphsPerThread = 256;  // fewer are not worth a thread
+
+// Threads for a pass over `count` glyphs (glyfTABLE::writeThreads).
+int32 ThreadsFor(int32 count) {
+  const int32 threads = glyfTABLE::writeThreads > 0
+                            ? glyfTABLE::writeThreads
+                            : int32(std::min(4u, std::thread::hardware_concurrency()));
+  return std::max(1, std::min(threads, count / kGlyphsPerThread));
+}
+
+// Ranges of consecutive glyphs, first and last, of about equal work: glyph
+// i's work is work[i + 1] - work[i].
+std::vector<std::pair<int32, int32>> SplitByWork(const std::vector<size_t>& work, int32 threads) {
+  const int32 count = int32(work.size()) - 1;
+  std::vector<std::pair<int32, int32>> ranges;
+  int32 from = 0;
+  for (int32 t = 0; t < threads; ++t) {
+    const size_t goal = work[size_t(count)] * size_t(t + 1) / size_t(threads);
+    int32 to = from;
+    while (to < count && (work[size_t(to) + 1] <= goal || t == threads - 1)) ++to;
+    ranges.emplace_back(from, to - 1);
+    from = to;
+  }
+  return ranges;
+}
+
+// run(t) for t = 0 .. n - 1: 0 on the calling thread, the others on threads
+// of their own (on the calling thread when none can be started).
+template <class RUN>
+void RunOnThreads(size_t n, const RUN& run) {
+  std::vector<std::thread> workers;
+  std::vector<size_t> here;
+  for (size_t t = 1; t < n; ++t) {
+    try {
+      workers.emplace_back([&run, t] { run(t); });
+    } catch (const std::system_error&) {
+      here.push_back(t);
+    }
+  }
+  if (n > 0) run(0);
+  for (size_t t : here) run(t);
+  for (std::thread& w : workers) w.join();
+}
+
 // The box of composite `g` from the boxes of its components, when each is a
 // resident simple glyph moved by an offset only: the box of moved points is
 // the moved box. False where the outline has to be built: a scale, matched
@@ -694,8 +738,18 @@ bool MovedComponentBounds(glyfTABLE& table, TTGLYPH& g) {
 
 void glyfTABLE::ComputeGlyphBounds() {
   const int32 count = GlyphCount();
-  for (int32 i = 0; i < count; ++i)
-    if (TTGLYPH* g = Glyph(i); g && g->kind != kTTGlyphComposite) g->ComputeBounds();
+  // A glyph that is no composite is measured on its own points alone: the
+  // glyphs are measured on several threads, each a range of them.
+  std::vector<size_t> work(size_t(count) + 1, 0);
+  for (int32 i = 0; i < count; ++i) {
+    const TTGLYPH* g = Glyph(i);
+    work[size_t(i) + 1] = work[size_t(i)] + 1 + (g ? g->points.size() : 0);
+  }
+  const auto ranges = SplitByWork(work, ThreadsFor(count));
+  RunOnThreads(ranges.size(), [&](size_t t) {
+    for (int32 i = ranges[t].first; i <= ranges[t].second; ++i)
+      if (TTGLYPH* g = Glyph(i); g && g->kind != kTTGlyphComposite) g->ComputeBounds();
+  });
   for (int32 i = 0; i < count; ++i)
     if (TTGLYPH* g = Glyph(i); g && g->kind == kTTGlyphComposite && !MovedComponentBounds(*this, *g))
       g->ComputeBounds();
@@ -998,7 +1052,6 @@ struct ENCODED_RANGE {
   bool ok = false;
 };
 
-constexpr int32 kGlyphsPerThread = 256;  // fewer are not worth a thread
 
 // The records of every glyph, encoded on several threads in ranges of about
 // equal work, when every glyph stays decoded and keeps its bounds (encoding
@@ -1007,9 +1060,7 @@ constexpr int32 kGlyphsPerThread = 256;  // fewer are not worth a thread
 std::vector<ENCODED_RANGE> EncodeAhead(glyfTABLE& table) {
   std::vector<ENCODED_RANGE> ranges;
   const int32 count = table.GlyphCount();
-  int32 threads = glyfTABLE::writeThreads > 0 ? glyfTABLE::writeThreads
-                                              : int32(std::min(4u, std::thread::hardware_concurrency()));
-  threads = std::min(threads, count / kGlyphsPerThread);
+  const int32 threads = ThreadsFor(count);
   if (!table.boundsCurrent || threads < 2) return ranges;
   std::vector<size_t> work(size_t(count) + 1, 0);
   for (int32 i = 0; i < count; ++i) {
@@ -1018,17 +1069,14 @@ std::vector<ENCODED_RANGE> EncodeAhead(glyfTABLE& table) {
     const size_t w = g ? 1 + g->points.size() + 4 * g->components.size() + g->instructions.size() / 8 : 1;
     work[size_t(i) + 1] = work[size_t(i)] + w;
   }
-  ranges.resize(size_t(threads));
-  int32 from = 0;
-  for (int32 t = 0; t < threads; ++t) {
-    const size_t goal = work[size_t(count)] * size_t(t + 1) / size_t(threads);
-    int32 to = from;
-    while (to < count && (work[size_t(to) + 1] <= goal || t == threads - 1)) ++to;
-    ranges[size_t(t)].first = from;
-    ranges[size_t(t)].last = to - 1;
-    from = to;
+  for (const auto& [first, last] : SplitByWork(work, threads)) {
+    ENCODED_RANGE r;
+    r.first = first;
+    r.last = last;
+    ranges.push_back(std::move(r));
   }
-  auto encode = [&table](ENCODED_RANGE* r) {
+  RunOnThreads(ranges.size(), [&](size_t t) {
+    ENCODED_RANGE* r = &ranges[t];
     try {
       BinWriter w;
       // Room for the longest records of the range, taken at once: a block
@@ -1052,19 +1100,7 @@ std::vector<ENCODED_RANGE> EncodeAhead(glyfTABLE& table) {
     } catch (const std::bad_alloc&) {
       r->ok = false;  // these glyphs are written one by one
     }
-  };
-  std::vector<std::thread> workers;
-  std::vector<ENCODED_RANGE*> inline_;
-  for (size_t t = 1; t < ranges.size(); ++t) {
-    try {
-      workers.emplace_back(encode, &ranges[t]);
-    } catch (const std::system_error&) {
-      inline_.push_back(&ranges[t]);
-    }
-  }
-  encode(&ranges[0]);
-  for (ENCODED_RANGE* r : inline_) encode(r);
-  for (std::thread& t : workers) t.join();
+  });
   return ranges;
 }
 
