@@ -677,20 +677,20 @@ std::vector<std::pair<int32, int32>> SplitByWork(const std::vector<size_t>& work
 }
 
 // run(t) for t = 0 .. n - 1: 0 on the calling thread, the others on threads
-// of their own (on the calling thread when none can be started).
+// of their own, or on the calling thread from the first that cannot be
+// started. run must not throw.
 template <class RUN>
 void RunOnThreads(size_t n, const RUN& run) {
   std::vector<std::thread> workers;
-  std::vector<size_t> here;
-  for (size_t t = 1; t < n; ++t) {
-    try {
-      workers.emplace_back([&run, t] { run(t); });
-    } catch (const std::system_error&) {
-      here.push_back(t);
-    }
+  size_t started = 1;  // runs 1 .. started - 1 have threads
+  try {
+    workers.reserve(n);
+    for (; started < n; ++started) workers.emplace_back([&run, started] { run(started); });
+  } catch (const std::exception&) {
+    // No thread (or no room for one): the rest run here.
   }
   if (n > 0) run(0);
-  for (size_t t : here) run(t);
+  for (size_t t = started; t < n; ++t) run(t);
   for (std::thread& w : workers) w.join();
 }
 
@@ -1062,18 +1062,23 @@ std::vector<ENCODED_RANGE> EncodeAhead(glyfTABLE& table) {
   const int32 count = table.GlyphCount();
   const int32 threads = ThreadsFor(count);
   if (!table.boundsCurrent || threads < 2) return ranges;
-  std::vector<size_t> work(size_t(count) + 1, 0);
-  for (int32 i = 0; i < count; ++i) {
-    const TTGLYPH* g = table.Glyph(i);
-    if (g && !g->resident) return ranges;
-    const size_t w = g ? 1 + g->points.size() + 4 * g->components.size() + g->instructions.size() / 8 : 1;
-    work[size_t(i) + 1] = work[size_t(i)] + w;
-  }
-  for (const auto& [first, last] : SplitByWork(work, threads)) {
-    ENCODED_RANGE r;
-    r.first = first;
-    r.last = last;
-    ranges.push_back(std::move(r));
+  try {
+    std::vector<size_t> work(size_t(count) + 1, 0);
+    for (int32 i = 0; i < count; ++i) {
+      const TTGLYPH* g = table.Glyph(i);
+      if (g && !g->resident) return ranges;
+      const size_t w = g ? 1 + g->points.size() + 4 * g->components.size() + g->instructions.size() / 8 : 1;
+      work[size_t(i) + 1] = work[size_t(i)] + w;
+    }
+    for (const auto& [first, last] : SplitByWork(work, threads)) {
+      ENCODED_RANGE r;
+      r.first = first;
+      r.last = last;
+      ranges.push_back(std::move(r));
+    }
+  } catch (const std::bad_alloc&) {
+    ranges.clear();  // the glyphs are written one by one
+    return ranges;
   }
   RunOnThreads(ranges.size(), [&](size_t t) {
     ENCODED_RANGE* r = &ranges[t];
