@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 #include <new>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 #include "formats/truetype/ttf_font.h"
@@ -1051,7 +1051,6 @@ struct ENCODED_RANGE {
   std::vector<size_t> at;
   bool ok = false;
 };
-
 
 // The records of every glyph, encoded on several threads in ranges of about
 // equal work, when every glyph stays decoded and keeps its bounds (encoding

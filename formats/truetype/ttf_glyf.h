@@ -218,8 +218,9 @@ class glyfTABLE : public TTF_TABLE {
   // glyph and changes no glyph before writing: Write keeps those bounds
   // instead of computing them again.
   bool boundsCurrent = false;
-  // Threads that encode the glyphs of a table written whole (0: as many as
-  // the machine has, at most 4; 1: none besides the writer's own).
+  // Threads that measure the glyphs of ComputeGlyphBounds and encode those
+  // of a table written whole (0: as many as the machine has, at most 4; 1:
+  // none besides the caller's own).
   static int32 writeThreads;
 
   int32 GlyphCount() const { return ChildCount(); }
