@@ -33,12 +33,24 @@ bool MayBeControl(const GLYPH* g, int32 code) {
   return true;
 }
 
+// The first glyph of the name in glyph order, else -1, as FindGlyph gives
+// it. The few names asked for here are looked for along the list: a font
+// that has no name look-up yet (one just opened for generation) does not
+// build one for them.
+int32 FirstGlyphNamed(const FONT* font, const char* name) {
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (g && g->GetName() && std::strcmp(g->GetName(), name) == 0) return i;
+  }
+  return -1;
+}
+
 // The first glyph of the names at or after index `from` that may stand for
 // the control character `code`, else -1.
 int32 FirstNamed(const FONT* font, Names names, int32 from, int32 code = -1) {
   for (const char* n : names) {
-    int32 i = -1;
-    if (font->FindGlyph(n, &i, true) && i >= from &&
+    const int32 i = FirstGlyphNamed(font, n);
+    if (i >= 0 && i >= from &&
         (code < 0 || MayBeControl(font->GetGlyph(i), code)))
       return i;
   }
@@ -61,9 +73,10 @@ void FONT::PrepareForGeneration(int flags) {
   int16 spaceWidth[kMaxMasters];
   for (int m = 0; m < kMaxMasters; ++m) spaceWidth[m] = int16(info.upm / 2);
   {
-    int32 s = -1;
-    if (!FindGlyph("space", &s, true)) s = GlyphByUnicode(symbol ? 0xF020 : 0x20);
-    if (s < 0 && !FindGlyph("nbspace", &s, true)) s = GlyphByUnicode(symbol ? 0xF0A0 : 0xA0);
+    int32 s = FirstGlyphNamed(this, "space");
+    if (s < 0) s = GlyphByUnicode(symbol ? 0xF020 : 0x20);
+    if (s < 0) s = FirstGlyphNamed(this, "nbspace");
+    if (s < 0) s = GlyphByUnicode(symbol ? 0xF0A0 : 0xA0);
     if (const GLYPH* g = GetGlyph(s))
       for (int m = 0; m < masters && m < g->masters; ++m) spaceWidth[m] = g->Metrics(m).x;
   }
@@ -77,8 +90,8 @@ void FONT::PrepareForGeneration(int flags) {
     if (from >= 0 && from != to) SwapGlyphs(from, to);
   };
 
-  int32 notdef = -1;
-  if (!FindGlyph(".notdef", &notdef, true)) notdef = newEmpty(".notdef", true);
+  int32 notdef = FirstGlyphNamed(this, ".notdef");
+  if (notdef < 0) notdef = newEmpty(".notdef", true);
   place(notdef, 0);
 
   if (flags & kPrepareTrueTypeOrder) {

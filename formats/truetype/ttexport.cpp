@@ -550,10 +550,10 @@ int TT_EXPORT::ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, c
 void TT_EXPORT::SecondPass(WORK& w) {
   if (error != TTEXPORT_OK) return;
   glyfTABLE* glyf = w.ttf.Glyf();
+  glyf->ComputeGlyphBounds();
   for (int32 j = 0; j < glyf->GlyphCount(); ++j) {
     TTGLYPH* g = glyf->Glyph(j);
     if (!g) continue;
-    g->ComputeBounds();
     g->leftSideBearing = g->xMin;
     if (j < outputCount) CompositeWidths(w, j);
     if ((flags & TTE_BITMAPS) && !w.preview && j < outputCount) WriteBitmaps(w, j);

@@ -74,8 +74,12 @@ int32 hdmxTABLE::Write() {
     size_t start = w.Pos();
     w.U8(rec.pixelSize);
     w.U8(rec.maxWidth);
-    for (uint32 i = 0; i < n; ++i) w.U8(i < rec.widths.size() ? rec.widths[i] : 0);
-    while (w.Pos() - start < sizeDeviceRecord) w.U8(0);
+    // The widths of the glyphs the record has, 0 for the others and the
+    // padding of the record.
+    const size_t known = std::min<size_t>(n, rec.widths.size());
+    w.Bytes(rec.widths.data(), known);
+    w.Zeros(n - known);
+    if (w.Pos() - start < sizeDeviceRecord) w.Zeros(sizeDeviceRecord - (w.Pos() - start));
   }
   WriteBlock(w);
   return error;

@@ -377,6 +377,7 @@ int32 TTF::Write() {
   entrySelector = uint16(log2);
   rangeShift = uint16(16 * numTables - 16 * power);
 
+  const int32 H = f->Tell();
   BinWriter hdr;
   hdr.U32BE(version);
   hdr.U16BE(uint16(numTables));
@@ -443,10 +444,12 @@ int32 TTF::Write() {
   f->Seek(D, 0);
   int32 range[2] = {0, 30};
   if (progress) progress(2, reinterpret_cast<intptr_t>(range));
+  // The checksums in the tables' file order: the stream reads the file once
+  // from the directory to its end.
+  for (TTF_TABLE* t : fileOrder) t->ComputeChecksum(f);
   BinWriter dir;
   for (size_t i = 0; i < tagOrder.size(); ++i) {
     TTF_TABLE* t = tagOrder[i];
-    t->ComputeChecksum(f);
     if (t->error) return error = t->error;
     dir.Bytes(t->tag, 4);
     dir.U32BE(t->checksum);
@@ -458,7 +461,22 @@ int32 TTF::Write() {
   if (!WriteBlock(dir)) return error = error ? error : TTERR_SHORT;
 
   if (headTABLE* head = Head(); head && std::find(tables.begin(), tables.end(), head) != tables.end()) {
-    head->SetChecksumAdjustment();
+    // The file's words are the header's, the directory's and the tables'
+    // (each padded to a word) when the tables follow the directory one
+    // after another to the end of the file: then their checksums give the
+    // file's sum without reading it back.
+    bool tiled = H == 0 && f->Length() % 4 == 0;
+    uint32 sum = TTChecksum(hdr.Buffer().data(), hdr.Pos()) + TTChecksum(dir.Buffer().data(), dir.Pos());
+    int64 next = int64(D) + int64(dir.Pos());
+    for (const TTF_TABLE* t : fileOrder) {
+      tiled = tiled && int64(t->offset) == next;
+      next = int64(t->offset) + ((int64(t->length) + 3) & ~int64(3));
+      sum += t->checksum;
+    }
+    if (tiled && next == f->Length())
+      head->SetChecksumAdjustment(sum);
+    else
+      head->SetChecksumAdjustment();
     if (head->error) return error = head->error;
   }
   if (f->state < 0) return error = TTERR_SHORT;

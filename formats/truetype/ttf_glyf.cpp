@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 #include <new>
+#include <exception>
+#include <thread>
 
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_head.h"
@@ -646,6 +648,113 @@ void TTGLYPH::ComputeBounds() {
   yMax = int16(y1);
 }
 
+namespace {
+
+constexpr int32 kGlyphsPerThread = 256;  // fewer are not worth a thread
+
+// Threads for a pass over `count` glyphs (glyfTABLE::writeThreads).
+int32 ThreadsFor(int32 count) {
+  const int32 threads = glyfTABLE::writeThreads > 0
+                            ? glyfTABLE::writeThreads
+                            : int32(std::min(4u, std::thread::hardware_concurrency()));
+  return std::max(1, std::min(threads, count / kGlyphsPerThread));
+}
+
+// Ranges of consecutive glyphs, first and last, of about equal work: glyph
+// i's work is work[i + 1] - work[i].
+std::vector<std::pair<int32, int32>> SplitByWork(const std::vector<size_t>& work, int32 threads) {
+  const int32 count = int32(work.size()) - 1;
+  std::vector<std::pair<int32, int32>> ranges;
+  int32 from = 0;
+  for (int32 t = 0; t < threads; ++t) {
+    const size_t goal = work[size_t(count)] * size_t(t + 1) / size_t(threads);
+    int32 to = from;
+    while (to < count && (work[size_t(to) + 1] <= goal || t == threads - 1)) ++to;
+    ranges.emplace_back(from, to - 1);
+    from = to;
+  }
+  return ranges;
+}
+
+// run(t) for t = 0 .. n - 1: 0 on the calling thread, the others on threads
+// of their own, or on the calling thread from the first that cannot be
+// started. run must not throw.
+template <class RUN>
+void RunOnThreads(size_t n, const RUN& run) {
+  std::vector<std::thread> workers;
+  size_t started = 1;  // runs 1 .. started - 1 have threads
+  try {
+    workers.reserve(n);
+    for (; started < n; ++started) workers.emplace_back([&run, started] { run(started); });
+  } catch (const std::exception&) {
+    // No thread (or no room for one): the rest run here.
+  }
+  if (n > 0) run(0);
+  for (size_t t = started; t < n; ++t) run(t);
+  for (std::thread& w : workers) w.join();
+}
+
+// The box of composite `g` from the boxes of its components, when each is a
+// resident simple glyph moved by an offset only: the box of moved points is
+// the moved box. False where the outline has to be built: a scale, matched
+// points, a nested composite, a glyph decoded on demand, an offset that
+// would wrap a coordinate, or more components or points than a walk takes.
+bool MovedComponentBounds(glyfTABLE& table, TTGLYPH& g) {
+  if (!g.resident || g.components.size() > size_t(kComponentBudget)) return false;
+  int32 x0 = 32767, y0 = 32767, x1 = -32767, y1 = -32767;
+  size_t points = 0;
+  const int32 count = table.GlyphCount();
+  for (const TTComponent& c : g.components) {
+    if (c.glyphIndex == g.glyphIndex || c.glyphIndex >= count) continue;
+    const TTGLYPH* sub = table.Glyph(c.glyphIndex);
+    if (!sub) continue;
+    if (!sub->resident || sub->kind == kTTGlyphComposite) return false;
+    if ((c.flags & (TTCF_WE_HAVE_A_SCALE | TTCF_WE_HAVE_AN_X_AND_Y_SCALE | TTCF_WE_HAVE_A_TWO_BY_TWO)) ||
+        !(c.flags & TTCF_ARGS_ARE_XY_VALUES))
+      return false;
+    if (sub->kind != kTTGlyphSimple || sub->points.empty()) continue;
+    points += sub->points.size();
+    if (points > size_t(kMaxOutlinePoints)) return false;
+    const int32 left = sub->xMin + c.argument1, right = sub->xMax + c.argument1;
+    const int32 bottom = sub->yMin + c.argument2, top = sub->yMax + c.argument2;
+    if (left < -32768 || right > 32767 || bottom < -32768 || top > 32767) return false;
+    x0 = std::min(x0, left);
+    y0 = std::min(y0, bottom);
+    x1 = std::max(x1, right);
+    y1 = std::max(y1, top);
+  }
+  if (points == 0) x0 = y0 = x1 = y1 = 0;  // nothing to bound
+  // As building the outline does.
+  g.state = kTTChanged;
+  table.state = kTTChanged;
+  g.xMin = int16(x0);
+  g.yMin = int16(y0);
+  g.xMax = int16(x1);
+  g.yMax = int16(y1);
+  return true;
+}
+
+}  // namespace
+
+void glyfTABLE::ComputeGlyphBounds() {
+  const int32 count = GlyphCount();
+  // A glyph that is no composite is measured on its own points alone: the
+  // glyphs are measured on several threads, each a range of them.
+  std::vector<size_t> work(size_t(count) + 1, 0);
+  for (int32 i = 0; i < count; ++i) {
+    const TTGLYPH* g = Glyph(i);
+    work[size_t(i) + 1] = work[size_t(i)] + 1 + (g ? g->points.size() : 0);
+  }
+  const auto ranges = SplitByWork(work, ThreadsFor(count));
+  RunOnThreads(ranges.size(), [&](size_t t) {
+    for (int32 i = ranges[t].first; i <= ranges[t].second; ++i)
+      if (TTGLYPH* g = Glyph(i); g && g->kind != kTTGlyphComposite) g->ComputeBounds();
+  });
+  for (int32 i = 0; i < count; ++i)
+    if (TTGLYPH* g = Glyph(i); g && g->kind == kTTGlyphComposite && !MovedComponentBounds(*this, *g))
+      g->ComputeBounds();
+}
+
 int32 TTGLYPH::GetOutline(std::vector<TTPoint>& pts, std::vector<uint16>& ends) {
   state = kTTChanged;
   if (glyfTABLE* t = Table()) t->state = kTTChanged;
@@ -723,34 +832,40 @@ void TTGLYPH::EncodeSimple(BinWriter& w) {
   w.Bytes(instructions.data(), instructions.size());
   if (resident) PackFlags();
   const size_t n = points.size();
+  // A point takes at most five bytes: a flag (a repeat count covers at
+  // least two points) and two words.
+  std::vector<uint8>& buf = w.Buffer();
+  const size_t at = buf.size();
+  buf.resize(at + 5 * n);
+  uint8* const begin = buf.data() + at;
+  uint8* out = begin;
   for (size_t i = 0; i < n;) {
     points[i].flags &= 0x3F;
     size_t repeat = 0;
     while (repeat < 255 && i + repeat + 1 < n && (points[i + repeat].flags & TTPT_REPEAT)) ++repeat;
-    const uint8 f = uint8((points[i].flags & 0x37) | (repeat ? TTPT_REPEAT : 0));
-    w.U8(f);
-    if (repeat) w.U8(uint8(repeat));
+    *out++ = uint8((points[i].flags & 0x37) | (repeat ? TTPT_REPEAT : 0));
+    if (repeat) *out++ = uint8(repeat);
     for (size_t k = 1; k <= repeat; ++k) points[i + k].flags &= 0x3F;
     i += repeat + 1;
   }
-  int16 prev = 0;
-  for (const TTPoint& p : points) {
-    const int16 d = int16(p.x - prev);
-    if (p.flags & TTPT_X_SHORT)
-      w.U8(uint8((p.flags & TTPT_X_SAME) ? d : -d));
-    else if (!(p.flags & TTPT_X_SAME))
-      w.I16BE(d);
-    prev = p.x;
-  }
-  prev = 0;
-  for (const TTPoint& p : points) {
-    const int16 d = int16(p.y - prev);
-    if (p.flags & TTPT_Y_SHORT)
-      w.U8(uint8((p.flags & TTPT_Y_SAME) ? d : -d));
-    else if (!(p.flags & TTPT_Y_SAME))
-      w.I16BE(d);
-    prev = p.y;
-  }
+  // The deltas of one axis: a byte with its sign in the flag, nothing for
+  // the same value, else a word.
+  auto deltas = [&](int16 TTPoint::*axis, uint16 isShort, uint16 isSame) {
+    int16 prev = 0;
+    for (const TTPoint& p : points) {
+      const int16 d = int16(p.*axis - prev);
+      if (p.flags & isShort) {
+        *out++ = uint8((p.flags & isSame) ? d : -d);
+      } else if (!(p.flags & isSame)) {
+        *out++ = uint8(uint16(d) >> 8);
+        *out++ = uint8(d);
+      }
+      prev = p.*axis;
+    }
+  };
+  deltas(&TTPoint::x, TTPT_X_SHORT, TTPT_X_SAME);
+  deltas(&TTPoint::y, TTPT_Y_SHORT, TTPT_Y_SAME);
+  buf.resize(at + size_t(out - begin));
 }
 
 void TTGLYPH::EncodeComposite(BinWriter& w) {
@@ -795,25 +910,45 @@ void TTGLYPH::EncodeComposite(BinWriter& w) {
 }
 
 int32 TTGLYPH::Write() {
+  BinWriter w;
+  return WriteWith(w);
+}
+
+int32 TTGLYPH::WriteWith(BinWriter& w) {
   TTF_FILE* f = ResolveWriteFile();
   if (!f) return error = TTERR_NOSTREAM;
   error = 0;
   if (!resident && Load(1)) return error;
-  BinWriter w;
+  w.Buffer().clear();
   // Room for the longest record: header, contour ends, program, five bytes
   // a point (a flag and two words) or sixteen a component, and the padding.
   w.Buffer().reserve(16 + 2 * contourEnds.size() + instructions.size() + 5 * points.size() +
                      16 * components.size());
+  EncodeRecord(w);
+  const int32 at = f->Tell();
+  const size_t pad = size_t((4 - ((at + int64(w.Pos())) & 3)) & 3);
+  w.Zeros(pad);
+  if (w.Pos() && !WriteBlock(w) && !error) error = TTERR_SHORT;
+  return error;
+}
+
+void TTGLYPH::EncodeRecord(BinWriter& w) {
   if (kind == kTTGlyphSimple && (!points.empty() || !instructions.empty()))
     EncodeSimple(w);
   else if (kind == kTTGlyphComposite && !components.empty())
     EncodeComposite(w);
   // A simple glyph without points or program, or a composite without
   // components, is written as an empty glyph.
-  const int32 at = f->Tell();
-  const size_t pad = size_t((4 - ((at + int64(w.Pos())) & 3)) & 3);
-  w.Zeros(pad);
-  if (w.Pos() && !WriteBlock(w) && !error) error = TTERR_SHORT;
+}
+
+int32 TTGLYPH::WriteEncoded(const uint8* bytes, size_t n) {
+  TTF_FILE* f = ResolveWriteFile();
+  if (!f) return error = TTERR_NOSTREAM;
+  error = 0;
+  static const uint8 kZeros[4] = {0, 0, 0, 0};
+  const int32 pad = int32((4 - ((f->Tell() + int64(n)) & 3)) & 3);
+  if (n > 0 && WriteItems(bytes, 1, int32(n)) != int32(n) && !error) error = TTERR_SHORT;
+  if (pad > 0 && !error && WriteItems(kZeros, 1, pad) != pad && !error) error = TTERR_SHORT;
   return error;
 }
 
@@ -902,12 +1037,88 @@ int32 glyfTABLE::Read() {
   return error;
 }
 
+int32 glyfTABLE::writeThreads = 0;
+
+namespace {
+
+// Glyphs first .. last encoded ahead of writing: glyph i's record (without
+// its padding, which depends on where it lands) is bytes[at[i - first]]
+// up to bytes[at[i - first + 1]]. Not ok when its encoding ran out of memory.
+struct ENCODED_RANGE {
+  int32 first = 0;
+  int32 last = -1;
+  std::vector<uint8> bytes;
+  std::vector<size_t> at;
+  bool ok = false;
+};
+
+// The records of every glyph, encoded on several threads in ranges of about
+// equal work, when every glyph stays decoded and keeps its bounds (encoding
+// a glyph then reads and changes nothing but the glyph itself). Empty when
+// the glyphs are written one by one.
+std::vector<ENCODED_RANGE> EncodeAhead(glyfTABLE& table) {
+  std::vector<ENCODED_RANGE> ranges;
+  const int32 count = table.GlyphCount();
+  const int32 threads = ThreadsFor(count);
+  if (!table.boundsCurrent || threads < 2) return ranges;
+  try {
+    std::vector<size_t> work(size_t(count) + 1, 0);
+    for (int32 i = 0; i < count; ++i) {
+      const TTGLYPH* g = table.Glyph(i);
+      if (g && !g->resident) return ranges;
+      const size_t w = g ? 1 + g->points.size() + 4 * g->components.size() + g->instructions.size() / 8 : 1;
+      work[size_t(i) + 1] = work[size_t(i)] + w;
+    }
+    for (const auto& [first, last] : SplitByWork(work, threads)) {
+      ENCODED_RANGE r;
+      r.first = first;
+      r.last = last;
+      ranges.push_back(std::move(r));
+    }
+  } catch (const std::bad_alloc&) {
+    ranges.clear();  // the glyphs are written one by one
+    return ranges;
+  }
+  RunOnThreads(ranges.size(), [&](size_t t) {
+    ENCODED_RANGE* r = &ranges[t];
+    try {
+      BinWriter w;
+      // Room for the longest records of the range, taken at once: a block
+      // that grows step by step maps new memory while the other threads
+      // fault theirs in.
+      size_t room = 0;
+      for (int32 i = r->first; i <= r->last; ++i)
+        if (const TTGLYPH* g = table.Glyph(i))
+          room += 16 + 2 * g->contourEnds.size() + g->instructions.size() + 5 * g->points.size() +
+                  16 * g->components.size() + 1;
+      w.Buffer().reserve(room);
+      r->at.reserve(size_t(std::max(r->last - r->first + 2, 0)));
+      for (int32 i = r->first; i <= r->last; ++i) {
+        r->at.push_back(w.Pos());
+        TTGLYPH* g = table.Glyph(i);
+        if (g && !g->error) g->EncodeRecord(w);
+      }
+      r->at.push_back(w.Pos());
+      r->bytes = std::move(w.Buffer());
+      r->ok = true;
+    } catch (const std::bad_alloc&) {
+      r->ok = false;  // these glyphs are written one by one
+    }
+  });
+  return ranges;
+}
+
+}  // namespace
+
 int32 glyfTABLE::Write() {
   if (!PrepareWrite()) return error;
   TTF_FILE* f = writeFile;
   TTF* font = Font();
   const int32 start = f->Tell();
   const int32 count = GlyphCount();
+  const std::vector<ENCODED_RANGE> ahead = EncodeAhead(*this);
+  size_t range = 0;
+  BinWriter record;  // one glyph's bytes; its room serves every glyph
   for (int32 i = 0; i < count; ++i) {
     if (font && font->progress && i % 50 == 0 && font->progress(1, intptr_t(count + i)))
       return error = TTERR_CANCEL;
@@ -918,7 +1129,17 @@ int32 glyfTABLE::Write() {
       if (!boundsCurrent) g->ComputeBounds();
     } else
       g->Load(1);
-    if (!g->error) g->WriteTo(f);
+    while (range < ahead.size() && i > ahead[range].last) ++range;
+    if (!g->error) {
+      g->writeFile = f;
+      if (range < ahead.size() && ahead[range].ok) {
+        const ENCODED_RANGE& e = ahead[range];
+        const size_t k = size_t(i - e.first);
+        g->WriteEncoded(e.bytes.data() + e.at[k], e.at[k + 1] - e.at[k]);
+      } else {
+        g->WriteWith(record);
+      }
+    }
     const int32 end = f->Tell();
     g->offset = uint32(p - start);
     g->length = uint32(end - p);

@@ -168,6 +168,9 @@ class TTGLYPH : public TTStreamed {
 
   // Recomputes the flags of a resident glyph's points for writing.
   void PackFlags();
+  // Appends the glyph's record as Write writes it, without its padding, to
+  // `w`; it reads and changes nothing but the glyph (a resident one).
+  void EncodeRecord(BinWriter& w);
 
  private:
   TTGLYPH& operator=(const TTGLYPH&) = delete;
@@ -186,6 +189,11 @@ class TTGLYPH : public TTStreamed {
   int32 DecodeComposite(BinReader& r);
   void EncodeSimple(BinWriter& w);
   void EncodeComposite(BinWriter& w);
+  // Write with the record made in `w` (emptied first), whose room a writer
+  // of many glyphs keeps from glyph to glyph.
+  int32 WriteWith(BinWriter& w);
+  // Write of a record EncodeRecord made before: its bytes and the padding.
+  int32 WriteEncoded(const uint8* bytes, size_t n);
   friend class glyfTABLE;
   friend struct TTOutlineWalk;
 };
@@ -210,6 +218,10 @@ class glyfTABLE : public TTF_TABLE {
   // glyph and changes no glyph before writing: Write keeps those bounds
   // instead of computing them again.
   bool boundsCurrent = false;
+  // Threads that measure the glyphs of ComputeGlyphBounds and encode those
+  // of a table written whole (0: as many as the machine has, at most 4; 1:
+  // none besides the caller's own).
+  static int32 writeThreads;
 
   int32 GlyphCount() const { return ChildCount(); }
   TTGLYPH* Glyph(int32 i) const {
@@ -227,6 +239,12 @@ class glyfTABLE : public TTF_TABLE {
   // The four at once, with one walk of the components.
   void GetCompositeSums(int32 i, uint16* depth, uint16* points, uint16* contours,
                         uint16* instructionSize);
+
+  // The bounding box of every glyph, as TTGLYPH::ComputeBounds gives it:
+  // simple glyphs first, so that a composite whose components are simple
+  // glyphs only moved by offsets takes its box from theirs without
+  // building its outline.
+  void ComputeGlyphBounds();
 
   // True when the component references of the glyphs loop or nest deeper
   // than any outline may (only resident glyphs are looked at).

@@ -102,6 +102,15 @@ void headTABLE::SetChecksumAdjustment() {
   }
   readFile = saved;
   if (error) return;
+  SetChecksumAdjustment(sum);
+}
+
+void headTABLE::SetChecksumAdjustment(uint32 sum) {
+  TTF_FILE* f = ResolveWriteFile();
+  if (!f) {
+    error = TTERR_NOSTREAM;
+    return;
+  }
   checkSumAdjustment = 0xB1B0AFBAu - sum;
   uint8 b[4];
   PutU32BE(b, checkSumAdjustment);

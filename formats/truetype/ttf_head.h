@@ -68,8 +68,10 @@ class headTABLE : public TTF_TABLE {
 
   // Dates and bounding box from the glyphs.
   void ComputeBounds();
-  // Patches checkSumAdjustment of the file just written.
+  // Patches checkSumAdjustment of the file just written: from the sum of
+  // its words read back, or from that sum when the writer knows it.
   void SetChecksumAdjustment();
+  void SetChecksumAdjustment(uint32 fileSum);
 
   // Seconds since 1970 for the modified date stamped by Write and
   // ComputeBounds; null uses the process wall clock (model/clock.h).

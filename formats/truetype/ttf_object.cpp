@@ -312,7 +312,6 @@ uint32 TTF_TABLE::ComputeChecksum(TTF_FILE* file) {
   readFile = file;
   checksum = 0;
   if (file && file->state >= 0) {
-    const int32 pos = file->Tell();
     file->Seek(static_cast<int32>(offset), 0);
     // The words of the table, the last one completed by the padding that
     // follows every table in the file.
@@ -325,7 +324,6 @@ uint32 TTF_TABLE::ComputeChecksum(TTF_FILE* file) {
       checksum += TTChecksum(buf.data(), n);
       done += n;
     }
-    file->Seek(pos, 0);
   }
   readFile = saved;
   return checksum;

@@ -233,6 +233,8 @@ class TTF_TABLE : public TTStreamed {
   void SetEntry(uint32 length, uint32 checksum, uint32 offset);
   bool PrepareRead();
   bool PrepareWrite();
+  // The sum of the table's words as `file` holds them, its padding
+  // included; the file is left after the table.
   uint32 ComputeChecksum(TTF_FILE* file);
 
   int32 Read() override;

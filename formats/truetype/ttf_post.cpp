@@ -1,8 +1,9 @@
 #include "formats/truetype/ttf_post.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_glyf.h"
@@ -59,21 +60,16 @@ const char* TTStandardGlyphName(int32 index) {
 
 int32 TTFindStandardGlyphName(const char* name) {
   if (!name) return -1;
-  // Every glyph of a generated font is looked up: search the names in
-  // sorted order, sorted once.
-  static const std::array<uint16, 258> sorted = [] {
-    std::array<uint16, 258> order{};
-    for (uint16 i = 0; i < 258; ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [](uint16 a, uint16 b) {
-      return std::strcmp(kStandardNames[a], kStandardNames[b]) < 0;
-    });
-    return order;
+  // Every glyph of a generated font is looked up: the names are hashed
+  // once (each of the 258 is a different one).
+  static const std::unordered_map<std::string_view, uint16> byName = [] {
+    std::unordered_map<std::string_view, uint16> names;
+    names.reserve(512);
+    for (uint16 i = 0; i < 258; ++i) names.emplace(kStandardNames[i], i);
+    return names;
   }();
-  auto it = std::lower_bound(sorted.begin(), sorted.end(), name, [](uint16 i, const char* n) {
-    return std::strcmp(kStandardNames[i], n) < 0;
-  });
-  if (it != sorted.end() && std::strcmp(kStandardNames[*it], name) == 0) return *it;
-  return -1;
+  const auto it = byName.find(std::string_view(name));
+  return it == byName.end() ? -1 : it->second;
 }
 
 // ---- TTPostName ----

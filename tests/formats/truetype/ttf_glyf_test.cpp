@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
 #include "formats/truetype/ttf_maxp.h"
@@ -347,6 +351,97 @@ TEST_F(TinyFont, CompositeSums) {
   EXPECT_EQ(glyf->GetCompositePointCount(4), 7);
   EXPECT_EQ(glyf->GetCompositeContourCount(4), 2);
   EXPECT_EQ(glyf->GetCompositeInstructionSize(1), 0);
+}
+
+// Every glyph's box as ComputeGlyphBounds gives it, against the box of the
+// glyph's own outline, each glyph computed alone.
+void ExpectBoundsOfOutlines(glyfTABLE* glyf, const std::string& what) {
+  glyf->ComputeGlyphBounds();
+  std::vector<std::array<int16, 4>> together;
+  for (int32 i = 0; i < glyf->GlyphCount(); ++i) {
+    const TTGLYPH* g = glyf->Glyph(i);
+    together.push_back({g->xMin, g->yMin, g->xMax, g->yMax});
+  }
+  for (int32 i = 0; i < glyf->GlyphCount(); ++i) {
+    TTGLYPH* g = glyf->Glyph(i);
+    g->xMin = g->yMin = g->xMax = g->yMax = 12345;
+    g->ComputeBounds();
+    EXPECT_EQ(together[size_t(i)], (std::array<int16, 4>{g->xMin, g->yMin, g->xMax, g->yMax}))
+        << what << " glyph " << i;
+  }
+}
+
+TEST_F(TinyFont, GlyphBoundsAreTheBoundsOfTheOutlines) {
+  ExpectBoundsOfOutlines(glyf, "tiny.ttf");
+  // Composite b (4) in shapes its components' boxes cannot give, or give
+  // only when read right: an offset that wraps the coordinates, an empty
+  // component away from the origin, a reference to itself, and a composite
+  // among the components.
+  TTGLYPH* b = glyf->Glyph(4);
+  TTGLYPH* empty = glyf->Glyph(3);
+  TTComponent wrap, far, self, nested;
+  wrap.Set(1, 32600, -200, true, false, false, 0x4000, 0x4000, 0, 0);
+  far.Set(3, -3000, 4000, true, false, false, 0x4000, 0x4000, 0, 0);
+  self.Set(4, 0, 0, true, false, false, 0x4000, 0x4000, 0, 0);
+  nested.Set(5, 10, 10, true, false, false, 0x4000, 0x4000, 0, 0);
+  const TTComponent moved = b->components[0];
+  const std::vector<std::vector<TTComponent>> shapes = {
+      {wrap}, {moved, wrap}, {far, moved}, {far}, {self, moved}, {moved, nested}};
+  for (const auto& shape : shapes) {
+    b->components = shape;
+    empty->kind = kTTGlyphSimple;
+    empty->points.clear();
+    empty->contourEnds.clear();
+    ExpectBoundsOfOutlines(glyf, "shape of " + std::to_string(shape.size()));
+  }
+}
+
+TEST(glyfTABLE, GlyphBoundsAreTheBoundsOfTheOutlinesInSystemFonts) {
+  for (const char* path : {sysfiles::kDejaVuSans, sysfiles::kFreeSans, sysfiles::kFreeSerif}) {
+    TTF_FILE_PC file(path, TTF_OPEN_READ);
+    TTF font;
+    ASSERT_EQ(font.ReadFrom(&file), 0) << path;
+    ASSERT_GT(font.Glyf()->GlyphCount(), 1000) << path;
+    ExpectBoundsOfOutlines(font.Glyf(), path);
+  }
+}
+
+// The glyph table of a whole font comes out the same byte for byte whether
+// its glyphs are encoded by the writer alone or ahead on other threads, for
+// any number of them (each takes a range of glyphs).
+TEST(glyfTABLE, GlyphsEncodedOnSeveralThreadsAreWrittenAsByOne) {
+  struct RESTORE_THREADS {
+    ~RESTORE_THREADS() { glyfTABLE::writeThreads = 0; }
+  } restore;
+  for (const char* path : {sysfiles::kFreeSans, sysfiles::kDejaVuSans}) {
+    TTF_FILE_PC file(path, TTF_OPEN_READ);
+    TTF font;
+    ASSERT_EQ(font.ReadFrom(&file), 0) << path;
+    glyfTABLE* glyf = font.Glyf();
+    glyf->ComputeGlyphBounds();
+    glyf->boundsCurrent = true;
+    std::vector<uint8> alone;
+    std::vector<std::pair<uint32, uint32>> places;
+    for (int32 threads : {1, 2, 3, 4, 7}) {
+      glyfTABLE::writeThreads = threads;
+      TTF_FILE_RAM out(0);
+      ASSERT_EQ(font.WriteTo(&out), 0) << path << " " << threads;
+      // The table alone: 'head' takes the time of writing.
+      ASSERT_LE(uint64(glyf->offset) + glyf->length, uint64(out.Length()));
+      const std::vector<uint8> bytes(out.GetBuffer() + glyf->offset,
+                                     out.GetBuffer() + glyf->offset + glyf->length);
+      std::vector<std::pair<uint32, uint32>> at;
+      for (int32 i = 0; i < glyf->GlyphCount(); ++i)
+        at.emplace_back(glyf->Glyph(i)->offset, glyf->Glyph(i)->length);
+      if (threads == 1) {
+        alone = bytes;
+        places = at;
+        continue;
+      }
+      EXPECT_TRUE(bytes == alone) << path << " " << threads << " threads";
+      EXPECT_TRUE(at == places) << path << " " << threads << " threads";
+    }
+  }
 }
 
 TEST(TTGLYPH, HeadersOnlyGlyphsDecodeOnDemand) {
