@@ -16,13 +16,11 @@
 #include "formats/native/savestream.h"
 #include "model/bytestream.h"
 #include "model/clock.h"
-#include "model/codepage.h"
-#include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyphlist.h"
 #include "model/guides.h"
-#include "model/nametable.h"
 #include "model/options.h"
+#include "tests/support/program_tables.h"
 
 namespace {
 std::time_t FixedClock() { return 1000000000; }
@@ -36,13 +34,8 @@ int main(int argc, char** argv) {
   }
   const int32 member = argc == 4 ? int32(std::atoi(argv[3])) : 0;
   SetWallClock(FixedClock);
-  const std::string data = std::string(KORVANE_SOURCE_DIR) + "/data";
-  NAMETABLE names;
-  if (names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
-  ENCODINGLIST::Scan({data});
-  LoadCodepages(data);
-  OPTIONS options;
-  g_options = &options;
+  PROGRAM_TABLES tables;
+  OPTIONS& options = tables.options;
   if (const char* t = std::getenv("MODELDUMP_TRUETYPE")) {
     for (; *t; ++t) {
       if (*t == 'c') options.TTIConvert = 1;
@@ -55,10 +48,7 @@ int main(int argc, char** argv) {
   int status = 0;
   {
     FONTLIST list;
-    list.interactive = 0;
-    list.collectionMembers = {member};
-    list.OpenFont(argv[1], nullptr);
-    FONT* font = list.Count() > 0 ? list.CurrentFont() : nullptr;
+    FONT* font = OpenFontMember(list, argv[1], member);
     if (!font) {
       std::fprintf(stderr, "modeldump: %s: no font opened\n", argv[1]);
       status = 2;
@@ -94,9 +84,5 @@ int main(int argc, char** argv) {
         status = 3;
     }
   }
-  g_options = nullptr;
-  g_nameTable = nullptr;
-  FreeCodepages();
-  ENCODINGLIST::Clear();
   return status;
 }

@@ -14,11 +14,8 @@
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/clock.h"
-#include "model/codepage.h"
-#include "model/encoding.h"
 #include "model/font.h"
-#include "model/nametable.h"
-#include "model/options.h"
+#include "tests/support/program_tables.h"
 
 namespace {
 std::time_t g_fixedClock = 0;
@@ -50,20 +47,12 @@ int main(int argc, char** argv) {
     SetWallClock(FixedClock);
   }
   // The program's tables, as the editor loads them at start-up.
-  const std::string data = std::string(KORVANE_SOURCE_DIR) + "/data";
-  NAMETABLE names;
-  if (names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
-  ENCODINGLIST::Scan({data});
-  LoadCodepages(data);
-  OPTIONS options;
-  g_options = &options;
+  PROGRAM_TABLES tables;
   int status = 0;
   {
     FONTLIST list;
-    list.interactive = 0;
-    list.collectionMembers = {member};
-    const int opened = list.OpenFont(argv[1], nullptr);
-    FONT* font = list.Count() > 0 ? list.CurrentFont() : nullptr;
+    int opened = 0;
+    FONT* font = OpenFontMember(list, argv[1], member, &opened);
     if (!font) {
       std::fprintf(stderr, "fontio: %s: %s (%d) %s\n", argv[1],
                    opened == kOpenHandled ? "no font opened" : OpenErrorText(opened), opened,
@@ -77,9 +66,5 @@ int main(int argc, char** argv) {
       }
     }
   }
-  g_options = nullptr;
-  g_nameTable = nullptr;
-  FreeCodepages();
-  ENCODINGLIST::Clear();
   return status;
 }
