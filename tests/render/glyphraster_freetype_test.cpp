@@ -28,6 +28,7 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "render/qt/glyphpainter.h"
+#include "tests/support/program_tables.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -88,22 +89,9 @@ struct Tally {
   std::string firstFailure;
 };
 
-struct Tables {
-  NAMETABLE names;
-  OPTIONS options;
-  Tables() {
-    const std::string data = std::string(KORVANE_SOURCE_DIR) + "/data";
-    if (names.LoadFromPath(data + "/mapping/STANDARD.NAM")) g_nameTable = &names;
-    ENCODINGLIST::Scan({data});
-    LoadCodepages(data);
-    g_options = &options;
-    InitGrayRaster();
-  }
-  ~Tables() {
-    DoneGrayRaster();
-    g_options = nullptr;
-    g_nameTable = nullptr;
-  }
+struct Tables : PROGRAM_TABLES {
+  Tables() { InitGrayRaster(); }
+  ~Tables() { DoneGrayRaster(); }
 };
 
 void Compare(const char* path, const std::vector<int>& sizes, bool cubic, Tally* t) {
