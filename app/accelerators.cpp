@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "platform/qt/commands.h"
 
 namespace {

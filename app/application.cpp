@@ -15,10 +15,10 @@
 #include <cstdio>
 
 #include "app/fmain.h"
-#include "app/menuids.h"
-#include "app/msgdlg.h"
-#include "app/splash.h"
-#include "app/strings.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
+#include "ui/splash.h"
+#include "ui/strings.h"
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/profile.h"

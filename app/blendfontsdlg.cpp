@@ -8,9 +8,9 @@
 
 #include "actions/blendfonts.h"
 #include "app/fmaincmds.h"
-#include "app/msgdlg.h"
-#include "app/previewctrl.h"
-#include "app/progress.h"
+#include "ui/msgdlg.h"
+#include "ui/previewctrl.h"
+#include "ui/progress.h"
 #include "model/font.h"
 #include "platform/qt/messaging.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/collectdlg.h"
-#include "app/commandids.h"
-#include "app/msgdlg.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
 #include "app/panelfiles.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/classfile.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/collectlist.h"
-#include "app/dragwnd.h"
+#include "ui/dragwnd.h"
 #include "app/paneldlg.h"
-#include "app/toolbarids.h"
+#include "ui/toolbarids.h"
 
 class FONT;
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/classesdlg.h"
-#include "app/commandids.h"
-#include "app/controls.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
 #include "app/fmain.h"
-#include "app/msgdlg.h"
-#include "app/panelstate.h"
+#include "ui/msgdlg.h"
+#include "ui/panelstate.h"
 #include "dialogs/renamequestion.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/collectlist.h"
-#include "app/menuids.h"
+#include "ui/menuids.h"
 #include "app/paneldlg.h"
-#include "app/toolbarids.h"
+#include "ui/toolbarids.h"
 
 class CClassDlg;
 class FMAIN;

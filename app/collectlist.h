@@ -18,7 +18,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/dragwnd.h"
+#include "ui/dragwnd.h"
 #include "model/base.h"
 
 class FONT;

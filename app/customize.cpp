@@ -29,14 +29,14 @@
 
 #include <cmath>
 
-#include "app/commandids.h"
-#include "app/controls.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
 #include "app/fmain.h"
-#include "app/menuids.h"
-#include "app/msgdlg.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 #include "app/resources.h"
-#include "app/strings.h"
-#include "app/toolbarids.h"
+#include "ui/strings.h"
+#include "ui/toolbarids.h"
 #include "formats/native/fileops/fontlist.h"
 #include "platform/folders.h"
 #include "platform/profile.h"

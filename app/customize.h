@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 
 class FMAIN;
 class QToolBar;

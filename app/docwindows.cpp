@@ -2,8 +2,8 @@
 // document window with its first messages, opening a glyph in a glyph window
 // of its font, the main frame's side of activation (current font, status
 // panes), the Properties panel's pages and Font Info.
-#include "app/docwindows.h"
-#include "app/commandids.h"
+#include "ui/docwindows.h"
+#include "ui/commandids.h"
 #include "app/panelhub.h"
 
 #include <QMdiArea>
@@ -16,8 +16,8 @@
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/resources.h"
-#include "app/splash.h"
-#include "app/strings.h"
+#include "ui/splash.h"
+#include "ui/strings.h"
 #include "fontwindow/fontwnd.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/propframe.h"
@@ -29,7 +29,7 @@
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/messaging.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "app/miniframe.h"
-#include "app/ownerdrawn.h"
-#include "app/panelstate.h"
+#include "ui/miniframe.h"
+#include "ui/ownerdrawn.h"
+#include "ui/panelstate.h"
 #include "glyphwindow/editwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/docwindows.h"
+#include "ui/docwindows.h"
 #include "platform/messages.h"
 #include "platform/recentfiles.h"
 #include "platform/qt/commands.h"

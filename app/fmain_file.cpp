@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fmain.h"
 #include "app/fontsdlg.h"
-#include "app/msgdlg.h"
-#include "app/progress.h"
-#include "app/strings.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "formats/native/fileops/fontfile.h"

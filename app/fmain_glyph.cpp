@@ -9,7 +9,7 @@
 
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
-#include "app/msgdlg.h"
+#include "ui/msgdlg.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/glyphgendlg.h"
 #include "dialogs/renameglyphdlg.h"

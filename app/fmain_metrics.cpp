@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/fmain.h"
-#include "app/msgdlg.h"
-#include "app/progress.h"
-#include "app/strings.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "formats/postscript/mmm.h"
 #include "formats/postscript/t1metricsset.h"

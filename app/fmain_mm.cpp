@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "app/fmain.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fmaincmds.h"
 #include "app/fontsdlg.h"
-#include "app/msgdlg.h"
-#include "app/progress.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/designspace.h"
 #include "model/font.h"

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "app/miniframe.h"
+#include "ui/miniframe.h"
 #include "model/weightvector.h"
 #include "platform/messages.h"
 #include "platform/tablet.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fmain.h"
 #include "model/codepage.h"
 #include "model/font.h"

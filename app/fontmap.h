@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/paneldlg.h"
-#include "app/toolbarids.h"
+#include "ui/toolbarids.h"
 #include "render/qt/gdiwindow.h"
 
 class FONT;

@@ -13,14 +13,14 @@
 #include <set>
 #include <vector>
 
-#include "app/commandids.h"
-#include "app/docwindows.h"
+#include "ui/commandids.h"
+#include "ui/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsgroups.h"
-#include "app/msgdlg.h"
+#include "ui/msgdlg.h"
 #include "app/panelfiles.h"
-#include "app/panelstate.h"
-#include "app/strings.h"
+#include "ui/panelstate.h"
+#include "ui/strings.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"

@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "app/controls.h"
-#include "app/toolbarids.h"
+#include "ui/controls.h"
+#include "ui/toolbarids.h"
 #include "platform/qt/commands.h"
 
 class FMAIN;

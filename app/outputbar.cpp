@@ -9,9 +9,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "app/commandids.h"
-#include "app/menuids.h"
-#include "app/msgdlg.h"
+#include "ui/commandids.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 #include "app/paneldlg.h"
 #include "platform/qt/dialog_units.h"
 

@@ -4,8 +4,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/commandids.h"
-#include "app/strings.h"
+#include "ui/commandids.h"
+#include "ui/strings.h"
 #include "platform/ddx.h"
 #include "platform/qt/dialog_units.h"
 

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPointer>
 
-#include "app/controls.h"
+#include "ui/controls.h"
 #include "model/base.h"
 #include "platform/codelist.h"
 #include "platform/lastfolder.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/exarray.h"
-#include "primitives/primbase.h"
+#include "plugins/primitives/primbase.h"
 
 class PRIM_REGISTRY {
  public:

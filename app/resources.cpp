@@ -5,22 +5,22 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "app/commandids.h"
-#include "app/controls.h"
-#include "app/menuids.h"
-#include "app/msgdlg.h"
-#include "app/toolbarids.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
+#include "ui/toolbarids.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/glyphsbar.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
-#include "tools/edittool.h"
-#include "tools/guidetool.h"
-#include "tools/metertool.h"
-#include "tools/envelopetool.h"
-#include "tools/sketchtool.h"
-#include "tools/transformtool.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/guidetool.h"
+#include "glyphwindow/tools/metertool.h"
+#include "glyphwindow/tools/envelopetool.h"
+#include "glyphwindow/tools/sketchtool.h"
+#include "glyphwindow/tools/transformtool.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The editor's menus and toolbars as data: the main menu, the toolbars of
 // the main window (Standard, Panels, the two Tools bars, Macro), the
 // toolbars' context menu and the Output panel's context menu (their ids:
-// app/menuids.h, app/toolbarids.h). Each window issue adds its commands here; a command
+// ui/menuids.h, ui/toolbarids.h). Each window issue adds its commands here; a command
 // whose handler is not built shows disabled through the update pass.
 #pragma once
 

@@ -13,13 +13,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/docwindows.h"
+#include "ui/docwindows.h"
 #include "app/fmain.h"
-#include "app/miniframe.h"
-#include "app/msgdlg.h"
-#include "app/panelstate.h"
-#include "app/progress.h"
-#include "app/splash.h"
+#include "ui/miniframe.h"
+#include "ui/msgdlg.h"
+#include "ui/panelstate.h"
+#include "ui/progress.h"
+#include "ui/splash.h"
 #include "fontwindow/fontwnd.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"

@@ -20,7 +20,7 @@
 #include "model/options.h"
 #include "render/grayraster.h"
 #include "render/qt/paint_resources.h"
-#include "tools/edittool.h"
+#include "glyphwindow/tools/edittool.h"
 
 namespace {
 

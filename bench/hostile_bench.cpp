@@ -1,6 +1,6 @@
 // Opening the hostile fonts of tests/data/truetype/hostile and the hostile
 // metrics files of tests/data/postscript/hostile (made by
-// tools/fixtures/make_hostile_fonts.py): each must cost about what a sound
+// tests/fixtures/make_hostile_fonts.py): each must cost about what a sound
 // file of its size costs. The tests of
 // tests/formats/truetype/ttf_hostile_test.cpp check what they open to.
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 // each glyph holding a copy of itself shifted by (37, 23); beside the two
 // peers on the same contours in the same run: python3-booleanoperations'
 // union and FontForge's removeOverlap through python3-fontforge (each timed
-// by itself, removal only; tools/fixtures/overlap_peers.py). The counters
+// by itself, removal only; tests/fixtures/overlap_peers.py). The counters
 // report glyphs that failed.
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // each glyph together with a copy of itself shifted by (37, 23), beside the
 // two peers on the same contours in the same run: python3-booleanoperations'
 // union and FontForge's removeOverlap through python3-fontforge (each timed
-// by itself, removal only; tools/fixtures/overlap_peers.py). Every glyph
+// by itself, removal only; tests/fixtures/overlap_peers.py). Every glyph
 // must resolve without an error code; the counters report failures.
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/previewctrl.h"
+#include "ui/previewctrl.h"
 #include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"

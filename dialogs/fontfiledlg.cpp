@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "dialogs/fontprompts.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/exportsettings.h"

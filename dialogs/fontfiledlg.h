@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/controls.h"
+#include "ui/controls.h"
 
 class FONT;
 

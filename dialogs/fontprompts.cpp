@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "formats/postscript/t1writer.h"
 #include "formats/truetype/ttexport_util.h"
 #include "model/codepage.h"

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/previewctrl.h"
-#include "app/strings.h"
+#include "ui/previewctrl.h"
+#include "ui/strings.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/designspace.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <set>
 
-#include "app/previewctrl.h"
+#include "ui/previewctrl.h"
 #include "model/composition.h"
 #include "model/encoding.h"
 #include "model/font.h"

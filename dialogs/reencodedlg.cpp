@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "platform/qt/dialog_units.h"
 #include "dialogs/fontfiledlg.h"
 

@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "outline/vettoscan.h"
 #include "model/viewxform.h"
 #include "platform/qt/dialog_units.h"

@@ -1,7 +1,7 @@
 // The scrollable grid of equally sized cells the font window is built on:
 // cells 0..count-1 in reading order, any set of them selected, a current
 // cell, mouse and keyboard navigation, type-ahead, drag selection with
-// auto-scroll, and both ends of the cell drag (app/dragwnd.h). It knows
+// auto-scroll, and both ends of the cell drag (ui/dragwnd.h). It knows
 // nothing of fonts: what a cell shows, what typed text finds and what a drop
 // does are the virtual operations a subclass overrides.
 //
@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/dragwnd.h"
+#include "ui/dragwnd.h"
 
 class CANVAS;
 

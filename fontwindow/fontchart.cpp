@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/menuids.h"
-#include "app/msgdlg.h"
-#include "app/stringids.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
+#include "ui/stringids.h"
 #include "fontwindow/cellpaint.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/templatepictures.h"

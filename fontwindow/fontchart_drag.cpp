@@ -14,11 +14,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/cursorids.h"
-#include "app/msgdlg.h"
-#include "app/progress.h"
-#include "app/smalldlgs.h"
-#include "app/stringids.h"
+#include "ui/cursorids.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/smalldlgs.h"
+#include "ui/stringids.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/encoding.h"

@@ -9,9 +9,9 @@
 
 #include <cstdlib>
 
-#include "app/commandids.h"
-#include "app/menuids.h"
-#include "app/msgdlg.h"
+#include "ui/commandids.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 #include "app/resources.h"
 #include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"

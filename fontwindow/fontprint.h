@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/printchart.h"
+#include "ui/printchart.h"
 
 class FONT;
 class GLYPH;

@@ -9,12 +9,12 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/commandids.h"
-#include "app/controls.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
 #include "app/fmain.h"
-#include "app/panelstate.h"
-#include "app/strings.h"
-#include "app/toolbarids.h"
+#include "ui/panelstate.h"
+#include "ui/strings.h"
+#include "ui/toolbarids.h"
 #include "fontwindow/fontchart.h"
 #include "model/codepage.h"
 #include "model/encoding.h"

@@ -18,7 +18,7 @@
 
 #include <functional>
 
-#include "app/docwindows.h"
+#include "ui/docwindows.h"
 #include "fontwindow/fontwnd_batch.h"
 #include "platform/messages.h"
 #include "platform/qt/commands.h"

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "app/commandids.h"
-#include "app/storagemanager.h"
+#include "ui/commandids.h"
+#include "ui/storagemanager.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
-#include "app/msgdlg.h"
-#include "app/progress.h"
-#include "app/strings.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/strings.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
-#include "app/msgdlg.h"
-#include "app/progress.h"
-#include "app/smalldlgs.h"
-#include "app/strings.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/smalldlgs.h"
+#include "ui/strings.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"

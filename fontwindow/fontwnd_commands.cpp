@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "app/commandids.h"
-#include "app/progress.h"
+#include "ui/commandids.h"
+#include "ui/progress.h"
 #include "dialogs/printmodedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontprint.h"

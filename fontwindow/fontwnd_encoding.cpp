@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "app/commandids.h"
-#include "app/msgdlg.h"
-#include "app/strings.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
+#include "ui/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/saveencodingdlg.h"
 #include "fontwindow/fontchart.h"

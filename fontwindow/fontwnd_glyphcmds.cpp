@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
-#include "app/progress.h"
-#include "app/smalldlgs.h"
-#include "app/strings.h"
+#include "ui/commandids.h"
+#include "ui/progress.h"
+#include "ui/smalldlgs.h"
+#include "ui/strings.h"
 #include "dialogs/reencodedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

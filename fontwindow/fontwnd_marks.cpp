@@ -4,7 +4,7 @@
 // repaint of the whole chart and one notice for all cells is cheaper.
 #include <iterator>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "dialogs/pastespecialdlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fontwindow/fontwnd.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "fontwindow/glyphsort.h"
 #include "model/font.h"
 #include "platform/qt/messaging.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "model/composition.h"
 #include "model/font.h"
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/canvas.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "glyphwindow/editwnd.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "glyphwindow/placeedit.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -20,8 +20,8 @@
 #include "model/undostore.h"
 #include "outline/vettoscan.h"
 #include "platform/qt/messaging.h"
-#include "tools/handtool.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/handtool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

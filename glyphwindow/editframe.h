@@ -26,7 +26,7 @@
 #include <climits>
 #include <functional>
 
-#include "app/docwindows.h"
+#include "ui/docwindows.h"
 #include "glyphwindow/editwnd.h"
 #include "platform/messages.h"
 #include "platform/qt/commands.h"

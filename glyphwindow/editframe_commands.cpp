@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
-#include "app/strings.h"
+#include "ui/commandids.h"
+#include "ui/strings.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/addcomponent.h"
@@ -37,7 +37,7 @@
 #include "platform/clipboard_formats.h"
 #include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/commandids.h"
-#include "app/menuids.h"
-#include "app/msgdlg.h"
+#include "ui/commandids.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/glyphprint.h"
@@ -30,7 +30,7 @@
 #include "render/qt/bitmaps.h"
 #include "render/qt/paint_resources.h"
 #include "scripting/host/macrolist.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

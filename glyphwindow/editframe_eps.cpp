@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "formats/postscript/eps.h"
 #include "glyphwindow/editframe.h"

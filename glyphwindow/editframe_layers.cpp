@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/commandids.h"
-#include "app/msgdlg.h"
-#include "app/storagemanager.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
+#include "ui/storagemanager.h"
 #include "dialogs/fontfiledlg.h"
 #include "formats/tracer.h"
 #include "glyphwindow/editframe.h"
@@ -25,7 +25,7 @@
 #include "platform/lastfolder.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

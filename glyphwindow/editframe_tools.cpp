@@ -15,9 +15,9 @@
 #include <climits>
 #include <utility>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "glyphwindow/editframe.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -27,8 +27,8 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/paint_resources.h"
-#include "tools/edittool.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "dialogs/notedlg.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/placeedit.h"
@@ -27,9 +27,9 @@
 #include "platform/sysclipboard.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
-#include "tools/edittool.h"
-#include "tools/handtool.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/handtool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 constexpr int kMaxTypeAhead = 63;

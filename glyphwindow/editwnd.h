@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "app/dragwnd.h"
-#include "app/panelstate.h"
-#include "app/stringids.h"
+#include "ui/dragwnd.h"
+#include "ui/panelstate.h"
+#include "ui/stringids.h"
 #include "model/base.h"
 #include "model/geometry.h"
 #include "model/weightvector.h"

@@ -9,7 +9,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/dragwnd.h"
+#include "ui/dragwnd.h"
 #include "formats/postscript/eps.h"
 #include "glyphwindow/editwnd.h"
 #include "platform/qt/messaging.h"

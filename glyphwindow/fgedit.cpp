@@ -14,14 +14,14 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/commandids.h"
-#include "app/dragwnd.h"
-#include "app/menuids.h"
-#include "app/msgdlg.h"
+#include "ui/commandids.h"
+#include "ui/dragwnd.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 #include "app/resources.h"
-#include "app/splash.h"
-#include "app/strings.h"
-#include "app/toolbarids.h"
+#include "ui/splash.h"
+#include "ui/strings.h"
+#include "ui/toolbarids.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/markswnd.h"
 #include "glyphwindow/rulers.h"
@@ -35,7 +35,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <QPointer>
 #include <QToolBar>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "glyphwindow/editframe.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 class DGEDIT;
 class CMarksWnd;

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/commandids.h"
-#include "app/controls.h"
-#include "app/menuids.h"
-#include "app/msgdlg.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 #include "app/resources.h"
-#include "app/strings.h"
-#include "app/toolbarids.h"
+#include "ui/strings.h"
+#include "ui/toolbarids.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/rulers.h"
@@ -26,7 +26,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

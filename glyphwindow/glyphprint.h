@@ -4,7 +4,7 @@
 // scaled to the page with equal scales.
 #pragma once
 
-#include "app/printchart.h"
+#include "ui/printchart.h"
 #include "model/geometry.h"
 #include "model/screenmap.h"
 #include "model/viewxform.h"

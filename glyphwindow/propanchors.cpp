@@ -20,7 +20,7 @@
 #include "platform/qt/ansitext.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

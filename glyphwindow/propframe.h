@@ -4,7 +4,7 @@
 // selection or the whole glyph) and writes edits back into that glyph.
 //
 // CPropertyFrame is the floating frame the main frame holds (through the
-// CPropertyPanel interface of app/docwindows.h); CPropertyPanelDlg is the
+// CPropertyPanel interface of ui/docwindows.h); CPropertyPanelDlg is the
 // child dialog that fills it and owns the twelve page objects. A page object
 // (CParentProperty) lives as long as the panel and keeps its last values;
 // its window (a dialog made from the page's template) exists only while it is
@@ -23,8 +23,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/docwindows.h"
-#include "app/miniframe.h"
+#include "ui/docwindows.h"
+#include "ui/miniframe.h"
 #include "model/base.h"
 #include "platform/messages.h"
 #include "platform/qt/dialog.h"

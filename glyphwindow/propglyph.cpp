@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <set>
 
-#include "app/commandids.h"
-#include "app/controls.h"
-#include "app/docwindows.h"
-#include "app/strings.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/docwindows.h"
+#include "ui/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/propids.h"

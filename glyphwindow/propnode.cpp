@@ -9,7 +9,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/propids.h"

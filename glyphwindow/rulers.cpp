@@ -8,15 +8,15 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/menuids.h"
-#include "app/msgdlg.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

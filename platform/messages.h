@@ -143,7 +143,7 @@ enum : int {
   SB_PAGEDOWN = 3,
 };
 
-// The editor's own drag protocol (app/dragwnd.h): sent by a drag source to
+// The editor's own drag protocol (ui/dragwnd.h): sent by a drag source to
 // the window under the cursor, and by a target back to the source.
 enum : uint32_t {
   UM_DRAGQUERY = 0x4401,      // wparam kind, lparam source; DRAG_ACCEPT accepts

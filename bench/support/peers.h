@@ -47,13 +47,13 @@ inline std::string Output(const std::vector<std::string>& args) {
 // The output of a fixture script of tools/fixtures under /usr/bin/python3.
 inline std::string Fixture(const std::string& script, const std::vector<std::string>& args) {
   std::vector<std::string> all = {"/usr/bin/python3",
-                                  std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/" + script};
+                                  std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/" + script};
   all.insert(all.end(), args.begin(), args.end());
   return Output(all);
 }
 
 // One overlap peer ("booleanoperations" or "fontforge") on every glyph of
-// font, as tools/fixtures/overlap_peers.py times its own removal loop; the
+// font, as tests/fixtures/overlap_peers.py times its own removal loop; the
 // counters report the glyphs and those that failed.
 inline void OverlapPeer(benchmark::State& state, const char* peer, const char* font) {
   state.SetLabel(font);

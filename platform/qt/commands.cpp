@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 
 namespace {
 const char* const kIdProperty = "korvaneCommandId";

@@ -26,7 +26,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "platform/ddx.h"
 
 using namespace win32;

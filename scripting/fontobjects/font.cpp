@@ -12,7 +12,7 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/weightvector.h"
-#include "scripting/app/conversions.h"
+#include "scripting/values/conversions.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/fontobjects/uni.h"

@@ -10,7 +10,7 @@
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "scripting/app/conversions.h"
+#include "scripting/values/conversions.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"

@@ -8,7 +8,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
-#include "scripting/app/conversions.h"
+#include "scripting/values/conversions.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "scripting/app/conversions.h"
+#include "scripting/values/conversions.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
 #include "scripting/fontobjects/messages.h"

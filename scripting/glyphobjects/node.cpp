@@ -7,7 +7,7 @@
 
 #include "model/glyph.h"
 #include "model/viewxform.h"
-#include "scripting/app/conversions.h"
+#include "scripting/values/conversions.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyph.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "scripting/app/pointkinds.h"
+#include "scripting/values/pointkinds.h"
 #include "scripting/host/wrapperbase.h"
 
 // Where a view's pair lies now: the owner and the pair's position there

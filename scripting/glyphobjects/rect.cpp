@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "scripting/app/conversions.h"
+#include "scripting/values/conversions.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
 #include "scripting/glyphobjects/matrix.h"

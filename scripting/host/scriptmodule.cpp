@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scripting/app/optionsobject.h"
+#include "scripting/values/optionsobject.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/glyphobjects/matrix.h"
 #include "scripting/glyphobjects/point.h"

@@ -2,7 +2,7 @@
 // order the modules bind them.
 #include "scripting/host/scriptmodule.h"
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/msgdlg.h"
+#include "ui/msgdlg.h"
 #include "fontwindow/fontwnd.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"

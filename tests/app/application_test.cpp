@@ -17,7 +17,7 @@
 
 #include "app/application.h"
 #include "app/fmain.h"
-#include "app/splash.h"
+#include "ui/splash.h"
 #include "app/test_app.h"
 #include "model/codepage.h"
 #include "model/encoding.h"

@@ -15,7 +15,7 @@
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
-#include "app/msgdlg.h"
+#include "ui/msgdlg.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

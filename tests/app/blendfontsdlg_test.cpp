@@ -19,8 +19,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/msgdlg.h"
-#include "app/previewctrl.h"
+#include "ui/msgdlg.h"
+#include "ui/previewctrl.h"
 #include "app/test_app.h"
 #include "model/designspace.h"
 #include "model/font.h"

@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/filecmds_support.h"
 #include "app/panels_support.h"
-#include "app/panelstate.h"
+#include "ui/panelstate.h"
 #include "platform/qt/messaging.h"
 
 namespace {

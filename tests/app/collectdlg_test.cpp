@@ -12,9 +12,9 @@
 #include <QToolButton>
 
 #include "app/classesdlg.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fontsdlg.h"
-#include "app/panelstate.h"
+#include "ui/panelstate.h"
 #include "dialogs/renamequestion.h"
 #include "fontwindow/fontchart.h"
 #include "model/glyph.h"

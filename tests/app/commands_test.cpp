@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "app/accelerators.h"
-#include "app/commandids.h"
-#include "app/controls.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
 #include "app/paneldlg.h"
-#include "app/progress.h"
+#include "ui/progress.h"
 #include "app/test_app.h"
-#include "app/toolbarids.h"
+#include "ui/toolbarids.h"
 #include "platform/qt/commands.h"
 
 namespace {

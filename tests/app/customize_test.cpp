@@ -23,10 +23,10 @@
 #include <cmath>
 
 #include "app/customize.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fmain.h"
 #include "app/fontmap.h"
-#include "app/miniframe.h"
+#include "ui/miniframe.h"
 #include "app/resources.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"

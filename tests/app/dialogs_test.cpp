@@ -10,11 +10,11 @@
 
 #include <functional>
 
-#include "app/commandids.h"
-#include "app/controls.h"
-#include "app/msgdlg.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/msgdlg.h"
 #include "app/paneldlg.h"
-#include "app/progress.h"
+#include "ui/progress.h"
 #include "app/test_app.h"
 #include "platform/messages.h"
 #include "platform/qt/dialog.h"

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "filecmds_support.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/outputbar.h"
 #include "filecmds_support.h"
 #include "formats/postscript/t1writer.h"

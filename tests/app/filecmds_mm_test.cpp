@@ -6,7 +6,7 @@
 
 #include "dialogs/fontprompts.h"
 #include "filecmds_support.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/postscript/t1writer.h"
 #include "model/designspace.h"

@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "app/fmain.h"
-#include "app/msgdlg.h"
-#include "app/strings.h"
+#include "ui/msgdlg.h"
+#include "ui/strings.h"
 #include "app/test_app.h"
 #include "dialogs/fontfiledlg.h"
 #include "formats/native/fileops/fontfile_support.h"

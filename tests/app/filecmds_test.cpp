@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "app/commandids.h"
-#include "app/docwindows.h"
+#include "ui/commandids.h"
+#include "ui/docwindows.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "filecmds_support.h"

@@ -17,12 +17,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/commandids.h"
-#include "app/docwindows.h"
+#include "ui/commandids.h"
+#include "ui/docwindows.h"
 #include "app/fmain.h"
-#include "app/miniframe.h"
-#include "app/panelstate.h"
-#include "app/splash.h"
+#include "ui/miniframe.h"
+#include "ui/panelstate.h"
+#include "ui/splash.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/codepage.h"

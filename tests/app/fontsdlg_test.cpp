@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fmain.h"
-#include "app/smalldlgs.h"
+#include "ui/smalldlgs.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"

@@ -6,8 +6,8 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 
-#include "app/commandids.h"
-#include "app/docwindows.h"
+#include "ui/commandids.h"
+#include "ui/docwindows.h"
 #include "app/filecmds_support.h"
 #include "app/fontsdlg.h"
 #include "app/panels_support.h"

@@ -28,14 +28,14 @@
 #include <tuple>
 #include <vector>
 
-#include "app/commandids.h"
-#include "app/docwindows.h"
+#include "ui/commandids.h"
+#include "ui/docwindows.h"
 #include "app/fmaincmds.h"
-#include "app/msgdlg.h"
-#include "app/panelstate.h"
+#include "ui/msgdlg.h"
+#include "ui/panelstate.h"
 #include "app/primitivesdlg.h"
 #include "app/primregistry.h"
-#include "app/progress.h"
+#include "ui/progress.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/renameglyphdlg.h"
 #include "model/designspace.h"

@@ -16,7 +16,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/glyphgendlg.h"
 #include "dialogs/renameglyphdlg.h"

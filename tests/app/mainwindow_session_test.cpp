@@ -27,8 +27,8 @@
 #include <functional>
 
 #include "app/application.h"
-#include "app/commandids.h"
-#include "app/docwindows.h"
+#include "ui/commandids.h"
+#include "ui/docwindows.h"
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/test_app.h"

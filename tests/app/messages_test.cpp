@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fmain.h"
 #include "app/paneldlg.h"
-#include "app/panelstate.h"
-#include "app/progress.h"
+#include "ui/panelstate.h"
+#include "ui/progress.h"
 #include "app/test_app.h"
 #include "model/base.h"
 #include "model/clock.h"

@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
 #include "model/fontmetrics.h"
@@ -20,7 +20,7 @@
 #include "model/glyph.h"
 #include "platform/folders.h"
 #include "render/qt/glyphpainter.h"
-#include "app/docwindows.h"
+#include "ui/docwindows.h"
 #include "platform/qt/messaging.h"
 #include "tests/app/filecmds_support.h"
 #include "tests/model/glyphparts_fixture.h"

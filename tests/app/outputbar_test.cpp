@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "app/outputbar.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/resources.h"
 #include "app/test_app.h"
 

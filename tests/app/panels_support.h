@@ -16,7 +16,7 @@
 #include "app/classesdlg.h"
 #include "app/collectdlg.h"
 #include "app/fmain.h"
-#include "app/smalldlgs.h"
+#include "ui/smalldlgs.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <memory>
 
-#include "primitives/primbase.h"
+#include "plugins/primitives/primbase.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include <cmath>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fmaincmds.h"
-#include "app/miniframe.h"
-#include "app/progress.h"
+#include "ui/miniframe.h"
+#include "ui/progress.h"
 #include "platform/qt/dialog_units.h"
 #include "app/transformpanel.h"
 #include "fontwindow/fontchart.h"
@@ -27,8 +27,8 @@
 #include "model/viewxform.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "tools/envelopetool.h"
-#include "tools/transformtool.h"
+#include "glyphwindow/tools/envelopetool.h"
+#include "glyphwindow/tools/transformtool.h"
 
 namespace {
 

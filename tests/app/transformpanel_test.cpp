@@ -11,11 +11,11 @@
 
 #include <cmath>
 
-#include "app/docwindows.h"
+#include "ui/docwindows.h"
 #include "app/fmain_layers.h"
 #include "app/fmaincmds.h"
-#include "app/miniframe.h"
-#include "app/msgdlg.h"
+#include "ui/miniframe.h"
+#include "ui/msgdlg.h"
 #include "app/transformpanel.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"

@@ -29,7 +29,7 @@
 
 #include "app/application.h"
 #include "app/fmain.h"
-#include "app/previewctrl.h"
+#include "ui/previewctrl.h"
 #include "app/test_app.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/glyphgendlg.h"

@@ -19,7 +19,7 @@
 
 #include "app/application.h"
 #include "app/fmain.h"
-#include "app/msgdlg.h"
+#include "ui/msgdlg.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

@@ -24,9 +24,9 @@
 #include <tuple>
 
 #include "app/application.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fmain.h"
-#include "app/printchart.h"
+#include "ui/printchart.h"
 #include "app/test_app.h"
 #include "dialogs/notedlg.h"
 #include "dialogs/printmodedlg.h"

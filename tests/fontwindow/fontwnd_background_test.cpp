@@ -21,9 +21,9 @@
 #include <string>
 
 #include "app/application.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/fmain.h"
-#include "app/storagemanager.h"
+#include "ui/storagemanager.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <functional>
 
-#include "app/commandids.h"
-#include "app/progress.h"
+#include "ui/commandids.h"
+#include "ui/progress.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
 #include "model/font_fixture.h"

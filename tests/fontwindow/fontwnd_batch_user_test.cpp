@@ -11,9 +11,9 @@
 
 #include <cmath>
 
-#include "app/commandids.h"
-#include "app/controls.h"
-#include "app/msgdlg.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/msgdlg.h"
 #include "dialogs/pastespecialdlg.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/undostore.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
 #include "model/font_fixture.h"

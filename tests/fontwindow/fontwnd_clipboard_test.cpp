@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "app/application.h"
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/outputbar.h"
 #include "app/fmain.h"
-#include "app/msgdlg.h"
+#include "ui/msgdlg.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

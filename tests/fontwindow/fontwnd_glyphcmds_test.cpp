@@ -11,8 +11,8 @@
 
 #include <cstring>
 
-#include "app/commandids.h"
-#include "app/smalldlgs.h"
+#include "ui/commandids.h"
+#include "ui/smalldlgs.h"
 #include "dialogs/reencodedlg.h"
 #include "fontwindow/batch_fixture.h"
 #include "formats/native/templatepictures.h"

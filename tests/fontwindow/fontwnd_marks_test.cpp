@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
-#include "app/msgdlg.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
 #include "dialogs/saveencodingdlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
-#include "app/controls.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
 #include "dialogs/saveencodingdlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
 #include "model/font_fixture.h"

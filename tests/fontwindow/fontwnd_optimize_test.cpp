@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/options.h"
 #include "model/undostore.h"

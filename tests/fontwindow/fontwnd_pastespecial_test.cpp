@@ -5,7 +5,7 @@
 // rows and its kept mask.
 #include <QListWidget>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "dialogs/pastespecialdlg.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/clipboard.h"

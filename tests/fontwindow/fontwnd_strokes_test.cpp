@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/font_fixture.h"

@@ -20,10 +20,10 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/commandids.h"
-#include "app/docwindows.h"
+#include "ui/commandids.h"
+#include "ui/docwindows.h"
 #include "app/fmain.h"
-#include "app/panelstate.h"
+#include "ui/panelstate.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "formats/native/fileops/fontlist.h"

@@ -25,8 +25,8 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/commandids.h"
-#include "app/controls.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
 #include "app/fmain.h"
 #include "app/test_app.h"
 #include "dialogs/fontfiledlg.h"

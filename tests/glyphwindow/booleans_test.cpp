@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "model/undostore.h"
 #include "platform/qt/commands.h"

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "app/dragwnd.h"
+#include "ui/dragwnd.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/fgedit.h"

@@ -9,15 +9,15 @@
 #include <QImage>
 #include <QWheelEvent>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "dialogs/notedlg.h"
 #include "glyphwindow/placeedit.h"
 #include "model/guides.h"
 #include "platform/qt/sysclipboard_qt.h"
 #include "platform/sysclipboard.h"
 #include "tests/glyphwindow/view_fixture.h"
-#include "tools/edittool.h"
-#include "tools/handtool.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/handtool.h"
 
 namespace {
 

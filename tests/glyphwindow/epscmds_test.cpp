@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "formats/postscript/eps.h"
 #include "model/contour.h"

@@ -14,9 +14,9 @@
 #include <set>
 #include <cmath>
 
-#include "app/commandids.h"
-#include "app/msgdlg.h"
-#include "app/strings.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
+#include "ui/strings.h"
 #include "app/test_app.h"
 #include "model/weightvector.h"
 #include "glyphwindow/dialogbar.h"
@@ -29,7 +29,7 @@
 #include "platform/qt/dialog_units.h"
 #include "render/qt/paint_resources.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "tools/handtool.h"
+#include "glyphwindow/tools/handtool.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/rulers.h"
@@ -14,7 +14,7 @@
 #include "model/undostore.h"
 #include "platform/qt/dialog_units.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "tools/handtool.h"
+#include "glyphwindow/tools/handtool.h"
 
 namespace {
 

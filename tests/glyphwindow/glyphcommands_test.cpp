@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/notedlg.h"

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "app/commandids.h"
-#include "app/printchart.h"
+#include "ui/commandids.h"
+#include "ui/printchart.h"
 #include "app/test_app.h"
 #include "dialogs/notedlg.h"
 #include "glyphwindow/bytelist.h"

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/printchart.h"
+#include "ui/printchart.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/glyphsbar.h"

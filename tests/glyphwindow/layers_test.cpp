@@ -15,9 +15,9 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include "app/commandids.h"
-#include "app/msgdlg.h"
-#include "app/storagemanager.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
+#include "ui/storagemanager.h"
 #include "formats/tracer.h"
 #include "glyphwindow/viewinput.h"
 #include "model/options.h"
@@ -750,7 +750,7 @@ TEST_F(GlyphLayers, OpenAndSaveBackgroundThroughTheFileDialogs) {
 #include "app/editlayers.h"
 #include "app/fmain_layers.h"
 #include "app/fmaincmds.h"
-#include "app/ownerdrawn.h"
+#include "ui/ownerdrawn.h"
 #include "app/transformpanel.h"
 #include "platform/qt/profile_qt.h"
 

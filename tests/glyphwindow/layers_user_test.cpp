@@ -13,9 +13,9 @@
 
 #include "app/editlayers.h"
 #include "app/fmaincmds.h"
-#include "app/msgdlg.h"
+#include "ui/msgdlg.h"
 #include "app/fmain_layers.h"
-#include "app/ownerdrawn.h"
+#include "ui/ownerdrawn.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "model/options.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "model/glyphhints.h"
 #include "model/options.h"

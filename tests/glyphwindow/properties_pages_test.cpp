@@ -18,7 +18,7 @@
 #include "platform/profile.h"
 #include "tests/glyphwindow/properties_fixture.h"
 #include "tests/support/system_files.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace {
 

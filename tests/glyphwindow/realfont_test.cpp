@@ -11,8 +11,8 @@
 #include "formats/native/fileops/fontlist.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "tests/support/system_files.h"
-#include "tools/edittool.h"
-#include "tools/handtool.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/handtool.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "glyphwindow/rulers.h"
 #include "glyphwindow/viewinput.h"

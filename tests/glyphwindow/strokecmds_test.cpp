@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "dialogs/strokedlgs.h"
 #include "model/options.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commandids.h"
+#include "ui/commandids.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/vettoscandlg.h"
 #include "fontwindow/fontchart.h"
@@ -23,7 +23,7 @@
 #include "platform/qt/dialog_units.h"
 #include "platform/sysclipboard.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "tools/edittool.h"
+#include "glyphwindow/tools/edittool.h"
 
 namespace {
 

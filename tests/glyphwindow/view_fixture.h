@@ -25,7 +25,7 @@
 #include "render/grayraster.h"
 #include "render/qt/paint_resources.h"
 #include "tests/model/font_fixture.h"
-#include "tools/tool.h"
+#include "glyphwindow/tools/tool.h"
 
 namespace viewtest {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "actions/classsettings.h"
-#include "app/progress.h"
+#include "ui/progress.h"
 #include "app/test_app.h"
 #include "metrics/autogen.h"
 #include "model/font.h"

@@ -248,9 +248,9 @@ TEST(Codepage, ShippedCodepagesFollowTheirCodecs) {
 
 TEST(Codepage, ShippedFilesMatchTheirGenerator) {
   auto r = oracle::Run(
-      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_codepages.py", "--check"});
+      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/scripts/gen/make_codepages.py", "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
-  r = oracle::Run({sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_uranges.py",
+  r = oracle::Run({sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/scripts/gen/make_uranges.py",
                    "--blocks", sysfiles::kUnicodeBlocks, "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
 
@@ -266,7 +266,7 @@ TEST(Codepage, ShippedFilesMatchTheirGenerator) {
     const std::string path = dir.File("Blocks.txt");
     EXPECT_TRUE(oracle::WriteFile(path, text));
     std::vector<std::string> args = {sysfiles::kPython,
-                                     std::string(KORVANE_SOURCE_DIR) + "/tools/make_uranges.py",
+                                     std::string(KORVANE_SOURCE_DIR) + "/scripts/gen/make_uranges.py",
                                      "--blocks", path, "--check"};
     if (!shipped.empty()) {
       args.push_back("--out");

@@ -337,13 +337,13 @@ TEST(Encoding, ShippedFilesMatchTheirGenerator) {
   // Regenerates the encoding files from fontTools and Ghostscript's vectors
   // and compares them with the committed ones.
   auto r = oracle::Run(
-      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_encodings.py", "--check"});
+      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/scripts/gen/make_encodings.py", "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
 
   // Newer Ghostscript vectors (here: the same names with a line of comment
   // added) leave the shipped files right for what they hold; a vector that
   // names a code otherwise, or a shipped file edited by hand, is still found.
-  const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tools/make_encodings.py";
+  const std::string script = std::string(KORVANE_SOURCE_DIR) + "/scripts/gen/make_encodings.py";
   oracle::TEMPDIR gs;
   std::string symbol;
   for (const char* name : {"gs_il1_e.ps", "gs_sym_e.ps", "gs_dbt_e.ps"}) {

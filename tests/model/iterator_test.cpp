@@ -304,7 +304,7 @@ TEST(BreakIterator, RecordsTheIndexesOfMarkedEnds) {
 
 // ---------------------------------------------------------------------------
 // Real fonts: outlines built node by node from the font's points walk as the
-// segments fontTools' RecordingPen draws (tools/fixtures/contour_walk.py).
+// segments fontTools' RecordingPen draws (tests/fixtures/contour_walk.py).
 
 namespace {
 

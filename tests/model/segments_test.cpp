@@ -1,5 +1,5 @@
 // Geometry of the segment records, checked against fontTools' bezierTools
-// (tools/fixtures/segment_oracle.py) and against the flattening and hit-test
+// (tests/fixtures/segment_oracle.py) and against the flattening and hit-test
 // rules on tables of cases.
 #include "model/segments.h"
 

@@ -363,7 +363,7 @@ TEST(TagTable, RecordsOfThreeQuotedFields) {
 TEST(TagTable, ShippedFileIsTheGeneratorsOutput) {
   std::string out;
   const int rc = ttftest::RunProgram(
-      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/tools/make_tags.py", "--check"}, &out);
+      {sysfiles::kPython, std::string(KORVANE_SOURCE_DIR) + "/scripts/gen/make_tags.py", "--check"}, &out);
   EXPECT_EQ(rc, 0) << out;
 }
 

@@ -1,5 +1,5 @@
 // Real font outlines for the outline algorithm tests: glyphs dumped by
-// tools/fixtures/curve_check.py (fontTools) and read into CONTOURs, and the
+// tests/fixtures/curve_check.py (fontTools) and read into CONTOURs, and the
 // independent checks of that script.
 #pragma once
 
@@ -34,7 +34,7 @@ inline std::string BuildDir() { return KORVANE_BUILD_DIR; }
 
 inline const char* kPython = sysfiles::kPython;
 
-inline std::string Script() { return std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/curve_check.py"; }
+inline std::string Script() { return std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/curve_check.py"; }
 
 // Runs the script with the arguments (separated by spaces; paths without
 // spaces, all ours) and returns its standard output; fails the test when it

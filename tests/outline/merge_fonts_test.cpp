@@ -5,7 +5,7 @@
 // whose second master is 8 % larger. The results go to the overlap
 // oracle (python3-booleanoperations' union, refereed by pyclipper; shapely
 // for simple, separate, consistently wound contours), and the glyphs that
-// tools/fixtures/merge_check.py finds free of overlaps must come back
+// tests/fixtures/merge_check.py finds free of overlaps must come back
 // exactly as they were (those where two lines run on in one direction come
 // back with one line there, as the exact comparison gives).
 #include <gtest/gtest.h>
@@ -116,7 +116,7 @@ TEST(MergeContours, EveryGlyphOfNimbusRomanAgainstTheUnion) {
   for (const auto& [path, wrongWound] : {std::pair<std::string, int>{onePath, 0}, {twoPath, 1}}) {
     SCOPED_TRACE(path);
     const testproc::RESULT r =
-        testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/overlap_oracle.py", path});
+        testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/overlap_oracle.py", path});
     ASSERT_EQ(r.status, 0) << r.out;
     std::printf("%s", r.out.c_str());
     auto kv = Summary(r.out);
@@ -130,7 +130,7 @@ TEST(MergeContours, EveryGlyphOfNimbusRomanAgainstTheUnion) {
 
   // Every glyph without overlaps comes back exactly.
   const testproc::RESULT c =
-      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/merge_check.py", plainPath});
+      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/merge_check.py", plainPath});
   ASSERT_EQ(c.status, 0) << c.out;
   int clean = 0;
   std::istringstream in(c.out);

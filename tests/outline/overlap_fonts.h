@@ -84,7 +84,7 @@ struct RECORDS {
 // Runs the oracle over the records written to path and checks its measures.
 inline void CheckRecords(const std::string& path) {
   const testproc::RESULT r =
-      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/overlap_oracle.py", path});
+      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/overlap_oracle.py", path});
   ASSERT_EQ(r.status, 0) << r.out;
   std::printf("%s", r.out.c_str());
   std::map<std::string, std::string> kv;

@@ -184,7 +184,7 @@ TEST(Parallel, GlyphsOffsetByTwenty) {
     }
   }
   const testproc::RESULT r = testproc::Python(
-      {std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/stroke_check.py", "offsetcheck", file, "20"});
+      {std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/stroke_check.py", "offsetcheck", file, "20"});
   ASSERT_EQ(r.status, 0);
   std::printf("%s", r.out.c_str());
   std::istringstream in(r.out);

@@ -120,7 +120,7 @@ TEST(PointFit, SplitRunJoinsSmoothly) {
 // with the pen tool's tolerance 30, then every sampled point measured
 // against its fitted chain by fontTools' cubic parameters.
 TEST(PointFit, GlyphRunsStayWithinTolerance) {
-  const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/stroke_check.py";
+  const std::string script = std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/stroke_check.py";
   const std::string font = "/usr/share/fonts/type1/urw-base35/NimbusSans-Regular.t1";
   const testproc::RESULT runs = testproc::Python({script, "runs", font});
   ASSERT_EQ(runs.status, 0);

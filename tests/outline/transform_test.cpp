@@ -1,6 +1,6 @@
 // Point transforms, selection transforms and whole-glyph transforms.
 // Real glyphs are checked against fontTools' TransformPen
-// (tools/fixtures/transform_oracle.py).
+// (tests/fixtures/transform_oracle.py).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -190,7 +190,7 @@ int Compare(const OracleGlyph& g, const Expect& e, const CONTOUR& c, int m, int 
 
 TEST(TransformOracle, WholeGlyphAndSelectionMatchTransformPen) {
   const auto glyphs = LoadOracle();
-  ASSERT_GE(glyphs.size(), 80u) << "fixture missing: run tools/fixtures/transform_oracle.py";
+  ASSERT_GE(glyphs.size(), 80u) << "fixture missing: run tests/fixtures/transform_oracle.py";
   int checked = 0, bad = 0;
   for (const OracleGlyph& g : glyphs) {
     for (const Expect& e : g.transforms) {

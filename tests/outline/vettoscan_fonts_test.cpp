@@ -106,7 +106,7 @@ std::vector<ORACLE> Oracle(const std::vector<CURVEDATA>& curves, const std::stri
     }
   }
   const testproc::RESULT r =
-      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/vettoscan_check.py", file});
+      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/vettoscan_check.py", file});
   EXPECT_EQ(r.status, 0);
   std::vector<ORACLE> out(curves.size());
   std::istringstream in(r.out);

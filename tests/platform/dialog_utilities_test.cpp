@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/strings.h"
+#include "ui/strings.h"
 #include "platform/clipboard_formats.h"
 #include "platform/codelist.h"
 #include "platform/ddx.h"

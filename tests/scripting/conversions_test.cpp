@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "scripting/app/conversions.h"
+#include "scripting/values/conversions.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "tests/scripting/support/interpreter_fixture.h"

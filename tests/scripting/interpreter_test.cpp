@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scripting/app/optionsobject.h"
+#include "scripting/values/optionsobject.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "app/msgdlg.h"
+#include "ui/msgdlg.h"
 #include "platform/folders.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"

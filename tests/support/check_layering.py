@@ -7,8 +7,8 @@ The layers, lowest first:
   model                       the font data model
   outline, hinting, opentype  operations on the model (not on each other)
   formats                     reading and writing font files
-  render, converter, actions, primitives
-  window code                 app, fontwindow, glyphwindow, tools, metrics,
+  render, converter, actions, plugins
+  window code                 ui, app, fontwindow, glyphwindow, metrics,
                               dialogs, scripting and every qt/ or ui/ folder
 
 A file of a layer may include headers of its own folder and of any lower
@@ -28,9 +28,9 @@ LAYERS = [
     ["model"],
     ["outline", "hinting", "opentype"],
     ["formats"],
-    ["render", "converter", "actions", "primitives"],
+    ["render", "converter", "actions", "plugins"],
 ]
-WINDOW_FOLDERS = ["app", "fontwindow", "glyphwindow", "tools", "metrics", "dialogs", "scripting"]
+WINDOW_FOLDERS = ["ui", "app", "fontwindow", "glyphwindow", "metrics", "dialogs", "scripting"]
 WINDOW = len(LAYERS)
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
 

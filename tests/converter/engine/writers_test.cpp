@@ -145,7 +145,7 @@ TEST_F(WritersTest, PCType1OfDejaVuSans) {
   // Every glyph point by point: the source's pieces raised to cubics and
   // scaled, the Type 1 pieces decoded, both by fontTools' pens.
   const auto points = testproc::Python(
-      {std::string(KORVANE_SOURCE_DIR) + "/tools/fixtures/type1_points_check.py", out,
+      {std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/type1_points_check.py", out,
        sysfiles::kDejaVuSans});
   EXPECT_EQ(points.out, "glyphs " + std::to_string(glyphs) + " bad 0 \n") << points.out;
   const auto afm = oracle::Python(

@@ -17,7 +17,7 @@ namespace {
 const std::string kTemplate = std::string(KORVANE_SOURCE_DIR) + "/data/dummy.bin";
 
 TEST(TemplateMacFile, IsWhatItsGeneratorMakes) {
-  const auto r = oracle::Run({sysfiles::kPython, KORVANE_SOURCE_DIR "/tools/make_dummy_bin.py", "--check"});
+  const auto r = oracle::Run({sysfiles::kPython, KORVANE_SOURCE_DIR "/scripts/gen/make_dummy_bin.py", "--check"});
   EXPECT_EQ(r.status, 0) << r.out;
 }
 

@@ -1,4 +1,4 @@
-// The QGA reader on the files of tools/fixtures/make_qga.py (tests/data/qga):
+// The QGA reader on the files of tests/fixtures/make_qga.py (tests/data/qga):
 // the sample font read into the model, damaged files refused, truncations
 // and odd values handled.
 #include <dirent.h>

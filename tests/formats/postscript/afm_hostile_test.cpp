@@ -1,5 +1,5 @@
 // A hostile AFM file (tests/data/postscript/hostile/kern_many.afm, made by
-// tools/fixtures/make_hostile_fonts.py): 20,000 kerning pairs of one glyph
+// tests/fixtures/make_hostile_fonts.py): 20,000 kerning pairs of one glyph
 // are read without a search per pair and end as pair-by-pair setting
 // leaves them. Its reading time is in bench/hostile_bench.cpp.
 #include <gtest/gtest.h>

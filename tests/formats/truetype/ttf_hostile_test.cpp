@@ -1,5 +1,5 @@
 // Hostile fonts (tests/data/truetype/hostile, made by
-// tools/fixtures/make_hostile_fonts.py): each is read within its work bound
+// tests/fixtures/make_hostile_fonts.py): each is read within its work bound
 // and the font opens with the damage reported. Their reading time is in
 // bench/hostile_bench.cpp.
 #include <gtest/gtest.h>

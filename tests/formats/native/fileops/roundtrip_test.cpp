@@ -1,5 +1,5 @@
 // Round trips that must lose nothing, on the fixtures of
-// tools/fixtures/make_roundtrip.py (tests/data/roundtrip), each checked with
+// tests/fixtures/make_roundtrip.py (tests/data/roundtrip), each checked with
 // fontTools: fractional CFF steps, overlapping contours of one direction,
 // a visible "carriagereturn", names the TrueType import cleans or makes,
 // and fonts opened from a collection.
