@@ -1,4 +1,5 @@
-// startup_bench FONT: the editor's start with a font on the command line, up
+// startup_bench FONT [--grab PNG]: the editor's start with a font on the
+// command line, up
 // to the main window shown with the font window painted. It starts as the
 // editor's main does, on a settings file of its own in a scratch folder
 // (past the first-start question), and prints one line as soon as the
@@ -6,7 +7,8 @@
 //   shown CPU_SECONDS
 // with the processor time (user + system, every thread) spent so far; the
 // caller (compare.py) times the wall clock from the start of the process
-// to that line. Exit status 0 when the window showed, 1 otherwise.
+// to that line. --grab then saves a picture of the main window, to look at
+// what was timed. Exit status 0 when the window showed, 1 otherwise.
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "app/application.h"
@@ -41,8 +44,9 @@ double ProcessorSeconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: startup_bench FONT\n");
+  const bool grab = argc == 4 && std::strcmp(argv[2], "--grab") == 0;
+  if (argc != 2 && !grab) {
+    std::fprintf(stderr, "usage: startup_bench FONT [--grab PNG]\n");
     return 1;
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
       if (frame && frame->isVisible() && window && window->chart->picturesMade > 0) {
         std::printf("shown %.6f\n", ProcessorSeconds());
         std::fflush(stdout);
-        rc = 0;
+        rc = grab && !frame->grab().save(QString::fromLocal8Bit(argv[3])) ? 1 : 0;
       } else {
         std::fprintf(stderr, "startup_bench: the font window did not show\n");
       }
