@@ -9,15 +9,11 @@
 
 namespace {
 
-int32 Clamp32(int64 v) { return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); }
-int16 Short(int32 v) { return int16(uint16(uint32(v))); }
 int Sign(int64 v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 
 }  // namespace
 
-PRIM_ARC::PRIM_ARC(void* module) : PRIM_COMMON(module) { bitmapId = IDB_PRIM_HANDLES; }
-
-int PRIM_ARC::GetName(char* buffer, int size) { return CopyPrimString(IDS_PRIM_ARC, buffer, size); }
+PRIM_ARC::PRIM_ARC(void* module) : PRIM_COMMON(module, IDS_PRIM_ARC) {}
 
 void PRIM_ARC::Place(const IPOINT* at) {
   if (!at) return;

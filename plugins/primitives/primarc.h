@@ -15,7 +15,6 @@ class PRIM_ARC : public PRIM_COMMON {
 
   explicit PRIM_ARC(void* module);
 
-  int GetName(char* buffer, int size) override;
   void Place(const IPOINT* at) override;
   void Draw(PRIM_DC* dc) override;
   void BuildContour() override;
@@ -24,7 +23,6 @@ class PRIM_ARC : public PRIM_COMMON {
   // point is placed again, so the box of the two points is a square.
   void MovePoint(int index, const IPOINT* position, int flags) override;
   int EditProperties(QWidget* parent) override;
-  int HasProperties() override { return 1; }
 
   int32 width = 400;   // point 1 x - point 0 x
   int32 height = 400;  // point 1 y - point 0 y

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <new>
 
-PRIM_COMMON::PRIM_COMMON(void* module) : PRIM_BASE(module) {
+#include "plugins/primitives/primstrings.h"
+
+PRIM_COMMON::PRIM_COMMON(void* module, uint32 nameId) : PRIM_BASE(module), nameId_(nameId) {
+  bitmapId = IDB_PRIM_HANDLES;
   outline.Init(1);
 }
+
+int PRIM_COMMON::GetName(char* buffer, int size) { return CopyPrimString(nameId_, buffer, size); }
 
 PRIM_COMMON::~PRIM_COMMON() { DeleteGdiObjects(); }
 

@@ -14,8 +14,13 @@ class PRIM_COMMON : public PRIM_BASE {
   static constexpr uint32 kPenColour = 0xC00000;
   static constexpr int kPenWidth = 0;
 
-  explicit PRIM_COMMON(void* module);
+  // nameId: the primitive's name among the plug-in's strings.
+  PRIM_COMMON(void* module, uint32 nameId);
   ~PRIM_COMMON() override;
+
+  int GetName(char* buffer, int size) override;
+  // Both primitives have a properties dialog.
+  int HasProperties() override { return 1; }
 
   int CreateGdiObjects() override;
   // One handle per control point, centred on its pixel: the cross for point
@@ -30,6 +35,10 @@ class PRIM_COMMON : public PRIM_BASE {
   // The pen, the hollow brush and the copy-pen mix every shape draws with;
   // false (nothing selected) before CreateGdiObjects.
   bool SelectDrawing(PRIM_DC* dc) const;
+  // Glyph-unit sums kept within 32 bits, and a coordinate as an outline
+  // stores it (its low 16 bits).
+  static int32 Clamp32(int64 v) { return int32(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); }
+  static int16 Short(int32 v) { return int16(uint16(uint32(v))); }
   // The control point's pixel position.
   IPOINT ScreenPoint(int index) { const IPOINT p = GetPoint(index); return view.ToScreen(p.x, p.y); }
 
@@ -40,4 +49,5 @@ class PRIM_COMMON : public PRIM_BASE {
     PRIM_BITMAP bitmap;
   };
   RESOURCES* Resources() const { return static_cast<RESOURCES*>(drawResources); }
+  uint32 nameId_;
 };

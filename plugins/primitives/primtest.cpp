@@ -7,21 +7,7 @@
 #include "plugins/primitives/primstrings.h"
 #include "plugins/primitives/qt/propertiesdlg.h"
 
-namespace {
-
-// A whole number of glyph units kept within 32 bits.
-int32 Clamp32(int64 v) { return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); }
-
-void AppendNode(CONTOUR* outline, uint16 header, int32 x, int32 y) {
-  NODE* node = outline->AppendBlankNode(header);
-  if (node) node->Point(0, 0, 1) = SPOINT(int16(uint16(uint32(x))), int16(uint16(uint32(y))));
-}
-
-}  // namespace
-
-PRIM_TEST::PRIM_TEST(void* module) : PRIM_COMMON(module) { bitmapId = IDB_PRIM_HANDLES; }
-
-int PRIM_TEST::GetName(char* buffer, int size) { return CopyPrimString(IDS_PRIM_GRID, buffer, size); }
+PRIM_TEST::PRIM_TEST(void* module) : PRIM_COMMON(module, IDS_PRIM_GRID) {}
 
 void PRIM_TEST::Place(const IPOINT* at) {
   if (!at) return;
@@ -61,11 +47,14 @@ void PRIM_TEST::Draw(PRIM_DC* dc) {
 
 void PRIM_TEST::BuildContour() {
   outline.Clear();
+  auto node = [this](uint16 header, int32 x, int32 y) {
+    if (NODE* n = outline.AppendBlankNode(header)) n->Point(0, 0, 1) = SPOINT(Short(x), Short(y));
+  };
   ForEachCell([&](int32 x0, int32 y0, int32 x1, int32 y1) {
-    AppendNode(&outline, nMOVE, x0, y0);
-    AppendNode(&outline, nLINE, x1, y0);
-    AppendNode(&outline, nLINE, x1, y1);
-    AppendNode(&outline, nLINE, x0, y1);
+    node(nMOVE, x0, y0);
+    node(nLINE, x1, y0);
+    node(nLINE, x1, y1);
+    node(nLINE, x0, y1);
   });
 }
 

@@ -14,7 +14,6 @@ class PRIM_TEST : public PRIM_COMMON {
 
   explicit PRIM_TEST(void* module);
 
-  int GetName(char* buffer, int size) override;
   void Place(const IPOINT* at) override;
   void Draw(PRIM_DC* dc) override;
   void BuildContour() override;
@@ -23,7 +22,6 @@ class PRIM_TEST : public PRIM_COMMON {
   // the grid is placed again round its centre.
   void MovePoint(int index, const IPOINT* position, int flags) override;
   int EditProperties(QWidget* parent) override;
-  int HasProperties() override { return 1; }
 
   int32 halfWidth = 200;
   int32 halfHeight = 200;

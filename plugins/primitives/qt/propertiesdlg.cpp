@@ -20,12 +20,16 @@ constexpr int kOk = 1, kCancel = 2;
 // on OK, which a refused field keeps open.
 class CPrimDialog : public QDialog {
  public:
-  CPrimDialog(int templateId, QWidget* parent) : QDialog(parent) {
+  // The fields' grid, which the dialog fills, over OK and Cancel.
+  CPrimDialog(int templateId, QWidget* parent) : QDialog(parent), fields_(new QGridLayout) {
     setObjectName(QStringLiteral("dlg%1").arg(templateId));
     setWindowTitle(QStringLiteral("Primitive Properties"));
     // The refusals speak with the plug-in's own texts.
     SetDataExchangeTexts({[](uint32 id) { return std::string(PrimString(id)); },
                           [] { return std::string(PrimCaption()); }});
+    auto* box = new QVBoxLayout(this);
+    box->addLayout(fields_);
+    AddButtons(box);
   }
   // IDOK or IDCANCEL.
   int DoModal() {
@@ -36,14 +40,19 @@ class CPrimDialog : public QDialog {
  protected:
   virtual void DoDataExchange(CDataExchange* dx) = 0;
 
-  QLineEdit* AddEdit(QGridLayout* grid, int row, int column, const char* label, int id) {
-    if (label) grid->addWidget(new QLabel(QString::fromUtf8(label), this), row, column);
+  // A labelled edit at a row and column of the fields' grid.
+  void AddEdit(int row, int column, const char* label, int id) {
+    fields_->addWidget(new QLabel(QString::fromUtf8(label), this), row, column);
     auto* edit = new QLineEdit(this);
     SetControlId(edit, id);
-    grid->addWidget(edit, row, column + 1);
-    return edit;
+    fields_->addWidget(edit, row, column + 1);
   }
-  // OK and Cancel under the fields.
+  QGridLayout* Fields() const { return fields_; }
+  void accept() override {
+    if (UpdateData(true)) QDialog::accept();
+  }
+
+ private:
   void AddButtons(QVBoxLayout* box) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -58,11 +67,6 @@ class CPrimDialog : public QDialog {
     connect(ok, &QPushButton::clicked, this, [this] { accept(); });
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
   }
-  void accept() override {
-    if (UpdateData(true)) QDialog::accept();
-  }
-
- private:
   bool UpdateData(bool save) {
     CDataExchange dx{this, save};
     try {
@@ -72,22 +76,19 @@ class CPrimDialog : public QDialog {
     }
     return true;
   }
+  QGridLayout* fields_;
 };
 
 class CPropertiesDlg : public CPrimDialog {
  public:
   CPropertiesDlg(QWidget* parent, GRID_PROPERTIES* values)
       : CPrimDialog(IDD_PRIM_GRID, parent), values_(values) {
-    auto* box = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    AddEdit(grid, 0, 0, "Width:", IDC_PRIM_WIDTH);
-    AddEdit(grid, 0, 2, "Height:", IDC_PRIM_HEIGHT);
-    AddEdit(grid, 1, 0, "Number of cells:", IDC_PRIM_COLUMNS);
-    AddEdit(grid, 1, 2, "x", IDC_PRIM_ROWS);
-    AddEdit(grid, 2, 0, "Border:", IDC_PRIM_GAPX);
-    AddEdit(grid, 2, 2, "x", IDC_PRIM_GAPY);
-    box->addLayout(grid);
-    AddButtons(box);
+    AddEdit(0, 0, "Width:", IDC_PRIM_WIDTH);
+    AddEdit(0, 2, "Height:", IDC_PRIM_HEIGHT);
+    AddEdit(1, 0, "Number of cells:", IDC_PRIM_COLUMNS);
+    AddEdit(1, 2, "x", IDC_PRIM_ROWS);
+    AddEdit(2, 0, "Border:", IDC_PRIM_GAPX);
+    AddEdit(2, 2, "x", IDC_PRIM_GAPY);
   }
 
  protected:
@@ -108,15 +109,11 @@ class CPropertiesArcDlg : public CPrimDialog {
  public:
   CPropertiesArcDlg(QWidget* parent, ARC_PROPERTIES* values)
       : CPrimDialog(IDD_PRIM_ARC, parent), values_(values) {
-    auto* box = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    AddEdit(grid, 0, 0, "Width:", IDC_PRIM_WIDTH);
-    AddEdit(grid, 1, 0, "Height:", IDC_PRIM_HEIGHT);
+    AddEdit(0, 0, "Width:", IDC_PRIM_WIDTH);
+    AddEdit(1, 0, "Height:", IDC_PRIM_HEIGHT);
     auto* closed = new QCheckBox(QStringLiteral("Closed arc"), this);
     SetControlId(closed, IDC_PRIM_CLOSED);
-    grid->addWidget(closed, 2, 0, 1, 2);
-    box->addLayout(grid);
-    AddButtons(box);
+    Fields()->addWidget(closed, 2, 0, 1, 2);
   }
 
  protected:
