@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "ui/printchart.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -73,11 +74,17 @@ QString XmlEscape(QString s) {
 
 CKorvaneApp* KorvaneApp() { return g_app; }
 
-CKorvaneApp::CKorvaneApp() { g_app = this; }
+CKorvaneApp::CKorvaneApp() {
+  g_app = this;
+  CPrintChart::SetPrinterStore(&defaultPrinter);
+}
 
 CKorvaneApp::~CKorvaneApp() {
   if (qApp) qApp->removeEventFilter(this);
-  if (g_app == this) g_app = nullptr;
+  if (g_app == this) {
+    g_app = nullptr;
+    CPrintChart::SetPrinterStore(nullptr);
+  }
 }
 
 QString CKorvaneApp::ApplicationName() {

@@ -11,6 +11,7 @@
 #include "ui/msgdlg.h"
 #include "ui/previewctrl.h"
 #include "ui/progress.h"
+#include "ui/hooks.h"
 #include "model/font.h"
 #include "platform/qt/messaging.h"
 
@@ -326,7 +327,7 @@ void CBlendFontsDlg::OnOK() {
 }
 
 void RegisterBlendFontsDialog() {
-  CMainCommands::DialogRunners().blendFonts = [](QWidget* parent) {
+  Hooks().main.blendFonts = [](QWidget* parent) {
     CBlendFontsDlg dlg(parent);
     return dlg.DoModal() == IDOK ? 1 : 0;
   };

@@ -14,7 +14,7 @@
 
 #include "app/collectlist.h"
 #include "ui/dragwnd.h"
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "ui/toolbarids.h"
 
 class FONT;

@@ -10,7 +10,7 @@
 
 #include "app/collectlist.h"
 #include "ui/menuids.h"
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "ui/toolbarids.h"
 
 class CClassDlg;

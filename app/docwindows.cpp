@@ -3,6 +3,7 @@
 // of its font, the main frame's side of activation (current font, status
 // panes), the Properties panel's pages and Font Info.
 #include "ui/docwindows.h"
+#include "ui/hooks.h"
 #include "ui/commandids.h"
 #include "app/panelhub.h"
 
@@ -151,11 +152,6 @@ PropertyPanelFactory& PanelFactory() {
   return f;
 }
 
-FontInfoRunner& InfoRunner() {
-  static FontInfoRunner r;
-  return r;
-}
-
 // One glyph of the metrics text by the font's display mode.
 void AppendGlyph(QString* out, const FONT* font, int32 cell, const GLYPH* glyph) {
   if (!glyph) return;
@@ -210,8 +206,6 @@ DocumentFactory& FindDocumentFactory(int kind) { return Factories()[kind]; }
 
 void SetPropertyPanelFactory(PropertyPanelFactory factory) { PanelFactory() = std::move(factory); }
 PropertyPanelFactory& FindPropertyPanelFactory() { return PanelFactory(); }
-void SetFontInfoRunner(FontInfoRunner runner) { InfoRunner() = std::move(runner); }
-FontInfoRunner& FindFontInfoRunner() { return InfoRunner(); }
 
 QString MetricsTextOfCells(const FONT* font, const int32* cells, int count) {
   QString text;
@@ -604,7 +598,7 @@ MsgResult FMAIN::OnProperties(int s, LParam viewParam) {
 void FMAIN::FontInfo(int index) {
   const int i = index < 0 ? g_fontList.current : index;
   FONT* font = g_fontList.GetFont(i);
-  FontInfoRunner& run = FindFontInfoRunner();
+  const auto& run = Hooks().main.fontInfo;
   if (!font || !run) return;
   if (run(this, font) != 2) font->modified = 1;
   win::SendMessage(this, UM_GLYPHSETCHANGED, WParam(i), 0);

@@ -17,7 +17,7 @@
 #include "app/fmaincmds.h"
 #include "app/primregistry.h"
 #include "app/outputbar.h"
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "ui/progress.h"
 #include "ui/splash.h"
 #include "ui/storagemanager.h"
@@ -47,8 +47,6 @@
 #include "render/qt/paint_resources.h"
 
 namespace {
-
-QPointer<FMAIN> g_mainFrame;
 
 // The common controls' mapped loading: the picture's black, greys and white
 // become the button colours of the system.
@@ -124,7 +122,7 @@ int MeasureAutospacing(GLYPH* glyph, int start, double density, int master,
 
 }  // namespace
 
-FMAIN* MainFrame() { return g_mainFrame.data(); }
+FMAIN* MainFrame() { return static_cast<FMAIN*>(EditorFrame()); }
 
 FMAIN::FMAIN() {
   // 1. Members; the document area.
@@ -210,7 +208,7 @@ FMAIN::FMAIN() {
 
   // The window (from resource 128): title and icon.
   setWindowTitle(QString::fromStdString(LoadResString(IDS_APP_TITLE)));
-  g_mainFrame = this;
+  SetEditorFrame(this);
   SetMainWindow(this);
   CommandRegistry::Instance().SetRoute([this] {
     std::vector<CommandTarget*> route;

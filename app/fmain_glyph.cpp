@@ -10,6 +10,7 @@
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
 #include "ui/msgdlg.h"
+#include "ui/hooks.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/glyphgendlg.h"
 #include "dialogs/renameglyphdlg.h"
@@ -300,7 +301,7 @@ int CMainCommands::ApplyGenerateGlyphs(const GenerateGlyphsAnswer& answer) {
 // ---- Options, assistants, Transform Range ----
 
 void CMainCommands::Options(int page) {
-  auto& run = DialogRunners().options;
+  auto& run = Hooks().main.options;
   if (!run) return;
   win::SendMessage(frame_, UM_MODAL, 1, 0);
   if (run(frame_, page) == 1) {
@@ -320,7 +321,7 @@ void CMainCommands::Options(int page) {
 }
 
 void CMainCommands::KerningAssistance() {
-  auto& run = DialogRunners().kerningAssistance;
+  auto& run = Hooks().main.kerningAssistance;
   if (!run) return;
   FONT* font = CurrentFont();
   const int index = g_fontList.current;
@@ -329,7 +330,7 @@ void CMainCommands::KerningAssistance() {
 }
 
 void CMainCommands::MetricsAssistance() {
-  auto& run = DialogRunners().metricsAssistance;
+  auto& run = Hooks().main.metricsAssistance;
   FONT* font = CurrentFont();
   if (!run || !font || !frame_->ActiveDocument()) return;
   const int index = g_fontList.current;
@@ -338,7 +339,7 @@ void CMainCommands::MetricsAssistance() {
 }
 
 void CMainCommands::TransformRange() {
-  auto& run = DialogRunners().transformRange;
+  auto& run = Hooks().main.transformRange;
   if (!run) return;
   FONT* font = CurrentFont();
   const int index = g_fontList.current;

@@ -10,6 +10,7 @@
 #include "app/fontsdlg.h"
 #include "ui/msgdlg.h"
 #include "ui/progress.h"
+#include "ui/hooks.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/designspace.h"
 #include "model/font.h"
@@ -43,7 +44,7 @@ void CMainCommands::RunDesignChange(const std::function<void()>& change) {
 
 void CMainCommands::ModifyAxisNames() {
   FONT* font = CurrentFont();
-  auto& run = DialogRunners().modifyAxisNames;
+  auto& run = Hooks().main.modifyAxisNames;
   if (!font || !run) return;
   auto copy = std::make_unique<MM_DESIGN>();
   if (font->axis) copy->Assign(*font->axis);
@@ -59,7 +60,7 @@ void CMainCommands::ModifyAxisNames() {
 
 void CMainCommands::EditAxisGraph() {
   FONT* font = CurrentFont();
-  auto& run = DialogRunners().editAxisGraph;
+  auto& run = Hooks().main.editAxisGraph;
   if (!font || !run) return;
   if (run(frame_, font) == 1) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(g_fontList.current), 0);
   Refresh();
@@ -67,7 +68,7 @@ void CMainCommands::EditAxisGraph() {
 
 void CMainCommands::GenerateInstance() {
   FONT* font = CurrentFont();
-  auto& run = DialogRunners().generateInstance;
+  auto& run = Hooks().main.generateInstance;
   if (!font || !run) return;
   WEIGHTVECTOR weights;
   weights.Init(font->Masters());
@@ -90,15 +91,15 @@ int CMainCommands::ApplyGenerateInstance(const WEIGHTVECTOR& weights) {
 }
 
 void CMainCommands::AssignMask() {
-  auto& run = DialogRunners().assignMask;
+  auto& run = Hooks().main.assignMask;
   if (!run || !CurrentFont()) return;
-  MainDialogRunners::AssignMaskResult result;
+  MainFrameHooks::AssignMaskResult result;
   result.weights.Init(CurrentFont()->Masters());
   if (run(frame_, CurrentFont(), &result) == 1) ApplyAssignMask(result);
   Refresh();
 }
 
-void CMainCommands::ApplyAssignMask(const MainDialogRunners::AssignMaskResult& result) {
+void CMainCommands::ApplyAssignMask(const MainFrameHooks::AssignMaskResult& result) {
   FONT* font = CurrentFont();
   FONT* source = result.sourceFont >= 0 && result.sourceFont < g_fontList.Count()
                      ? g_fontList.GetFont(result.sourceFont)
@@ -111,15 +112,15 @@ void CMainCommands::ApplyAssignMask(const MainDialogRunners::AssignMaskResult& r
 
 void CMainCommands::AssignMaster() {
   FONT* font = CurrentFont();
-  auto& run = DialogRunners().assignMaster;
+  auto& run = Hooks().main.assignMaster;
   if (!run || !font || font->Masters() < 2) return;
-  MainDialogRunners::AssignMasterResult result;
+  MainFrameHooks::AssignMasterResult result;
   result.weights.Init(font->Masters());
   if (run(frame_, font, &result) == 1) ApplyAssignMaster(result);
   Refresh();
 }
 
-int CMainCommands::ApplyAssignMaster(const MainDialogRunners::AssignMasterResult& result) {
+int CMainCommands::ApplyAssignMaster(const MainFrameHooks::AssignMasterResult& result) {
   FONT* font = CurrentFont();
   FONT* source = result.sourceFont >= 0 && result.sourceFont < g_fontList.Count()
                      ? g_fontList.GetFont(result.sourceFont)
@@ -161,7 +162,7 @@ int CMainCommands::ApplyAssignMaster(const MainDialogRunners::AssignMasterResult
 }
 
 void CMainCommands::BlendFonts() {
-  auto& run = DialogRunners().blendFonts;
+  auto& run = Hooks().main.blendFonts;
   if (!run || g_fontList.Count() < 2) return;
   run(frame_);
   Refresh();
@@ -183,9 +184,9 @@ bool AskYesNo(QWidget* parent, const QString& message, const QString& question) 
 
 void CMainCommands::DefineNewAxis() {
   FONT* font = CurrentFont();
-  auto& run = DialogRunners().addAxis;
+  auto& run = Hooks().main.addAxis;
   if (!font || !run) return;
-  MainDialogRunners::AddAxisResult result;
+  MainFrameHooks::AddAxisResult result;
   if (run(frame_, font, &result) == 1) {
     ApplyDefineNewAxis(result);
     return;  // the refresh request came with it
@@ -193,7 +194,7 @@ void CMainCommands::DefineNewAxis() {
   Refresh();
 }
 
-int CMainCommands::ApplyDefineNewAxis(const MainDialogRunners::AddAxisResult& result) {
+int CMainCommands::ApplyDefineNewAxis(const MainFrameHooks::AddAxisResult& result) {
   FONT* font = CurrentFont();
   if (!font) return 0;
   int added = 0;
@@ -246,9 +247,9 @@ int CMainCommands::ApplyDefineNewAxis(const MainDialogRunners::AddAxisResult& re
 
 void CMainCommands::RemoveAxis() {
   FONT* font = CurrentFont();
-  auto& run = DialogRunners().removeAxis;
+  auto& run = Hooks().main.removeAxis;
   if (!font || !run) return;
-  MainDialogRunners::RemoveAxisResult result;
+  MainFrameHooks::RemoveAxisResult result;
   if (run(frame_, font, &result) == 1) {
     ApplyRemoveAxis(result);
     return;
@@ -256,7 +257,7 @@ void CMainCommands::RemoveAxis() {
   Refresh();
 }
 
-int CMainCommands::ApplyRemoveAxis(const MainDialogRunners::RemoveAxisResult& result) {
+int CMainCommands::ApplyRemoveAxis(const MainFrameHooks::RemoveAxisResult& result) {
   FONT* font = CurrentFont();
   int removed = 0;
   if (font && font->axis && result.axis >= 0 && result.axis < font->axis->axisCount) {
@@ -275,7 +276,7 @@ bool CMainCommands::MultipleMasterEnabled(int id, bool* enabled) const {
   FONT* font = CurrentFont();
   const int masters = font ? font->Masters() : 0;
   const int axes = font && font->axis ? font->axis->axisCount : 0;
-  const MainDialogRunners& run = DialogRunners();
+  const MainFrameHooks& run = Hooks().main;
   switch (id) {
     case ID_WINDOW_MASTERS:  // Masters panel
       *enabled = masters_ && ActiveKind() != WINDOWKIND_FONT && masters > 1;

@@ -36,6 +36,7 @@
 #include "ui/progress.h"
 #include "app/resources.h"
 #include "ui/splash.h"
+#include "ui/hooks.h"
 #include "app/transformpanel.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
@@ -86,11 +87,6 @@ bool IsMainCommand(int id) {
 }
 
 }  // namespace
-
-MainDialogRunners& CMainCommands::DialogRunners() {
-  static MainDialogRunners runners;
-  return runners;
-}
 
 CMainCommands::CMainCommands(FMAIN* frame) : frame_(frame) {
   frame_->setAcceptDrops(true);
@@ -297,7 +293,7 @@ bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
     return true;
   }
   FONT* font = CurrentFont();
-  const MainDialogRunners& run = DialogRunners();
+  const MainFrameHooks& run = Hooks().main;
   switch (id) {
     case ID_GLYPH_CHOOSE:
       enabled = frame_->ActiveDocument() && g_fontList.Count() >= 1 && font;

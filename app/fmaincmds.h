@@ -5,9 +5,9 @@
 // the frame handles itself (the 500 ms tick, dropped files, tablet input,
 // system colour changes).
 //
-// Commands whose dialog belongs to a subsystem not built yet run through a
-// dialog runner that the subsystem registers (SetDialogRunners); until it
-// does, the command is disabled. What the command does with the dialog's
+// Commands whose dialog belongs to a subsystem not built yet run through
+// the dialog hook that the subsystem sets (Hooks().main, ui/hooks.h); until
+// it does, the command is disabled. What the command does with the dialog's
 // answer is built here, in the Apply... operations, which tests call with
 // the answer directly.
 //
@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/hooks.h"
 #include "ui/miniframe.h"
 #include "model/weightvector.h"
 #include "platform/messages.h"
@@ -58,59 +59,6 @@ class CAxisPanelLink {
   virtual void Show(bool show) = 0;
 };
 
-// The dialogs of other subsystems: each answers 1 for OK and fills the
-// result; null while the dialog is not built.
-struct MainDialogRunners {
-  // The options sheet; page -1 is the page shown last.
-  std::function<int(QWidget* parent, int page)> options;
-  std::function<int(QWidget* parent, FONT* font)> kerningAssistance;
-  std::function<int(QWidget* parent, FONT* font)> metricsAssistance;
-  // The transformation-program dialog (it applies the program itself).
-  std::function<int(QWidget* parent, FONT* font)> transformRange;
-  std::function<int(QWidget* parent, FONT* font)> editAxisGraph;
-  // Edits the copy of the font's design.
-  std::function<int(QWidget* parent, FONT* font, MM_DESIGN* copy)> modifyAxisNames;
-  // The weights of the chosen design position.
-  std::function<int(QWidget* parent, FONT* font, WEIGHTVECTOR* weights)> generateInstance;
-  struct AssignMaskResult {
-    int sourceFont = -1;
-    WEIGHTVECTOR weights;
-    bool createMissing = false;
-  };
-  std::function<int(QWidget* parent, FONT* font, AssignMaskResult* result)> assignMask;
-  // The blend dialog does its own work.
-  std::function<int(QWidget* parent)> blendFonts;
-  // Define New Axis: the full name, the two-letter short name, the type
-  // name (31 characters at most) and "Convert hints to links before
-  // addition of the new axis".
-  struct AddAxisResult {
-    std::string name;
-    std::string shortName;
-    std::string type;
-    bool hintsToLinks = false;
-  };
-  std::function<int(QWidget* parent, FONT* font, AddAxisResult* result)> addAxis;
-  // Remove Axis: the axis (negative: none chosen) and the position on it
-  // at which the remaining masters are taken.
-  struct RemoveAxisResult {
-    int axis = -1;
-    double position = 0.0;
-  };
-  std::function<int(QWidget* parent, FONT* font, RemoveAxisResult* result)> removeAxis;
-  // Assign Master: the master of the current font to replace, the source
-  // font (an open-font index), the weights of the preview's design
-  // position, "Do not insert points" and "Do not interpolate compatible
-  // outlines".
-  struct AssignMasterResult {
-    int master = 0;
-    int sourceFont = -1;
-    WEIGHTVECTOR weights;
-    bool noInsertPoints = false;
-    bool noInterpolateCompatible = false;
-  };
-  std::function<int(QWidget* parent, FONT* font, AssignMasterResult* result)> assignMaster;
-};
-
 class CMainCommands : public QObject, public CommandTarget {
  public:
   explicit CMainCommands(FMAIN* frame);
@@ -134,8 +82,6 @@ class CMainCommands : public QObject, public CommandTarget {
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam, bool* handled);
   void OnPanelState(int sub, LParam v);
   void OnTimer37();
-
-  static MainDialogRunners& DialogRunners();
 
   // ---- Glyph menu (fmain_glyph.cpp) ----
   void ChooseGlyph();
@@ -179,21 +125,21 @@ class CMainCommands : public QObject, public CommandTarget {
   // window; the new font's index, -1 without a current font.
   int ApplyGenerateInstance(const WEIGHTVECTOR& weights);
   void AssignMask();
-  void ApplyAssignMask(const MainDialogRunners::AssignMaskResult& result);
+  void ApplyAssignMask(const MainFrameHooks::AssignMaskResult& result);
   void BlendFonts();
   void DefineNewAxis();
   // After the dialog's OK: the confirmation, the conversion pass and the
   // new axis in the design-change sequence; 1 when the axis was added.
-  int ApplyDefineNewAxis(const MainDialogRunners::AddAxisResult& result);
+  int ApplyDefineNewAxis(const MainFrameHooks::AddAxisResult& result);
   void RemoveAxis();
   // After the dialog's OK: the confirmation and the removal in the
   // design-change sequence; 1 when the axis was removed.
-  int ApplyRemoveAxis(const MainDialogRunners::RemoveAxisResult& result);
+  int ApplyRemoveAxis(const MainFrameHooks::RemoveAxisResult& result);
   void AssignMaster();
   // After the dialog's OK: every glyph the source font also has takes the
   // source's instance into the chosen master (a progress pass); the number
   // of glyphs written, -1 without the two fonts.
-  int ApplyAssignMaster(const MainDialogRunners::AssignMasterResult& result);
+  int ApplyAssignMaster(const MainFrameHooks::AssignMasterResult& result);
   void SetMastersPanel(CMastersPanelLink* panel) { masters_ = panel; }
   void SetAxisPanel(CAxisPanelLink* panel) { axis_ = panel; }
   CMastersPanelLink* MastersPanel() const { return masters_; }

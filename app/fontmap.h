@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "ui/toolbarids.h"
 #include "render/qt/gdiwindow.h"
 

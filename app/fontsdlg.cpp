@@ -21,6 +21,7 @@
 #include "app/panelfiles.h"
 #include "ui/panelstate.h"
 #include "ui/strings.h"
+#include "ui/hooks.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -370,7 +371,7 @@ void CFontsDlg::AppendGlyphs() {
 }
 
 void CFontsDlg::ShowMacroMenu() {
-  const MacroMenuSource& source = GetMacroMenuSource();
+  const MacroMenuHooks& source = Hooks().macros;
   if (!source.available || !source.available() || !source.countCategory || !source.nextInCategory ||
       source.countCategory(kFontsMacroCategory) <= 0)
     return;
@@ -465,7 +466,7 @@ bool CFontsDlg::OnUpdateCommand(CmdUI& ui) {
       return true;
     }
     case ID_FONTS_MACROS: {
-      const MacroMenuSource& source = GetMacroMenuSource();
+      const MacroMenuHooks& source = Hooks().macros;
       ui.Enable(source.available && source.available() && source.countCategory &&
                 source.countCategory(kFontsMacroCategory) > 0);
       return true;

@@ -19,6 +19,7 @@
 
 #include "ui/commandids.h"
 #include "ui/controls.h"
+#include "ui/hooks.h"
 #include "app/customize.h"
 #include "app/fontmap.h"
 #include "app/collectdlg.h"
@@ -663,7 +664,7 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       ui.Enable(true);
       return true;
     case ID_FILE_FONTINFO:
-      ui.Enable(FindFontInfoRunner() && g_fontList.CurrentFont());
+      ui.Enable(Hooks().main.fontInfo && g_fontList.CurrentFont());
       return true;
     case ID_HELP_ABOUT:
     case ID_HELP_ABOUT_PRODUCTS:

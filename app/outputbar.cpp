@@ -9,10 +9,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "ui/hooks.h"
 #include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "platform/qt/dialog_units.h"
 
 namespace {
@@ -24,7 +25,11 @@ constexpr int kMaxLines = 256;
 }  // namespace
 
 CMacroOutputBar* OutputBar() { return g_outputBar.data(); }
-void SetOutputBar(CMacroOutputBar* bar) { g_outputBar = bar; }
+void SetOutputBar(CMacroOutputBar* bar) {
+  g_outputBar = bar;
+  // Script output reaches the panel through the window hooks.
+  Hooks().main.writeOutput = [](const char* text) { WriteOutput(text); };
+}
 
 QString& PendingOutput() {
   static QString pending;

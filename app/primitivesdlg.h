@@ -4,7 +4,7 @@
 // in a floating frame of the main window.
 #pragma once
 
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 
 class PRIM_REGISTRY;
 class QListWidget;

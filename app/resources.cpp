@@ -312,71 +312,7 @@ const ToolbarResource kToolsAlternative = {
 // The Macro toolbar: its image and three lists are controls, not buttons.
 const ToolbarResource kMacro = {16, 15, {}};
 
-// Commands that show a check mark.
-bool IsCheckCommand(int id) {
-  switch (id) {
-    case ID_BAR_STANDARD:
-    case ID_BAR_PANELS:
-    case ID_BAR_TOOLS:
-    case ID_BAR_MACRO:
-    case ID_TOOLBARS_AUTOHIDE:
-    case ID_VIEW_OUTPUT:
-    case ID_WINDOW_OPENTYPE:
-    case ID_WINDOW_PREVIEW:
-    case ID_WINDOW_COLLECTION:
-    case ID_WINDOW_FONTS:
-    case ID_WINDOW_MACRO:
-    case ID_WINDOW_MASTERS:
-    case ID_WINDOW_AXIS:
-    case ID_WINDOW_TRANSFORMATION:
-    case ID_WINDOW_EDIT_LAYERS:
-    case ID_WINDOW_PRIMITIVES:
-    case ID_WINDOW_FONTMAP:
-    case ID_WINDOW_TABS:
-    case ID_MASK_EDIT:
-    case ID_SKETCH_SHOW_OUTLINE:
-    case ID_SKETCH_SHOW_MARKS:
-      return true;
-    default:
-      return false;
-  }
-}
-
-size_t Build(QMenu* menu, const MenuItem* items, size_t count, size_t i) {
-  while (i < count) {
-    const MenuItem& item = items[i++];
-    if (item.id == kEnd) return i;
-    if (item.id == 0 && !item.text) {
-      menu->addSeparator();
-    } else if (item.id == 0) {
-      QMenu* sub = menu->addMenu(QString::fromUtf8(item.text));
-      CommandRegistry::Instance().WatchMenu(sub);
-      i = Build(sub, items, count, i);
-    } else {
-      QString text = QString::fromUtf8(item.text);
-      QString label = text.section(QLatin1Char('\t'), 0, 0);
-      QAction* a = CommandRegistry::Instance().Register(item.id, label);
-      if (IsCheckCommand(item.id)) a->setCheckable(true);
-      // The key is shown beside the text; the accelerator tables own the
-      // keys themselves (app/accelerators.cpp).
-      QString keys = text.section(QLatin1Char('\t'), 1);
-      if (!keys.isEmpty() && a->shortcut().isEmpty()) {
-        a->setShortcutContext(Qt::WidgetShortcut);
-        a->setShortcut(QKeySequence(keys));
-      }
-      a->setData(item.id);
-      menu->addAction(a);
-    }
-  }
-  return i;
-}
-
 }  // namespace
-
-void BuildMenu(QMenu* menu, const MenuItem* items, size_t count) {
-  size_t i = 0;
-  while (i < count) i = Build(menu, items, count, i);
-}
 
 void RegisterEditorResources() {
   RegisterMenuResource(IDR_MAIN_MENU, [](QMenu* m) { BuildMenu(m, kMainMenu, std::size(kMainMenu)); });
@@ -423,27 +359,4 @@ void FillMenuBar(QMenuBar* bar) {
     }
   }
   delete top;
-}
-
-bool FillToolBar(QToolBar* bar, int resourceId) {
-  const ToolbarResource* res = FindToolbarResource(resourceId);
-  if (!res) return false;
-  QImage strip = LoadBitmapImage(uint32_t(resourceId));
-  bar->setIconSize(QSize(res->buttonWidth, res->buttonHeight));
-  int image = 0;
-  for (int id : res->items) {
-    if (id == 0) {
-      bar->addSeparator();
-      continue;
-    }
-    QAction* a = CommandRegistry::Instance().Register(id, QString());
-    if (a->text().isEmpty()) a->setText(a->toolTip());
-    if (IsCheckCommand(id)) a->setCheckable(true);
-    if (!strip.isNull() && (image + 1) * res->buttonWidth <= strip.width())
-      a->setIcon(QIcon(QPixmap::fromImage(
-          strip.copy(image * res->buttonWidth, 0, res->buttonWidth, res->buttonHeight))));
-    image++;
-    bar->addAction(a);
-  }
-  return true;
 }

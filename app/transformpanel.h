@@ -4,7 +4,8 @@
 // shows the live amount while the Transform Selection tool drags.
 #pragma once
 
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
+#include "ui/transformstate.h"
 #include "model/base.h"
 
 class FMAIN;
@@ -17,9 +18,6 @@ class QPushButton;
 class QToolButton;
 class CSpinButtonCtrl;
 
-// What the panel applies: the operation, its two amounts and the centre.
-struct TRANSFORMATION {
-  enum { kShift = 0, kRotate = 1, kScale = 2, kSlant = 3, kMirror = 4 };
   int operation = kRotate;
   // The centre, in the order of the panel's list.
   enum { kCentreZero = 0, kCentreSelection = 1, kCentreBottomLeft = 2, kCentreReference = 3 };

@@ -18,8 +18,7 @@
 
 #include "ui/previewctrl.h"
 #include "ui/strings.h"
-#include "fontwindow/fontchart.h"
-#include "fontwindow/fontwnd.h"
+#include "ui/docwindows.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -437,21 +436,11 @@ QWidget* CGetGlyphDlg::ActiveFontWindow() const {
 void CGetGlyphDlg::OnSelectInFont() {
   if (!fromFontWindow || !font) return;
   resultGlyph = GetSelectedGlyph();
-  auto* window = dynamic_cast<FCHART*>(ActiveFontWindow());
-  if (!window || !window->chart) return;
-  CFontChart* chart = window->chart;
-  if (!(QApplication::keyboardModifiers() & Qt::ShiftModifier)) chart->ClearSelection();
+  auto* window = dynamic_cast<CFontWindowState*>(ActiveFontWindow());
+  if (!window || !window->HasChart()) return;
+  if (!(QApplication::keyboardModifiers() & Qt::ShiftModifier)) window->ClearCellSelection();
   auto select = [&](int g, bool makeCurrent) {
-    const int cell = font->FindCellOfGlyph(g);
-    if (cell < 0 || cell >= chart->count) return;
-    chart->SetSelected(cell, true);
-    chart->InvalidateCell(cell);
-    if (makeCurrent) {
-      const int previous = chart->current;
-      chart->current = cell;
-      chart->InvalidateCell(previous);
-      chart->EnsureVisible(cell, cell);
-    }
+    window->SelectCell(font->FindCellOfGlyph(g), makeCurrent);
   };
   if (resultGlyph >= 0) select(resultGlyph, true);
   for (int r = 0; r < list_->topLevelItemCount(); r++)
@@ -462,7 +451,7 @@ void CGetGlyphDlg::OnSelectInFont() {
 
 void CGetGlyphDlg::OnMark() {
   if (!fromFontWindow || !font) return;
-  auto* window = dynamic_cast<FCHART*>(ActiveFontWindow());
+  auto* window = dynamic_cast<CFontWindowState*>(ActiveFontWindow());
   if (!window) return;
   bool changed = false;
   for (int r = 0; r < list_->topLevelItemCount(); r++)
@@ -472,7 +461,7 @@ void CGetGlyphDlg::OnMark() {
     }
   // Marks are saved with the glyphs: the font has changed.
   if (changed) font->modified = 1;
-  if (window->chart) window->chart->Invalidate();
+  window->RepaintCells();
   CreateMissing() = 0;
   EndDialog(IDCANCEL);
 }

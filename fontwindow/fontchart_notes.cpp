@@ -12,7 +12,7 @@
 #include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
-#include "app/resources.h"
+#include "ui/menus.h"
 #include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"

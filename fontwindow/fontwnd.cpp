@@ -11,7 +11,6 @@
 
 #include "ui/commandids.h"
 #include "ui/controls.h"
-#include "app/fmain.h"
 #include "ui/panelstate.h"
 #include "ui/strings.h"
 #include "ui/toolbarids.h"
@@ -338,6 +337,26 @@ std::vector<int32> FCHART::SelectedCells() const {
   for (int i = 0; i < chart->count; i++)
     if (chart->IsSelected(i)) out.push_back(i);
   return out;
+}
+
+void FCHART::ClearCellSelection() {
+  if (chart) chart->ClearSelection();
+}
+
+void FCHART::SelectCell(int32 cell, bool makeCurrent) {
+  if (!chart || cell < 0 || cell >= chart->count) return;
+  chart->SetSelected(cell, true);
+  chart->InvalidateCell(cell);
+  if (makeCurrent) {
+    const int previous = chart->current;
+    chart->current = cell;
+    chart->InvalidateCell(previous);
+    chart->EnsureVisible(cell, cell);
+  }
+}
+
+void FCHART::RepaintCells() {
+  if (chart) chart->Invalidate();
 }
 
 void FCHART::UpdateTitle() {

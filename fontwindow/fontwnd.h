@@ -76,6 +76,10 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
   std::vector<int32> SelectedCells() const override;
+  bool HasChart() const override { return chart != nullptr; }
+  void ClearCellSelection() override;
+  void SelectCell(int32 cell, bool makeCurrent) override;
+  void RepaintCells() override;
 
   void UpdateTitle();
   // Creates the glyph of an empty cell; -1 without a font.
@@ -156,11 +160,8 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   bool HasBatchCommand(int id) const;
   bool OnBatchCommand(int id);
   bool OnUpdateBatchCommand(CmdUI& ui);
-  // The Mask to Master dialog (template 27272): it sets the chosen master
-  // and the program's "Do not insert points" value and answers 1 for OK;
-  // null while the dialog is not built, and the command stays disabled.
-  using MaskMasterDialog = std::function<int(QWidget* parent, FONT* font, int* master, bool* noInsertPoints)>;
-  static MaskMasterDialog& MaskToMasterDialog();
+  // The Mask to Master dialog is Hooks().font.maskToMaster (ui/hooks.h);
+  // unset, the command stays disabled.
   // After the dialog's OK: every selected glyph with a mask puts it into
   // the master, by path matching unless points may not be inserted.
   void ApplyMaskToMaster(int master, bool noInsertPoints);
@@ -226,8 +227,3 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
 // Makes the font window for the main frame (the document factory of the
 // font window kind).
 QWidget* CreateFontWindow();
-
-// The macro catalogue's answer for the font window's Macro menu: the index
-// of the macro at a position of a category, -1 when there is none (unset
-// without scripting).
-std::function<int(int category, int position)>& FontWindowMacroFinder();

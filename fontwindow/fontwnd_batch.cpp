@@ -16,6 +16,7 @@
 #include "ui/msgdlg.h"
 #include "ui/progress.h"
 #include "ui/strings.h"
+#include "ui/hooks.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -475,7 +476,7 @@ bool FCHART::OnUpdateBatchCommand(CmdUI& ui) {
       ui.Enable(anySelected([](const GLYPH* g) { return g->HasOpenContour(); }));
       break;
     case Rule::kMaskToMaster:
-      ui.Enable(MaskToMasterDialog() && font && chart && chart->HasSelection() && [&] {
+      ui.Enable(Hooks().font.maskToMaster && font && chart && chart->HasSelection() && [&] {
                   for (int c = 0; c < chart->count; ++c) {
                     if (!chart->IsSelected(c)) continue;
                     const int32 index = font->GetCellGlyphIndex(c);
@@ -494,10 +495,6 @@ bool FCHART::OnUpdateBatchCommand(CmdUI& ui) {
   return true;
 }
 
-FCHART::MaskMasterDialog& FCHART::MaskToMasterDialog() {
-  static MaskMasterDialog dialog;
-  return dialog;
-}
 
 void FCHART::ApplyMaskToMaster(int master, bool noInsertPoints) {
   FONT* font = Font();
@@ -553,7 +550,8 @@ bool FCHART::OnBatchCommand(int id) {
     case ID_MASK_TO_MASTER: {
       int master = 0;
       bool noInsert = g_noInsertPoints;
-      if (!MaskToMasterDialog() || MaskToMasterDialog()(this, font, &master, &noInsert) != 1) {
+      const auto& dialog = Hooks().font.maskToMaster;
+      if (!dialog || dialog(this, font, &master, &noInsert) != 1) {
         if (chart) chart->setFocus();
         break;
       }

@@ -10,6 +10,7 @@
 
 #include "ui/commandids.h"
 #include "ui/progress.h"
+#include "ui/hooks.h"
 #include "dialogs/printmodedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontprint.h"
@@ -31,13 +32,6 @@ int WidthColumns(int id) {
 }
 
 }  // namespace
-
-// The macro catalogue's answer: the index of the macro at a position of a
-// category, -1 when there is none (unset without scripting).
-std::function<int(int category, int position)>& FontWindowMacroFinder() {
-  static std::function<int(int, int)> finder;
-  return finder;
-}
 
 bool FCHART::HasCommandHandler(int id) const {
   if (IsMacroMenuId(id)) return true;
@@ -70,7 +64,7 @@ bool FCHART::OnCommand(int id) {
   FONT* font = Font();
   if (IsMacroMenuId(id)) {
     const int position = MacroRankOfMenuId(MACRO_FONT, id);
-    auto& finder = FontWindowMacroFinder();
+    const auto& finder = Hooks().font.macroAt;
     const int index = position >= 0 && finder ? finder(150, position) : -1;
     SendToMainWindow(UM_RUNMACRO, WParam(index), 0);
     return true;

@@ -99,13 +99,6 @@ enum : int { kNextHGuideSlopeSlot = 0, kNextVGuideSlopeSlot = 1 };
 using GlyphToolMaker = std::function<TOOL*(CEditWnd* view, TOOL* parent, const GlyphToolArgs& args)>;
 void RegisterGlyphTool(GlyphTool tool, GlyphToolMaker maker);
 const GlyphToolMaker& FindGlyphTool(GlyphTool tool);
-// Operations of other issues the frame's commands run (the outline
-// check); unset ones leave their command disabled.
-struct GlyphOperations {
-  // Fills the glyph's check results for the view's master.
-  std::function<void(GLYPH* glyph, const VIEWXFORM* view, FONT* font)> auditGlyph;
-};
-GlyphOperations& GlyphOperationHooks();
 
 // Scroll codes of WM_HSCROLL and WM_VSCROLL.
 enum : int {

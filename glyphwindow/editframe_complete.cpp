@@ -16,6 +16,7 @@
 #include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
+#include "ui/hooks.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/glyphprint.h"
@@ -594,7 +595,7 @@ bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
     // Entry n of the last menu's macros: the catalogue's n-th macro of
     // that category, counted as the menu listed them.
     const int n = MacroRankOfMenuId(macroBase, id);
-    const MacroMenuSource& source = GetMacroMenuSource();
+    const MacroMenuHooks& source = Hooks().macros;
     if (macroBase < 0 || n < 0 || !source.nextInCategory) return true;
     int index = source.nextInCategory(macroBase, true);
     for (int k = 0; k < n && index >= 0; k++) index = source.nextInCategory(macroBase, false);

@@ -51,11 +51,6 @@ void RegisterGlyphTool(GlyphTool tool, GlyphToolMaker maker) {
 
 const GlyphToolMaker& FindGlyphTool(GlyphTool tool) { return ToolMakers()[size_t(tool)]; }
 
-GlyphOperations& GlyphOperationHooks() {
-  static GlyphOperations hooks;
-  return hooks;
-}
-
 bool CEditFrame::ToolAvailable(GlyphTool tool) { return bool(FindGlyphTool(tool)); }
 
 // ---------------------------------------------------------------------------

@@ -18,7 +18,7 @@
 #include "ui/dragwnd.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
-#include "app/resources.h"
+#include "ui/menus.h"
 #include "ui/splash.h"
 #include "ui/strings.h"
 #include "ui/toolbarids.h"

@@ -12,7 +12,7 @@
 #include "ui/controls.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
-#include "app/resources.h"
+#include "ui/menus.h"
 #include "ui/strings.h"
 #include "ui/toolbarids.h"
 #include "glyphwindow/dialogbar.h"

@@ -15,6 +15,12 @@
 class FMAIN;
 class GLYPH;
 
+// The editor's main frame while it lives (null before it is made and once
+// it is gone): what the windows below the main frame ask instead of
+// knowing its class.
+QWidget* EditorFrame();
+void SetEditorFrame(QWidget* frame);
+
 // The glyph window's answers beyond the window messages.
 class CGlyphWindowState {
  public:
@@ -45,6 +51,14 @@ class CFontWindowState {
  public:
   virtual ~CFontWindowState() = default;
   virtual std::vector<int32> SelectedCells() const = 0;
+  // What the Get Glyph dialog does in the active font window: whether it
+  // shows a chart, clearing the selection, selecting a cell (made current
+  // and scrolled to when asked; cells outside the chart are left alone) and
+  // repainting every cell.
+  virtual bool HasChart() const { return false; }
+  virtual void ClearCellSelection() {}
+  virtual void SelectCell(int32 cell, bool makeCurrent) {}
+  virtual void RepaintCells() {}
 };
 
 // The metrics window's text.
@@ -97,13 +111,6 @@ DocumentFactory& FindDocumentFactory(int kind);
 using PropertyPanelFactory = std::function<CPropertyPanel*(FMAIN* frame)>;
 void SetPropertyPanelFactory(PropertyPanelFactory factory);
 PropertyPanelFactory& FindPropertyPanelFactory();
-
-// Font Info: runs the dialog on the font; 2 when cancelled. Unset until the
-// dialog is built (the command is disabled then).
-class FONT;
-using FontInfoRunner = std::function<int(QWidget* parent, FONT* font)>;
-void SetFontInfoRunner(FontInfoRunner runner);
-FontInfoRunner& FindFontInfoRunner();
 
 // The metrics text of glyphs written by the font's display mode: plain
 // characters, "/name" or "\XXXX"; a slash or backslash character twice.

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-#include "app/fmain.h"
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
 

@@ -1,6 +1,6 @@
 #include "ui/msgdlg.h"
 
-#include "scripting/host/macrolist.h"
+#include "ui/macroids.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -8,7 +8,8 @@
 
 #include <map>
 
-#include "app/fmain.h"
+#include "ui/docwindows.h"
+#include "ui/hooks.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
@@ -149,11 +150,6 @@ int CMsgDlg::DoModal() {
 
 namespace {
 
-MacroMenuSource& MacroSource() {
-  static MacroMenuSource s;
-  return s;
-}
-
 struct MenuStore {
   std::map<int, std::function<void(QMenu*)>> resources;
   std::map<int, QString> names;
@@ -191,9 +187,7 @@ void Watch(QMenu* menu, QWidget* owner) {
 
 }  // namespace
 
-void SetMacroMenuSource(MacroMenuSource source) { MacroSource() = std::move(source); }
 
-const MacroMenuSource& GetMacroMenuSource() { return MacroSource(); }
 
 void RegisterMenuResource(int id, std::function<void(QMenu*)> build) {
   Menus().resources[id] = std::move(build);
@@ -256,7 +250,7 @@ void AppendMacroMenu(QMenu* menu, int category) {
     delete sep;
   }
   // 3. The category's macros.
-  const MacroMenuSource& src = MacroSource();
+  const MacroMenuHooks& src = Hooks().macros;
   if (category < 0 || !src.available || !src.available() || !src.countCategory ||
       !src.nextInCategory)
     return;
@@ -284,7 +278,7 @@ void Show(QMenu* menu, int x, int y, QWidget* owner) {
 
 void ShowPopupMenu(QMenu* menu, int x, int y, QWidget* owner) {
   // Only under the editor's main frame.
-  if (!menu || !MainFrame()) return;
+  if (!menu || !EditorFrame()) return;
   Show(menu, x, y, owner);
 }
 

@@ -78,18 +78,7 @@ class CMsgDlg : public QDialog {
   QPushButton* cancel_ = nullptr;
 };
 
-// The macros a context menu may offer, supplied by the scripting host; all
-// empty while scripting is not there.
-struct MacroMenuSource {
-  std::function<bool()> available;
-  std::function<int(int category)> countCategory;
-  // Catalogue index of the next macro of the category (from the start when
-  // restart is set); -1 when none is left.
-  std::function<int(int category, bool restart)> nextInCategory;
-  std::function<QString(int index)> title;
-};
-void SetMacroMenuSource(MacroMenuSource source);
-const MacroMenuSource& GetMacroMenuSource();
+// The macros a context menu may offer are Hooks().macros (ui/hooks.h).
 
 // The context menus the user may customise, registered by name with the id
 // of their menu resource; the resources themselves are built by the windows

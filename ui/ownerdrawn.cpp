@@ -10,7 +10,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"

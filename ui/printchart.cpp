@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <ctime>
 
-#include "app/application.h"
 #include "ui/progress.h"
+#include "ui/hooks.h"
 #include "model/clock.h"
 
 int CPrintChart::printCancel = 0;
@@ -20,21 +20,16 @@ std::function<void(int)> CPrintChart::beforePage;
 
 namespace {
 
-CPrintChart::DialogRunner& Runner() {
-  static CPrintChart::DialogRunner runner;
-  return runner;
-}
-
-CPrintChart::ErrorReporter& Reporter() {
-  static CPrintChart::ErrorReporter reporter;
-  return reporter;
-}
-
 // Without an application object (tools, tests) the printouts keep their
 // own remembered printer.
 std::unique_ptr<QPrinter>& OwnPrinter() {
   static std::unique_ptr<QPrinter> printer;
   return printer;
+}
+
+std::unique_ptr<QPrinter>*& PrinterStore() {
+  static std::unique_ptr<QPrinter>* store = nullptr;
+  return store;
 }
 
 bool RunQtPrintDialog(QPrinter* printer, QWidget* parent, bool pageNumbers, int minPage,
@@ -78,17 +73,17 @@ void CopySettings(const QPrinter& from, QPrinter* to) {
 
 }  // namespace
 
-void CPrintChart::SetDialogRunner(DialogRunner runner) { Runner() = std::move(runner); }
-void CPrintChart::SetErrorReporter(ErrorReporter reporter) { Reporter() = std::move(reporter); }
+
+void CPrintChart::SetPrinterStore(std::unique_ptr<QPrinter>* store) { PrinterStore() = store; }
 
 QPrinter* CPrintChart::RememberedPrinter() {
-  if (CKorvaneApp* app = KorvaneApp()) return app->defaultPrinter.get();
+  if (std::unique_ptr<QPrinter>* store = PrinterStore()) return store->get();
   return OwnPrinter().get();
 }
 
 void CPrintChart::SetRememberedPrinter(std::unique_ptr<QPrinter> p) {
-  if (CKorvaneApp* app = KorvaneApp())
-    app->defaultPrinter = std::move(p);
+  if (std::unique_ptr<QPrinter>* store = PrinterStore())
+    *store = std::move(p);
   else
     OwnPrinter() = std::move(p);
 }
@@ -197,7 +192,7 @@ int CPrintChart::RunPrintDialog(bool chart) {
     to = last = pageCount;
   }
   // 3. The dialog must answer OK.
-  const DialogRunner& run = Runner();
+  const auto& run = Hooks().print.dialog;
   const bool ok = run ? run(printer.get(), nullptr, chart, 1, last, &from, &to)
                       : RunQtPrintDialog(printer.get(), nullptr, chart, 1, last, &from, &to);
   // 4. The fonts are made again for the chosen printer.
@@ -220,7 +215,7 @@ int CPrintChart::RunPrintDialog(bool chart) {
 
 void CPrintChart::ReportError(const QString& code) {
   const QString text = QStringLiteral("ERROR\nPrinting is not possible.\n\nError code: ") + code;
-  if (const ErrorReporter& report = Reporter())
+  if (const auto& report = Hooks().print.error)
     report(text);
   else
     QMessageBox::critical(nullptr, QStringLiteral("Korvane"), text);

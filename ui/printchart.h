@@ -93,16 +93,8 @@ class CPrintChart {
   static int pagePrinting;
 
   // ---- seams ----
-  // Runs the print dialog on the printer: page range minPage..maxPage with
-  // from..to preset (pageNumbers false: no page choice). True on OK, with
-  // the chosen range written back. Tests answer it; the default shows
-  // QPrintDialog.
-  using DialogRunner = std::function<bool(QPrinter* printer, QWidget* parent, bool pageNumbers,
-                                          int minPage, int maxPage, int* from, int* to)>;
-  static void SetDialogRunner(DialogRunner runner);
-  // Shows a printer error (the default: a critical message box).
-  using ErrorReporter = std::function<void(const QString& text)>;
-  static void SetErrorReporter(ErrorReporter reporter);
+  // The print dialog and the printer error report are Hooks().print
+  // (ui/hooks.h); unset, QPrintDialog and a critical message box.
   // Called before every page, after the pending events ran (tests cancel
   // from here).
   static std::function<void(int page)> beforePage;
@@ -111,6 +103,9 @@ class CPrintChart {
   // system has none). SetRememberedPrinter replaces it.
   static QPrinter* RememberedPrinter();
   static void SetRememberedPrinter(std::unique_ptr<QPrinter> printer);
+  // Where the application keeps its printer while it lives (null: the
+  // printouts keep their own).
+  static void SetPrinterStore(std::unique_ptr<QPrinter>* store);
 
  protected:
   // ---- what every printout's header draws alike ----

@@ -8,7 +8,7 @@
 #include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
-#include "app/resources.h"
+#include "ui/menus.h"
 #include "glyphwindow/tools/edittool.h"
 
 namespace {

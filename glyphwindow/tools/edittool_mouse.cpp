@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/transformpanel.h"
+#include "ui/transformstate.h"
 #include "dialogs/vettoscandlg.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"

@@ -10,7 +10,7 @@
 #include "ui/cursorids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
-#include "app/resources.h"
+#include "ui/menus.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"

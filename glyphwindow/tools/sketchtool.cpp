@@ -16,7 +16,7 @@
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
 #include "ui/controls.h"
-#include "app/resources.h"
+#include "ui/menus.h"
 #include "ui/splash.h"
 #include "ui/toolbarids.h"
 #include "glyphwindow/editframe.h"

@@ -5,7 +5,7 @@
 
 #include "ui/commandids.h"
 #include "ui/cursorids.h"
-#include "app/transformpanel.h"
+#include "ui/transformstate.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"

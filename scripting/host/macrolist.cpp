@@ -17,28 +17,6 @@ MACRO_LIST g_macroList;
 
 namespace {
 
-struct CATEGORY {
-  const char* name;
-  int32 id;
-};
-const CATEGORY kCategories[] = {
-    {"Init", MACRO_INIT},           {"Done", MACRO_DONE},       {"Open", MACRO_OPEN},
-    {"Save", MACRO_SAVE},           {"Glyph", MACRO_GLYPH},     {"Font", MACRO_FONT},
-    {"Metrics", MACRO_METRICS},     {"Node", MACRO_NODE},       {"Hint", MACRO_HINT},
-    {"Selection", MACRO_SELECTION}, {"Guide", MACRO_GUIDE},     {"Bitmap", MACRO_BITMAP},
-    {"Component", MACRO_COMPONENT}, {"TTH", MACRO_TTH},         {"FontsList", MACRO_FONTSLIST},
-    {"Tool", MACRO_TOOL},           {"Preview", MACRO_PREVIEW},
-};
-constexpr int kCategoryCount = int(sizeof kCategories / sizeof kCategories[0]);
-constexpr int kOverflowStride = 300;
-constexpr int kDirectRanks = 50;
-
-int CategoryPosition(int32 category) {
-  for (int i = 0; i < kCategoryCount; i++)
-    if (kCategories[i].id == category) return i;
-  return -1;
-}
-
 // The file name without folder and extension, at most size characters.
 void CopyStem(char* out, int size, const std::string& path) {
   const std::string stem = fs::path(path).stem().string();
@@ -120,7 +98,7 @@ int32 MacroCategoryOf(const char* name) {
   if (!name) return -1;
   const char* dot = std::strchr(name, '.');
   const size_t n = dot ? size_t(dot - name) : std::strlen(name);
-  for (const CATEGORY& c : kCategories)
+  for (const MACRO_CATEGORY& c : kMacroCategories)
     if (std::strlen(c.name) >= n && strncasecmp(c.name, name, n) == 0) return c.id;
   return -1;
 }
@@ -229,26 +207,4 @@ int32 MACRO_LIST::RankInCategory(int32 category, int32 index) const {
 
 const MACRO_ENTRY* MACRO_LIST::Entry(int32 index) const {
   return index >= 0 && index < Count() ? entries[index].get() : nullptr;
-}
-
-int MacroMenuId(int32 category, int32 rank) {
-  const int position = CategoryPosition(category);
-  if (position < 0 || rank < 0) return -1;
-  if (rank < kDirectRanks) return kMacroMenuFirst + category + rank;
-  if (rank - kDirectRanks >= kOverflowStride) return -1;
-  return kMacroOverflowFirst + position * kOverflowStride + (rank - kDirectRanks);
-}
-
-int32 MacroRankOfMenuId(int32 category, int id) {
-  const int position = CategoryPosition(category);
-  if (position < 0) return -1;
-  const int direct = id - kMacroMenuFirst - category;
-  if (direct >= 0 && direct < kDirectRanks) return direct;
-  const int k = id - kMacroOverflowFirst - position * kOverflowStride;
-  return k >= 0 && k < kOverflowStride ? kDirectRanks + k : -1;
-}
-
-bool IsMacroMenuId(int id) {
-  return (id >= kMacroMenuFirst && id < kMacroMenuFirst + MACRO_PREVIEW + kDirectRanks) ||
-         (id >= kMacroOverflowFirst && id < kMacroOverflowFirst + kCategoryCount * kOverflowStride);
 }

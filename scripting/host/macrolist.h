@@ -9,27 +9,8 @@
 #include <vector>
 
 #include "model/base.h"
+#include "ui/macroids.h"
 
-// The categories, in the order names are matched.
-enum : int {
-  MACRO_INIT = 0,
-  MACRO_DONE = 1,
-  MACRO_OPEN = 2,
-  MACRO_SAVE = 3,
-  MACRO_GLYPH = 100,
-  MACRO_FONT = 150,
-  MACRO_METRICS = 200,
-  MACRO_NODE = 400,
-  MACRO_HINT = 450,
-  MACRO_SELECTION = 500,
-  MACRO_GUIDE = 250,
-  MACRO_BITMAP = 300,
-  MACRO_COMPONENT = 350,
-  MACRO_TTH = 550,
-  MACRO_FONTSLIST = 600,
-  MACRO_TOOL = 2000,
-  MACRO_PREVIEW = 2100,
-};
 
 struct MACRO_ENTRY {
   int32 category = -1;
@@ -98,15 +79,3 @@ int ReadMacroTitle(char* title, int size, const char* path);
 // The category a folder or file name stands for, or -1.
 int32 MacroCategoryOf(const char* name);
 
-// Menu command ids of the macros in context menus. Ranks 0-49 of a category
-// take 11000 + category + rank; later ones a block of their own
-// (kMacroOverflowFirst + category position x 300 + rank - 50, ranks below
-// 350), which no category and no command uses. -1 for a rank out of reach.
-constexpr int kMacroMenuFirst = 11000;
-constexpr int kMacroOverflowFirst = 14200;
-int MacroMenuId(int32 category, int32 rank);
-// The rank of a macro menu id of the category; -1 when the id is none of
-// that category's.
-int32 MacroRankOfMenuId(int32 category, int id);
-// Whether an id lies in either block of macro menu ids.
-bool IsMacroMenuId(int id);

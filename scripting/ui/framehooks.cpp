@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "app/outputbar.h"
+#include "ui/hooks.h"
 #include "scripting/host/outputmodule.h"
 
 namespace {
@@ -10,7 +10,9 @@ namespace {
 bool g_stop = false;
 int g_traced = 0;
 
-void ToOutputPanel(const char* text) { WriteOutput(text); }
+void ToOutputPanel(const char* text) {
+  if (const auto& write = Hooks().main.writeOutput) write(text);
+}
 
 int FrameTrace(int) {
   // Window messages, a Stop command among them, are handled while a script

@@ -3,12 +3,12 @@
 #include <QString>
 
 #include "ui/msgdlg.h"
-#include "fontwindow/fontwnd.h"
+#include "ui/hooks.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"
 
 void InstallMacroMenuSource() {
-  MacroMenuSource source;
+  MacroMenuHooks& source = Hooks().macros;
   source.available = [] { return PythonAvailable == 1; };
   source.countCategory = [](int category) { return int(g_macroList.CountCategory(category)); };
   source.nextInCategory = [](int category, bool restart) {
@@ -18,8 +18,7 @@ void InstallMacroMenuSource() {
     const MACRO_ENTRY* e = g_macroList.Entry(index);
     return e ? QString::fromUtf8(e->title) : QString();
   };
-  SetMacroMenuSource(source);
-  FontWindowMacroFinder() = [](int category, int position) {
+  Hooks().font.macroAt = [](int category, int position) {
     return int(g_macroList.FindInCategory(category, position));
   };
 }

@@ -26,6 +26,7 @@
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 #include "tests/outline/font_outlines.h"
+#include "support/scoped_hooks.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void WhenModal(std::function<bool(QWidget*)> action, int tries = 400) {
 }
 
 TEST_F(BlendFontsMain, SelectedGlyphsOfAnOpenDestinationFont) {
+  ScopedHooks hooks;
   RegisterBlendFontsDialog();
   CBlendFontsDlg::Settings() = CBlendFontsDlg::SETTINGS();
   ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
@@ -97,7 +99,7 @@ TEST_F(BlendFontsMain, SelectedGlyphsOfAnOpenDestinationFont) {
   EXPECT_EQ(font_outlines::Write(*mono->GetGlyph(e)), oldE);
   EXPECT_NE(font_outlines::Write(*mono->GetGlyph(o)), oldO);
   ASSERT_NE(mono->GetGlyph(o)->mask, nullptr);
-  CMainCommands::DialogRunners() = MainDialogRunners();
+  hooks->main = MainFrameHooks();
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "app/accelerators.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "ui/progress.h"
 #include "app/test_app.h"
 #include "ui/toolbarids.h"

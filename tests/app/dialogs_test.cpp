@@ -13,13 +13,14 @@
 #include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/msgdlg.h"
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "ui/progress.h"
 #include "app/test_app.h"
 #include "platform/messages.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "platform/qt/messaging.h"
+#include "support/scoped_hooks.h"
 
 namespace {
 
@@ -351,6 +352,7 @@ TEST_F(KitTest, EditFilterAndLinkControl) {
 }
 
 TEST_F(KitTest, ContextMenusGetOneMacroSubmenu) {
+  ScopedHooks hooks;
   RegisterMenuResource(418, [](QMenu* m) {
     QMenu* sub = m->addMenu(QStringLiteral("Chart"));
     sub->addAction(QStringLiteral("Copy"))->setData(ID_EDIT_COPY);
@@ -358,7 +360,7 @@ TEST_F(KitTest, ContextMenusGetOneMacroSubmenu) {
     sub->addMenu(QStringLiteral("Macro"));  // the placeholder
   });
   RegisterContextMenu(QStringLiteral("Font Window"), 418);
-  MacroMenuSource src;
+  MacroMenuHooks src;
   int cursor = 0;
   src.available = [] { return true; };
   src.countCategory = [](int cat) { return cat == 150 ? 2 : 0; };
@@ -368,7 +370,7 @@ TEST_F(KitTest, ContextMenusGetOneMacroSubmenu) {
     return 7 + cursor++;
   };
   src.title = [](int i) { return QStringLiteral("Macro %1").arg(i); };
-  SetMacroMenuSource(src);
+  hooks->macros = src;
 
   QWidget owner;
   QMenu* shown = TrackContextMenu(418, 0, 10, 10, 150, &owner);
@@ -390,7 +392,7 @@ TEST_F(KitTest, ContextMenusGetOneMacroSubmenu) {
   EXPECT_EQ(shown->actions().size(), 1);
   EXPECT_EQ(TrackContextMenu(999, 0, 0, 0, -1, &owner), nullptr);
   EXPECT_EQ(TrackContextMenu(418, 3, 0, 0, -1, &owner), nullptr);
-  SetMacroMenuSource({});
+  hooks->macros = {};
   ClearContextMenus();
 }
 

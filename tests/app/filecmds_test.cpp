@@ -25,6 +25,7 @@
 #include "model/strings.h"
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
+#include "support/scoped_hooks.h"
 
 namespace {
 
@@ -482,6 +483,7 @@ TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
 // OpenType output of a font whose em is not 1000 units asks first: "Ignore"
 // builds the font, "Font Info..." opens Font Info instead.
 TEST_F(GenerateResults, OpenTypeAsksAboutTheUnitsPerEm) {
+  ScopedHooks hooks;
   ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(Copy(kPFB, "src.pfb")), 2));
   FONT* font = Font(0);
   font->info.upm = 2048;
@@ -506,13 +508,13 @@ TEST_F(GenerateResults, OpenTypeAsksAboutTheUnitsPerEm) {
   EXPECT_TRUE(fs::exists(dir.File("ignored.otf")));
   // Font Info is run for the font (the runner the dialogs install).
   FONT* asked = nullptr;
-  SetFontInfoRunner([&asked](QWidget*, FONT* f) {
+  hooks->main.fontInfo = [&asked](QWidget*, FONT* f) {
     asked = f;
     return 2;
-  });
+  };
   modals.Then(TypeFile(dir.File(""), "info.otf")).Then([&](QWidget* w) { Click(w, 1); });
   ASSERT_TRUE(Run(ID_FILE_GENERATE));
-  SetFontInfoRunner(nullptr);
+  hooks->main.fontInfo = nullptr;
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   EXPECT_EQ(asked, font);
   EXPECT_FALSE(fs::exists(dir.File("info.otf")));

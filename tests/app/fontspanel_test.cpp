@@ -13,6 +13,7 @@
 #include "app/panels_support.h"
 #include "model/glyph.h"
 #include "platform/qt/messaging.h"
+#include "support/scoped_hooks.h"
 
 namespace {
 
@@ -118,6 +119,7 @@ TEST_F(FontsPanelRestTest, GlyphWindowsStandUnderTheirFonts) {
 }
 
 TEST_F(FontsPanelRestTest, AGroupOfThreeClosesAndTheRestKeepsItsPlaceAndState) {
+  ScopedHooks hooks;
   const std::string nimbus = sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb);
   for (const std::string& path : {nimbus, std::string(sysfiles::kDejaVuSans),
                                   sysfiles::Urw("NimbusSans-Bold", sysfiles::URW::kPfb),
@@ -144,10 +146,10 @@ TEST_F(FontsPanelRestTest, AGroupOfThreeClosesAndTheRestKeepsItsPlaceAndState) {
 
   // Ctrl+F on a font entry asks for its Font Info; on a group nothing.
   std::vector<FONT*> asked;
-  SetFontInfoRunner([&asked](QWidget*, FONT* f) {
+  hooks->main.fontInfo = [&asked](QWidget*, FONT* f) {
     asked.push_back(f);
     return 2;
-  });
+  };
   QTreeWidget* tree = fonts->Tree();
   tree->setFocus();
   tree->setCurrentItem(boldEntry);
@@ -157,7 +159,7 @@ TEST_F(FontsPanelRestTest, AGroupOfThreeClosesAndTheRestKeepsItsPlaceAndState) {
   // A released Ctrl still carries its own modifier: the next main window
   // would start with Ctrl held.
   QTest::keyRelease(tree, Qt::Key_Control);
-  SetFontInfoRunner(nullptr);
+  hooks->main.fontInfo = nullptr;
   EXPECT_EQ(asked, std::vector<FONT*>{bold});
 
   tree->setCurrentItem(Find(QStringLiteral("Nimbus Sans")));

@@ -52,6 +52,7 @@
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 #include "tests/model/font_fixture.h"
+#include "support/scoped_hooks.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ void WhenModalOf(std::function<void(T*)> action, int tries = 400) {
 
 class MainCommands : public MainWindowFixture {
  protected:
+  ScopedHooks hooks;
   void SetUp() override {
     for (int kind : {DOC_FONT, DOC_GLYPH, DOC_METRICS})
       SetDocumentFactory(kind, [kind](FMAIN*, int font) -> QWidget* {
@@ -144,7 +146,7 @@ class MainCommands : public MainWindowFixture {
     ASSERT_TRUE(cmds);
   }
   void TearDown() override {
-    CMainCommands::DialogRunners() = MainDialogRunners();
+    hooks->main = MainFrameHooks();
     if (cmds) {
       cmds->SetMastersPanel(nullptr);
       cmds->SetAxisPanel(nullptr);
@@ -498,7 +500,7 @@ TEST_F(MainCommands, DesignChangeSequenceKeepsTheMaster) {
   masters.current = 2;
   int runs = 0;
   int answer = 1;
-  CMainCommands::DialogRunners().modifyAxisNames = [&](QWidget*, FONT* f, MM_DESIGN* copy) {
+  hooks->main.modifyAxisNames = [&](QWidget*, FONT* f, MM_DESIGN* copy) {
     runs++;
     EXPECT_EQ(f, font);
     EXPECT_NE(copy, f->axis.get());
@@ -556,8 +558,8 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
   AxisStandIn axis;
   cmds->SetMastersPanel(&masters);
   cmds->SetAxisPanel(&axis);
-  MainDialogRunners::AddAxisResult added{"Optical size", "Os", "OpticalSize", true};
-  CMainCommands::DialogRunners().addAxis = [&](QWidget*, FONT* f, MainDialogRunners::AddAxisResult* r) {
+  MainFrameHooks::AddAxisResult added{"Optical size", "Os", "OpticalSize", true};
+  hooks->main.addAxis = [&](QWidget*, FONT* f, MainFrameHooks::AddAxisResult* r) {
     EXPECT_EQ(f, font);
     *r = added;
     return 1;
@@ -613,8 +615,8 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
 
   // Remove Axis: no axis chosen changes nothing; Yes removes the first.
   doc->notices.clear();
-  MainDialogRunners::RemoveAxisResult removal;
-  CMainCommands::DialogRunners().removeAxis = [&](QWidget*, FONT*, MainDialogRunners::RemoveAxisResult* r) {
+  MainFrameHooks::RemoveAxisResult removal;
+  hooks->main.removeAxis = [&](QWidget*, FONT*, MainFrameHooks::RemoveAxisResult* r) {
     *r = removal;
     return 1;
   };
@@ -636,7 +638,7 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
   EXPECT_EQ(masters.selected, std::vector<int>{1});
   cmds->SetMastersPanel(nullptr);
   cmds->SetAxisPanel(nullptr);
-  CMainCommands::DialogRunners() = MainDialogRunners();
+  hooks->main = MainFrameHooks();
 }
 
 // A Cancel during Define New Axis's conversion pass stops the conversion;
@@ -649,7 +651,7 @@ TEST_F(MainCommands, DefineNewAxisCancelledConversionStillAddsTheAxis) {
     fonttest::AddNode(c, nOFF, {SPOINT(100, 300)});
     fonttest::AddNode(c, nLINE, {SPOINT(200, 0)});
   }
-  MainDialogRunners::AddAxisResult added{"Weight", "Wt", "Weight", false};
+  MainFrameHooks::AddAxisResult added{"Weight", "Wt", "Weight", false};
   // Yes to the axis and to the conversion; the progress's Cancel is pressed
   // as soon as the pass shows it.
   WhenModalOf<CMsgDlg>([](CMsgDlg* msg) {
@@ -694,7 +696,7 @@ TEST_F(MainCommands, GenerateInstanceAddsTheBlendAndOpensIt) {
   weights.Init(2);
   weights.x[0] = weights.y[0] = 0.25;
   weights.x[1] = weights.y[1] = 0.75;
-  CMainCommands::DialogRunners().generateInstance = [&](QWidget*, FONT* f, WEIGHTVECTOR* wv) {
+  hooks->main.generateInstance = [&](QWidget*, FONT* f, WEIGHTVECTOR* wv) {
     EXPECT_EQ(f, font);
     wv->Assign(&weights);
     return 1;
@@ -751,7 +753,7 @@ TEST_F(MainCommands, ToolbarsMenuAndTraceBackground) {
 TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
   FONT* font = NewFont({{"A", {0x41}}});
   DocumentStandIn* doc = Active();
-  MainDialogRunners& run = CMainCommands::DialogRunners();
+  MainFrameHooks& run = hooks->main;
   // Options: the options are saved, the font's export settings follow and
   // every window hears of it.
   g_options->FitAscender = 777;
@@ -781,7 +783,7 @@ TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
   ASSERT_TRUE(frame->OpenFontFile(QString::fromLatin1(sysfiles::kNimbusSansPfb), 2));
   const int source = g_fontList.current;
   g_fontList.current = int(index);
-  MainDialogRunners::AssignMaskResult result;
+  MainFrameHooks::AssignMaskResult result;
   result.sourceFont = source;
   cmds->ApplyAssignMask(result);
   ASSERT_TRUE(font->GetGlyph(0)->mask);
@@ -815,13 +817,13 @@ TEST_F(MainCommands, AssignMasterPutsTheSourceIntoTheChosenMaster) {
   FONT* bold = g_fontList.GetFont(source);
   DocumentStandIn* doc = Active();
   // One master: disabled, also once the dialog is there.
-  MainDialogRunners::AssignMasterResult answer;
+  MainFrameHooks::AssignMasterResult answer;
   answer.master = 1;
   answer.sourceFont = source;
   answer.noInsertPoints = true;
   answer.noInterpolateCompatible = true;
   int asked = 0;
-  CMainCommands::DialogRunners().assignMaster = [&](QWidget*, FONT* f, MainDialogRunners::AssignMasterResult* r) {
+  hooks->main.assignMaster = [&](QWidget*, FONT* f, MainFrameHooks::AssignMasterResult* r) {
     ++asked;
     EXPECT_EQ(f, font);
     *r = answer;
@@ -896,7 +898,7 @@ TEST_F(MainCommands, AssignMasterPutsTheSourceIntoTheChosenMaster) {
   answer.master = 1;
   answer.sourceFont = 9;
   EXPECT_EQ(cmds->ApplyAssignMaster(answer), -1);
-  CMainCommands::DialogRunners() = MainDialogRunners();
+  hooks->main = MainFrameHooks();
 }
 
 TEST_F(MainCommands, ShowsTheFontWindowOfTheActiveGlyphWindow) {
@@ -1138,17 +1140,17 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
     StartMainWindow();
     cmds = frame->MainCommands();
     if (dialogs) {
-      MainDialogRunners& r = CMainCommands::DialogRunners();
+      MainFrameHooks& r = hooks->main;
       r.options = [](QWidget*, int) { return 1; };
       r.transformRange = r.kerningAssistance = r.metricsAssistance = r.editAxisGraph =
           [](QWidget*, FONT*) { return 1; };
       r.modifyAxisNames = [](QWidget*, FONT*, MM_DESIGN*) { return 1; };
       r.generateInstance = [](QWidget*, FONT*, WEIGHTVECTOR*) { return 1; };
-      r.assignMask = [](QWidget*, FONT*, MainDialogRunners::AssignMaskResult*) { return 1; };
+      r.assignMask = [](QWidget*, FONT*, MainFrameHooks::AssignMaskResult*) { return 1; };
       r.blendFonts = [](QWidget*) { return 1; };
-      r.addAxis = [](QWidget*, FONT*, MainDialogRunners::AddAxisResult*) { return 1; };
-      r.removeAxis = [](QWidget*, FONT*, MainDialogRunners::RemoveAxisResult*) { return 1; };
-      r.assignMaster = [](QWidget*, FONT*, MainDialogRunners::AssignMasterResult*) { return 1; };
+      r.addAxis = [](QWidget*, FONT*, MainFrameHooks::AddAxisResult*) { return 1; };
+      r.removeAxis = [](QWidget*, FONT*, MainFrameHooks::RemoveAxisResult*) { return 1; };
+      r.assignMaster = [](QWidget*, FONT*, MainFrameHooks::AssignMasterResult*) { return 1; };
       cmds->SetMastersPanel(&masters);
       cmds->SetAxisPanel(&axis);
     }
@@ -1166,7 +1168,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
     }
     cmds->SetMastersPanel(nullptr);
     cmds->SetAxisPanel(nullptr);
-    CMainCommands::DialogRunners() = MainDialogRunners();
+    hooks->main = MainFrameHooks();
   }
 }
 

@@ -12,7 +12,7 @@
 
 #include "ui/commandids.h"
 #include "app/fmain.h"
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "ui/panelstate.h"
 #include "ui/progress.h"
 #include "app/test_app.h"

@@ -44,6 +44,7 @@
 #include "support/process.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
+#include "support/scoped_hooks.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ struct NoteAnswer {
 
 class FontChartNotesTest : public MainWindowFixture {
  protected:
+  ScopedHooks hooks;
   void SetUp() override {
     StartMainWindow();
     if (HasFatalFailure()) return;
@@ -132,7 +134,7 @@ class FontChartNotesTest : public MainWindowFixture {
     if (chart) QTest::mouseMove(chart, QPoint(1, 1));
     SetMainWindow(frame);
     spy.reset();
-    CPrintChart::SetDialogRunner(nullptr);
+    hooks->print.dialog = nullptr;
     StopMainWindow();
   }
   // The note icon box of a cell (inclusive bounds).
@@ -437,12 +439,12 @@ TEST_F(FontChartNotesTest, CreateGlyphsFillsOnlyTheEmptySelectedCellsAndDeselect
 TEST_F(FontChartNotesTest, PrintSendsTheChartToThePrinter) {
   QTemporaryDir out;
   const QString pdf = out.filePath("chart.pdf");
-  CPrintChart::SetDialogRunner([pdf](QPrinter* p, QWidget*, bool, int, int, int* from, int* to) {
+  hooks->print.dialog = [pdf](QPrinter* p, QWidget*, bool, int, int, int* from, int* to) {
     p->setOutputFormat(QPrinter::PdfFormat);
     p->setOutputFileName(pdf);
     *from = *to = 1;
     return true;
-  });
+  };
   CPrintModeDlg::printMode = 1;
   QTimer::singleShot(0, [] {
     if (auto* dlg = dynamic_cast<CPrintModeDlg*>(QApplication::activeModalWidget())) {

@@ -20,6 +20,7 @@
 #include "tests/model/font_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "support/scoped_hooks.h"
 
 using namespace fonttest;
 
@@ -55,6 +56,7 @@ GLYPH* BoxGlyph(const char* name, std::vector<int32> unicodes = {}, int16 width 
 
 class FontPrintTest : public ::testing::Test {
  protected:
+  ScopedHooks hooks;
   void SetUp() override {
     EnsureTestApp();
     if (!g_paintResources) {
@@ -64,13 +66,13 @@ class FontPrintTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     SetWallClock(FixedClock);
     CPrintChart::SetRememberedPrinter(nullptr);
-    CPrintChart::SetErrorReporter([this](const QString& text) { errors.push_back(text); });
+    hooks->print.error = [this](const QString& text) { errors.push_back(text); };
     Answer(Pdf("out.pdf"), 0, 0);
     CPrintChart::beforePage = nullptr;
   }
   void TearDown() override {
-    CPrintChart::SetDialogRunner(nullptr);
-    CPrintChart::SetErrorReporter(nullptr);
+    hooks->print.dialog = nullptr;
+    hooks->print.error = nullptr;
     CPrintChart::SetRememberedPrinter(nullptr);
     CPrintChart::beforePage = nullptr;
     SetWallClock(nullptr);
@@ -83,7 +85,7 @@ class FontPrintTest : public ::testing::Test {
   // The print dialog answers OK, printing to the file on A6 paper, pages
   // from..to (0: all).
   void Answer(const QString& file, int from, int to) {
-    CPrintChart::SetDialogRunner([this, file, from, to](QPrinter* p, QWidget*, bool pageNumbers,
+    hooks->print.dialog = [this, file, from, to](QPrinter* p, QWidget*, bool pageNumbers,
                                                          int minPage, int maxPage, int* f, int* t) {
       ++dialogs;
       dialogStartFile = p->outputFileName();
@@ -97,7 +99,7 @@ class FontPrintTest : public ::testing::Test {
         *t = to;
       }
       return true;
-    });
+    };
   }
 
   static std::string Text(const QString& pdf, int page = 0) {
@@ -334,7 +336,7 @@ TEST_F(FontPrintTest, NothingToPrintOrACancelledDialogPrintsNothing) {
   EXPECT_EQ(dialogs, 0);
 
   FillIndexFont(f, 5);
-  CPrintChart::SetDialogRunner([](QPrinter*, QWidget*, bool, int, int, int*, int*) { return false; });
+  hooks->print.dialog = [](QPrinter*, QWidget*, bool, int, int, int*, int*) { return false; };
   RecordingPrint print(&f);
   print.detail = 0;
   print.PrepareChart();

@@ -10,6 +10,7 @@
 #include "model/designspace.h"
 #include "model/font_fixture.h"
 #include "model/undostore.h"
+#include "support/scoped_hooks.h"
 
 using namespace batchtest;
 
@@ -44,8 +45,9 @@ std::string Bytes(const GLYPH* g) { return std::string(reinterpret_cast<const ch
 
 class FontMaskToMaster : public FontWindowTest {
  protected:
+  ScopedHooks hooks;
   void TearDown() override {
-    FCHART::MaskToMasterDialog() = nullptr;
+    hooks->font.maskToMaster = nullptr;
     FontWindowTest::TearDown();
   }
 };
@@ -72,7 +74,7 @@ TEST_F(FontMaskToMaster, TheChosenMasterTakesEachMask) {
   EXPECT_FALSE(Enabled(w, ID_MASK_TO_MASTER));
   int answer = 2, master = 1;
   bool noInsert = true, shownNoInsert = true;
-  FCHART::MaskToMasterDialog() = [&](QWidget*, FONT* f, int* m, bool* n) {
+  hooks->font.maskToMaster = [&](QWidget*, FONT* f, int* m, bool* n) {
     EXPECT_EQ(f, font);
     shownNoInsert = *n;
     *m = master;

@@ -30,6 +30,7 @@
 #include "render/qt/paint_resources.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/handtool.h"
+#include "support/scoped_hooks.h"
 
 namespace {
 
@@ -777,8 +778,9 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
 }
 
 TEST_F(GlyphWindowCommands, TheContextMenuOffersTheMacrosOfItsCategory) {
+  ScopedHooks hooks;
   // Two macros in category 100 (catalogue entries 7 and 12), one elsewhere.
-  MacroMenuSource source;
+  MacroMenuHooks source;
   source.available = [] { return true; };
   source.countCategory = [](int category) { return category == 100 ? 2 : 0; };
   source.nextInCategory = [](int category, bool restart) {
@@ -788,7 +790,7 @@ TEST_F(GlyphWindowCommands, TheContextMenuOffersTheMacrosOfItsCategory) {
     return category == 100 && k < 2 ? entries[k++] : -1;
   };
   source.title = [](int index) { return QStringLiteral("macro %1").arg(index); };
-  SetMacroMenuSource(source);
+  hooks->macros = source;
   const int font = AddFont();
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
@@ -814,7 +816,7 @@ TEST_F(GlyphWindowCommands, TheContextMenuOffersTheMacrosOfItsCategory) {
   Spy();
   w->OnCommand(11101);
   Unspy();
-  SetMacroMenuSource(MacroMenuSource{});
+  hooks->macros = MacroMenuHooks{};
   ASSERT_EQ(spy->Of(UM_RUNMACRO).size(), 1u);
   EXPECT_EQ(spy->Of(UM_RUNMACRO)[0].w, WParam(12));
 }

@@ -25,6 +25,7 @@
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "support/scoped_hooks.h"
 
 namespace {
 
@@ -735,23 +736,24 @@ TEST_F(GlyphsBarTest, MarksStripInTheWindow) {
 
 class GlyphPrintTest : public GlyphsBarTest {
  protected:
+  ScopedHooks hooks;
   void SetUp() override {
     GlyphsBarTest::SetUp();
     ASSERT_TRUE(dir.isValid());
     pdf = dir.filePath(QStringLiteral("glyph.pdf"));
     CPrintChart::SetRememberedPrinter(nullptr);
-    CPrintChart::SetErrorReporter([this](const QString& text) { errors.push_back(text); });
-    CPrintChart::SetDialogRunner([this](QPrinter* p, QWidget*, bool, int, int, int*, int*) {
+    hooks->print.error = [this](const QString& text) { errors.push_back(text); };
+    hooks->print.dialog = [this](QPrinter* p, QWidget*, bool, int, int, int*, int*) {
       p->setOutputFormat(QPrinter::PdfFormat);
       p->setOutputFileName(pdf);
       p->setPageSize(QPageSize(QPageSize::A5));
       p->setResolution(300);
       return true;
-    });
+    };
   }
   void TearDown() override {
-    CPrintChart::SetDialogRunner(nullptr);
-    CPrintChart::SetErrorReporter(nullptr);
+    hooks->print.dialog = nullptr;
+    hooks->print.error = nullptr;
     CPrintChart::SetRememberedPrinter(nullptr);
     GlyphsBarTest::TearDown();
   }

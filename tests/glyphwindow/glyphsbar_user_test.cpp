@@ -17,12 +17,14 @@
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tests/support/process.h"
+#include "support/scoped_hooks.h"
 
 namespace {
 
 class GlyphsBarUser : public GlyphWindowFixture {};
 
 TEST_F(GlyphsBarUser, ClickScrollTypeOpenAndPrint) {
+  ScopedHooks hooks;
   ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(sysfiles::kDejaVuSans))) << "fonts-dejavu-core";
   g_options->GlyphsBarOpen = 1;
   g_options->ChartStyle |=
@@ -102,16 +104,16 @@ TEST_F(GlyphsBarUser, ClickScrollTypeOpenAndPrint) {
   // Printed by keys.
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("b.pdf"));
-  CPrintChart::SetDialogRunner([pdf](QPrinter* p, QWidget*, bool, int, int, int*, int*) {
+  hooks->print.dialog = [pdf](QPrinter* p, QWidget*, bool, int, int, int*, int*) {
     p->setOutputFormat(QPrinter::PdfFormat);
     p->setOutputFileName(pdf);
     p->setResolution(300);
     return true;
-  });
+  };
   w->view->setFocus();
   QTest::keyClick(w->view, Qt::Key_P, Qt::ControlModifier);
   QApplication::processEvents();
-  CPrintChart::SetDialogRunner(nullptr);
+  hooks->print.dialog = nullptr;
   ASSERT_TRUE(QFileInfo::exists(pdf));
   testproc::RESULT text = testproc::Run({sysfiles::kPdfToText, "-layout", pdf.toStdString(), "-"});
   ASSERT_EQ(text.status, 0);

@@ -207,7 +207,7 @@ TEST_F(LayersUser, MaskToMasterMatchesTheBoldIntoTheSecondMaster) {
   ASSERT_TRUE(Open(bold.c_str()));
   const int source = g_fontList.current;
   g_fontList.current = target;
-  MainDialogRunners::AssignMaskResult assign;
+  MainFrameHooks::AssignMaskResult assign;
   assign.sourceFont = source;
   frame->MainCommands()->ApplyAssignMask(assign);
   const int index = font->GetCellGlyphIndex('O');

@@ -19,6 +19,7 @@
 #include "scripting/ui/macromenus.h"
 #include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "support/scoped_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +140,7 @@ TEST(MacroNames, CategoriesAndTitles) {
 
 // Ids for 60 Node and 60 Hint macros, through the windows' menu building.
 TEST_F(MacroTree, MenuIdsStayApartAndFindTheirMacros) {
+  ScopedHooks hooks;
   for (int k = 0; k < 60; k++) {
     char name[16];
     std::snprintf(name, sizeof name, "n%02d.py", k);
@@ -195,7 +197,7 @@ TEST_F(MacroTree, MenuIdsStayApartAndFindTheirMacros) {
   plain.addAction(QStringLiteral("Copy"));
   AppendMacroMenu(&plain, MACRO_NODE);
   EXPECT_EQ(plain.actions().size(), 1);
-  SetMacroMenuSource({});
+  hooks->macros = {};
 }
 
 // The running editor: no macro id is a command of its menus and bars, and

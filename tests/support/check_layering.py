@@ -2,19 +2,26 @@
 """Checks that every source file includes only headers of its own layer or
 of a layer below it.
 
-The layers, lowest first:
+The engine layers, lowest first:
   platform                    our stand-ins for the desktop platform
   model                       the font data model
   outline, hinting, opentype  operations on the model (not on each other)
   formats                     reading and writing font files
   render, converter, actions, plugins
-  window code                 ui, app, fontwindow, glyphwindow, metrics,
-                              dialogs, scripting and every qt/ or ui/ folder
+Engine files include no Qt header either.
 
-A file of a layer may include headers of its own folder and of any lower
-layer; window code may include anything. Engine files (every layer but the
-window code) include no Qt header either. tests/, bench/ and fuzz/ are not
-checked.
+Above them the window code, which may include any engine header; its
+folders are ordered too, lowest first:
+  ui                          the window base: ids, strings, small controls
+  scripting                   the scripting host and value types (all of
+                              scripting/ but its ui/ folder)
+  dialogs, metrics            dialogs (not on each other)
+  fontwindow                  the font window
+  glyphwindow                 the glyph window and its tools
+  scripting/ui                the scripting window code
+  app                         the main frame
+The qt/ and ui/ folders of the engine folders are window code outside this
+order: they may include anything. tests/, bench/ and fuzz/ are not checked.
 
 Usage: check_layering.py ROOT   (exit status 1 and one line per fault)
 """
@@ -30,7 +37,18 @@ LAYERS = [
     ["formats"],
     ["render", "converter", "actions", "plugins"],
 ]
-WINDOW_FOLDERS = ["ui", "app", "fontwindow", "glyphwindow", "metrics", "dialogs", "scripting"]
+# Window folders, lowest first: a folder is a top-level folder or, where
+# named, a subfolder ("scripting/ui" before "scripting").
+WINDOW_LAYERS = [
+    ["ui"],
+    ["scripting"],
+    ["dialogs", "metrics"],
+    ["fontwindow"],
+    ["glyphwindow"],
+    ["scripting/ui"],
+    ["app"],
+]
+WINDOW_FOLDERS = sorted({f.split("/")[0] for fs in WINDOW_LAYERS for f in fs})
 WINDOW = len(LAYERS)
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
 
@@ -52,14 +70,43 @@ def layer_of(path):
     return None
 
 
+def window_folder_of(path):
+    """The window folder of a path (its name and rank in WINDOW_LAYERS), or
+    None outside the ordered window folders."""
+    best = None
+    for rank, folders in enumerate(WINDOW_LAYERS):
+        for folder in folders:
+            if path.startswith(folder + "/") and (best is None or len(folder) > len(best[0])):
+                best = (folder, rank)
+    return best
+
+
 def layer_name(rank):
     return "window code" if rank == WINDOW else "/".join(LAYERS[rank])
+
+
+def window_layer_name(rank):
+    return "/".join(WINDOW_LAYERS[rank])
+
+
+def check_window_include(rel, number, target):
+    """Faults of an include in window code: a window folder includes only
+    its own folder and lower ones."""
+    own = window_folder_of(rel)
+    theirs = window_folder_of(target)
+    if own is None or theirs is None or own[0] == theirs[0]:
+        return []
+    if theirs[1] < own[1]:
+        return []
+    return [f"{rel}:{number}: {own[0]} file includes \"{target}\" "
+            f"of {'the same' if theirs[1] == own[1] else 'a higher'} window layer "
+            f"({window_layer_name(theirs[1])})"]
 
 
 def check_file(root, rel):
     faults = []
     own = layer_of(rel)
-    if own is None or own == WINDOW:
+    if own is None:
         return faults
     top = rel.split("/")[0]
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
@@ -68,6 +115,10 @@ def check_file(root, rel):
             if not m:
                 continue
             kind, target = m.groups()
+            if own == WINDOW:
+                if kind == '"':
+                    faults.extend(check_window_include(rel, number, target))
+                continue
             if kind == "<":
                 if re.match(r"Q[A-Za-z]*(/|$)", target):
                     faults.append(f"{rel}:{number}: engine file includes the Qt header <{target}>")

@@ -69,6 +69,49 @@ class CheckLayering(unittest.TestCase):
         })
         self.assertEqual(rc, 0, out)
 
+    def test_window_folders_include_their_own_and_lower_ones(self):
+        rc, out = run({
+            "ui/controls.cpp": include("ui/strings.h") + include("model/glyph.h") + include("render/qt/gdi.h"),
+            "scripting/host/macrolist.cpp": include("ui/macroids.h") + include("scripting/values/pointkinds.h"),
+            "dialogs/getglyphdlg.cpp": include("ui/docwindows.h") + include("scripting/host/macrolist.h"),
+            "metrics/autogendlg.cpp": include("ui/controls.h") + include("actions/autoparams.h"),
+            "fontwindow/fontwnd.cpp": include("dialogs/getglyphdlg.h") + include("metrics/autogen.h"),
+            "glyphwindow/tools/tool.cpp": include("glyphwindow/editwnd.h") + include("fontwindow/fontwnd.h"),
+            "scripting/ui/macromenus.cpp": include("glyphwindow/editframe.h") + include("scripting/host/macrolist.h"),
+            "app/fmain.cpp": include("scripting/ui/framehooks.h") + include("glyphwindow/tools/tool.h"),
+        })
+        self.assertEqual(rc, 0, out)
+
+    def test_a_tree_against_the_window_order_fails_on_every_upward_include(self):
+        files = {
+            "ui/msgdlg.cpp": include("app/fmain.h"),
+            "ui/printchart.cpp": include("scripting/host/macrolist.h"),
+            "scripting/host/macrolist.cpp": include("scripting/ui/macromenus.h"),
+            "dialogs/getglyphdlg.cpp": include("fontwindow/fontwnd.h"),
+            "metrics/autogendlg.cpp": include("dialogs/getglyphdlg.h"),
+            "fontwindow/fontwnd.cpp": include("glyphwindow/editframe.h"),
+            "glyphwindow/tools/transformtool.cpp": include("app/transformpanel.h"),
+            "scripting/ui/framehooks.cpp": include("app/outputbar.h"),
+            "app/fmain.cpp": include("ui/controls.h"),
+        }
+        rc, out = run(files)
+        self.assertEqual(rc, 1, out)
+        for source, what in [
+            ("ui/msgdlg.cpp", 'ui file includes "app/fmain.h" of a higher window layer (app)'),
+            ("ui/printchart.cpp", "of a higher window layer (scripting)"),
+            ("scripting/host/macrolist.cpp", "of a higher window layer (scripting/ui)"),
+            ("dialogs/getglyphdlg.cpp", "of a higher window layer (fontwindow)"),
+            ("metrics/autogendlg.cpp", "of the same window layer (dialogs/metrics)"),
+            ("fontwindow/fontwnd.cpp", "of a higher window layer (glyphwindow)"),
+            ("glyphwindow/tools/transformtool.cpp", "of a higher window layer (app)"),
+            ("scripting/ui/framehooks.cpp", "of a higher window layer (app)"),
+        ]:
+            with self.subTest(source=source):
+                self.assertIn("%s:1: " % source, out)
+                line = [l for l in out.splitlines() if l.startswith(source + ":")][0]
+                self.assertIn(what, line)
+        self.assertNotIn("app/fmain.cpp", out)
+
     def test_qt_headers_stay_out_of_engine_folders(self):
         for source, header in [("model/options.cpp", "QSettings"), ("formats/x.cpp", "QtCore/QString")]:
             with self.subTest(source=source):

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "ui/ownerdrawn.h"
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 #include "ui/smalldlgs.h"
 #include "ui/stringids.h"
 #include "app/test_app.h"

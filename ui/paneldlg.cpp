@@ -1,4 +1,4 @@
-#include "app/paneldlg.h"
+#include "ui/paneldlg.h"
 
 #include <QLineEdit>
 #include <QShowEvent>

@@ -1,0 +1,6 @@
+#include "ui/hooks.h"
+
+WindowHooks& Hooks() {
+  static WindowHooks hooks;
+  return hooks;
+}
