@@ -18,13 +18,6 @@ class QPushButton;
 class QToolButton;
 class CSpinButtonCtrl;
 
-  int operation = kRotate;
-  // The centre, in the order of the panel's list.
-  enum { kCentreZero = 0, kCentreSelection = 1, kCentreBottomLeft = 2, kCentreReference = 3 };
-  int centreMode = kCentreSelection;
-  int uniform = 0;
-};
-
 class Transformation : public CPanelDlg {
   Q_OBJECT
 
