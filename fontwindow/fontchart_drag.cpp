@@ -104,6 +104,158 @@ struct WaitCursor {
   ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
+// The glyph lists of a copying drop: each source glyph's copy, the copies'
+// components that wait until every glyph is placed, and the glyphs whose
+// TrueType programs could not come along.
+using PARTS = std::vector<std::pair<int32, std::unique_ptr<EXARRAY<SEACDATA>>>>;
+struct CopiedCells {
+  std::unordered_map<int32, int32> newOf;  // source glyph -> new glyph
+  PARTS waiting;
+  std::vector<std::string> programsLost;
+};
+
+// Copies the selected cells first..last of the source window's font (n of
+// them) to the cells from dropStart, cell by cell. Components of a glyph
+// from another font still name the source's glyphs: they wait aside, so
+// that nothing this font does meanwhile takes them for its own.
+CopiedCells CopyCells(QWidget* source, FONT* sourceFont, FONT* font, int first, int last, int n,
+                      int dropStart, int flags, bool replace) {
+  CopiedCells out;
+  const bool sameFont = sourceFont == font;
+  const bool perGlyph = n < kWholeFontNotice;
+  int copied = 0;
+  for (int cell = first, target = dropStart; copied < n && cell <= last; cell++) {
+    if (!win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_ISSELECTED, LParam(cell))) continue;
+    const int32 sourceGlyph = sourceFont->GetCellGlyphIndex(cell);
+    const GLYPH* original = sourceFont->GetGlyph(sourceGlyph);
+    std::unique_ptr<GLYPH> glyph = original ? PrepareCopy(original, sourceFont, font, &out.programsLost) : nullptr;
+    if (glyph) glyph->ClearKerning();
+    std::unique_ptr<EXARRAY<SEACDATA>> components;
+    if (glyph && !sameFont && glyph->components && glyph->components->count > 0) {
+      components = std::move(glyph->components);  // placed again once the drop is done
+    }
+    const int32 shown = font->GetCellGlyphIndex(target);
+    // The glyph about to be overwritten is kept for Undo on its cell,
+    // however many the drop replaces: nothing else could bring it back.
+    std::unique_ptr<GLYPH> overwritten;
+    if (glyph && (flags & kPlaceReplace) && !(flags & kPlaceAsNew) && shown >= 0 && font->GetGlyph(shown))
+      overwritten = std::make_unique<GLYPH>(font->GetGlyph(shown));
+    const int32 index = font->PutGlyph(target, std::move(glyph), flags);
+    if (overwritten && index == shown && font->undo)
+      font->undo->Remember(overwritten.get(), index, UNDOKIND_OUTLINE);
+    if (index >= 0 && sourceGlyph >= 0 && !out.newOf.count(sourceGlyph)) out.newOf[sourceGlyph] = index;
+    if (components && index >= 0) out.waiting.emplace_back(index, std::move(components));
+    if (perGlyph && shown >= 0)
+      SendToMainWindow(replace ? UM_FONTCHANGED : UM_GLYPHIDCHANGED, WParam(shown), PtrParam(font));
+    target++;
+    copied++;
+  }
+  return out;
+}
+
+// The glyph of this font with the name and shape of a source glyph, or -1.
+int32 TwinOf(FONT* sourceFont, FONT* font, int32 sourceGlyph) {
+  const GLYPH* original = sourceFont->GetGlyph(sourceGlyph);
+  int32 twin = -1;
+  if (!original || !original->GetName() || !font->FindGlyph(original->GetName(), &twin, false)) return -1;
+  const GLYPH* candidate = font->GetGlyph(twin);
+  return candidate && candidate->IsSameShape(original) ? twin : -1;
+}
+
+// The composites whose components were not copied with them, the source
+// glyphs they miss (each once) and how many of those have no twin here.
+struct Composites {
+  PARTS incomplete;
+  std::vector<int32> missing;
+  int withoutTwin = 0;
+};
+
+// Gives every waiting composite whose components all came along its
+// components again, pointing at the copies; the others are kept aside.
+Composites PlaceComposites(FONT* font, FONT* sourceFont, CopiedCells* copied) {
+  Composites out;
+  std::unordered_set<int32> missingSeen;
+  for (auto& [index, components] : copied->waiting) {
+    bool complete = true;
+    for (int32 k = 0; k < components->count; k++) {
+      const int32 c = components->items[k].glyph;
+      if (copied->newOf.count(c)) continue;
+      complete = false;
+      if (missingSeen.insert(c).second) {
+        out.missing.push_back(c);
+        if (TwinOf(sourceFont, font, c) < 0) out.withoutTwin++;
+      }
+    }
+    if (complete) {
+      for (int32 k = 0; k < components->count; k++)
+        components->items[k].glyph = copied->newOf[components->items[k].glyph];
+      GLYPH* glyph = font->GetGlyph(index);
+      glyph->components = std::move(components);
+    } else {
+      out.incomplete.emplace_back(index, std::move(components));
+    }
+  }
+  return out;
+}
+
+// The composites whose components stayed behind: as the user chooses,
+// remapped to look-alikes (or to copies of the missing components), or
+// decomposed. True when so many changed that the whole font is announced.
+bool PlaceIncompleteComposites(QWidget* parent, FONT* font, FONT* sourceFont, CopiedCells* copied,
+                               Composites* composites) {
+  if (composites->incomplete.empty()) return false;
+  CMsgDlg ask(parent, CMsgDlg::kTemplateTwoLines);
+  ask.m_strMessage = QStringLiteral(
+      "Some of the glyphs you have copied are composite but components were not selected for "
+      "copying.");
+  if (composites->withoutTwin == 0) {
+    ask.m_strQuestion = QStringLiteral(
+        "Decompose composites or remap components to similar glyphs in a destination font?");
+    ask.m_strOk = QStringLiteral("Remap");
+  } else {
+    ask.m_strQuestion = QStringLiteral("Decompose composites or copy all missing components?");
+    ask.m_strOk = QStringLiteral("Copy");
+  }
+  ask.m_strCancel = QStringLiteral("Decompose");
+  const bool remap = ask.DoModal() == 1;
+  if (remap) {
+    for (int32 c : composites->missing) {
+      int32 twin = TwinOf(sourceFont, font, c);
+      if (twin < 0) {
+        std::unique_ptr<GLYPH> glyph = PrepareCopy(sourceFont->GetGlyph(c), sourceFont, font, &copied->programsLost);
+        // Its own components and kerning partners would name the
+        // source's glyphs.
+        glyph->Decompose(sourceFont->glyphs.get(), 1);
+        glyph->ClearKerning();
+        twin = font->PutGlyph(-1, std::move(glyph), kPlaceAsNew);
+      }
+      copied->newOf[c] = twin;
+    }
+  }
+  const bool each = composites->incomplete.size() < size_t(kWholeFontNotice);
+  for (auto& [index, components] : composites->incomplete) {
+    GLYPH* glyph = font->GetGlyph(index);
+    glyph->components = std::move(components);
+    if (remap) {
+      EXARRAY<SEACDATA>* parts = glyph->components.get();
+      for (int32 k = 0; k < parts->count; k++) {
+        auto it = copied->newOf.find(parts->items[k].glyph);
+        parts->items[k].glyph = it != copied->newOf.end() ? it->second : -1;
+      }
+      // A component with nowhere to point is left out.
+      for (int32 k = parts->count - 1; k >= 0; k--)
+        if (parts->items[k].glyph < 0) parts->RemoveAt(k, 1, false);
+    } else {
+      glyph->DropTTData();
+      glyph->Decompose(sourceFont->glyphs.get(), 1);
+    }
+    glyph->cellImage.reset();
+    glyph->cellImageSize = 0;
+    if (each) SendToMainWindow(UM_FONTCHANGED, WParam(index), PtrParam(font));
+  }
+  return !each;
+}
+
 }  // namespace
 
 int CFontChart::GetDragKind(int, int) { return DRAGKIND_CELLS; }
@@ -251,131 +403,14 @@ void CFontChart::OnDrop(int kind) {
       ask.m_strCancel = QStringLiteral("No");
       if (ask.DoModal() == 1) font->ScaleUPM(sourceFont->info.upm, 15);
     }
-    const bool sameFont = sourceFont == font;
-    const bool perGlyph = n < kWholeFontNotice;
-    bool wholeFont = !perGlyph;
+    bool wholeFont = n >= kWholeFontNotice;
 
-    // 7.3 The copies, cell by cell. Components of a glyph from another font
-    // still name the source's glyphs: they wait aside until step 7.4, so
-    // that nothing this font does meanwhile takes them for its own.
-    std::unordered_map<int32, int32> newOf;  // source glyph -> new glyph
-    std::vector<std::pair<int32, std::unique_ptr<EXARRAY<SEACDATA>>>> waiting;
-    std::vector<std::string> programsLost;
-    int copied = 0;
-    for (int cell = first, target = dropStart; copied < n && cell <= last; cell++) {
-      if (!win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_ISSELECTED, LParam(cell))) continue;
-      const int32 sourceGlyph = sourceFont->GetCellGlyphIndex(cell);
-      const GLYPH* original = sourceFont->GetGlyph(sourceGlyph);
-      std::unique_ptr<GLYPH> glyph = original ? PrepareCopy(original, sourceFont, font, &programsLost) : nullptr;
-      if (glyph) glyph->ClearKerning();
-      std::unique_ptr<EXARRAY<SEACDATA>> components;
-      if (glyph && !sameFont && glyph->components && glyph->components->count > 0) {
-        components = std::move(glyph->components);  // placed again once the drop is done
-      }
-      const int32 shown = font->GetCellGlyphIndex(target);
-      // The glyph about to be overwritten is kept for Undo on its cell,
-      // however many the drop replaces: nothing else could bring it back.
-      std::unique_ptr<GLYPH> overwritten;
-      if (glyph && (flags & kPlaceReplace) && !(flags & kPlaceAsNew) && shown >= 0 && font->GetGlyph(shown))
-        overwritten = std::make_unique<GLYPH>(font->GetGlyph(shown));
-      const int32 index = font->PutGlyph(target, std::move(glyph), flags);
-      if (overwritten && index == shown && font->undo)
-        font->undo->Remember(overwritten.get(), index, UNDOKIND_OUTLINE);
-      if (index >= 0 && sourceGlyph >= 0 && !newOf.count(sourceGlyph)) newOf[sourceGlyph] = index;
-      if (components && index >= 0) waiting.emplace_back(index, std::move(components));
-      if (perGlyph && shown >= 0)
-        SendToMainWindow(replace ? UM_FONTCHANGED : UM_GLYPHIDCHANGED, WParam(shown), PtrParam(font));
-      target++;
-      copied++;
-    }
-
-    // 7.4 Composites whose components came along refer to the copies.
-    std::vector<std::pair<int32, std::unique_ptr<EXARRAY<SEACDATA>>>> incomplete;
-    std::vector<int32> missing;  // source glyphs, each once
-    std::unordered_set<int32> missingSeen;
-    int withoutTwin = 0;
-    auto twinOf = [&](int32 sourceGlyph) -> int32 {
-      const GLYPH* original = sourceFont->GetGlyph(sourceGlyph);
-      int32 twin = -1;
-      if (!original || !original->GetName() || !font->FindGlyph(original->GetName(), &twin, false)) return -1;
-      const GLYPH* candidate = font->GetGlyph(twin);
-      return candidate && candidate->IsSameShape(original) ? twin : -1;
-    };
-    for (auto& [index, components] : waiting) {
-      bool complete = true;
-      for (int32 k = 0; k < components->count; k++) {
-        const int32 c = components->items[k].glyph;
-        if (newOf.count(c)) continue;
-        complete = false;
-        if (missingSeen.insert(c).second) {
-          missing.push_back(c);
-          if (twinOf(c) < 0) withoutTwin++;
-        }
-      }
-      if (complete) {
-        for (int32 k = 0; k < components->count; k++)
-          components->items[k].glyph = newOf[components->items[k].glyph];
-        GLYPH* glyph = font->GetGlyph(index);
-        glyph->components = std::move(components);
-      } else {
-        incomplete.emplace_back(index, std::move(components));
-      }
-    }
-
-    // 7.5 The others: remapped to look-alikes, copied along, or decomposed.
-    if (!incomplete.empty()) {
-      CMsgDlg ask(this, CMsgDlg::kTemplateTwoLines);
-      ask.m_strMessage = QStringLiteral(
-          "Some of the glyphs you have copied are composite but components were not selected for "
-          "copying.");
-      if (withoutTwin == 0) {
-        ask.m_strQuestion = QStringLiteral(
-            "Decompose composites or remap components to similar glyphs in a destination font?");
-        ask.m_strOk = QStringLiteral("Remap");
-      } else {
-        ask.m_strQuestion = QStringLiteral("Decompose composites or copy all missing components?");
-        ask.m_strOk = QStringLiteral("Copy");
-      }
-      ask.m_strCancel = QStringLiteral("Decompose");
-      const bool remap = ask.DoModal() == 1;
-      if (remap) {
-        for (int32 c : missing) {
-          int32 twin = twinOf(c);
-          if (twin < 0) {
-            std::unique_ptr<GLYPH> glyph = PrepareCopy(sourceFont->GetGlyph(c), sourceFont, font, &programsLost);
-            // Its own components and kerning partners would name the
-            // source's glyphs.
-            glyph->Decompose(sourceFont->glyphs.get(), 1);
-            glyph->ClearKerning();
-            twin = font->PutGlyph(-1, std::move(glyph), kPlaceAsNew);
-          }
-          newOf[c] = twin;
-        }
-      }
-      const bool each = incomplete.size() < size_t(kWholeFontNotice);
-      if (!each) wholeFont = true;
-      for (auto& [index, components] : incomplete) {
-        GLYPH* glyph = font->GetGlyph(index);
-        glyph->components = std::move(components);
-        if (remap) {
-          EXARRAY<SEACDATA>* parts = glyph->components.get();
-          for (int32 k = 0; k < parts->count; k++) {
-            auto it = newOf.find(parts->items[k].glyph);
-            parts->items[k].glyph = it != newOf.end() ? it->second : -1;
-          }
-          // A component with nowhere to point is left out.
-          for (int32 k = parts->count - 1; k >= 0; k--)
-            if (parts->items[k].glyph < 0) parts->RemoveAt(k, 1, false);
-        } else {
-          glyph->DropTTData();
-          glyph->Decompose(sourceFont->glyphs.get(), 1);
-        }
-        glyph->cellImage.reset();
-        glyph->cellImageSize = 0;
-        if (each) SendToMainWindow(UM_FONTCHANGED, WParam(index), PtrParam(font));
-      }
-    }
-    ReportLostPrograms(programsLost);
+    // 7.3 The copies, cell by cell; 7.4 composites whose components came
+    // along refer to the copies; 7.5 the others.
+    CopiedCells copied = CopyCells(source, sourceFont, font, first, last, n, dropStart, flags, replace);
+    Composites composites = PlaceComposites(font, sourceFont, &copied);
+    if (PlaceIncompleteComposites(this, font, sourceFont, &copied, &composites)) wholeFont = true;
+    ReportLostPrograms(copied.programsLost);
     changed = true;
 
     // 7.6
