@@ -59,7 +59,16 @@ int MergeMaster(const GLYPH* g, int k, int colour, const CONTOUR& shape, CONTOUR
   shape.Iterate(&s, 0, -1, 0);
   s.End();
   e.Begin();
-  g->Iterate(&e, k, -1, skipOpen ? CONTOUR::kIterateSkipOpen : 0);
+  // The engine takes filled areas counter-clockwise: a clockwise outline
+  // goes in reversed.
+  if (g->count > 0 && const_cast<GLYPH*>(g)->IsOutlineClockwise(k)) {
+    CONTOUR reversed(g->masters);
+    reversed.Assign(*g);
+    reversed.Reverse(nullptr);
+    reversed.Iterate(&e, k, -1, skipOpen ? CONTOUR::kIterateSkipOpen : 0);
+  } else {
+    g->Iterate(&e, k, -1, skipOpen ? CONTOUR::kIterateSkipOpen : 0);
+  }
   e.End();
   const int code = colour == kPaintWhite ? e.Subtract(&s, kOverlapOrient) : e.Combine(&s, kOverlapOrient);
   if (code == 0) {
@@ -80,6 +89,40 @@ bool SameAsMaster(const GLYPH* g, int k, const CONTOUR& one) {
   GLYPH probe(1);
   probe.Assign(one);
   return probe.RestoreIfUnchanged(0, &current) != 0;
+}
+
+bool Fitted(int r) { return r == GLYPH::kMasterWritten || r == GLYPH::kMasterMatched; }
+
+// The glyph with master m's merged outline and the other masters fitted to
+// it, or null (*code says why). A result that does not pair with the other
+// masters (a contour of its own) has every master merged with the shape on
+// its own and fitted to master m's result.
+std::unique_ptr<GLYPH> FitToMaster(GLYPH* g, int m, int colour, const CONTOUR& shape,
+                                   const CONTOUR& first, int* code) {
+  const int M = g->masters;
+  auto scratch = std::make_unique<GLYPH>(M);
+  for (int k = 0; k < M; ++k) scratch->metrics[k] = g->metrics[k];
+  if (g->count == 0) {
+    Spread(first, scratch.get());
+    return scratch;
+  }
+  scratch->Assign(static_cast<const CONTOUR&>(*g));
+  if (Fitted(scratch->SetMasterOutline(&first, PackedAdvance(g, m), m, GLYPH::kMasterRearrange)))
+    return scratch;
+  auto all = std::make_unique<GLYPH>(M);
+  for (int k = 0; k < M; ++k) all->metrics[k] = g->metrics[k];
+  Spread(first, all.get());
+  for (int k = 0; k < M; ++k) {
+    if (k == m) continue;
+    CONTOUR own(1);
+    *code = MergeMaster(g, k, colour, shape, &own);
+    if (*code != 0) return nullptr;
+    if (!Fitted(all->SetMasterOutline(&own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange))) {
+      *code = kPaintNotFitted;
+      return nullptr;
+    }
+  }
+  return all;
 }
 
 }  // namespace
@@ -108,6 +151,11 @@ int PaintCommit(GLYPH* g, int m, int colour, const CONTOUR& shape, bool bothMast
   if (code != 0) return code;
   if (SameAsMaster(g, pair ? 0 : m, first) && (!pair || SameAsMaster(g, 1, second)))
     return kPaintUnchanged;
+  std::unique_ptr<GLYPH> fitted;
+  if (M > 1 && !pair) {
+    fitted = FitToMaster(g, m, colour, shape, first, &code);
+    if (!fitted) return code;
+  }
 
   if (announce) announce();
   GLYPHHINTS* hints = PartOf(g->hints);
@@ -123,14 +171,7 @@ int PaintCommit(GLYPH* g, int m, int colour, const CONTOUR& shape, bool bothMast
     static_cast<CONTOUR*>(g)->Assign(both);
     g->SetMasterOutline(&second, PackedAdvance(g, 1), 1, GLYPH::kMasterRearrange);
   } else {
-    // The other masters keep their own shapes, fitted to the new one.
-    if (g->count == 0) {
-      CONTOUR spread(M);
-      Spread(first, &spread);
-      static_cast<CONTOUR*>(g)->Assign(spread);
-    } else {
-      g->SetMasterOutline(&first, PackedAdvance(g, m), m, GLYPH::kMasterRearrange);
-    }
+    static_cast<CONTOUR*>(g)->Assign(*fitted);
   }
   g->Changed();
   g->UpdateNodeFlags(nullptr);

@@ -33,6 +33,7 @@ enum PaintColour : int {
 enum : int {
   kPaintUnchanged = 0,  // the glyph is as it was (an empty shape, nothing to merge)
   kPaintChanged = 1,
+  kPaintNotFitted = 2,  // the other masters could not be fitted to the result
   // Other values: the overlap engine's error (outline/overlap.h); the
   // glyph is as it was.
 };

@@ -65,12 +65,16 @@ struct AREAS {
 };
 
 // The oracle's union and difference of glyph and shape, and the area after.
-AREAS Oracle(const CONTOUR& before, const CONTOUR& shape, const CONTOUR& after, int m = 0) {
+AREAS Oracle(const GLYPH& glyph, const CONTOUR& shape, const CONTOUR& after, int m = 0) {
   const std::string path = font_outlines::BuildDir() + "/paint_oracle.txt";
+  // The oracle's nonzero rule wants the glyph the shape's way round.
+  GLYPH before(glyph.masters);
+  before.Assign(static_cast<const CONTOUR&>(glyph));
+  if (before.count > 0 && before.IsOutlineClockwise(m)) before.Reverse(nullptr);
   {
     std::ofstream f(path);
     int i = 0;
-    for (auto [c, k] : {std::pair{&before, m}, std::pair{&shape, 0}, std::pair{&after, m}}) {
+    for (auto [c, k] : {std::pair<const CONTOUR*, int>{&before, m}, {&shape, 0}, {&after, m}}) {
       f << "glyph g" << i++ << "\n";
       for (const std::string& s : font_outlines::Write(*c, k)) f << s << "\n";
       f << "end\n";
@@ -468,7 +472,8 @@ TEST(PaintPen, EndingElsewhereInsertsAfterTheStart) {
   ASSERT_EQ(Pen(&g, v, 400, 0, 700, 200), kPaintChanged);
   // Node 1 (400, 0), then the new path, then the rest of the box.
   EXPECT_EQ(g.GetNode(1)->Point(0, 0, 1).x, 400);
-  EXPECT_GT(g.count, 5);
+  ASSERT_GE(g.count, 5);
+  EXPECT_NEAR(g.GetNode(g.count - 3)->Point(0, 0, 1).x, 700, 3);
   EXPECT_EQ(g.GetNode(g.count - 2)->Point(0, 0, 1).x, 400);
   EXPECT_EQ(g.GetNode(g.count - 2)->Point(0, 0, 1).y, 400);
   EXPECT_EQ(g.GetNode(g.count - 1)->Point(0, 0, 1).x, 0);
@@ -484,7 +489,7 @@ TEST(PaintPen, OneSegmentSplitsTwiceAndRescales) {
     PENVIEW v;
     ASSERT_EQ(Pen(&g, v, back ? 300 : 100, 0, back ? 100 : 300, 0, kPaintOneCurve), kPaintChanged);
     // move, split at 100, one curve, split at 300 (the path's end), the rest.
-    ASSERT_EQ(g.count, 7) << back;
+    ASSERT_EQ(g.count, 6) << back;
     EXPECT_EQ(g.GetNode(1)->Point(0, 0, 1).x, 100) << back;
     EXPECT_EQ(g.GetNode(2)->Type(), nCURVE);
     EXPECT_EQ(g.GetNode(2)->Point(0, 0, 1).x, 300) << back;

@@ -54,12 +54,16 @@ class PaintModeUser : public GlyphWindowFixture {
     ASSERT_EQ(menu->activeAction()->text(), want);
     QTest::keyClick(menu, Qt::Key_Return);
     QApplication::processEvents();
+    // The closed menu hands the activation back to the main window, as a
+    // window system does.
+    QApplication::setActiveWindow(frame);
   }
   static QPoint At(FGEDIT* w, int x, int y) {
     return QPoint(w->view->map->ToScreenX(x), w->view->map->ToScreenY(y));
   }
   // A drag through glyph points with the modifiers held.
-  static void Drag(FGEDIT* w, std::initializer_list<QPoint> glyphPoints, Qt::KeyboardModifiers mods = {}) {
+  void Drag(FGEDIT* w, std::initializer_list<QPoint> glyphPoints, Qt::KeyboardModifiers mods = {},
+            const char* feedback = nullptr) {
     std::vector<QPoint> pts;
     for (const QPoint& p : glyphPoints) pts.push_back(At(w, p.x(), p.y()));
     QTest::mousePress(w->view, Qt::LeftButton, mods, pts.front());
@@ -72,6 +76,8 @@ class PaintModeUser : public GlyphWindowFixture {
         QApplication::sendEvent(w->view, &move);
       }
     }
+    // The feedback drawn while the button is held.
+    if (feedback) Grab(SubOf(w), feedback);
     QTest::mouseRelease(w->view, Qt::LeftButton, mods, pts.back());
     QApplication::processEvents();
   }
@@ -116,6 +122,7 @@ TEST_F(PaintModeUser, BrushRectangleCirclePenAndUndo) {
   ASSERT_TRUE(paint);
   EXPECT_EQ(w->view->mode, CEditWnd::kModePaint);
   EXPECT_TRUE(w->paintBar->isVisible());
+  Grab(w->paintBar, "paintmode_user_0_paintbar");
 
   // Round brush in black across the bowl: the counter is bridged.
   PickBrushMenu(w, "Round brush");
@@ -123,7 +130,7 @@ TEST_F(PaintModeUser, BrushRectangleCirclePenAndUndo) {
   ASSERT_TRUE(ClickButton(w, ID_PAINT_BRUSH));
   ASSERT_EQ(paint->subToolKind, PAINTTOOL::kRoundBrush);
   EXPECT_EQ(paint->colour, kPaintBlack);
-  Drag(w, {QPoint(220, 560), QPoint(600, 600), QPoint(1030, 560)});
+  Drag(w, {QPoint(220, 560), QPoint(600, 600), QPoint(1030, 560)}, {}, "paintmode_user_1a_brushing");
   o = font->GetGlyph(index);
   EXPECT_EQ(toolundo::OpenSteps(w->view), steps0 + 1);
   // The bowl's counter is cut in two: outer, and two counters.
@@ -133,7 +140,7 @@ TEST_F(PaintModeUser, BrushRectangleCirclePenAndUndo) {
   // White rectangle over the right side: the outline ends at its edge.
   PickBrushMenu(w, "White color");
   ASSERT_TRUE(ClickButton(w, ID_PAINT_RECTANGLE));
-  Drag(w, {QPoint(900, -300), QPoint(1400, 1400)});
+  Drag(w, {QPoint(900, -300), QPoint(1400, 1400)}, {}, "paintmode_user_2a_band");
   o = font->GetGlyph(index);
   EXPECT_EQ(toolundo::OpenSteps(w->view), steps0 + 2);
   EXPECT_LE(Bounds(o).xmax, 900);
@@ -215,6 +222,9 @@ TEST_F(PaintModeUser, BrushRectangleCirclePenAndUndo) {
     auto* width = dlg->Item<QLineEdit>(CPaintOptions::kWidth);
     ASSERT_TRUE(width);
     EXPECT_EQ(width->text(), QString::number(paint->brushWidth));
+    // Both round caps, round joins.
+    EXPECT_TRUE(dlg->Item<QAbstractButton>(CPaintOptions::kCap3)->isChecked());
+    EXPECT_TRUE(dlg->Item<QAbstractButton>(CPaintOptions::kJoin1)->isChecked());
     QTest::mouseClick(dlg->Item<QAbstractButton>(win32::IDCANCEL), Qt::LeftButton);
   });
   QTest::mouseDClick(contour, Qt::LeftButton);

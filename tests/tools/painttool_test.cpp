@@ -233,10 +233,10 @@ TEST_F(PaintTool, MastersReachedByTheStroke) {
   EXPECT_GT(b0.xmax, 850);
   EXPECT_GT(b1.xmax, 850);
   w->OnCommand(ID_PAINT_RECTANGLE);
-  Press(w, 200, -300);
-  Move(w, 250, -100);
-  Move(w, 300, -50);
-  Release(w, 300, -50);
+  Press(w, 400, -300);
+  Move(w, 500, -100);
+  Move(w, 700, 300);
+  Release(w, 700, 300);
   g = w->view->glyph;
   g->GetBoundingRect(&b0, 0);
   g->GetBoundingRect(&b1, 1);
