@@ -85,7 +85,7 @@ int MergeMaster(const GLYPH* g, int k, int colour, const CONTOUR& shape, CONTOUR
 // and start nodes).
 bool SameAsMaster(const GLYPH* g, int k, const CONTOUR& one) {
   CONTOUR current(*g, k, nullptr);
-  if (current.count != one.count && std::abs(current.count - one.count) > 2) return false;
+  if (current.count != one.count) return false;
   GLYPH probe(1);
   probe.Assign(one);
   return probe.RestoreIfUnchanged(0, &current) != 0;

@@ -16,11 +16,12 @@
 #include "platform/tablet.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
+#include "tools/objtoolutil.h"
 #include "tools/tool.h"
 
 namespace {
 
-int16 Clamp16(int64 v) { return int16(std::clamp<int64>(v, -32768, 32767)); }
+using objtool::Clamp16;
 int Round(double v) { return RoundInt(v); }
 
 HBRUSH StockBrush(int id) { return static_cast<HBRUSH>(GetStockObject(id)); }
@@ -106,21 +107,7 @@ void SUBTOOL::EndGesture() {
 template <typename F>
 void SUBTOOL::Draw(CANVAS* canvas, F draw) {
   if (!view || !g_paintResources) return;
-  const GRECT c = view->ClientRect();
-  CANVAS own;
-  CANVAS* cv = canvas;
-  if (!cv) {
-    own.AttachWindow(view);
-    cv = &own;
-  }
-  cv->SaveDC();
-  if (cv->target) cv->target->IntersectClipRect(c.left + 1, c.top + 1, c.right, c.bottom);
-  draw(cv);
-  cv->RestoreDC();
-  if (!canvas) {
-    own.ReleaseWindow();
-    view->update();
-  }
+  objtool::OnViewCanvas(view, canvas, [&draw](CANVAS* cv, const GRECT&) { draw(cv); });
 }
 
 GPOINT SUBTOOL::ToScreen(const IPOINT& p) const {

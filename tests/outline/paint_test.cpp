@@ -235,6 +235,25 @@ TEST_F(PaintCommitTest, MastersPaintedByCount) {
     }
 }
 
+TEST_F(PaintCommitTest, AContourOfItsOwnReachesEveryMaster) {
+  // A shape apart from the glyph cannot be fitted to the other masters'
+  // contours: it joins every master, whose own contours keep their places.
+  GLYPH g(4);
+  Box(&g, 0, 0, 100, 100, 30);
+  for (int k = 0; k < 4; ++k) g.metrics[k] = SPOINT(600, 0);
+  CONTOUR apart(1);
+  BoxShape(&apart, 300, 0, 400, 100);
+  ASSERT_EQ(PaintCommit(&g, 2, kPaintBlack, apart, false, Count()), kPaintChanged);
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(g.GetContoursNumber(), 2);
+  for (int k = 0; k < 4; ++k) {
+    SRECT box;
+    g.GetBoundingRect(&box, k);
+    EXPECT_EQ(box.xmin, 30 * k) << k;
+    EXPECT_EQ(box.xmax, 400) << k;
+  }
+}
+
 TEST(PaintGeometry, ConstrainAngle) {
   EXPECT_EQ(ConstrainAngle(IPOINT(0, 0), IPOINT(10, 3), M_PI / 4).x, 10);
   EXPECT_EQ(ConstrainAngle(IPOINT(0, 0), IPOINT(10, 3), M_PI / 4).y, 0);
