@@ -20,6 +20,7 @@
 namespace {
 
 void Read(const std::string& path, const uint8_t* data, size_t size) {
+  using namespace cvt;
   auto starts = [&](const char* magic, size_t n) {
     return size >= n && std::memcmp(data, magic, n) == 0;
   };
