@@ -93,7 +93,8 @@ ATOMICFILE::ATOMICFILE(const std::string& target) : target_(target) {
     }
     // Without write bits the file is read-only even for root.
     if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
-      SetError(EACCES);
+      // A read-only file system keeps its own reason.
+      SetError((st.st_mode & 0222) != 0 && errno == EROFS ? EROFS : EACCES);
       return;
     }
   }
@@ -135,7 +136,10 @@ std::string ATOMICFILE::TempPrefix() const {
 }
 
 void ATOMICFILE::SetError(int error) {
-  if (!error_) error_ = error ? error : EIO;
+  if (error_) return;
+  error_ = error ? error : EIO;
+  // Any file of a set that fails fails the set, also one never committed.
+  if (ATOMICSET* set = ATOMICSET::Current()) set->NoteFailure(error_);
 }
 
 void ATOMICFILE::Fail(int error) { SetError(error); }
@@ -225,7 +229,7 @@ bool ATOMICFILE::Finish(bool replace) {
       } else if (!S_ISREG(st.st_mode)) {
         SetError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
       } else if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
-        SetError(EACCES);
+        SetError((st.st_mode & 0222) != 0 && errno == EROFS ? EROFS : EACCES);
       } else {
         // The owner where we may set it (root saving a user's file); for
         // others a failure here only leaves the file ours.
@@ -246,7 +250,6 @@ bool ATOMICFILE::Finish(bool replace) {
   if (!error_ && g_fontWriteCommitHook && g_fontWriteCommitHook(path_.c_str(), target_.c_str()) != 0)
     SetError(ECANCELED);
   if (error_) {
-    if (ATOMICSET* set = ATOMICSET::Current()) set->NoteFailure(error_);
     Discard();
     return false;
   }
@@ -336,7 +339,11 @@ bool ATOMICSET::Replaces() const {
 bool ATOMICSET::Adopt(ATOMICFILE* file) {
   // The pending entry takes the descriptor over; a second save of one target
   // within the set replaces the first.
+  // (An empty target is an error of its own, which must not reach the set.)
+  ATOMICSET* const current = t_currentSet;
+  t_currentSet = nullptr;
   auto entry = std::make_unique<PENDING>(std::string());
+  t_currentSet = current;
   entry->file.Discard();
   entry->file.target_ = file->target_;
   entry->file.folder_ = file->folder_;

@@ -624,10 +624,18 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
   lastWriteReplaced = ::stat(target.c_str(), &before) == 0;
   // A target without write permission is read-only even for a user (root)
   // whom the system would let write it.
+  // A file system mounted read-only is no file attribute the user can
+  // change: that write fails with its reason.
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 &&
-      ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-    return kWriteReadOnly;
+  if (::stat(target.c_str(), &st) == 0) {
+    if ((st.st_mode & 0222) == 0) return kWriteReadOnly;
+    if (::access(target.c_str(), W_OK) != 0) {
+      if (errno != EROFS) return kWriteReadOnly;
+      lastWriteError = EROFS;
+      OutputLine(("ERROR: " + target + ": " + WriteFailureReason(EROFS) + "\n").c_str());
+      return kWriteFailed;
+    }
+  }
   const FontFileTypeRow* row = FindFileType(type);
   if (!row) return kWriteRefused;
   const int result = [&] {
