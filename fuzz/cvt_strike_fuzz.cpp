@@ -27,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ::unlink(lwfn.c_str());
   ::unlink(pfb.c_str());
 
+  g_atmPresent = true;  // the converter's start-up finds FreeType able to open the fonts
   STRIKE_MAKER maker;
   maker.MakeTempNames(false);
   if (korvanefuzz::WriteScratch(maker.PfbPath(), data, size) && maker.InstallTempFont() == 1) {
