@@ -62,15 +62,22 @@ std::string ProgramTempBase() {
   return base;
 }
 
-const std::string& ProgramTempFolder() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const std::string base = ProgramTempBase();
-    if (base.empty()) return;
-    g_runFolder = MakeTemp(base + "/run-" + std::to_string(::getpid()) + "-XXXXXX");
-    g_runPid = ::getpid();
-    if (!g_runFolder.empty()) std::atexit(RemoveRunFolder);
-  });
+std::string ProgramTempFolder() {
+  static std::mutex mutex;
+  static bool registered = false;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const std::string base = ProgramTempBase();
+  if (base.empty()) return std::string();
+  struct stat st {};
+  if (!g_runFolder.empty() && g_runFolder.compare(0, base.size() + 1, base + "/") == 0 &&
+      ::lstat(g_runFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return g_runFolder;
+  g_runFolder = MakeTemp(base + "/run-" + std::to_string(::getpid()) + "-XXXXXX");
+  g_runPid = ::getpid();
+  if (!g_runFolder.empty() && !registered) {
+    registered = true;
+    std::atexit(RemoveRunFolder);
+  }
   return g_runFolder;
 }
 
@@ -100,7 +107,7 @@ int ClearStaleTempFiles(long maxAgeSeconds) {
 }
 
 TEMPFOLDER::TEMPFOLDER() {
-  const std::string& run = ProgramTempFolder();
+  const std::string run = ProgramTempFolder();
   path_ = MakeTemp((run.empty() ? SystemTemp() + "/korvane" : run + "/work") + "-XXXXXX");
 }
 
@@ -111,7 +118,7 @@ TEMPFOLDER::~TEMPFOLDER() {
 }
 
 std::string MakeProgramTempFile(const std::string& prefix, const std::string& suffix) {
-  const std::string& run = ProgramTempFolder();
+  const std::string run = ProgramTempFolder();
   std::string pattern = (run.empty() ? SystemTemp() + "/korvane-" : run + "/") + prefix + "XXXXXX" + suffix;
   const int fd = ::mkostemps(pattern.data(), int(suffix.size()), O_CLOEXEC);
   if (fd < 0) return std::string();

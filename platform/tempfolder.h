@@ -10,8 +10,8 @@
 #include <string>
 
 // The folder of this run, without a '/' at its end; empty when none can be
-// made.
-const std::string& ProgramTempFolder();
+// made. Made anew when $TMPDIR changed or the folder went away.
+std::string ProgramTempFolder();
 // Removes the entries of the program's folder older than maxAgeSeconds (a
 // day by default), except the run folders of processes still running. The
 // number of entries removed.

@@ -322,8 +322,11 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
                   bool multipleMaster, bool cubic, int16* nextResourceId) {
   font->PrepareForGeneration(Type1PrepareFlags(cubic));
   // The program first goes to a temporary PFB in the private folder, so a
-  // run killed half-way leaves nothing beside the output.
+  // run killed half-way leaves nothing beside the output; an output folder
+  // that cannot take the file stops the write before anything is made.
   const size_t slash = outPath.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : outPath.substr(0, slash);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
   const std::string temp = MakeTempFile("plm");
   if (temp.empty()) return false;
   SetChartMode(font, cubic || !font->codepageTable || font->encodingNumber != 0);

@@ -30,7 +30,7 @@ const std::string& PrivateTempFolder() {
   std::call_once(g_once, [] {
     // Inside the program's own folder, which a later start clears of what
     // a killed run left.
-    const std::string& run = ProgramTempFolder();
+    const std::string run = ProgramTempFolder();
     std::string pattern = run;
     if (pattern.empty()) {
       const char* base = getenv("TMPDIR");
