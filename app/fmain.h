@@ -85,6 +85,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
 
   // State flags.
   int frameAlive = 1;
+  // Set when the program is ended from outside (a termination signal): the
+  // fonts close without a question, unsaved ones kept in their swap files.
+  bool unattended = false;
   int layoutChoice = 0;
   int closing = 1;
   // Remembered shown flags of the floating panels, by UM_PANELSTATE sub-code

@@ -273,9 +273,12 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
     std::fprintf(stdout, "korvane46: opened %s\n", shown.constData());
   else if (code == kOpenHandled)
     std::fprintf(stdout, "korvane46: %s is open already or was handled\n", shown.constData());
-  else
+  // A file of no known kind is named in the reason itself.
+  const std::string reason =
+      code == kOpenUnknownType ? UnknownKindMessage(Local(p).c_str()) : OpenErrorText(code);
+  if (code != kOpenOK && code != kOpenHandled)
     std::fprintf(stdout, "korvane46: %s\nERROR! Import failed for the following reason:\n%s\n",
-                 shown.constData(), OpenErrorText(code));
+                 shown.constData(), reason.c_str());
   std::fflush(stdout);
   if (code == kOpenHandled) {
     if (index >= 0) {
@@ -290,8 +293,14 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
       }
       if (!recent.isEmpty()) RecentFiles().Add(Local(recent));
     } else if (g_fontList.Count() > before) {
-      // Collection members were added.
-      OnFontAppended(recent);
+      // Collection members were added: each opens in its own font window,
+      // as any font does.
+      if (!recent.isEmpty()) RecentFiles().Add(Local(recent));
+      for (int32 i = before; i < g_fontList.Count(); ++i) {
+        g_fontList.current = i;
+        if (CFontsDlg* fonts = FontsPanel()) fonts->AddFontItem(i);
+        NewFontWindow();
+      }
     }
     return true;
   }
@@ -302,9 +311,8 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
     return true;
   }
   // The reader's reason, naming the table or record, goes below.
-  Message(
-      Res(IDS_IMPORT_FAILED).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(code))),
-      QString::fromStdString(g_fontList.lastMessage));
+  Message(Res(IDS_IMPORT_FAILED).replace(QLatin1String("%s"), QString::fromLocal8Bit(reason.c_str())),
+          code == kOpenUnknownType ? QString() : QString::fromStdString(g_fontList.lastMessage));
   return false;
 }
 
@@ -436,7 +444,10 @@ void FMAIN::SaveFontAs(int index) {
   if (!font) return;
   CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(IDS_SAVE_FILTER), this,
                      CQGFFileDialog::kSaveTemplate);
-  dlg.setDirectory(StartFolder("FontSave"));
+  // The font's own folder first: Save As mostly keeps a font beside its
+  // source.
+  const QString own = FileName(font).isEmpty() ? QString() : QFileInfo(FileName(font)).absolutePath();
+  dlg.setDirectory(!own.isEmpty() && QFileInfo(own).isDir() ? own : StartFolder("FontSave"));
   if (!StemOf(font).isEmpty()) dlg.selectFile(StemOf(font));
   if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
     const QString path = dlg.selectedFiles().front();
@@ -514,7 +525,15 @@ int FMAIN::CloseFont(int index, bool destroyWindow) {
   if (ProgressLevel() > 0) return 0;
   FONT* font = g_fontList.GetFont(index);
   if (index < 0 || index >= g_fontList.Count()) return 1;
-  if (font && font->modified) {
+  if (font && font->modified && unattended) {
+    const std::string kept = g_fontList.KeepSwapFile(index);
+    const QByteArray name = font->info.font_name ? QByteArray(font->info.font_name.get()) : "No-Name";
+    if (kept.empty())
+      std::fprintf(stderr, "korvane46: the unsaved changes of %s could not be kept\n", name.constData());
+    else
+      std::fprintf(stderr, "korvane46: the unsaved changes of %s are kept in %s\n", name.constData(),
+                   kept.c_str());
+  } else if (font && font->modified) {
     CFontClose dlg(this);
     dlg.fontName = font->info.font_name && font->info.font_name[0]
                        ? QString::fromUtf8(font->info.font_name.get())

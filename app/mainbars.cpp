@@ -649,11 +649,12 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       ui.Enable(output_ != nullptr);
       ui.SetCheck(output_ && !output_->isHidden() ? 1 : 0);
       return true;
+    // The font and glyph windows are built in when no factory stands in.
     case ID_WINDOW_NEW_FONT:
-      ui.Enable(g_fontList.CurrentFont() && FindDocumentFactory(DOC_FONT));
+      ui.Enable(g_fontList.CurrentFont() != nullptr);
       return true;
     case ID_WINDOW_NEW_GLYPH:
-      ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_GLYPH));
+      ui.Enable(g_fontList.Count() > 0);
       return true;
     case ID_WINDOW_NEW_METRICS:
       ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_METRICS));

@@ -253,6 +253,24 @@ void FONTLIST::RemoveFont(int32 index) {
   if (current >= Count()) current = Count() - 1;
 }
 
+std::string FONTLIST::KeepSwapFile(int32 index) {
+  if (index < 0 || index >= Count()) return std::string();
+  FONTLISTITEM& item = items[size_t(index)];
+  if (item.font) {
+    if (!item.swapPath) {
+      const std::string name = MakeSwapFile();
+      if (name.empty()) return std::string();
+      SetString(&item.swapPath, name.c_str());
+    }
+    SAVESTREAM out(item.swapPath.get());
+    if (!out.WriteFont(item.font.get(), nullptr) || !out.Close()) return std::string();
+  }
+  if (!item.swapPath) return std::string();
+  std::string kept = item.swapPath.get();
+  item.swapPath.reset();
+  return kept;
+}
+
 void FONTLIST::NoteSaved(int32 index) {
   if (index < 0 || index >= Count()) return;
   items[size_t(index)].accessTime = SecondsSinceStart();
