@@ -31,6 +31,8 @@ class QToolBar;
 class QDockWidget;
 class QLabel;
 
+class QMenu;
+
 class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
  public:
   FMAIN();
@@ -48,6 +50,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // ---- File commands (fmain_file.cpp) ----
   void NewFont();
   void OpenFonts();
+  // The entries of the recent-file list in the File menu, above Exit: one
+  // click opens that file as File > Open does.
+  void UpdateRecentFileMenu(QMenu* file);
   void SaveFont(int index);
   void SaveFontAs(int index);
   void SaveAll();

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <cstdio>
 #include <ctime>
@@ -36,6 +38,7 @@
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
+#include "platform/qt/commands.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
 
@@ -326,6 +329,50 @@ void FMAIN::OpenFonts() {
   if (files.isEmpty()) return;
   SetLastFolder(Local(files.front()), "FontOpen");
   for (const QString& f : files) OpenFontFile(f, 3);
+}
+
+void FMAIN::UpdateRecentFileMenu(QMenu* file) {
+  for (QAction* a : file->actions())
+    if (a->property("recentFile").isValid()) {
+      file->removeAction(a);
+      a->deleteLater();
+    }
+  QAction* exit = nullptr;
+  for (QAction* a : file->actions())
+    if (a->data().toInt() == ID_APP_EXIT || CommandRegistry::Instance().Action(ID_APP_EXIT) == a)
+      exit = a;
+  const std::vector<std::string> entries = RecentFiles().Entries();
+  if (entries.empty()) return;
+  // Before the separator that stands above Exit.
+  QAction* before = exit;
+  const QList<QAction*> all = file->actions();
+  const int at = exit ? int(all.indexOf(exit)) : -1;
+  if (at > 0 && all[at - 1]->isSeparator()) before = all[at - 1];
+  auto* line = new QAction(file);
+  line->setSeparator(true);
+  line->setProperty("recentFile", QString());
+  file->insertAction(before, line);
+  const QFontMetrics metrics(file->font());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const QString path = QString::fromLocal8Bit(entries[i].c_str());
+    QString shown = metrics.elidedText(path, Qt::ElideMiddle, metrics.averageCharWidth() * 60);
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), file);
+    a->setProperty("recentFile", path);
+    a->setStatusTip(path);
+    connect(a, &QAction::triggered, this, [this, path] {
+      // A file that is gone leaves the list, as it cannot be opened.
+      if (!OpenFontFile(path, 3) && !QFileInfo::exists(path)) {
+        const std::vector<std::string>& now = RecentFiles().Entries();
+        for (size_t k = 0; k < now.size(); ++k)
+          if (now[k] == Local(path)) {
+            RecentFiles().Remove(int(k));
+            break;
+          }
+      }
+    });
+    file->insertAction(before, a);
+  }
 }
 
 void FMAIN::OnFontAppended(const QString& path) {
@@ -649,6 +696,7 @@ bool FMAIN::HasCommandHandler(int id) const {
     case ID_FILE_REVERT:
     case ID_FILE_CLOSE_ALL:
     case ID_FILE_IMPORT_METRICS:
+    case ID_APP_EXIT:
       return true;
     default:
       return false;
@@ -666,12 +714,17 @@ bool FMAIN::OnCommand(int id) {
     case ID_FILE_REVERT: RevertFont(); return true;
     case ID_FILE_CLOSE_ALL: CloseAll(); return true;
     case ID_FILE_IMPORT_METRICS: OnMessage(UM_COMMAND, CMD_IMPORTMETRICS, -1); return true;
+    // As the close button: each modified font asks to be saved.
+    case ID_APP_EXIT: close(); return true;
     default: return false;
   }
 }
 
 bool FMAIN::OnUpdateCommand(CmdUI& ui) {
   switch (ui.Id()) {
+    case ID_APP_EXIT:
+      ui.Enable(true);
+      return true;
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_FILE_SAVE_ALL:

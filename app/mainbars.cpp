@@ -329,6 +329,10 @@ int FMAIN::CreateBars() {
   SetControlId(menus, IDW_MENU_BAR);
   FillMenuBar(menus);
   setMenuBar(menus);
+  // The recent files stand in the File menu above Exit.
+  if (!menus->actions().isEmpty())
+    if (QMenu* file = menus->actions().front()->menu())
+      QObject::connect(file, &QMenu::aboutToShow, this, [this, file] { UpdateRecentFileMenu(file); });
   // 8, 10. The Standard toolbar.
   auto makeBar = [this](int id, const QString& title, int resource) -> QToolBar* {
     auto* bar = new QToolBar(title, this);

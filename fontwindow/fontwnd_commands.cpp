@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/commandids.h"
+#include "app/docwindows.h"
 #include "app/progress.h"
 #include "dialogs/printmodedlg.h"
 #include "fontwindow/fontchart.h"
@@ -168,6 +169,9 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
       ui.Enable(font != nullptr);
       return true;
     case ID_FILE_FONTINFO:
+      // Disabled while the Font Info dialog is not there.
+      ui.Enable(font != nullptr && FindFontInfoRunner() != nullptr);
+      return true;
     case ID_EDIT_SELECT_ALL:
     case ID_EDIT_SELECT_ALL_MENU:
     case ID_EDIT_INVERT_SELECTION:

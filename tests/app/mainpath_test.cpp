@@ -8,14 +8,19 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/commandids.h"
+#include "app/collectdlg.h"
+#include "app/classesdlg.h"
 #include "app/fontsdlg.h"
+#include "app/smalldlgs.h"
 #include "app/msgdlg.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
@@ -242,6 +247,113 @@ TEST_F(MainPath, GenerationLeavesTheOpenFontAlone) {
   const std::string disasm = oracle::Run({sysfiles::kT1Disasm, pfb}).out;
   EXPECT_EQ(disasm.find("/.null"), std::string::npos);
   EXPECT_EQ(disasm.find("/CR "), std::string::npos);
+}
+
+// The small things on the way: a long reason wraps in its message box,
+// the first-start question stands in the middle of the screen, the File
+// menu lists the recent files above Exit, Exit closes the program, Font
+// Info stays disabled while its dialog is not there, Save As starts in the
+// font's folder, the Classes panel counts nothing without a class.
+TEST_F(MainPath, SmallThingsOnTheWay) {
+  // A message with a long reason: every word shows.
+  {
+    CMsgDlg dlg(frame);
+    dlg.m_strMessage = QStringLiteral("ERROR! Import failed for the following reason:\nTrueType font file is corrupted");
+    dlg.m_strQuestion = QStringLiteral(
+        "The table directory of this file cannot be read (a bad table directory (too many tables "
+        "for the size of the file)), so nothing of it was opened.");
+    dlg.m_bShowCancel = 0;
+    Modals modals;
+    QLabel* question = nullptr;
+    modals.Then([&](QWidget* w) {
+      question = FindControlAs<QLabel>(w, CMsgDlg::kQuestion);
+      ASSERT_TRUE(question);
+      EXPECT_TRUE(question->wordWrap());
+      EXPECT_GE(question->height(), question->heightForWidth(question->width()));
+      EXPECT_LE(question->geometry().bottom(), w->height());
+      Grab(w, "mainpath_long_message");
+      filecmdtest::Click(w, 1);
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(question);
+  }
+  // The first-start question, centred, its explanation in the text colour.
+  {
+    CStartMessage start(nullptr);
+    Modals modals;
+    modals.Then([&](QWidget* w) {
+      const QRect screen = w->screen()->availableGeometry();
+      EXPECT_LE((w->frameGeometry().center() - screen.center()).manhattanLength(), 40)
+          << w->frameGeometry().x() << "," << w->frameGeometry().y();
+      auto* note = FindControlAs<QWidget>(w, CStartMessage::kNote);
+      ASSERT_TRUE(note);
+      const QImage picture = Grab(w, "mainpath_first_start");
+      // The darkest pixel of the explanation is dark: it can be read.
+      const QImage text = note->grab().toImage();
+      int darkest = 255;
+      for (int y = 0; y < text.height(); ++y)
+        for (int x = 0; x < text.width(); ++x) darkest = std::min(darkest, qGray(text.pixel(x, y)));
+      EXPECT_LT(darkest, 80);
+      filecmdtest::Click(w, 1);
+    });
+    start.DoModal();
+  }
+  // The Classes panel without a font counts nothing.
+  ASSERT_TRUE(CollectionPanel());
+  auto* count = FindControlAs<QLabel>(CollectionPanel()->Classes(), 1911);
+  ASSERT_TRUE(count);
+  EXPECT_EQ(count->text(), QString());
+
+  // Font Info is disabled (its dialog is not built); Save As starts in the
+  // font's folder.
+  ASSERT_TRUE(dir.ok());
+  const std::string copy = dir.File("DejaVuSans.ttf");
+  ASSERT_TRUE(CopyFile(sysfiles::kDejaVuSans, copy));
+  ASSERT_NE(Open(copy.c_str(), 3), nullptr);
+  CommandRegistry::Instance().UpdateAll();
+  QAction* info = CommandRegistry::Instance().Action(ID_FILE_FONTINFO);
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->isEnabled());
+  EXPECT_FALSE(Run(ID_FILE_FONTINFO));
+  {
+    Modals modals;
+    QString folder;
+    modals.Then([&](QWidget* w) {
+      auto* dlg = qobject_cast<QFileDialog*>(w);
+      ASSERT_TRUE(dlg);
+      folder = dlg->directory().absolutePath();
+      dlg->reject();
+    });
+    ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+    EXPECT_EQ(folder.toStdString(), fs::path(copy).parent_path().string());
+  }
+  // The File menu: the opened file above Exit.
+  QMenu* file = frame->menuBar()->actions().front()->menu();
+  ASSERT_TRUE(file);
+  QMetaObject::invokeMethod(file, "aboutToShow");
+  QStringList texts;
+  for (QAction* a : file->actions()) texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  const int exit = int(texts.indexOf(QStringLiteral("E&xit")));
+  ASSERT_GE(exit, 3) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts[exit - 2].startsWith(QStringLiteral("&1 "))) << texts.join(" | ").toStdString();
+  EXPECT_TRUE(texts[exit - 2].endsWith(QStringLiteral("DejaVuSans.ttf")));
+  EXPECT_EQ(texts[exit - 1], QStringLiteral("-"));
+  EXPECT_EQ(texts[exit - 3], QStringLiteral("-"));
+  // It opens the file again from the menu: already open, its window comes
+  // forward and nothing is read twice.
+  for (QAction* a : file->actions())
+    if (a->text().startsWith(QStringLiteral("&1 "))) a->trigger();
+  EXPECT_EQ(g_fontList.Count(), 1);
+  // Exit is enabled and closes the main window as its close button does.
+  QAction* exitAction = CommandRegistry::Instance().Action(ID_APP_EXIT);
+  ASSERT_TRUE(exitAction);
+  CommandRegistry::Instance().UpdateAll();
+  EXPECT_TRUE(exitAction->isEnabled());
+  g_fontList.GetFont(0)->modified = 0;
+  ASSERT_TRUE(Run(ID_APP_EXIT));
+  QApplication::processEvents();
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(g_fontList.Count(), 0);
 }
 
 }  // namespace
