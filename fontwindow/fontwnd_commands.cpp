@@ -10,6 +10,7 @@
 
 #include "app/commandids.h"
 #include "app/docwindows.h"
+#include "app/fmaincmds.h"
 #include "app/progress.h"
 #include "dialogs/printmodedlg.h"
 #include "fontwindow/fontchart.h"
@@ -179,6 +180,10 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
       ui.Enable(true);
       return true;
     case ID_TOOLS_TRANSFORM_RANGE:
+      // The main frame runs it only with its dialog there.
+      ui.Enable(font && chart && (chart->HasSelection() || chart->current >= 0) &&
+                CMainCommands::DialogRunners().transformRange != nullptr);
+      return true;
     case ID_TOOLS_TRANSFORM:
       ui.Enable(font && chart && (chart->HasSelection() || chart->current >= 0));
       return true;

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QToolBar>
 
 #include <algorithm>
 #include <string>
@@ -20,7 +22,9 @@
 #include "app/collectdlg.h"
 #include "app/classesdlg.h"
 #include "app/fontsdlg.h"
+#include "app/resources.h"
 #include "app/smalldlgs.h"
+#include "app/toolbarids.h"
 #include "app/msgdlg.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
@@ -315,6 +319,13 @@ TEST_F(MainPath, SmallThingsOnTheWay) {
   ASSERT_TRUE(info);
   EXPECT_FALSE(info->isEnabled());
   EXPECT_FALSE(Run(ID_FILE_FONTINFO));
+  // So is Transform Range, whose dialog is not built either; the font and
+  // glyph window commands are there.
+  QAction* range = CommandRegistry::Instance().Action(ID_TOOLS_TRANSFORM_RANGE);
+  ASSERT_TRUE(range);
+  EXPECT_FALSE(range->isEnabled());
+  EXPECT_TRUE(CommandRegistry::Instance().Action(ID_WINDOW_NEW_FONT)->isEnabled());
+  EXPECT_TRUE(CommandRegistry::Instance().Action(ID_WINDOW_NEW_GLYPH)->isEnabled());
   {
     Modals modals;
     QString folder;
@@ -354,6 +365,75 @@ TEST_F(MainPath, SmallThingsOnTheWay) {
   QApplication::processEvents();
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(g_fontList.Count(), 0);
+}
+
+// The standard toolbar's buttons take the desktop theme's icons where the
+// theme has their freedesktop names, and keep the program's own elsewhere;
+// the glyph window's fitting magnifier is named for what it does.
+TEST_F(MainPath, StandardButtonsTakeTheDesktopsIcons) {
+  QTemporaryDir themes;
+  ASSERT_TRUE(themes.isValid());
+  const QString theme = themes.path() + "/testtheme";
+  ASSERT_TRUE(QDir().mkpath(theme + "/16x16/actions"));
+  {
+    QFile index(theme + "/index.theme");
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=testtheme\nDirectories=16x16/actions\n\n"
+                "[16x16/actions]\nSize=16\nType=Fixed\n");
+  }
+  QImage red(16, 16, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(theme + "/16x16/actions/document-open.png"));
+  const QStringList paths = QIcon::themeSearchPaths();
+  const QString name = QIcon::themeName();
+  QIcon::setThemeSearchPaths({themes.path()});
+  QIcon::setThemeName(QStringLiteral("testtheme"));
+  QToolBar bar;
+  ASSERT_TRUE(FillToolBar(&bar, IDR_STANDARD_TOOLBAR));
+  const QImage open = CommandRegistry::Instance().Action(ID_FILE_OPEN)->icon().pixmap(16, 16).toImage();
+  const QImage save = CommandRegistry::Instance().Action(ID_FILE_SAVE)->icon().pixmap(16, 16).toImage();
+  QIcon::setThemeName(name);
+  QIcon::setThemeSearchPaths(paths);
+  ASSERT_FALSE(open.isNull());
+  EXPECT_EQ(open.pixelColor(8, 8), QColor(Qt::red));
+  // Save has no icon in that theme: the program's own picture.
+  ASSERT_FALSE(save.isNull());
+  EXPECT_NE(save.pixelColor(8, 8), QColor(Qt::red));
+  EXPECT_EQ(QString::fromLatin1(ThemeIconName(ID_TOOL_ZOOM_FIT)), QStringLiteral("zoom-fit-best"));
+  EXPECT_EQ(CommandRegistry::Instance().Action(ID_TOOL_ZOOM_FIT)->toolTip().section('\n', -1),
+            QStringLiteral("Zoom to Fit"));
+}
+
+// Ended from outside, the main window closes without a question; a font
+// with unsaved changes is kept in its swap file, which opens again.
+TEST_F(MainPath, EndedFromOutsideKeepsUnsavedFontsAndAsksNothing) {
+  ASSERT_TRUE(dir.ok());
+  FONTLIST::SetSwapFolder(dir.File("").c_str());
+  ASSERT_NE(Open(sysfiles::kDejaVuSans, 3), nullptr);
+  FONT* font = g_fontList.GetFont(0);
+  ASSERT_TRUE(font);
+  int32 a = -1;
+  ASSERT_TRUE(font->FindGlyph("a", &a, false));
+  font->GetGlyph(a)->Metrics(0).x = 1234;
+  font->modified = 1;
+  Modals modals;
+  frame->unattended = true;
+  frame->close();
+  QApplication::processEvents();
+  FONTLIST::SetSwapFolder(nullptr);
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(g_fontList.Count(), 0);
+  std::vector<std::string> kept;
+  for (const auto& e : fs::directory_iterator(dir.File("")))
+    if (e.path().filename().string().rfind("~kv", 0) == 0) kept.push_back(e.path().string());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(FileTypeOfContent(kept[0].c_str()), kFileNative);
+  int error = 0;
+  std::unique_ptr<FONT> back = g_fontList.ReadFontFile(kept[0].c_str(), &error);
+  ASSERT_TRUE(back) << error;
+  ASSERT_TRUE(back->FindGlyph("a", &a, false));
+  EXPECT_EQ(back->GetGlyph(a)->Metrics(0).x, 1234);
 }
 
 }  // namespace

@@ -127,6 +127,16 @@ QString Settings(QTemporaryDir& home, int layout, const QByteArray& barState = Q
   return home.path();
 }
 
+// One request ends the editor within seconds; asked once more, it must
+// end all the same.
+void EndsWhenAsked(EDITOR* editor, int signal) {
+  editor->Signal(signal);
+  if (editor->Ends(10000)) return;
+  editor->Signal(signal);
+  ADD_FAILURE() << "still running after the first request";
+  EXPECT_TRUE(editor->Ends(10000)) << "still running after the second request";
+}
+
 // The editor ends on a termination request, with the main window as with a
 // first-start question still open; a second request ends it too.
 TEST(Program, EndsWhenAskedInEveryLayout) {
@@ -151,13 +161,7 @@ TEST(Program, EndsWhenAskedInEveryLayout) {
       QTest::qWait(3000);
       ASSERT_FALSE(editor.Ends(10)) << editor.Output();
     }
-    editor.Signal(c.signal);
-    if (!editor.Ends(10000)) {
-      // Asked once more, it must end all the same.
-      editor.Signal(c.signal);
-      EXPECT_TRUE(false) << "still running after the first request";
-      ASSERT_TRUE(editor.Ends(10000)) << "still running after the second request";
-    }
+    EndsWhenAsked(&editor, c.signal);
   }
 }
 
@@ -198,12 +202,7 @@ TEST(Program, EndsWithTheFloatingToolsBarOfTheAlternativeLayout) {
   EDITOR later(home.path(), {sysfiles::kDejaVuSans}, "later");
   ASSERT_TRUE(later.Started());
   ASSERT_TRUE(later.Says("korvane46: opened", 60000)) << later.Output();
-  later.Signal(SIGTERM);
-  if (!later.Ends(10000)) {
-    later.Signal(SIGTERM);
-    EXPECT_TRUE(false) << "still running after the first request";
-    ASSERT_TRUE(later.Ends(10000)) << "still running after the second request";
-  }
+  EndsWhenAsked(&later, SIGTERM);
 }
 
 // A second start whose running copy takes no files within a few seconds
