@@ -4,6 +4,8 @@
 // they share.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -167,6 +169,12 @@ std::string UnknownKindMessage(const char* path);
 // A line for the user about a write result ("The reason is not clear." for
 // codes outside the table).
 const char* WriteResultText(int code);
+// The same for a write that failed, where replaced tells whether a file
+// stood at the target: only then does it say that the previous file is
+// unchanged.
+std::string WriteFailureText(int code, bool replaced);
+// The system's reason for an errno ("No space left on device"); empty for 0.
+std::string WriteFailureReason(int error);
 
 // The message function of the OpenType build: "[NOTE] ", "[WARNING] ",
 // "[ERROR] " or "[FATAL] " by the kind (0-3) and the text, one line of at
