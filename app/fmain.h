@@ -91,7 +91,8 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // State flags.
   int frameAlive = 1;
   // Set when the program is ended from outside (a termination signal): the
-  // fonts close without a question, unsaved ones kept in their swap files.
+  // fonts close without a question, unsaved ones kept in the user's data
+  // folder (FONTLIST::KeepSwapFile).
   bool unattended = false;
   int layoutChoice = 0;
   int closing = 1;

@@ -43,7 +43,7 @@ void CatchTermination(QApplication* app) {
     // A question the user has not answered yet (the first-start layout)
     // ends unanswered.
     // Every question open, however deep, ends unanswered; the fonts close
-    // without asking, unsaved ones kept in their swap files.
+    // without asking, unsaved ones kept in the user's data folder.
     for (int i = 0; i < 16; ++i) {
       auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       if (!modal) break;

@@ -33,6 +33,7 @@
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
 #include "tests/app/filecmds_support.h"
+#include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
@@ -405,10 +406,10 @@ TEST_F(MainPath, StandardButtonsTakeTheDesktopsIcons) {
 }
 
 // Ended from outside, the main window closes without a question; a font
-// with unsaved changes is kept in its swap file, which opens again.
+// with unsaved changes is kept in the user's data folder, and opens again.
 TEST_F(MainPath, EndedFromOutsideKeepsUnsavedFontsAndAsksNothing) {
   ASSERT_TRUE(dir.ok());
-  FONTLIST::SetSwapFolder(dir.File("").c_str());
+  ENVVAR data("XDG_DATA_HOME", dir.File("data"));
   ASSERT_NE(Open(sysfiles::kDejaVuSans, 3), nullptr);
   FONT* font = g_fontList.GetFont(0);
   ASSERT_TRUE(font);
@@ -420,17 +421,14 @@ TEST_F(MainPath, EndedFromOutsideKeepsUnsavedFontsAndAsksNothing) {
   frame->unattended = true;
   frame->close();
   QApplication::processEvents();
-  FONTLIST::SetSwapFolder(nullptr);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(g_fontList.Count(), 0);
-  std::vector<std::string> kept;
-  for (const auto& e : fs::directory_iterator(dir.File("")))
-    if (e.path().filename().string().rfind("~kv", 0) == 0) kept.push_back(e.path().string());
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(FileTypeOfContent(kept[0].c_str()), kFileNative);
+  const std::string kept = dir.File("data/korvane/recovered/DejaVu Sans.qgf");
+  ASSERT_TRUE(fs::exists(kept));
+  EXPECT_EQ(FileTypeOfContent(kept.c_str()), kFileNative);
   int error = 0;
-  std::unique_ptr<FONT> back = g_fontList.ReadFontFile(kept[0].c_str(), &error);
+  std::unique_ptr<FONT> back = g_fontList.ReadFontFile(kept.c_str(), &error);
   ASSERT_TRUE(back) << error;
   ASSERT_TRUE(back->FindGlyph("a", &a, false));
   EXPECT_EQ(back->GetGlyph(a)->Metrics(0).x, 1234);
