@@ -17,6 +17,7 @@
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
+#include "platform/tempfolder.h"
 #include "scripting/host/feacompiler.h"
 
 namespace {
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   TTP_InstrTable::Init();
   ApplyHighDpiPolicy();
   QApplication qapp(argc, argv);
+  // What a run that was killed left in the program's temporary folder.
+  ClearStaleTempFiles();
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("korvane46");
   QApplication::setQuitOnLastWindowClosed(false);
