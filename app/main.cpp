@@ -13,8 +13,10 @@
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
+#include "dialogs/glyphclassdlg.h"
 #include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttinstr.h"
+#include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  CGlyphProp::classesDialog = RunGlyphClassesDialog;
   RegisterFeaLibCompiler();
   // The feature compiler's lines of a TrueType generation go to the output
   // panel.
