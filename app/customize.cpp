@@ -168,18 +168,6 @@ QStringList UserToolArguments(const QString& text, const QString& fontPath,
   return out;
 }
 
-// ---- Brush angle ----
-
-int BrushAngleFromSinCos(double sine, double cosine) {
-  return int(std::floor(std::atan2(sine, cosine) * 180.0 / M_PI + 0.5));
-}
-
-void BrushAngleToSinCos(int degrees, double* sine, double* cosine) {
-  const double r = degrees * M_PI / 180.0;
-  *sine = std::sin(r);
-  *cosine = std::cos(r);
-}
-
 // ---- CUSTOMIZATION ----
 
 CUSTOMIZATION& CUSTOMIZATION::Instance() {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/brushangle.h"
 #include "ui/commandids.h"
 
 class FMAIN;
@@ -46,12 +47,6 @@ QString ExpandUserToolMacros(const QString& text, const QString& fontPath,
 QStringList UserToolArguments(const QString& text, const QString& fontPath,
                               const QString& programFolder);
 QStringList SplitArgumentTemplate(const QString& text);
-
-// ---- The brush angle of the paint options ----
-
-// Whole degrees, rounded, of the direction (cosine, sine).
-int BrushAngleFromSinCos(double sine, double cosine);
-void BrushAngleToSinCos(int degrees, double* sine, double* cosine);
 
 // ---- What the user customised ----
 

@@ -15,6 +15,7 @@
 #include "glyphwindow/glyphsbar.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
+#include "glyphwindow/tools/painttool.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/guidetool.h"
 #include "glyphwindow/tools/metertool.h"
@@ -340,6 +341,7 @@ void RegisterEditorResources() {
   RegisterTransformTools();
   RegisterEnvelopeTool();
   RegisterSketchTool();
+  RegisterPaintTool();
   RegisterToolbarResource(IDR_STANDARD_TOOLBAR, kStandard);
   RegisterToolbarResource(IDR_PANELS_TOOLBAR, kPanels);
   RegisterToolbarResource(IDR_TOOLS_TOOLBAR, kTools);

@@ -18,6 +18,8 @@ struct MenuItem {
 // Fills a menu from a table: commands become the registry's actions, so
 // every menu and toolbar that shows a command shares its state.
 void BuildMenu(QMenu* menu, const MenuItem* items, size_t count);
+// The freedesktop icon name of a standard command, or null.
+const char* ThemeIconName(int id);
 // A main-window toolbar from a toolbar resource: the registry's actions with
 // the pictures of the resource's strip. False when the resource is missing.
 bool FillToolBar(QToolBar* bar, int resourceId);
