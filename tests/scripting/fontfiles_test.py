@@ -16,7 +16,7 @@ os.environ["XDG_CONFIG_HOME"] = _profile.name
 import KV  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "fixtures"))
+sys.path.insert(0, os.path.join(HERE, "..", "fixtures"))
 import contour_walk  # noqa: E402
 
 from fontTools import afmLib, agl, t1Lib  # noqa: E402
