@@ -10,12 +10,10 @@
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
-#include "formats/truetype/ttexport.h"
-#include "formats/truetype/ttinstr.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
-#include "scripting/host/feacompiler.h"
+#include "scripting/host/fontservices.h"
 
 namespace {
 
@@ -55,8 +53,6 @@ void CatchTermination(QApplication* app) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The TrueType instruction table lives for the whole run.
-  TTP_InstrTable::Init();
   ApplyHighDpiPolicy();
   QApplication qapp(argc, argv);
   QApplication::setOrganizationName("Korvane");
@@ -64,14 +60,14 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
-  RegisterFeaLibCompiler();
-  // The feature compiler's lines of a TrueType generation go to the output
+  // What opening and generating fonts rely on, for the whole run; the
+  // feature compiler's lines of a TrueType generation go to the output
   // panel.
-  TT_EXPORT::outputLine = [](const char* line) {
+  StartFontServices([](const char* line) {
     if (!MainFrame()) return false;
     SendToMainWindow(UM_OUTPUTLINE, 0, PtrParam(line));
     return true;
-  };
+  });
   QStringList args = QApplication::arguments();
   if (!args.isEmpty()) args.removeFirst();
   int rc = 0;
@@ -87,6 +83,6 @@ int main(int argc, char** argv) {
     delete frame;
     app.ExitInstance();
   }
-  TTP_InstrTable::Free();
+  StopFontServices();
   return rc;
 }

@@ -249,7 +249,60 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
     }
   }
   out << ";\n";
+  // What the rule form cannot say is said by naming the nested lookups;
+  // a class-0 context position stays a comment.
+  bool classZero = false;
+  for (const std::vector<std::unique_ptr<OT_COVERAGE>>* side : {&backtrack, &lookahead, &input})
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) classZero = classZero || c->Count() == 0;
+  if (comment && !classZero && data->nestedRequests) {
+    WriteReferenceText(sink, data, "sub");
+    return;
+  }
   sink << (comment ? "#" : "") << out.str() << std::flush;
+}
+
+void OT_CONTEXT::WriteReferenceText(std::ostream& sink, OT_DATA* data, const char* verb) {
+  std::ostringstream out;
+  const int32 n = int32(input.size());
+  bool comment = false;
+  for (const std::vector<std::unique_ptr<OT_COVERAGE>>* side : {&backtrack, &lookahead, &input})
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) comment = comment || c->Count() == 0;
+  // The lookups of each input position, in record order; a record past the
+  // input or naming no usable lookup is left out, as a shaper skips it.
+  std::vector<std::vector<std::string>> named(size_t(std::max(n, 0)));
+  bool any = false;
+  for (const OT_LOOKUPRECORD& r : records) {
+    if (r.sequenceIndex >= n) continue;
+    const int32 position = int32(r.lookupIndex) + data->lookupBase;
+    const OT_LOOKUP* l = data->LookupAt(position);
+    if (!l || l->subtables.empty()) continue;
+    const std::string name = data->NestedLookupName(position);
+    if (name.empty()) {
+      comment = true;
+      continue;
+    }
+    named[r.sequenceIndex].push_back(name);
+    any = true;
+  }
+  out << "    " << (any ? "" : "ignore ") << verb;
+  for (const std::unique_ptr<OT_COVERAGE>& c : backtrack) {
+    out << " ";
+    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
+  }
+  for (int32 k = 0; k < n; ++k) {
+    out << " ";
+    input[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketSeveral);
+    // Every input position is marked (the compiler takes the marked
+    // positions as the input), each followed by its lookups.
+    out << "'";
+    for (const std::string& name : named[size_t(k)]) out << " lookup " << name;
+  }
+  for (const std::unique_ptr<OT_COVERAGE>& c : lookahead) {
+    out << " ";
+    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
+  }
+  out << ";\n";
+  sink << (comment || n == 0 ? "#" : "") << out.str() << std::flush;
 }
 
 void OT_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
@@ -424,6 +477,86 @@ int OT_LSS_CHAINED_CONTEXT::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE
   for (const std::unique_ptr<OT_CONTEXT>& r : rules)
     if (r->Matches(in, data, *position)) return r->Apply(in, out, data, position);
   return 0;
+}
+
+// ---- Contextual positioning ----
+
+int OT_LSP_CHAINED_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  ReadFormat(buffer, s, font, true);
+  return 0;
+}
+
+int OT_LSP_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  ReadFormat(buffer, s, font, false);
+  return 0;
+}
+
+void OT_LSP_CHAINED_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  for (const std::unique_ptr<OT_CONTEXT>& r : rules) r->WriteReferenceText(out, data, "pos");
+}
+
+// ---- Reverse chaining single substitution ----
+
+int OT_LSS_REVERSE_CHAINED::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  if (buffer.ReadU16(s) != 1) return 0;
+  input.Read(buffer, s + buffer.ReadU16(s + 2), font);
+  uint32 at = s + 4;
+  auto lists = [&](std::vector<std::unique_ptr<OT_COVERAGE>>* into, bool reverse) {
+    const uint16 count = buffer.ReadU16(at);
+    buffer.CheckCount(at + 2, count, 2);
+    for (uint32 k = 0; k < count; ++k) into->push_back(CoverageAt(buffer, s + buffer.ReadU16(at + 2 + 2 * k), font));
+    if (reverse) std::reverse(into->begin(), into->end());
+    at += 2 + 2 * uint32(count);
+  };
+  lists(&backtrack, true);
+  lists(&lookahead, false);
+  const uint16 count = buffer.ReadU16(at);
+  buffer.CheckCount(at + 2, count, 2);
+  for (uint32 k = 0; k < count; ++k) {
+    OT_GLYPH g;
+    g.SetFromFont(font, buffer.ReadU16(at + 2 + 2 * k));
+    substitutes.Append(g);
+  }
+  return 0;
+}
+
+void OT_LSS_REVERSE_CHAINED::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  const int32 n = std::min(input.Count(), substitutes.Count());
+  if (n == 0) return;
+  bool empty = false;
+  for (const auto* side : {&backtrack, &lookahead})
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) empty = empty || c->Count() == 0;
+  out << (empty ? "#" : "") << "    rsub";
+  for (const std::unique_ptr<OT_COVERAGE>& c : backtrack) {
+    out << " ";
+    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
+  }
+  // The input and its substitutes glyph for glyph (the input list is never
+  // a named class here: the substitutes must pair with it).
+  auto list = [&](const OT_COVERAGE& c) {
+    if (n > 1) out << "[";
+    for (int32 k = 0; k < n; ++k) out << (k ? " " : "") << c.glyphs[size_t(k)].name;
+    if (n > 1) out << "]";
+  };
+  out << " ";
+  list(input);
+  out << "'";
+  for (const std::unique_ptr<OT_COVERAGE>& c : lookahead) {
+    out << " ";
+    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
+  }
+  out << " by ";
+  list(substitutes);
+  out << ";\n" << std::flush;
+}
+
+void OT_LSS_REVERSE_CHAINED::CollectInputGlyphs(OT_COVERAGE* into) {
+  into->glyphs.insert(into->glyphs.end(), input.glyphs.begin(), input.glyphs.end());
+}
+
+void OT_LSS_REVERSE_CHAINED::RegisterClasses(OT_DATA* data) {
+  for (const auto* side : {&backtrack, &lookahead})
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) data->RegisterClass(c.get(), 0);
 }
 
 void OT_LSS_CHAINED_CONTEXT::RegisterClasses(OT_DATA* data) {

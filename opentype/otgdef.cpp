@@ -231,3 +231,41 @@ int OT_DATA::ReadMort(FONT* font) {
   features.push_back(std::move(feature));
   return 0;
 }
+
+int OT_DATA::ReadGdefSets(const uint8* bytes, uint32 length, FONT* font) {
+  markAttachClasses.clear();
+  markGlyphSets.clear();
+  Attach(bytes, length);
+  try {
+    const uint16 major = ReadU16(0);
+    const uint16 minor = ReadU16(2);
+    if (major != 1) return 0;
+    if (const uint16 at = ReadU16(10)) {
+      OT_CLASSDEFINITION classes;
+      classes.Read(*this, at, font);
+      for (size_t k = 0; k < classes.glyphs.size(); ++k) {
+        const uint16 value = classes.classes[k];
+        if (value == 0) continue;
+        if (markAttachClasses.size() <= value) markAttachClasses.resize(size_t(value) + 1);
+        markAttachClasses[value].emplace_back(classes.glyphs[k].name);
+      }
+    }
+    if (minor >= 2) {
+      if (const uint16 at = ReadU16(12); at && ReadU16(at) == 1) {
+        const uint16 count = ReadU16(at + 2);
+        CheckCount(at + 4, count, 4);
+        for (uint32 k = 0; k < count; ++k) {
+          OT_COVERAGE set;
+          const uint64 where = uint64(at) + ReadU32(at + 4 + 4 * k);
+          if (where >= size) throw OT_EXCEPTION(kOTReadPastEnd);
+          set.Read(*this, uint32(where), font);
+          std::vector<std::string>& names = markGlyphSets.emplace_back();
+          for (const OT_GLYPH& g : set.glyphs) names.emplace_back(g.name);
+        }
+      }
+    }
+  } catch (const OT_EXCEPTION& e) {
+    return OnReadError(&e.code);
+  }
+  return 0;
+}

@@ -5,14 +5,15 @@
 #include "model/base.h"
 #include "model/clock.h"
 #include "platform/qt/highdpi.h"
-#include "scripting/host/feacompiler.h"
+#include "scripting/host/fontservices.h"
 
 int main(int argc, char** argv) {
   ApplyHighDpiPolicy();
   // The one random generator starts from the time, once.
   SeedRandom(static_cast<uint32>(WallClock()));
   QApplication app(argc, argv);
-  RegisterFeaLibCompiler();
+  // Fonts are read and written with the tables and services of the editor.
+  FONT_SERVICES services;
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("pelmarond");
   QMainWindow frame;

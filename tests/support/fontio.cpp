@@ -3,7 +3,9 @@
 // benchmarks time opening alone). member picks the font of a
 // collection (0 when not given). Exit status 0 when OUT was written, 1 for
 // a bad command line, 2 when IN could not be opened, 3 when OUT was not
-// written. FONTIO_CLOCK=SECONDS fixes the clock that stamps dates into the
+// written. The lines the editor's output panel would show (the feature
+// compiler's and the OpenType converter's) go to standard error.
+// FONTIO_CLOCK=SECONDS fixes the clock that stamps dates into the
 // output, so two runs can be compared byte for byte. Built with the tests,
 // not installed.
 #include <cstdio>
@@ -15,11 +17,28 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/clock.h"
 #include "model/font.h"
+#include "platform/messages.h"
+#include "scripting/host/fontservices.h"
 #include "tests/support/program_tables.h"
 
 namespace {
 std::time_t g_fixedClock = 0;
 std::time_t FixedClock() { return g_fixedClock; }
+
+bool ErrorLine(const char* line) {
+  std::fputs(line ? line : "", stderr);
+  return true;
+}
+
+// Stands for the editor's main frame: its output panel is standard error.
+class OutputToStderr : public MessageTarget {
+ public:
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override {
+    if (id == UM_OUTPUTLINE && wparam == 0 && lparam)
+      ErrorLine(reinterpret_cast<const char*>(lparam));
+    return 0;
+  }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,11 +65,13 @@ int main(int argc, char** argv) {
     }
     SetWallClock(FixedClock);
   }
-  // The program's tables, as the editor loads them at start-up.
-  PROGRAM_TABLES tables;
+  // The program's tables and services, as the editor starts them.
+  FONT_SERVICES services(ErrorLine);
+  OutputToStderr output;
   int status = 0;
   {
     FONTLIST list;
+    list.frame = &output;
     int opened = 0;
     FONT* font = OpenFontMember(list, argv[1], member, &opened);
     if (!font) {
