@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -226,7 +227,7 @@ class OT_DATA : public OT_BUFFER {
   // lookup being written.
   std::vector<int32>* nestedRequests = nullptr;
   std::string nestedPrefix;
-  std::vector<std::string> marksOfLookup;
+  std::unordered_set<std::string> marksOfLookup;
 
   OT_DATA() = default;
   virtual ~OT_DATA() = default;

@@ -309,9 +309,12 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   std::ostringstream body;
   WriteFeatureBody(body, d, tag, tagBytes);
   std::ostringstream prelude;
-  std::vector<int32> done, active;
+  std::vector<bool> done(lookups.size(), false);
+  std::vector<int32> active;
   std::function<void(int32)> emit = [&](int32 position) {
-    if (std::find(done.begin(), done.end(), position) != done.end() ||
+    // A lookup that names itself, directly or through others, or a chain
+    // deeper than application follows, leaves its reference unresolved.
+    if (position < 0 || size_t(position) >= done.size() || done[size_t(position)] ||
         std::find(active.begin(), active.end(), position) != active.end() ||
         active.size() >= size_t(kMaxNesting))
       return;
@@ -321,7 +324,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
     WriteLookupBlock(block, position, nestedPrefix + "_ctx" + std::to_string(position));
     for (size_t i = before; i < requests.size(); ++i) emit(requests[i]);
     active.pop_back();
-    done.push_back(position);
+    done[size_t(position)] = true;
     prelude << block.str();
   };
   for (size_t i = 0; i < requests.size(); ++i) emit(requests[i]);

@@ -498,9 +498,7 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
     for (size_t j = 0; j < markRecords.size() && j < size_t(marks.Count()); ++j) {
       if (markRecords[j].markClass != c) continue;
       const OT_GLYPH* g = &marks.glyphs[j];
-      auto& seen = data->marksOfLookup;
-      if (std::find(seen.begin(), seen.end(), g->name) != seen.end()) continue;
-      seen.emplace_back(g->name);
+      if (!data->marksOfLookup.insert(g->name).second) continue;
       const OTANCHOR* a = &markRecords[j].anchor;
       auto same = [a](const auto& e) {
         return e.first->x.value == a->x.value && e.first->y.value == a->y.value &&
