@@ -481,11 +481,6 @@ int OT_LSS_CHAINED_CONTEXT::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE
 
 // ---- Contextual positioning ----
 
-int OT_LSP_CHAINED_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
-  ReadFormat(buffer, s, font, true);
-  return 0;
-}
-
 int OT_LSP_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   ReadFormat(buffer, s, font, false);
   return 0;

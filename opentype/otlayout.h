@@ -153,7 +153,6 @@ class OT_LSS_REVERSE_CHAINED : public OT_LOOKUP_SUBTABLE {
 // rules that name their lookups.
 class OT_LSP_CHAINED_CONTEXT : public OT_LSS_CHAINED_CONTEXT {
  public:
-  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
   void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
   void WriteVoltText(std::ostream&, OT_DATA*, FONT*) override {}
   int ApplySubstitution(const OT_COVERAGE&, OT_COVERAGE*, OT_DATA*, int32*) override {
@@ -263,6 +262,8 @@ class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
   // class without marks) after the markClass statements are written.
   void ReadMarks(OT_BUFFER& buffer, uint32 s, FONT* font, bool glyphAnchors);
   std::vector<std::string> WriteMarkClasses(std::ostream& out, OT_DATA* data);
+  // The base (or mark) coverage, the class count and the base array.
+  void ReadBases(OT_BUFFER& buffer, uint32 s, FONT* font);
   // " <anchor ..> mark @class" for each class with an anchor of the
   // record; false when it has none.
   bool WriteAttachments(std::ostream& out, const std::vector<std::string>& names,

@@ -439,13 +439,18 @@ void ReadAnchorArray(OT_BUFFER& buffer, uint32 array, uint32 at, uint32 count, u
 
 }  // namespace
 
-int OT_LSP_MARKTOBASE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
-  ReadMarks(buffer, s, font, true);
+void OT_LSP_MARKTOBASE::ReadBases(OT_BUFFER& buffer, uint32 s, FONT* font) {
   bases.Read(buffer, s + buffer.ReadU16(s + 4), font);
   classCount = buffer.ReadU16(s + 6);
   const uint32 b = s + buffer.ReadU16(s + 10);
   const uint16 baseCount = buffer.ReadU16(b);
   ReadAnchorArray(buffer, b, b + 2, baseCount, classCount, &baseAnchors);
+}
+
+int OT_LSP_MARKTOBASE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  ReadMarks(buffer, s, font, true);
+  ReadBases(buffer, s, font);
+  const size_t baseCount = classCount ? baseAnchors.size() / classCount : 0;
   char name[32];
   for (uint32 j = 0; j < baseCount && j < uint32(bases.Count()); ++j)
     for (uint32 c = 0; c < classCount; ++c) {
@@ -461,11 +466,7 @@ int OT_LSP_MARKTOMARK::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   // The layout of mark-to-base; the attaching marks get no glyph anchors,
   // which stand for attachment to bases.
   ReadMarks(buffer, s, font, false);
-  bases.Read(buffer, s + buffer.ReadU16(s + 4), font);
-  classCount = buffer.ReadU16(s + 6);
-  const uint32 b = s + buffer.ReadU16(s + 10);
-  const uint16 baseCount = buffer.ReadU16(b);
-  ReadAnchorArray(buffer, b, b + 2, baseCount, classCount, &baseAnchors);
+  ReadBases(buffer, s, font);
   return 0;
 }
 
