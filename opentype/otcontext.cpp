@@ -61,6 +61,16 @@ void ReadPositions(OT_BUFFER& buffer, std::vector<std::unique_ptr<OT_COVERAGE>>*
   if (reverse) std::reverse(into->begin() + long(first), into->end());
 }
 
+// The glyph lists of a context side, each after a blank: one glyph plain,
+// several in brackets, a named class by its name.
+void WriteContextLists(std::ostream& out, OT_DATA* data,
+                       const std::vector<std::unique_ptr<OT_COVERAGE>>& lists) {
+  for (const std::unique_ptr<OT_COVERAGE>& c : lists) {
+    out << " ";
+    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
+  }
+}
+
 }  // namespace
 
 // ---- The rule ----
@@ -198,19 +208,13 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
   // the rule form cannot say, and stays a comment, as does a multiple
   // substitution in context.
   out << (substitutes ? "    sub" : "    ignore sub");
-  for (const std::unique_ptr<OT_COVERAGE>& c : backtrack) {
-    out << " ";
-    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
-  }
+  WriteContextLists(out, data, backtrack);
   for (int32 k = 0; k < n; ++k) {
     out << " ";
     input[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketSeveral);
     if (substitutes ? mapped[size_t(k)] >= 0 : k == 0) out << "'";
   }
-  for (const std::unique_ptr<OT_COVERAGE>& c : lookahead) {
-    out << " ";
-    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
-  }
+  WriteContextLists(out, data, lookahead);
   if (substitutes) {
     out << " by";
     for (int32 k = 0; k < n;) {
@@ -285,10 +289,7 @@ void OT_CONTEXT::WriteReferenceText(std::ostream& sink, OT_DATA* data, const cha
     any = true;
   }
   out << "    " << (any ? "" : "ignore ") << verb;
-  for (const std::unique_ptr<OT_COVERAGE>& c : backtrack) {
-    out << " ";
-    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
-  }
+  WriteContextLists(out, data, backtrack);
   for (int32 k = 0; k < n; ++k) {
     out << " ";
     input[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketSeveral);
@@ -297,10 +298,7 @@ void OT_CONTEXT::WriteReferenceText(std::ostream& sink, OT_DATA* data, const cha
     out << "'";
     for (const std::string& name : named[size_t(k)]) out << " lookup " << name;
   }
-  for (const std::unique_ptr<OT_COVERAGE>& c : lookahead) {
-    out << " ";
-    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
-  }
+  WriteContextLists(out, data, lookahead);
   out << ";\n";
   sink << (comment || n == 0 ? "#" : "") << out.str() << std::flush;
 }
@@ -522,10 +520,7 @@ void OT_LSS_REVERSE_CHAINED::WriteFeatureText(std::ostream& out, OT_DATA* data) 
   for (const auto* side : {&backtrack, &lookahead})
     for (const std::unique_ptr<OT_COVERAGE>& c : *side) empty = empty || c->Count() == 0;
   out << (empty ? "#" : "") << "    rsub";
-  for (const std::unique_ptr<OT_COVERAGE>& c : backtrack) {
-    out << " ";
-    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
-  }
+  WriteContextLists(out, data, backtrack);
   // The input and its substitutes glyph for glyph (the input list is never
   // a named class here: the substitutes must pair with it).
   auto list = [&](const OT_COVERAGE& c) {
@@ -536,10 +531,7 @@ void OT_LSS_REVERSE_CHAINED::WriteFeatureText(std::ostream& out, OT_DATA* data) 
   out << " ";
   list(input);
   out << "'";
-  for (const std::unique_ptr<OT_COVERAGE>& c : lookahead) {
-    out << " ";
-    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
-  }
+  WriteContextLists(out, data, lookahead);
   out << " by ";
   list(substitutes);
   out << ";\n" << std::flush;
