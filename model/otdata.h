@@ -228,6 +228,7 @@ class OT_DATA : public OT_BUFFER {
   std::vector<int32>* nestedRequests = nullptr;
   std::string nestedPrefix;
   std::unordered_set<std::string> marksOfLookup;
+  bool marksShared = false;  // while the subtables of one lookup are written
 
   OT_DATA() = default;
   virtual ~OT_DATA() = default;

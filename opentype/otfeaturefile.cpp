@@ -241,6 +241,7 @@ namespace {
 void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
   data->WriteLookupflag(out, uint16(l->lookupFlag), l->markFilteringSet);
   data->marksOfLookup.clear();
+  data->marksShared = true;
   // Pair adjustments keep their subtables apart: a shaper stops at the
   // first subtable whose classes cover the first glyph, so pairs of a
   // later subtable merged into an earlier one would be hidden.
@@ -249,6 +250,7 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
     if (pairs && k > 0) out << "subtable;\n";
     l->subtables[k]->WriteFeatureText(out, data);
   }
+  data->marksShared = false;
   data->marksOfLookup.clear();
 }
 

@@ -490,6 +490,8 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
   // Fresh names each time the subtable is written: a lookup written in two
   // places must not define one class twice.
   const int32 id = data->markClassCount++;
+  // A subtable written alone shares its marks with no other.
+  if (!data->marksShared) data->marksOfLookup.clear();
   std::vector<std::string> names(classCount);
   for (uint32 c = 0; c < classCount; ++c) {
     // Marks of one anchor share a statement. A mark an earlier subtable of
