@@ -100,8 +100,15 @@ def _lexer_class(folders):
 
         @staticmethod
         def make_lexer_(file_or_path):
-            with open(file_or_path, "rb") as f:
-                data = f.read()
+            if hasattr(file_or_path, "read"):
+                data = file_or_path.read()
+                name = getattr(file_or_path, "name", "<features>")
+                if isinstance(data, str):
+                    return Lexer(adapt_text(data), name)
+                file_or_path = name
+            else:
+                with open(file_or_path, "rb") as f:
+                    data = f.read()
             try:
                 text = data.decode("utf-8")
             except UnicodeDecodeError:

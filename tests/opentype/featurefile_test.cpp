@@ -85,7 +85,14 @@ TEST_P(OpenedFonts, FeatureFileCompilesAndShapesAsTheOriginal) {
     const std::string tag(d->tag, strnlen(d->tag, 4));
     EXPECT_TRUE(tags.insert(tag).second) << tag << " twice";
     ASSERT_TRUE(d->text) << tag;
-    EXPECT_EQ(std::string(d->text.get()).rfind("feature " + tag, 0), 0u) << d->text.get();
+    // The text opens the feature, after the blocks of the lookups its
+    // contextual rules name; a tag with a blank inside stands in quotes.
+    const std::string text = d->text.get();
+    const std::string opening =
+        "feature " + (tag.find(' ') < tag.find_last_not_of(' ') ? "\"" + tag + "\"" : tag);
+    const size_t at = text.find(opening);
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+    EXPECT_TRUE(at == 0 || text.rfind("lookup ", 0) == 0) << text.substr(0, 2000);
   }
   EXPECT_TRUE(data->classText.get() && *data->classText.get());
   EXPECT_GT(o.font->classes.size(), 0u);

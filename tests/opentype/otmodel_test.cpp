@@ -522,7 +522,7 @@ TEST(OTSubstitution, MultipleAndAlternate) {
             {1, 0, {otbuild::SingleSubst1({1}, 1)}}});
   EXPECT_EQ(l.result, -200);
   ASSERT_EQ(l.data.lookups.size(), 2u);  // the failing lookup and those after it are gone
-  EXPECT_EQ(Text(l.Sub(0), &l.data), "#    sub g1 by g4 g5;\n#    sub g2 by g6;\n");
+  EXPECT_EQ(Text(l.Sub(0), &l.data), "    sub g1 by g4 g5;\n    sub g2 by g6;\n");
   EXPECT_EQ(Text(l.Sub(1), &l.data), "    sub g1 from [g7];\n    sub g2 from [g8 g9];\n");
   EXPECT_EQ(l.Apply(0, {1, 3, 2}), (std::vector<int32>{4, 5, 3, 6}));
   EXPECT_EQ(l.Apply(1, {2, 1}), (std::vector<int32>{8, 7}));
