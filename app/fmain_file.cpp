@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +24,7 @@
 #include "app/fmain.h"
 #include "app/fontsdlg.h"
 #include "app/msgdlg.h"
+#include "app/workspaceprompt.h"
 #include "app/progress.h"
 #include "app/strings.h"
 #include "dialogs/fontfiledlg.h"
@@ -102,10 +105,12 @@ QString StartFolder(const char* key) {
   return folder ? QString::fromLocal8Bit(folder) : QDir::currentPath();
 }
 
+// A file system mounted read-only is left to the writer, whose message
+// names that reason.
 bool ReadOnlyFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 &&
-         ((st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0);
+         ((st.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno != EROFS));
 }
 
 bool Exists(const std::string& path) {
@@ -354,7 +359,10 @@ bool FMAIN::ReportWrite(int code, int index, const QString& path, bool asNewFile
       Message(Res(IDS_SAVE_READ_ONLY), Res(IDS_SAVE_ABORTED));
       return false;
     default:
-      Message(QString::fromUtf8(WriteResultText(code)), QString());
+      // The system's reason below the line; "the previous file is
+      // unchanged" only when there was one.
+      Message(QString::fromStdString(WriteFailureText(code, g_fontList.lastWriteReplaced)),
+              QString::fromStdString(WriteFailureReason(g_fontList.lastWriteError)));
       return false;
   }
   if (asNewFile) RecentFiles().Add(Local(QFileInfo(path).absoluteFilePath()));
@@ -577,8 +585,8 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
       if (g_fontList.Count() > 0) g_fontList.current = g_fontList.Count() - 1;
       return -1;
     case UM_RUNMACROFILE:
-      // No scripting host: nothing runs.
-      return 0;
+      // A workspace runs once the user agreed to what it holds.
+      return RunWorkspaceFile(this, reinterpret_cast<const char*>(lparam));
     case UM_QUERY:
       switch (int(wparam)) {
         case QUERY_FONTCOUNT:

@@ -13,6 +13,7 @@
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
+#include "platform/tempfolder.h"
 #include "scripting/host/fontservices.h"
 
 namespace {
@@ -55,6 +56,8 @@ void CatchTermination(QApplication* app) {
 int main(int argc, char** argv) {
   ApplyHighDpiPolicy();
   QApplication qapp(argc, argv);
+  // What a run that was killed left in the program's temporary folder.
+  ClearStaleTempFiles();
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("korvane46");
   QApplication::setQuitOnLastWindowClosed(false);

@@ -4,6 +4,8 @@
 // they share.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 #include <ctime>
 #include "model/base.h"
@@ -152,6 +154,12 @@ const char* OpenErrorText(int code);
 // A line for the user about a write result ("The reason is not clear." for
 // codes outside the table).
 const char* WriteResultText(int code);
+// The same for a write that failed, where replaced tells whether a file
+// stood at the target: only then does it say that the previous file is
+// unchanged.
+std::string WriteFailureText(int code, bool replaced);
+// The system's reason for an errno ("No space left on device"); empty for 0.
+std::string WriteFailureReason(int error);
 
 // The message function of the OpenType build: "[NOTE] ", "[WARNING] ",
 // "[ERROR] " or "[FATAL] " by the kind (0-3) and the text, one line of at

@@ -17,6 +17,7 @@
 #include "formats/postscript/shortenname.h"
 #include "model/font.h"
 #include "model/strings.h"
+#include "platform/tempfolder.h"
 
 namespace {
 
@@ -35,10 +36,7 @@ uint32 SecondsSinceStart() {
 // made.
 std::string MakeSwapFile() {
   std::string folder = SwapFolder();
-  if (folder.empty()) {
-    const char* tmp = std::getenv("TMPDIR");
-    folder = tmp && *tmp ? tmp : "/tmp";
-  }
+  if (folder.empty()) return MakeProgramTempFile("~kv");
   if (folder.back() != '/') folder.push_back('/');
   std::string name = folder + "~kvXXXXXX";
   const int fd = mkstemp(name.data());

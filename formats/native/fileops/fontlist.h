@@ -183,6 +183,11 @@ class FONTLIST {
   // installed, or why the copy failed) or from a read that failed (the
   // reader's reason, naming the table or record; empty when it has none).
   std::string lastMessage;
+  // After a write that failed: the system's reason (errno; 0 when none is
+  // known), and whether a file stood at the target before (it is then
+  // unchanged).
+  int lastWriteError = 0;
+  bool lastWriteReplaced = false;
 
   int OpenFont(const char* path, int32* index);
   std::unique_ptr<FONT> ReadFontFile(const char* path, int* error);
