@@ -194,8 +194,8 @@ TEST_F(LayoutRoundTrip, FontioWritesTheEditorsBytesAndSaysWhyItFails) {
       list.interactive = 0;
       list.frame = &frame;
       ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK);
-      ASSERT_EQ(list.WriteFontFile(list.CurrentFont(), mine.c_str(), 0, -1, list.current),
-                kWriteOK);
+      // What File > Generate calls with the chosen path.
+      ASSERT_EQ(list.GenerateFont(list.current, mine.c_str(), 0, -1), kWriteOK);
       SetWallClock(nullptr);
     }
     const std::string theirs = dir.File(std::string("fontio") + ext);
