@@ -98,6 +98,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // -1 when a bar could not be made (the window fails).
   int OnCreate();
   QToolBar* ToolBarById(int barId) const;
+  // The Contour button's double click on a toolbar (fmain_paint.cpp).
+  void WatchContourButton(QToolBar* bar);
+  void OnContourButtonDoubleClick();
   QDockWidget* DockBarById(int barId) const;
   CMacroOutputBar* OutputPanel() const;
   // The status bar's pane sets: the message pane only, a glyph window's
@@ -203,6 +206,7 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   std::vector<QLabel*> panes_;
   int paneSet_ = -1;
   std::vector<std::pair<int, QToolBar*>> toolbars_;
+  QObject* contourWatcher_ = nullptr;
   std::vector<std::pair<int, QDockWidget*>> docks_;
   CMacroOutputBar* output_ = nullptr;
   std::unique_ptr<CommandTarget> frameCommands_;

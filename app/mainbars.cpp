@@ -378,6 +378,7 @@ int FMAIN::CreateBars() {
   const bool alternative = layoutChoice == 2 || layoutChoice == -2;
   QToolBar* tools = makeBar(ID_BAR_TOOLS, QStringLiteral("Tools"), alternative ? IDR_TOOLS_ALTERNATIVE_TOOLBAR : IDR_TOOLS_TOOLBAR);
   if (!tools) return -1;
+  WatchContourButton(tools);
   // 15. The Macro toolbar: its lists stay empty and disabled until
   // scripting fills them; it starts hidden and docks only at the top and
   // the bottom.

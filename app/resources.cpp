@@ -15,6 +15,7 @@
 #include "glyphwindow/glyphsbar.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
+#include "glyphwindow/tools/painttool.h"
 #include "tools/edittool.h"
 #include "tools/guidetool.h"
 #include "tools/metertool.h"
@@ -404,6 +405,7 @@ void RegisterEditorResources() {
   RegisterTransformTools();
   RegisterEnvelopeTool();
   RegisterSketchTool();
+  RegisterPaintTool();
   RegisterToolbarResource(IDR_STANDARD_TOOLBAR, kStandard);
   RegisterToolbarResource(IDR_PANELS_TOOLBAR, kPanels);
   RegisterToolbarResource(IDR_TOOLS_TOOLBAR, kTools);
