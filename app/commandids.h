@@ -416,7 +416,7 @@ enum : int {
   ID_TOOL_SKETCH = 33291,
   ID_TOOL_SCRIPT = 33235,  // Macro tool
   ID_TOOL_ZOOM_IN = 32851,
-  ID_TOOL_ZOOM_FIT = 32852,  // the button called Zoom Out fits the glyph
+  ID_TOOL_ZOOM_FIT = 32852,  // fits the glyph ("Zoom to Fit")
   ID_OPER_TRANSFORM = 32830,
   ID_OPER_INTERPOLATE = 32918,
   ID_OPER_BITMAP = 32987,

@@ -31,6 +31,8 @@ class QToolBar;
 class QDockWidget;
 class QLabel;
 
+class QMenu;
+
 class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
  public:
   FMAIN();
@@ -48,6 +50,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // ---- File commands (fmain_file.cpp) ----
   void NewFont();
   void OpenFonts();
+  // The entries of the recent-file list in the File menu, above Exit: one
+  // click opens that file as File > Open does.
+  void UpdateRecentFileMenu(QMenu* file);
   void SaveFont(int index);
   void SaveFontAs(int index);
   void SaveAll();
@@ -85,6 +90,10 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
 
   // State flags.
   int frameAlive = 1;
+  // Set when the program is ended from outside (a termination signal): the
+  // fonts close without a question, unsaved ones kept in the user's data
+  // folder (FONTLIST::KeepSwapFile).
+  bool unattended = false;
   int layoutChoice = 0;
   int closing = 1;
   // Remembered shown flags of the floating panels, by UM_PANELSTATE sub-code

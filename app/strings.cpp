@@ -116,7 +116,7 @@ constexpr StringEntry kStrings[] = {
     {ID_TOOL_ERASE, "Erase parts of the outline\nErase"},
     {ID_TOOL_METER, "Activates the Meter tool\nMeter"},
     {ID_TOOL_ZOOM_IN, "Zoom in\nZoom In"},
-    {ID_TOOL_ZOOM_FIT, "Fit the glyph in the window\nZoom Out"},
+    {ID_TOOL_ZOOM_FIT, "Fit the glyph in the window\nZoom to Fit"},
     {ID_EDIT_PROPERTIES, "Show the properties of the selected element\nProperties"},
     {ID_EDIT_DESELECT, "Deselects all data\nDeselect"},
     {ID_TOOL_CONTOUR, "Draw contours\nContour"},
@@ -294,9 +294,10 @@ constexpr StringEntry kStrings[] = {
     {IDS_FONT_WINDOW_TITLE, "Font"},
     {IDS_UNTITLED, "Untitled"},
     {IDS_OPEN_FILTER,
-     "All Font Files|*.qgf;*.qga;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Korvane (*.qgf)|*.qgf|Korvane 2.5 "
-     "(*.qga)|*.qga|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
-     "(*.otf)|*.otf||"},
+     "All Font Files|*.qgf;*.qga;*.pfb;*.pfa;*.t1;*.ps;*.ttf;*.otf;*.ttc;*.otc|Korvane "
+     "(*.qgf)|*.qgf|Korvane 2.5 (*.qga)|*.qga|Type 1 (*.pfb, *.pfa, *.t1)|*.pfb;*.pfa;*.t1|"
+     "TrueType (*.ttf)|*.ttf|OpenType (*.otf)|*.otf|TrueType Collection (*.ttc, *.otc)|"
+     "*.ttc;*.otc|All files (*)|*||"},
     {IDS_NO_NODES_SELECTED, "No nodes selected"},
     {IDS_ONE_NODE_SELECTED, "One node selected"},
     {IDS_NODES_SELECTED, "%i nodes selected"},

@@ -234,7 +234,7 @@ std::vector<MenuItem> ToolMenu() {
           {ID_TOOL_SCRIPT, "Macro tool"},
           {0, nullptr},
           {ID_TOOL_ZOOM_IN, "Zoom &In"},
-          {ID_TOOL_ZOOM_FIT, "Zoom &Out"},
+          {ID_TOOL_ZOOM_FIT, "Zoom to &Fit"},
           {0, nullptr},
           {ID_OPER_TRANSFORM, "Transform &Selection"},
           {ID_OPER_INTERPOLATE, "Interpolate"},

@@ -21,6 +21,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/clock.h"
 #include "model/font.h"
+#include "model/options.h"
 #include "platform/messages.h"
 #include "scripting/host/fontservices.h"
 #include "tests/support/program_tables.h"
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
   // The program's tables and services, as the editor starts them.
   FONT_SERVICES services(ErrorLine);
   for (const char* setting : settings)
-    if (!SetOption(services.options, setting)) {
+    if (!g_options || !SetOption(*g_options, setting)) {
       std::fprintf(stderr, "fontio: %s: not a number option NAME=VALUE\n", setting);
       return 1;
     }
