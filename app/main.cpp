@@ -13,13 +13,8 @@
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
-<<<<<<< HEAD
-=======
 #include "dialogs/glyphclassdlg.h"
-#include "formats/truetype/ttexport.h"
-#include "formats/truetype/ttinstr.h"
 #include "glyphwindow/proppages.h"
->>>>>>> main
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
@@ -98,14 +93,9 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
-<<<<<<< HEAD
+  CGlyphProp::classesDialog = RunGlyphClassesDialog;
   // What opening and generating fonts rely on, for the whole run; the
   // feature compiler's lines of a TrueType generation go to the output
-=======
-  CGlyphProp::classesDialog = RunGlyphClassesDialog;
-  RegisterFeaLibCompiler();
-  // The feature compiler's lines of a TrueType generation go to the output
->>>>>>> main
   // panel.
   StartFontServices([](const char* line) {
     if (!MainFrame()) return false;
