@@ -89,6 +89,30 @@ constexpr StringEntry kStrings[] = {
      "Click on node and drag line to make a link. Right-click on the link to remove it. Press "
      "right button to select commands from the menu."},
     {ID_INDICATOR_SELECTION, "TT"},
+    {IDS_PREVIEW_STATUS,
+     "Use top panel to select preview options or press right mouse button to open popup menu"},
+    {IDS_METRICS_STATUS,
+     "Drag handles using left mouse button, drag or Shift-drag glyphs or press right mouse button "
+     "to open popup menu"},
+    {IDS_KERNING_STATUS,
+     "Drag glyphs or handles to edit kerning or press right mouse button to open popup menu"},
+    {IDS_DRAG_LEFT_STATUS,
+     "Drag handle to change left sidebearing. Release button to finish or click right button to "
+     "abort"},
+    {IDS_DRAG_RIGHT_STATUS,
+     "Drag handle to change right sidebearing and glyph's width. Release button to finish or click "
+     "right button to abort"},
+    {IDS_DRAG_GLYPH_STATUS,
+     "Drag glyph to modify sidebearings. Press right mouse button to change glyph's width"},
+    {IDS_DRAG_VERTICAL_STATUS,
+     "Drag glyph to modify its vertical position. Release button when you're done"},
+    {IDS_DRAG_KERNING_STATUS,
+     "Move handle to change kerning between glyphs. Release button to finish or click right mouse "
+     "button to remove kerning in this pair"},
+    {IDS_METRICS_IDLE_STATUS,
+     "Click LB on any glyph to begin editing its metrics. Press RB to open popup menu"},
+    {IDS_KERNING_IDLE_STATUS,
+     "Click LB on any glyph to begin kerning editing. Press RB to open popup menu"},
     {ID_BAR_PANELS, "Show or hide the Panels toolbar\nPanels"},
     {ID_FONT_DESELECT_GLYPHS, "Deselects glyphs\nDeselect glyphs"},
     {ID_OPER_REVERSE_CONTOURS, "Reverses contours\nReverse contours"},
