@@ -13,6 +13,7 @@
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/glyphsbar.h"
+#include "metrics/lineview.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
 #include "tools/edittool.h"
@@ -398,6 +399,7 @@ void RegisterEditorResources() {
   RegisterFontChartMenus();
   RegisterGlyphWindowMenus();
   RegisterGlyphsBarMenu();
+  RegisterLineViewMenus();
   RegisterEditToolMenu();
   RegisterObjectTools();
   RegisterContourTools();
