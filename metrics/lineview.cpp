@@ -353,8 +353,9 @@ void WPREVIEW::UpdateScrollBars(int vertical, int resetX) {
   if (resetX) {
     ox = rightToLeft ? R - 20 : 20;
   } else if (rightToLeft) {
-    ox = std::max(ox, W + 20);
-    ox = std::min(ox, R - 20);
+    // Between the line's right end at R - 20 and its left end at 20.
+    ox = std::max(ox, R - 20);
+    ox = std::min(ox, std::max(W + 20, R - 20));
   } else {
     ox = std::max(ox, -M);
     ox = std::min(ox, 20);

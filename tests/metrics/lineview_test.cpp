@@ -382,6 +382,67 @@ TEST_F(LineEdit, EdgeHandlesAndTheirUndoSteps) {
   EXPECT_TRUE(announced);
 }
 
+TEST_F(LineEdit, RightToLeftHandlesPanningAndDoubleClick) {
+  FONT* font = Attach(1, "AVo", PREVIEWMODE_METRICS);
+  view->rightToLeft = 1;
+  view->map->scaleX = 0.25;
+  view->map->scaleY = -0.25;
+  view->MeasureLine();
+  view->UpdateScrollBars(1, 1);
+  Show();
+  int zone = -1;
+  // Right to left: the first glyph's right edge is no handle, its left is.
+  view->Select(0);
+  const int by = view->Baseline() + 10;
+  view->HitTest(view->cells[0].right, by, &zone);
+  EXPECT_NE(zone, WPREVIEW::kZoneRightEdge);
+  view->HitTest(view->cells[0].left, by, &zone);
+  EXPECT_EQ(zone, WPREVIEW::kZoneLeftEdge);
+  // A glyph without outline: no sidebearing values at its handles.
+  SetText(view, "A A");
+  view->Relayout();
+  view->MeasureLine();
+  view->Select(1);
+  view->UpdateWindow();
+  const QImage withValues = view->BackBuffer().copy();
+  view->cells[1].lsb = 5;  // as if it had one: the value appears
+  view->DrawMetricsHandlesNow(1);
+  view->DrawMetricsHandlesNow(1 | 4);
+  EXPECT_FALSE(SamePicture(withValues, view->BackBuffer()));
+  view->cells[1].lsb = kNotMeasured;
+  view->Invalidate();
+  view->UpdateWindow();
+  // A double click opens the glyph when the option says so.
+  Log().clear();
+  const int cx = (view->cells[0].left + view->cells[0].right) / 2;
+  QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(cx, view->Baseline() - 20));
+  ASSERT_FALSE(Of(UM_OPENGLYPH).empty());
+  EXPECT_EQ(Of(UM_OPENGLYPH).back().w, WParam(view->cells[0].glyph));
+  tables->Options().ChartDoubleClick = 0;
+  Log().clear();
+  QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(cx, view->Baseline() - 20));
+  EXPECT_TRUE(Of(UM_OPENGLYPH).empty());
+  // Space and a drag pan the view in every mode.
+  view->mode = PREVIEWMODE_PREVIEW;
+  view->map->scaleX = view->map->scaleY = 2.0;
+  view->map->scaleY = -2.0;
+  view->MeasureLine();
+  view->UpdateScrollBars(1, 1);
+  ASSERT_TRUE(view->HorizontalBar()->isVisibleTo(view));
+  const int ox = view->map->originX;
+  QTest::keyPress(view, Qt::Key_Space);
+  Press(300, 100);
+  Move(340, 100);
+  Release(340, 100);
+  QTest::keyRelease(view, Qt::Key_Space);
+  EXPECT_EQ(view->map->originX, ox + 40);  // towards the line's left end
+  EXPECT_EQ(view->panning, 0);
+  // A new layout keeps the scroll.
+  view->UpdateScrollBars(0, 0);
+  EXPECT_EQ(view->map->originX, ox + 40);
+  (void)font;
+}
+
 TEST_F(LineEdit, AltAtReleaseChangesEveryMaster) {
   FONT* font = Attach(2, "AV", PREVIEWMODE_METRICS);
   view->map->scaleX = 0.5;
@@ -520,6 +581,21 @@ TEST_F(LineEdit, ClickSelectsAndGrabsAndGlyphDrags) {
   SRECT after;
   o->GetBounds(0, &after, nullptr, 0.0);
   EXPECT_EQ(after.ymin, box.ymin + 80);
+  // A click on a glyph whose selection scrolls the view selects it only.
+  view->map->scaleX = 0.5;
+  view->map->scaleY = -0.5;
+  view->Select(-1);
+  view->MeasureLine();
+  view->UpdateScrollBars(1, 1);
+  Log().clear();
+  const int vx = view->cells[1].left + 20;
+  ASSERT_GT(view->cells[1].right + 20, view->ClientRect().right);
+  Drag(vx, y, vx + 20, y);
+  EXPECT_EQ(view->active, 1);
+  EXPECT_TRUE(Of(UM_GLYPHCHANGING).empty());
+  view->map->scaleX = 0.25;
+  view->map->scaleY = -0.25;
+  view->UpdateScrollBars(1, 1);
   // The space has no outline: selected, never grabbed.
   SetText(view, "A V");
   view->Relayout();
