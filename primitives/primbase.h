@@ -18,10 +18,45 @@
 #include "model/geometry.h"
 #include "model/screenmap.h"
 
-// The host's painter over its window (the glyph view's) and the window a
-// properties dialog belongs to.
-class CANVAS;
+// The window a properties dialog belongs to.
 class QWidget;
+
+// The host's drawing surface as a primitive sees it: the few device-context
+// operations a primitive draws with, in the host window's pixels. The host
+// implements it over its own painter and lends it for one call of Draw or
+// DrawHandles; the library only calls it, so no drawing code or drawing
+// object crosses the boundary. Like PRIM_BASE, its operations keep their
+// order.
+class PRIM_DC {
+ public:
+  // Raster operations of BlitCell.
+  enum : int { kBlitAnd = 0, kBlitOr = 1 };
+
+  // A solid pen; colour 0x00BBGGRR (red in the low byte), width 0 or 1 for
+  // one-pixel lines. It stays selected.
+  virtual void SelectPen(uint32 colour, int width) = 0;
+  // The hollow brush (shapes get no inside) and the copy-pen mix mode.
+  virtual void SelectHollowBrush() = 0;
+  virtual void SetCopyPenMix() = 0;
+  // The outline of a box, right and bottom exclusive.
+  virtual void Rectangle(int left, int top, int right, int bottom) = 0;
+  // A line with the pen; its last pixel is left out.
+  virtual void Line(int x0, int y0, int x1, int y1) = 0;
+  // Part of the outline of the ellipse in the box (right and bottom
+  // exclusive): counter-clockwise as it shows on the screen, from the ray
+  // through the start point to the ray through the end point; the whole
+  // ellipse when the two rays coincide.
+  virtual void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                   int yEnd) = 0;
+  // Combines the cell (sx, sy, w, h) of a picture of width x height 32-bit
+  // B, G, R, X pixels (top-down rows, the caller's memory) with the surface
+  // at (x, y): kBlitAnd or kBlitOr, pixel by pixel, the X bytes ignored.
+  virtual void BlitCell(const uint32* pixels, int width, int height, int sx, int sy, int w,
+                        int h, int x, int y, int operation) = 0;
+
+ protected:
+  ~PRIM_DC() = default;
+};
 
 class PRIM_BASE {
  public:
@@ -77,9 +112,9 @@ class PRIM_BASE {
   // 7., 8., 10. The drawing resources and the handles belong to the
   // library's own drawing, which it supplies for every primitive.
   virtual int CreateGdiObjects() = 0;
-  virtual void DrawHandles(CANVAS* canvas) = 0;
+  virtual void DrawHandles(PRIM_DC* dc) = 0;
   // 9. Draws the shape.
-  virtual void Draw(CANVAS* canvas) {}
+  virtual void Draw(PRIM_DC* dc) {}
   virtual void DeleteGdiObjects() = 0;
   // 11. Rebuilds the outline from the control points.
   virtual void BuildContour() = 0;

@@ -38,9 +38,14 @@ std::map<std::string, DialogClassFactory>& ClassFactories() {
   return factories;
 }
 
-QString g_lastPrompt;
-
 const char* const kRadioGroupName = "dlgRadioGroup%1";
+
+// The editor's dialogs refuse fields with the editor's own texts.
+[[maybe_unused]] const bool kEditorTexts = [] {
+  SetDataExchangeTexts({[](uint32 id) { return LoadResString(id); },
+                        [] { return LoadResString(IDS_APP_TITLE); }});
+  return true;
+}();
 
 QString RadioGroupName(int firstId) { return QString::fromLatin1(kRadioGroupName).arg(firstId); }
 
@@ -73,12 +78,6 @@ bool ScanReal(const QString& text, double* value) {
   if (ec != std::errc() || ptr != last || !std::isfinite(v)) return false;
   *value = negative ? -v : v;
   return true;
-}
-
-QLineEdit* LineEditOf(QWidget* w) {
-  if (auto* e = qobject_cast<QLineEdit*>(w)) return e;
-  if (auto* c = qobject_cast<QComboBox*>(w)) return c->lineEdit();
-  return nullptr;
 }
 
 QWidget* CreateControl(const DialogItem& item, QWidget* parent, QSize base) {
@@ -209,8 +208,6 @@ bool TakesFocus(QWidget* w) {
          (w->focusPolicy() & Qt::TabFocus);
 }
 
-QWidget* DialogOf(CDataExchange* dx) { return dx ? dx->dialog : nullptr; }
-
 }  // namespace
 
 void RegisterDialogClass(const std::string& className, DialogClassFactory factory) {
@@ -218,37 +215,6 @@ void RegisterDialogClass(const std::string& className, DialogClassFactory factor
     ClassFactories()[className] = std::move(factory);
   else
     ClassFactories().erase(className);
-}
-
-QString ControlText(const QWidget* w) {
-  if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
-  if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return e->toPlainText();
-  if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
-  if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
-  if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
-  if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
-  return w ? w->windowTitle() : QString();
-}
-
-void SetControlText(QWidget* w, const QString& text) {
-  if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    e->setText(text);
-  } else if (auto* e = qobject_cast<QPlainTextEdit*>(w)) {
-    e->setPlainText(text);
-  } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-    if (c->isEditable())
-      c->setEditText(text);
-    else
-      c->setCurrentIndex(c->findText(text, Qt::MatchFixedString));
-  } else if (auto* l = qobject_cast<QLabel*>(w)) {
-    l->setText(text);
-  } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
-    b->setText(text);
-  } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
-    g->setTitle(text);
-  } else if (w) {
-    w->setWindowTitle(text);
-  }
 }
 
 QButtonGroup* DeclareRadioGroup(QWidget* dialog, int firstId,
@@ -270,90 +236,6 @@ QButtonGroup* RadioGroup(const QWidget* dialog, int firstId) {
   return dialog ? dialog->findChild<QButtonGroup*>(RadioGroupName(firstId)) : nullptr;
 }
 
-// ---- data exchange -------------------------------------------------------
-
-QWidget* CDataExchange::PrepareCtrl(int id) {
-  lastControl = id;
-  lastWasEdit = false;
-  return FindControl(dialog, id);
-}
-
-QWidget* CDataExchange::PrepareEditCtrl(int id) {
-  QWidget* w = PrepareCtrl(id);
-  lastWasEdit = true;
-  return w;
-}
-
-void CDataExchange::Fail() {
-  if (QWidget* w = FindControl(dialog, lastControl)) {
-    w->setFocus(Qt::OtherFocusReason);
-    if (lastWasEdit) {
-      if (QLineEdit* e = LineEditOf(w)) e->selectAll();
-      if (auto* p = qobject_cast<QPlainTextEdit*>(w)) p->selectAll();
-    }
-  }
-  throw DataExchangeFailure{};
-}
-
-QString DataExchangePrompt(uint32 id, const QString& a1, const QString& a2) {
-  QString text = QString::fromStdString(LoadResString(id));
-  text.replace(QLatin1String("%1"), a1);
-  text.replace(QLatin1String("%2"), a2);
-  return text;
-}
-
-void ShowDataExchangePrompt(QWidget* dialog, const QString& text) {
-  g_lastPrompt = text;
-  QMessageBox box(QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)), text,
-                  QMessageBox::Ok, dialog);
-  box.exec();
-}
-
-QString LastDataExchangePrompt() { return g_lastPrompt; }
-
-namespace {
-
-[[noreturn]] void Refuse(CDataExchange* dx, uint32 prompt, const QString& a1 = {},
-                         const QString& a2 = {}) {
-  ShowDataExchangePrompt(DialogOf(dx), DataExchangePrompt(prompt, a1, a2));
-  dx->Fail();
-}
-
-template <typename T, typename Scan>
-void ExchangeWhole(CDataExchange* dx, int id, T& value, Scan scan, uint32 prompt, bool nag) {
-  if (!dx) return;
-  QWidget* w = dx->PrepareEditCtrl(id);
-  if (!w) return;
-  if (!dx->saveAndValidate) {
-    SetControlText(w, QString::number(value));
-    return;
-  }
-  T v{};
-  // The platform reads at most 31 characters into its scan buffer.
-  if (scan(ControlText(w).left(31).toStdString(), &v))
-    value = v;
-  else if (nag)
-    Refuse(dx, prompt);
-}
-
-}  // namespace
-
-void DDX_Text(CDataExchange* dx, int id, int32& value) {
-  ExchangeWhole(dx, id, value, ScanTextInt, kPromptParseInt, true);
-}
-
-void DDX_Text(CDataExchange* dx, int id, uint32& value) {
-  ExchangeWhole(dx, id, value, ScanTextUInt, kPromptParseUInt, true);
-}
-
-void DDX_TextInt(CDataExchange* dx, int id, int32& value) {
-  ExchangeWhole(dx, id, value, ScanTextInt, kPromptParseInt, false);
-}
-
-void DDX_TextUInt(CDataExchange* dx, int id, uint32& value) {
-  ExchangeWhole(dx, id, value, ScanTextUInt, kPromptParseUInt, false);
-}
-
 void DDX_Text(CDataExchange* dx, int id, double& value, int digits) {
   if (!dx) return;
   QWidget* w = dx->PrepareEditCtrl(id);
@@ -363,7 +245,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value, int digits) {
     return;
   }
   double v = 0;
-  if (!ScanReal(ControlText(w), &v)) Refuse(dx, kPromptParseReal);
+  if (!ScanReal(ControlText(w), &v)) RefuseDataExchange(dx, kPromptParseReal);
   value = v;
 }
 
@@ -371,7 +253,7 @@ void DDX_Text(CDataExchange* dx, int id, float& value) {
   double v = value;
   DDX_Text(dx, id, v, 6);
   if (!dx || !dx->saveAndValidate || !FindControl(dx->dialog, id)) return;
-  if (std::fabs(v) > 3.4028234663852886e38) Refuse(dx, kPromptParseReal);
+  if (std::fabs(v) > 3.4028234663852886e38) RefuseDataExchange(dx, kPromptParseReal);
   value = float(v);
 }
 
@@ -389,27 +271,6 @@ void DDX_Text(CDataExchange* dx, int id, std::string& value) {
   QString q = QString::fromStdString(value);
   DDX_Text(dx, id, q);
   if (dx && dx->saveAndValidate) value = q.toStdString();
-}
-
-void DDX_Check(CDataExchange* dx, int id, int& value) {
-  if (!dx) return;
-  auto* b = qobject_cast<QAbstractButton*>(dx->PrepareCtrl(id));
-  if (!b) return;
-  auto* box = qobject_cast<QCheckBox*>(b);
-  if (!dx->saveAndValidate) {
-    const int v = value >= 0 && value <= 2 ? value : 0;
-    if (box) {
-      if (v == 2) box->setTristate(true);
-      box->setCheckState(v == 2 ? Qt::PartiallyChecked : v ? Qt::Checked : Qt::Unchecked);
-    } else {
-      b->setChecked(v != 0);
-    }
-    return;
-  }
-  if (box)
-    value = box->checkState() == Qt::PartiallyChecked ? 2 : box->checkState() == Qt::Checked;
-  else
-    value = b->isChecked() ? 1 : 0;
 }
 
 void DDX_Radio(CDataExchange* dx, int id, int& value) {
@@ -517,22 +378,22 @@ void DDX_Scroll(CDataExchange* dx, int id, int& value) { ExchangeSlider(dx, id, 
 
 void DDV_MinMaxInt(CDataExchange* dx, int32 value, int32 min, int32 max) {
   if (!dx || !dx->saveAndValidate || (value >= min && value <= max)) return;
-  Refuse(dx, kPromptIntRange, QString::number(min), QString::number(max));
+  RefuseDataExchange(dx, kPromptIntRange, QString::number(min), QString::number(max));
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, uint32 value, uint32 min, uint32 max) {
   if (!dx || !dx->saveAndValidate || (value >= min && value <= max)) return;
-  Refuse(dx, kPromptIntRange, QString::number(min), QString::number(max));
+  RefuseDataExchange(dx, kPromptIntRange, QString::number(min), QString::number(max));
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, double value, double min, double max) {
   if (!dx || !dx->saveAndValidate || (value >= min && value <= max)) return;
-  Refuse(dx, kPromptRealRange, QString::number(min, 'g', 15), QString::number(max, 'g', 15));
+  RefuseDataExchange(dx, kPromptRealRange, QString::number(min, 'g', 15), QString::number(max, 'g', 15));
 }
 
 void DDV_MinMaxFloat(CDataExchange* dx, float value, float min, float max) {
   if (!dx || !dx->saveAndValidate || (value >= min && value <= max)) return;
-  Refuse(dx, kPromptRealRange, QString::number(min, 'g', 6), QString::number(max, 'g', 6));
+  RefuseDataExchange(dx, kPromptRealRange, QString::number(min, 'g', 6), QString::number(max, 'g', 6));
 }
 
 void DDV_MaxChars(CDataExchange* dx, const QString& value, int count) {
@@ -542,7 +403,7 @@ void DDV_MaxChars(CDataExchange* dx, const QString& value, int count) {
     if (QLineEdit* e = LineEditOf(FindControl(dx->dialog, dx->lastControl))) e->setMaxLength(count);
     return;
   }
-  if (value.size() > count) Refuse(dx, kPromptStringSize, QString::number(count));
+  if (value.size() > count) RefuseDataExchange(dx, kPromptStringSize, QString::number(count));
 }
 
 // ---- up-down control ------------------------------------------------------

@@ -55,6 +55,7 @@
 #include <vector>
 
 #include "model/base.h"
+#include "platform/qt/dataexchange.h"
 #include "platform/qt/dialog_units.h"
 
 // Style bits and answers of dialog templates, with the values the templates
@@ -113,58 +114,15 @@ struct DialogTemplate {
 using DialogClassFactory = std::function<QWidget*(const DialogItem& item, QWidget* parent)>;
 void RegisterDialogClass(const std::string& className, DialogClassFactory factory);
 
-// The exchange between a dialog's controls and its members. Loading
-// (saveAndValidate false) fills the controls; saving reads them back and
-// may fail, which ends the exchange (UpdateData answers false).
-struct CDataExchange {
-  QWidget* dialog = nullptr;
-  bool saveAndValidate = false;
-  // The control the last exchange read: where a refusal puts the focus.
-  int lastControl = 0;
-  bool lastWasEdit = false;
-  // Marks the next control exchanged; DDX_ functions call these.
-  QWidget* PrepareCtrl(int id);
-  QWidget* PrepareEditCtrl(int id);
-  // Shows nothing: the focus goes to the last control (its text selected),
-  // and the exchange stops.
-  [[noreturn]] void Fail();
-};
-
-// Thrown by CDataExchange::Fail; UpdateData catches it.
-struct DataExchangeFailure {};
-
-// The refusal texts, by their string ids.
-constexpr uint32 kPromptParseInt = 61712;       // "Please enter an integer."
-constexpr uint32 kPromptParseReal = 61713;      // "Please enter a number."
-constexpr uint32 kPromptIntRange = 61714;       // "Please enter an integer between %1 and %2."
-constexpr uint32 kPromptRealRange = 61715;      // "Please enter a number between %1 and %2."
-constexpr uint32 kPromptStringSize = 61716;     // "Please enter no more than %1 characters."
-constexpr uint32 kPromptParseUInt = 61719;      // "Please enter a positive integer."
-QString DataExchangePrompt(uint32 id, const QString& a1 = {}, const QString& a2 = {});
-// How a refusal is shown: a warning message box over the dialog unless
-// replaced (the last refusal is also kept for whoever asks).
-void ShowDataExchangePrompt(QWidget* dialog, const QString& text);
-QString LastDataExchangePrompt();
-
-// Numbers in edit controls. Integers scan as the whole-number rules of
-// platform/ddx.h; a text that does not scan is refused ("%d": "Please enter
-// an integer.", "%u": "Please enter a positive integer."). Reals are written
-// with 15 (double) or 6 (float) significant digits and read independent of
-// the locale; no number, or no finite one, is refused with "Please enter a
-// number.".
-void DDX_Text(CDataExchange* dx, int id, int32& value);
-void DDX_Text(CDataExchange* dx, int id, uint32& value);
+// The rest of the exchange (whole numbers and check boxes are in
+// platform/qt/dataexchange.h). Reals are written with 15 (double) or 6
+// (float) significant digits and read independent of the locale; no number,
+// or no finite one, is refused with "Please enter a number.".
 void DDX_Text(CDataExchange* dx, int id, double& value, int digits = 15);
 void DDX_Text(CDataExchange* dx, int id, float& value);
 void DDX_Text(CDataExchange* dx, int id, QString& value);
 // UTF-8 text.
 void DDX_Text(CDataExchange* dx, int id, std::string& value);
-// Whole numbers that never complain: a text that does not scan leaves the
-// value as it was and nothing is shown (panels and the Font Info pages).
-void DDX_TextInt(CDataExchange* dx, int id, int32& value);
-void DDX_TextUInt(CDataExchange* dx, int id, uint32& value);
-// Check box state 0, 1 or 2 (indeterminate).
-void DDX_Check(CDataExchange* dx, int id, int& value);
 // The index of the checked radio button in the group starting at id (the
 // buttons up to the next WS_GROUP); -1 for none.
 void DDX_Radio(CDataExchange* dx, int id, int& value);
@@ -180,9 +138,6 @@ void DDX_LBString(CDataExchange* dx, int id, QString& value);
 void DDX_Slider(CDataExchange* dx, int id, int& value);
 void DDX_Scroll(CDataExchange* dx, int id, int& value);
 
-// The text of any control (edit, combo box, label, button), and setting it.
-QString ControlText(const QWidget* control);
-void SetControlText(QWidget* control, const QString& text);
 // Radio buttons exchanged as one index: the group named by its first id.
 // Template dialogs declare theirs; dialogs built in code call this.
 class QAbstractButton;

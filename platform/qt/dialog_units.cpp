@@ -6,7 +6,6 @@
 #include "render/qt/gdi.h"
 
 namespace {
-const char* const kControlId = "controlId";
 QSize g_pinned;
 
 int MulDivRound(int a, int b, int c) {
@@ -56,17 +55,3 @@ QRect DluRect(int x, int y, int w, int h) {
   return DluToPixels(x, y, w, h, DefaultDialogBaseUnits());
 }
 
-void SetControlId(QWidget* control, int id) {
-  if (!control) return;
-  control->setProperty(kControlId, id);
-  control->setObjectName(QStringLiteral("ctl%1").arg(id));
-}
-
-int ControlId(const QWidget* control) {
-  return control ? control->property(kControlId).toInt() : 0;
-}
-
-QWidget* FindControl(const QWidget* parent, int id) {
-  if (!parent) return nullptr;
-  return parent->findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
-}

@@ -13,6 +13,9 @@
 #include <QSize>
 #include <QWidget>
 
+// Control ids (SetControlId, FindControl) live with the data exchange.
+#include "platform/qt/dataexchange.h"
+
 // The templates' font: "MS Sans Serif" 8 through the font substitutes, at
 // the em height a 96-dpi screen gives 8 points (11 pixels).
 QFont DialogFont(const QString& face = QStringLiteral("MS Sans Serif"), int pointSize = 8);
@@ -38,13 +41,3 @@ QSize DefaultDialogBaseUnits();
 int DluX(int units);
 int DluY(int units);
 QRect DluRect(int x, int y, int w, int h);
-
-// Tags a control with its id; found again by FindControl.
-void SetControlId(QWidget* control, int id);
-int ControlId(const QWidget* control);
-// The descendant of parent with that id, or null.
-QWidget* FindControl(const QWidget* parent, int id);
-template <typename T>
-T* FindControlAs(const QWidget* parent, int id) {
-  return qobject_cast<T*>(FindControl(parent, id));
-}

@@ -656,6 +656,10 @@ void CANVAS::Ellipse(const GRECT& b) {
   if (target) target->Ellipse(b.left, b.top, b.right, b.bottom);
 }
 
+void CANVAS::Arc(const GRECT& b, int xs, int ys, int xe, int ye) {
+  if (target) target->Arc(b.left, b.top, b.right, b.bottom, xs, ys, xe, ye);
+}
+
 void CANVAS::FillRect(const GRECT& b, HBRUSH brush) {
   if (target && brush) target->FillRect(b, brush);
 }

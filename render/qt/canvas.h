@@ -144,6 +144,9 @@ class CANVAS {
   // ---- frames and fills ----
   void Rectangle(const GRECT& box);
   void Ellipse(const GRECT& box);
+  // Part of the ellipse's outline, counter-clockwise on the screen from the
+  // ray through (xs, ys) to the ray through (xe, ye) (GdiDC::Arc).
+  void Arc(const GRECT& box, int xs, int ys, int xe, int ye);
   void FillRect(const GRECT& box, HBRUSH brush);
   void FrameRect(const GRECT& box, HBRUSH brush);
   void FrameBlack(const GRECT& box);

@@ -1210,6 +1210,60 @@ void GdiDC::Ellipse(int left, int top, int right, int bottom) {
     if (VectorReady(true)) vector_->drawEllipse(QRectF(left, top, right - left, bottom - top));
     return;
   }
+  RasterEllipse(left, top, right, bottom, nullptr);
+}
+
+// The part of an ellipse between two rays from its centre, counter-clockwise
+// as the screen shows it (y down): the directions of the rays as angles
+// with y pointing up, and whether the rays coincide (the whole ellipse).
+struct GdiDC::ArcSweep {
+  double start = 0, span = 0;
+  bool whole = false;
+  ArcSweep(double cx, double cy, double xs, double ys, double xe, double ye) {
+    const double sx = xs - cx, sy = cy - ys, ex = xe - cx, ey = cy - ye;
+    whole = sx * ey - sy * ex == 0 && sx * ex + sy * ey >= 0;
+    start = std::atan2(sy, sx);
+    span = Turn(std::atan2(ey, ex) - start);
+  }
+  static double Turn(double a) {
+    a = std::fmod(a, 2 * std::numbers::pi);
+    return a < 0 ? a + 2 * std::numbers::pi : a;
+  }
+  // Whether the direction (dx, dy) from the centre (y down) lies in it.
+  bool Contains(double dx, double dy) const {
+    return whole || Turn(std::atan2(-dy, dx) - start) <= span;
+  }
+};
+
+void GdiDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                int yEnd) {
+  const double cx = (double(left) + right) / 2, cy = (double(top) + bottom) / 2;
+  const ArcSweep sweep(cx, cy, xStart, yStart, xEnd, yEnd);
+  const double rx = std::fabs(double(right) - left) / 2, ry = std::fabs(double(bottom) - top) / 2;
+  // Qt and the path's points measure the ellipse by its parameter, the
+  // rays by their direction.
+  auto parameter = [&](double angle) {
+    return std::atan2(std::sin(angle) * rx, std::cos(angle) * ry);
+  };
+  const double t0 = parameter(sweep.start);
+  const double span =
+      sweep.whole ? 2 * std::numbers::pi
+                  : ArcSweep::Turn(parameter(sweep.start + sweep.span) - t0);
+  if (recording_) {
+    RecordEllipsePoints(left, top, right, bottom, t0, span);
+    return;
+  }
+  if (vector_) {
+    if (VectorReady(false))
+      vector_->drawArc(QRectF(left, top, right - left, bottom - top),
+                       int(std::lround(t0 * 180 / std::numbers::pi * 16)),
+                       int(std::lround(span * 180 / std::numbers::pi * 16)));
+    return;
+  }
+  RasterEllipse(left, top, right, bottom, &sweep);
+}
+
+void GdiDC::RasterEllipse(int left, int top, int right, int bottom, const ArcSweep* arc) {
   if (!surface_) return;
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
@@ -1225,10 +1279,12 @@ void GdiDC::Ellipse(int left, int top, int right, int bottom) {
   if (clip.empty() || !vis.intersects(clipBounds_)) return;
   HPEN pen = state_.pen;
   bool outline = pen && pen->style != PS_NULL;
+  // An arc is outline only.
+  if (arc && !outline) return;
   QImage fill(vis.size(), QImage::Format_Grayscale8), edge;
   fill.fill(0);
   QRectF box(0.5, 0.5, w - 1, h - 1);
-  {
+  if (!arc) {
     QPainter p(&fill);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::NoPen);
@@ -1262,6 +1318,8 @@ void GdiDC::Ellipse(int left, int top, int right, int bottom) {
         uint32 c[4];
         const uint32* use = nullptr;
         if (e && e[x]) {
+          if (arc && !arc->Contains(x + 0.5 - (vis.left() + w / 2.0), y + 0.5 - (vis.top() + h / 2.0)))
+            continue;
           use = penC;
         } else if (f[x]) {
           uint32 p = 0;
@@ -1862,14 +1920,20 @@ void GdiDC::CloseFigure() {
 }
 
 void GdiDC::RecordEllipse(int left, int top, int right, int bottom) {
+  RecordEllipsePoints(left, top, right, bottom, 0, 2 * std::numbers::pi);
+}
+
+void GdiDC::RecordEllipsePoints(int left, int top, int right, int bottom, double t0,
+                                double span) {
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
   if (int64(right) - left < 1 || int64(bottom) - top < 1) return;
-  // As a path records it: a closed figure round the ellipse whose box leaves
-  // out the right and bottom edges (so stroked it covers the pixels of
-  // Ellipse's outline), from the rightmost point counterclockwise. The
-  // points lie on whole pixels, so they are taken some two pixels apart
-  // (and never with a chord a quarter pixel off the curve).
+  // As a path records it: a figure round the ellipse whose box leaves out
+  // the right and bottom edges (so stroked it covers the pixels of
+  // Ellipse's outline), counterclockwise; a whole ellipse from its
+  // rightmost point, closed. The points lie on whole pixels, so they are
+  // taken some two pixels apart (and never with a chord a quarter pixel off
+  // the curve).
   const double cx = (double(left) + double(right) - 1) / 2;
   const double cy = (double(top) + double(bottom) - 1) / 2;
   const double rx = (double(right) - 1 - left) / 2, ry = (double(bottom) - 1 - top) / 2;
@@ -1880,10 +1944,13 @@ void GdiDC::RecordEllipse(int left, int top, int right, int bottom) {
         std::max(count, 2 * std::numbers::pi / (2 * std::acos(std::max(-1.0, 1 - 0.25 / radius))));
   int n = int(std::clamp(std::ceil(count), 8.0, 4096.0));
   n = (n + 3) / 4 * 4;  // the same points in each quarter
+  const bool whole = span >= 2 * std::numbers::pi;
+  // An arc takes its share of the points and ends on its end point.
+  const int steps = whole ? n : std::max(1, int(std::ceil(n * span / (2 * std::numbers::pi))));
   GPOINT saved = cur_;
   GPOINT last{};
-  for (int i = 0; i < n; i++) {
-    double a = 2 * std::numbers::pi * i / n;
+  for (int i = 0; i < steps + (whole ? 0 : 1); i++) {
+    double a = t0 + span * i / steps;
     auto fit = [](double v) {
       return int(std::clamp<double>(std::llround(v), INT32_MIN, INT32_MAX));
     };
@@ -1892,8 +1959,8 @@ void GdiDC::RecordEllipse(int left, int top, int right, int bottom) {
     RecordPoint(p.x, p.y, i == 0);
     last = p;
   }
-  CloseFigure();
-  cur_ = saved;  // an ellipse leaves the current position alone
+  if (whole) CloseFigure();
+  cur_ = saved;  // an ellipse or arc leaves the current position alone
 }
 
 bool GdiDC::FillPath() {

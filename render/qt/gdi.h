@@ -340,7 +340,7 @@ class GdiDC {
   void Polygon(const GPOINT* points, int count);
   void PolyPolygon(const GPOINT* points, const int* counts, int polygons);
   // Paths: between BeginPath and EndPath, MoveTo, LineTo, Polyline,
-  // Polygon, PolyPolygon, Rectangle and Ellipse add figures instead of
+  // Polygon, PolyPolygon, Rectangle, Ellipse and Arc add figures instead of
   // drawing.
   // FillPath fills the figures (closed) by the fill mode with the brush;
   // StrokePath draws their lines with the pen, each pixel combined once by
@@ -354,6 +354,11 @@ class GdiDC {
   // Outline with the pen and inside with the brush, both by the mix mode.
   void Rectangle(int left, int top, int right, int bottom);
   void Ellipse(int left, int top, int right, int bottom);
+  // The pixels of Ellipse's outline (with the pen, by the mix mode) from the
+  // ray through the start point counter-clockwise, as the screen shows it,
+  // to the ray through the end point, both rays from the box's centre; the
+  // whole outline when they coincide. The inside is left alone.
+  void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
   // Fills with the current brush by the raster operation.
   void PatBlt(int x, int y, int width, int height, uint32 rop);
   void FillRect(const GRECT& rect, HBRUSH brush);
@@ -463,6 +468,12 @@ class GdiDC {
   bool Recording() const { return recording_; }
   void RecordPoint(int x, int y, bool move);
   void RecordEllipse(int left, int top, int right, int bottom);
+  // Points of the ellipse from parameter t0 through span radians
+  // (counter-clockwise); a whole turn is a closed figure.
+  void RecordEllipsePoints(int left, int top, int right, int bottom, double t0, double span);
+  struct ArcSweep;
+  // The ellipse's pixels; with an arc, only its outline's pixels inside it.
+  void RasterEllipse(int left, int top, int right, int bottom, const ArcSweep* arc);
   // The vector target's pen and brush, or false when the operation has no
   // vector form (then it asserts): lines and shapes (mixed) only with the
   // copy mix mode.

@@ -20,7 +20,7 @@ class TestPrimitive : public PRIM_BASE {
   }
   void Place(const IPOINT*) override {}
   int CreateGdiObjects() override { return 0; }
-  void DrawHandles(CANVAS*) override {}
+  void DrawHandles(PRIM_DC*) override {}
   void DeleteGdiObjects() override {}
   void BuildContour() override {}
   void MovePoint(int, const IPOINT*, int) override {}

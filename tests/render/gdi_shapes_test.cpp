@@ -786,3 +786,70 @@ TEST(GdiFonts, CellHeightsTakeTheLargestEmThatFits) {
 }
 
 }  // namespace
+
+TEST_F(GdiShapes, ArcsDrawEllipsesOutlineBetweenTheirRays) {
+  const GRECT boxes[] = {{4, 2, 42, 28}, {10, 10, 30, 30}, {2, 5, 60, 13}, {7, 1, 13, 41}};
+  for (const GRECT& b : boxes) {
+    SCOPED_TRACE(testing::Message() << b.left << "," << b.top << " " << b.right << "," << b.bottom);
+    auto draw = [&](auto&& shape, int rop = R2_COPYPEN) {
+      QImage img = Blank(64, 48);
+      GdiDC dc(&img);
+      dc.SelectObject(GetStockObject(BLACK_PEN));
+      dc.SelectObject(GetStockObject(NULL_BRUSH));
+      dc.SetROP2(rop);
+      shape(dc);
+      return img;
+    };
+    const QImage ellipse = draw([&](GdiDC& dc) { dc.Ellipse(b.left, b.top, b.right, b.bottom); });
+    // A whole turn: the rays coincide (through any point, even the box's
+    // corner or beyond it).
+    for (const GPOINT& p : {GPOINT{b.right, (b.top + b.bottom) / 2}, GPOINT{0, 0}, GPOINT{63, 47}})
+      EXPECT_EQ(draw([&](GdiDC& dc) { dc.Arc(b.left, b.top, b.right, b.bottom, p.x, p.y, p.x, p.y); }),
+                ellipse);
+    // The four quarters between the axes, counter-clockwise on the screen
+    // (right, top, left, bottom): each of the outline's pixels drawn by
+    // exactly one of them, each quarter on its side of the centre.
+    const int cx2 = b.left + b.right, cy2 = b.top + b.bottom;  // twice the centre
+    const GPOINT ends[] = {{b.right + 5, cy2 / 2}, {cx2 / 2, b.top - 5}, {b.left - 5, cy2 / 2},
+                           {cx2 / 2, b.bottom + 5}};
+    // Exact rays through the centre need even sums; the boxes keep them.
+    QImage count = Blank(64, 48);
+    for (int q = 0; q < 4; q++) {
+      const GPOINT s = ends[q], e = ends[(q + 1) % 4];
+      const QImage quarter = draw([&](GdiDC& dc) {
+        dc.Arc(b.left, b.top, b.right, b.bottom, s.x, s.y, e.x, e.y);
+      });
+      int n = 0;
+      for (const QPoint& p : BlackPixels(quarter)) {
+        n++;
+        const int px2 = 2 * p.x() + 1, py2 = 2 * p.y() + 1;  // twice the pixel's centre
+        const bool right = px2 > cx2, up = py2 < cy2;
+        EXPECT_EQ(right, q == 0 || q == 3) << q << ": " << p.x() << "," << p.y();
+        EXPECT_EQ(up, q == 0 || q == 1) << q << ": " << p.x() << "," << p.y();
+        count.setPixel(p, count.pixel(p) == kWhite ? 0xFF000001u : count.pixel(p) + 1);
+      }
+      EXPECT_GT(n, 0) << q;
+    }
+    for (int y = 0; y < 48; y++)
+      for (int x = 0; x < 64; x++) {
+        const bool onOutline = (ellipse.pixel(x, y) | 0xFF000000u) == 0xFF000000u;
+        const uint32 c = count.pixel(x, y) | 0xFF000000u;
+        EXPECT_EQ(c, onOutline ? 0xFF000001u : kWhite) << x << "," << y;
+      }
+    // The other way round, from the top to the right: three quarters.
+    const QImage most = draw([&](GdiDC& dc) {
+      dc.Arc(b.left, b.top, b.right, b.bottom, ends[1].x, ends[1].y, ends[0].x, ends[0].y);
+    });
+    const size_t all = BlackPixels(ellipse).size(), three = BlackPixels(most).size();
+    EXPECT_GT(three, all / 2);
+    EXPECT_LT(three, all);
+    // The mix mode applies: XOR twice leaves the paper.
+    const QImage twice = draw(
+        [&](GdiDC& dc) {
+          dc.Arc(b.left, b.top, b.right, b.bottom, ends[1].x, ends[1].y, ends[0].x, ends[0].y);
+          dc.Arc(b.left, b.top, b.right, b.bottom, ends[1].x, ends[1].y, ends[0].x, ends[0].y);
+        },
+        R2_NOT);
+    EXPECT_EQ(twice, Blank(64, 48));
+  }
+}
