@@ -19,6 +19,7 @@
 #include "metrics/metricsedit.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/swapback.h"
 #include "model/options.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
@@ -44,17 +45,6 @@ int16& AdvanceX(GLYPH* g, int m) {
   return g->Metrics(m).x;
 }
 
-// Swaps the mask back out for a change of the real outline, and in again.
-struct RealOutline {
-  GLYPH* g;
-  bool swapped;
-  explicit RealOutline(GLYPH* glyph) : g(glyph), swapped(glyph->swapped != 0) {
-    if (swapped) g->SwapMask(0);
-  }
-  ~RealOutline() {
-    if (swapped) g->SwapMask(0);
-  }
-};
 
 }  // namespace
 
@@ -546,7 +536,7 @@ void WPREVIEW::OnLButtonUp(uint32 flags, int x, int y) {
       g->DropTTData();
       const SPOINT offset = SPOINT(int16(delta), 0);
       {
-        RealOutline real(g);
+        SWAP_BACK real(g);
         g->Shift(all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
       }
       AnnounceChanged(changed, gi);
@@ -573,7 +563,7 @@ void WPREVIEW::OnLButtonUp(uint32 flags, int x, int y) {
       EndDragImage();
       const SPOINT offset = SPOINT(0, int16(dy));
       {
-        RealOutline real(g);
+        SWAP_BACK real(g);
         g->Shift(all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
       }
       AnnounceChanged(changed, gi);
@@ -744,7 +734,7 @@ void WPREVIEW::NudgeSelected(int dx, int dy, bool ctrl, bool alt) {
     g->DropTTData();
     if (!alt) {
       const SPOINT offset = SPOINT(int16(dx), int16(dy));
-      RealOutline real(g);
+      SWAP_BACK real(g);
       g->Shift(master, &offset, 0, font->glyphs.get(), &changed);
     }
     AnnounceChanged(changed, cells[active].glyph);

@@ -5,6 +5,8 @@
 // and the table's value editor.
 #include "tests/metrics/lineview_support.h"
 
+#include "app/test_app.h"
+
 #include <QLineEdit>
 #include <QScrollBar>
 

@@ -4,6 +4,8 @@
 // into the expanded table. Pictures of each step go to the build folder.
 #include "tests/metrics/lineview_support.h"
 
+#include "app/test_app.h"
+
 #include <QLineEdit>
 #include <QVBoxLayout>
 
