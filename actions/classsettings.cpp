@@ -1,6 +1,7 @@
 #include "actions/classsettings.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "platform/atomicfile.h"
 
 GLYPHSET_SNAPSHOT::~GLYPHSET_SNAPSHOT() { Clear(); }
 
@@ -67,11 +69,12 @@ bool ReadWholeFile(const char* path, std::vector<uint8>* out) {
   return ok;
 }
 
-bool WriteWholeFile(const char* path, const std::string& text) {
-  std::FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  return std::fclose(f) == 0 && ok;
+bool WriteWholeFile(const char* path, const std::string& text, int* error) {
+  if (!path) {
+    if (error) *error = EINVAL;
+    return false;
+  }
+  return ATOMICFILE::WriteFile(path, text, error);
 }
 
 bool HasExtension(const char* path, const char* ext) {

@@ -45,8 +45,9 @@ class GLYPHSET_SNAPSHOT {
 std::vector<std::string> SettingsLines(const std::vector<uint8>& bytes);
 // The whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const char* path, std::vector<uint8>* out);
-// Writes text as the whole file; false when it cannot be written in full.
-bool WriteWholeFile(const char* path, const std::string& text);
+// Saves text as the whole file through the atomic save (the old file stays
+// when it fails); false, with errno in *error, when it could not be saved.
+bool WriteWholeFile(const char* path, const std::string& text, int* error = nullptr);
 // Whether path ends in '.' and the extension ext (lower case), letters
 // compared without regard to case.
 bool HasExtension(const char* path, const char* ext);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -317,9 +318,12 @@ std::string KERNASSIST::SettingsText() {
   return out;
 }
 
-bool KERNASSIST::WriteSettingsFile(const char* path) {
-  if (!font || !path) return false;
-  return WriteWholeFile(path, SettingsText());
+bool KERNASSIST::WriteSettingsFile(const char* path, int* error) {
+  if (!font || !path) {
+    if (error) *error = EINVAL;
+    return false;
+  }
+  return WriteWholeFile(path, SettingsText(), error);
 }
 
 bool KERNASSIST::ReadSettingsFile(const char* path) {

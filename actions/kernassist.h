@@ -62,8 +62,9 @@ class KERNASSIST {
   bool BuildKernFeature(const KERNCONFIRM& confirm);
 
   // Files: .kvk written and read; a path ending in ".keq" (any case) is
-  // imported as an equivalence file. False when nothing was read or written.
-  bool WriteSettingsFile(const char* path);
+  // imported as an equivalence file. False when nothing was read or written
+  // (the system's reason for a failed write in *error; the old file stays).
+  bool WriteSettingsFile(const char* path, int* error = nullptr);
   bool ReadSettingsFile(const char* path);
   bool ReadSettingsBytes(const std::vector<uint8>& bytes);
   bool ImportEquivalence(const std::vector<uint8>& bytes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -158,9 +159,12 @@ std::string METRICSASSIST::SettingsText() {
   return out;
 }
 
-bool METRICSASSIST::WriteSettingsFile(const char* path) {
-  if (!font || !path) return false;
-  return WriteWholeFile(path, SettingsText());
+bool METRICSASSIST::WriteSettingsFile(const char* path, int* error) {
+  if (!font || !path) {
+    if (error) *error = EINVAL;
+    return false;
+  }
+  return WriteWholeFile(path, SettingsText(), error);
 }
 
 bool METRICSASSIST::ReadSettingsFile(const char* path) {

@@ -47,7 +47,7 @@ class METRICSASSIST {
   void LoadClassSettings();
   void StoreClassSettings();
 
-  bool WriteSettingsFile(const char* path);
+  bool WriteSettingsFile(const char* path, int* error = nullptr);
   std::string SettingsText();
   bool ReadSettingsFile(const char* path);
   bool ReadSettingsBytes(const std::vector<uint8>& bytes);

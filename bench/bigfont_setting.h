@@ -1,5 +1,6 @@
-// The editor's tables and the largest font the tests install (WenQuanYi Zen
-// Hei, 44,960 glyphs), opened once for the window benchmarks.
+// The editor's tables and a font opened once for the window benchmarks: the
+// largest font the tests install (WenQuanYi Zen Hei, 44,960 glyphs), or
+// another of the caller's choosing.
 #pragma once
 
 #include <QApplication>
@@ -34,7 +35,7 @@ struct BigFontSetting {
   FONTLIST list;
   FONT* font = nullptr;
   int code = 0;
-  BigFontSetting() {
+  explicit BigFontSetting(const char* path = sysfiles::kWqyZenHei) {
     BenchApp();
     // The program's tables, as the editor loads them at start-up.
     const std::string data = ExecutableFolder() + "data";
@@ -45,7 +46,7 @@ struct BigFontSetting {
     InitGrayRaster();
     list.interactive = 0;
     list.collectionMembers = {0};
-    code = list.OpenFont(sysfiles::kWqyZenHei, nullptr);
+    code = list.OpenFont(path, nullptr);
     // A collection answers "handled" once its chosen members are in.
     if (list.Count() > 0) font = list.GetFont(0);
   }

@@ -101,7 +101,12 @@ void BM_EditToolDragStep(benchmark::State& state) {
   view.SetFontAndGlyph(nullptr, -1);
 }
 // Argument 0: the step repaints what the drag invalidated; 1: the whole view.
-BENCHMARK(BM_EditToolDragStep)->Arg(0)->Arg(1)->ArgName("whole")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditToolDragStep)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("whole")
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 

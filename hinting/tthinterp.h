@@ -196,7 +196,9 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void StoreProgram(GLYPH* glyph);
 
   // ---- Program text ----
-  void SaveToTextFile(const char* path) const;
+  // Saves the program text (through the atomic save); false with errno in
+  // *error when the file could not be written.
+  bool SaveToTextFile(const char* path, int* error = nullptr) const;
   int LoadFromTextFile(const char* path);
 
   // ---- Moving a program to another font (this interpreter on the target) ----

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "hinting/tthinterp.h"
+#include "platform/atomicfile.h"
 
 namespace {
 
@@ -59,10 +60,20 @@ class WordReader {
 
 }  // namespace
 
-void TTH_INTERPRETER::SaveToTextFile(const char* path) const {
-  if (!path) return;
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return;
+bool TTH_INTERPRETER::SaveToTextFile(const char* path, int* error) const {
+  if (error) *error = 0;
+  if (!path) {
+    if (error) *error = EINVAL;
+    return false;
+  }
+  // The text is made in memory and saved whole, as every file the user keeps.
+  char* bytes = nullptr;
+  size_t length = 0;
+  FILE* file = open_memstream(&bytes, &length);
+  if (!file) {
+    if (error) *error = errno ? errno : ENOMEM;
+    return false;
+  }
   // Before the first size the points are still in font units.
   const double f = ppem > 0 ? double(upm) / ppem : 1.0;
   std::fprintf(file, "%d POINTS\r\n", int(unhintedPoints.size()));
@@ -88,7 +99,12 @@ void TTH_INTERPRETER::SaveToTextFile(const char* path) const {
     for (int k = 0; k < c->count; ++k) std::fprintf(file, " %d", int(c->p[k]));
     std::fputs("\r\n", file);
   }
+  const bool made = !std::ferror(file);
   std::fclose(file);
+  const bool saved = made && ATOMICFILE::WriteFile(path, bytes, length, error);
+  if (!made && error) *error = ENOMEM;
+  std::free(bytes);
+  return saved;
 }
 
 int TTH_INTERPRETER::LoadFromTextFile(const char* path) {

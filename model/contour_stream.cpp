@@ -117,8 +117,9 @@ bool CONTOUR::Read(BYTESTREAM& s) {
     node->header = header;
     for (int j = 0; j < node->PointCount(); ++j)
       for (int k = 0; k < m; ++k) {
-        px[k] = static_cast<int16>(uint16(px[k] + s.GetInt()));
-        py[k] = static_cast<int16>(uint16(py[k] + s.GetInt()));
+        // Deltas add modulo 2^16; a stored delta may be any 32-bit value.
+        px[k] = static_cast<int16>(uint16(uint32(int32(px[k])) + uint32(s.GetInt())));
+        py[k] = static_cast<int16>(uint16(uint32(int32(py[k])) + uint32(s.GetInt())));
         node->Point(j, k, m) = SPOINT(px[k], py[k]);
       }
     at += nodeSize;

@@ -426,8 +426,9 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
       SetPointCount(n);
       int x = 0, y = 0;
       for (TTPOINT& p : points) {
-        x = int16(x + s->GetInt());
-        y = int16(y + s->GetInt());
+        // Deltas add modulo 2^16; a stored delta may be any 32-bit value.
+        x = int16(uint16(uint32(x) + uint32(s->GetInt())));
+        y = int16(uint16(uint32(y) + uint32(s->GetInt())));
         p.flags = s->GetByte();
         p.point = int32(uint32(uint16(x)) | (uint32(uint16(y)) << 16));
       }

@@ -15,6 +15,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/folders.h"
+#include "platform/tempfolder.h"
 
 namespace {
 FeatureCompiler* g_compiler = nullptr;
@@ -128,14 +129,7 @@ int32 OT_COMPILER_CLIENT::GetMaxContext(OT_COMPILER_CLIENT* client) {
 }
 
 FeatureTempFile::FeatureTempFile() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/korvane-XXXXXX.fea";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  const int fd = mkstemps(name.data(), 4);
-  if (fd < 0) return;
-  close(fd);
-  path_ = name.data();
+  path_ = MakeProgramTempFile("features-", ".fea");
 }
 
 FeatureTempFile::~FeatureTempFile() {

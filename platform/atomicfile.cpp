@@ -16,6 +16,8 @@ int (*g_fontWriteCommitHook)(const char* tempPath, const char* target) = nullptr
 
 namespace {
 
+thread_local ATOMICSET* t_currentSet = nullptr;
+
 // The umask without changing it: umask(2) can only be read by setting it,
 // which would race with other threads creating files.
 mode_t UserUmask() {
@@ -91,7 +93,8 @@ ATOMICFILE::ATOMICFILE(const std::string& target) : target_(target) {
     }
     // Without write bits the file is read-only even for root.
     if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
-      SetError(EACCES);
+      // A read-only file system keeps its own reason.
+      SetError((st.st_mode & 0222) != 0 && errno == EROFS ? EROFS : EACCES);
       return;
     }
   }
@@ -133,7 +136,10 @@ std::string ATOMICFILE::TempPrefix() const {
 }
 
 void ATOMICFILE::SetError(int error) {
-  if (!error_) error_ = error ? error : EIO;
+  if (error_) return;
+  error_ = error ? error : EIO;
+  // Any file of a set that fails fails the set, also one never committed.
+  if (ATOMICSET* set = ATOMICSET::Current()) set->NoteFailure(error_);
 }
 
 void ATOMICFILE::Fail(int error) { SetError(error); }
@@ -223,7 +229,7 @@ bool ATOMICFILE::Finish(bool replace) {
       } else if (!S_ISREG(st.st_mode)) {
         SetError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
       } else if ((st.st_mode & 0222) == 0 || ::access(target_.c_str(), W_OK) != 0) {
-        SetError(EACCES);
+        SetError((st.st_mode & 0222) != 0 && errno == EROFS ? EROFS : EACCES);
       } else {
         // The owner where we may set it (root saving a user's file); for
         // others a failure here only leaves the file ours.
@@ -246,6 +252,14 @@ bool ATOMICFILE::Finish(bool replace) {
   if (error_) {
     Discard();
     return false;
+  }
+  if (replace) {
+    if (ATOMICSET* set = ATOMICSET::Current()) {
+      if (set->Adopt(this)) return true;
+      SetError(set->Error());
+      Discard();
+      return false;
+    }
   }
   bool placed;
   if (replace) {
@@ -286,4 +300,133 @@ bool ATOMICFILE::WriteFile(const std::string& path, const void* data, size_t siz
   const bool ok = file.Write(data, size) && file.Commit();
   if (error) *error = ok ? 0 : file.Error();
   return ok;
+}
+
+// ---------------------------------------------------------------------------
+// ATOMICSET
+
+struct ATOMICSET::PENDING {
+  ATOMICFILE file;    // the complete new file, unnamed while it waits
+  std::string old;    // a second name of the previous target, while the set moves
+  bool existed = false;
+  bool placed = false;
+  explicit PENDING(const std::string& target) : file(target) {}
+};
+
+ATOMICSET::ATOMICSET() : outer_(t_currentSet) { t_currentSet = this; }
+
+ATOMICSET::~ATOMICSET() {
+  Discard();
+  if (t_currentSet == this) t_currentSet = outer_;
+}
+
+ATOMICSET* ATOMICSET::Current() {
+  ATOMICSET* set = t_currentSet;
+  while (set && set->outer_) set = set->outer_;  // inner sets join the outermost
+  return set && set->open_ ? set : nullptr;
+}
+
+void ATOMICSET::NoteFailure(int error) {
+  if (!error_) error_ = error ? error : EIO;
+}
+
+bool ATOMICSET::Replaces() const {
+  for (const auto& p : pending_)
+    if (p->existed) return true;
+  return false;
+}
+
+bool ATOMICSET::Adopt(ATOMICFILE* file) {
+  // The pending entry takes the descriptor over; a second save of one target
+  // within the set replaces the first.
+  // (An empty target is an error of its own, which must not reach the set.)
+  ATOMICSET* const current = t_currentSet;
+  t_currentSet = nullptr;
+  auto entry = std::make_unique<PENDING>(std::string());
+  t_currentSet = current;
+  entry->file.Discard();
+  entry->file.target_ = file->target_;
+  entry->file.folder_ = file->folder_;
+  entry->file.error_ = 0;
+  std::swap(entry->file.fd_, file->fd_);
+  std::swap(entry->file.path_, file->path_);
+  std::swap(entry->file.named_, file->named_);
+  file->Discard();
+  struct stat st {};
+  entry->existed = ::stat(entry->file.target_.c_str(), &st) == 0;
+  for (auto& p : pending_)
+    if (p->file.target_ == entry->file.target_) {
+      p = std::move(entry);
+      return true;
+    }
+  pending_.push_back(std::move(entry));
+  return true;
+}
+
+void ATOMICSET::Discard() {
+  for (auto& p : pending_) {
+    if (!p->old.empty()) ::unlink(p->old.c_str());
+    p->file.Discard();
+  }
+  pending_.clear();
+}
+
+bool ATOMICSET::Commit() {
+  if (!open_) return error_ == 0;
+  open_ = false;
+  if (t_currentSet == this) t_currentSet = outer_;
+  if (outer_) {
+    // A set inside another: the outer one moves the files; failures go there.
+    if (error_) outer_->NoteFailure(error_);
+    return error_ == 0;
+  }
+  auto fail = [&](int error) {
+    NoteFailure(error);
+    Discard();
+    return false;
+  };
+  if (error_) return fail(error_);
+  // Every file gets its name beside its target, and every target that exists
+  // a second name, before anything moves.
+  for (auto& p : pending_) {
+    std::string name;
+    if (!p->file.LinkBeside(&name)) return fail(p->file.Error());
+    if (p->existed) {
+      const std::string prefix = p->file.TempPrefix() + "old.";
+      bool linked = false;
+      for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
+        const std::string candidate = prefix + RandomSuffix();
+        if (::link(p->file.target_.c_str(), candidate.c_str()) == 0) {
+          p->old = candidate;
+          linked = true;
+        } else if (errno != EEXIST) {
+          break;
+        }
+      }
+      if (!linked) return fail(errno ? errno : EIO);
+    }
+  }
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    PENDING& p = *pending_[i];
+    if (::rename(p.file.named_.c_str(), p.file.target_.c_str()) == 0) {
+      p.file.named_.clear();
+      p.placed = true;
+      continue;
+    }
+    const int error = errno;
+    // Half-way: the files already moved take their old contents back.
+    for (size_t k = 0; k < i; ++k) {
+      PENDING& q = *pending_[k];
+      if (!q.placed) continue;
+      if (q.existed) {
+        if (::rename(q.old.c_str(), q.file.target_.c_str()) == 0) q.old.clear();
+      } else {
+        ::unlink(q.file.target_.c_str());
+      }
+    }
+    return fail(error);
+  }
+  for (auto& p : pending_) SyncFolder(p->file.folder_);
+  Discard();
+  return true;
 }

@@ -39,11 +39,25 @@
 //
 // Two saves of the same file at once each write their own temporary file;
 // the file is whole afterwards and is the one renamed last.
+//
+// ATOMICSET: several files saved as one (a Type 1 font with its AFM, INF and
+// PFM files). While a set is open on this thread, every ATOMICFILE commit
+// joins it: the new file is complete and on the disk, but waits unnamed. The
+// set's Commit puts them all in place, or none: a file that failed, a set
+// dropped without a commit, or a rename refused half-way (the files already
+// moved get their old contents back) leaves every target as it was. Sets
+// opened inside an open set join the outer one.
+//
+//   ATOMICSET set;
+//   ... each file written through ATOMICFILE ...
+//   if (!set.Commit()) fail;                 // set.Error() holds errno
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Test hook: called at every commit once the new file is complete and on the
 // disk, just before it replaces the target; a non-zero answer makes the
@@ -111,10 +125,47 @@ class ATOMICFILE {
   std::string TempPrefix() const;
   void SetError(int error);
 
+  friend class ATOMICSET;
+
   std::string target_;
   std::string folder_;
   std::string path_;     // the path writers open
   std::string named_;    // the temporary file's name in the folder, once it has one
   int fd_ = -1;
   int error_ = 0;
+};
+
+class ATOMICSET {
+ public:
+  ATOMICSET();
+  ~ATOMICSET();
+  ATOMICSET(const ATOMICSET&) = delete;
+  ATOMICSET& operator=(const ATOMICSET&) = delete;
+
+  // Puts every file that joined in place, or none; true also for a set that
+  // joined an outer one (which then decides). The set is closed afterwards.
+  bool Commit();
+  // Drops every file that joined; the targets stay.
+  void Discard();
+  // errno of the first failure of a file that joined, or of the commit.
+  int Error() const { return error_; }
+  // Whether a target of the set existed before (and so stays as it was
+  // when the set fails).
+  bool Replaces() const;
+
+  // The set the commits of this thread join, or null.
+  static ATOMICSET* Current();
+  // Records a file's failure (ATOMICFILE does this itself).
+  void NoteFailure(int error);
+
+ private:
+  friend class ATOMICFILE;
+  struct PENDING;
+  // Takes the complete temporary file of `file` over; false when it cannot.
+  bool Adopt(ATOMICFILE* file);
+
+  ATOMICSET* outer_ = nullptr;
+  bool open_ = true;
+  int error_ = 0;
+  std::vector<std::unique_ptr<PENDING>> pending_;
 };

@@ -18,6 +18,7 @@
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/strike.h"
 #include "converter/formats/stylemap.h"
+#include "converter/formats/tempfiles.h"
 #include "converter/formats/resourcefork.h"
 #include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1writer.h"
@@ -28,6 +29,7 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
+#include "platform/atomicfile.h"
 
 namespace cvt {
 
@@ -184,6 +186,8 @@ bool SavePCType1(FONT* font, const std::string& outPath, bool multipleMaster, bo
   if (g_converterSettings.DeleteExtra) RemoveUnreachedGlyphs(font);
   const uint16 flags = Type1WriterFlags(font, false);
   const bool replacing = FileExists(outPath);
+  // The font and its metrics files go in place together, or none of them.
+  ATOMICSET set;
   int ok = 0;
   {
     // The stream writes beside the output and replaces it only with a
@@ -195,7 +199,7 @@ bool SavePCType1(FONT* font, const std::string& outPath, bool multipleMaster, bo
   if (!ok) return false;
   if (replacing) g_converterLog.WriteFormat("? Removing temp file: %s", outPath.c_str());
   font->SaveMetricsFiles(outPath.c_str(), PCMetricsFlags(flags, multipleMaster), -1);
-  return true;
+  return set.Commit();
 }
 
 bool SavePCTrueType(FONT* font, const std::string& outPath, bool sourceIsTrueType, bool unicode) {
@@ -317,13 +321,14 @@ bool ParseBitmapSizes(const std::string& text, std::vector<int>* sizes) {
 bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, int16 style,
                   bool multipleMaster, bool cubic, int16* nextResourceId) {
   font->PrepareForGeneration(Type1PrepareFlags(cubic));
-  // The program first goes to a temporary PFB beside the output.
+  // The program first goes to a temporary PFB in the private folder, so a
+  // run killed half-way leaves nothing beside the output; an output folder
+  // that cannot take the file stops the write before anything is made.
   const size_t slash = outPath.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "." : outPath.substr(0, slash);
-  std::string temp = folder + "/plmXXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  close(fd);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return false;
+  const std::string temp = MakeTempFile("plm");
+  if (temp.empty()) return false;
   SetChartMode(font, cubic || !font->codepageTable || font->encodingNumber != 0);
   if (g_converterSettings.DeleteExtra) RemoveUnreachedGlyphs(font);
   const uint16 flags = Type1WriterFlags(font, true);

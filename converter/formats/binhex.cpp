@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "converter/formats/macfile.h"
+#include "platform/atomicfile.h"
 
 namespace {
 
@@ -404,13 +405,24 @@ int EncodeBinHex(const std::string& macBinaryPath, BINHEX_WRITE write, intptr_t 
   }
 }
 
-int MakeBinHexFile(const std::string& macBinaryPath, const std::string& outPath) {
-  int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
+int MakeBinHexFile(const std::string& macBinaryPath, const std::string& outPath, int* error) {
+  if (error) *error = 0;
+  ATOMICFILE out(outPath);
+  if (!out.IsOpen()) {
+    if (error) *error = out.Error();
+    return -1;
+  }
   std::string name = WithoutExtension(BaseName(outPath));
-  int result = EncodeBinHex(macBinaryPath, BinHexWriteFd, fd, name.c_str());
-  if (close(fd) != 0) result = -1;
-  return result == 0 ? 1 : 0;
+  errno = 0;
+  if (EncodeBinHex(macBinaryPath, BinHexWriteFd, out.Fd(), name.c_str()) != 0) {
+    if (error) *error = errno;
+    return 0;  // the old file, if any, stays
+  }
+  if (!out.Commit()) {
+    if (error) *error = out.Error();
+    return -1;
+  }
+  return 1;
 }
 
 int DecodeBinHex(BINHEX_READ read, std::string* outPath, bool search, intptr_t user,

@@ -41,9 +41,11 @@ uint16 BinHexCrc(uint16 crc, const uint8* data, size_t size);
 int EncodeBinHex(const std::string& macBinaryPath, BINHEX_WRITE write, intptr_t user,
                  const char* name);
 
-// Encodes into `outPath` (created or emptied, mode 0600) under the output
-// file's base name. 1 success, 0 encoding failed, -1 output not created.
-int MakeBinHexFile(const std::string& macBinaryPath, const std::string& outPath);
+// Encodes into `outPath` under the output file's base name, through the
+// atomic save: a failure leaves the old file as it was. 1 success, 0
+// encoding failed, -1 output not saved; errno in *error on failure.
+int MakeBinHexFile(const std::string& macBinaryPath, const std::string& outPath,
+                   int* error = nullptr);
 
 // Decodes one section into a MacBinary file. With `search`, first skips to
 // the end of the header line. With `folder`, the output is the folder and

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/tempfolder.h"
+
 namespace {
 
 std::string g_folder;
@@ -26,8 +28,14 @@ void RemoveAtExit() {
 
 const std::string& PrivateTempFolder() {
   std::call_once(g_once, [] {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = (base && *base) ? base : "/tmp";
+    // Inside the program's own folder, which a later start clears of what
+    // a killed run left.
+    const std::string run = ProgramTempFolder();
+    std::string pattern = run;
+    if (pattern.empty()) {
+      const char* base = getenv("TMPDIR");
+      pattern = (base && *base) ? base : "/tmp";
+    }
     pattern += "/pelmarond_XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');

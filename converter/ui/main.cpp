@@ -5,6 +5,7 @@
 #include "model/base.h"
 #include "model/clock.h"
 #include "platform/qt/highdpi.h"
+#include "platform/tempfolder.h"
 #include "scripting/host/feacompiler.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
   // The one random generator starts from the time, once.
   SeedRandom(static_cast<uint32>(WallClock()));
   QApplication app(argc, argv);
+  // What a run that was killed left in the program's temporary folder.
+  ClearStaleTempFiles();
   RegisterFeaLibCompiler();
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("pelmarond");

@@ -25,6 +25,7 @@
 #include "model/strings.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
+#include "platform/atomicfile.h"
 
 // ---------------------------------------------------------------------------
 // Shared helpers
@@ -186,6 +187,10 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
   }
 
   const uint32 writerFlags = flags & kSaveMetricsWriterBits;
+  // The files are one set: a file that could not be written leaves every
+  // one as it was (inside a generation's set, the font file too). A file the
+  // font cannot give (a PFM without codes) only stays out.
+  ATOMICSET set;
   int result = 0;
   if (flags & kSaveMetricsAFM) {
     result = record.WriteAFM((stem + ".afm").c_str(), writerFlags);
@@ -195,6 +200,7 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
     const int pfm = record.WritePFM((stem + ".pfm").c_str(), writerFlags, this);
     if (result == 0) result = pfm;  // an earlier failure stays the answer
   }
+  if (!set.Commit()) return int(FONTMETRICS::kMetricsFileError);
   return result;
 }
 

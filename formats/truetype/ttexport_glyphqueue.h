@@ -67,6 +67,10 @@ class TT_EXPORT::GLYPH_QUEUE {
       kits_.push_back(std::move(kit));
     }
     capacity_ = 2 * size_t(threads);
+    // Each wake of a worker costs a switch into the kernel and back: the
+    // batches are as large as keeps every thread some of them to take.
+    batchSize_ = std::clamp<size_t>(size_t(exporter.outputCount) / (4 * size_t(threads)), kMinBatch,
+                                    kMaxBatch);
     for (std::unique_ptr<OWN_KIT>& kit : kits_) {
       try {
         workers_.emplace_back([this, k = &kit->kit] { Work(*k); });
@@ -106,7 +110,7 @@ class TT_EXPORT::GLYPH_QUEUE {
     // The glyphs go to the workers some at a time: a glyph takes less time
     // than waking a thread for it.
     batch_.push_back(std::move(job));
-    if (batch_.size() >= kBatch) Send();
+    if (batch_.size() >= batchSize_) Send();
   }
 
   // Does what is left (this thread takes its share), ends the workers and
@@ -140,7 +144,8 @@ class TT_EXPORT::GLYPH_QUEUE {
  private:
   static constexpr int kMaxThreads = 16;
   static constexpr int kGlyphsPerThread = 32;
-  static constexpr size_t kBatch = 8;
+  static constexpr size_t kMinBatch = 8;
+  static constexpr size_t kMaxBatch = 32;
 
   using BATCH = std::vector<JOB>;
 
@@ -229,6 +234,7 @@ class TT_EXPORT::GLYPH_QUEUE {
   std::condition_variable ready_;
   std::deque<BATCH> queue_;
   size_t capacity_ = 0;
+  size_t batchSize_ = kMinBatch;
   int idle_ = 0;  // workers waiting for a batch
   bool closing_ = false;
   std::exception_ptr failure_;

@@ -1,6 +1,8 @@
 // The File commands driven through the command path with their dialogs:
 // what every open and write result shows, the recent-file list, backups,
 // the close prompt, Revert, and the dialogs' own fields.
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QComboBox>
@@ -8,6 +10,8 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 
@@ -30,9 +34,11 @@ namespace {
 
 using namespace filecmdtest;
 
-std::string OpenLine(int code) {
+// A file of no known kind is named in place of the reason.
+std::string OpenLine(int code, const std::string& path = std::string()) {
   std::string s = LoadResString(IDS_IMPORT_FAILED);
-  return s.replace(s.find("%s"), 2, OpenErrorText(code)) + " | ";
+  const std::string reason = code == kOpenUnknownType ? UnknownKindMessage(path.c_str()) : OpenErrorText(code);
+  return s.replace(s.find("%s"), 2, reason) + " | ";
 }
 
 // A native file of the PFB font, and the same cut in half.
@@ -94,7 +100,7 @@ TEST_F(FileCommands, OpenShowsEveryFailureAndOpensTheRest) {
   };
   ASSERT_EQ(shown.size(), std::size(expected));
   for (size_t i = 0; i < shown.size(); ++i) {
-    const std::string line = OpenLine(expected[i].code);
+    const std::string line = OpenLine(expected[i].code, dir.File("font.xyz"));
     ASSERT_EQ(shown[i].substr(0, line.size()), line);
     const std::string reason = shown[i].substr(line.size());
     EXPECT_EQ(reason.substr(0, expected[i].start.size()), expected[i].start) << reason;
@@ -244,7 +250,8 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   EXPECT_FALSE(fs::exists(dir.File("Font.bak")));
   EXPECT_EQ(font->modified, 1);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], std::string(WriteResultText(kWriteFailed)) + " | ");
+  // The reason the system gave (the test hook refuses the commit).
+  EXPECT_EQ(shown[0], std::string(WriteResultText(kWriteFailed)) + " | Operation canceled");
 
   // Read-only target.
   ASSERT_EQ(::chmod(qgf.c_str(), 0444), 0);
@@ -269,6 +276,46 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   EXPECT_EQ(font->modified, 0);
   EXPECT_NE(oracle::ReadFile(qgf), saved);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+}
+
+// A save on a read-only file system names the cause, and says the previous
+// file is unchanged only when there was one. The file system is a tmpfs of
+// this test's own mount namespace (made before any thread starts).
+struct PRIVATEMOUNTS {
+  bool ok = false;
+  PRIVATEMOUNTS() {
+    ok = ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+  }
+};
+const PRIVATEMOUNTS g_mounts;
+
+TEST_F(FileCommands, FailedSaveNamesTheSystemsReason) {
+  if (!g_mounts.ok) GTEST_SKIP() << "no mount namespace of our own here";
+  const std::string folder = dir.File("ro");
+  ASSERT_TRUE(fs::create_directories(folder));
+  if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=4m") != 0)
+    GTEST_SKIP() << "mounting a tmpfs is not permitted here: " << std::strerror(errno);
+  const std::string qgf = folder + "/Font.qgf";
+  const std::string before = MakeQgf(qgf);
+  ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(qgf), 2));
+  ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  std::vector<std::string> shown;
+  Modals modals;
+  modals.Then(Answer(&shown));
+  Font(0)->modified = 1;
+  ASSERT_TRUE(Run(ID_FILE_SAVE));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], std::string(WriteResultText(kWriteFailed)) + " | Read-only file system");
+  EXPECT_EQ(oracle::ReadFile(qgf), before);
+  EXPECT_EQ(Font(0)->modified, 1);
+  // A new file there: no previous file to keep.
+  modals.Then(TypeFile(folder, "Other.qgf")).Then(Answer(&shown));
+  ASSERT_TRUE(Run(ID_FILE_SAVE_AS));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], "The font file could not be written. | Read-only file system");
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  ::umount2(folder.c_str(), MNT_DETACH);
 }
 
 TEST_F(FileCommands, SaveAsksBeforeReplacingAnotherFile) {
@@ -382,12 +429,16 @@ TEST_F(GenerateResults, EveryResultIsShown) {
        false,
        false,
        true},
-      {"failed.ttf", "Korvane Probe Two", {line(kWriteFailed)}, false, false, true},
+      // A new file: no previous one to speak of; the reason follows.
+      {"failed.ttf", "Korvane Probe Two", {"The font file could not be written. | Operation canceled"},
+       false, false, true},
+      // The font and its metrics files are one set: the AFM that cannot be
+      // written keeps the font file out too.
       {"metrics.pfb",
        "Korvane Probe Three",
-       {line(kWriteMetricsFailed) + dir.File("out/metrics.afm")},
-       true,
-       true,
+       {"The font file could not be written. | Is a directory"},
+       false,
+       false,
        false,
        true},
   };
@@ -428,6 +479,8 @@ TEST_F(GenerateResults, EveryResultIsShown) {
   }
   EXPECT_EQ(oracle::ReadFile(dir.File("out/locked.ttf")), "old");
   EXPECT_FALSE(fs::exists(dir.File("out/failed.ttf")));
+  EXPECT_FALSE(fs::exists(dir.File("out/metrics.pfb")));
+  EXPECT_FALSE(fs::exists(dir.File("out/metrics.inf")));
 }
 
 TEST_F(GenerateResults, CancelledGenerationShowsNothing) {

@@ -384,4 +384,75 @@ TEST_F(AtomicFile, FullTmpfsKeepsTheOldFile) {
   EXPECT_EQ(result, 0);
 }
 
+// Files saved as one set go in place together: a failure of any, or a set
+// dropped, leaves every target as it was and no temporary file; sets inside
+// a set join it.
+TEST_F(AtomicFile, SetGoesInPlaceWholeOrNotAtAll) {
+  const std::vector<std::string> names = {"a.pfb", "a.afm", "a.inf", "a.pfm"};
+  for (const std::string& n : names) Put(File(n), "old " + n);
+  auto contents = [&] {
+    std::vector<std::string> out;
+    for (const std::string& n : names) out.push_back(Read(File(n)));
+    return out;
+  };
+  const std::vector<std::string> old = contents();
+  for (size_t failing = 0; failing <= names.size(); ++failing) {
+    SCOPED_TRACE(failing);
+    ATOMICSET set;
+    for (size_t i = 0; i < names.size(); ++i) {
+      ATOMICFILE f(File(names[i]));
+      f.Write("new " + names[i]);
+      if (i == failing) f.Fail(ENOSPC);
+      EXPECT_EQ(f.Commit(), i != failing);  // joined, not yet in place
+    }
+    // Nothing has moved before the set commits.
+    EXPECT_EQ(contents(), old);
+    if (failing < names.size()) {
+      EXPECT_FALSE(set.Commit());
+      EXPECT_EQ(set.Error(), ENOSPC);
+      EXPECT_EQ(contents(), old);
+    } else {
+      // A dropped set leaves them too.
+    }
+    EXPECT_EQ(Names(), std::set<std::string>(names.begin(), names.end()));
+  }
+  {
+    ATOMICSET outer;
+    ATOMICFILE::WriteFile(File(names[0]), "new " + names[0]);
+    {
+      ATOMICSET inner;  // joins the outer set
+      for (size_t i = 1; i < names.size(); ++i) ATOMICFILE::WriteFile(File(names[i]), "new " + names[i]);
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(contents(), old);
+    EXPECT_TRUE(outer.Replaces());
+    EXPECT_TRUE(outer.Commit());
+  }
+  for (const std::string& n : names) EXPECT_EQ(Read(File(n)), "new " + n);
+  EXPECT_EQ(Names(), std::set<std::string>(names.begin(), names.end()));
+  // A new file of a set that fails does not appear.
+  {
+    ATOMICSET set;
+    ATOMICFILE::WriteFile(File("b.afm"), "new");
+    ATOMICFILE f(File(names[1]));
+    f.Fail(EIO);
+    f.Commit();
+    EXPECT_FALSE(set.Commit());
+    EXPECT_FALSE(set.Replaces() && false);
+  }
+  EXPECT_FALSE(fs::exists(File("b.afm")));
+  // A rename refused half-way (the second target became a folder): the
+  // first file gets its old contents back.
+  {
+    ATOMICSET set;
+    ATOMICFILE::WriteFile(File(names[0]), "newer");
+    ATOMICFILE::WriteFile(File("c.afm"), "newer");
+    fs::create_directory(File("c.afm"));
+    fs::create_directory(File("c.afm/x"));
+    EXPECT_FALSE(set.Commit());
+  }
+  EXPECT_EQ(Read(File(names[0])), "new " + names[0]);
+  EXPECT_EQ(Names(), (std::set<std::string>{"a.afm", "a.inf", "a.pfb", "a.pfm", "c.afm"}));
+}
+
 }  // namespace

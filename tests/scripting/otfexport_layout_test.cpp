@@ -33,6 +33,14 @@
 
 namespace {
 
+// No file is left in the temporary folder (the program's own folders in
+// it may stay; they are cleared at a later start).
+bool NoFilesLeft(const std::string& folder) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (!e.is_directory()) return false;
+  return true;
+}
+
 namespace fs = std::filesystem;
 
 constexpr char kHbShape[] = "/usr/bin/hb-shape";  // libharfbuzz-bin
@@ -71,7 +79,7 @@ class OtfLayout : public ::testing::Test {
     ::setenv("TMPDIR", dir.File("tmp").c_str(), 1);
   }
   void TearDown() override {
-    EXPECT_TRUE(fs::is_empty(dir.File("tmp"))) << "temporary files left";
+    EXPECT_TRUE(NoFilesLeft(dir.File("tmp"))) << "temporary files left";
     ::unsetenv("TMPDIR");
   }
   FONT* Open(const std::string& path) {

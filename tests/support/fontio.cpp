@@ -1,30 +1,75 @@
-// fontio IN OUT [member]: opens IN through the by-type entry and saves or
-// generates it by the type of OUT's extension; OUT "-" only opens it (the
-// benchmarks time opening alone). member picks the font of a
-// collection (0 when not given). Exit status 0 when OUT was written, 1 for
+// fontio [-o NAME=VALUE]... IN OUT [member]: opens IN through the by-type
+// entry and saves or generates it by the type of OUT's extension; OUT "-"
+// only opens it (the benchmarks time opening alone). member picks the font
+// of a collection (0 when not given). Each -o sets a number of the options
+// record by its stored key name (say TTEHint=0) before the font is opened,
+// as the Options sheet would. Exit status 0 when OUT was written, 1 for
 // a bad command line, 2 when IN could not be opened, 3 when OUT was not
 // written. FONTIO_CLOCK=SECONDS fixes the clock that stamps dates into the
 // output, so two runs can be compared byte for byte. Built with the tests,
 // not installed.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/clock.h"
 #include "model/font.h"
+#include "model/options.h"
 #include "tests/support/program_tables.h"
 
 namespace {
 std::time_t g_fixedClock = 0;
 std::time_t FixedClock() { return g_fixedClock; }
+
+// NAME=VALUE into the options record: numbers only, by the key table the
+// profile and the scripting options go through.
+bool SetOption(OPTIONS& options, const char* assignment) {
+  const char* eq = std::strchr(assignment, '=');
+  if (!eq || eq == assignment) return false;
+  const std::string name(assignment, eq);
+  const OPTIONS::Key* key = OPTIONS::FindKey(name.c_str());
+  if (!key) return false;
+  char* end = nullptr;
+  const long long v = std::strtoll(eq + 1, &end, 0);
+  if (!eq[1] || *end) return false;
+  void* field = options.Field(*key);
+  switch (key->kind) {
+    case OPTIONS::Kind::Int:
+      if (v < INT32_MIN || v > INT32_MAX) return false;
+      *static_cast<int32*>(field) = int32(v);
+      return true;
+    case OPTIONS::Kind::Short:
+      if (v < INT16_MIN || v > INT16_MAX) return false;
+      *static_cast<int16*>(field) = int16(v);
+      return true;
+    case OPTIONS::Kind::Word:
+      if (v < 0 || v > UINT16_MAX) return false;
+      *static_cast<uint16*>(field) = uint16(v);
+      return true;
+    case OPTIONS::Kind::Byte:
+      if (v < 0 || v > UINT8_MAX) return false;
+      *static_cast<uint8*>(field) = uint8(v);
+      return true;
+    default:
+      return false;
+  }
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<const char*> settings;
+  while (argc >= 3 && std::strcmp(argv[1], "-o") == 0) {
+    settings.push_back(argv[2]);
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: fontio IN OUT [member]\n");
+    std::fprintf(stderr, "usage: fontio [-o NAME=VALUE]... IN OUT [member]\n");
     return 1;
   }
   int32 member = 0;
@@ -48,6 +93,11 @@ int main(int argc, char** argv) {
   }
   // The program's tables, as the editor loads them at start-up.
   PROGRAM_TABLES tables;
+  for (const char* setting : settings)
+    if (!g_options || !SetOption(*g_options, setting)) {
+      std::fprintf(stderr, "fontio: %s: not a number option NAME=VALUE\n", setting);
+      return 1;
+    }
   int status = 0;
   {
     FONTLIST list;

@@ -190,22 +190,29 @@ EXPORTSETTINGS SelectSettings(const FONT* font, uint16 familyBit) {
   return s;
 }
 
+// A failed write: keeps the system's reason for the message.
+int Failed(FONTLIST* list, int error) {
+  if (!list->lastWriteError) list->lastWriteError = error;
+  return kWriteFailed;
+}
+
 int WriteNative(FONTLIST* list, FONT* font, const std::string& target, int32 index) {
   int32 chart = -1;
   if (index >= 0 && list->frame) chart = int32(list->frame->OnMessage(UM_QUERY, QUERY_CHARTPAGE, index));
   WORKSCOPE work(list, 0, 0);
   ATOMICFILE file(target);
-  if (!file.IsOpen()) return kWriteFailed;
+  if (!file.IsOpen()) return Failed(list, file.Error());
   // The previous file is kept as ".bak" when the font is saved over its own
   // file and the options ask for it.
   if (g_options && g_options->Backup && font->file_name && target == font->file_name.get())
     file.beforeReplace = [](const std::string&, const std::string& t) { return KeepBackup(t); };
   {
+    errno = 0;
     SAVESTREAM out(file.TempPath().c_str());
     out.chartNumber = chart;
-    if (!out.is_open() || !out.WriteFont(font, nullptr) || !out.Close()) file.Fail(EIO);
+    if (!out.is_open() || !out.WriteFont(font, nullptr) || !out.Close()) file.Fail(errno ? errno : EIO);
   }
-  if (!file.Commit()) return kWriteFailed;
+  if (!file.Commit()) return Failed(list, file.Error());
   // Only a save that reached the disk makes the font unmodified.
   SetString(&font->file_name, target.c_str());
   font->modified = 0;
@@ -258,6 +265,29 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
     file->CopyFrom(output.VisiblePath());
 }
 
+// The font made ready for one generation. The glyphs that only the
+// generated file needs (".notdef", ".null", the carriage return, a space)
+// and the places they take are the file's alone: the user's font gets its
+// own list back once the file is written, whatever the outcome.
+class PREPARED {
+ public:
+  PREPARED(FONT* font, int flags) : font_(font), modified_(font->modified) {
+    font->PrepareForGeneration(flags, &places_);
+  }
+  ~PREPARED() {
+    if (!places_.Changed()) return;
+    font_->RestorePlaces(places_);
+    font_->modified = modified_;
+  }
+  PREPARED(const PREPARED&) = delete;
+  PREPARED& operator=(const PREPARED&) = delete;
+
+ private:
+  FONT* font_;
+  int32 modified_;
+  FONT::GENERATIONPLACES places_;
+};
+
 int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   EXPORTSETTINGS s = SelectSettings(source, FONT::kExportOwnTrueType);
   FONTLIST::PROMPTS& ask = list->prompts;
@@ -270,10 +300,10 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
       return kWriteCancelled;
     if (slant) flags |= TTE_SLANT;
   }
-  source->PrepareForGeneration((source->ttinfo.head_flags & kHeadAddCharacters)
-                                    ? FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
-                                          FONT::kPrepareTrueTypeOrder
-                                    : FONT::kPrepareBoundingBox);
+  PREPARED prepared(source, (source->ttinfo.head_flags & kHeadAddCharacters)
+                                ? FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
+                                      FONT::kPrepareTrueTypeOrder
+                                : FONT::kPrepareBoundingBox);
   bool unicode = (s.TTEExportUnicode & 1) != 0 || source->chartMode == kChartGlyphOrder;
   if (source->chartMode != kChartGlyphOrder && Interactive(list) && ask.ask) {
     const bool unicodeChart =
@@ -357,8 +387,9 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   }
 
   ATOMICFILE file(target);
-  if (!file.IsOpen()) return kWriteFailed;
+  if (!file.IsOpen()) return Failed(list, file.Error());
   int32 result;
+  errno = 0;
   {
     TTF_FILE_BUFFERED out(file.TempPath().c_str(), O_RDWR | O_TRUNC);
     TT_EXPORT exporter(&out);
@@ -370,11 +401,13 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
     // a stream it did not get to close is closed here.
     if (out.fd >= 0 && out.Close() != 0 && result == TTEXPORT_OK) result = TTEXPORT_WRITE_FAILED;
   }
-  if (result != TTEXPORT_OK) return result == TTEXPORT_CANCELLED ? kWriteCancelled : kWriteFailed;
+  if (result != TTEXPORT_OK)
+    return result == TTEXPORT_CANCELLED ? kWriteCancelled
+                                        : Failed(list, result == TTEXPORT_WRITE_FAILED ? errno : 0);
   if ((flags & TTE_DEVICE_PROGRAM) &&
       (!font->ttinfo.deviceSizes.empty() || (font->ttinfo.head_flags & kHeadCreateVDMX)))
     RunDeviceMetrics(list, font, &file);
-  return file.Commit() ? kWriteOK : kWriteFailed;
+  return file.Commit() ? kWriteOK : Failed(list, file.Error());
 }
 
 // Type 1 output, PFB or PFA, of the font's current instance or of all its
@@ -383,9 +416,9 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
   const EXPORTSETTINGS s = SelectSettings(font, FONT::kExportOwnSettings);
   FONTLIST::PROMPTS& ask = list->prompts;
   const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
-  font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1)
-                                 ? prepare | FONT::kPrepareSpace
-                                 : prepare);
+  PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
+                             ? prepare | FONT::kPrepareSpace
+                             : prepare);
   int contours = 0;
   if (Interactive(list)) {
     contours = CheckOpenContours(list, font);
@@ -411,8 +444,10 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
   if (s.T1Sort) flags |= T1E_SORTED_GLYPHS;
   if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0)) flags |= T1E_TRADEMARK_AS_COPYRIGHT;
 
+  // The font and its metrics files are one set: all new, or all as before.
+  ATOMICSET set;
   ATOMICFILE file(target);
-  if (!file.IsOpen()) return kWriteFailed;
+  if (!file.IsOpen()) return Failed(list, file.Error());
   // An italic font without an italic angle is written slanted by -12
   // degrees; the font keeps its own angle.
   const double angle = font->info.italic_angle;
@@ -429,17 +464,20 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
     error = out.error;
   }
   font->info.italic_angle = angle;
-  if (!ok) return error == T1E_ERR_CANCELLED ? kWriteCancelled : kWriteFailed;
-  if (!file.Commit()) return kWriteFailed;
+  if (!ok) return error == T1E_ERR_CANCELLED ? kWriteCancelled : Failed(list, file.Error());
+  if (!file.Commit()) return Failed(list, file.Error());
   // The metrics files beside the new font: for all masters of a
   // multiple-master font only its MMM file.
   uint32 metrics = (allMasters ? 0u : uint32(kSaveMetricsSingleMaster)) | flags;
   if (s.T1PFM) metrics |= kSaveMetricsPFM;
   if (s.T1AFM) metrics |= kSaveMetricsAFM;
-  if ((metrics & (kSaveMetricsPFM | kSaveMetricsAFM)) &&
-      font->SaveMetricsFiles(target.c_str(), metrics, -1) != 0)
-    return kWriteMetricsFailed;
-  return kWriteOK;
+  const bool metricsMade = !(metrics & (kSaveMetricsPFM | kSaveMetricsAFM)) ||
+                           font->SaveMetricsFiles(target.c_str(), metrics, -1) == 0;
+  // A file that could not be written fails the whole set; a metrics file the
+  // font cannot give leaves the others to go in place.
+  if (set.Error()) return Failed(list, set.Error());
+  if (!set.Commit()) return Failed(list, set.Error());
+  return metricsMade ? kWriteOK : kWriteMetricsFailed;
 }
 
 // A line for the output panel of the main frame of the list being written.
@@ -464,9 +502,9 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     if (contours == kContoursCancel) return kWriteCancelled;
   }
   const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
-  font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1)
-                                 ? prepare | FONT::kPrepareSpace
-                                 : prepare);
+  PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
+                             ? prepare | FONT::kPrepareSpace
+                             : prepare);
   WORKSCOPE work(list, IDS_EXPORTING_OPENTYPE, IDS_WORKING);
   TEMPFOLDER folder;
   if (!folder.ok()) {
@@ -530,13 +568,16 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     std::ofstream f(featureFile, std::ios::binary | std::ios::trunc);
     f << features;
     f.close();
-    if (!f) return kWriteFailed;
+    if (!f) return Failed(list, errno);
   }
   if (Interactive(list) && ask.workText) ask.workText(ask.context, "Generating OpenType");
   int buildFlags = 0;
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
   const std::unique_ptr<OT_CFF_BUILDER> builder = OT_CFF_BUILDER::Create(nullptr);
+  // The build writes the target through its own file; the set keeps the
+  // reason when that fails.
+  ATOMICSET set;
   const int built =
       OT_CFF_BUILDER::Build(builder.get(), buildFlags, CompilerMessageSink, font, type1.c_str(),
                             target.c_str(), withFeatures ? featureFile.c_str() : nullptr,
@@ -545,9 +586,9 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     OutputLine(
         "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. "
         "Please, check OpenType features definition for errors\n");
-    return kWriteFailed;
+    return Failed(list, set.Error());
   }
-  return kWriteOK;
+  return set.Commit() ? kWriteOK : Failed(list, set.Error());
 }
 
 }  // namespace
@@ -562,6 +603,18 @@ void CompilerMessageSink(int kind, const char* text) {
   const size_t n = std::strlen(buffer);
   if (n == sizeof buffer - 1) buffer[n - 1] = '\n';
   OutputLine(buffer);
+}
+
+std::string WriteFailureText(int code, bool replaced) {
+  if (code == kWriteFailed && !replaced) return "The font file could not be written.";
+  return WriteResultText(code);
+}
+
+std::string WriteFailureReason(int error) {
+  if (!error) return std::string();
+  char buffer[256];
+  // The GNU strerror_r returns its text, which need not be in the buffer.
+  return std::string(::strerror_r(error, buffer, sizeof buffer));
 }
 
 const char* WriteResultText(int code) {
@@ -589,27 +642,45 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
   if (font->GlyphCount() >= kMaxGeneratedGlyphs) return kWriteNoFont;
   HOOKSCOPE hook(this, font);
   const std::string target(path);
+  lastWriteError = 0;
+  struct stat before {};
+  lastWriteReplaced = ::stat(target.c_str(), &before) == 0;
   // A target without write permission is read-only even for a user (root)
   // whom the system would let write it.
+  // A file system mounted read-only is no file attribute the user can
+  // change: that write fails with its reason.
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 &&
-      ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-    return kWriteReadOnly;
+  if (::stat(target.c_str(), &st) == 0) {
+    if ((st.st_mode & 0222) == 0) return kWriteReadOnly;
+    if (::access(target.c_str(), W_OK) != 0) {
+      if (errno != EROFS) return kWriteReadOnly;
+      lastWriteError = EROFS;
+      OutputLine(("ERROR: " + target + ": " + WriteFailureReason(EROFS) + "\n").c_str());
+      return kWriteFailed;
+    }
+  }
   const FontFileTypeRow* row = FindFileType(type);
   if (!row) return kWriteRefused;
-  switch (row->writer) {
-    case FileWriter::kNative: return WriteNative(this, font, target, index);
-    case FileWriter::kType1:
-      return WriteType1(this, font, target, row->type == kFilePFA, allMasters != 0);
-    case FileWriter::kTrueType: return WriteTrueType(this, font, target);
-    case FileWriter::kOpenTypeCFF:
-      return WriteOpenType(this, font, target);
-    case FileWriter::kWorkspace:
-      return SaveWorkspace(target.c_str()) ? kWriteOK : kWriteFailed;
-    case FileWriter::kRefused: return kWriteRefused;
-    case FileWriter::kNothing: return kWriteNothing;
+  const int result = [&] {
+    switch (row->writer) {
+      case FileWriter::kNative: return WriteNative(this, font, target, index);
+      case FileWriter::kType1:
+        return WriteType1(this, font, target, row->type == kFilePFA, allMasters != 0);
+      case FileWriter::kTrueType: return WriteTrueType(this, font, target);
+      case FileWriter::kOpenTypeCFF: return WriteOpenType(this, font, target);
+      case FileWriter::kWorkspace:
+        return SaveWorkspace(target.c_str()) ? int(kWriteOK) : int(kWriteFailed);
+      case FileWriter::kRefused: return int(kWriteRefused);
+      case FileWriter::kNothing: return int(kWriteNothing);
+    }
+    return int(kWriteRefused);
+  }();
+  // The system's reason goes to the output panel as well as the message.
+  if (result == kWriteFailed && lastWriteError) {
+    const std::string line = "ERROR: " + target + ": " + WriteFailureReason(lastWriteError) + "\n";
+    OutputLine(line.c_str());
   }
-  return kWriteRefused;
+  return result;
 }
 
 int FONTLIST::GenerateFont(int32 index, const char* path, int allMasters, int type) {

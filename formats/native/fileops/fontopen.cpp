@@ -33,6 +33,7 @@
 #include "model/panose.h"
 #include "model/strings.h"
 #include "opentype/featuretext.h"
+#include "platform/tempfolder.h"
 #include "platform/lastfolder.h"
 #include "platform/messages.h"
 
@@ -313,19 +314,12 @@ void FinishSfntFont(FONT* font, std::unique_ptr<OT_DATA> layout) {
   if (layout && !layout->definitions.empty()) font->otData = std::move(layout);
 }
 
-// A private temporary folder for the native data kept in a TrueType file.
-std::string MakePrivateFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string t = std::string(base && *base ? base : "/tmp") + "/korvane-XXXXXX";
-  if (!::mkdtemp(t.data())) return std::string();
-  return t;
-}
-
 // The native font a TrueType file carries in its private table, or null.
 std::unique_ptr<FONT> ReadEmbeddedNative(TTF_FILE* file) {
-  const std::string folder = MakePrivateFolder();
-  if (folder.empty()) return nullptr;
-  const std::string temp = folder + "/font.~fv";
+  // A private temporary folder for the native data kept in a TrueType file.
+  const TEMPFOLDER folder;
+  if (!folder.ok()) return nullptr;
+  const std::string temp = folder.File("font.~fv");
   std::unique_ptr<FONT> font;
   {
     TTF ttf;
@@ -343,8 +337,6 @@ std::unique_ptr<FONT> ReadEmbeddedNative(TTF_FILE* file) {
         ApplyChartState(font.get(), chart);
     }
   }
-  ::unlink(temp.c_str());
-  ::rmdir(folder.c_str());
   return font;
 }
 
@@ -459,6 +451,12 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
 
 }  // namespace
 
+std::string UnknownKindMessage(const char* path) {
+  const char* slash = path ? std::strrchr(path, '/') : nullptr;
+  const char* name = slash ? slash + 1 : (path ? path : "");
+  return std::string("\"") + name + "\" is not a font file this program reads.";
+}
+
 const char* OpenErrorText(int code) {
   switch (code) {
 #define OPEN_ERROR_TEXT(name, code, text) \
@@ -479,9 +477,10 @@ std::unique_ptr<FONT> FONTLIST::ReadFontFile(const char* path, int* error) {
     *error = kOpenUnknownType;
     return nullptr;
   }
-  const FontFileTypeRow* row = FindFileTypeOf(path);
+  const FontFileTypeRow* row = ReadableFileType(path);
   if (!row) {
     *error = kOpenUnknownType;
+    lastMessage = UnknownKindMessage(path);
     return nullptr;
   }
   std::unique_ptr<FONT> font;
@@ -562,7 +561,7 @@ int FONTLIST::ReadFontName(const char* path, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = 0;
   if (!path) return 0;
-  const FontFileTypeRow* row = FindFileTypeOf(path);
+  const FontFileTypeRow* row = ReadableFileType(path);
   if (!row) return 0;
   switch (row->reader) {
     case FileReader::kNative: {

@@ -11,6 +11,8 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "platform/atomicfile.h"
+#include "platform/profile.h"
+#include "platform/sha256.h"
 
 namespace workspace {
 
@@ -124,6 +126,33 @@ std::string PythonLiteral(const std::string& bytes) {
   return out;
 }
 
+constexpr char kTrustSection[] = "Workspaces";
+
+bool IsTrusted(const std::string& contents) {
+  return Profile::Instance().GetInt(kTrustSection, Sha256Hex(contents), 0) == 1;
+}
+
+void Trust(const std::string& contents) {
+  Profile::Instance().WriteInt(kTrustSection, Sha256Hex(contents), 1);
+}
+
+std::string FirstLines(const std::string& contents, int lines) {
+  std::string out;
+  size_t at = 0;
+  for (int n = 0; n < lines && at < contents.size(); ++n) {
+    size_t end = contents.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = contents.size();
+    std::string line = contents.substr(at, end - at);
+    if (line.size() > 120) line = line.substr(0, 117) + "...";
+    out += line + "\n";
+    at = end;
+    if (at < contents.size() && contents[at] == '\r') ++at;
+    if (at < contents.size() && contents[at] == '\n') ++at;
+  }
+  if (at < contents.size()) out += "...\n";
+  return out;
+}
+
 }  // namespace workspace
 
 namespace {
@@ -139,6 +168,12 @@ int FONTLIST::SaveWorkspace(const char* path) {
   if (!path || !*path) return 0;
   ATOMICFILE out(path);
   if (!out.IsOpen()) return 0;
+  // What is written is also kept, to be remembered as saved here.
+  std::string text;
+  auto write = [&](const std::string& line) {
+    text += line;
+    out.Write(line);
+  };
   const workspace::HOOKS& hooks = workspace::Hooks();
   bool allSaved = true;
   for (int32 index = 0; index < Count(); ++index) {
@@ -162,17 +197,18 @@ int FONTLIST::SaveWorkspace(const char* path) {
     if (!saved) allSaved = false;
     // A font that could not be saved natively is opened from its own file.
     const std::string listed = saved || native == own ? native : own;
-    out.Write("kv.Open(" + workspace::PythonLiteral(listed) + ")\r\n");
+    write("kv.Open(" + workspace::PythonLiteral(listed) + ")\r\n");
 
     workspace::WINDOWPLACE place;
     if (!hooks.placeOf || !hooks.placeOf(index, &place)) continue;
     const int32 state =
         place.state == place.kMinimised || place.state == place.kMaximised ? place.state
                                                                             : place.kNormal;
-    out.Write("kv.SetFontWindow(-1,  Rect(" + std::to_string(place.left) + ", " +
+    write("kv.SetFontWindow(-1,  Rect(" + std::to_string(place.left) + ", " +
               std::to_string(place.top) + ", " + std::to_string(place.right) + ", " +
               std::to_string(place.bottom) + "), " + std::to_string(state) + ")\r\n");
   }
   if (!out.Commit()) return 0;
+  workspace::Trust(text);
   return allSaved ? 1 : 0;
 }

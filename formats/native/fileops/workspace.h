@@ -58,4 +58,14 @@ struct HOOKS {
 void SetHooks(const HOOKS& hooks);
 const HOOKS& Hooks();
 
+// Running a workspace runs the code it holds: one this editor saved on this
+// machine, or one the user agreed to run, is remembered by the SHA-256 of
+// its contents in the profile section "Workspaces" and runs without asking;
+// any other is shown to the user first. A changed file is a new file.
+bool IsTrusted(const std::string& contents);
+void Trust(const std::string& contents);
+// The first lines of a workspace for the question (at most `lines` lines of
+// at most 120 characters each, "..." where more follows).
+std::string FirstLines(const std::string& contents, int lines);
+
 }  // namespace workspace

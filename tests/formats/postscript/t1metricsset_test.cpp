@@ -229,12 +229,13 @@ TEST_F(MetricsSet, SavingWritesTheFilesTheFlagsAskFor) {
   EXPECT_EQ(f.SaveMetricsFiles(nullptr, kSaveMetricsPFM, -1), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.File("own.pfm")));
 
-  // A failed AFM stays the answer though the PFM is written after it.
+  // The files are one set: an AFM that cannot be written keeps the PFM
+  // and INF out too.
   std::filesystem::create_directory(dir.File("blocked.afm"));
   EXPECT_NE(
       f.SaveMetricsFiles(dir.File("blocked.pfb").c_str(), kSaveMetricsPFM | kSaveMetricsAFM, -1),
       0);
-  EXPECT_TRUE(std::filesystem::exists(dir.File("blocked.pfm")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("blocked.pfm")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("blocked.inf")));
   // A folder that does not exist.
   EXPECT_NE(f.SaveMetricsFiles(dir.File("none/x.pfb").c_str(), kSaveMetricsPFM, -1), 0);

@@ -4,7 +4,10 @@
 // from an argument list.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +24,7 @@
 #include "formats/postscript/t1metricsset.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "platform/messages.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -401,6 +405,184 @@ TEST_F(GenerateByType, EveryWriterSavesSafely) {
 
 // The device-metrics program gets its arguments as a list: paths with
 // blanks, quotes and shell syntax reach it unchanged and run nothing.
+// A Type 1 font and its metrics files are one set: a write killed or failed
+// at any file, a disk that fills up half-way through the set, or a
+// read-only file system leaves the old set whole; a save that completes
+// leaves the new set whole. The message of a failed save names the system's
+// reason.
+class TypeOneSet : public GenerateByType {
+ protected:
+  const std::vector<std::string> kFiles = {"set.pfb", "set.afm", "set.inf", "set.pfm"};
+  std::vector<std::string> Contents(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const std::string& f : kFiles) out.push_back(oracle::ReadFile(folder + "/" + f));
+    return out;
+  }
+  int WriteSet(const std::string& folder) { return Write(folder + "/set.pfb"); }
+  // The font name the set's files carry: each of the four holds it.
+  static bool AllName(const std::vector<std::string>& files, const std::string& name) {
+    for (const std::string& f : files)
+      if (f.find(name) == std::string::npos) return false;
+    return true;
+  }
+  void SetUp() override {
+    GenerateByType::SetUp();
+    tables.Options().T1AFM = 1;
+    tables.Options().T1PFM = 1;
+  }
+};
+
+// Counts the commits of the set; the one numbered g_failAt fails or kills.
+int g_commits = 0;
+int g_failAt = -1;
+bool g_kill = false;
+int CountingHook(const char*, const char*) {
+  if (g_commits++ != g_failAt) return 0;
+  if (g_kill) raise(SIGKILL);
+  return 1;
+}
+
+TEST_F(TypeOneSet, OldSetOrNewSetWhole) {
+  const std::string folder = dir.File("");
+  SetString(&font->info.font_name, "OldSetName");
+  ASSERT_EQ(WriteSet(folder), kWriteOK);
+  const std::vector<std::string> old = Contents(folder);
+  ASSERT_TRUE(AllName(old, "OldSetName"));
+  SetString(&font->info.font_name, "NewSetName");
+
+  for (int at = 0; at < int(kFiles.size()); ++at) {
+    SCOPED_TRACE(at);
+    // Failed at the file numbered at.
+    g_commits = 0;
+    g_failAt = at;
+    g_kill = false;
+    g_fontWriteCommitHook = CountingHook;
+    EXPECT_EQ(WriteSet(folder), kWriteFailed);
+    g_fontWriteCommitHook = nullptr;
+    EXPECT_EQ(Contents(folder), old);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    // Killed there.
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_commits = 0;
+      g_failAt = at;
+      g_kill = true;
+      g_fontWriteCommitHook = CountingHook;
+      WriteSet(folder);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(Contents(folder), old);
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+  }
+  // Completed: every file of the set is new.
+  ASSERT_EQ(WriteSet(folder), kWriteOK);
+  EXPECT_TRUE(AllName(Contents(folder), "NewSetName"));
+  EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
+// A small file system of our own: a tmpfs in a mount namespace of this
+// process, gone with it.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& at) : at_(at) {
+    fs::create_directories(at_);
+    if (::unshare(CLONE_NEWNS) != 0) return;
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return;
+    ok_ = true;
+  }
+  bool Mount(size_t bytes) {
+    ::umount2(at_.c_str(), MNT_DETACH);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    return ::mount("tmpfs", at_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  bool ReadOnly() {
+    return ::mount(nullptr, at_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+  }
+  ~SmallDisk() { ::umount2(at_.c_str(), MNT_DETACH); }
+  bool ok() const { return ok_; }
+
+ private:
+  std::string at_;
+  bool ok_ = false;
+};
+
+TEST_F(TypeOneSet, FullAndReadOnlyDiskLeaveTheOldSet) {
+  // In a child: the mount namespace stays with it.
+  fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int failures = 0;
+    auto check = [&](bool ok, const char* what) {
+      if (!ok) {
+        std::fprintf(stderr, "failed: %s\n", what);
+        ++failures;
+      }
+    };
+    const std::string folder = dir.File("disk");
+    SmallDisk disk(folder);
+    if (!disk.ok()) _exit(77);
+    // Room for the old set and half the new one.
+    size_t setSize = 0;
+    {
+      SetString(&font->info.font_name, "OldSetName");
+      check(WriteSet(dir.File("")) == kWriteOK, "the set written once");
+      for (const std::string& f : Contents(dir.File(""))) setSize += f.size();
+    }
+    check(disk.Mount(((setSize * 3 / 2) / 4096 + 1) * 4096), "a small tmpfs");
+    check(WriteSet(folder) == kWriteOK, "the old set on the small disk");
+    const std::vector<std::string> old = Contents(folder);
+    SetString(&font->info.font_name, "NewSetName");
+    // Fill what is left but a quarter of a set.
+    {
+      std::string filler;
+      struct statvfs v {};
+      ::statvfs(folder.c_str(), &v);
+      const size_t room = size_t(v.f_bavail) * v.f_bsize;
+      if (room > setSize / 4) filler.assign(room - setSize / 4, 'x');
+      std::ofstream(folder + "/filler", std::ios::binary) << filler;
+    }
+    struct RECORDER : MessageTarget {
+      std::string lines;
+      MsgResult OnMessage(uint32_t id, WParam, LParam l) override {
+        if (id == UM_OUTPUTLINE && l) lines += reinterpret_cast<const char*>(l);
+        return 0;
+      }
+    } output;
+    list.frame = &output;
+    check(WriteSet(folder) == kWriteFailed, "a full disk fails the save");
+    check(output.lines.find(folder + "/set.pfb: No space left on device") != std::string::npos,
+          "the output panel has the reason");
+    list.frame = nullptr;
+    check(list.lastWriteError == ENOSPC, "the reason is a full disk");
+    check(WriteFailureReason(list.lastWriteError) == "No space left on device", "its text");
+    check(list.lastWriteReplaced, "there was a previous file");
+    check(WriteFailureText(kWriteFailed, true) == WriteResultText(kWriteFailed), "the message");
+    check(Contents(folder) == old, "the old set whole on a full disk");
+    fs::remove(folder + "/filler");
+    // Read-only: the old set stays and the reason says so.
+    check(disk.ReadOnly(), "remounted read-only");
+    check(WriteSet(folder) == kWriteFailed, "a read-only disk fails the save");
+    check(WriteFailureReason(list.lastWriteError) == "Read-only file system", "EROFS");
+    check(Contents(folder) == old, "the old set whole on a read-only disk");
+    // A new file there: no previous file to speak of.
+    check(Write(folder + "/new.pfb") == kWriteFailed && !list.lastWriteReplaced,
+          "a new file on a read-only disk");
+    check(WriteFailureText(kWriteFailed, false) == "The font file could not be written.",
+          "no previous file named");
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "mounting is not permitted here";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "see the lines above";
+}
+
 TEST_F(GenerateByType, DeviceMetricsProgramRunsFromAnArgumentList) {
   const std::string program = dir.File("measure");
   const std::string argsFile = dir.File("args.txt");

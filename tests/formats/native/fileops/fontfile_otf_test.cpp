@@ -30,6 +30,14 @@
 
 namespace {
 
+// No file is left in the temporary folder (the program's own folders in
+// it may stay; they are cleared at a later start).
+bool NoFilesLeft(const std::string& folder) {
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+    if (!e.is_directory()) return false;
+  return true;
+}
+
 using namespace fontfiletest;
 
 std::string Checker() { return std::string(KORVANE_TEST_DATA) + "/opentype/otf_check.py"; }
@@ -96,7 +104,7 @@ class GenerateOpenType : public ::testing::Test {
     fs::create_directories(dir.File("tmp"));
     tmp = std::make_unique<ENV>("TMPDIR", dir.File("tmp"));
   }
-  void TearDown() override { EXPECT_TRUE(fs::is_empty(dir.File("tmp"))) << "temporary files left"; }
+  void TearDown() override { EXPECT_TRUE(NoFilesLeft(dir.File("tmp"))) << "temporary files left"; }
   FONT* Open(const std::string& path) {
     const std::string copy = dir.File(fs::path(path).filename().string());
     if (!CopyFile(path, copy)) return nullptr;
@@ -521,7 +529,7 @@ TEST_F(GenerateOpenType, FailuresKeepThePreviousTargetAndSayWhy) {
     EXPECT_EQ(frame.lines[frame.lines.size() - 2], c.line);
     EXPECT_EQ(frame.lines.back(), failure);
     EXPECT_EQ(oracle::ReadFile(otf), "previous");
-    EXPECT_TRUE(fs::is_empty(dir.File("tmp")));
+    EXPECT_TRUE(NoFilesLeft(dir.File("tmp")));
   }
   // The same font builds, over the previous file.
   frame.lines.clear();
@@ -547,8 +555,7 @@ TEST_F(GenerateOpenType, PathsAreNeverCommands) {
   const std::string otf = dir.File("out dir; $(touch pwned2)/font 'x' $HOME.otf");
   ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
   EXPECT_EQ(OtsSanitize(otf), 0);
-  EXPECT_TRUE(fs::is_empty(odd));
-  fs::remove(odd);
+  EXPECT_TRUE(NoFilesLeft(odd));
   for (const auto& e : fs::recursive_directory_iterator(dir.File(""))) {
     const std::string name = e.path().filename().string();
     EXPECT_TRUE(name != "pwned" && name != "pwned2") << e.path();

@@ -1,0 +1,92 @@
+#include "app/workspaceprompt.h"
+
+#include <strings.h>
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "formats/native/fileops/workspace.h"
+#include "scripting/host/pyruntime.h"
+
+namespace {
+
+constexpr size_t kMaxWorkspace = 4u << 20;
+
+bool IsWorkspacePath(const char* path) {
+  const size_t n = std::strlen(path);
+  return n >= 4 && strcasecmp(path + n - 4, ".kvw") == 0;
+}
+
+bool ReadWhole(const char* path, std::string* out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return false;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && out->size() <= kMaxWorkspace)
+    out->append(buffer, n);
+  const bool ok = !std::ferror(f) && out->size() <= kMaxWorkspace;
+  std::fclose(f);
+  return ok;
+}
+
+bool AskToRun(QWidget* parent, const char* path, const std::string& contents) {
+  QDialog dlg(parent);
+  dlg.setObjectName(QStringLiteral("WorkspacePrompt"));
+  dlg.setWindowTitle(QStringLiteral("Run Workspace"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* intro = new QLabel(
+      QStringLiteral("The workspace\n%1\nwas not saved by Korvane on this computer. A workspace "
+                     "is a script: running it runs whatever code it holds. It begins:")
+          .arg(QString::fromLocal8Bit(path)),
+      &dlg);
+  intro->setObjectName(QStringLiteral("intro"));
+  intro->setWordWrap(true);
+  intro->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(intro);
+  auto* lines = new QPlainTextEdit(QString::fromUtf8(workspace::FirstLines(contents, 8).c_str()), &dlg);
+  lines->setObjectName(QStringLiteral("firstLines"));
+  lines->setReadOnly(true);
+  lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+  lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  lines->setMinimumSize(460, 140);
+  layout->addWidget(lines);
+  auto* question = new QLabel(QStringLiteral("Run this workspace?"), &dlg);
+  question->setObjectName(QStringLiteral("question"));
+  layout->addWidget(question);
+  auto* buttons = new QDialogButtonBox(&dlg);
+  QPushButton* run = buttons->addButton(QStringLiteral("&Run"), QDialogButtonBox::AcceptRole);
+  QPushButton* cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+  run->setObjectName(QStringLiteral("run"));
+  cancel->setObjectName(QStringLiteral("cancel"));
+  // Cancel is the default: Return alone does not run code from elsewhere.
+  cancel->setDefault(true);
+  cancel->setFocus();
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  layout->addWidget(buttons);
+  return dlg.exec() == QDialog::Accepted;
+}
+
+}  // namespace
+
+intptr_t RunWorkspaceFile(QWidget* parent, const char* path) {
+  if (!path || !IsWorkspacePath(path) || !InterpreterRunning()) return 0;
+  std::string contents;
+  if (!ReadWhole(path, &contents)) return 0;
+  if (!workspace::IsTrusted(contents)) {
+    if (!AskToRun(parent, path, contents)) return 1;  // Cancel: nothing runs
+    workspace::Trust(contents);
+  }
+  RunProgramText(contents, path);
+  return 1;
+}

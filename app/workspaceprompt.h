@@ -1,0 +1,14 @@
+// Opening a workspace file runs the script it holds. One that this editor
+// did not save on this machine (and that the user has not agreed to before)
+// is shown first, its path and first lines, with Run and Cancel; Run is
+// remembered by the file's content hash.
+#pragma once
+
+#include <cstdint>
+
+class QWidget;
+
+// The answer to UM_RUNMACROFILE for a file: 1 when it was handled (run, or
+// the user chose not to run it), 0 when nothing here can run it (no
+// interpreter, not a workspace file, or unreadable).
+intptr_t RunWorkspaceFile(QWidget* parent, const char* path);

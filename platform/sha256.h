@@ -1,0 +1,9 @@
+// SHA-256 of a byte string, as 64 lower-case hex digits: the content hash
+// files are remembered by.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+std::string Sha256Hex(const void* data, size_t size);
+inline std::string Sha256Hex(const std::string& bytes) { return Sha256Hex(bytes.data(), bytes.size()); }
