@@ -7,7 +7,7 @@ BUILD_RUN ?= build
 BUILD_TEST ?= build-test
 BUILD_FUZZ ?= build-fuzz
 
-.PHONY: run test deps build build-test build-fuzz bench clean
+.PHONY: run test deps build build-test build-fuzz bench clean install
 
 deps:
 	./scripts/install-deps
@@ -18,6 +18,12 @@ build: deps
 
 run: build
 	./$(BUILD_RUN)/korvane46
+
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the programs, their data,
+# plug-ins, desktop entries, MIME types and icons under the prefix.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_RUN) --prefix $(PREFIX)
 
 build-test: deps
 	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON -DKORVANE_TESTS=ON

@@ -34,6 +34,9 @@ CKorvaneApp* g_app = nullptr;
 
 const char kMimeType[] = "application/x-korvane-font";
 
+// How long a start waits for a running copy to take its files.
+constexpr int kHandOverWait = 3000;
+
 // Writes a small file only when its content changes; false on failure.
 bool WriteIfChanged(const QString& path, const QByteArray& content, bool* changed = nullptr) {
   if (changed) *changed = false;
@@ -121,11 +124,23 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
       if (path.endsWith(QLatin1Char('"'))) path.chop(1);
       commands << QStringLiteral("[open(\"%1\")]").arg(QFileInfo(path).absoluteFilePath());
     }
-    if (SingleInstance::Send(InstanceSocket(), commands, 5000) >= 0) {
+    const int accepted = SingleInstance::Send(InstanceSocket(), commands, kHandOverWait);
+    if (accepted == commands.size()) {
       handedOver_ = true;
       return false;
     }
+    // A copy that answers no more, or not in time: this start opens what it
+    // did not take.
+    if (accepted >= 0) {
+      std::fprintf(stderr, "korvane46: the running editor did not take the files; they open here\n");
+      commandLineFiles = commandLineFiles.mid(accepted);
+    }
   }
+  // Open requests of later starts are heard before anything is asked (the
+  // first-start question): they wait until the main frame can open them.
+  instance_ = std::make_unique<SingleInstance>(InstanceSocket());
+  instance_->SetHandler([this](const QString& command) { return OnDDECommand(command); });
+  if (!instance_->Listen()) std::fprintf(stderr, "korvane46: another editor already answers open requests\n");
   // 3. The splash only when no file is named.
   qApp->installEventFilter(this);
   SetSplashEnabled(commandLineFiles.isEmpty());
@@ -178,10 +193,11 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
   QStringList files = commandLineFiles;
   commandLineFiles.clear();
   for (const QString& f : files) frame->OpenFontFile(f, 2);
-  // 17. Open requests of later starts.
-  instance_ = std::make_unique<SingleInstance>(InstanceSocket());
-  instance_->SetHandler([this](const QString& command) { return OnDDECommand(command); });
-  if (!instance_->Listen()) std::fprintf(stderr, "korvane46: another editor already answers open requests\n");
+  // 17. Open requests of later starts, heard since the start.
+  frameReady_ = true;
+  const QStringList early = earlyRequests_;
+  earlyRequests_.clear();
+  for (const QString& f : early) frame->OpenFontFile(f, 2);
   // 18. The desktop association.
   RegisterShellAssociation();
   // 19. The default printer's settings.
@@ -211,6 +227,10 @@ bool CKorvaneApp::OnDDECommand(const QString& command) {
   int end = command.indexOf(QLatin1Char('"'), prefix.size());
   if (end < 0) return false;
   QString path = command.mid(prefix.size(), end - prefix.size());
+  if (!frameReady_) {
+    earlyRequests_ << path;
+    return true;
+  }
   if (FMAIN* frame = frame_.data()) frame->OpenFontFile(path, 2);
   return true;
 }

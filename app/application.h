@@ -74,6 +74,10 @@ class CKorvaneApp : public QObject {
   QPointer<FMAIN> frame_;
   std::unique_ptr<SingleInstance> instance_;
   bool handedOver_ = false;
+  // Open requests that came before the main frame could take them (while
+  // the first-start question was asked), opened once it can.
+  QStringList earlyRequests_;
+  bool frameReady_ = false;
 };
 
 // The application object of the running program, or null.

@@ -98,7 +98,8 @@ CClassDlg::CClassDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
   countLabel_ = new CDragClass(this);
   SetControlId(countLabel_, kCountId);
   countLabel_->value = &dragValue_;
-  countLabel_->setText(QStringLiteral("This class contains 10 glyphs"));
+  // Nothing to count until a class is chosen.
+  countLabel_->setText(QString());
   addButton_ = new QToolButton(this);
   SetControlId(addButton_, kAddButtonId);
   addButton_->setToolTip(QStringLiteral("Add class"));
@@ -293,6 +294,7 @@ void CClassDlg::FillGlyphList(const QString& text) {
 }
 
 QString CClassDlg::CountText() const {
+  if (className_.isEmpty()) return QString();
   const QString kind = className_.startsWith(QLatin1Char('_')) ? QStringLiteral("kerning ") : QString();
   const int n = glyphList_->ItemCount();
   return n > 0 ? QStringLiteral("%1 glyphs in this %2class").arg(n).arg(kind)

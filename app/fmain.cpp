@@ -493,10 +493,11 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
       ImportMetrics(int(a));
       return 0;
     case CMD_PANELFONT: {
-      // Font a, or the current font, becomes the panels' font.
+      // Font a, or the current font, becomes the panels' font. With -1 the
+      // current font's classes changed: the panels read them again.
       const int index = int(a) < 0 ? g_fontList.current : int(a);
       if (index >= 0 && index < g_fontList.Count()) {
-        PanelsTakeFont(g_fontList.GetFont(index), false);
+        PanelsTakeFont(g_fontList.GetFont(index), int(a) < 0);
         FontMapSetFont(g_fontList.GetFont(index));
       }
       return 0;

@@ -31,6 +31,8 @@ class QToolBar;
 class QDockWidget;
 class QLabel;
 
+class QMenu;
+
 class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
  public:
   FMAIN();
@@ -48,6 +50,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // ---- File commands (fmain_file.cpp) ----
   void NewFont();
   void OpenFonts();
+  // The entries of the recent-file list in the File menu, above Exit: one
+  // click opens that file as File > Open does.
+  void UpdateRecentFileMenu(QMenu* file);
   void SaveFont(int index);
   void SaveFontAs(int index);
   void SaveAll();
@@ -85,6 +90,10 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
 
   // State flags.
   int frameAlive = 1;
+  // Set when the program is ended from outside (a termination signal): the
+  // fonts close without a question, unsaved ones kept in the user's data
+  // folder (FONTLIST::KeepSwapFile).
+  bool unattended = false;
   int layoutChoice = 0;
   int closing = 1;
   // Remembered shown flags of the floating panels, by UM_PANELSTATE sub-code
@@ -98,6 +107,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // -1 when a bar could not be made (the window fails).
   int OnCreate();
   QToolBar* ToolBarById(int barId) const;
+  // The Contour button's double click on a toolbar (fmain_paint.cpp).
+  void WatchContourButton(QToolBar* bar);
+  void OnContourButtonDoubleClick();
   QDockWidget* DockBarById(int barId) const;
   CMacroOutputBar* OutputPanel() const;
   // The status bar's pane sets: the message pane only, a glyph window's
@@ -203,6 +215,7 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   std::vector<QLabel*> panes_;
   int paneSet_ = -1;
   std::vector<std::pair<int, QToolBar*>> toolbars_;
+  QObject* contourWatcher_ = nullptr;
   std::vector<std::pair<int, QDockWidget*>> docks_;
   CMacroOutputBar* output_ = nullptr;
   std::unique_ptr<CommandTarget> frameCommands_;

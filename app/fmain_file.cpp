@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <cstdio>
 #include <ctime>
@@ -39,6 +41,7 @@
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
+#include "platform/qt/commands.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/messaging.h"
 
@@ -278,9 +281,12 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
     std::fprintf(stdout, "korvane46: opened %s\n", shown.constData());
   else if (code == kOpenHandled)
     std::fprintf(stdout, "korvane46: %s is open already or was handled\n", shown.constData());
-  else
+  // A file of no known kind is named in the reason itself.
+  const std::string reason =
+      code == kOpenUnknownType ? UnknownKindMessage(Local(p).c_str()) : OpenErrorText(code);
+  if (code != kOpenOK && code != kOpenHandled)
     std::fprintf(stdout, "korvane46: %s\nERROR! Import failed for the following reason:\n%s\n",
-                 shown.constData(), OpenErrorText(code));
+                 shown.constData(), reason.c_str());
   std::fflush(stdout);
   if (code == kOpenHandled) {
     if (index >= 0) {
@@ -295,8 +301,14 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
       }
       if (!recent.isEmpty()) RecentFiles().Add(Local(recent));
     } else if (g_fontList.Count() > before) {
-      // Collection members were added.
-      OnFontAppended(recent);
+      // Collection members were added: each opens in its own font window,
+      // as any font does.
+      if (!recent.isEmpty()) RecentFiles().Add(Local(recent));
+      for (int32 i = before; i < g_fontList.Count(); ++i) {
+        g_fontList.current = i;
+        if (CFontsDlg* fonts = FontsPanel()) fonts->AddFontItem(i);
+        NewFontWindow();
+      }
     }
     return true;
   }
@@ -307,9 +319,8 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
     return true;
   }
   // The reader's reason, naming the table or record, goes below.
-  Message(
-      Res(IDS_IMPORT_FAILED).replace(QLatin1String("%s"), QString::fromUtf8(OpenErrorText(code))),
-      QString::fromStdString(g_fontList.lastMessage));
+  Message(Res(IDS_IMPORT_FAILED).replace(QLatin1String("%s"), QString::fromLocal8Bit(reason.c_str())),
+          code == kOpenUnknownType ? QString() : QString::fromStdString(g_fontList.lastMessage));
   return false;
 }
 
@@ -323,6 +334,50 @@ void FMAIN::OpenFonts() {
   if (files.isEmpty()) return;
   SetLastFolder(Local(files.front()), "FontOpen");
   for (const QString& f : files) OpenFontFile(f, 3);
+}
+
+void FMAIN::UpdateRecentFileMenu(QMenu* file) {
+  for (QAction* a : file->actions())
+    if (a->property("recentFile").isValid()) {
+      file->removeAction(a);
+      a->deleteLater();
+    }
+  QAction* exit = nullptr;
+  for (QAction* a : file->actions())
+    if (a->data().toInt() == ID_APP_EXIT || CommandRegistry::Instance().Action(ID_APP_EXIT) == a)
+      exit = a;
+  const std::vector<std::string> entries = RecentFiles().Entries();
+  if (entries.empty()) return;
+  // Before the separator that stands above Exit.
+  QAction* before = exit;
+  const QList<QAction*> all = file->actions();
+  const int at = exit ? int(all.indexOf(exit)) : -1;
+  if (at > 0 && all[at - 1]->isSeparator()) before = all[at - 1];
+  auto* line = new QAction(file);
+  line->setSeparator(true);
+  line->setProperty("recentFile", QString());
+  file->insertAction(before, line);
+  const QFontMetrics metrics(file->font());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const QString path = QString::fromLocal8Bit(entries[i].c_str());
+    QString shown = metrics.elidedText(path, Qt::ElideMiddle, metrics.averageCharWidth() * 60);
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    auto* a = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), file);
+    a->setProperty("recentFile", path);
+    a->setStatusTip(path);
+    connect(a, &QAction::triggered, this, [this, path] {
+      // A file that is gone leaves the list, as it cannot be opened.
+      if (!OpenFontFile(path, 3) && !QFileInfo::exists(path)) {
+        const std::vector<std::string>& now = RecentFiles().Entries();
+        for (size_t k = 0; k < now.size(); ++k)
+          if (now[k] == Local(path)) {
+            RecentFiles().Remove(int(k));
+            break;
+          }
+      }
+    });
+    file->insertAction(before, a);
+  }
 }
 
 void FMAIN::OnFontAppended(const QString& path) {
@@ -444,7 +499,10 @@ void FMAIN::SaveFontAs(int index) {
   if (!font) return;
   CQGFFileDialog dlg(false, QStringLiteral("qgf"), StemOf(font), Res(IDS_SAVE_FILTER), this,
                      CQGFFileDialog::kSaveTemplate);
-  dlg.setDirectory(StartFolder("FontSave"));
+  // The font's own folder first: Save As mostly keeps a font beside its
+  // source.
+  const QString own = FileName(font).isEmpty() ? QString() : QFileInfo(FileName(font)).absolutePath();
+  dlg.setDirectory(!own.isEmpty() && QFileInfo(own).isDir() ? own : StartFolder("FontSave"));
   if (!StemOf(font).isEmpty()) dlg.selectFile(StemOf(font));
   if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
     const QString path = dlg.selectedFiles().front();
@@ -522,7 +580,15 @@ int FMAIN::CloseFont(int index, bool destroyWindow) {
   if (ProgressLevel() > 0) return 0;
   FONT* font = g_fontList.GetFont(index);
   if (index < 0 || index >= g_fontList.Count()) return 1;
-  if (font && font->modified) {
+  if (font && font->modified && unattended) {
+    const std::string kept = g_fontList.KeepSwapFile(index);
+    const QByteArray name = font->info.font_name ? QByteArray(font->info.font_name.get()) : "No-Name";
+    if (kept.empty())
+      std::fprintf(stderr, "korvane46: the unsaved changes of %s could not be kept\n", name.constData());
+    else
+      std::fprintf(stderr, "korvane46: the unsaved changes of %s are kept in %s\n", name.constData(),
+                   kept.c_str());
+  } else if (font && font->modified) {
     CFontClose dlg(this);
     dlg.fontName = font->info.font_name && font->info.font_name[0]
                        ? QString::fromUtf8(font->info.font_name.get())
@@ -638,6 +704,7 @@ bool FMAIN::HasCommandHandler(int id) const {
     case ID_FILE_REVERT:
     case ID_FILE_CLOSE_ALL:
     case ID_FILE_IMPORT_METRICS:
+    case ID_APP_EXIT:
       return true;
     default:
       return false;
@@ -655,12 +722,17 @@ bool FMAIN::OnCommand(int id) {
     case ID_FILE_REVERT: RevertFont(); return true;
     case ID_FILE_CLOSE_ALL: CloseAll(); return true;
     case ID_FILE_IMPORT_METRICS: OnMessage(UM_COMMAND, CMD_IMPORTMETRICS, -1); return true;
+    // As the close button: each modified font asks to be saved.
+    case ID_APP_EXIT: close(); return true;
     default: return false;
   }
 }
 
 bool FMAIN::OnUpdateCommand(CmdUI& ui) {
   switch (ui.Id()) {
+    case ID_APP_EXIT:
+      ui.Enable(true);
+      return true;
     case ID_FILE_SAVE:
     case ID_FILE_SAVE_AS:
     case ID_FILE_SAVE_ALL:

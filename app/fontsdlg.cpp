@@ -311,7 +311,11 @@ void CFontsDlg::Activate() {
   if (index < 0) return;
   g_fontList.current = index;
   QWidget* window = frame_->FontWindowOf(index);
-  if (!window) return;
+  // A font whose windows were all closed gets a font window again.
+  if (!window) {
+    frame_->NewFontWindow();
+    return;
+  }
   auto* sub = qobject_cast<QMdiSubWindow*>(window);
   if (!sub) sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
   if (sub && sub->mdiArea()) {

@@ -5,13 +5,18 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
+#include "dialogs/glyphclassdlg.h"
 #include "formats/truetype/ttexport.h"
 #include "formats/truetype/ttinstr.h"
+#include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
@@ -39,11 +44,20 @@ void CatchTermination(QApplication* app) {
     (void)r;
     // A question the user has not answered yet (the first-start layout)
     // ends unanswered.
-    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) modal->reject();
-    if (FMAIN* frame = MainFrame())
+    // Every question open, however deep, ends unanswered; the fonts close
+    // without asking, unsaved ones kept in the user's data folder.
+    for (int i = 0; i < 16; ++i) {
+      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!modal) break;
+      modal->reject();
+    }
+    FMAIN* frame = MainFrame();
+    if (frame) {
+      frame->unattended = true;
       frame->close();
-    else
-      QApplication::quit();
+    }
+    // Whether or not a window was left to close, the program ends.
+    if (!frame || !frame->isVisible()) QApplication::quit();
   });
   struct sigaction sa = {};
   sa.sa_handler = OnTerminate;
@@ -52,6 +66,22 @@ void CatchTermination(QApplication* app) {
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
 }
+
+// Ends the program once a close of the main window went through (a close
+// a question cancelled leaves it showing).
+class MainWindowCloseWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close) {
+      QPointer<QWidget> w = qobject_cast<QWidget*>(watched);
+      QTimer::singleShot(0, qApp, [w] {
+        if (!w || !w->isVisible()) QApplication::quit();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 }  // namespace
 
@@ -67,6 +97,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  CGlyphProp::classesDialog = RunGlyphClassesDialog;
   RegisterFeaLibCompiler();
   // The feature compiler's lines of a TrueType generation go to the output
   // panel.
@@ -82,10 +113,10 @@ int main(int argc, char** argv) {
     CKorvaneApp app;
     if (!app.InitInstance(args)) return app.HandedOver() ? 0 : 1;
     FMAIN* frame = app.MainFrame();
-    // The program ends when the main window has closed.
-    QObject::connect(&qapp, &QGuiApplication::lastWindowClosed, &qapp, [] {
-      if (!MainFrame() || !MainFrame()->isVisible()) QApplication::quit();
-    });
+    // The program ends when the main window has closed, whatever other
+    // windows (a floating toolbar, floating panels) still show.
+    auto* closeWatch = new MainWindowCloseWatch(&qapp);
+    if (frame) frame->installEventFilter(closeWatch);
     rc = qapp.exec();
     delete frame;
     app.ExitInstance();

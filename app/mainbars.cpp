@@ -329,6 +329,10 @@ int FMAIN::CreateBars() {
   SetControlId(menus, IDW_MENU_BAR);
   FillMenuBar(menus);
   setMenuBar(menus);
+  // The recent files stand in the File menu above Exit.
+  if (!menus->actions().isEmpty())
+    if (QMenu* file = menus->actions().front()->menu())
+      QObject::connect(file, &QMenu::aboutToShow, this, [this, file] { UpdateRecentFileMenu(file); });
   // 8, 10. The Standard toolbar.
   auto makeBar = [this](int id, const QString& title, int resource) -> QToolBar* {
     auto* bar = new QToolBar(title, this);
@@ -378,6 +382,7 @@ int FMAIN::CreateBars() {
   const bool alternative = layoutChoice == 2 || layoutChoice == -2;
   QToolBar* tools = makeBar(ID_BAR_TOOLS, QStringLiteral("Tools"), alternative ? IDR_TOOLS_ALTERNATIVE_TOOLBAR : IDR_TOOLS_TOOLBAR);
   if (!tools) return -1;
+  WatchContourButton(tools);
   // 15. The Macro toolbar: its lists stay empty and disabled until
   // scripting fills them; it starts hidden and docks only at the top and
   // the bottom.
@@ -649,11 +654,12 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       ui.Enable(output_ != nullptr);
       ui.SetCheck(output_ && !output_->isHidden() ? 1 : 0);
       return true;
+    // The font and glyph windows are built in when no factory stands in.
     case ID_WINDOW_NEW_FONT:
-      ui.Enable(g_fontList.CurrentFont() && FindDocumentFactory(DOC_FONT));
+      ui.Enable(g_fontList.CurrentFont() != nullptr);
       return true;
     case ID_WINDOW_NEW_GLYPH:
-      ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_GLYPH));
+      ui.Enable(g_fontList.Count() > 0);
       return true;
     case ID_WINDOW_NEW_METRICS:
       ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_METRICS));

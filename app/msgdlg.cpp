@@ -112,7 +112,25 @@ void CMsgDlg::InitDialog() {
   ok_->setAutoDefault(m_bShowOk != 0);
   cancel_->setAutoDefault(false);
   yesAll_->setAutoDefault(false);
-  setFixedSize(DluX(260), DluY(height));
+  // Texts longer than their fields wrap, and the dialog grows by the lines
+  // they need beyond the template's.
+  int extra = 0;
+  for (QLabel* label : {message_, question_}) {
+    if (label->isHidden() || label->text().isEmpty()) continue;
+    label->move(label->x(), label->y() + extra);
+    label->setWordWrap(true);
+    const int need = label->heightForWidth(label->width());
+    if (need > label->height()) {
+      extra += need - label->height();
+      label->resize(label->width(), need);
+    }
+  }
+  if (extra > 0)
+    for (QWidget* w : {static_cast<QWidget*>(check1_), static_cast<QWidget*>(check2_),
+                       static_cast<QWidget*>(yesAll_), static_cast<QWidget*>(ok_),
+                       static_cast<QWidget*>(cancel_)})
+      w->move(w->x(), w->y() + extra);
+  setFixedSize(DluX(260), DluY(height) + extra);
 
   connect(ok_, &QPushButton::clicked, this, [this] { Finish(win32::IDOK); });
   connect(cancel_, &QPushButton::clicked, this, [this] { Finish(win32::IDCANCEL); });

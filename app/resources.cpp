@@ -15,6 +15,7 @@
 #include "glyphwindow/glyphsbar.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
+#include "glyphwindow/tools/painttool.h"
 #include "tools/edittool.h"
 #include "tools/guidetool.h"
 #include "tools/metertool.h"
@@ -404,6 +405,7 @@ void RegisterEditorResources() {
   RegisterTransformTools();
   RegisterEnvelopeTool();
   RegisterSketchTool();
+  RegisterPaintTool();
   RegisterToolbarResource(IDR_STANDARD_TOOLBAR, kStandard);
   RegisterToolbarResource(IDR_PANELS_TOOLBAR, kPanels);
   RegisterToolbarResource(IDR_TOOLS_TOOLBAR, kTools);
@@ -411,6 +413,24 @@ void RegisterEditorResources() {
   RegisterToolbarResource(IDR_MACRO_TOOLBAR, kMacro);
   RegisterToolbarResource(IDR_FONTMAP_TOOLBAR,
                           {16, 15, {ID_FONTMAP_ZOOM, 0, ID_FONTMAP_CODEPAGE, ID_FONTMAP_UPDATE}});
+}
+
+const char* ThemeIconName(int id) {
+  static const struct {
+    int id;
+    const char* name;
+  } kNames[] = {
+      {ID_FILE_NEW, "document-new"},   {ID_FILE_OPEN, "document-open"},
+      {ID_FILE_SAVE, "document-save"}, {ID_FILE_PRINT, "document-print"},
+      {ID_EDIT_CUT, "edit-cut"},       {ID_EDIT_COPY, "edit-copy"},
+      {ID_EDIT_PASTE, "edit-paste"},   {ID_EDIT_UNDO, "edit-undo"},
+      {ID_EDIT_REDO, "edit-redo"},     {ID_TOOL_ZOOM_IN, "zoom-in"},
+      {ID_ZOOM_IN, "zoom-in"},         {ID_ZOOM_OUT, "zoom-out"},
+      {ID_TOOL_ZOOM_FIT, "zoom-fit-best"},
+  };
+  for (const auto& n : kNames)
+    if (n.id == id) return n.name;
+  return nullptr;
 }
 
 void FillMenuBar(QMenuBar* bar) {
@@ -439,9 +459,13 @@ bool FillToolBar(QToolBar* bar, int resourceId) {
     QAction* a = CommandRegistry::Instance().Register(id, QString());
     if (a->text().isEmpty()) a->setText(a->toolTip());
     if (IsCheckCommand(id)) a->setCheckable(true);
-    if (!strip.isNull() && (image + 1) * res->buttonWidth <= strip.width())
-      a->setIcon(QIcon(QPixmap::fromImage(
-          strip.copy(image * res->buttonWidth, 0, res->buttonWidth, res->buttonHeight))));
+    if (!strip.isNull() && (image + 1) * res->buttonWidth <= strip.width()) {
+      const QIcon own(QPixmap::fromImage(
+          strip.copy(image * res->buttonWidth, 0, res->buttonWidth, res->buttonHeight)));
+      // Standard commands take the desktop's icon where its theme has one.
+      const char* themed = ThemeIconName(id);
+      a->setIcon(themed ? QIcon::fromTheme(QString::fromLatin1(themed), own) : own);
+    }
     image++;
     bar->addAction(a);
   }

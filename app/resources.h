@@ -29,6 +29,8 @@ void RegisterEditorResources();
 void BuildMenu(QMenu* menu, const MenuItem* items, size_t count);
 // The main menu bar from menu resource 128.
 void FillMenuBar(QMenuBar* bar);
+// The freedesktop icon name of a standard command, or null.
+const char* ThemeIconName(int id);
 // A main-window toolbar from a toolbar resource: the registry's actions with
 // the pictures of the resource's strip. False when the resource is missing.
 bool FillToolBar(QToolBar* bar, int resourceId);

@@ -246,10 +246,14 @@ bool CStartMessage::OnInitDialog() {
     bold.setBold(true);
     welcome->setFont(bold);
   }
-  if (auto* note = dynamic_cast<CStaticEx*>(GetDlgItem(kNote))) {
+  // The explanation in the small font, in the text colour: in the shadow
+  // colour it could not be read on the dialog's own grey.
+  if (auto* note = dynamic_cast<CStaticEx*>(GetDlgItem(kNote)))
     note->SetLogFont(-9, 400, false, false, QStringLiteral("Small Fonts"));
-    note->SetTextColor(GetSysColor(COLOR_BTNSHADOW));
-  }
+  // Asked before the main window shows: in the middle of the screen.
+  QScreen* screen = parentWidget() && parentWidget()->isVisible() ? parentWidget()->screen()
+                                                                  : QGuiApplication::primaryScreen();
+  if (screen) move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   return true;
 }
 

@@ -43,6 +43,15 @@ enum : unsigned {
   IDS_MATCH_LESS = 4015,
   IDS_MATCH_MORE = 4021,
   IDS_MATCH_ENDS = 4022,
+  // The painting mode's help by subtool.
+  IDS_PAINT_HELP_PEN = 4001,
+  IDS_PAINT_HELP_POLYGON = 4002,
+  IDS_PAINT_HELP_LINE = 4003,
+  IDS_PAINT_HELP_BRUSH = 4004,
+  IDS_PAINT_HELP_TEXT = 4005,
+  IDS_PAINT_HELP_RECTANGLE = 4006,
+  IDS_PAINT_HELP_ELLIPSE = 4007,
+  IDS_PAINT_HELP_SELECT = 4008,
   IDS_METRICS_IMPORTED = 20003,  // the report of a metrics import
   // The tools' status help.
   IDS_HELP_ZOOM = 22000,
@@ -62,6 +71,7 @@ enum : unsigned {
   IDS_HELP_RIGHT_MARGIN = 22014,
   IDS_HELP_TRANSFORM = 22016,
   IDS_TOOLHELP = 22017,  // a tool's help without a text of its own
+  IDS_PAINT_NOT_MERGED = 22090,  // a painted shape the overlap engine refused
   IDS_HELP_LINK_DRAG = 22019,
   IDS_HELP_LINK_FIRST = 22020,
   IDS_HELP_BITMAP = 22021,

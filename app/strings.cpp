@@ -60,11 +60,26 @@ constexpr StringEntry kStrings[] = {
      "You are trying to write over the read-only file. Please, change file attributes or change "
      "the file name."},
     {IDS_SAVE_ABORTED, "Save operation aborted."},
+    {IDS_PAINT_HELP_PEN,
+     "Drag mouse to draw new contour. Start drawing on the existing contour to modify it"},
+    {IDS_PAINT_HELP_POLYGON,
+     "Click left button to add line segment, press and drag to add a curve, click right button to "
+     "close contour"},
+    {IDS_PAINT_HELP_LINE, "Press left button and drag mouse to define a line"},
+    {IDS_PAINT_HELP_BRUSH, "Use left button to paint an image"},
+    {IDS_PAINT_HELP_TEXT, "Click left button to add a text stroke"},
+    {IDS_PAINT_HELP_RECTANGLE,
+     "Press left button and drag a mouse to define a rectangle. Hold SHIFT key to define a square"},
+    {IDS_PAINT_HELP_ELLIPSE,
+     "Press left button and drag mouse to define an ellipse. Hold SHIFT key to define a circle"},
+    {IDS_PAINT_HELP_SELECT, "Press left mouse button and drag mouse to make freeform selection"},
     {IDS_MATCH_BEGINS, "begins with"},
     {IDS_MATCH_EQUALS, "equals to"},
     {IDS_MATCH_LESS, "less than"},
     {IDS_MATCH_MORE, "more than"},
     {IDS_MATCH_ENDS, "ends with"},
+    {ID_PAINT_BRUSH_OPTIONS, "Brush type and width selection\nBrush options"},
+    {ID_PAINT_BRUSH_STYLE, "Brush style selection\nBrush style"},
     {IDS_METRICS_IMPORTED,
      "Import of metrics file %s was successful. It contains metrics for %i glyphs %i of which "
      "exist in the current font. Overall metrics compatibility is %.2f%%. Average width difference "
@@ -89,6 +104,7 @@ constexpr StringEntry kStrings[] = {
      "Click on node and drag line to make a link. Right-click on the link to remove it. Press "
      "right button to select commands from the menu."},
     {ID_INDICATOR_SELECTION, "TT"},
+    {IDS_PAINT_NOT_MERGED, "The painted shape could not be merged into the glyph"},
     {ID_BAR_PANELS, "Show or hide the Panels toolbar\nPanels"},
     {ID_FONT_DESELECT_GLYPHS, "Deselects glyphs\nDeselect glyphs"},
     {ID_OPER_REVERSE_CONTOURS, "Reverses contours\nReverse contours"},
@@ -100,7 +116,7 @@ constexpr StringEntry kStrings[] = {
     {ID_TOOL_ERASE, "Erase parts of the outline\nErase"},
     {ID_TOOL_METER, "Activates the Meter tool\nMeter"},
     {ID_TOOL_ZOOM_IN, "Zoom in\nZoom In"},
-    {ID_TOOL_ZOOM_FIT, "Fit the glyph in the window\nZoom Out"},
+    {ID_TOOL_ZOOM_FIT, "Fit the glyph in the window\nZoom to Fit"},
     {ID_EDIT_PROPERTIES, "Show the properties of the selected element\nProperties"},
     {ID_EDIT_DESELECT, "Deselects all data\nDeselect"},
     {ID_TOOL_CONTOUR, "Draw contours\nContour"},
@@ -178,6 +194,14 @@ constexpr StringEntry kStrings[] = {
     {ID_SKETCH_IMPORT, "Import the glyph's outline into the sketch\nImport Sketch"},
     {ID_SKETCH_ADD_TO_OUTLINE, "Add the sketch to the glyph's outline\nAdd to outline"},
     {ID_SKETCH_REPLACE_OUTLINE, "Replace the glyph's outline with the sketch\nReplace outline"},
+    {ID_PAINT_BRUSH_AUTO, "Color of new objects is selected automatically\nAuto color"},
+    {ID_PAINT_BRUSH_EMPTY, "All new objects will not interact with existing contours\nEmpty color"},
+    {ID_PAINT_OPTIONS, "Shows the Tintavale Options dialog box"},
+    {ID_PAINT_BRUSH_20, "Brush width is 20 units\n10 units"},
+    {ID_PAINT_BRUSH_WHITE,
+     "All new objects will be subtracted from the existing glyph's image\nWhite color"},
+    {ID_PAINT_BRUSH_BLACK, "All new objects will be added to the existing glyph's image\nBlack color"},
+    {ID_PAINT_BRUSH_FLAT, "Calligraphic brush\nCalligraphic brush"},
     {ID_STARTPOINT_UP, "Moves this contour one step up"},
     {ID_STARTPOINT_DOWN, "Moves this contour one step down"},
     {ID_STARTPOINT_FIRST, "Sets this contour as first in outline"},
@@ -270,9 +294,10 @@ constexpr StringEntry kStrings[] = {
     {IDS_FONT_WINDOW_TITLE, "Font"},
     {IDS_UNTITLED, "Untitled"},
     {IDS_OPEN_FILTER,
-     "All Font Files|*.qgf;*.qga;*.pfb;*.pfa;*.ps;*.ttf;*.otf|Korvane (*.qgf)|*.qgf|Korvane 2.5 "
-     "(*.qga)|*.qga|Type 1(*.pfb, *.pfa)|*.pfb;*.pfa|TrueType (*.ttf)|*.ttf|OpenType "
-     "(*.otf)|*.otf||"},
+     "All Font Files|*.qgf;*.qga;*.pfb;*.pfa;*.t1;*.ps;*.ttf;*.otf;*.ttc;*.otc|Korvane "
+     "(*.qgf)|*.qgf|Korvane 2.5 (*.qga)|*.qga|Type 1 (*.pfb, *.pfa, *.t1)|*.pfb;*.pfa;*.t1|"
+     "TrueType (*.ttf)|*.ttf|OpenType (*.otf)|*.otf|TrueType Collection (*.ttc, *.otc)|"
+     "*.ttc;*.otc|All files (*)|*||"},
     {IDS_NO_NODES_SELECTED, "No nodes selected"},
     {IDS_ONE_NODE_SELECTED, "One node selected"},
     {IDS_NODES_SELECTED, "%i nodes selected"},

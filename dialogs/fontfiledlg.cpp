@@ -1,5 +1,8 @@
 #include "dialogs/fontfiledlg.h"
 
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,6 +33,18 @@ EXPORTSETTINGS SettingsOf(const FONT* font, uint16 bit) {
   return s;
 }
 
+// The names typed into the file name field: one name, or several each in
+// double quotes, as the dialog takes them.
+QStringList TypedNames(const QString& text) {
+  const QString t = text.trimmed();
+  if (!t.startsWith(QLatin1Char('"'))) return {t};
+  QStringList out;
+  const QStringList parts = t.split(QLatin1Char('"'));
+  for (int i = 1; i < parts.size(); i += 2)
+    if (!parts[i].isEmpty()) out << parts[i];
+  return out;
+}
+
 }  // namespace
 
 QStringList ConvertFileFilter(const QString& filter) {
@@ -40,10 +55,12 @@ QStringList ConvertFileFilter(const QString& filter) {
     if (title.isEmpty()) break;
     QString patterns = parts[i + 1];
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-    // A title that already shows its patterns ("Files (*.enc)") keeps them
-    // once.
-    const QString shown = QStringLiteral("(") + patterns + QLatin1Char(')');
-    out << (title.endsWith(shown) ? title : title + QLatin1Char(' ') + shown);
+    // A title that already shows its patterns ("Files (*.enc)", "Type 1
+    // (*.pfb, *.pfa)") shows them once, in the form the dialog reads.
+    QString name = title;
+    if (name.endsWith(QLatin1Char(')')) && name.lastIndexOf(QLatin1Char('(')) > 0)
+      name = name.left(name.lastIndexOf(QLatin1Char('('))).trimmed();
+    out << name + QStringLiteral(" (") + patterns + QLatin1Char(')');
   }
   return out;
 }
@@ -115,6 +132,22 @@ CQGFFileDialog::CQGFFileDialog(bool open, const QString& defaultExtension, const
   connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { LookUpFontName(path); });
   if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
     SetControlId(edit, kFileName);
+    // A typed name the filter hides is still a file to open: the Open
+    // button takes it as Enter does (the dialog's own rule sees only the
+    // files it lists).
+    if (open) {
+      connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+        auto* box = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        QPushButton* button = box ? box->button(QDialogButtonBox::Open) : nullptr;
+        if (!button || button->isEnabled() || text.trimmed().isEmpty()) return;
+        bool files = true;
+        for (const QString& name : TypedNames(text)) {
+          const QFileInfo info(QDir(directory()).absoluteFilePath(name));
+          files = files && info.isFile();
+        }
+        if (files) button->setEnabled(true);
+      });
+    }
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) {
       if (g_options && g_options->modernSystem) return;
       if (text.isEmpty()) return;

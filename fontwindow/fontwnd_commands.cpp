@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "app/commandids.h"
+#include "app/docwindows.h"
+#include "app/fmaincmds.h"
 #include "app/progress.h"
 #include "dialogs/printmodedlg.h"
 #include "fontwindow/fontchart.h"
@@ -168,6 +170,9 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
       ui.Enable(font != nullptr);
       return true;
     case ID_FILE_FONTINFO:
+      // Disabled while the Font Info dialog is not there.
+      ui.Enable(font != nullptr && FindFontInfoRunner() != nullptr);
+      return true;
     case ID_EDIT_SELECT_ALL:
     case ID_EDIT_SELECT_ALL_MENU:
     case ID_EDIT_INVERT_SELECTION:
@@ -175,6 +180,10 @@ bool FCHART::OnUpdateCommand(CmdUI& ui) {
       ui.Enable(true);
       return true;
     case ID_TOOLS_TRANSFORM_RANGE:
+      // The main frame runs it only with its dialog there.
+      ui.Enable(font && chart && (chart->HasSelection() || chart->current >= 0) &&
+                CMainCommands::DialogRunners().transformRange != nullptr);
+      return true;
     case ID_TOOLS_TRANSFORM:
       ui.Enable(font && chart && (chart->HasSelection() || chart->current >= 0));
       return true;

@@ -234,7 +234,7 @@ std::vector<MenuItem> ToolMenu() {
           {ID_TOOL_SCRIPT, "Macro tool"},
           {0, nullptr},
           {ID_TOOL_ZOOM_IN, "Zoom &In"},
-          {ID_TOOL_ZOOM_FIT, "Zoom &Out"},
+          {ID_TOOL_ZOOM_FIT, "Zoom to &Fit"},
           {0, nullptr},
           {ID_OPER_TRANSFORM, "Transform &Selection"},
           {ID_OPER_INTERPOLATE, "Interpolate"},
@@ -286,6 +286,17 @@ bool IsTicked(int id) {
     case ID_TOOL_ZOOM_IN:
     case ID_VIEW_RULERS:
     case ID_VIEW_ZOOM_BAR:
+    // The painting mode's brush settings.
+    case ID_PAINT_BRUSH_ROUND:
+    case ID_PAINT_BRUSH_FLAT:
+    case ID_PAINT_BRUSH_20:
+    case ID_PAINT_BRUSH_40:
+    case ID_PAINT_BRUSH_80:
+    case ID_PAINT_BRUSH_120:
+    case ID_PAINT_BRUSH_BLACK:
+    case ID_PAINT_BRUSH_WHITE:
+    case ID_PAINT_BRUSH_EMPTY:
+    case ID_PAINT_BRUSH_AUTO:
       return true;
     default:
       return false;
@@ -355,6 +366,12 @@ void RegisterGlyphWindowMenus() {
               {ID_PAINT_BRUSH_40, "40 units"},
               {ID_PAINT_BRUSH_80, "80 units"},
               {ID_PAINT_BRUSH_120, "120 units"},
+              {0, nullptr},
+              {ID_PAINT_BRUSH_BLACK, "Black color"},
+              {ID_PAINT_BRUSH_WHITE, "White color"},
+              {ID_PAINT_BRUSH_EMPTY, "Empty color"},
+              {ID_PAINT_BRUSH_AUTO, "Auto color"},
+              {0, nullptr},
               {ID_PAINT_OPTIONS, "Options..."},
               {kEnd, nullptr}});
   });

@@ -88,6 +88,10 @@ struct NODE {
   // Point j of master m.
   SPOINT& Point(int j, int m, int masters) { return Points()[j * masters + m]; }
   const SPOINT& Point(int j, int m, int masters) const { return Points()[j * masters + m]; }
+  // Point k of every one of the n masters becomes v.
+  void SetPointAllMasters(int n, SPOINT v, int k) {
+    for (int m = 0; m < n; ++m) Point(k, m, n) = v;
+  }
 
   NODE* Next(int masters) {
     return reinterpret_cast<NODE*>(reinterpret_cast<uint8*>(this) + Size(masters));

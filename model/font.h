@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/base.h"
@@ -338,7 +339,17 @@ class FONT {
     kPrepareBoundingBox = 0x20,    // CalcBoundingBox of every master
     kPrepareTrueTypeOrder = 0x40,  // ".null", a carriage return and "space" at indices 1 to 3
   };
-  void PrepareForGeneration(int flags);
+  // What preparation did to the glyph list for the generated file alone:
+  // the places it exchanged, in order, and the glyphs it appended. The
+  // editor's generation hands it in and gives it back to RestorePlaces once
+  // the file is written, so the user's font keeps its glyphs and order.
+  struct GENERATIONPLACES {
+    std::vector<std::pair<int32, int32>> swaps;
+    int32 firstAdded = -1;  // glyphs from here to the end were appended
+    bool Changed() const { return !swaps.empty() || firstAdded >= 0; }
+  };
+  void PrepareForGeneration(int flags, GENERATIONPLACES* places = nullptr);
+  void RestorePlaces(const GENERATIONPLACES& places);
   // Bits of exportFlags: generation uses the font's own export settings.
   // The TrueType page sets kExportOwnTrueType, which the TrueType and
   // OpenType generation reads; the Type 1 page sets kExportOwnSettings,

@@ -5,6 +5,9 @@
 // wraps like the 32-bit and 16-bit machine arithmetic it models.
 #pragma once
 
+#include <climits>
+#include <cmath>
+
 #include "model/base.h"
 
 struct IPOINT {
@@ -22,6 +25,17 @@ struct IPOINT {
     return static_cast<int32>(uint32(x) * uint32(x) + uint32(y) * uint32(y));
   }
   static bool LessOrEqual(const IPOINT& a, const IPOINT& b) { return a.x <= b.x && a.y <= b.y; }
+  // Within tolerance of b on both axes.
+  bool IsNear(const IPOINT& b, int32 tolerance) const {
+    const int64 dx = int64(x) - b.x, dy = int64(y) - b.y;
+    return (dx < 0 ? -dx : dx) <= tolerance && (dy < 0 ? -dy : dy) <= tolerance;
+  }
+  // Both coordinates times k, rounded as ceil(v - 0.5): halves go down.
+  IPOINT Scaled(double k) const {
+    return IPOINT(int32(std::ceil(x * k - 0.5)), int32(std::ceil(y * k - 0.5)));
+  }
+  // The unit vector of this direction; (0, 0) for a zero vector.
+  struct DPOINT Unit() const;
 };
 
 struct SPOINT {
@@ -43,6 +57,12 @@ struct SPOINT {
   int32 LengthSquared() const {
     return static_cast<int32>(uint32(int32(x) * int32(x)) + uint32(int32(y) * int32(y)));
   }
+  // The cross product this × b.
+  int32 Cross(const SPOINT& b) const { return int32(x) * b.y - int32(y) * b.x; }
+  // The sum, each coordinate kept to 16 bits.
+  SPOINT Add(const SPOINT& b) const {
+    return SPOINT(static_cast<int16>(uint16(x + b.x)), static_cast<int16>(uint16(y + b.y)));
+  }
 };
 
 struct DPOINT {
@@ -56,7 +76,27 @@ struct DPOINT {
   static DPOINT Scale(const DPOINT& p, double s) { return DPOINT(p.x * s, p.y * s); }
   double LengthSquared() const { return x * x + y * y; }
   static DPOINT FromIPOINT(const IPOINT& p) { return DPOINT(double(p.x), double(p.y)); }
+  DPOINT& SubtractAssign(const DPOINT& b) {
+    x -= b.x;
+    y -= b.y;
+    return *this;
+  }
+  // This direction of length 1; (0, 0) for a zero vector.
+  DPOINT Unit() const {
+    const double d = x * x + y * y;
+    if (d == 0) return DPOINT();
+    const double l = std::sqrt(d);
+    return DPOINT(x / l, y / l);
+  }
 };
+
+inline DPOINT IPOINT::Unit() const {
+  // The squared length in integers, as the tools compute it.
+  const int64 d = int64(x) * x + int64(y) * y;
+  if (d == 0) return DPOINT();
+  const double l = std::sqrt(double(d));
+  return DPOINT(x / l, y / l);
+}
 
 struct IRECT {
   int32 xmin = 0;
@@ -79,6 +119,27 @@ struct IRECT {
   void FromPoints(const IPOINT& a, const IPOINT& b) {
     xmin = ymin = xmax = ymax = 0;
     Set(a.x, a.y, b.x, b.y);
+  }
+  bool IsEmpty() const { return xmax < xmin || ymax < ymin; }
+  // Grows to take in b.
+  IRECT& Include(const IRECT& b) {
+    if (b.xmin < xmin) xmin = b.xmin;
+    if (b.ymin < ymin) ymin = b.ymin;
+    if (b.xmax > xmax) xmax = b.xmax;
+    if (b.ymax > ymax) ymax = b.ymax;
+    return *this;
+  }
+  // Grows by d on every side (shrinks for a negative d); a box shrunk past
+  // nothing becomes the empty box, never an inverted one.
+  IRECT& Inflate(int32 d) {
+    const int64 x0 = int64(xmin) - d, y0 = int64(ymin) - d, x1 = int64(xmax) + d, y1 = int64(ymax) + d;
+    if (x1 < x0 || y1 < y0) {
+      SetEmpty();
+      return *this;
+    }
+    auto clamp = [](int64 v) { return int32(v < -INT_MAX ? -INT_MAX : v > INT_MAX ? INT_MAX : v); };
+    xmin = clamp(x0), ymin = clamp(y0), xmax = clamp(x1), ymax = clamp(y1);
+    return *this;
   }
 };
 

@@ -59,7 +59,7 @@ int32 FirstNamed(const FONT* font, Names names, int32 from, int32 code = -1) {
 
 }  // namespace
 
-void FONT::PrepareForGeneration(int flags) {
+void FONT::PrepareForGeneration(int flags, GENERATIONPLACES* places) {
   // PostScript names take only the printable ASCII characters.
   if (info.font_name) {
     char* w = info.font_name.get();
@@ -80,14 +80,25 @@ void FONT::PrepareForGeneration(int flags) {
     if (const GLYPH* g = GetGlyph(s))
       for (int m = 0; m < masters && m < g->masters; ++m) spaceWidth[m] = g->Metrics(m).x;
   }
+  // A glyph the generated file needs: while the places are recorded it is
+  // only appended, so that the chart never shows it and it can go again.
+  auto add = [&](std::unique_ptr<GLYPH> g) {
+    if (!places) return AddGlyph(std::move(g), 0);
+    if (places->firstAdded < 0) places->firstAdded = GlyphCount();
+    const int32 n = AppendGlyph(std::move(g));
+    DropUnicodeLookup();
+    return n;
+  };
   auto newEmpty = [&](const char* name, bool spaced) {
     auto g = std::make_unique<GLYPH>(masters);
     g->SetGlyphName(name);
     for (int m = 0; m < masters; ++m) g->Metrics(m).x = spaced ? spaceWidth[m] : 0;
-    return AddGlyph(std::move(g), 0);
+    return add(std::move(g));
   };
   auto place = [&](int32 from, int32 to) {
-    if (from >= 0 && from != to) SwapGlyphs(from, to);
+    if (from < 0 || from == to) return;
+    SwapGlyphs(from, to);
+    if (places) places->swaps.emplace_back(from, to);
   };
 
   int32 notdef = FirstGlyphNamed(this, ".notdef");
@@ -127,7 +138,7 @@ void FONT::PrepareForGeneration(int flags) {
       for (int m = 0; m < masters; ++m) g->Metrics(m).x = int16(info.upm / 2);
       g->ClearUnicodes();
       g->AddUnicode(symbol ? 0xF020 : 0x20);
-      s = AddGlyph(std::move(g), 0);
+      s = add(std::move(g));
     }
     // The first three places are taken by now; a space among them stays.
     if ((flags & kPrepareTrueTypeOrder) && s >= 3) place(s, 3);
@@ -170,5 +181,19 @@ void FONT::PrepareForGeneration(int flags) {
     }
     if (flags & kPrepareAverageWidth) CalcAverageWidth(m);
     if (flags & kPrepareBoundingBox) CalcBoundingBox(m, true, true);
+  }
+}
+
+void FONT::RestorePlaces(const GENERATIONPLACES& places) {
+  for (auto it = places.swaps.rbegin(); it != places.swaps.rend(); ++it)
+    SwapGlyphs(it->first, it->second);
+  const int32 n = GlyphCount();
+  if (places.firstAdded >= 0 && places.firstAdded < n) {
+    // Appended without the chart or the windows knowing: they go the same
+    // way.
+    for (int32 i = places.firstAdded; i < n; ++i) glyphs->DeleteAt(i);
+    glyphs->RemoveAt(places.firstAdded, n - places.firstAdded, true);
+    ClearNameIndex();
+    DropUnicodeLookup();
   }
 }

@@ -619,6 +619,22 @@ void OVERLAP::FreeInput() {
   std::vector<OLEDGE*>().swap(edges);
 }
 
+void OVERLAP::FreeBuffers() {
+  std::vector<OLEDGE*>().swap(active);
+  std::vector<OLEDGE*>().swap(reinsert);
+  std::vector<OLEDGE*>().swap(edges);
+  std::vector<OLRING>().swap(rings);
+  std::vector<OLRING*>().swap(sorted);
+  events.Free();
+  finishedQueue.Free();
+  pendingFrom = 0;
+  edgeArena.FreeAll();
+  resultArena.FreeAll();
+  input.first = nullptr;
+  kept.first = nullptr;
+  dropped.first = nullptr;
+}
+
 void OVERLAP::PushEdgeList(OLEDGE* e) { Append(edges, e); }
 
 void OVERLAP::AddEdge(LINK* owner, const IPOINT& a, const IPOINT& b, double t0, double t1, uint8 flags) {

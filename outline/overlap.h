@@ -223,6 +223,10 @@ class OVERLAP : public CONTOUR_ITERATOR {
   int Combine(OVERLAP* other, int flags);
   int Subtract(OVERLAP* other, int flags);
 
+  // Empties the work lists and returns the blocks of both arenas; the
+  // engine stays usable and can be refilled.
+  void FreeBuffers();
+
   const OLGLYPH& Kept() const { return kept; }
   const OLGLYPH& Dropped() const { return dropped; }
 

@@ -132,6 +132,10 @@ class EDITTOOL : public TOOL {
   SPOINT startPoint;
   SPOINT referencePoint;
   SPOINT pressPoint;
+  // The grabbed point less the pointer at the press, in font units: a
+  // dragged node keeps that distance, so a press beside it within the
+  // tolerance does not pull it under the pointer.
+  IPOINT grabOffset{0, 0};
   int32 firstMove = 0;
   int32 movingSelection = 0;
   GPOINT menuPoint;

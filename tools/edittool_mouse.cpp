@@ -219,6 +219,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
   lastHitPart = 0;
   lastHitT = 0;
   undoTaken = 0;
+  grabOffset = IPOINT(0, 0);
   altConverted = 0;
   nudgeActive() = 0;
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL, alt = Alt();
@@ -701,6 +702,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   if (part == GLYPH::kPartControl1 && n > 0) g->PointAt(&referencePoint, v, n - 1, 0, 1.0, nullptr);
   if (part == GLYPH::kPartControl2) g->PointAt(&referencePoint, v, n, 0, 1.0, nullptr);
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
+  grabOffset = IPOINT(startPoint.x - view->map->ToGlyphX(x), startPoint.y - view->map->ToGlyphY(y));
   v->ResetBounds();
   const int dragFlags = (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) |
                         (alt ? kDragFlagKeep : 0) | extraFlags;
@@ -1108,7 +1110,8 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
   bool alt = Alt() && !altConverted;
   const int T = Tolerance();
-  SPOINT P(Clamp16(view->map->ToGlyphX(x)), Clamp16(view->map->ToGlyphY(y)));
+  SPOINT P(Clamp16(view->map->ToGlyphX(x) + grabOffset.x),
+           Clamp16(view->map->ToGlyphY(y) + grabOffset.y));
   const bool dragsNode = d->point == 0 && d->segmentKind < 0;
   if (!movingSelection && g->IsAnySelected() && dragsNode &&
       !(g_options && g_options->EditEditSelection)) {

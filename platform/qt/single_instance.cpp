@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalSocket>
 #include <QPointer>
@@ -87,9 +88,12 @@ void SingleInstance::OnConnection() {
 
 int SingleInstance::Send(const QString& socketPath, const QStringList& commands, int timeoutMs) {
   if (socketPath.isEmpty()) return -1;
+  // One deadline for the whole exchange: a running copy that does not
+  // answer in time leaves the files to this start.
+  const QDeadlineTimer deadline(timeoutMs);
   QLocalSocket socket;
   socket.connectToServer(socketPath);
-  if (!socket.waitForConnected(timeoutMs)) return -1;
+  if (!socket.waitForConnected(int(deadline.remainingTime()))) return -1;
   int accepted = 0;
   for (const QString& c : commands) {
     QByteArray line = c.toUtf8();
@@ -97,9 +101,11 @@ int SingleInstance::Send(const QString& socketPath, const QStringList& commands,
     socket.write(line + '\n');
     socket.flush();
     while (!socket.canReadLine()) {
-      if (!socket.waitForReadyRead(timeoutMs)) return accepted;
+      if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
+        return accepted;
     }
-    if (socket.readLine().startsWith('A')) accepted++;
+    if (!socket.readLine().startsWith('A')) return accepted;
+    accepted++;
   }
   socket.disconnectFromServer();
   return accepted;

@@ -34,9 +34,11 @@ namespace {
 
 using namespace filecmdtest;
 
-std::string OpenLine(int code) {
+// A file of no known kind is named in place of the reason.
+std::string OpenLine(int code, const std::string& path = std::string()) {
   std::string s = LoadResString(IDS_IMPORT_FAILED);
-  return s.replace(s.find("%s"), 2, OpenErrorText(code)) + " | ";
+  const std::string reason = code == kOpenUnknownType ? UnknownKindMessage(path.c_str()) : OpenErrorText(code);
+  return s.replace(s.find("%s"), 2, reason) + " | ";
 }
 
 // A native file of the PFB font, and the same cut in half.
@@ -98,7 +100,7 @@ TEST_F(FileCommands, OpenShowsEveryFailureAndOpensTheRest) {
   };
   ASSERT_EQ(shown.size(), std::size(expected));
   for (size_t i = 0; i < shown.size(); ++i) {
-    const std::string line = OpenLine(expected[i].code);
+    const std::string line = OpenLine(expected[i].code, dir.File("font.xyz"));
     ASSERT_EQ(shown[i].substr(0, line.size()), line);
     const std::string reason = shown[i].substr(line.size());
     EXPECT_EQ(reason.substr(0, expected[i].start.size()), expected[i].start) << reason;

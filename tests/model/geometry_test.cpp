@@ -104,3 +104,39 @@ TEST(Geometry, CompareIntSortsWithQsort) {
   EXPECT_EQ(CompareInt(&b, &a), -7);
   EXPECT_EQ(CompareInt(&a, &a), 0);
 }
+
+TEST(Geometry, PointAndBoxHelpers) {
+  // Shrinking a box past nothing gives the empty box, never an inverted one.
+  IRECT box;
+  box.Set(0, 0, 100, 40);
+  box.Inflate(-30);
+  EXPECT_TRUE(box.IsEmpty());
+  EXPECT_EQ(box.xmin, 0x7FFFFFFF);
+  EXPECT_EQ(box.xmax, -0x7FFFFFFF);
+  box.Set(0, 0, 100, 40);
+  box.Inflate(-20);
+  EXPECT_EQ(box.xmin, 20);
+  EXPECT_EQ(box.ymax, 20);
+  IRECT empty;
+  empty.Inflate(5);
+  EXPECT_TRUE(empty.IsEmpty());
+  empty.Include(box);
+  EXPECT_EQ(empty.xmin, 20);
+  EXPECT_EQ(empty.xmax, 80);
+  // Unit vectors: zero stays zero.
+  EXPECT_EQ(DPOINT().Unit().x, 0.0);
+  EXPECT_EQ(IPOINT().Unit().y, 0.0);
+  EXPECT_DOUBLE_EQ(IPOINT(3, -4).Unit().y, -0.8);
+  EXPECT_DOUBLE_EQ(DPOINT(0, 2).Unit().y, 1.0);
+  // Halves round downward.
+  EXPECT_EQ(IPOINT(1, -1).Scaled(0.5).x, 0);
+  EXPECT_EQ(IPOINT(1, -1).Scaled(0.5).y, -1);
+  EXPECT_TRUE(IPOINT(10, 10).IsNear(IPOINT(13, 7), 3));
+  EXPECT_FALSE(IPOINT(10, 10).IsNear(IPOINT(14, 10), 3));
+  EXPECT_EQ(SPOINT(2, 3).Cross(SPOINT(4, 5)), -2);
+  EXPECT_EQ(SPOINT(32767, 1).Add(SPOINT(1, 1)).x, -32768);
+  DPOINT d(5, 5);
+  d.SubtractAssign(DPOINT(2, 7));
+  EXPECT_EQ(d.x, 3.0);
+  EXPECT_EQ(d.y, -2.0);
+}

@@ -19,6 +19,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/clock.h"
 #include "model/font.h"
+#include "model/options.h"
 #include "tests/support/program_tables.h"
 
 namespace {
@@ -93,7 +94,7 @@ int main(int argc, char** argv) {
   // The program's tables, as the editor loads them at start-up.
   PROGRAM_TABLES tables;
   for (const char* setting : settings)
-    if (!SetOption(tables.options, setting)) {
+    if (!g_options || !SetOption(*g_options, setting)) {
       std::fprintf(stderr, "fontio: %s: not a number option NAME=VALUE\n", setting);
       return 1;
     }

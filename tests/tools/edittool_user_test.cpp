@@ -248,3 +248,39 @@ TEST_F(EditToolUser, EditingTheLetterAOfAType1FontFromTheFontWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A node grabbed a little beside it and dragged straight down keeps its x:
+// the node keeps its distance to the pointer (DejaVu Sans, as Debian
+// installs it, opened from its font window).
+TEST_F(EditToolUser, AVerticalDragKeepsTheNodesX) {
+  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  font = g_fontList.GetFont(g_fontList.current);
+  ASSERT_TRUE(font);
+  ASSERT_TRUE(font->FindGlyph("H", &glyphIndex, false));
+  auto* w = dynamic_cast<FGEDIT*>(frame->OpenGlyphWindow(glyphIndex, g_fontList.current));
+  ASSERT_TRUE(w);
+  QApplication::processEvents();
+  view = w->view;
+  ASSERT_TRUE(view && view->glyph);
+  ASSERT_TRUE(dynamic_cast<EDITTOOL*>(view->currentTool));
+  EditMode = EDITMODE_EDIT;
+  SubOf(w)->showMaximized();
+  QApplication::processEvents();
+  const GRECT client = view->ClientRect();
+  *view->map = SCREENMAP{client.left + 80, client.bottom - 60, 0.2, -0.2};
+  view->Invalidate();
+  QApplication::processEvents();
+  const int n = FindNode(nLINE, 1);
+  ASSERT_GE(n, 0);
+  const SPOINT before = Pt(n);
+  // One pixel right of the node (5 units), then straight down 40 pixels.
+  const QPoint press = Screen(before) + QPoint(1, 0);
+  Drag(press, press + QPoint(0, 40));
+  EXPECT_EQ(Pt(n).x, before.x) << before.x << "," << before.y << " to " << Pt(n).x << "," << Pt(n).y;
+  EXPECT_NEAR(before.y - Pt(n).y, 40 / 0.2, 6) << before.x << "," << before.y << " to " << Pt(n).x << "," << Pt(n).y;
+  Grab(w, "edittool_user_vertical_drag");
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include "model/base.h"
 #include "platform/atomicfile.h"
 
@@ -77,12 +78,24 @@ inline constexpr FontFileTypeRow kFontFileTypes[] = {
     {"tte", kFileTTE, FileReader::kSfnt, FileWriter::kNothing, false},
     {"bak", kFileNative, FileReader::kNative, FileWriter::kNative, false},
     {"ttc", kFileCollection, FileReader::kCollection, FileWriter::kNothing, false},
+    // The extensions Debian's font packages and other tools give the same
+    // kinds of file.
+    {"t1", kFilePFA, FileReader::kType1, FileWriter::kType1, false},
+    {"otc", kFileCollection, FileReader::kCollection, FileWriter::kNothing, false},
 };
 
 // The row of a type number, or null for a type no file has.
 const FontFileTypeRow* FindFileType(int32 type);
 // The row of a path's extension (case ignored), or null.
 const FontFileTypeRow* FindFileTypeOf(const char* path);
+// The type a file's first bytes show (a PFB segment, a Type 1 or CID
+// header, an sfnt or collection tag, the QGF or QGA header), or
+// kFileUnknown for a file that shows none or cannot be read.
+int32 FileTypeOfContent(const char* path);
+// The row a file is read by: its extension's, unless the extension is
+// unknown or names another kind of file than its content shows, in which
+// case the content's.
+const FontFileTypeRow* ReadableFileType(const char* path);
 
 // OPEN_ERRORS: the results of FONTLIST::OpenFont and the error of
 // FONTLIST::ReadFontFile, each with the message the main frame shows.
@@ -151,6 +164,8 @@ enum : int { kInstallNotInstallable = 0 };
 // The message text of an open result, as the main frame shows it ("The
 // reason is not clear." for codes outside the table).
 const char* OpenErrorText(int code);
+// The reason given for a file of no kind this program reads, naming it.
+std::string UnknownKindMessage(const char* path);
 // A line for the user about a write result ("The reason is not clear." for
 // codes outside the table).
 const char* WriteResultText(int code);

@@ -265,6 +265,29 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
     file->CopyFrom(output.VisiblePath());
 }
 
+// The font made ready for one generation. The glyphs that only the
+// generated file needs (".notdef", ".null", the carriage return, a space)
+// and the places they take are the file's alone: the user's font gets its
+// own list back once the file is written, whatever the outcome.
+class PREPARED {
+ public:
+  PREPARED(FONT* font, int flags) : font_(font), modified_(font->modified) {
+    font->PrepareForGeneration(flags, &places_);
+  }
+  ~PREPARED() {
+    if (!places_.Changed()) return;
+    font_->RestorePlaces(places_);
+    font_->modified = modified_;
+  }
+  PREPARED(const PREPARED&) = delete;
+  PREPARED& operator=(const PREPARED&) = delete;
+
+ private:
+  FONT* font_;
+  int32 modified_;
+  FONT::GENERATIONPLACES places_;
+};
+
 int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   EXPORTSETTINGS s = SelectSettings(source, FONT::kExportOwnTrueType);
   FONTLIST::PROMPTS& ask = list->prompts;
@@ -277,10 +300,10 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
       return kWriteCancelled;
     if (slant) flags |= TTE_SLANT;
   }
-  source->PrepareForGeneration((source->ttinfo.head_flags & kHeadAddCharacters)
-                                    ? FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
-                                          FONT::kPrepareTrueTypeOrder
-                                    : FONT::kPrepareBoundingBox);
+  PREPARED prepared(source, (source->ttinfo.head_flags & kHeadAddCharacters)
+                                ? FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
+                                      FONT::kPrepareTrueTypeOrder
+                                : FONT::kPrepareBoundingBox);
   bool unicode = (s.TTEExportUnicode & 1) != 0 || source->chartMode == kChartGlyphOrder;
   if (source->chartMode != kChartGlyphOrder && Interactive(list) && ask.ask) {
     const bool unicodeChart =
@@ -393,9 +416,9 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
   const EXPORTSETTINGS s = SelectSettings(font, FONT::kExportOwnSettings);
   FONTLIST::PROMPTS& ask = list->prompts;
   const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
-  font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1)
-                                 ? prepare | FONT::kPrepareSpace
-                                 : prepare);
+  PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
+                             ? prepare | FONT::kPrepareSpace
+                             : prepare);
   int contours = 0;
   if (Interactive(list)) {
     contours = CheckOpenContours(list, font);
@@ -479,9 +502,9 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     if (contours == kContoursCancel) return kWriteCancelled;
   }
   const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
-  font->PrepareForGeneration(Profile::Instance().GetInt("Options", "GenerateSpace", 1)
-                                 ? prepare | FONT::kPrepareSpace
-                                 : prepare);
+  PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
+                             ? prepare | FONT::kPrepareSpace
+                             : prepare);
   WORKSCOPE work(list, IDS_EXPORTING_OPENTYPE, IDS_WORKING);
   TEMPFOLDER folder;
   if (!folder.ok()) {

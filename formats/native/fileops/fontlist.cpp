@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <utility>
 
@@ -17,6 +20,7 @@
 #include "formats/postscript/shortenname.h"
 #include "model/font.h"
 #include "model/strings.h"
+#include "platform/folders.h"
 #include "platform/tempfolder.h"
 
 namespace {
@@ -249,6 +253,32 @@ void FONTLIST::RemoveFont(int32 index) {
   items[size_t(index)].Destroy();
   items.erase(items.begin() + index);
   if (current >= Count()) current = Count() - 1;
+}
+
+std::string FONTLIST::KeepSwapFile(int32 index) {
+  if (index < 0 || index >= Count()) return std::string();
+  FONTLISTITEM& item = items[size_t(index)];
+  if (!item.font && !item.swapPath) return std::string();
+  // In the user's data folder, which outlives the run's temporary folder
+  // that swap files live in.
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::path(UserDataFolder()) / "recovered";
+  fs::create_directories(folder, ec);
+  char stem[31];
+  MakeFontFileStem(stem, item.font.get());
+  if (!item.font && item.displayName) std::snprintf(stem, sizeof stem, "%.30s", item.displayName.get());
+  fs::path target = folder / (std::string(stem) + ".qgf");
+  for (int n = 2; fs::exists(target, ec) && n < 1000; ++n)
+    target = folder / (std::string(stem) + "-" + std::to_string(n) + ".qgf");
+  if (item.font) {
+    SAVESTREAM out(target.c_str());
+    if (!out.WriteFont(item.font.get(), nullptr) || !out.Close()) return std::string();
+  } else {
+    fs::copy_file(item.swapPath.get(), target, ec);
+    if (ec) return std::string();
+  }
+  return target.string();
 }
 
 void FONTLIST::NoteSaved(int32 index) {

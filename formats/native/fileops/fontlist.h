@@ -106,6 +106,11 @@ class FONTLIST {
   void NoteSaved(int32 index);
   // The type code of the path's extension; -1 when unknown.
   static int32 GetFileType(const char* path);
+  // The font of the index as it is now, kept as a native file in the
+  // user's data folder ("korvane/recovered/", named after the font): its
+  // path, or empty when it could not be written. For a program ended from
+  // outside, which asks nobody whether to save.
+  std::string KeepSwapFile(int32 index);
 
   // Position of a list index among the fonts in memory, or -1.
   int32 FindRecent(int32 index) const;

@@ -451,6 +451,12 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
 
 }  // namespace
 
+std::string UnknownKindMessage(const char* path) {
+  const char* slash = path ? std::strrchr(path, '/') : nullptr;
+  const char* name = slash ? slash + 1 : (path ? path : "");
+  return std::string("\"") + name + "\" is not a font file this program reads.";
+}
+
 const char* OpenErrorText(int code) {
   switch (code) {
 #define OPEN_ERROR_TEXT(name, code, text) \
@@ -471,9 +477,10 @@ std::unique_ptr<FONT> FONTLIST::ReadFontFile(const char* path, int* error) {
     *error = kOpenUnknownType;
     return nullptr;
   }
-  const FontFileTypeRow* row = FindFileTypeOf(path);
+  const FontFileTypeRow* row = ReadableFileType(path);
   if (!row) {
     *error = kOpenUnknownType;
+    lastMessage = UnknownKindMessage(path);
     return nullptr;
   }
   std::unique_ptr<FONT> font;
@@ -554,7 +561,7 @@ int FONTLIST::ReadFontName(const char* path, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = 0;
   if (!path) return 0;
-  const FontFileTypeRow* row = FindFileTypeOf(path);
+  const FontFileTypeRow* row = ReadableFileType(path);
   if (!row) return 0;
   switch (row->reader) {
     case FileReader::kNative: {

@@ -289,8 +289,10 @@ TEST_F(OpenByType, ErrorCodes) {
     int code;
     std::string reason = "";
   } cases[] = {
-      {write("font.xyz", garbage), kOpenUnknownType},
-      {write("noextension", garbage), kOpenUnknownType},
+      {write("font.xyz", garbage), kOpenUnknownType,
+       "\"font.xyz\" is not a font file this program reads."},
+      {write("noextension", garbage), kOpenUnknownType,
+       "\"noextension\" is not a font file this program reads."},
       {dir.File("missing.qgf"), kOpenCannotRead},
       {dir.File("missing.pfb"), kOpenCannotRead},
       {dir.File("missing.pfa"), kOpenCannotRead},

@@ -78,7 +78,8 @@ TEST(FontList, FileTypes) {
       {"x.otf", kFileOpenType},    {"x.kvw", kFileWorkspace}, {"x.ps", kFilePFA},
       {"x.tte", kFileTTE},         {"x.BAK", kFileNative},   {"x.ttc", kFileCollection},
       {"noext", kFileUnknown},     {"x.fea", kFileUnknown},  {"dir.qgf/file", kFileUnknown},
-      {"x.", kFileUnknown},        {nullptr, kFileUnknown},
+      {"x.", kFileUnknown},        {nullptr, kFileUnknown},  {"x.t1", kFilePFA},
+      {"x.OTC", kFileCollection},
   };
   for (const auto& c : cases)
     EXPECT_EQ(FONTLIST::GetFileType(c.path), c.type) << (c.path ? c.path : "null");
