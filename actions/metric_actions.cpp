@@ -7,6 +7,7 @@
 #include "model/font.h"
 #include "model/geometry.h"
 #include "model/glyph.h"
+#include "model/swapback.h"
 
 namespace {
 
@@ -25,17 +26,6 @@ const EXARRAY<GLYPH*>* GlyphList(const FONT* font) { return font ? font->glyphs.
 
 // The advance width of master m, as the signed 16-bit value the formulas use.
 int16& Advance(GLYPH* g, int m) { return g->metrics[m].x; }
-
-struct SWAP_BACK {
-  GLYPH* g;
-  bool swapped;
-  explicit SWAP_BACK(GLYPH* glyph) : g(glyph), swapped(glyph->swapped != 0) {
-    if (swapped) g->SwapMask(0);
-  }
-  ~SWAP_BACK() {
-    if (swapped) g->SwapMask(0);
-  }
-};
 
 // x is measured along the font's italic angle (degrees, negative for a
 // right lean): a point counts at x + y * tan(angle), where its italic line

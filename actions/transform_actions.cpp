@@ -6,6 +6,7 @@
 #include "actions/actions.h"
 #include "model/geometry.h"
 #include "model/glyph.h"
+#include "model/swapback.h"
 
 namespace {
 
@@ -42,18 +43,6 @@ const char* CentreLetter(int code) {
     default: return "";
   }
 }
-
-// Exchanges outline and mask back while the glyph shows its mask.
-struct SWAP_BACK {
-  GLYPH* g;
-  bool swapped;
-  explicit SWAP_BACK(GLYPH* glyph) : g(glyph), swapped(glyph->swapped != 0) {
-    if (swapped) g->SwapMask(0);
-  }
-  ~SWAP_BACK() {
-    if (swapped) g->SwapMask(0);
-  }
-};
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include "ui/strings.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/native/fileops/programtables.h"
 #include "formats/native/templatepictures.h"
 #include "formats/postscript/t1keywords.h"
 #include "opentype/featuretext.h"
@@ -239,13 +240,10 @@ FMAIN::FMAIN() {
 void FMAIN::LoadEncodingTables() {
   // The user's folder first, so a user's own files win over shipped ones.
   const std::vector<std::string> roots = {UserDataFolder(), ProgramFolder()};
-  ENCODINGLIST::Scan(roots);
-  LoadCodepages(roots);
+  LoadDataTables(roots);
   std::string userRanges = UserDataFolder() + "data/" +
                            rangesFilePath.substr(rangesFilePath.find_last_of('/') + 1);
   if (!LoadUnicodeRanges(userRanges)) LoadUnicodeRanges(rangesFilePath);
-  // The display names of layout tags for the feature-text comments.
-  LoadTagTableFile();
 }
 
 FMAIN::~FMAIN() {
@@ -261,8 +259,7 @@ FMAIN::~FMAIN() {
   FreeActionList();
   SetAutospacingMeasure(nullptr);
   // 4. Tables and paint resources.
-  ENCODINGLIST::Clear();
-  FreeCodepages();
+  FreeDataTables();
   g_ownedNameTable.reset();
   g_ownedAliasTable.reset();
   g_ownedPaintResources.reset();

@@ -94,6 +94,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // fonts close without a question, unsaved ones kept in the user's data
   // folder (FONTLIST::KeepSwapFile).
   bool unattended = false;
+  // True while the bars and panels are being made (a close then only
+  // marks the request).
+  bool Creating() const { return creating_; }
   int layoutChoice = 0;
   int closing = 1;
   // Remembered shown flags of the floating panels, by UM_PANELSTATE sub-code

@@ -14,14 +14,12 @@
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
 #include "dialogs/glyphclassdlg.h"
-#include "formats/truetype/ttexport.h"
-#include "formats/truetype/ttinstr.h"
 #include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
 #include "platform/tempfolder.h"
-#include "scripting/host/feacompiler.h"
+#include "scripting/host/fontservices.h"
 
 namespace {
 
@@ -33,8 +31,38 @@ void OnTerminate(int) {
   (void)r;
 }
 
+// Set just before the main event loop runs: a quit before it would be lost.
+bool g_mainLoopRunning = false;
+// A termination request that came while the program was still starting.
+bool g_endPending = false;
+
 // A termination request closes the main window as the user would, so the
 // settings are saved and the program ends cleanly.
+void EndOnRequest() {
+  // Every question open, however deep, ends unanswered (the first-start
+  // layout among them); the fonts close without asking, unsaved ones kept in
+  // the user's data folder.
+  for (int i = 0; i < 16; ++i) {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal) break;
+    modal->reject();
+  }
+  FMAIN* frame = MainFrame();
+  if (!g_mainLoopRunning) {
+    // Still starting: a frame making its bars takes note and gives up at the
+    // next question; otherwise the request waits for the main loop.
+    if (frame && frame->Creating()) frame->close();
+    g_endPending = true;
+    return;
+  }
+  if (frame) {
+    frame->unattended = true;
+    frame->close();
+  }
+  // Whether or not a window was left to close, the program ends.
+  if (!frame || !frame->isVisible()) QApplication::quit();
+}
+
 void CatchTermination(QApplication* app) {
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, app);
@@ -42,22 +70,7 @@ void CatchTermination(QApplication* app) {
     char c;
     ssize_t r = read(g_signalPipe[0], &c, 1);
     (void)r;
-    // A question the user has not answered yet (the first-start layout)
-    // ends unanswered.
-    // Every question open, however deep, ends unanswered; the fonts close
-    // without asking, unsaved ones kept in the user's data folder.
-    for (int i = 0; i < 16; ++i) {
-      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!modal) break;
-      modal->reject();
-    }
-    FMAIN* frame = MainFrame();
-    if (frame) {
-      frame->unattended = true;
-      frame->close();
-    }
-    // Whether or not a window was left to close, the program ends.
-    if (!frame || !frame->isVisible()) QApplication::quit();
+    EndOnRequest();
   });
   struct sigaction sa = {};
   sa.sa_handler = OnTerminate;
@@ -86,8 +99,6 @@ class MainWindowCloseWatch : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The TrueType instruction table lives for the whole run.
-  TTP_InstrTable::Init();
   ApplyHighDpiPolicy();
   QApplication qapp(argc, argv);
   // What a run that was killed left in the program's temporary folder.
@@ -98,14 +109,14 @@ int main(int argc, char** argv) {
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
-  RegisterFeaLibCompiler();
-  // The feature compiler's lines of a TrueType generation go to the output
+  // What opening and generating fonts rely on, for the whole run; the
+  // feature compiler's lines of a TrueType generation go to the output
   // panel.
-  TT_EXPORT::outputLine = [](const char* line) {
+  StartFontServices([](const char* line) {
     if (!MainFrame()) return false;
     SendToMainWindow(UM_OUTPUTLINE, 0, PtrParam(line));
     return true;
-  };
+  });
   QStringList args = QApplication::arguments();
   if (!args.isEmpty()) args.removeFirst();
   int rc = 0;
@@ -117,10 +128,12 @@ int main(int argc, char** argv) {
     // windows (a floating toolbar, floating panels) still show.
     auto* closeWatch = new MainWindowCloseWatch(&qapp);
     if (frame) frame->installEventFilter(closeWatch);
+    g_mainLoopRunning = true;
+    if (g_endPending) QTimer::singleShot(0, qApp, EndOnRequest);
     rc = qapp.exec();
     delete frame;
     app.ExitInstance();
   }
-  TTP_InstrTable::Free();
+  StopFontServices();
   return rc;
 }

@@ -13,6 +13,7 @@
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/glyphsbar.h"
+#include "metrics/lineview.h"
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
 #include "glyphwindow/tools/painttool.h"
@@ -335,6 +336,7 @@ void RegisterEditorResources() {
   RegisterFontChartMenus();
   RegisterGlyphWindowMenus();
   RegisterGlyphsBarMenu();
+  RegisterLineViewMenus();
   RegisterEditToolMenu();
   RegisterObjectTools();
   RegisterContourTools();

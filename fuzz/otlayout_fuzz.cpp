@@ -47,6 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 2)
     layout.ReadTable(table, length, kind == kOTTableGPOS ? kOTTableGSUB : kOTTableGPOS,
                      font.get());
+  // The same bytes as a GDEF table: the mark classes and sets that lookup
+  // flags name in the text.
+  if (data[0] & 4) layout.ReadGdefSets(table, length, font.get());
   layout.ConsolidateClasses();
   std::ostringstream text, volt;
   for (const auto& l : layout.lookups)

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "actions/classsettings.h"
+#include "actions/pairlist.h"
 #include "ui/progress.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -117,28 +118,10 @@ int AutoKernPairList(FONT* font, const char* path, const AUTOKERNING_PARAMS& par
   if (!font) return 0;
   int changed = 0;
   std::vector<uint8> bytes;
-  if (path && ReadWholeFile(path, &bytes)) {
-    size_t at = 0;
-    auto next = [&](std::string* line) {
-      if (at >= bytes.size()) return false;
-      line->clear();
-      while (at < bytes.size() && bytes[at] != '\n') line->push_back(char(bytes[at++]));
-      if (at < bytes.size()) ++at;
-      if (!line->empty() && line->back() == '\r') line->pop_back();
-      return true;
-    };
-    std::string line;
-    next(&line);  // the title
-    while (at < bytes.size()) {
-      if (step && !step(int64(at))) break;
-      next(&line);
-      if (line.size() > 127) line.resize(127);
-      int32 glyphs[65];
-      const int32 n = TextToGlyphs(glyphs, 64, line.c_str(), font, nullptr, -1);
-      for (int32 i = 0; i + 1 < n; ++i)
-        changed += KernOne(font, glyphs[i], glyphs[i + 1], params, master, nullptr);
-    }
-  }
+  if (path && ReadWholeFile(path, &bytes))
+    ForEachListedPair(bytes, font, step, [&](int32 left, int32 right) {
+      changed += KernOne(font, left, right, params, master, nullptr);
+    });
   font->KeepLargestKerning(params.maxPairs, master);
   font->RemoveSmallKerning(params.minimum, master);
   font->modified = 1;

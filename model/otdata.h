@@ -17,6 +17,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -121,6 +122,8 @@ enum : uint16 {
   kOTIgnoreBaseGlyphs = 0x0002,
   kOTIgnoreLigatures = 0x0004,
   kOTIgnoreMarks = 0x0008,
+  kOTUseMarkFilteringSet = 0x0010,
+  kOTMarkAttachmentType = 0xFF00,
 };
 
 // Positional forms of a glyph in a run (bits of a form mask).
@@ -161,6 +164,8 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   int16 tableKind = 0;  // kOTTableGPOS or kOTTableGSUB
   int16 lookupType = 0;
   int16 lookupFlag = 0;
+  // The GDEF mark glyph set of a lookup whose flag has 0x0010, else 0xFFFF.
+  uint16 markFilteringSet = 0xFFFF;
   int32 referenced = 0;  // a feature names it
   std::vector<std::unique_ptr<OT_LOOKUP_SUBTABLE>> subtables;
 
@@ -209,6 +214,21 @@ class OT_DATA : public OT_BUFFER {
   int32 lastLookupFlag = 0;
   std::vector<OT_UNREAD_LOOKUP> unreadLookups;
   int32 nesting = 0;  // depth of nested lookups being applied or written
+  // Of the font's GDEF, by glyph name: the mark attachment classes (index =
+  // class value) and the mark glyph sets, which lookup flags name.
+  std::vector<std::vector<std::string>> markAttachClasses;
+  std::vector<std::vector<std::string>> markGlyphSets;
+  // Writer state: mark classes are named by a running number, so a lookup
+  // written twice (in two features or two scripts) defines fresh ones.
+  int32 markClassCount = 0;
+  // Writer state of one feature definition: the lookups its contextual
+  // rules name (written as blocks of their own ahead of the feature), the
+  // prefix of their names, and the mark glyphs already given a class in the
+  // lookup being written.
+  std::vector<int32>* nestedRequests = nullptr;
+  std::string nestedPrefix;
+  std::unordered_set<std::string> marksOfLookup;
+  bool marksShared = false;  // while the subtables of one lookup are written
 
   OT_DATA() = default;
   virtual ~OT_DATA() = default;
@@ -224,6 +244,9 @@ class OT_DATA : public OT_BUFFER {
   int ReadFeatureList(uint32 offset);
   int ReadScriptList(uint32 offset);
   void ReadLangSys(OT_LANGUAGE* language, uint32 offset);
+  // Reads the mark attachment classes and mark glyph sets of a GDEF table
+  // (opentype/otgdef.cpp); 0 or the code that stopped it.
+  int ReadGdefSets(const uint8* bytes, uint32 length, FONT* font);
   // Reads a whole GSUB or GPOS table: attaches it, sets the table kind and
   // the bases and reads the three lists; 0 or the first error code.
   int ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font);
@@ -305,5 +328,15 @@ class OT_DATA : public OT_BUFFER {
   // Internal to the writer.
   void WriteLookups(std::ostream& out, const std::vector<int32>& positions, const char* tag,
                     std::vector<int32>* written);
-  void WriteLookupflag(std::ostream& out, int32 flags);
+  void WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet = 0xFFFF);
+  // The name under which a contextual rule of the definition being written
+  // refers to the lookup at a position; the lookup is written as a block of
+  // its own ahead of the feature. Empty when it cannot be named.
+  std::string NestedLookupName(int32 position);
+  // The lookup as a named block of its own, after the blocks of the lookups
+  // its rules name.
+  void WriteLookupBlock(std::ostream& out, int32 position, const std::string& name);
+  // The feature block of a definition made from its pairs.
+  void WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, const std::string& tag,
+                        const uint8* tagBytes);
 };

@@ -69,6 +69,13 @@ enum : int { kGdefGlyphClasses = 0x1, kGdefLigatureCarets = 0x4 };
 // font's own order of orderCount glyphs).
 std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order = nullptr,
                                   int32 orderCount = 0);
+// A GDEF table of `built`'s glyph classes, attachment points and carets
+// with the mark attachment classes and mark glyph sets of `compiled` (the
+// feature compiler's, which numbers what the lookup flags name). `compiled`
+// whole when `built` is empty; `built` when `compiled` has neither or the
+// result would not fit 16-bit offsets.
+std::vector<uint8> MergeGdefTables(const std::vector<uint8>& built,
+                                   const std::vector<uint8>& compiled);
 
 // Writes cpsp, frac, liga and ordn from the glyph names of a font without
 // feature definitions; the number of definitions afterwards, or 0 (a font

@@ -61,6 +61,16 @@ void ReadPositions(OT_BUFFER& buffer, std::vector<std::unique_ptr<OT_COVERAGE>>*
   if (reverse) std::reverse(into->begin() + long(first), into->end());
 }
 
+// The glyph lists of a context side, each after a blank: one glyph plain,
+// several in brackets, a named class by its name.
+void WriteContextLists(std::ostream& out, OT_DATA* data,
+                       const std::vector<std::unique_ptr<OT_COVERAGE>>& lists) {
+  for (const std::unique_ptr<OT_COVERAGE>& c : lists) {
+    out << " ";
+    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
+  }
+}
+
 }  // namespace
 
 // ---- The rule ----
@@ -198,19 +208,13 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
   // the rule form cannot say, and stays a comment, as does a multiple
   // substitution in context.
   out << (substitutes ? "    sub" : "    ignore sub");
-  for (const std::unique_ptr<OT_COVERAGE>& c : backtrack) {
-    out << " ";
-    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
-  }
+  WriteContextLists(out, data, backtrack);
   for (int32 k = 0; k < n; ++k) {
     out << " ";
     input[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketSeveral);
     if (substitutes ? mapped[size_t(k)] >= 0 : k == 0) out << "'";
   }
-  for (const std::unique_ptr<OT_COVERAGE>& c : lookahead) {
-    out << " ";
-    c->WriteText(out, data, 0, -1, kOTBracketSeveral);
-  }
+  WriteContextLists(out, data, lookahead);
   if (substitutes) {
     out << " by";
     for (int32 k = 0; k < n;) {
@@ -249,7 +253,54 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
     }
   }
   out << ";\n";
+  // What the rule form cannot say is said by naming the nested lookups;
+  // a class-0 context position stays a comment.
+  bool classZero = false;
+  for (const std::vector<std::unique_ptr<OT_COVERAGE>>* side : {&backtrack, &lookahead, &input})
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) classZero = classZero || c->Count() == 0;
+  if (comment && !classZero && data->nestedRequests) {
+    WriteReferenceText(sink, data, "sub");
+    return;
+  }
   sink << (comment ? "#" : "") << out.str() << std::flush;
+}
+
+void OT_CONTEXT::WriteReferenceText(std::ostream& sink, OT_DATA* data, const char* verb) {
+  std::ostringstream out;
+  const int32 n = int32(input.size());
+  bool comment = false;
+  for (const std::vector<std::unique_ptr<OT_COVERAGE>>* side : {&backtrack, &lookahead, &input})
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) comment = comment || c->Count() == 0;
+  // The lookups of each input position, in record order; a record past the
+  // input or naming no usable lookup is left out, as a shaper skips it.
+  std::vector<std::vector<std::string>> named(size_t(std::max(n, 0)));
+  bool any = false;
+  for (const OT_LOOKUPRECORD& r : records) {
+    if (r.sequenceIndex >= n) continue;
+    const int32 position = int32(r.lookupIndex) + data->lookupBase;
+    const OT_LOOKUP* l = data->LookupAt(position);
+    if (!l || l->subtables.empty()) continue;
+    const std::string name = data->NestedLookupName(position);
+    if (name.empty()) {
+      comment = true;
+      continue;
+    }
+    named[r.sequenceIndex].push_back(name);
+    any = true;
+  }
+  out << "    " << (any ? "" : "ignore ") << verb;
+  WriteContextLists(out, data, backtrack);
+  for (int32 k = 0; k < n; ++k) {
+    out << " ";
+    input[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketSeveral);
+    // Every input position is marked (the compiler takes the marked
+    // positions as the input), each followed by its lookups.
+    out << "'";
+    for (const std::string& name : named[size_t(k)]) out << " lookup " << name;
+  }
+  WriteContextLists(out, data, lookahead);
+  out << ";\n";
+  sink << (comment || n == 0 ? "#" : "") << out.str() << std::flush;
 }
 
 void OT_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font) {
@@ -424,6 +475,75 @@ int OT_LSS_CHAINED_CONTEXT::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE
   for (const std::unique_ptr<OT_CONTEXT>& r : rules)
     if (r->Matches(in, data, *position)) return r->Apply(in, out, data, position);
   return 0;
+}
+
+// ---- Contextual positioning ----
+
+int OT_LSP_CONTEXT::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  ReadFormat(buffer, s, font, false);
+  return 0;
+}
+
+void OT_LSP_CHAINED_CONTEXT::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  for (const std::unique_ptr<OT_CONTEXT>& r : rules) r->WriteReferenceText(out, data, "pos");
+}
+
+// ---- Reverse chaining single substitution ----
+
+int OT_LSS_REVERSE_CHAINED::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  if (buffer.ReadU16(s) != 1) return 0;
+  input.Read(buffer, s + buffer.ReadU16(s + 2), font);
+  uint32 at = s + 4;
+  auto lists = [&](std::vector<std::unique_ptr<OT_COVERAGE>>* into, bool reverse) {
+    const uint16 count = buffer.ReadU16(at);
+    buffer.CheckCount(at + 2, count, 2);
+    for (uint32 k = 0; k < count; ++k) into->push_back(CoverageAt(buffer, s + buffer.ReadU16(at + 2 + 2 * k), font));
+    if (reverse) std::reverse(into->begin(), into->end());
+    at += 2 + 2 * uint32(count);
+  };
+  lists(&backtrack, true);
+  lists(&lookahead, false);
+  const uint16 count = buffer.ReadU16(at);
+  buffer.CheckCount(at + 2, count, 2);
+  for (uint32 k = 0; k < count; ++k) {
+    OT_GLYPH g;
+    g.SetFromFont(font, buffer.ReadU16(at + 2 + 2 * k));
+    substitutes.Append(g);
+  }
+  return 0;
+}
+
+void OT_LSS_REVERSE_CHAINED::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  const int32 n = std::min(input.Count(), substitutes.Count());
+  if (n == 0) return;
+  bool empty = false;
+  for (const auto* side : {&backtrack, &lookahead})
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) empty = empty || c->Count() == 0;
+  out << (empty ? "#" : "") << "    rsub";
+  WriteContextLists(out, data, backtrack);
+  // The input and its substitutes glyph for glyph (the input list is never
+  // a named class here: the substitutes must pair with it).
+  auto list = [&](const OT_COVERAGE& c) {
+    if (n > 1) out << "[";
+    for (int32 k = 0; k < n; ++k) out << (k ? " " : "") << c.glyphs[size_t(k)].name;
+    if (n > 1) out << "]";
+  };
+  out << " ";
+  list(input);
+  out << "'";
+  WriteContextLists(out, data, lookahead);
+  out << " by ";
+  list(substitutes);
+  out << ";\n" << std::flush;
+}
+
+void OT_LSS_REVERSE_CHAINED::CollectInputGlyphs(OT_COVERAGE* into) {
+  into->glyphs.insert(into->glyphs.end(), input.glyphs.begin(), input.glyphs.end());
+}
+
+void OT_LSS_REVERSE_CHAINED::RegisterClasses(OT_DATA* data) {
+  for (const auto* side : {&backtrack, &lookahead})
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) data->RegisterClass(c.get(), 0);
 }
 
 void OT_LSS_CHAINED_CONTEXT::RegisterClasses(OT_DATA* data) {

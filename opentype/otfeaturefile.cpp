@@ -8,6 +8,8 @@
 // are written once per feature and language group that uses it); parsing is
 // one pass of the token search over the text.
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -32,6 +34,33 @@ std::string TagString(const uint8* tag) {
 }
 
 std::string TagString(const char* tag) { return TagString(reinterpret_cast<const uint8*>(tag)); }
+
+// A tag as feature text writes it: as it stands, or in double quotes when a
+// blank stands before another character (a tag such as " RQD"), which the
+// compiler reads as the four bytes.
+std::string TagText(const uint8* tag) {
+  std::string t = TagString(tag);
+  const size_t last = t.find_last_not_of(' ');
+  if (last == std::string::npos) return t;
+  t.resize(last + 1);
+  if (t.find(' ') != std::string::npos) return "\"" + t + "\"";
+  return t;
+}
+
+// The tag of a closing "} TAG;": the tag without its blanks.
+std::string ClosingTagText(const uint8* tag) {
+  std::string t = TagString(tag);
+  std::erase(t, ' ');
+  return t;
+}
+
+// The tag as part of a lookup name, which has no blanks or quotes.
+std::string TagForName(const uint8* tag) {
+  std::string t = TagString(tag);
+  for (char& c : t)
+    if (!(std::isalnum(uint8(c)) || c == '_' || c == '.')) c = '_';
+  return t;
+}
 
 // The tag read as a little-endian 32-bit number: the last byte weighs most.
 uint32 LittleEndianTag(const uint8* tag) {
@@ -134,7 +163,7 @@ void OT_DATA::MakeAalt() {
           expands = true;
       }
     if (expands) continue;
-    const std::string tag = TagString(feature->tag);
+    const std::string tag = TagText(feature->tag);
     if (std::find(listed.begin(), listed.end(), int32(f)) != listed.end() ||
         std::find(tags.begin(), tags.end(), tag) != tags.end())
       continue;
@@ -171,12 +200,16 @@ void OT_DATA::WriteClasses(std::ostream& out) {
   }
 }
 
-void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags) {
-  if (flags == lastLookupFlag) return;
-  lastLookupFlag = flags;
+void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet) {
+  // The flag and the mark filtering set it names are in force together.
+  const int32 key = (flags & kOTUseMarkFilteringSet) ? int32(uint32(flags & 0xFFFF) |
+                                                             uint32(filteringSet & 0xFFFF) << 16)
+                                                     : flags;
+  if (key == lastLookupFlag) return;
+  lastLookupFlag = key;
   // Words separated by blanks; a flag without words (0, or only a mark
-  // filtering set or attachment type) is written as 0 so that the flag
-  // in force returns to none.
+  // filtering set or attachment type the font's GDEF does not define) is
+  // written as 0 so that the flag in force returns to none.
   static const struct {
     int32 bit;
     const char* word;
@@ -187,14 +220,48 @@ void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags) {
   std::string words;
   for (const auto& w : kWords)
     if (flags & w.bit) words += std::string(" ") + w.word;
+  // The glyphs of a GDEF class or set stand in the flag itself.
+  auto glyphs = [](const std::vector<std::string>& names) {
+    std::string t = " [";
+    for (size_t i = 0; i < names.size(); ++i) t += (i ? " " : "") + names[i];
+    return t + "]";
+  };
+  const size_t attach = size_t((flags & kOTMarkAttachmentType) >> 8);
+  if (attach && attach < markAttachClasses.size() && !markAttachClasses[attach].empty())
+    words += " MarkAttachmentType" + glyphs(markAttachClasses[attach]);
+  if ((flags & kOTUseMarkFilteringSet) && filteringSet >= 0 &&
+      size_t(filteringSet) < markGlyphSets.size() && !markGlyphSets[size_t(filteringSet)].empty())
+    words += " UseMarkFilteringSet" + glyphs(markGlyphSets[size_t(filteringSet)]);
   out << "lookupflag" << (words.empty() ? std::string(" 0") : words) << ";\n";
 }
+
+namespace {
+
+// The flag and rules of a lookup, its subtables in order.
+void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
+  data->WriteLookupflag(out, uint16(l->lookupFlag), l->markFilteringSet);
+  data->marksOfLookup.clear();
+  data->marksShared = true;
+  // Pair adjustments keep their subtables apart: a shaper stops at the
+  // first subtable whose classes cover the first glyph, so pairs of a
+  // later subtable merged into an earlier one would be hidden.
+  const bool pairs = l->tableKind == kOTTableGPOS && l->lookupType == kOTGposPair;
+  for (size_t k = 0; k < l->subtables.size(); ++k) {
+    if (pairs && k > 0) out << "subtable;\n";
+    l->subtables[k]->WriteFeatureText(out, data);
+  }
+  data->marksShared = false;
+  data->marksOfLookup.clear();
+}
+
+}  // namespace
 
 void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& positions,
                            const char* tag, std::vector<int32>* written) {
   const bool named = std::strcmp(tag, "aalt") != 0 && positions.size() >= 2;
+  const std::string prefix = TagForName(reinterpret_cast<const uint8*>(tag));
   for (int32 position : positions) {
-    const std::string name = std::string(tag) + std::to_string(position);
+    const std::string name = prefix + std::to_string(position);
     if (std::find(written->begin(), written->end(), position) != written->end()) {
       out << "lookup " << name << ";\n";
       continue;
@@ -203,19 +270,27 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& position
       out << "lookup " << name << " {\n";
       written->push_back(position);
     }
-    if (OT_LOOKUP* l = LookupAt(position)) {
-      WriteLookupflag(out, uint16(l->lookupFlag));
-      // Pair adjustments keep their subtables apart: a shaper stops at the
-      // first subtable whose classes cover the first glyph, so pairs of a
-      // later subtable merged into an earlier one would be hidden.
-      const bool pairs = l->tableKind == kOTTableGPOS && l->lookupType == kOTGposPair;
-      for (size_t k = 0; k < l->subtables.size(); ++k) {
-        if (pairs && k > 0) out << "subtable;\n";
-        l->subtables[k]->WriteFeatureText(out, this);
-      }
-    }
+    if (OT_LOOKUP* l = LookupAt(position)) WriteLookupBody(out, this, l);
     if (named) out << "} " << name << ";\n";
   }
+}
+
+std::string OT_DATA::NestedLookupName(int32 position) {
+  if (!nestedRequests || !LookupAt(position)) return {};
+  nestedRequests->push_back(position);
+  return nestedPrefix + "_ctx" + std::to_string(position);
+}
+
+void OT_DATA::WriteLookupBlock(std::ostream& out, int32 position, const std::string& name) {
+  OT_LOOKUP* l = LookupAt(position);
+  if (!l) return;
+  // A block outside a feature starts with no lookup flag and leaves none.
+  const int32 saved = lastLookupFlag;
+  lastLookupFlag = 0;
+  out << "lookup " << name << " {\n";
+  WriteLookupBody(out, this, l);
+  out << "} " << name << ";\n";
+  lastLookupFlag = saved;
 }
 
 void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
@@ -228,7 +303,40 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   if (d->pairs.empty()) return;
   const std::string tag = TagString(d->tag);
   const uint8* tagBytes = reinterpret_cast<const uint8*>(d->tag);
-  out << "feature " << tag << " {";
+  // The lookups the feature's contextual rules name are written ahead of
+  // it, each after those its own rules name.
+  std::vector<int32> requests;
+  nestedRequests = &requests;
+  nestedPrefix = TagForName(tagBytes);
+  std::ostringstream body;
+  WriteFeatureBody(body, d, tag, tagBytes);
+  std::ostringstream prelude;
+  std::vector<bool> done(lookups.size(), false);
+  std::vector<int32> active;
+  std::function<void(int32)> emit = [&](int32 position) {
+    // A lookup that names itself, directly or through others, or a chain
+    // deeper than application follows, leaves its reference unresolved.
+    if (position < 0 || size_t(position) >= done.size() || done[size_t(position)] ||
+        std::find(active.begin(), active.end(), position) != active.end() ||
+        active.size() >= size_t(kMaxNesting))
+      return;
+    active.push_back(position);
+    const size_t before = requests.size();
+    std::ostringstream block;
+    WriteLookupBlock(block, position, nestedPrefix + "_ctx" + std::to_string(position));
+    for (size_t i = before; i < requests.size(); ++i) emit(requests[i]);
+    active.pop_back();
+    done[size_t(position)] = true;
+    prelude << block.str();
+  };
+  for (size_t i = 0; i < requests.size(); ++i) emit(requests[i]);
+  nestedRequests = nullptr;
+  out << prelude.str() << body.str();
+}
+
+void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, const std::string& tag,
+                               const uint8* tagBytes) {
+  out << "feature " << TagText(tagBytes) << " {";
   char name[64];
   const bool named = GetTagName(tagBytes, kTagFeature, name, 63);
   if (named) out << " # " << name;
@@ -267,7 +375,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
       currentScript = scriptTag;
       if (scriptsWritten > 0 || !OTTAG::Equals(scriptTag, "latn") || explicitLatin) {
         if (aalt) break;
-        out << " script " << TagString(scriptTag) << ";";
+        out << " script " << TagText(scriptTag) << ";";
       }
       ++scriptsWritten;
       WriteTagComment(out, scriptTag, kTagScript);
@@ -284,7 +392,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
       currentLanguage = language->tag;
       if (!isDefault) {
         if (aalt) break;
-        out << " language " << TagString(language->tag);
+        out << " language " << TagText(language->tag);
         // The language inherits when its first pairs repeat the script's
         // default lookups one for one.
         bool inherits = dfltCount > 0 && p + size_t(dfltCount) <= pairs.size();
@@ -313,7 +421,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
     ++p;
   }
   WriteLookups(out, pending, tag.c_str(), &written);
-  out << "} " << tag << ";\n";
+  out << "} " << ClosingTagText(tagBytes) << ";\n";
 }
 
 void OT_DATA::WriteFeatureFile(std::ostream& out, const char* leaveOut) {
@@ -392,16 +500,27 @@ void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
     char* p = after(feature);
     // The name: the next token, as the C tokenizer finds it.
     p += std::strspn(p, kFeatureDelimiters);
-    std::string name;
-    if (p < end && *p) {
+    std::string name, closingName;
+    if (p < end && *p == '"') {
+      // A quoted tag keeps its blanks (" RQD"); its closing line names it
+      // without them.
+      char* close = static_cast<char*>(std::memchr(p + 1, '"', size_t(end - p - 1)));
+      if (close && close - p - 1 <= 4) {
+        name.assign(p + 1, size_t(close - p - 1));
+        closingName = name;
+        std::erase(closingName, ' ');
+        p = close + 1;
+      }
+    } else if (p < end && *p) {
       const size_t length = std::strcspn(p, kFeatureDelimiters);
       name.assign(p, length);
+      closingName = name;
       p += length;
       if (p < end) *p++ = 0;
     }
     char* next;
-    if (!name.empty() && name.size() <= 4) {
-      char* closing = FindToken(p, name.c_str(), kFeatureDelimiters);
+    if (!closingName.empty() && name.size() <= 4) {
+      char* closing = FindToken(p, closingName.c_str(), kFeatureDelimiters);
       next = closing ? FindToken(after(closing), "feature", kFeatureDelimiters) : nullptr;
     } else {
       next = FindToken(p, "feature", kFeatureDelimiters);

@@ -231,3 +231,116 @@ int OT_DATA::ReadMort(FONT* font) {
   features.push_back(std::move(feature));
   return 0;
 }
+
+int OT_DATA::ReadGdefSets(const uint8* bytes, uint32 length, FONT* font) {
+  markAttachClasses.clear();
+  markGlyphSets.clear();
+  Attach(bytes, length);
+  try {
+    const uint16 major = ReadU16(0);
+    const uint16 minor = ReadU16(2);
+    if (major != 1) return 0;
+    if (const uint16 at = ReadU16(10)) {
+      OT_CLASSDEFINITION classes;
+      classes.Read(*this, at, font);
+      for (size_t k = 0; k < classes.glyphs.size(); ++k) {
+        const uint16 value = classes.classes[k];
+        if (value == 0) continue;
+        if (markAttachClasses.size() <= value) markAttachClasses.resize(size_t(value) + 1);
+        markAttachClasses[value].emplace_back(classes.glyphs[k].name);
+      }
+    }
+    if (minor >= 2) {
+      if (const uint16 at = ReadU16(12); at && ReadU16(at) == 1) {
+        const uint16 count = ReadU16(at + 2);
+        CheckCount(at + 4, count, 4);
+        for (uint32 k = 0; k < count; ++k) {
+          OT_COVERAGE set;
+          const uint64 where = uint64(at) + ReadU32(at + 4 + 4 * k);
+          if (where >= size) throw OT_EXCEPTION(kOTReadPastEnd);
+          set.Read(*this, uint32(where), font);
+          std::vector<std::string>& names = markGlyphSets.emplace_back();
+          for (const OT_GLYPH& g : set.glyphs) names.emplace_back(g.name);
+        }
+      }
+    }
+  } catch (const OT_EXCEPTION& e) {
+    return OnReadError(&e.code);
+  }
+  return 0;
+}
+
+namespace {
+
+// The length of the ClassDef or Coverage table at `at`, 0 when it is not
+// whole inside the bytes.
+uint32 ListTableLength(const std::vector<uint8>& t, uint32 at) {
+  if (uint64(at) + 4 > t.size()) return 0;
+  const uint16 format = GetU16BE(&t[at]);
+  uint64 n = 0;
+  if (format == 1) n = 4 + 2 * uint64(GetU16BE(&t[at + 2]));
+  else if (format == 2) n = 4 + 6 * uint64(GetU16BE(&t[at + 2]));
+  return n && at + n <= t.size() ? uint32(n) : 0;
+}
+
+uint32 ClassDefLength(const std::vector<uint8>& t, uint32 at) {
+  if (uint64(at) + 4 > t.size()) return 0;
+  const uint16 format = GetU16BE(&t[at]);
+  uint64 n = 0;
+  if (format == 1 && uint64(at) + 6 <= t.size()) n = 6 + 2 * uint64(GetU16BE(&t[at + 4]));
+  else if (format == 2) n = 4 + 6 * uint64(GetU16BE(&t[at + 2]));
+  return n && at + n <= t.size() ? uint32(n) : 0;
+}
+
+// The MarkGlyphSetsDef at `at` with its coverages: they follow it inside
+// the table, so the block reaches to the end of the last.
+uint32 MarkSetsLength(const std::vector<uint8>& t, uint32 at) {
+  if (uint64(at) + 4 > t.size() || GetU16BE(&t[at]) != 1) return 0;
+  const uint32 count = GetU16BE(&t[at + 2]);
+  uint64 end = uint64(at) + 4 + 4 * uint64(count);
+  if (end > t.size()) return 0;
+  for (uint32 k = 0; k < count; ++k) {
+    const uint64 c = uint64(at) + GetU32BE(&t[at + 4 + 4 * k]);
+    if (c > 0xFFFFFFFFu) return 0;
+    const uint32 n = ListTableLength(t, uint32(c));
+    if (!n) return 0;
+    end = std::max(end, c + n);
+  }
+  return uint32(end - at);
+}
+
+}  // namespace
+
+std::vector<uint8> MergeGdefTables(const std::vector<uint8>& built,
+                                   const std::vector<uint8>& compiled) {
+  if (built.empty()) return compiled;
+  if (compiled.size() < 12 || GetU16BE(&compiled[0]) != 1 || built.size() < 12) return built;
+  const uint16 attachAt = GetU16BE(&compiled[10]);
+  const uint16 setsAt =
+      GetU16BE(&compiled[2]) >= 2 && compiled.size() >= 14 ? GetU16BE(&compiled[12]) : 0;
+  const uint32 attachLength = attachAt ? ClassDefLength(compiled, attachAt) : 0;
+  const uint32 setsLength = setsAt ? MarkSetsLength(compiled, setsAt) : 0;
+  if (!attachLength && !setsLength) return built;
+  // The built table's header is version 1.0 (12 bytes); the merged one
+  // grows to 1.2 when it carries mark glyph sets.
+  const uint32 header = setsLength ? 14 : 12;
+  const uint32 shift = header - 12;
+  std::vector<uint8> out(header);
+  out.insert(out.end(), built.begin() + 12, built.end());
+  Put16(out.data(), 0, 1);
+  Put16(out.data(), 2, setsLength ? 2 : 0);
+  for (uint32 field = 4; field <= 8; field += 2) {
+    const uint32 o = GetU16BE(&built[field]);
+    Put16(out.data(), field, o ? o + shift : 0);
+  }
+  Put16(out.data(), 10, 0);
+  auto append = [&](uint16 from, uint32 length, uint32 field) {
+    if (!length) return true;
+    if (out.size() > 0xFFFF) return false;
+    Put16(out.data(), field, uint32(out.size()));
+    out.insert(out.end(), compiled.begin() + from, compiled.begin() + from + length);
+    return true;
+  };
+  if (!append(attachAt, attachLength, 10) || !append(setsAt, setsLength, 12)) return built;
+  return out;
+}

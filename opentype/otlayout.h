@@ -105,6 +105,9 @@ class OT_CONTEXT : public OT_OBJECT {
   bool Matches(const OT_COVERAGE& run, OT_DATA* data, int32 position) const;
   int Apply(const OT_COVERAGE& run, OT_COVERAGE* out, OT_DATA* data, int32* position) const;
   void WriteFeatureText(std::ostream& out, OT_DATA* data);
+  // The rule with its nested lookups named ("sub" or "pos" as the verb):
+  // each record at the input position of its sequence index.
+  void WriteReferenceText(std::ostream& out, OT_DATA* data, const char* verb);
 };
 
 class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
@@ -126,6 +129,38 @@ class OT_LSS_CHAINED_CONTEXT : public OT_LOOKUP_SUBTABLE {
 };
 
 class OT_LSS_CONTEXT : public OT_LSS_CHAINED_CONTEXT {
+ public:
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+};
+
+// Reverse chaining single substitution (GSUB 8): one input position with
+// its substitutes, in a context of backtrack and lookahead lists.
+class OT_LSS_REVERSE_CHAINED : public OT_LOOKUP_SUBTABLE {
+ public:
+  OT_COVERAGE input;
+  OT_COVERAGE substitutes;  // one per input glyph
+  std::vector<std::unique_ptr<OT_COVERAGE>> backtrack;  // farthest from the input first
+  std::vector<std::unique_ptr<OT_COVERAGE>> lookahead;  // nearest first
+
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void CollectInputGlyphs(OT_COVERAGE* into) override;
+  void RegisterClasses(OT_DATA* data) override;
+};
+
+// Contextual and chained contextual positioning (GPOS 7 and 8): the rules
+// of the substitution forms, whose nested lookups position; written as
+// rules that name their lookups.
+class OT_LSP_CHAINED_CONTEXT : public OT_LSS_CHAINED_CONTEXT {
+ public:
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+  void WriteVoltText(std::ostream&, OT_DATA*, FONT*) override {}
+  int ApplySubstitution(const OT_COVERAGE&, OT_COVERAGE*, OT_DATA*, int32*) override {
+    return 0;
+  }
+};
+
+class OT_LSP_CONTEXT : public OT_LSP_CHAINED_CONTEXT {
  public:
   int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
 };
@@ -221,4 +256,40 @@ class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
   int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
   void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
   void RegisterClasses(OT_DATA* data) override;
+
+ protected:
+  // The mark coverage and mark array; the classes' names (empty for a
+  // class without marks) after the markClass statements are written.
+  void ReadMarks(OT_BUFFER& buffer, uint32 s, FONT* font, bool glyphAnchors);
+  std::vector<std::string> WriteMarkClasses(std::ostream& out, OT_DATA* data);
+  // The base (or mark) coverage, the class count and the base array.
+  void ReadBases(OT_BUFFER& buffer, uint32 s, FONT* font);
+  // " <anchor ..> mark @class" for each class with an anchor of the
+  // record; false when it has none.
+  bool WriteAttachments(std::ostream& out, const std::vector<std::string>& names,
+                        const OTANCHOR* anchors) const;
 };
+
+// Mark-to-mark attachment (GPOS 6): the layout of mark-to-base, the bases
+// being marks; written as "pos mark".
+class OT_LSP_MARKTOMARK : public OT_LSP_MARKTOBASE {
+ public:
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+};
+
+// Mark-to-ligature attachment (GPOS 5): per ligature, per component, an
+// anchor for each mark class.
+class OT_LSP_MARKTOLIGATURE : public OT_LSP_MARKTOBASE {
+ public:
+  // Of each ligature (in coverage order): its component count and the
+  // position of its first anchor in baseAnchors.
+  std::vector<std::pair<uint16, uint32>> components;
+
+  int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
+  void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
+};
+
+// Writes an anchor in the feature-file form: "<anchor x y>", "<anchor x y
+// contourpoint n>" or "<anchor NULL>" for an absent one.
+void WriteAnchorFeatureText(const OTANCHOR& anchor, std::ostream& out);

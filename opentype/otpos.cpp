@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "model/font.h"
@@ -58,7 +61,8 @@ void ReadAnchor(OT_BUFFER& buffer, uint32 position, OTANCHOR* anchor) {
   if (format < 1 || format > 3) return;
   anchor->x.value = buffer.ReadI16();
   anchor->y.value = buffer.ReadI16();
-  if (format >= 2) anchor->x.point = buffer.ReadI16();
+  // Format 3 holds device table offsets there, which are not followed.
+  if (format == 2) anchor->x.point = buffer.ReadI16();
 }
 
 namespace {
@@ -371,15 +375,26 @@ int OT_LSP_CURSIVE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   return 0;
 }
 
+void WriteAnchorFeatureText(const OTANCHOR& anchor, std::ostream& out) {
+  if (anchor.x.point == -2) {
+    out << "<anchor NULL>";
+    return;
+  }
+  out << "<anchor " << anchor.x.value << " " << anchor.y.value;
+  if (anchor.x.point >= 0) out << " contourpoint " << anchor.x.point;
+  out << ">";
+}
+
 void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA*) {
-  for (int32 i = 0; i < coverage.Count(); ++i) {
-    OTANCHOR absent;
-    AbsentAnchor(&absent);
-    const OT_CURSIVE_RECORD* r = size_t(i) < records.size() ? &records[size_t(i)] : nullptr;
-    out << "#    pos cursive " << coverage.glyphs[size_t(i)].name << " ";
-    WriteAnchorText(r ? r->entry : absent, out);
-    out << ", ";
-    WriteAnchorText(r ? r->exit : absent, out);
+  for (int32 i = 0; i < coverage.Count() && size_t(i) < records.size(); ++i) {
+    const OT_CURSIVE_RECORD& r = records[size_t(i)];
+    // A glyph with neither anchor attaches nothing, and the compiler takes
+    // no rule without one.
+    if (r.entry.x.point == -2 && r.exit.x.point == -2) continue;
+    out << "    pos cursive " << coverage.glyphs[size_t(i)].name << " ";
+    WriteAnchorFeatureText(r.entry, out);
+    out << " ";
+    WriteAnchorFeatureText(r.exit, out);
     out << ";\n";
   }
   out << std::flush;
@@ -389,12 +404,9 @@ void OT_LSP_CURSIVE::RegisterClasses(OT_DATA* data) { data->RegisterClass(&cover
 
 // ---- Mark-to-base attachment ----
 
-int OT_LSP_MARKTOBASE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+void OT_LSP_MARKTOBASE::ReadMarks(OT_BUFFER& buffer, uint32 s, FONT* font, bool glyphAnchors) {
   marks.Read(buffer, s + buffer.ReadU16(s + 2), font);
-  bases.Read(buffer, s + buffer.ReadU16(s + 4), font);
-  classCount = buffer.ReadU16(s + 6);
   const uint32 m = s + buffer.ReadU16(s + 8);
-  const uint32 b = s + buffer.ReadU16(s + 10);
   const uint16 markCount = buffer.ReadU16(m);
   buffer.CheckCount(m + 2, markCount, 4);
   char name[32];
@@ -403,47 +415,180 @@ int OT_LSP_MARKTOBASE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     r.markClass = buffer.ReadU16(m + 2 + 4 * i);
     ReadAnchor(buffer, m + buffer.ReadU16(m + 4 + 4 * i), &r.anchor);
     markRecords.push_back(r);
-    if (i < uint32(marks.Count())) {
+    if (glyphAnchors && i < uint32(marks.Count())) {
       std::snprintf(name, sizeof name, "_mark%u", unsigned(r.markClass));
       AddGlyphAnchor(font, marks.glyphs[i].glyphIndex, name, r.anchor);
     }
   }
+}
+
+namespace {
+
+// The anchors of a base or mark array: `count` records of `classes`
+// anchor offsets from `at`, absent where the offset is 0.
+void ReadAnchorArray(OT_BUFFER& buffer, uint32 array, uint32 at, uint32 count, uint32 classes,
+                     std::vector<OTANCHOR>* into) {
+  buffer.CheckCount(at, count * classes, 2);
+  for (uint32 k = 0; k < count * classes; ++k) {
+    OTANCHOR a;
+    const uint16 o = buffer.ReadU16(at + 2 * k);
+    if (o) ReadAnchor(buffer, array + o, &a); else AbsentAnchor(&a);
+    into->push_back(a);
+  }
+}
+
+}  // namespace
+
+void OT_LSP_MARKTOBASE::ReadBases(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  bases.Read(buffer, s + buffer.ReadU16(s + 4), font);
+  classCount = buffer.ReadU16(s + 6);
+  const uint32 b = s + buffer.ReadU16(s + 10);
   const uint16 baseCount = buffer.ReadU16(b);
-  buffer.CheckCount(b + 2, uint32(baseCount) * classCount, 2);
-  for (uint32 j = 0; j < baseCount; ++j) {
+  ReadAnchorArray(buffer, b, b + 2, baseCount, classCount, &baseAnchors);
+}
+
+int OT_LSP_MARKTOBASE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  ReadMarks(buffer, s, font, true);
+  ReadBases(buffer, s, font);
+  const size_t baseCount = classCount ? baseAnchors.size() / classCount : 0;
+  char name[32];
+  for (uint32 j = 0; j < baseCount && j < uint32(bases.Count()); ++j)
     for (uint32 c = 0; c < classCount; ++c) {
-      OTANCHOR a;
-      const uint16 o = buffer.ReadU16(b + 2 + 2 * (c + j * classCount));
-      if (o) ReadAnchor(buffer, b + o, &a); else AbsentAnchor(&a);
-      baseAnchors.push_back(a);
-      if (o && j < uint32(bases.Count())) {
-        std::snprintf(name, sizeof name, "mark%u", unsigned(c));
-        AddGlyphAnchor(font, bases.glyphs[j].glyphIndex, name, a);
-      }
+      const OTANCHOR& a = baseAnchors[c + size_t(j) * classCount];
+      if (a.x.point == -2) continue;
+      std::snprintf(name, sizeof name, "mark%u", unsigned(c));
+      AddGlyphAnchor(font, bases.glyphs[j].glyphIndex, name, a);
     }
+  return 0;
+}
+
+int OT_LSP_MARKTOMARK::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  // The layout of mark-to-base; the attaching marks get no glyph anchors,
+  // which stand for attachment to bases.
+  ReadMarks(buffer, s, font, false);
+  ReadBases(buffer, s, font);
+  return 0;
+}
+
+int OT_LSP_MARKTOLIGATURE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
+  ReadMarks(buffer, s, font, false);
+  bases.Read(buffer, s + buffer.ReadU16(s + 4), font);
+  classCount = buffer.ReadU16(s + 6);
+  const uint32 array = s + buffer.ReadU16(s + 10);
+  const uint16 count = buffer.ReadU16(array);
+  buffer.CheckCount(array + 2, count, 2);
+  for (uint32 j = 0; j < count; ++j) {
+    const uint32 attach = array + buffer.ReadU16(array + 2 + 2 * j);
+    const uint16 n = buffer.ReadU16(attach);
+    components.emplace_back(n, uint32(baseAnchors.size()));
+    ReadAnchorArray(buffer, attach, attach + 2, n, classCount, &baseAnchors);
   }
   return 0;
 }
 
-void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, OT_DATA* data) {
+  // Fresh names each time the subtable is written: a lookup written in two
+  // places must not define one class twice.
+  const int32 id = data->markClassCount++;
+  // A subtable written alone shares its marks with no other.
+  if (!data->marksShared) data->marksOfLookup.clear();
+  std::vector<std::string> names(classCount);
   for (uint32 c = 0; c < classCount; ++c) {
-    OT_COVERAGE classMarks;
+    // Marks of one anchor share a statement. A mark an earlier subtable of
+    // the lookup gave a class keeps that one: the compiler merges the
+    // subtables, and a shaper takes the first that covers the mark.
+    std::vector<std::pair<const OTANCHOR*, std::vector<const OT_GLYPH*>>> groups;
     for (size_t j = 0; j < markRecords.size() && j < size_t(marks.Count()); ++j) {
       if (markRecords[j].markClass != c) continue;
-      classMarks.Append(marks.glyphs[j]);
-      out << "#    mark " << marks.glyphs[j].name << " ";
-      WriteAnchorText(markRecords[j].anchor, out);
-      out << ";\n";
+      const OT_GLYPH* g = &marks.glyphs[j];
+      if (!data->marksOfLookup.insert(g->name).second) continue;
+      const OTANCHOR* a = &markRecords[j].anchor;
+      auto same = [a](const auto& e) {
+        return e.first->x.value == a->x.value && e.first->y.value == a->y.value &&
+               e.first->x.point == a->x.point;
+      };
+      auto it = std::find_if(groups.begin(), groups.end(), same);
+      if (it == groups.end()) groups.push_back({a, {g}});
+      else it->second.push_back(g);
     }
-    for (int32 j = 0; j < bases.Count(); ++j) {
-      const size_t at = c + size_t(j) * classCount;
-      if (at >= baseAnchors.size()) break;
-      out << "#    pos " << bases.glyphs[size_t(j)].name << " mark ";
-      classMarks.WriteText(out, data, 0, -1, kOTBracketSeveral);
+    if (groups.empty()) continue;
+    names[c] = "@MC" + std::to_string(id) + "_" + std::to_string(c);
+    for (const auto& [anchor, glyphs] : groups) {
+      out << "    markClass ";
+      if (glyphs.size() > 1) out << "[";
+      for (size_t k = 0; k < glyphs.size(); ++k) out << (k ? " " : "") << glyphs[k]->name;
+      if (glyphs.size() > 1) out << "]";
       out << " ";
-      WriteAnchorText(baseAnchors[at], out);
-      out << ";\n";
+      WriteAnchorFeatureText(*anchor, out);
+      out << " " << names[c] << ";\n";
     }
+  }
+  return names;
+}
+
+bool OT_LSP_MARKTOBASE::WriteAttachments(std::ostream& out, const std::vector<std::string>& names,
+                                         const OTANCHOR* anchors) const {
+  bool any = false;
+  for (uint32 c = 0; c < classCount; ++c) {
+    if (names[c].empty() || anchors[c].x.point == -2) continue;
+    out << " ";
+    WriteAnchorFeatureText(anchors[c], out);
+    out << " mark " << names[c];
+    any = true;
+  }
+  return any;
+}
+
+namespace {
+
+// One "pos base" or "pos mark" rule per attaching glyph that has an anchor.
+void WriteBaseRules(std::ostream& out, const char* keyword, const OT_COVERAGE& bases,
+                    const std::vector<OTANCHOR>& anchors, uint16 classCount,
+                    const std::function<bool(std::ostream&, const OTANCHOR*)>& attachments) {
+  for (int32 j = 0; j < bases.Count(); ++j) {
+    const size_t at = size_t(j) * classCount;
+    if (classCount == 0 || at + classCount > anchors.size()) break;
+    std::ostringstream rule;
+    rule << "    pos " << keyword << " " << bases.glyphs[size_t(j)].name;
+    if (attachments(rule, &anchors[at])) out << rule.str() << ";\n";
+  }
+}
+
+}  // namespace
+
+void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  const std::vector<std::string> names = WriteMarkClasses(out, data);
+  WriteBaseRules(out, "base", bases, baseAnchors, classCount,
+                 [&](std::ostream& o, const OTANCHOR* a) { return WriteAttachments(o, names, a); });
+  out << std::flush;
+}
+
+void OT_LSP_MARKTOMARK::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  const std::vector<std::string> names = WriteMarkClasses(out, data);
+  WriteBaseRules(out, "mark", bases, baseAnchors, classCount,
+                 [&](std::ostream& o, const OTANCHOR* a) { return WriteAttachments(o, names, a); });
+  out << std::flush;
+}
+
+void OT_LSP_MARKTOLIGATURE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
+  const std::vector<std::string> names = WriteMarkClasses(out, data);
+  for (int32 j = 0; j < bases.Count() && size_t(j) < components.size(); ++j) {
+    const auto [n, first] = components[size_t(j)];
+    if (n == 0 || first + uint64(n) * classCount > baseAnchors.size()) continue;
+    std::ostringstream rule;
+    rule << "    pos ligature " << bases.glyphs[size_t(j)].name;
+    bool any = false;
+    for (uint32 k = 0; k < n; ++k) {
+      if (k) rule << "\n        ligComponent";
+      std::ostringstream component;
+      if (WriteAttachments(component, names, &baseAnchors[first + k * size_t(classCount)])) {
+        rule << component.str();
+        any = true;
+      } else {
+        rule << " <anchor NULL>";
+      }
+    }
+    if (any) out << rule.str() << ";\n";
   }
   out << std::flush;
 }

@@ -42,6 +42,10 @@ std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(int kind, int type) 
         case kOTGposPair: return std::make_unique<OT_LSP_PAIR>();
         case kOTGposCursive: return std::make_unique<OT_LSP_CURSIVE>();
         case kOTGposMarkToBase: return std::make_unique<OT_LSP_MARKTOBASE>();
+        case kOTGposMarkToLigature: return std::make_unique<OT_LSP_MARKTOLIGATURE>();
+        case kOTGposMarkToMark: return std::make_unique<OT_LSP_MARKTOMARK>();
+        case kOTGposContext: return std::make_unique<OT_LSP_CONTEXT>();
+        case kOTGposChainedContext: return std::make_unique<OT_LSP_CHAINED_CONTEXT>();
         default: return nullptr;
       }
     }
@@ -52,6 +56,7 @@ std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(int kind, int type) 
       case kOTGsubLigature: return std::make_unique<OT_LSS_LIGATURE>();
       case kOTGsubContext: return std::make_unique<OT_LSS_CONTEXT>();
       case kOTGsubChainedContext: return std::make_unique<OT_LSS_CHAINED_CONTEXT>();
+      case kOTGsubReverseChainedContext: return std::make_unique<OT_LSS_REVERSE_CHAINED>();
       default: return nullptr;
     }
   } catch (const std::bad_alloc&) {
@@ -94,6 +99,8 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
       lookup->lookupFlag = int16(ReadU16());
       const uint16 subtables = ReadU16();
       CheckCount(at + 6, subtables, 2);
+      if (lookup->lookupFlag & kOTUseMarkFilteringSet)
+        lookup->markFilteringSet = ReadU16(at + 6 + 2 * uint32(subtables));
       const bool extension = IsExtension(tableKind, type);
       bool unread = false;
       for (uint32 j = 0; j < subtables; ++j) {

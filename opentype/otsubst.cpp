@@ -120,11 +120,13 @@ int OT_LSS_MULTIPLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
 }
 
 void OT_LSS_MULTIPLE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
-  // Multiple substitutions stay comments: the text is not compiled back.
+  // An empty sequence deletes the glyph.
   for (int32 k = 0; k < input.Count() && size_t(k) < sequences.size(); ++k) {
-    if (sequences[size_t(k)]->Count() == 0) continue;
-    out << "#    sub " << input.glyphs[size_t(k)].name << " by ";
-    sequences[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketNever);
+    out << "    sub " << input.glyphs[size_t(k)].name << " by ";
+    if (sequences[size_t(k)]->Count() == 0)
+      out << "NULL";
+    else
+      sequences[size_t(k)]->WriteText(out, data, 0, -1, kOTBracketNever);
     out << ";\n";
   }
   out << std::flush;

@@ -90,6 +90,13 @@ enum : uint32_t {
   UM_SPLITTERDONE = 0x7E8,
   UM_EDITFRAMEACTIVATED = 0x7F4,
   UM_PREVIEWCLOSED = 0x7F6,
+  // The metrics line view to its frame: wparam bits of the bar fields to
+  // refresh, or 64 exactly with the glyph (lparam) to write into the text.
+  UM_PREVIEWUPDATE = 0x7FB,
+  UM_RESETPAIRKERNING = 0x7FD,  // a kerning drag was cancelled
+  // wparam the view's mode, lparam its active index. Shares 0x800 with
+  // UM_PROPERTIES: no window receives both.
+  UM_FOCUSFIELD = 0x800,
   // Bars of the glyph window.
   UM_SHOWPAINTBAR = 0x7FF,     // wparam 1 show, 0 hide; lparam 1 only on activation
   UM_BARCLOSED = 0x818,        // wparam the bar

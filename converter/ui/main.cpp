@@ -6,7 +6,7 @@
 #include "model/clock.h"
 #include "platform/qt/highdpi.h"
 #include "platform/tempfolder.h"
-#include "scripting/host/feacompiler.h"
+#include "scripting/host/fontservices.h"
 
 int main(int argc, char** argv) {
   ApplyHighDpiPolicy();
@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   // What a run that was killed left in the program's temporary folder.
   ClearStaleTempFiles();
-  RegisterFeaLibCompiler();
+  // Fonts are read and written with the tables and services of the editor.
+  FONT_SERVICES services;
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("pelmarond");
   QMainWindow frame;

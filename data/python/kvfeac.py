@@ -81,13 +81,34 @@ def _lexer_class(folders):
                         raise FeatureLibError("Too many recursive includes", fname_location)
                     self.lexers_.append(self.make_lexer_(path))
                 else:
-                    return (token_type, token, location)
+                    return self._tag(token_type, token, location)
             raise StopIteration()
+
+        _TAG_KEYWORDS = ("feature", "script", "language", "languagesystem")
+
+        def _tag(self, token_type, token, location):
+            # A tag written in double quotes keeps its blanks (" RQD"), which
+            # a plain tag cannot hold.
+            previous = getattr(self, "_previous", None)
+            self._previous = (token_type, token)
+            if (token_type is Lexer.STRING and previous is not None
+                    and previous[0] is Lexer.NAME and previous[1] in self._TAG_KEYWORDS
+                    and 0 < len(token) <= 4):
+                self._previous = (Lexer.NAME, token)
+                return (Lexer.NAME, token, location)
+            return (token_type, token, location)
 
         @staticmethod
         def make_lexer_(file_or_path):
-            with open(file_or_path, "rb") as f:
-                data = f.read()
+            if hasattr(file_or_path, "read"):
+                data = file_or_path.read()
+                name = getattr(file_or_path, "name", "<features>")
+                if isinstance(data, str):
+                    return Lexer(adapt_text(data), name)
+                file_or_path = name
+            else:
+                with open(file_or_path, "rb") as f:
+                    data = f.read()
             try:
                 text = data.decode("utf-8")
             except UnicodeDecodeError:

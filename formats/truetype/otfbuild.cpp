@@ -26,6 +26,7 @@
 #include "formats/truetype/ttf_name.h"
 #include "formats/truetype/ttf_os2.h"
 #include "formats/truetype/ttf_post.h"
+#include "model/clock.h"
 #include "model/codepage.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
@@ -601,6 +602,10 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   const TTINFO& tt = font->ttinfo;
   if (headTABLE* head = ttf.GetHead()) {
     head->fontRevision = OtfFontRevision(font->info.version_major, font->info.version_minor);
+    // The font's own creation date, as TrueType generation writes it, else
+    // the program's clock (the converter stamps its own time).
+    const uint64 created = (uint64(tt.head_creation[1]) << 32) | tt.head_creation[0];
+    head->created = created ? created : MacDateFromTime(int64(WallClock()));
     head->state = kTTChanged;
   }
   if (OS2TABLE* os2 = ttf.GetOS2()) {

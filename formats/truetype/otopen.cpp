@@ -184,7 +184,10 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   OT_DATA* data = reader.layout;
   // The tables stay alive while the data is built: the data reads them in
   // place.
-  std::vector<uint8> gpos, gsub, mort;
+  std::vector<uint8> gpos, gsub, mort, gdef;
+  // The mark classes and sets the lookup flags name.
+  if (reader.GetTable("GDEF") && reader.ReadTableBytes("GDEF", &gdef))
+    data->ReadGdefSets(gdef.data(), uint32(gdef.size()), font);
   ReadLayoutTable(reader, font, "GPOS", kOTTableGPOS, &gpos);
   if (!g_options || g_options->TTIReadKernFeature) ReadKernFeature(data, font);
   ReadLayoutTable(reader, font, "GSUB", kOTTableGSUB, &gsub);

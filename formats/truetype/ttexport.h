@@ -237,7 +237,7 @@ class TT_EXPORT {
   // `messages` when withMessages).
   bool CompileFeatures(WORK& w, const std::string& text, bool withMessages,
                        std::vector<uint8>* gsub, std::vector<uint8>* gpos, int32* maxContext,
-                       bool fontOrder = false);
+                       bool fontOrder = false, std::vector<uint8>* gdef = nullptr);
   void WriteCustomTables(WORK& w);
   void WriteBitmaps(WORK& w, int32 output);
   void FinishFile(bool complete);

@@ -95,7 +95,7 @@ bool (*TT_EXPORT::outputLine)(const char* line) = nullptr;
 
 bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessages,
                                 std::vector<uint8>* gsub, std::vector<uint8>* gpos,
-                                int32* maxContext, bool fontOrder) {
+                                int32* maxContext, bool fontOrder, std::vector<uint8>* gdef) {
   FeatureTempFile file;
   if (!file.Write(text)) {
     if (withMessages) messages.push_back("[FATAL] the feature file cannot be written\n");
@@ -117,6 +117,7 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
     *gsub = std::move(layout.gsub);
     *gpos = std::move(layout.gpos);
     if (maxContext) *maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
+    if (gdef) *gdef = std::move(client->gdef);
     ok = true;
   } catch (int) {
     ok = false;
@@ -147,12 +148,12 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   const bool kernFeature = data->FindFeature("kern") < 0 && font->CountKerningPairs(0) > 0 &&
                            w.settings.TTEWriteKernFeature;
   // 4. GDEF.
+  std::vector<uint8> gdef;
   if (w.settings.OTWriteGDEF) {
     // By output glyph: the generated font's order may be another.
     std::vector<int32> order(size_t(std::max<int32>(outputCount, 0)));
     for (int32 o = 0; o < outputCount; ++o) order[size_t(o)] = SourceOf(o);
-    const std::vector<uint8> gdef =
-        BuildGdefTable(font, w.settings.OTWriteGDEF, order.data(), outputCount);
+    gdef = BuildGdefTable(font, w.settings.OTWriteGDEF, order.data(), outputCount);
     AddRawTable(w.ttf, TTK_GDEF, "GDEF", gdef.data(), gdef.size());
   }
   // 5. The whole file.
@@ -167,9 +168,16 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   if (kernFeature) WriteKernFeatureText(font, text);
   std::vector<uint8> gsub, gpos;
   int32 maxContext = 0;
-  if (!CompileFeatures(w, text.str(), true, &gsub, &gpos, &maxContext)) {
+  std::vector<uint8> compiledGdef;
+  if (!CompileFeatures(w, text.str(), true, &gsub, &gpos, &maxContext, false, &compiledGdef)) {
     notes |= TTE_NOTE_FEATURES_SKIPPED;
     return;
+  }
+  // The mark classes and sets the compiled lookup flags name live in the
+  // compiler's GDEF; the glyph classes stay the font's own.
+  if (w.settings.OTWriteGDEF && !compiledGdef.empty()) {
+    const std::vector<uint8> merged = MergeGdefTables(gdef, compiledGdef);
+    AddRawTable(w.ttf, TTK_GDEF, "GDEF", merged.data(), merged.size());
   }
   if (OS2TABLE* os2 = w.ttf.GetOS2()) os2->usMaxContext = uint16(std::clamp(maxContext, 0, 0xFFFF));
   AddRawTable(w.ttf, TTK_GSUB, "GSUB", gsub.data(), gsub.size());

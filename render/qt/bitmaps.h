@@ -22,6 +22,7 @@ enum : uint32 {
   kBmpSmallDigits = 245,      // digits 4 x 5
   kBmpNodeMarkers = 246,      // six 7 x 7 node markers
   kBmpMetricsMarkers = 248,   // metrics markers above their masks
+  kBmpMetricsLine = 247,      // the metrics line view's handles, brackets and labels
   kBmpCornerMarks = 321,      // corner and cross-hair marks
   kBmpMapRowRuler = 194,      // the Font Map's row ruler
   kBmpMapDigits = 195,        // the Font Map's digits

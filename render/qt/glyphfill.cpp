@@ -353,6 +353,24 @@ int GLYPH_PAINTER::FillToMonoBits(const VIEWXFORM* view, std::vector<uint8>* out
   return bytes;
 }
 
+std::unique_ptr<GdiBitmap> GLYPH_PAINTER::RenderToBitmap(const VIEWXFORM* view, SRECT* box,
+                                                         const EXARRAY<GLYPH*>* glyphs,
+                                                         double slant) {
+  if (!glyph || !box || !view || !view->map) return nullptr;
+  std::vector<uint8> bits;
+  SRECT screen;
+  if (FillToMonoBits(view, &bits, &screen, false, glyphs, slant) <= 0) return nullptr;
+  const int w = screen.xmax - screen.xmin + 1, h = screen.ymax - screen.ymin + 1;
+  std::unique_ptr<GdiBitmap> bitmap(CreateBitmap(w, h, 1, 1, bits.data()));
+  if (!bitmap) return nullptr;
+  const int32 ox = view->map->originX, oy = view->map->originY;
+  box->xmin = int16(screen.xmin - ox);
+  box->ymin = int16(screen.ymin - oy);
+  box->xmax = int16(screen.xmax + 1 - ox);
+  box->ymax = int16(screen.ymax + 1 - oy);
+  return bitmap;
+}
+
 std::unique_ptr<GdiBitmap> GLYPH_PAINTER::FillToBitmap(const VIEWXFORM* view, SRECT* box,
                                                        const EXARRAY<GLYPH*>* glyphs, double slant) {
   if (!glyph || !box) return nullptr;

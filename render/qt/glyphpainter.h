@@ -161,6 +161,11 @@ class GLYPH_PAINTER {
   // black; the byte count, 0 for an empty glyph (box size cleared then).
   int FillToMonoBits(const VIEWXFORM* view, std::vector<uint8>* out, SRECT* box, bool fixedWidth,
                      const EXARRAY<GLYPH*>* glyphs, double slant);
+  // A new monochrome bitmap of the glyph filled black (0 bits ink, 1 bits
+  // paper) as the view shows it, and in box its screen box relative to the
+  // map's origin; null without a glyph or for an empty one.
+  std::unique_ptr<GdiBitmap> RenderToBitmap(const VIEWXFORM* view, SRECT* box,
+                                            const EXARRAY<GLYPH*>* glyphs, double slant);
   // A colour bitmap of the glyph filled anti-aliased in black on white,
   // sized to its full bounds grown by one pixel at the left and top; null
   // without a glyph or for an empty one.

@@ -38,7 +38,7 @@ constexpr uint32 kStripIds[PAINT_RESOURCES::kBitmaps] = {
     kBmpNodes,       kBmpSquares,     kBmpRulerMarks,  kBmpDigits,        kBmpSmallDigits,
     kBmpMetricsMarkers, kBmpPointMarkers, kBmpReplaceIcon, kBmpNodeMarkers, kBmpToolPoints,
     kBmpCornerMarks, kBmpLetterTags,  kBmpNoteIcon,    kBmpDottedCross,   kBmpCrossMarks,
-    kBmpSmallMarks};
+    kBmpSmallMarks,  kBmpMetricsLine};
 
 // A table that owns the objects made for it, in the order given.
 template <typename T>

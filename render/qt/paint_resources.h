@@ -11,7 +11,7 @@
 
 class PAINT_RESOURCES {
  public:
-  enum { kPens = 31, kBrushes = 12, kBitmaps = 16, kFonts = 4 };
+  enum { kPens = 31, kBrushes = 12, kBitmaps = 17, kFonts = 4 };
 
   // Pens by index: style and colour, or what sets the colour.
   enum : int {
@@ -80,6 +80,10 @@ class PAINT_RESOURCES {
     kStripDottedCross = 13,
     kStripCrossMarks = 14,
     kStripSmallMarks = 15,
+    // The metrics line view's cells: 9 x 15 handles at x 0 (kerning), 9
+    // (right edge) and 18 (left edge), 4 x 12 advance brackets at 27 and 33,
+    // the 13 x 12 class marker at 45, 9 x 8 table row labels at 63 + 9j.
+    kStripMetricsLine = 16,
   };
   // Fonts by index: face and pixel height.
   enum : int {

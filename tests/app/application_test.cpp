@@ -279,8 +279,10 @@ class ProgramTest : public ::testing::Test {
     p.start(QStringLiteral(KORVANE_BUILD_DIR "/korvane46"), args);
     ASSERT_TRUE(p.waitForStarted(-1));
   }
-  // Waits until the editor answers on its socket, the sign that start-up is
-  // done; false when the program ends first.
+  // Waits until the editor takes connections on its socket; false when the
+  // program ends first. Start-up may still run then (the socket listens
+  // before the main window is made), and an end asked that early must
+  // still come.
   bool WaitReady(QProcess& p) {
     for (;;) {
       if (SingleInstance::Send(socket, {}) >= 0) return true;

@@ -85,7 +85,14 @@ TEST_P(OpenedFonts, FeatureFileCompilesAndShapesAsTheOriginal) {
     const std::string tag(d->tag, strnlen(d->tag, 4));
     EXPECT_TRUE(tags.insert(tag).second) << tag << " twice";
     ASSERT_TRUE(d->text) << tag;
-    EXPECT_EQ(std::string(d->text.get()).rfind("feature " + tag, 0), 0u) << d->text.get();
+    // The text opens the feature, after the blocks of the lookups its
+    // contextual rules name; a tag with a blank inside stands in quotes.
+    const std::string text = d->text.get();
+    const std::string opening =
+        "feature " + (tag.find(' ') < tag.find_last_not_of(' ') ? "\"" + tag + "\"" : tag);
+    const size_t at = text.find(opening);
+    ASSERT_NE(at, std::string::npos) << text.substr(0, 2000);
+    EXPECT_TRUE(at == 0 || text.rfind("lookup ", 0) == 0) << text.substr(0, 2000);
   }
   EXPECT_TRUE(data->classText.get() && *data->classText.get());
   EXPECT_GT(o.font->classes.size(), 0u);
@@ -210,24 +217,37 @@ TEST(OpenedLayout, DamagedGposKeepsWhatWasRead) {
   EXPECT_GT(o.layout->DefinitionCount(), 0);
 }
 
-// Lookups of types the model does not read are named, one line per type.
-TEST(OpenedLayout, UnreadLookupTypesAreListedByName) {
-  struct Case {
-    const char* path;
-    std::vector<std::string> lines;  // beginnings of lines the messages hold
-  } cases[] = {{sysfiles::kDejaVuSans, {"'GPOS': mark-to-ligature lookup", "'GPOS': mark-to-mark lookups m"}},
-               {sysfiles::kLiberationSans, {"'GPOS': chained contextual positioning lookup"}}};
-  for (const Case& c : cases) {
-    OpenedFont o = OpenWithLayout(c.path);
+// Every lookup of these fonts is read (mark-to-ligature, mark-to-mark,
+// contextual and chained contextual positioning among them): the open
+// names none it keeps without rules.
+TEST(OpenedLayout, EveryLookupTypeIsRead) {
+  for (const char* path : {sysfiles::kDejaVuSans, sysfiles::kLiberationSans}) {
+    OpenedFont o = OpenWithLayout(path);
     ASSERT_EQ(o.result, 0);
-    for (const std::string& want : c.lines) {
-      bool found = false;
-      for (const std::string& m : o.messages)
-        found = found || (m.rfind(want, 0) == 0 && m.find("kept without rules") != std::string::npos);
-      EXPECT_TRUE(found) << c.path << ": " << want;
+    EXPECT_TRUE(o.layout->unreadLookups.empty()) << path;
+    for (const std::string& m : o.messages) {
+      EXPECT_EQ(m.find("kept without rules"), std::string::npos) << m;
+      EXPECT_EQ(m.find("is not read"), std::string::npos) << m;
     }
-    for (const std::string& m : o.messages) EXPECT_EQ(m.find("is not read"), std::string::npos) << m;
+    size_t withRules = 0;
+    for (const auto& l : o.layout->lookups) withRules += !l->subtables.empty();
+    EXPECT_EQ(withRules, o.layout->lookups.size()) << path;
   }
+}
+
+// A tag with a blank before its letters is written in double quotes and
+// read back with its four bytes; its closing line names it without blanks.
+TEST(OpenedLayout, QuotedTagKeepsItsBlanks) {
+  OT_DATA data;
+  const std::string text =
+      "feature \" RQD\" {\n  sub a by b;\n} RQD;\nfeature liga {\n  sub f i by f_i;\n} liga;\n";
+  data.ParseFeatureText(text.c_str(), text.size());
+  ASSERT_EQ(data.DefinitionCount(), 2);
+  EXPECT_EQ(std::string(data.definitions[0]->tag, 4), " RQD");
+  EXPECT_EQ(std::string(data.definitions[1]->tag, 4), "liga");
+  // The parser keeps lines ended by carriage return and line feed.
+  EXPECT_EQ(std::string(data.definitions[0]->text.get()),
+            "feature \" RQD\" {\r\n  sub a by b;\r\n} RQD;\r\n");
 }
 
 }  // namespace

@@ -132,8 +132,8 @@ TEST(FeatureWriter, LanguagesInheritOrExcludeTheDefaultLookups) {
   EXPECT_EQ(l.Text("locl"),
             "feature locl { # Localized Forms\n # Latin\nlookup locl1 {\n" + Rule(1) +
                 "} locl1;\nlookup locl2 {\n" + Rule(2) +
-                "} locl2;\n language TRK ; # required # Turkish\n"
-                " language DEU  exclude_dflt; # German\nlookup locl1;\n} locl;\n");
+                "} locl2;\n language TRK; # required # Turkish\n"
+                " language DEU exclude_dflt; # German\nlookup locl1;\n} locl;\n");
 }
 
 TEST(FeatureWriter, LookupFlagsWordsAndTheirReturnToZero) {
@@ -205,6 +205,21 @@ TEST(FeatureWriter, ContextPositionOfNoGlyphsStaysAComment) {
   const std::string t = l.Text("calt");
   EXPECT_NE(t.find("#    sub  g1' by g21;\n"), std::string::npos) << t;
   EXPECT_NE(t.find("\n    sub g5 g1' by g21;\n"), std::string::npos) << t;
+}
+
+// A rule whose two positions have lookups of their own has no "by" form: it
+// names them, and they are written as blocks ahead of the feature.
+TEST(FeatureWriter, RuleOfTwoNestedLookupsNamesThem) {
+  Layout l;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"calt", {0}}},
+                          {{6, 0, {otbuild::Chain3({{5}}, {{1}, {2}}, {}, {{0, 1}, {1, 2}})}},
+                           Single(0), Single(1)});
+  l.Read();
+  EXPECT_EQ(l.Text("calt"),
+            "lookup calt_ctx1 {\n    sub g1 by g21;\n} calt_ctx1;\n"
+            "lookup calt_ctx2 {\n    sub g2 by g22;\n} calt_ctx2;\n"
+            "feature calt { # Contextual Alternates\n # Latin\n"
+            "    sub g5 g1' lookup calt_ctx1 g2' lookup calt_ctx2;\n} calt;\n");
 }
 
 TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {

@@ -88,6 +88,27 @@ inline std::vector<std::string> Subtable(OT_LOOKUP_SUBTABLE* sub) {
       out.push_back("cursive " + Id(cu->coverage.glyphs[size_t(i)]) + " " +
                     Anchor(cu->records[size_t(i)].entry) + " , " +
                     Anchor(cu->records[size_t(i)].exit));
+  } else if (auto* rc = dynamic_cast<OT_LSS_REVERSE_CHAINED*>(sub)) {
+    auto lists = [](const std::vector<std::unique_ptr<OT_COVERAGE>>& side) {
+      std::string t;
+      for (size_t i = 0; i < side.size(); ++i) t += (i ? " " : "") + List(*side[i]);
+      return t;
+    };
+    out.push_back("reverse back " + lists(rc->backtrack) + " in " + Ids(rc->input) + " ahead " +
+                  lists(rc->lookahead) + " : " + Ids(rc->substitutes));
+  } else if (auto* ml = dynamic_cast<OT_LSP_MARKTOLIGATURE*>(sub)) {
+    for (size_t i = 0; i < ml->markRecords.size() && i < size_t(ml->marks.Count()); ++i)
+      out.push_back("mark " + Id(ml->marks.glyphs[i]) + " class " +
+                    std::to_string(ml->markRecords[i].markClass) + " " +
+                    Anchor(ml->markRecords[i].anchor));
+    for (int32 j = 0; j < ml->bases.Count() && size_t(j) < ml->components.size(); ++j) {
+      const auto [n, first] = ml->components[size_t(j)];
+      for (uint32 k = 0; k < n; ++k)
+        for (uint32 c = 0; c < ml->classCount; ++c)
+          out.push_back("lig " + Id(ml->bases.glyphs[size_t(j)]) + " comp " + std::to_string(k) +
+                        " class " + std::to_string(c) + " " +
+                        Anchor(ml->baseAnchors[first + k * ml->classCount + c]));
+    }
   } else if (auto* mb = dynamic_cast<OT_LSP_MARKTOBASE*>(sub)) {
     for (size_t i = 0; i < mb->markRecords.size() && i < size_t(mb->marks.Count()); ++i)
       out.push_back("mark " + Id(mb->marks.glyphs[i]) + " class " +

@@ -118,11 +118,13 @@ TEST(OTFactory, ClassesByKindAndType) {
   };
   const Case cases[] = {{1, 1, "OT_LSP_SINGLE"},  {1, 2, "OT_LSP_PAIR"},
                         {1, 3, "OT_LSP_CURSIVE"}, {1, 4, "OT_LSP_MARKTOBASE"},
-                        {1, 5, nullptr},          {1, 9, nullptr},
+                        {1, 5, "OT_LSP_MARKTOLIGATURE"}, {1, 6, "OT_LSP_MARKTOMARK"},
+                        {1, 7, "OT_LSP_CONTEXT"}, {1, 8, "OT_LSP_CHAINED_CONTEXT"},
+                        {1, 9, nullptr},          {1, 10, nullptr},
                         {2, 1, "OT_LSS_SINGLE"},  {3, 1, "OT_LSS_SINGLE"},
                         {2, 3, "OT_LSS_ALTERNATE"}, {2, 5, "OT_LSS_CONTEXT"},
                         {2, 6, "OT_LSS_CHAINED_CONTEXT"}, {2, 7, nullptr},
-                        {2, 8, nullptr},          {2, 0, nullptr},
+                        {2, 8, "OT_LSS_REVERSE_CHAINED"}, {2, 0, nullptr},
                         {2, -1, nullptr}};
   for (const Case& c : cases) {
     std::unique_ptr<OT_LOOKUP_SUBTABLE> s(OT_DATA::CreateSubtable(c.kind, c.type));
@@ -138,6 +140,12 @@ TEST(OTFactory, ClassesByKindAndType) {
     if (e == "OT_LSP_PAIR") ok = dynamic_cast<OT_LSP_PAIR*>(s.get());
     if (e == "OT_LSP_CURSIVE") ok = dynamic_cast<OT_LSP_CURSIVE*>(s.get());
     if (e == "OT_LSP_MARKTOBASE") ok = dynamic_cast<OT_LSP_MARKTOBASE*>(s.get());
+    if (e == "OT_LSP_MARKTOLIGATURE") ok = dynamic_cast<OT_LSP_MARKTOLIGATURE*>(s.get());
+    if (e == "OT_LSP_MARKTOMARK") ok = dynamic_cast<OT_LSP_MARKTOMARK*>(s.get());
+    if (e == "OT_LSP_CONTEXT") ok = dynamic_cast<OT_LSP_CONTEXT*>(s.get());
+    if (e == "OT_LSP_CHAINED_CONTEXT")
+      ok = dynamic_cast<OT_LSP_CHAINED_CONTEXT*>(s.get()) && !dynamic_cast<OT_LSP_CONTEXT*>(s.get());
+    if (e == "OT_LSS_REVERSE_CHAINED") ok = dynamic_cast<OT_LSS_REVERSE_CHAINED*>(s.get());
     if (e == "OT_LSS_SINGLE") ok = dynamic_cast<OT_LSS_SINGLE*>(s.get());
     if (e == "OT_LSS_ALTERNATE") ok = dynamic_cast<OT_LSS_ALTERNATE*>(s.get());
     if (e == "OT_LSS_CONTEXT") ok = dynamic_cast<OT_LSS_CONTEXT*>(s.get());
@@ -426,7 +434,7 @@ TEST(OTData, UnreadTypesAreListedAndExtensionsUnwrapped) {
   auto font = Letters(30);
   using namespace otbuild;
   // An extension (GSUB 7) around a single substitution, one around a
-  // type 8 lookup, and a bare type 8.
+  // type no GSUB has (9), and a bare type 9.
   auto extension = [](uint16 type, const Bytes& inner) {
     Bytes e;
     U16(&e, 1);
@@ -437,8 +445,8 @@ TEST(OTData, UnreadTypesAreListedAndExtensionsUnwrapped) {
     return e;
   };
   const Bytes single = SingleSubst1({3, 4}, 2);
-  const Bytes gsub = Table({}, {}, {{7, 0, {extension(1, single)}}, {7, 0, {extension(8, single)}},
-                                    {8, 0, {single}}, {1, 0, {single}}});
+  const Bytes gsub = Table({}, {}, {{7, 0, {extension(1, single)}}, {7, 0, {extension(9, single)}},
+                                    {9, 0, {single}}, {1, 0, {single}}});
   OT_DATA data;
   EXPECT_EQ(data.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
   ASSERT_EQ(data.lookups.size(), 4u);
@@ -450,7 +458,7 @@ TEST(OTData, UnreadTypesAreListedAndExtensionsUnwrapped) {
   EXPECT_TRUE(data.lookups[1]->subtables.empty());
   ASSERT_EQ(data.unreadLookups.size(), 2u);
   EXPECT_EQ(data.unreadLookups[0].name, "U002");
-  EXPECT_EQ(data.unreadLookups[0].lookupType, kOTGsubReverseChainedContext);
+  EXPECT_EQ(data.unreadLookups[0].lookupType, 9);
   EXPECT_EQ(data.unreadLookups[1].name, "U003");
 }
 
@@ -514,7 +522,7 @@ TEST(OTSubstitution, MultipleAndAlternate) {
             {1, 0, {otbuild::SingleSubst1({1}, 1)}}});
   EXPECT_EQ(l.result, -200);
   ASSERT_EQ(l.data.lookups.size(), 2u);  // the failing lookup and those after it are gone
-  EXPECT_EQ(Text(l.Sub(0), &l.data), "#    sub g1 by g4 g5;\n#    sub g2 by g6;\n");
+  EXPECT_EQ(Text(l.Sub(0), &l.data), "    sub g1 by g4 g5;\n    sub g2 by g6;\n");
   EXPECT_EQ(Text(l.Sub(1), &l.data), "    sub g1 from [g7];\n    sub g2 from [g8 g9];\n");
   EXPECT_EQ(l.Apply(0, {1, 3, 2}), (std::vector<int32>{4, 5, 3, 6}));
   EXPECT_EQ(l.Apply(1, {2, 1}), (std::vector<int32>{8, 7}));
@@ -749,9 +757,16 @@ TEST(OTPositioning, AnchorsAbsentAsZeroAndGlyphAnchorsAdded) {
   Loaded l(kOTTableGPOS, {{3, 0, {body}}, {4, 0, {mark.Done()}}});
   ASSERT_EQ(l.result, 0);
   EXPECT_EQ(Text(l.Sub(0), &l.data),
-            "#    pos cursive g1 0, 30 40;\n#    pos cursive g2 5 6, 0;\n");
+            "    pos cursive g1 <anchor NULL> <anchor 30 40>;\n"
+            "    pos cursive g2 <anchor 5 6> <anchor NULL>;\n");
+  // Class 1 has no mark: no class and no attachment to it.
   EXPECT_EQ(Text(l.Sub(1), &l.data),
-            "#    mark g3 10 20;\n#    pos g4 mark g3 100 700;\n#    pos g4 mark  0;\n");
+            "    markClass g3 <anchor 10 20> @MC0_0;\n"
+            "    pos base g4 <anchor 100 700> mark @MC0_0;\n");
+  // Written again, the lookup defines classes of new names.
+  EXPECT_EQ(Text(l.Sub(1), &l.data),
+            "    markClass g3 <anchor 10 20> @MC1_0;\n"
+            "    pos base g4 <anchor 100 700> mark @MC1_0;\n");
   const ANCHORDATA* a = l.font->GetGlyph(1)->anchors.get();
   ASSERT_NE(a, nullptr);
   ASSERT_EQ(a->AnchorCount(), 1);

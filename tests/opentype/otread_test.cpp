@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FontCase{sysfiles::kDejaVuSans,
                  {"lookup p015 kind 1 type 2", "  pair ", "  rule back", "  ligature ",
-                  "  base ", "  mark ", "unread m001 1 6"}},
+                  "  base ", "  mark ", "  lig ", "lookup m001 kind 1 type 6"}},
         FontCase{sysfiles::kFreeSerif, {"  multiple ", "  rule back", "  alternate "}},
         FontCase{sysfiles::kLibertine, {"  rule back", "  pair ", "  single "}},
         FontCase{kC059, {"  pair "}},

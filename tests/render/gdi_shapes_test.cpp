@@ -853,3 +853,43 @@ TEST_F(GdiShapes, ArcsDrawEllipsesOutlineBetweenTheirRays) {
     EXPECT_EQ(twice, Blank(64, 48));
   }
 }
+
+TEST_F(GdiShapes, PathsRecordArcsAsOpenFigures) {
+  const GRECT box{4, 2, 58, 42};
+  // Three quarters, from the top counter-clockwise to the right.
+  auto arc = [&](GdiDC& dc) { dc.Arc(box.left, box.top, box.right, box.bottom, 31, 0, 63, 22); };
+  QImage direct = Blank(64, 48);
+  {
+    GdiDC dc(&direct);
+    dc.SelectObject(GetStockObject(BLACK_PEN));
+    arc(dc);
+  }
+  QImage stroked = Blank(64, 48);
+  GdiDC dc(&stroked);
+  dc.SelectObject(GetStockObject(BLACK_PEN));
+  dc.MoveTo(1, 1);
+  dc.BeginPath();
+  arc(dc);
+  dc.EndPath();
+  EXPECT_EQ(dc.CurrentPosition(), (GPOINT{1, 1}));
+  EXPECT_TRUE(dc.StrokePath());
+  const std::vector<QPoint> path = BlackPixels(stroked), pixels = BlackPixels(direct);
+  ASSERT_GT(pixels.size(), 80u);
+  for (const QPoint& p : path) EXPECT_TRUE(NearBlack(direct, p.x(), p.y())) << p.x() << "," << p.y();
+  for (const QPoint& p : pixels) EXPECT_TRUE(NearBlack(stroked, p.x(), p.y())) << p.x() << "," << p.y();
+  // Open: nothing joins the two ends across the upper right quarter.
+  for (const QPoint& p : path) EXPECT_FALSE(p.x() > 33 && p.y() < 20) << p.x() << "," << p.y();
+
+  // A context over a painter (a printout's) draws the same arc as a shape.
+  QImage printed = Blank(64, 48);
+  {
+    QPainter painter(&printed);
+    std::unique_ptr<GdiDC> vdc = GdiDC::ForPainter(&painter);
+    vdc->SelectObject(GetStockObject(BLACK_PEN));
+    arc(*vdc);
+  }
+  const std::vector<QPoint> shape = BlackPixels(printed);
+  ASSERT_GT(shape.size(), 60u);
+  for (const QPoint& p : shape) EXPECT_TRUE(NearBlack(direct, p.x(), p.y())) << p.x() << "," << p.y();
+  for (const QPoint& p : pixels) EXPECT_TRUE(NearBlack(printed, p.x(), p.y())) << p.x() << "," << p.y();
+}

@@ -5,7 +5,9 @@
 // record by its stored key name (say TTEHint=0) before the font is opened,
 // as the Options sheet would. Exit status 0 when OUT was written, 1 for
 // a bad command line, 2 when IN could not be opened, 3 when OUT was not
-// written. FONTIO_CLOCK=SECONDS fixes the clock that stamps dates into the
+// written. The lines the editor's output panel would show (the feature
+// compiler's and the OpenType converter's) go to standard error.
+// FONTIO_CLOCK=SECONDS fixes the clock that stamps dates into the
 // output, so two runs can be compared byte for byte. Built with the tests,
 // not installed.
 #include <cstdint>
@@ -20,11 +22,28 @@
 #include "model/clock.h"
 #include "model/font.h"
 #include "model/options.h"
+#include "platform/messages.h"
+#include "scripting/host/fontservices.h"
 #include "tests/support/program_tables.h"
 
 namespace {
 std::time_t g_fixedClock = 0;
 std::time_t FixedClock() { return g_fixedClock; }
+
+bool ErrorLine(const char* line) {
+  std::fputs(line ? line : "", stderr);
+  return true;
+}
+
+// Stands for the editor's main frame: its output panel is standard error.
+class OutputToStderr : public MessageTarget {
+ public:
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override {
+    if (id == UM_OUTPUTLINE && wparam == 0 && lparam)
+      ErrorLine(reinterpret_cast<const char*>(lparam));
+    return 0;
+  }
+};
 
 // NAME=VALUE into the options record: numbers only, by the key table the
 // profile and the scripting options go through.
@@ -91,16 +110,18 @@ int main(int argc, char** argv) {
     }
     SetWallClock(FixedClock);
   }
-  // The program's tables, as the editor loads them at start-up.
-  PROGRAM_TABLES tables;
+  // The program's tables and services, as the editor starts them.
+  FONT_SERVICES services(ErrorLine);
   for (const char* setting : settings)
     if (!g_options || !SetOption(*g_options, setting)) {
       std::fprintf(stderr, "fontio: %s: not a number option NAME=VALUE\n", setting);
       return 1;
     }
+  OutputToStderr output;
   int status = 0;
   {
     FONTLIST list;
+    list.frame = &output;
     int opened = 0;
     FONT* font = OpenFontMember(list, argv[1], member, &opened);
     if (!font) {

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""feaLib alone, for comparing with the editor's compiler.
+"""feaLib alone (with the editor's reading of quoted tags), for comparing
+with the editor's compiler.
 
   fealib_compile.py compile NAMES FEA OUT
         compiles FEA against a font of the glyph names in the NAMES file (one
@@ -17,8 +18,10 @@ from fontTools.ttLib import TTFont, newTable
 
 
 def compile_fea(names_path, fea, out):
+    import fea_editor
     from fontTools.feaLib.builder import addOpenTypeFeatures
     from fontTools.otlLib.maxContextCalc import maxCtxFont
+    fea_editor.install(fea)
     names = open(names_path, encoding="latin-1").read().split("\n")
     names = [n for n in names if n]
     font = TTFont()

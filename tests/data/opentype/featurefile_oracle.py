@@ -52,6 +52,8 @@ RULES = {"GSUB": {1, 3, 4, 5, 6}, "GPOS": {1, 2}}
 def compile_fea(font_path, fea_path, out, names_path=None):
     import re
     from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    import fea_editor
+    fea_editor.install(fea_path)
     font = TTFont(font_path)
     for tag in ("GSUB", "GPOS"):
         if tag in font:
@@ -226,6 +228,8 @@ def kern(path):
 
 def compile_mort(fea_path, glyphs, out):
     from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    import fea_editor
+    fea_editor.install(fea_path)
     from fontTools.fontBuilder import FontBuilder
     names = glyphs.split()
     fb = FontBuilder(1000, isTTF=True)
@@ -268,6 +272,8 @@ def shape_fea(glyphs, fea_path, text, language=None):
     import os
     import tempfile
     from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    import fea_editor
+    fea_editor.install(fea_path)
     from fontTools.fontBuilder import FontBuilder
     from fontTools.pens.ttGlyphPen import TTGlyphPen
     names = [".notdef"] + glyphs.split()

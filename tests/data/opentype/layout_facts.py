@@ -4,10 +4,20 @@
   layout_facts.py shape ORIGINAL COPY TEXTS
         shapes every line of TEXTS with hb-shape (default features) in both
         fonts and compares glyph names, clusters, advances and offsets, which do not
-        depend on the glyph order; prints each difference and exits 1 on any
+        depend on the glyph order (the glyph numbers of a CID-keyed font,
+        which has no names); prints each difference and exits 1 on any
+  layout_facts.py census ORIGINAL COPY [MEMBER]
+        compares, for every (table, feature tag, script, language system) of
+        either font, the number of lookups of each type (an extension
+        lookup counted as the type it holds); prints each difference and
+        exits 1 on any. Two differences are by design and not counted: the
+        'aalt' feature, which the editor makes anew from the other features
+        and which the compiler registers for the default language system
+        only, and contextual positioning (GPOS 7), which the compiler
+        always writes in the chained form (GPOS 8) that every shaper reads
   layout_facts.py gdefclasses FONT
         the GDEF glyph classes by glyph name ("NAME CLASS"), sorted
-  layout_facts.py subset FONT OUT
+  layout_facts.py subset FONT OUT [MEMBER]
         fontTools' subset of FONT holding its characters below U+1000 and of
         the Latin Extended Additional, Greek Extended, punctuation and
         presentation-form blocks, with every layout feature and script and
@@ -25,8 +35,10 @@ from fontTools.otlLib.maxContextCalc import maxCtxFont
 from fontTools.ttLib import TTFont
 
 
-def named(path, shaped):
+def named(path, shaped, by_id=False):
     order = TTFont(path).getGlyphOrder()
+    if by_id:
+        order = [str(i) for i in range(len(order))]
     out = []
     for item in shaped.strip("[]").split("|"):
         gid, rest = item.split("=", 1)
@@ -34,15 +46,23 @@ def named(path, shaped):
     return out
 
 
+def cid_keyed(path):
+    font = TTFont(path)
+    return "CFF " in font and hasattr(font["CFF "].cff.topDictIndex[0], "ROS")
+
+
 if sys.argv[1] == "shape":
+    # A CID-keyed font has no glyph names: its glyphs are compared by their
+    # numbers, which the copy keeps.
+    by_id = cid_keyed(sys.argv[2])
     failed = False
     for line in open(sys.argv[4], encoding="utf-8").read().splitlines():
         a = named(sys.argv[2], subprocess.run(
             ["/usr/bin/hb-shape", "--no-glyph-names", sys.argv[2], line],
-            capture_output=True, text=True, check=True).stdout.strip())
+            capture_output=True, text=True, check=True).stdout.strip(), by_id)
         b = named(sys.argv[3], subprocess.run(
             ["/usr/bin/hb-shape", "--no-glyph-names", sys.argv[3], line],
-            capture_output=True, text=True, check=True).stdout.strip())
+            capture_output=True, text=True, check=True).stdout.strip(), by_id)
         if a != b:
             failed = True
             print("differs:", line)
@@ -61,7 +81,7 @@ if sys.argv[1] == "subset":
     options.name_languages = ["*"]
     options.legacy_kern = True
     options.hinting = True
-    font = TTFont(sys.argv[2])
+    font = TTFont(sys.argv[2], fontNumber=int(sys.argv[4]) if len(sys.argv) > 4 else 0)
     subsetter = subset.Subsetter(options)
     subsetter.populate(unicodes=list(range(0x20, 0x1000)) + list(range(0x1E00, 0x20D0)) +
                        list(range(0xFB00, 0xFF00)))
@@ -69,6 +89,56 @@ if sys.argv[1] == "subset":
     font.save(sys.argv[3])
     print("glyphs", len(font.getGlyphOrder()))
     sys.exit(0)
+
+def census(path, member=0):
+    from collections import Counter
+    font = TTFont(path, fontNumber=member)
+    out = {}
+    for tag in ("GSUB", "GPOS"):
+        if tag not in font:
+            continue
+        table = font[tag].table
+        lookups = table.LookupList.Lookup if table.LookupList else []
+        records = table.FeatureList.FeatureRecord if table.FeatureList else []
+
+        def kind(i):
+            lookup = lookups[i]
+            t = lookup.LookupType
+            if t == (7 if tag == "GSUB" else 9):
+                t = lookup.SubTable[0].ExtensionLookupType
+            if tag == "GPOS" and t == 7:
+                t = 8
+            return t
+
+        for script in (table.ScriptList.ScriptRecord if table.ScriptList else []):
+            systems = []
+            if script.Script.DefaultLangSys:
+                systems.append(("dflt", script.Script.DefaultLangSys))
+            systems += [(r.LangSysTag, r.LangSys) for r in script.Script.LangSysRecord]
+            for language, system in systems:
+                indexes = list(system.FeatureIndex)
+                if system.ReqFeatureIndex != 0xFFFF:
+                    indexes.append(system.ReqFeatureIndex)
+                for i in indexes:
+                    record = records[i]
+                    if record.FeatureTag == "aalt":
+                        continue
+                    key = (tag, record.FeatureTag, script.ScriptTag, language)
+                    out[key] = out.get(key, Counter()) + Counter(
+                        kind(k) for k in record.Feature.LookupListIndex if k < len(lookups))
+    return out
+
+
+if sys.argv[1] == "census":
+    member = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+    a = census(sys.argv[2], member)
+    b = census(sys.argv[3])
+    bad = [k for k in sorted(set(a) | set(b)) if a.get(k) != b.get(k)]
+    for k in bad:
+        print("differs:", "/".join("'%s'" % p for p in k), dict(a.get(k, {})), "->",
+              dict(b.get(k, {})))
+    print("systems", len(a), "differences", len(bad))
+    sys.exit(1 if bad else 0)
 
 if sys.argv[1] == "gdefclasses":
     f = TTFont(sys.argv[2])

@@ -28,7 +28,7 @@ from fontTools.ttLib import TTFont
 
 GPOS_LETTERS = "spcblmtxUU"
 GSUB_LETTERS = "smaltxUUU"
-READ = {"GPOS": {1, 2, 3, 4}, "GSUB": {1, 2, 3, 4, 5, 6}}
+READ = {"GPOS": {1, 2, 3, 4, 5, 6, 7, 8}, "GSUB": {1, 2, 3, 4, 5, 6, 8}}
 
 
 def letter(kind, t):
@@ -102,7 +102,17 @@ class Dumper:
                     out.append("ligature %s : %s" % (" ".join(self.gid(g) for g in comps),
                                                      self.gid(lig.LigGlyph)))
         elif kind == "GSUB" and t in (5, 6):
-            out += self.context(t == 6, st)
+            out += self.context(t == 6, st, "Sub")
+        elif kind == "GSUB" and t == 8:
+            back = [c.glyphs for c in reversed(st.BacktrackCoverage)]
+            ahead = [c.glyphs for c in st.LookAheadCoverage]
+            out.append("reverse back %s in %s ahead %s : %s" % (
+                " ".join(self.glist(p) for p in back),
+                " ".join(self.gid(g) for g in st.Coverage.glyphs),
+                " ".join(self.glist(p) for p in ahead),
+                " ".join(self.gid(g) for g in st.Substitute)))
+        elif kind == "GPOS" and t in (7, 8):
+            out += self.context(t == 8, st, "Pos")
         elif kind == "GPOS" and t == 1:
             glyphs = st.Coverage.glyphs
             if st.Format == 1:
@@ -123,6 +133,20 @@ class Dumper:
             for g, r in zip(st.BaseCoverage.glyphs, st.BaseArray.BaseRecord):
                 for c in range(st.ClassCount):
                     out.append("base %s class %d %s" % (self.gid(g), c, self.anchor(r.BaseAnchor[c])))
+        elif kind == "GPOS" and t == 5:
+            for g, r in zip(st.MarkCoverage.glyphs, st.MarkArray.MarkRecord):
+                out.append("mark %s class %d %s" % (self.gid(g), r.Class, self.anchor(r.MarkAnchor)))
+            for g, a in zip(st.LigatureCoverage.glyphs, st.LigatureArray.LigatureAttach):
+                for k, comp in enumerate(a.ComponentRecord):
+                    for c in range(st.ClassCount):
+                        out.append("lig %s comp %d class %d %s" % (
+                            self.gid(g), k, c, self.anchor(comp.LigatureAnchor[c])))
+        elif kind == "GPOS" and t == 6:
+            for g, r in zip(st.Mark1Coverage.glyphs, st.Mark1Array.MarkRecord):
+                out.append("mark %s class %d %s" % (self.gid(g), r.Class, self.anchor(r.MarkAnchor)))
+            for g, r in zip(st.Mark2Coverage.glyphs, st.Mark2Array.Mark2Record):
+                for c in range(st.ClassCount):
+                    out.append("base %s class %d %s" % (self.gid(g), c, self.anchor(r.Mark2Anchor[c])))
         return sorted(out)
 
     def pairs(self, st):
@@ -149,39 +173,41 @@ class Dumper:
                                                              self.value(r.Value1), self.value(r.Value2)))
         return out
 
-    def context(self, chained, st):
+    def context(self, chained, st, kind):
+        # kind "Sub" or "Pos": the two tables name their records alike.
         out = []
         f = st.Format
         one = lambda g: [g]
+        records = lambda r: getattr(r, "SubstLookupRecord" if kind == "Sub" else "PosLookupRecord")
         if f == 1:
-            sets = st.ChainSubRuleSet if chained else st.SubRuleSet
+            sets = getattr(st, ("Chain%sRuleSet" if chained else "%sRuleSet") % kind)
             for first, rs in zip(st.Coverage.glyphs, sets):
                 if rs is None:
                     continue
-                for r in (rs.ChainSubRule if chained else rs.SubRule):
+                for r in getattr(rs, ("Chain%sRule" if chained else "%sRule") % kind):
                     back = [one(g) for g in reversed(r.Backtrack)] if chained else []
                     ahead = [one(g) for g in r.LookAhead] if chained else []
                     inp = [[first]] + [one(g) for g in r.Input]
-                    out.append(self.rule(back, inp, ahead, r.SubstLookupRecord))
+                    out.append(self.rule(back, inp, ahead, records(r)))
         elif f == 2:
             if chained:
                 bc = self.classes(st.BacktrackClassDef)
                 ic = self.classes(st.InputClassDef)
                 ac = self.classes(st.LookAheadClassDef)
-                sets = st.ChainSubClassSet
+                sets = getattr(st, "Chain%sClassSet" % kind)
             else:
                 ic = self.classes(st.ClassDef)
                 bc = ac = {}
-                sets = st.SubClassSet
+                sets = getattr(st, "%sClassSet" % kind)
             for i, rs in enumerate(sets):
                 if rs is None:
                     continue
-                for r in (rs.ChainSubClassRule if chained else rs.SubClassRule):
+                for r in getattr(rs, ("Chain%sClassRule" if chained else "%sClassRule") % kind):
                     back = [bc.get(c, []) for c in reversed(r.Backtrack)] if chained else []
                     ahead = [ac.get(c, []) for c in r.LookAhead] if chained else []
                     inp = [ic.get(i, [])] + [ic.get(c, []) for c in r.Class if True] \
                         if not chained else [ic.get(i, [])] + [ic.get(c, []) for c in r.Input]
-                    out.append(self.rule(back, inp, ahead, r.SubstLookupRecord))
+                    out.append(self.rule(back, inp, ahead, records(r)))
         elif f == 3:
             if chained:
                 back = [c.glyphs for c in reversed(st.BacktrackCoverage)]
@@ -190,7 +216,7 @@ class Dumper:
             else:
                 back, ahead = [], []
                 inp = [c.glyphs for c in st.Coverage]
-            out.append(self.rule(back, inp, ahead, st.SubstLookupRecord))
+            out.append(self.rule(back, inp, ahead, records(st)))
         return out
 
     def table(self, kind):
@@ -287,6 +313,8 @@ def dump(path):
 def recompile(font_path, fea_path, out):
     """The font with its layout replaced by the feature file's."""
     from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    import fea_editor
+    fea_editor.install(fea_path)
     font = TTFont(font_path)
     for tag in ("GSUB", "GPOS", "GDEF"):
         if tag in font:
@@ -297,6 +325,8 @@ def recompile(font_path, fea_path, out):
 
 def build(fea_path, out):
     from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
+    import fea_editor
+    fea_editor.install(fea_path)
     from fontTools.fontBuilder import FontBuilder
     from fontTools.pens.ttGlyphPen import TTGlyphPen
 

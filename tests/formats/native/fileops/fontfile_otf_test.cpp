@@ -198,16 +198,24 @@ TEST_F(GenerateOpenType, UrwType1FontsKeepTheirOutlinesNamesAndUnicodes) {
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order[0], ".notdef");
     // Every named glyph of the model, with its Unicode values, in the
-    // model's order after .notdef.
-    std::vector<std::string> expected{".notdef"};
+    // model's order, except that .notdef (appended when the font has none)
+    // trades places with the first glyph. The generation does that on its
+    // own copy: the open font keeps its order.
+    std::vector<std::string> places;
     for (int32 i = 0; i < font->GlyphCount(); ++i) {
       const GLYPH* g = font->GetGlyph(i);
-      if (!g || !g->GetName() || !*g->GetName()) continue;
-      if (std::string(g->GetName()) != ".notdef") expected.push_back(g->GetName());
+      places.push_back(g && g->GetName() ? g->GetName() : "");
+      if (places.back().empty()) continue;
       auto it = built.find(g->GetName());
       ASSERT_NE(it, built.end()) << g->GetName();
       EXPECT_EQ(it->second, ModelCodes(g, font)) << g->GetName();
     }
+    auto notdef = std::find(places.begin(), places.end(), ".notdef");
+    if (notdef == places.end()) notdef = places.insert(places.end(), ".notdef");
+    std::iter_swap(places.begin(), notdef);
+    std::vector<std::string> expected;
+    for (const std::string& name : places)
+      if (!name.empty()) expected.push_back(name);
     EXPECT_EQ(order, expected);
     // The temporary files went; only the font and its source are there.
     EXPECT_TRUE(fs::exists(otf));

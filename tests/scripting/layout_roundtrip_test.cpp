@@ -1,0 +1,224 @@
+// The layout of a font survives opening and generating: real fonts and
+// fixtures of every lookup type, generated as TrueType and as OpenType with
+// CFF outlines, keep every feature of every script and language system
+// with its lookups of each type (fontTools), and shape sample texts to the
+// same glyphs and positions (hb-shape). fontio, the command-line route of
+// the tests and benchmarks, writes the bytes the editor writes and says why
+// a generation fails.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
+#include "formats/postscript/oracle_run.h"
+#include "model/clock.h"
+#include "model/font.h"
+#include "model/otdata.h"
+#include "platform/messages.h"
+#include "scripting/host/fontservices.h"
+#include "tests/support/process.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Facts() { return std::string(KORVANE_TEST_DATA) + "/opentype/layout_facts.py"; }
+std::string FixtureScript() {
+  return std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/make_layout_fixtures.py";
+}
+
+// fontio is built beside the test programs.
+std::string Fontio() {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "fontio";
+  self[n] = 0;
+  return (fs::path(self).parent_path() / "fontio").string();
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class FRAME : public MessageTarget {
+ public:
+  std::string text;
+  MsgResult OnMessage(uint32_t id, WParam w, LParam l) override {
+    if (id == UM_OUTPUTLINE && w == 0 && l) text += reinterpret_cast<const char*>(l);
+    return 0;
+  }
+};
+
+class LayoutRoundTrip : public ::testing::Test {
+ protected:
+  // The tables and services as the editor starts them.
+  FONT_SERVICES services;
+  oracle::TEMPDIR dir;
+
+  void SetUp() override { ASSERT_TRUE(dir.ok()); }
+
+  // Opens the source, generates it as TrueType and as OpenType with CFF
+  // outlines, and compares each with the source.
+  void Check(const std::string& label, const std::string& source, const std::string& texts) {
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << label << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->otData, nullptr) << label;
+    // Every lookup is read: the open names none it keeps without rules.
+    for (const OT_UNREAD_LOOKUP& u : font->otData->unreadLookups)
+      ADD_FAILURE() << label << ": lookup " << u.name << " of type " << u.lookupType
+                    << " is not read";
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(label + ext);
+      const std::string out = dir.File(label + ext);
+      frame.text.clear();
+      ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK)
+          << frame.text.substr(0, 4000);
+      EXPECT_EQ(frame.text.find("[ERROR]"), std::string::npos) << frame.text.substr(0, 4000);
+      const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
+      EXPECT_EQ(ots.status, 0) << ots.out;
+      const oracle::RESULT census =
+          oracle::Run({sysfiles::kPython, Facts(), "census", source, out});
+      EXPECT_EQ(census.status, 0) << census.out.substr(0, 4000);
+      const oracle::RESULT shaped =
+          oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
+      EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
+    }
+  }
+
+  std::string Texts(const std::string& name, const std::string& lines) {
+    const std::string path = dir.File(name + ".txt");
+    std::ofstream(path, std::ios::binary) << lines;
+    return path;
+  }
+};
+
+// Texts of kerning, ligatures, marks on bases and on marks, and the
+// contextual rules of the fonts (dotless i before an accent, Arabic joining
+// forms with their marks, Hebrew marks).
+constexpr char kLatin[] =
+    "fi fl ffi office AV To Wa LT\n"
+    "e\xcc\x81\xcc\xa3 \xe1\xbb\x87 a\xcc\x8a\xcc\x81 i\xcc\x81 j\xcc\x88 n\xcc\x83\xcc\xb1\n"
+    "Vi\xe1\xbb\x87t Nam \xe1\xba\xa5 \xe1\xbb\xaf\n";
+constexpr char kArabicHebrew[] =
+    "\xd9\x84\xd8\xa7 \xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xa8\xd9\x90\xd8\xb3\xd9\x92\xd9\x85\n"
+    "\xd7\xa9\xd7\x81\xd6\xbc \xd7\x91\xd6\xbc\xd6\xb8\n";
+
+// The CID-keyed font's glyphs are compared by number; a generated font puts
+// its space glyph elsewhere, so these texts have none.
+constexpr char kCjkLatin[] =
+    "fi\nffi\noffice\nAVATAR\nToWa\n\xe1\xbb\x87\xe1\xba\xa5\xe1\xbb\xaf\nVi\xe1\xbb\x87t\n";
+
+struct SOURCE {
+  const char* label;
+  const char* path;  // from the packages scripts/install-deps installs
+  int member;
+  bool subset;  // only its characters below U+1000 and the Latin blocks
+  // Sample texts after the Latin ones; null: only those a CJK font has.
+  const char* texts;
+};
+
+TEST_F(LayoutRoundTrip, RealFontsKeepEveryFeatureAndShapeAsBefore) {
+  const SOURCE sources[] = {
+      {"dejavusans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0, true, kArabicHebrew},
+      {"dejavuserif", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", 0, true, ""},
+      {"libertine", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf", 0, false, ""},
+      {"c059", "/usr/share/fonts/opentype/urw-base35/C059-Roman.otf", 0, false, ""},
+      // A CID-keyed collection of 65535 glyphs, which is never generated
+      // whole; the characters it has.
+      {"notocjk", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0, true,
+       nullptr},
+  };
+  for (const SOURCE& s : sources) {
+    std::string source = s.path;
+    if (s.subset) {
+      const bool trueType = fs::path(s.path).extension() == ".ttf";
+      source = dir.File(std::string(s.label) + (trueType ? "-subset.ttf" : "-subset.otf"));
+      const oracle::RESULT r = oracle::Run(
+          {sysfiles::kPython, Facts(), "subset", s.path, source, std::to_string(s.member)});
+      ASSERT_EQ(r.status, 0) << r.out;
+    }
+    const std::string texts =
+        Texts(s.label, s.texts ? std::string(kLatin) + s.texts : std::string(kCjkLatin));
+    Check(s.label, source, texts);
+  }
+}
+
+// Fixtures of each lookup type, each subtable form and the lookup flags
+// (mark attachment types, mark filtering sets), built by feaLib.
+TEST_F(LayoutRoundTrip, FixturesOfEveryLookupTypeKeepTheirLookups) {
+  const std::string folder = dir.File("fixtures");
+  const oracle::RESULT made = oracle::Run({sysfiles::kPython, FixtureScript(), folder});
+  ASSERT_EQ(made.status, 0) << made.out;
+  const oracle::RESULT names = oracle::Run({sysfiles::kPython, FixtureScript(), "--list"});
+  ASSERT_EQ(names.status, 0);
+  std::istringstream list(names.out);
+  int count = 0;
+  for (std::string name; std::getline(list, name);) {
+    if (name.empty()) continue;
+    ++count;
+    Check(name, folder + "/" + name + ".ttf", folder + "/" + name + ".txt");
+  }
+  EXPECT_GE(count, 9);
+}
+
+// fontio starts what the editor starts: the same font and options give the
+// same bytes as the editor's generation (clock fixed); a generation that
+// fails prints the converter's and the compiler's lines.
+TEST_F(LayoutRoundTrip, FontioWritesTheEditorsBytesAndSaysWhyItFails) {
+  const std::string source = dir.File("dejavu-subset.ttf");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, Facts(), "subset", sysfiles::kDejaVuSans, source})
+                .status,
+            0);
+  for (const char* ext : {".ttf", ".otf"}) {
+    SCOPED_TRACE(ext);
+    const std::string mine = dir.File(std::string("editor") + ext);
+    {
+      SetWallClock([] { return std::time_t(1000000000); });
+      FONTLIST list;
+      FRAME frame;
+      list.interactive = 0;
+      list.frame = &frame;
+      ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK);
+      // What File > Generate calls with the chosen path.
+      ASSERT_EQ(list.GenerateFont(list.current, mine.c_str(), 0, -1), kWriteOK);
+      SetWallClock(nullptr);
+    }
+    const std::string theirs = dir.File(std::string("fontio") + ext);
+    ::setenv("FONTIO_CLOCK", "1000000000", 1);
+    const testproc::RESULT r = testproc::Run({Fontio(), source, theirs}, testproc::STDERR::kMerged);
+    ::unsetenv("FONTIO_CLOCK");
+    ASSERT_EQ(r.status, 0) << r.out.substr(0, 2000);
+    const std::string a = ReadAll(mine), b = ReadAll(theirs);
+    EXPECT_FALSE(a.empty());
+    EXPECT_TRUE(a == b) << "fontio's file differs from the editor's";
+  }
+  // A feature file beside a Type 1 font, with a rule naming a glyph the
+  // font lacks: no OpenType font, and the lines say why.
+  const std::string type1 = dir.File("broken.pfb");
+  fs::copy_file("/usr/share/fonts/X11/Type1/C059-Roman.pfb", type1);
+  std::ofstream(dir.File("broken.fea"), std::ios::binary)
+      << "feature liga {\n  sub f i by nosuchglyph;\n} liga;\n";
+  const testproc::RESULT failed =
+      testproc::Run({Fontio(), type1, dir.File("broken.otf")}, testproc::STDERR::kMerged);
+  EXPECT_EQ(failed.status, 3);
+  EXPECT_NE(failed.out.find("nosuchglyph"), std::string::npos) << failed.out.substr(0, 2000);
+  EXPECT_NE(failed.out.find("[FATAL]"), std::string::npos) << failed.out.substr(0, 2000);
+  EXPECT_FALSE(fs::exists(dir.File("broken.otf")));
+}
+
+}  // namespace
