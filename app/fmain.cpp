@@ -31,6 +31,7 @@
 #include "formats/native/templatepictures.h"
 #include "formats/postscript/t1keywords.h"
 #include "opentype/featuretext.h"
+#include "metrics/lineview.h"
 #include "model/font.h"
 #include "model/clock.h"
 #include "model/codepage.h"
@@ -180,7 +181,7 @@ FMAIN::FMAIN() {
   std::string ranges = profile.GetString("Options", "RangesFileName", "uranges.dat");
   if (ranges.size() > 255) ranges.resize(255);
   rangesFilePath = folder + "data/" + ranges;
-  metricsWindowExpanded = profile.GetInt("General", "MetricsWindowExpanded", 1);
+  WPREVIEW::SetExpandedSetting(profile.GetInt("General", "MetricsWindowExpanded", 1));
   // 15. Encodings, code pages and Unicode ranges; the template pictures.
   LoadEncodingTables();
   LoadTemplatePictures();
@@ -267,7 +268,7 @@ FMAIN::~FMAIN() {
   DeleteStorageManager();
   g_ownedOptions.reset();
   // 8. The metrics window setting.
-  Profile::Instance().WriteInt("General", "MetricsWindowExpanded", metricsWindowExpanded);
+  Profile::Instance().WriteInt("General", "MetricsWindowExpanded", WPREVIEW::Expanded());
   // 9. Data fonts.
   if (monoFontId_ >= 0) QFontDatabase::removeApplicationFont(monoFontId_);
   if (narrowFontId_ >= 0) QFontDatabase::removeApplicationFont(narrowFontId_);

@@ -177,7 +177,6 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // Program-wide settings made here.
   std::string featureFilePath;
   std::string rangesFilePath;
-  int metricsWindowExpanded = 1;
   bool monoFontAdded = false, narrowFontAdded = false;
 
  protected:

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "ui/commandids.h"
-#include "app/fmain.h"
 #include "metrics/metricsedit.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -38,10 +37,9 @@ const OPTIONS& Options() {
 
 }  // namespace
 
-int WPREVIEW::Expanded() {
-  if (FMAIN* frame = MainFrame()) return frame->metricsWindowExpanded;
-  return g_expanded;
-}
+int WPREVIEW::Expanded() { return g_expanded; }
+
+void WPREVIEW::SetExpandedSetting(int flag) { g_expanded = flag; }
 
 WPREVIEW::WPREVIEW(QWidget* parent) : CDragWnd(parent) {
   map = std::make_unique<SCREENMAP>(SCREENMAP{0, 200, 1.0, 1.0});
@@ -300,10 +298,7 @@ void WPREVIEW::ZoomBy(double factor) {
 }
 
 void WPREVIEW::SetExpanded(int flag) {
-  if (FMAIN* frame = MainFrame())
-    frame->metricsWindowExpanded = flag;
-  else
-    g_expanded = flag;
+  g_expanded = flag;
   stripHeight = flag ? (mode == PREVIEWMODE_METRICS ? 70 : 84) : 14;
 }
 

@@ -161,7 +161,10 @@ class WPREVIEW : public CDragWnd {
   // The point size; -1 fits the line to the window.
   static int pointSize;
   // The expanded-panel flag: the main frame's when there is one.
+  // The expanded information strip, one setting for every metrics window
+  // (the main frame loads and saves it).
   static int Expanded();
+  static void SetExpandedSetting(int flag);
 
   // The millisecond clock of the type-ahead (tests set their own).
   std::function<uint32()> tickCount;

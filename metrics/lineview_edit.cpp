@@ -13,8 +13,8 @@
 
 #include "ui/commandids.h"
 #include "ui/menuids.h"
+#include "ui/menus.h"
 #include "ui/msgdlg.h"
-#include "app/resources.h"
 #include "metrics/lineview.h"
 #include "metrics/metricsedit.h"
 #include "model/font.h"

@@ -16,6 +16,7 @@
 #include "ui/panelstate.h"
 #include "ui/progress.h"
 #include "app/test_app.h"
+#include "metrics/lineview.h"
 #include "model/base.h"
 #include "model/clock.h"
 #include "model/options.h"
@@ -256,7 +257,7 @@ TEST_F(HubTest, TheFrameBuildsAndFreesTheProgramWideServices) {
   EXPECT_NE(g_paintResources, nullptr);
   EXPECT_EQ(MainFrame(), frame);
   EXPECT_EQ(MainWindow(), frame);
-  EXPECT_EQ(frame->metricsWindowExpanded, 1);
+  EXPECT_EQ(WPREVIEW::Expanded(), 1);
   EXPECT_EQ(frame->windowTitle(), QStringLiteral("Korvane 4"));
   delete frame;
   frame = nullptr;

@@ -352,7 +352,7 @@ TEST(Encoding, ShippedFilesMatchTheirGenerator) {
                      "sys.path.insert(0, sys.argv[1])\n"
                      "import make_encodings\n"
                      "print(make_encodings.find_gs_file(sys.argv[2]))",
-                     std::string(KORVANE_SOURCE_DIR) + "/tools", name});
+                     std::string(KORVANE_SOURCE_DIR) + "/scripts/gen", name});
     ASSERT_EQ(r.status, 0) << r.out;
     std::string text = oracle::ReadFile(r.out.substr(0, r.out.find('\n')));
     ASSERT_FALSE(text.empty()) << name;
