@@ -13,7 +13,7 @@
 class CColorButton;
 
 // Every page has this template size (dialog units).
-constexpr int kOptPageCx = 330, kOptPageCy = 252;
+constexpr int kOptPageCx = 372, kOptPageCy = 252;
 
 // Control ids the tests and handlers name.
 enum : int {

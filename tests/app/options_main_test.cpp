@@ -97,6 +97,8 @@ class OptionsMain : public MainWindowFixture {
     QTest::keyClicks(edit, text);
   }
   QSettings Settings() const { return QSettings(ini, QSettings::IniFormat); }
+
+  ScopedHooks hooks;
 };
 
 TEST_F(OptionsMain, GlyphPageTakesEffectInTheGlyphWindow) {
