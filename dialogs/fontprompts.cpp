@@ -155,7 +155,7 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
   auto* group = new QButtonGroup(this);
   group->addButton(keep, 0);
   group->addButton(use, 1);
-  (packed.codepageId >= 0 ? use : keep)->setChecked(true);
+  (packed.codepageChosen ? use : keep)->setChecked(true);
   indent(keep);
   indent(use);
   auto* list = Tagged(new QComboBox(this), kTTCodepage);
@@ -204,8 +204,9 @@ void CExportOptions::accept() {
   choice.unicode = Checked(this, kTTUnicode);
   auto* list = FindControlAs<QComboBox>(this, kTTCodepage);
   const int row = list ? list->currentIndex() : -1;
-  if (Checked(this, kTTUseCodepage) && row >= 0 && row < int(codepages_.size()))
-    choice.codepageId = codepages_[size_t(row)];
+  // The listed code page is kept even when it is not used.
+  choice.codepageChosen = Checked(this, kTTUseCodepage);
+  if (row >= 0 && row < int(codepages_.size())) choice.codepageId = codepages_[size_t(row)];
   choice.only256 = Checked(this, kTTOnly256);
   choice.msCharSet = Checked(this, kTTMsCharSet);
   o.TTEExportUnicode = PackTTEncoding(choice);

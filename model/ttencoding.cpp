@@ -6,7 +6,8 @@ uint16 PackTTEncoding(const TT_ENCODING_CHOICE& c) {
   uint32 packed = 0;
   if (c.unicode) {
     packed |= kTTEUnicodeBase;
-    if (c.codepageId >= 0) packed |= kTTECodepageChosen | (uint32(c.codepageId) & 0xFFF) << 2;
+    if (c.codepageChosen) packed |= kTTECodepageChosen;
+    if (c.codepageId >= 0) packed |= (uint32(c.codepageId) & 0xFFF) << 2;
     if (c.only256) packed |= kTTEOnlyFirst256;
   }
   if (c.msCharSet) packed |= kTTEMsCharSet;
@@ -16,7 +17,8 @@ uint16 PackTTEncoding(const TT_ENCODING_CHOICE& c) {
 TT_ENCODING_CHOICE UnpackTTEncoding(uint16 packed) {
   TT_ENCODING_CHOICE c;
   c.unicode = packed & kTTEUnicodeBase;
-  c.codepageId = (packed & kTTECodepageChosen) ? (packed >> 2) & 0xFFF : -1;
+  c.codepageChosen = packed & kTTECodepageChosen;
+  c.codepageId = (packed >> 2) & 0xFFF;
   c.only256 = packed & kTTEOnlyFirst256;
   c.msCharSet = packed & kTTEMsCharSet;
   return c;

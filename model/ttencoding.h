@@ -19,7 +19,11 @@ enum : uint16 {
 
 struct TT_ENCODING_CHOICE {
   bool unicode = false;
-  int codepageId = -1;  // -1: no code page for the first 256 glyphs
+  // The code page for the first 256 glyphs is used (bit 1); its id (bits
+  // 2-13, -1 none) may be kept while it is not, so a dialog can offer it
+  // again.
+  bool codepageChosen = false;
+  int codepageId = -1;
   bool only256 = false;
   bool msCharSet = false;
 };

@@ -125,7 +125,7 @@ void COptEditPage::DoDataExchange(CDataExchange* dx) {
 }
 
 void COptEditPage::EnableGlobal() {
-  if (QWidget* w = GetDlgItem(IDC_OPT_TRACK_GLOBAL)) w->setEnabled(r_.trackGuides != 0);
+  EnableItem(IDC_OPT_TRACK_GLOBAL, r_.trackGuides != 0);
 }
 
 void COptEditPage::StoreOptions() {

@@ -114,17 +114,13 @@ const DialogTemplate kOpenTypeTemplate = {
          SS_LEFT},
     }};
 
-void Enable(QWidget* page, int id, bool on) {
-  if (QWidget* w = FindControl(page, id)) w->setEnabled(on);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Type 1
 
 COptHintsPage::COptHintsPage(OPT_TYPE1& record, QWidget* parent)
-    : COptionsPage(kType1Template, parent), r_(record) {
+    : CRecordPage(kType1Template, record, parent) {
   // The autohint and active-encoding boxes stay hidden.
   for (int id : {IDC_T1_AUTOHINT, IDC_T1_ACTIVE_ONLY})
     if (QWidget* w = GetDlgItem(id)) w->hide();
@@ -159,17 +155,13 @@ void COptHintsPage::DoDataExchange(CDataExchange* dx) {
   DDX_Check(dx, IDC_T1_REMOVE_HINTS, r_.removeHints);
 }
 
-void COptHintsPage::StoreOptions() {
-  if (g_options) r_.StoreOptions(*g_options);
-}
-
 // ---------------------------------------------------------------------------
 // TrueType
 
 std::function<void(QWidget* parent)> COptTrueType::autohintDialog;
 
 COptTrueType::COptTrueType(OPT_TRUETYPE& record, QWidget* parent)
-    : COptionsPage(kTrueTypeTemplate, parent), r_(record) {
+    : CRecordPage(kTrueTypeTemplate, record, parent) {
   if (QWidget* w = GetDlgItem(IDC_TT_SYMBOL_1252)) w->hide();
   MarkModifiedOn({IDC_TT_CONVERT, IDC_TT_SCALE1000, IDC_TT_KEEP_HINTS, IDC_TT_DECOMPOSE, IDC_TT_READ_BITMAPS,
                   IDC_TT_STORE_TABLES, IDC_TT_IMPORT_AUTOHINT, IDC_TT_KEEP, IDC_TT_VISUAL, IDC_TT_AUTOHINT,
@@ -240,21 +232,17 @@ void COptTrueType::DoDataExchange(CDataExchange* dx) {
   }
 }
 
-void COptTrueType::StoreOptions() {
-  if (g_options) r_.StoreOptions(*g_options);
-}
-
 void COptTrueType::EnableHinting() {
-  for (int id : {IDC_TT_KEEP, IDC_TT_VISUAL, IDC_TT_AUTOHINT}) Enable(this, id, r_.hint);
+  for (int id : {IDC_TT_KEEP, IDC_TT_VISUAL, IDC_TT_AUTOHINT}) EnableItem(id, r_.hint);
 }
 
-void COptTrueType::EnableOnly256() { Enable(this, IDC_TT_ONLY256, r_.unicode && r_.firstCodepage > 0); }
+void COptTrueType::EnableOnly256() { EnableItem(IDC_TT_ONLY256, r_.unicode && r_.firstCodepage > 0); }
 
 // ---------------------------------------------------------------------------
 // OpenType
 
 COptOpenType::COptOpenType(OPT_OPENTYPE& record, QWidget* parent)
-    : COptionsPage(kOpenTypeTemplate, parent), r_(record) {
+    : CRecordPage(kOpenTypeTemplate, record, parent) {
   MarkModifiedOn({IDC_OT_READ_KERN, IDC_OT_IMPORT_NAMES, IDC_OT_EXPORT_VOLT, IDC_OT_WRITE_KERN,
                   IDC_OT_EXPORT_NAMES, IDC_OT_GDEF, IDC_OT_SUBRIZE, IDC_OT_CLASSES, IDC_OT_MAC_NAMES,
                   IDC_OT_GENERATE});
@@ -297,13 +285,9 @@ void COptOpenType::DoDataExchange(CDataExchange* dx) {
   }
 }
 
-void COptOpenType::StoreOptions() {
-  if (g_options) r_.StoreOptions(*g_options);
-}
-
 void COptOpenType::Enable() {
-  ::Enable(this, IDC_OT_WRITE_KERN, r_.exportOT);
-  ::Enable(this, IDC_OT_EXPORT_VOLT, r_.exportOT);
-  ::Enable(this, IDC_OT_READ_KERN, r_.readOT);
-  ::Enable(this, IDC_OT_MORT, r_.readOT);
+  EnableItem(IDC_OT_WRITE_KERN, r_.exportOT);
+  EnableItem(IDC_OT_EXPORT_VOLT, r_.exportOT);
+  EnableItem(IDC_OT_READ_KERN, r_.readOT);
+  EnableItem(IDC_OT_MORT, r_.readOT);
 }

@@ -94,17 +94,13 @@ const DialogTemplate kTraceTemplate = {
          BS_AUTOCHECKBOX | WS_TABSTOP},
     }};
 
-void Enable(QWidget* page, int id, bool on) {
-  if (QWidget* w = FindControl(page, id)) w->setEnabled(on);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
 // Font
 
 COptFontWindow::COptFontWindow(OPT_FONTWINDOW& record, QWidget* parent)
-    : COptionsPage(kFontTemplate, parent), r_(record) {
+    : CRecordPage(kFontTemplate, record, parent) {
   MarkModifiedOn({IDC_OPT_USE_TEMPLATE, IDC_OPT_AUTO_UNICODE, IDC_OPT_AUTOHIDE, IDC_OPT_DBLCLICK_OPENS,
                   IDC_OPT_SMOOTH_ICONS, IDC_OPT_DBLCLICK_NEW, IDC_OPT_SAMPLE_SIZE, IDC_OPT_SORTING});
   for (int id : {IDC_OPT_CAPTIONS, IDC_OPT_TEMPLATES, IDC_OPT_PREVIEW_MARKS})
@@ -147,16 +143,12 @@ void COptFontWindow::DoDataExchange(CDataExchange* dx) {
   }
 }
 
-void COptFontWindow::StoreOptions() {
-  if (g_options) r_.StoreOptions(*g_options);
-}
-
 void COptFontWindow::Enable() {
-  ::Enable(this, IDC_OPT_CAPTION_FONT, r_.captions);
-  ::Enable(this, IDC_OPT_TEMPLATE_FONT, r_.templates);
-  ::Enable(this, IDC_OPT_USE_TEMPLATE, r_.templates);
-  ::Enable(this, IDC_OPT_HINT_MARKS, r_.previewMarks);
-  ::Enable(this, IDC_OPT_MASK_MARKS, r_.previewMarks);
+  EnableItem(IDC_OPT_CAPTION_FONT, r_.captions);
+  EnableItem(IDC_OPT_TEMPLATE_FONT, r_.templates);
+  EnableItem(IDC_OPT_USE_TEMPLATE, r_.templates);
+  EnableItem(IDC_OPT_HINT_MARKS, r_.previewMarks);
+  EnableItem(IDC_OPT_MASK_MARKS, r_.previewMarks);
 }
 
 void COptFontWindow::ChooseFont(bool caption) {
@@ -181,7 +173,7 @@ void COptFontWindow::ChooseFont(bool caption) {
 // Vettoscan
 
 COptVettoscan::COptVettoscan(OPT_VETTOSCAN& record, QWidget* parent)
-    : COptionsPage(kVettoscanTemplate, parent), r_(record) {
+    : CRecordPage(kVettoscanTemplate, record, parent) {
   MarkModifiedOn({IDC_OPT_CHECKLIST});
 }
 
@@ -201,10 +193,6 @@ void COptVettoscan::DoDataExchange(CDataExchange* dx) {
   }
 }
 
-void COptVettoscan::StoreOptions() {
-  if (g_options) r_.StoreOptions(*g_options);
-}
-
 // ---------------------------------------------------------------------------
 // Trace
 
@@ -213,7 +201,7 @@ constexpr int kTraceTexts[] = {IDC_TRACE_TOLERANCE_TEXT, IDC_TRACE_CURVE_TEXT, I
 }
 
 CTracerOptionsPage::CTracerOptionsPage(OPT_TRACE& record, QWidget* parent)
-    : COptionsPage(kTraceTemplate, parent), r_(record) {
+    : CRecordPage(kTraceTemplate, record, parent) {
   if (auto* preset = Item<QComboBox>(IDC_TRACE_PRESET))
     connect(preset, &QComboBox::activated, this, [this] { OnPreset(); });
   for (int id : {IDC_TRACE_TOLERANCE, IDC_TRACE_CURVE, IDC_TRACE_ANGLE})
@@ -256,10 +244,6 @@ void CTracerOptionsPage::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, IDC_TRACE_ANGLE_TEXT, angleText_);
   DDX_Check(dx, IDC_TRACE_CURVES, r_.curves);
   DDX_Check(dx, IDC_TRACE_EXTREMES, r_.extremePoints);
-}
-
-void CTracerOptionsPage::StoreOptions() {
-  if (g_options) r_.StoreOptions(*g_options);
 }
 
 void CTracerOptionsPage::Format() {

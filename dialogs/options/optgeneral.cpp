@@ -38,7 +38,7 @@ const DialogTemplate kGeneralTemplate = {
 }  // namespace
 
 COptGeneralPage::COptGeneralPage(OPT_GENERAL& record, QWidget* parent)
-    : COptionsPage(kGeneralTemplate, parent), r_(record) {
+    : CRecordPage(kGeneralTemplate, record, parent) {
   MarkModifiedOn({IDC_OPT_NORESCALE_EPS, IDC_OPT_AUTOSAVE, IDC_OPT_BACKUP});
   OnClicked(IDC_OPT_QUORVEL_USE, [this] {
     UpdateData(true);
@@ -81,14 +81,8 @@ void COptGeneralPage::DoDataExchange(CDataExchange* dx) {
   if (dx->saveAndValidate) r_.quorvelPath = QFile::encodeName(path).toStdString();
 }
 
-void COptGeneralPage::StoreOptions() {
-  if (g_options) r_.StoreOptions(*g_options);
-}
-
 void COptGeneralPage::EnablePath() {
-  const bool on = r_.quorvelUse != 0;
-  for (int id : {IDC_OPT_QUORVEL_PATH, IDC_OPT_BROWSE})
-    if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
+  for (int id : {IDC_OPT_QUORVEL_PATH, IDC_OPT_BROWSE}) EnableItem(id, r_.quorvelUse != 0);
 }
 
 void COptGeneralPage::Browse() {

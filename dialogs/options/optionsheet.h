@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "dialogs/options/optpages.h"
+#include "model/options.h"
 #include "platform/qt/dialog.h"
 
 class QListWidget;
@@ -73,6 +74,9 @@ class COptionsPage : public CDialog {
   // not mark it while this runs.
   void Show();
   bool Showing() const { return showing_; }
+  void EnableItem(int id, bool on) {
+    if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
+  }
   // A change of any of these controls by the user marks the page modified.
   void MarkModifiedOn(std::initializer_list<int> ids);
   // Enter and Escape belong to the sheet.
@@ -86,6 +90,21 @@ class COptionsPage : public CDialog {
   bool modified_ = false;
   bool showing_ = false;
   int refused_ = 0;
+};
+
+// A page over one record of optpages.h: it stores by the record's own
+// StoreOptions.
+template <typename RECORD>
+class CRecordPage : public COptionsPage {
+ public:
+  CRecordPage(const DialogTemplate& t, RECORD& record, QWidget* parent)
+      : COptionsPage(t, parent), r_(record) {}
+
+ protected:
+  void StoreOptions() override {
+    if (g_options) r_.StoreOptions(*g_options);
+  }
+  RECORD& r_;
 };
 
 // A check list (a list of check items): its items and their states.

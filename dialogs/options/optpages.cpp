@@ -424,7 +424,7 @@ void OPT_TRUETYPE::LoadOptions(const OPTIONS& o) {
   // The stored choices name code pages by their place in the list: when
   // the set of code pages changed they name others, so both start afresh.
   if (count != o.CodepagesCount) return;
-  if (c.codepageId >= 0) {
+  if (c.codepageChosen) {
     const int row = listed.RowOf(c.codepageId);
     firstCodepage = row >= 0 ? row + 1 : c.codepageId + 1;
     if (firstCodepage > count) firstCodepage = 0;
@@ -449,8 +449,10 @@ void OPT_TRUETYPE::StoreOptions(OPTIONS& o) const {
   o.CopyHDMXData = copyHdmx;
   TT_ENCODING_CHOICE c;
   c.unicode = unicode;
-  if (firstCodepage > 0 && size_t(firstCodepage) <= listed.ids.size())
+  if (firstCodepage > 0 && size_t(firstCodepage) <= listed.ids.size()) {
+    c.codepageChosen = true;
     c.codepageId = listed.ids[size_t(firstCodepage - 1)];
+  }
   c.only256 = only256;
   c.msCharSet = msCharSet;
   o.TTEExportUnicode = PackTTEncoding(c);

@@ -144,19 +144,17 @@ enum : int {
   IDC_OT_GENERATE = 1377,
 };
 
-class COptGeneralPage : public COptionsPage {
+class COptGeneralPage : public CRecordPage<OPT_GENERAL> {
  public:
   COptGeneralPage(OPT_GENERAL& record, QWidget* parent);
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  void StoreOptions() override;
 
  private:
   void EnablePath();
   void Browse();
-  OPT_GENERAL& r_;
 };
 
 class COptEditPage : public COptionsPage {
@@ -195,22 +193,20 @@ class CColorsDlg : public CDialog {
   void OnOK() override;
 };
 
-class COptFontWindow : public COptionsPage {
+class COptFontWindow : public CRecordPage<OPT_FONTWINDOW> {
  public:
   COptFontWindow(OPT_FONTWINDOW& record, QWidget* parent);
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  void StoreOptions() override;
 
  private:
   void Enable();
   void ChooseFont(bool caption);
-  OPT_FONTWINDOW& r_;
 };
 
-class COptVettoscan : public COptionsPage {
+class COptVettoscan : public CRecordPage<OPT_VETTOSCAN> {
  public:
   // Loads from g_options when it first shows.
   COptVettoscan(OPT_VETTOSCAN& record, QWidget* parent);
@@ -218,20 +214,17 @@ class COptVettoscan : public COptionsPage {
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  void StoreOptions() override;
 
  private:
-  OPT_VETTOSCAN& r_;
 };
 
-class CTracerOptionsPage : public COptionsPage {
+class CTracerOptionsPage : public CRecordPage<OPT_TRACE> {
  public:
   CTracerOptionsPage(OPT_TRACE& record, QWidget* parent);
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  void StoreOptions() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -240,24 +233,21 @@ class CTracerOptionsPage : public COptionsPage {
   void OnText(int id);
   void MakeCustom();
   void Format();
-  OPT_TRACE& r_;
   std::string toleranceText_, curveText_, angleText_;
 };
 
-class COptHintsPage : public COptionsPage {
+class COptHintsPage : public CRecordPage<OPT_TYPE1> {
  public:
   COptHintsPage(OPT_TYPE1& record, QWidget* parent);
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
-  void StoreOptions() override;
 
  private:
-  OPT_TYPE1& r_;
   int activeOnly_ = 0;  // shown, never stored
 };
 
-class COptTrueType : public COptionsPage {
+class COptTrueType : public CRecordPage<OPT_TRUETYPE> {
  public:
   COptTrueType(OPT_TRUETYPE& record, QWidget* parent);
   // The TrueType autohinting options dialog; unset, its button is disabled.
@@ -266,25 +256,21 @@ class COptTrueType : public COptionsPage {
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  void StoreOptions() override;
 
  private:
   void EnableHinting();
   void EnableOnly256();
-  OPT_TRUETYPE& r_;
   int symbol1252_ = 0;  // hidden; no option behind it
 };
 
-class COptOpenType : public COptionsPage {
+class COptOpenType : public CRecordPage<OPT_OPENTYPE> {
  public:
   COptOpenType(OPT_OPENTYPE& record, QWidget* parent);
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
-  void StoreOptions() override;
 
  private:
   void Enable();
-  OPT_OPENTYPE& r_;
 };

@@ -237,12 +237,13 @@ TEST(OptionPages, TrueTypeEncodingPacking) {
     uint16 packed;
   };
   const Case cases[] = {
-      {{true, 5, true, true}, 49175},       // 1 + 2 + 5 x 4 + 0x4000 + 0x8000
-      {{false, 5, true, true}, 0x4000},     // no Unicode base: the code page goes
-      {{true, -1, true, false}, 0x8001},
-      {{true, 0, false, false}, 0x0003},
-      {{true, 4095, false, false}, 0x3FFF},
-      {{false, -1, false, false}, 0},
+      {{true, true, 5, true, true}, 49175},    // 1 + 2 + 5 x 4 + 0x4000 + 0x8000
+      {{false, true, 5, true, true}, 0x4000},  // no Unicode base: the code page goes
+      {{true, false, -1, true, false}, 0x8001},
+      {{true, true, 0, false, false}, 0x0003},
+      {{true, true, 4095, false, false}, 0x3FFF},
+      {{true, false, 7, false, false}, 0x001D},  // an id kept, not used
+      {{false, false, -1, false, false}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.packed);
@@ -250,7 +251,7 @@ TEST(OptionPages, TrueTypeEncodingPacking) {
     const TT_ENCODING_CHOICE back = UnpackTTEncoding(c.packed);
     EXPECT_EQ(PackTTEncoding(back), c.packed);
   }
-  EXPECT_EQ(UnpackTTEncoding(0x0015).codepageId, -1);  // id bits without bit 1 name nothing
+  EXPECT_FALSE(UnpackTTEncoding(0x0015).codepageChosen);
   EXPECT_EQ(ExpandCodepageTabs("Roman\tX"), "Roman X");
   EXPECT_EQ(ExpandCodepageTabs("\tLatin"), "Latin");
   EXPECT_EQ(ExpandCodepageTabs("ab\tc"), "ab    c");
@@ -264,7 +265,7 @@ TEST(OptionPages, TrueTypeCodepageLists) {
   ASSERT_EQ(listed.RowOf(5), 5);
   OPTIONS o;
   o.CodepagesCount = int32(listed.ids.size());
-  o.TTEExportUnicode = PackTTEncoding({true, 5, false, false});
+  o.TTEExportUnicode = PackTTEncoding({true, true, 5, false, false});
   o.TTECmap10 = 3;
   OPT_TRUETYPE page;
   page.LoadOptions(o);
@@ -281,7 +282,7 @@ TEST(OptionPages, TrueTypeCodepageLists) {
   EXPECT_EQ(o.CodepagesCount, int32(listed.ids.size()));
 
   // A code page file added or removed since: both lists start afresh.
-  o.TTEExportUnicode = PackTTEncoding({true, 5, false, false});
+  o.TTEExportUnicode = PackTTEncoding({true, true, 5, false, false});
   o.CodepagesCount = int32(listed.ids.size()) + 1;
   page.LoadOptions(o);
   EXPECT_EQ(page.firstCodepage, 0);
@@ -289,7 +290,7 @@ TEST(OptionPages, TrueTypeCodepageLists) {
   // Values a script wrote stay inside the lists.
   o.CodepagesCount = int32(listed.ids.size());
   o.TTECmap10 = 9999;
-  o.TTEExportUnicode = PackTTEncoding({true, 4000, false, false});
+  o.TTEExportUnicode = PackTTEncoding({true, true, 4000, false, false});
   page.LoadOptions(o);
   EXPECT_EQ(page.cmap10, 0);
   EXPECT_EQ(page.firstCodepage, 0);
