@@ -158,7 +158,7 @@ TEST_F(OptionsSheet, GeneralPage) {
   EXPECT_EQ(options.AutoSaveTick, 1);
   EXPECT_FALSE(sheet->ApplyButton()->isEnabled());
 
-  const QString path = QStringLiteral("/opt/") + QString(295, QLatin1Char('q'));
+  const QString path = QStringLiteral("metrics/") + QString(292, QLatin1Char('q'));
   Type(0, IDC_OPT_QUORVEL_PATH, path);
   QWidget* edit = sheet->Page(0)->GetDlgItem(IDC_OPT_QUORVEL_PATH);
   QWidget* browse = sheet->Page(0)->GetDlgItem(IDC_OPT_BROWSE);
