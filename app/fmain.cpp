@@ -5,6 +5,10 @@
 #include "formats/tracer.h"
 #include "app/fontsdlg.h"
 #include "app/panelhub.h"
+#include "glyphwindow/proppages.h"
+#include "scripting/host/pyruntime.h"
+#include "scripting/ui/captionscript.h"
+#include "scripting/ui/macromenus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -132,7 +136,14 @@ FMAIN::FMAIN() {
   setCentralWidget(mdi_);
   frameAlive = 1;
   layoutChoice = 0;
-  // 2. Binding the scripting interpreter comes with the scripting host.
+  // 2. The scripting binding; everything that touches scripting asks it.
+  PythonAvailable = BindPython();
+  scriptingAvailable_ = PythonAvailable == 1;
+  UnusableInterpreterProbe() = [] { return OldPythonFound != 0; };
+  CPropNone::scriptingBound = scriptingAvailable_;
+  InstallMacroMenuSource();
+  InstallCaptionScript();
+  CFontsDlg::ScriptingProbe() = [] { return MainFrame() && MainFrame()->ScriptingAvailable(); };
   // 3. Flags.
   closing = 1;
   // The program's one random generator starts from the time, once: the
@@ -236,6 +247,8 @@ FMAIN::FMAIN() {
   });
   InstallFileCallbacks();
   mainCommands_ = std::make_unique<CMainCommands>(this);
+  // 23. Scripting, once everything it may reach is there.
+  StartScripting();
 }
 
 void FMAIN::LoadEncodingTables() {
@@ -251,6 +264,8 @@ FMAIN::~FMAIN() {
   // The document area's last activation notices come while the frame is
   // already half gone.
   frameAlive = 0;
+  // 1. The key slots.
+  SaveKeySlots();
   QObject::disconnect(mdi_, nullptr, this, nullptr);
   if (OutputBar() == output_) SetOutputBar(nullptr);
   RemoveFileCallbacks();
@@ -264,6 +279,8 @@ FMAIN::~FMAIN() {
   g_ownedNameTable.reset();
   g_ownedAliasTable.reset();
   g_ownedPaintResources.reset();
+  // 11. Scripting stops while the options object's record still exists.
+  StopScripting();
   // 5. Options and the image converters.
   DeleteStorageManager();
   g_ownedOptions.reset();
@@ -333,6 +350,8 @@ int FMAIN::PanelShown(int subCode) const {
 
 MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
   bool handled = false;
+  const MsgResult macroAnswer = OnMacroMessage(id, wparam, lparam, &handled);
+  if (handled) return macroAnswer;
   const MsgResult fontAnswer = OnFontMessage(id, wparam, lparam, &handled);
   if (handled) return fontAnswer;
   switch (id) {

@@ -264,6 +264,7 @@ enum : int {
   ID_MACRO_CALL_STOP = 33191,
   ID_MACRO_CALL_EDIT = 33192,
   ID_MACRO_CALL_REFRESH = 33193,
+  ID_MACRO_RUN_SELECTED = 33342,  // Macro Run: the macro panel's Run, else Run
   // The OpenType panel.
   ID_OT_COMPILE = 33203,
   ID_OT_SAMPLE = 33206,

@@ -575,6 +575,18 @@ def button(kind, label=''):
             b.set(round(8 + 6 * math.cos(r)), round(7.5 + 4.5 * math.sin(r)), BLACK)
     elif kind == 'widths':
         b.rect(2, 3, 14, 4, BLACK), b.rect(2, 6, 14, 8, BLACK), b.rect(2, 10, 14, 13, BLACK)
+    elif kind == 'run':
+        for x in range(5, 12):
+            h = 11 - x
+            b.line(x, 7 - h, x, 7 + h, GREEN) if h >= 0 else None
+        for y in range(1, 14):
+            b.set(5, y, BLACK)
+        b.line(5, 1, 11, 7, BLACK), b.line(5, 13, 11, 7, BLACK)
+    elif kind == 'halt':
+        b.rect(4, 3, 12, 11, RED), b.frame(4, 3, 12, 11, DKRED)
+    elif kind == 'key':
+        b.disc(5, 7, 3, BLACK, ring=True), b.line(8, 7, 14, 7, BLACK), b.line(12, 7, 12, 10, BLACK)
+        b.line(14, 7, 14, 10, BLACK)
     elif kind == 'stroke':
         for i in range(25):
             t = i / 24
@@ -661,6 +673,8 @@ def extras():
     strip('429', PANELS)
     strip('190', TOOLS)
     strip('648', TOOLS_ALT)
+    # The Macro toolbar: Run, Stop, Edit macro, Reset macro, Assign to keyboard.
+    strip('315', [('run', ''), ('halt', ''), ('pen', ''), ('rotate', ''), ('key', '')])
     # The expand button's icons: 181/182 state 1, 179/180 state 0.
     icon('icon181', 'up', False), icon('icon182', 'up', True)
     icon('icon179', 'down', False), icon('icon180', 'down', True)
