@@ -7,7 +7,6 @@
 #include "app/panelhub.h"
 #include "glyphwindow/proppages.h"
 #include "scripting/host/pyruntime.h"
-#include "scripting/ui/captionscript.h"
 #include "scripting/ui/macromenus.h"
 
 #include <QApplication>
@@ -142,7 +141,6 @@ FMAIN::FMAIN() {
   UnusableInterpreterProbe() = [] { return OldPythonFound != 0; };
   CPropNone::scriptingBound = scriptingAvailable_;
   InstallMacroMenuSource();
-  InstallCaptionScript();
   CFontsDlg::ScriptingProbe() = [] { return MainFrame() && MainFrame()->ScriptingAvailable(); };
   // 3. Flags.
   closing = 1;

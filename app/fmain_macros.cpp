@@ -33,7 +33,9 @@
 #include "render/qt/bitmaps.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"
+#include "scripting/ui/captionscript.h"
 #include "scripting/ui/framehooks.h"
+#include "glyphwindow/proppages.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/progress.h"
@@ -112,9 +114,11 @@ void FMAIN::StartScripting() {
     // Bound but not started: the program goes on without scripting.
     scriptingAvailable_ = false;
     PythonAvailable = 0;
+    CPropNone::scriptingBound = false;
     runningMacro = 0;
     return;
   }
+  InstallCaptionScript();
   LoadKeySlots();
   g_macroList.Rebuild();
   // Nothing runs any more: Init and Preview (and Run) may start.
@@ -123,6 +127,7 @@ void FMAIN::StartScripting() {
 
 void FMAIN::StopScripting() {
   if (!scriptingAvailable_) return;
+  RemoveCaptionScript();
   StopInterpreter();
 }
 

@@ -89,6 +89,15 @@ void AppendMacroFolders() {
   PyErr_Clear();
 }
 
+// The pending error's traceback to the error output; SystemExit would end
+// the whole program from PyErr_Print and only ends the script.
+void ReportScriptError() {
+  if (PyErr_ExceptionMatches(PyExc_SystemExit))
+    PyErr_Clear();
+  else
+    PyErr_Print();
+}
+
 bool IsUtf8(const std::string& text) {
   PyRef decoded(PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "strict"));
   if (decoded) return true;
@@ -236,11 +245,7 @@ bool RunProgramText(const std::string& text, const char* fileName) {
     g_runDepth--;
   }
   if (result) return true;
-  // SystemExit would end the whole program from PyErr_Print.
-  if (PyErr_ExceptionMatches(PyExc_SystemExit))
-    PyErr_Clear();
-  else
-    PyErr_Print();
+  ReportScriptError();
   return false;
 }
 
@@ -262,9 +267,6 @@ bool ImportModuleByName(const std::string& name) {
   PyRef module(PyImport_ImportModule(name.c_str()));
   g_runDepth--;
   if (module) return true;
-  if (PyErr_ExceptionMatches(PyExc_SystemExit))
-    PyErr_Clear();
-  else
-    PyErr_Print();
+  ReportScriptError();
   return false;
 }

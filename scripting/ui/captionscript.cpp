@@ -71,3 +71,5 @@ void InstallCaptionScript() {
     return CallCaption(font, glyph, caption);
   };
 }
+
+void RemoveCaptionScript() { FontChartCaptionScript() = nullptr; }

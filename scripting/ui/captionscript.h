@@ -4,3 +4,5 @@
 #pragma once
 
 void InstallCaptionScript();
+// Without scripting the captions show the glyph index.
+void RemoveCaptionScript();

@@ -30,6 +30,7 @@
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/test_app.h"
+#include "app/editor_session.h"
 #include "fontwindow/fontchart.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
@@ -59,6 +60,7 @@ class MacroBarTest : public ::testing::Test {
     EnsureTestApp();
     ASSERT_TRUE(home.isValid());
     ini = home.path() + "/settings.ini";
+    session.ini = ini;
     oldData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
     macros = fs::path(home.path().toStdString()) / "data" / "korvane" / "macros";
@@ -84,14 +86,9 @@ class MacroBarTest : public ::testing::Test {
     qputenv("XDG_DATA_HOME", oldData);
     qunsetenv("KORVANE_NO_PYTHON");
   }
-  Profile Stored() { return Profile(MakeIniProfileBackend(ini.toStdString())); }
+  Profile Stored() { return session.Stored(); }
   FMAIN* Start() {
-    app = std::make_unique<CKorvaneApp>();
-    QString path = ini;
-    app->profileFactory = [path] { return MakeIniProfileBackend(path.toStdString()); };
-    if (!app->InitInstance({"-nologo"})) return nullptr;
-    QApplication::processEvents();
-    FMAIN* frame = app->MainFrame();
+    FMAIN* frame = session.Start();
     if (frame) {
       frame->resize(900, 600);
       CommandRegistry::Instance().Dispatch(ID_BAR_MACRO);  // Toolbars > Macro
@@ -99,17 +96,7 @@ class MacroBarTest : public ::testing::Test {
     }
     return frame;
   }
-  void Stop() {
-    if (!app) return;
-    if (FMAIN* f = app->MainFrame()) {
-      f->close();
-      delete f;
-    }
-    QApplication::processEvents();
-    app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
-  }
+  void Stop() { session.Stop(); }
   static bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
     for (int waited = 0; !done(); waited += 10) {
       if (waited >= ms) return false;
@@ -163,7 +150,7 @@ class MacroBarTest : public ::testing::Test {
   QString ini;
   QByteArray oldData;
   fs::path macros;
-  std::unique_ptr<CKorvaneApp> app;
+  EditorSession session;
 };
 
 TEST_F(MacroBarTest, ListsRunStopResetAndKeySlotsWithTheMouse) {

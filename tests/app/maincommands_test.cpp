@@ -1113,7 +1113,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {ID_WINDOW_OPENTYPE, none, none},
       {ID_WINDOW_PREVIEW, none, none},
       {ID_WINDOW_MACRO, none, none},
-      {ID_BAR_MACRO, none, none},  // the Macro toolbar while scripting is not there
+      {ID_BAR_MACRO, all, all},  // the Macro toolbar: scripting is there
       {ID_TOOLBARS_AUTOHIDE, all, all},
       {ID_WINDOW_TABS, all, all},
       {ID_WINDOW_MANAGER, all, all},
