@@ -17,6 +17,7 @@
 
 #include "converter/engine/convertrun.h"
 #include "converter/engine/fonttrees.h"
+#include "converter/ui/smalldlgs.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog.h"
 
@@ -26,9 +27,7 @@ class QFrame;
 namespace cvt {
 
 class CColorEdit;
-class CConversionProgressDlg;
 class CImageButton;
-class CScanningDlg;
 class CTreeListCtrl;
 struct TREELIST_BUTTON_NOTICE;
 

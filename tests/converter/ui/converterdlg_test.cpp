@@ -550,7 +550,7 @@ TEST(ConverterWindow, ConvertAsksTheFolderShowsProgressAndWritesFonts) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("DejaVu Sans"), std::string::npos) << r.out;
   }
-  testproc::RESULT t1 = testproc::Run({"/usr/bin/t1disasm", pfbs[0]});
+  testproc::RESULT t1 = testproc::Run({sysfiles::kT1Disasm, pfbs[0]});
   EXPECT_EQ(t1.status, 0);
   EXPECT_NE(t1.out.find("/FontName /NimbusSans-Regular"), std::string::npos);
   EXPECT_NE(t1.out.find("/A {"), std::string::npos);
