@@ -110,14 +110,19 @@ OperationScope::~OperationScope() {
 
 bool OperationOpen() { return g_operations > 0; }
 
-void PumpOperationEvents() {
-  if (g_operations == 0) return;
+// Painting and input need no more than about 30 passes a second; more
+// would only slow the operation down.
+static void PumpThrottled() {
   const int64_t now = Now();
   if (g_lastPump != kNeverPumped && now >= g_lastPump && now - g_lastPump < kPumpIntervalMs)
     return;
   g_lastPump = now;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void PumpOperationEvents() {
+  if (g_operations > 0) PumpThrottled();
 }
 
 void FlushOperationEvents() {
@@ -323,15 +328,7 @@ int ProgressCancelled() {
 }
 
 void PumpMessages() {
-  if (!Open()) return;
-  // Painting and input need no more than about 30 passes a second; more
-  // would only slow the operation down.
-  const int64_t now = Now();
-  if (g_lastPump != kNeverPumped && now >= g_lastPump && now - g_lastPump < kPumpIntervalMs)
-    return;
-  g_lastPump = now;
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (Open()) PumpThrottled();
 }
 
 int ProgressStep(int kind, intptr_t argument) {

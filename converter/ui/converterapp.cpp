@@ -14,6 +14,8 @@
 #include "converter/ui/converterdlg.h"
 #include "converter/ui/resources.h"
 #include "converter/ui/smalldlgs.h"
+#include "formats/postscript/t1keywords.h"
+#include "render/grayraster.h"
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
 #include "ui/splash.h"
@@ -82,6 +84,10 @@ bool CConverterApp::InitInstance(const QStringList& arguments, bool* ran) {
   // FreeType renders the strikes: the bitmap strikes are always made.
   atmPresent = true;
   g_atmPresent = true;
+  // The shared library's tables and options are the program's (the font
+  // services of main); the raster pool and the Type 1 keywords are ours.
+  InitGrayRaster();
+  InitType1Keywords();
   // The settings of "Pelmarond2" under "Korvane".
   Profile::Instance().SetBackend(profileFactory ? profileFactory()
                                                 : MakeQtProfileBackend("Pelmarond2"));
@@ -120,6 +126,7 @@ bool CConverterApp::InitInstance(const QStringList& arguments, bool* ran) {
   StandardEncodings().Free();
   GlyphNameList().Free();
   Log("+ Codepages have been freed");
+  DoneGrayRaster();
   if (atmPresent) {
     g_atmPresent = false;
     Log("+ ATM finalized");

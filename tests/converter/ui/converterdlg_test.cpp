@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QTest>
@@ -27,6 +28,8 @@
 #include "converter/ui/smalldlgs.h"
 #include "converter/ui/treelistctrl.h"
 #include "platform/qt/commands.h"
+#include "converter/formats/lwfn.h"
+#include "tests/converter/engine/nimbus_family.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/converter/ui/cvtui_test_util.h"
 #include "tests/support/process.h"
@@ -149,6 +152,9 @@ const Lines kThreeSources = {"DejaVuSans.ttf|DejaVu Sans|-|-",
 const Lines kThreeDests = {"DejaVu Sans|DejaVu Sans", "  <sfnt>|DejaVu Sans",
                            "  <sfnt>|DejaVu Sans Bold", "Nimbus Sans|Nimbus Sans",
                            "  NimbuSanReg|NimbusSans-Regular"};
+
+using nimbusfamily::kNimbus;
+using nimbusfamily::MakeFamily;
 
 }  // namespace
 
@@ -355,6 +361,16 @@ TEST(ConverterWindow, MenusByTheSelectedKinds) {
   EXPECT_EQ(w.RightClick(1, Nth(w.Dst(), 0)), 3);
   ClickRow(dst, Nth(w.Dst(), 3), Qt::ControlModifier);
   EXPECT_EQ(w.RightClick(1, Nth(w.Dst(), 3)), 8);
+  // Two PC families: 14.
+  ClickRow(dst, Nth(w.Dst(), 3));
+  w.trigger = ID_CVT_FORMAT_PC_T1;
+  w.RightClick(1, Nth(w.Dst(), 3));
+  ClickRow(dst, Nth(w.Dst(), 0), Qt::ControlModifier);
+  EXPECT_EQ(w.RightClick(1, Nth(w.Dst(), 3)), 14);
+  // Back to a Mac suitcase for the button below.
+  ClickRow(dst, Nth(w.Dst(), 3));
+  w.trigger = ID_CVT_FORMAT_MAC_T1;
+  w.RightClick(1, Nth(w.Dst(), 3));
   // The row button shows the same menu as the right click.
   ClickRow(dst, Nth(w.Dst(), 3));
   const QRect b = dst->ButtonRect(Nth(w.Dst(), 3));
@@ -616,4 +632,124 @@ TEST(ConverterWindow, CancelDuringConversion) {
       EXPECT_TRUE(w.trees->converted);
     }
   }
+}
+
+TEST(ConverterWindow, ConnectAttachesPrinterFontsWhileReferencesRemain) {
+  Folder dir, other;
+  MakeFamily(dir.path, false);
+  Window w;
+  w.AddFromCommandLine({QString::fromStdString(dir.path + "/Family.bin")});
+  ASSERT_EQ(w.trees->referenceCount, 4);
+  EXPECT_TRUE(w.dlg->Button(IDC_CVT_CONNECT)->isEnabled());
+  // A reference has no menu of its own.
+  EXPECT_EQ(w.RightClick(0, Nth(w.Src(), 1)), -1);
+  // Printer font files under other names: three of the four styles.
+  std::vector<std::string> files;
+  for (int s = 0; s < 3; ++s) {
+    files.push_back(other.path + "/style" + std::to_string(s) + ".bin");
+    ASSERT_EQ(MakeLWFNFromPFB(files.back(), "style" + std::to_string(s),
+                              sysfiles::Urw(kNimbus[s], sysfiles::URW::kPfb), nullptr),
+              0);
+  }
+  QStringList filters;
+  SetFileDialogHook([&](QFileDialog& d) {
+    filters = d.nameFilters();
+    d.selectFile(QStringLiteral("\"%1\" \"%2\" \"%3\"")
+                     .arg(QString::fromStdString(files[0]), QString::fromStdString(files[1]),
+                          QString::fromStdString(files[2])));
+    return int(QDialog::Accepted);
+  });
+  QTest::mouseClick(w.dlg->Button(IDC_CVT_CONNECT), Qt::LeftButton, {}, QPoint(30, 30));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.trees->referenceCount == 1; }));
+  EXPECT_EQ(filters.size(), 2);
+  EXPECT_TRUE(w.dlg->Button(IDC_CVT_CONNECT)->isEnabled());
+  // A found Mac Type 1 font has the Mac menu with "Use &Names".
+  EXPECT_EQ(w.RightClick(0, Nth(w.Src(), 1)), 10);
+  SetFileDialogHook([&](QFileDialog& d) {
+    const std::string last = other.path + "/style3.bin";
+    EXPECT_EQ(MakeLWFNFromPFB(last, "style3", sysfiles::Urw(kNimbus[3], sysfiles::URW::kPfb), nullptr), 0);
+    d.selectFile(QString::fromStdString(last));
+    return int(QDialog::Accepted);
+  });
+  QTest::mouseClick(w.dlg->Button(IDC_CVT_CONNECT), Qt::LeftButton, {}, QPoint(30, 30));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.trees->referenceCount == 0; }));
+  EXPECT_FALSE(w.dlg->Button(IDC_CVT_CONNECT)->isEnabled());
+  EXPECT_EQ(w.settings.OpenPath, other.path + "/");
+  // "Use &Unicode" does not reach Mac Type 1 fonts; a code page does.
+  ClickRow(w.dlg->SourceCtrl(), Nth(w.Src(), 0));
+  const int32 before = w.trees->SourceItem(Nth(w.Src(), 1))->codepageChoice;
+  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(ID_CVT_MAC_UNICODE, w.dlg.get()));
+  EXPECT_EQ(w.trees->SourceItem(Nth(w.Src(), 1))->codepageChoice, before);
+  const int roman = FindCodepage("MacOS Roman");
+  w.trigger = ID_CVT_MAC_CODEPAGE + roman;
+  EXPECT_EQ(w.RightClick(0, Nth(w.Src(), 0)), 10);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(w.trees->SourceItem(Nth(w.Src(), i))->codepageChoice, roman);
+  // Mac and PC fonts together: popup 9 with both parts.
+  w.dlg->AddDroppedFiles({QString::fromStdString(kDejaVu + "DejaVuSans.ttf")});
+  w.ExpandAll();
+  HTREEITEM dejavu = w.Src().GetNextSiblingItem(w.Src().GetRootItem());
+  ASSERT_NE(dejavu, nullptr);
+  ClickRow(w.dlg->SourceCtrl(), Nth(w.Src(), 0));
+  ClickRow(w.dlg->SourceCtrl(), dejavu, Qt::ControlModifier);
+  EXPECT_EQ(w.RightClick(0, dejavu), 9);
+  QMenu* macPart = SubMenuByText(w.lastMenu, "Mac fonts");
+  QMenu* pcPart = SubMenuByText(w.lastMenu, "PC Fonts");
+  ASSERT_TRUE(macPart && pcPart);
+  EXPECT_EQ(CommandOfAction(macPart->actions()[1]), ID_CVT_MAC_NAMES);
+  EXPECT_EQ(CommandOfAction(pcPart->actions()[1]), ID_CVT_PC_UNICODE);
+}
+
+TEST(ConverterWindow, MoreListsTheCodePagesOfTheRow) {
+  Folder dir;
+  Window w;
+  w.AddFromCommandLine(ThreeFonts(dir));
+  ClickRow(w.dlg->SourceCtrl(), Nth(w.Src(), 0));
+  w.dlg->menuTree = 0;
+  std::vector<std::string> names;
+  int chosen = -1;
+  auto answer = WhenModal([&](QWidget* m) {
+    auto* d = dynamic_cast<CSelectEncodingDlg*>(m);
+    if (!d) return false;
+    auto* list = d->Item<QListWidget>(1128);
+    for (int i = 0; i < list->count(); ++i) names.push_back(list->item(i)->text().toStdString());
+    QListWidgetItem* item = list->item(1);
+    chosen = item->data(Qt::UserRole).toInt();
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    // Should the double click not reach the list, OK does what it does.
+    if (d->isVisible()) d->Item<QPushButton>(1)->click();
+    return true;
+  });
+  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(ID_CVT_PC_MORE, w.dlg.get()));
+  ASSERT_GT(names.size(), 2u);
+  for (const std::string& n : names) EXPECT_EQ(CodepageList()[FindCodepage(n)]->Kind(), CPG_KIND_WINDOWS) << n;
+  EXPECT_EQ(w.trees->SourceItem(Nth(w.Src(), 0))->codepageChoice, chosen);
+}
+
+TEST(ConverterWindow, AboutFromTheHeaderStrip) {
+  Window w;
+  std::vector<QString> opened;
+  SetUrlOpener([&](const QUrl& u) { opened.push_back(u.toString()); });
+  std::vector<QString> entries;
+  auto answer = WhenModal([&](QWidget* m) {
+    auto* d = dynamic_cast<CAboutConverterDlg*>(m);
+    if (!d) return false;
+    auto* list = d->Item<QComboBox>(1013);
+    for (int i = 0; i < list->count(); ++i) entries.push_back(list->itemText(i));
+    for (int i = 0; i < 3; ++i) {
+      list->setCurrentIndex(i);
+      d->Item<QPushButton>(1016)->click();
+    }
+    d->Item<QPushButton>(1)->click();
+    return true;
+  });
+  QWidget* header = w.dlg->GetDlgItem(IDC_CVT_HEADER);
+  QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(400, 20));
+  SetUrlOpener(nullptr);
+  EXPECT_EQ(entries, (std::vector<QString>{"More about Korvane products", "Korvane website",
+                                           "Pelmarond web page"}));
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_TRUE(opened[0].endsWith("help/more.html"));
+  EXPECT_EQ(opened[1], "https://www.korvane.example/");
 }
