@@ -92,10 +92,25 @@ void AppendMacroFolders() {
 // The pending error's traceback to the error output; SystemExit would end
 // the whole program from PyErr_Print and only ends the script.
 void ReportScriptError() {
-  if (PyErr_ExceptionMatches(PyExc_SystemExit))
+  if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
     PyErr_Clear();
-  else
-    PyErr_Print();
+    return;
+  }
+  // A script the user stopped says so in one line, without a traceback.
+  PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyObject* kvsys = PyDict_GetItemString(PyImport_GetModuleDict(), "kvsys");  // borrowed
+  PyRef stopped(kvsys ? PyObject_GetAttrString(kvsys, "Stopped") : nullptr);
+  if (!stopped) PyErr_Clear();
+  if (stopped && type && PyErr_GivenExceptionMatches(type, stopped.get())) {
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    PySys_WriteStderr("Stopped: The script was stopped\n");
+    return;
+  }
+  PyErr_Restore(type, value, traceback);
+  PyErr_Print();
 }
 
 bool IsUtf8(const std::string& text) {

@@ -42,6 +42,12 @@ bool CallCaption(FONT* font, int glyph, QString* caption) {
     PyErr_Clear();
     return false;
   }
+  // Without a Caption function the cells show the glyph index, as they do
+  // without scripting, and no error is printed for every cell painted.
+  if (!PyObject_HasAttrString(main, "Caption")) {
+    *caption = QString::number(glyph);
+    return true;
+  }
   bool ok = false;
   PyRef fontObject(NewAttachedFont(index));
   PyRef glyphObject;

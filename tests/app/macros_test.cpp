@@ -167,7 +167,8 @@ TEST_F(MacroBarTest, ListsRunStopResetAndKeySlotsWithTheMouse) {
   // The start ran the first Init and Preview macros and imported the tool.
   EXPECT_EQ(Output(frame).count(QStringLiteral("init ran")), 1);
   EXPECT_EQ(Output(frame).count(QStringLiteral("preview ran")), 1);
-  EXPECT_TRUE(Output(frame).contains(QStringLiteral("tool imported")));
+  // The start fills the bar once.
+  EXPECT_EQ(Output(frame).count(QStringLiteral("tool imported")), 1);
   EXPECT_TRUE(Output(frame).contains(QStringLiteral("\"bad-name\" is not named as a Python module")));
   QComboBox* tools = frame->MacroCombo(ID_MACRO_TOOLS_LIST);
   QComboBox* folders = frame->MacroCombo(ID_MACRO_FOLDERS);
@@ -256,7 +257,8 @@ TEST_F(MacroBarTest, ListsRunStopResetAndKeySlotsWithTheMouse) {
     EXPECT_TRUE(WaitFor([&] { return Button(frame, ID_MACRO_CALL_RUN)->isEnabled(); }));
     EXPECT_FALSE(Button(frame, ID_MACRO_CALL_STOP)->isEnabled());
   }
-  EXPECT_TRUE(Output(frame).contains(QStringLiteral("The script was stopped")));
+  EXPECT_EQ(Output(frame).count(QStringLiteral("Stopped: The script was stopped\n")), 2);
+  EXPECT_FALSE(Output(frame).contains(QStringLiteral("Traceback")));
   frame->grab().save(QString::fromStdString(testing::TempDir()) + QStringLiteral("macros_window.png"));
 
   // Assign to keyboard: the macro of slot 2 goes to slot 5.
