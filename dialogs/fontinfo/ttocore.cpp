@@ -49,7 +49,9 @@ void SetImageButton(QWidget* widget, uint32 bitmapId, const QString& toolTip) {
 
 CTTO_Core::CTTO_Core(const DialogTemplate& pageTemplate, QWidget* dialog)
     : CPanelDlg(pageTemplate.id, dialog), template_(pageTemplate) {
-  // No window until the page first shows.
+  // A child of the dialog, not a window of its own (a dialog class makes
+  // itself one); no controls until the page first shows.
+  setWindowFlags(Qt::Widget);
   hide();
 }
 

@@ -22,8 +22,8 @@ DialogTemplate CopyrightTemplate() {
       P::kTemplateId, "Font copyright information",
       {
           {-1, "STATIC", 4, 6, 56, 8, "Created &by:", 0},
-          {P::kSourceId, "EDIT", 62, 4, 120, 12, "", kEdit},
-          {-1, "STATIC", 188, 6, 50, 8, "Creation &year:", 0},
+          {P::kSourceId, "EDIT", 62, 4, 110, 12, "", kEdit},
+          {-1, "STATIC", 176, 6, 58, 8, "Creation &year:", 0},
           {P::kYearId, "EDIT", 236, 4, 30, 12, "", kEdit},
           {P::kBuildId, "BCGButton", 62, 20, 160, 16, "B&uild Copyright and Trademark records",
            WS_TABSTOP},

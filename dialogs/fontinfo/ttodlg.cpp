@@ -257,9 +257,14 @@ void CTrueTypeDlg::FocusPage() {
   CTTO_Core* page = Page(current_);
   if (!page || !page->HasWindow() || !page->isVisible()) return;
   // The page's first control that takes the focus.
+  for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+    if (!page->isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() ||
+        !w->isEnabled())
+      continue;
+    w->setFocus(Qt::TabFocusReason);
+    return;
+  }
   page->setFocus(Qt::TabFocusReason);
-  if (QWidget* first = page->nextInFocusChain(); first && page->isAncestorOf(first))
-    first->setFocus(Qt::TabFocusReason);
 }
 
 void CTrueTypeDlg::ApplyCurrentPage() {

@@ -50,7 +50,7 @@ DialogTemplate NamesTemplate() {
           {-1, "STATIC", 4, 140, 36, 8, "Platform:", 0},
           {P::kPlatformId, "COMBOBOX", 42, 138, 84, 80, platforms.c_str(),
            CBS_DROPDOWNLIST | WS_TABSTOP},
-          {-1, "STATIC", 132, 140, 34, 8, "Encoding:", 0},
+          {-1, "STATIC", 130, 140, 36, 8, "Encoding:", 0},
           {P::kEncodingId, "COMBOBOX", 168, 138, 100, 120, "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
           {-1, "STATIC", 4, 156, 36, 8, "Language:", 0},
           {P::kLanguageId, "COMBOBOX", 42, 154, 226, 120, "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
