@@ -403,7 +403,8 @@ constexpr StringEntry kStrings[] = {
      "The font file %1.qgf already exist. If you don't want to replace it, use Save As command."},
     {IDS_ASK_REPLACE, "Do you want to replace it?"},
     {IDS_UPM_SCALE_TEXT,
-     "You have changed font's UPM value and selected an option to scale all glyphs to match ne UPM value. TrueType hinting data will be lost."},
+     "You have changed font's UPM value and selected an option to scale all glyphs to match ne "
+     "UPM value. TrueType hinting data will be lost."},
     {IDS_UPM_SCALE_QUESTION, "Do you really want to scale glyphs?"},
     {IDS_YES, "&Yes"},
     {IDS_NO, "&No"},

@@ -16,12 +16,16 @@
 namespace fontinfo {
 
 const char* const kNameIdItems[20] = {
-    "0 Copyright notice", "1 Font Family name", "2 Font Subfamily name",
-    "3 Unique font identifier ", "4 Full font name", "5 Version string", "6 Postscript name",
-    "7 Trademark", "8 Manufacturer Name. ", "9 Designer", "10 Description", "11 URL Vendor",
-    "12 URL Designer", "13 License Description", "14 License Info URL", "16 Preferred Family",
-    "17 Preferred Subfamily", "18 Compatible Full (Macintosh only)", "19 Sample text",
-    "20 PostScript CID findfont name"};
+    "0 Copyright notice",     "1 Font Family name",
+    "2 Font Subfamily name",  "3 Unique font identifier ",
+    "4 Full font name",       "5 Version string",
+    "6 Postscript name",      "7 Trademark",
+    "8 Manufacturer Name. ",  "9 Designer",
+    "10 Description",         "11 URL Vendor",
+    "12 URL Designer",        "13 License Description",
+    "14 License Info URL",    "16 Preferred Family",
+    "17 Preferred Subfamily", "18 Compatible Full (Macintosh only)",
+    "19 Sample text",         "20 PostScript CID findfont name"};
 
 const char* const kPlatformItems[kPlatformCount] = {"0 Unicode", "1 Macintosh", "2 ISO",
                                                     "3 Microsoft", "4 Custom"};
@@ -182,10 +186,14 @@ void SortRecordRows(const FONT* font, int column, std::vector<int>* rows) {
     if (index < 0 || size_t(index) >= names.size() || !names[size_t(index)]) return -1;
     const FONTNAMERECORD& r = *names[size_t(index)];
     switch (column) {
-      case 0: return r.nameID;
-      case 1: return r.platformID;
-      case 2: return r.encodingID;
-      default: return r.languageID;
+      case 0:
+        return r.nameID;
+      case 1:
+        return r.platformID;
+      case 2:
+        return r.encodingID;
+      default:
+        return r.languageID;
     }
   };
   std::stable_sort(rows->begin(), rows->end(), [&](int a, int b) { return key(a) < key(b); });

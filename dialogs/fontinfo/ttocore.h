@@ -15,7 +15,6 @@
 #pragma once
 
 #include <QString>
-
 #include <string>
 #include <vector>
 
@@ -77,6 +76,17 @@ class CTTO_Core : public CPanelDlg {
  private:
   DialogTemplate template_;
   bool created_ = false;
+};
+
+// A page whose values are one record of dialogs/fontinfo/ttopagedata.h:
+// loading and storing are the record's.
+template <typename RECORD>
+class CTTO_RecordPage : public CTTO_Core {
+ public:
+  using CTTO_Core::CTTO_Core;
+  RECORD data;
+  void LoadFromFont() override { data.Load(font); }
+  void StoreToFont() override { data.Store(font); }
 };
 
 // A page's template: its controls, with the hidden OK and Cancel buttons and

@@ -18,22 +18,21 @@ const uint32 kLines = ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL
 
 DialogTemplate CopyrightTemplate() {
   using P = CTTO_Copyright;
-  return PageTemplate(
-      P::kTemplateId, "Font copyright information",
-      {
-          {-1, "STATIC", 4, 6, 56, 8, "Created &by:", 0},
-          {P::kSourceId, "EDIT", 62, 4, 110, 12, "", kEdit},
-          {-1, "STATIC", 176, 6, 58, 8, "Creation &year:", 0},
-          {P::kYearId, "EDIT", 236, 4, 30, 12, "", kEdit},
-          {P::kBuildId, "BCGButton", 62, 20, 160, 16, "B&uild Copyright and Trademark records",
-           WS_TABSTOP},
-          {-1, "STATIC", 4, 42, 56, 8, "&Copyright:", 0},
-          {P::kCopyrightId, "EDIT", 62, 40, 204, 44, "", kLines},
-          {-1, "STATIC", 4, 90, 56, 8, "&Trademark:", 0},
-          {P::kTrademarkId, "EDIT", 62, 88, 204, 12, "", kEdit},
-          {-1, "STATIC", 4, 106, 56, 18, "&Notice:\nDescription:", 0},
-          {P::kNoticeId, "EDIT", 62, 104, 204, 90, "", kLines},
-      });
+  return PageTemplate(P::kTemplateId, "Font copyright information",
+                      {
+                          {-1, "STATIC", 4, 6, 56, 8, "Created &by:", 0},
+                          {P::kSourceId, "EDIT", 62, 4, 110, 12, "", kEdit},
+                          {-1, "STATIC", 176, 6, 58, 8, "Creation &year:", 0},
+                          {P::kYearId, "EDIT", 236, 4, 30, 12, "", kEdit},
+                          {P::kBuildId, "BCGButton", 62, 20, 160, 16,
+                           "B&uild Copyright and Trademark records", WS_TABSTOP},
+                          {-1, "STATIC", 4, 42, 56, 8, "&Copyright:", 0},
+                          {P::kCopyrightId, "EDIT", 62, 40, 204, 44, "", kLines},
+                          {-1, "STATIC", 4, 90, 56, 8, "&Trademark:", 0},
+                          {P::kTrademarkId, "EDIT", 62, 88, 204, 12, "", kEdit},
+                          {-1, "STATIC", 4, 106, 56, 18, "&Notice:\nDescription:", 0},
+                          {P::kNoticeId, "EDIT", 62, 104, 204, 90, "", kLines},
+                      });
 }
 
 DialogTemplate DesignerTemplate() {
@@ -102,7 +101,7 @@ bool OpenWebAddress(const std::string& text) {
 
 // ---- copyright --------------------------------------------------------------
 
-CTTO_Copyright::CTTO_Copyright(QWidget* dialog) : CTTO_Core(CopyrightTemplate(), dialog) {}
+CTTO_Copyright::CTTO_Copyright(QWidget* dialog) : CTTO_RecordPage(CopyrightTemplate(), dialog) {}
 
 bool CTTO_Copyright::OnInitDialog() {
   SetImageButton(GetDlgItem(kBuildId), kBmpBuild);
@@ -113,9 +112,6 @@ bool CTTO_Copyright::OnInitDialog() {
   });
   return CTTO_Core::OnInitDialog();
 }
-
-void CTTO_Copyright::LoadFromFont() { data.Load(font); }
-void CTTO_Copyright::StoreToFont() { data.Store(font); }
 
 void CTTO_Copyright::DoDataExchange(CDataExchange* dx) {
   DDX_AnsiText(dx, kSourceId, data.source);
@@ -128,7 +124,7 @@ void CTTO_Copyright::DoDataExchange(CDataExchange* dx) {
 
 // ---- designer ----------------------------------------------------------------
 
-CTTO_Designer::CTTO_Designer(QWidget* dialog) : CTTO_Core(DesignerTemplate(), dialog) {}
+CTTO_Designer::CTTO_Designer(QWidget* dialog) : CTTO_RecordPage(DesignerTemplate(), dialog) {}
 
 bool CTTO_Designer::OnInitDialog() {
   SetImageButton(GetDlgItem(kGoDesignerId), kBmpWeb, QStringLiteral("Go to Designer page"));
@@ -138,9 +134,6 @@ bool CTTO_Designer::OnInitDialog() {
   return CTTO_Core::OnInitDialog();
 }
 
-void CTTO_Designer::LoadFromFont() { data.Load(font); }
-void CTTO_Designer::StoreToFont() { data.Store(font); }
-
 void CTTO_Designer::DoDataExchange(CDataExchange* dx) {
   DDX_AnsiText(dx, kDesignerId, data.designer);
   DDX_AnsiText(dx, kDesignerUrlId, data.designerUrl);
@@ -149,16 +142,13 @@ void CTTO_Designer::DoDataExchange(CDataExchange* dx) {
 
 // ---- licence -------------------------------------------------------------------
 
-CTTO_License::CTTO_License(QWidget* dialog) : CTTO_Core(LicenseTemplate(), dialog) {}
+CTTO_License::CTTO_License(QWidget* dialog) : CTTO_RecordPage(LicenseTemplate(), dialog) {}
 
 bool CTTO_License::OnInitDialog() {
   SetImageButton(GetDlgItem(kGoLicenseId), kBmpWeb, QStringLiteral("Go to License page"));
   OnClicked(kGoLicenseId, [this] { OpenField(this, kLicenseUrlId); });
   return CTTO_Core::OnInitDialog();
 }
-
-void CTTO_License::LoadFromFont() { data.Load(font); }
-void CTTO_License::StoreToFont() { data.Store(font); }
 
 void CTTO_License::DoDataExchange(CDataExchange* dx) {
   DDX_AnsiLines(dx, kLicenseId, data.license);
@@ -167,7 +157,7 @@ void CTTO_License::DoDataExchange(CDataExchange* dx) {
 
 // ---- version ---------------------------------------------------------------------
 
-CTTO_Version::CTTO_Version(QWidget* dialog) : CTTO_Core(VersionTemplate(), dialog) {}
+CTTO_Version::CTTO_Version(QWidget* dialog) : CTTO_RecordPage(VersionTemplate(), dialog) {}
 
 bool CTTO_Version::OnInitDialog() {
   SetImageButton(GetDlgItem(kAutoId), kBmpBuild, QStringLiteral("Auto"));
@@ -180,9 +170,6 @@ bool CTTO_Version::OnInitDialog() {
   });
   return CTTO_Core::OnInitDialog();
 }
-
-void CTTO_Version::LoadFromFont() { data.Load(font); }
-void CTTO_Version::StoreToFont() { data.Store(font); }
 
 void CTTO_Version::OnNumberEdited() {
   // Read as typed, as signed numbers; a field that is no number counts 0.
@@ -202,9 +189,6 @@ void CTTO_Version::DoDataExchange(CDataExchange* dx) {
 
 // ---- note ---------------------------------------------------------------------------
 
-CTTO_Note::CTTO_Note(QWidget* dialog) : CTTO_Core(NoteTemplate(), dialog) {}
-
-void CTTO_Note::LoadFromFont() { data.Load(font); }
-void CTTO_Note::StoreToFont() { data.Store(font); }
+CTTO_Note::CTTO_Note(QWidget* dialog) : CTTO_RecordPage(NoteTemplate(), dialog) {}
 
 void CTTO_Note::DoDataExchange(CDataExchange* dx) { DDX_AnsiLines(dx, kNoteId, data.note); }

@@ -10,9 +10,7 @@
 // a program, an empty text) opens nothing. True when it was handed over.
 bool OpenWebAddress(const std::string& text);
 
-class CTTO_Copyright : public CTTO_Core {
-  Q_OBJECT
-
+class CTTO_Copyright : public CTTO_RecordPage<fontinfo::COPYRIGHT> {
  public:
   static constexpr int kTemplateId = 27330;
   enum : int {
@@ -24,18 +22,13 @@ class CTTO_Copyright : public CTTO_Core {
     kBuildId = 1226,
   };
   explicit CTTO_Copyright(QWidget* dialog);
-  void LoadFromFont() override;
-  void StoreToFont() override;
-  fontinfo::COPYRIGHT data;
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
 };
 
-class CTTO_Designer : public CTTO_Core {
-  Q_OBJECT
-
+class CTTO_Designer : public CTTO_RecordPage<fontinfo::DESIGNER> {
  public:
   static constexpr int kTemplateId = 27331;
   enum : int {
@@ -46,34 +39,24 @@ class CTTO_Designer : public CTTO_Core {
     kGoVendorId = 1677,
   };
   explicit CTTO_Designer(QWidget* dialog);
-  void LoadFromFont() override;
-  void StoreToFont() override;
-  fontinfo::DESIGNER data;
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
 };
 
-class CTTO_License : public CTTO_Core {
-  Q_OBJECT
-
+class CTTO_License : public CTTO_RecordPage<fontinfo::LICENSE> {
  public:
   static constexpr int kTemplateId = 27351;
   enum : int { kLicenseId = 1942, kLicenseUrlId = 1943, kGoLicenseId = 1676 };
   explicit CTTO_License(QWidget* dialog);
-  void LoadFromFont() override;
-  void StoreToFont() override;
-  fontinfo::LICENSE data;
 
  protected:
   bool OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
 };
 
-class CTTO_Version : public CTTO_Core {
-  Q_OBJECT
-
+class CTTO_Version : public CTTO_RecordPage<fontinfo::VERSION> {
  public:
   static constexpr int kTemplateId = 27339;
   enum : int {
@@ -84,9 +67,6 @@ class CTTO_Version : public CTTO_Core {
     kAutoId = 1202,
   };
   explicit CTTO_Version(QWidget* dialog);
-  void LoadFromFont() override;
-  void StoreToFont() override;
-  fontinfo::VERSION data;
   // A version number typed: the complete version text follows it.
   void OnNumberEdited();
 
@@ -95,16 +75,11 @@ class CTTO_Version : public CTTO_Core {
   void DoDataExchange(CDataExchange* dx) override;
 };
 
-class CTTO_Note : public CTTO_Core {
-  Q_OBJECT
-
+class CTTO_Note : public CTTO_RecordPage<fontinfo::NOTE> {
  public:
   static constexpr int kTemplateId = 27363;
   enum : int { kNoteId = 2042 };
   explicit CTTO_Note(QWidget* dialog);
-  void LoadFromFont() override;
-  void StoreToFont() override;
-  fontinfo::NOTE data;
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;

@@ -65,7 +65,9 @@ const DialogTemplate kTemplate = {
 QString Str(uint32 id) { return QString::fromStdString(LoadResString(id)); }
 
 // The tree's text of a string: the level digit and the text after it.
-int LevelOf(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '2' ? s[0] - '0' : 0; }
+int LevelOf(const std::string& s) {
+  return !s.empty() && s[0] >= '0' && s[0] <= '2' ? s[0] - '0' : 0;
+}
 QString ItemText(const std::string& s) {
   return QString::fromStdString(!s.empty() && s[0] >= '0' && s[0] <= '2' ? s.substr(1) : s);
 }
@@ -152,7 +154,8 @@ bool CTrueTypeDlg::OnInitDialog() {
   BuildTree();
   ShowPage(lastPage);
   filling_ = true;
-  if (lastPage >= 0 && lastPage < int(items_.size())) Tree()->setCurrentItem(items_[size_t(lastPage)]);
+  if (lastPage >= 0 && lastPage < int(items_.size()))
+    Tree()->setCurrentItem(items_[size_t(lastPage)]);
   int group = 0;
   for (int i = 0; i < Tree()->topLevelItemCount() && group < 64; i++, group++)
     Tree()->topLevelItem(i)->setExpanded(expandedGroups[group]);
@@ -320,7 +323,8 @@ void CTrueTypeDlg::ReloadPages() {
 void CTrueTypeDlg::UpdateCaption() {
   QString caption = Str(IDS_FONT_INFO_TITLE);
   if (font) {
-    const char* name = font->info.full_name ? font->info.full_name.get() : font->info.font_name.get();
+    const char* name =
+        font->info.full_name ? font->info.full_name.get() : font->info.font_name.get();
     caption += QStringLiteral(" - ") + (name ? AnsiToQString(name) : Str(IDS_UNTITLED));
   }
   setWindowTitle(caption);
@@ -418,11 +422,20 @@ void CTrueTypeDlg::OnCopy() {
 
 void CTrueTypeDlg::PageCommand(int id) {
   switch (id) {
-    case IDOK: OnOK(); break;
-    case IDCANCEL: OnCancel(); break;
-    case kPrevPageId: OnPrevPage(); break;
-    case kNextPageId: OnNextPage(); break;
-    default: break;
+    case IDOK:
+      OnOK();
+      break;
+    case IDCANCEL:
+      OnCancel();
+      break;
+    case kPrevPageId:
+      OnPrevPage();
+      break;
+    case kNextPageId:
+      OnNextPage();
+      break;
+    default:
+      break;
   }
 }
 

@@ -12,7 +12,6 @@
 
 #include <QMenu>
 #include <QTreeWidget>
-
 #include <memory>
 #include <vector>
 

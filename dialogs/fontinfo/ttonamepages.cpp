@@ -75,19 +75,18 @@ DialogTemplate KeyNamesTemplate() {
 DialogTemplate OTNamesTemplate() {
   using P = CTTO_OTNames;
   const uint32 edit = ES_AUTOHSCROLL | WS_TABSTOP;
-  return PageTemplate(P::kTemplateId, "OpenType-specific font names",
-                      {
-                          {-1, "STATIC", 4, 6, 62, 8, "Family Name:", 0},
-                          {P::kFamilyId, "EDIT", 68, 4, 198, 12, "", edit},
-                          {-1, "STATIC", 4, 22, 62, 8, "Style Name:", 0},
-                          {P::kStyleId, "EDIT", 68, 20, 198, 12, "", edit},
-                          {-1, "STATIC", 4, 38, 62, 8, "Mac Name:", 0},
-                          {P::kMacNameId, "EDIT", 68, 36, 198, 12, "", edit},
-                          {P::kBuildId, "BCGButton", 68, 56, 110, 16, "&Build OpenType Names",
-                           WS_TABSTOP},
-                          {P::kRemoveId, "BCGButton", 182, 56, 84, 16, "&Remove names",
-                           WS_TABSTOP},
-                      });
+  return PageTemplate(
+      P::kTemplateId, "OpenType-specific font names",
+      {
+          {-1, "STATIC", 4, 6, 62, 8, "Family Name:", 0},
+          {P::kFamilyId, "EDIT", 68, 4, 198, 12, "", edit},
+          {-1, "STATIC", 4, 22, 62, 8, "Style Name:", 0},
+          {P::kStyleId, "EDIT", 68, 20, 198, 12, "", edit},
+          {-1, "STATIC", 4, 38, 62, 8, "Mac Name:", 0},
+          {P::kMacNameId, "EDIT", 68, 36, 198, 12, "", edit},
+          {P::kBuildId, "BCGButton", 68, 56, 110, 16, "&Build OpenType Names", WS_TABSTOP},
+          {P::kRemoveId, "BCGButton", 182, 56, 84, 16, "&Remove names", WS_TABSTOP},
+      });
 }
 
 struct STYLECOMMAND {
@@ -105,7 +104,7 @@ const STYLECOMMAND kStyleCommands[] = {
 
 // ---- key names --------------------------------------------------------------
 
-CTTO_KeyNames::CTTO_KeyNames(QWidget* dialog) : CTTO_Core(KeyNamesTemplate(), dialog) {}
+CTTO_KeyNames::CTTO_KeyNames(QWidget* dialog) : CTTO_RecordPage(KeyNamesTemplate(), dialog) {}
 
 bool CTTO_KeyNames::OnInitDialog() {
   for (int id : {int(kUnderlineId), int(kOutlineId), int(kReversedId), int(kOverstrokeId)})
@@ -140,8 +139,6 @@ void CTTO_KeyNames::LoadFromFont() {
   data.Load(font);
   UpdateStyleChecks();
 }
-
-void CTTO_KeyNames::StoreToFont() { data.Store(font); }
 
 void CTTO_KeyNames::DoDataExchange(CDataExchange* dx) {
   DDX_AnsiText(dx, kFamilyId, data.family);
@@ -217,7 +214,7 @@ void CTTO_KeyNames::OnCheckMenuName() {
 
 // ---- OpenType names ---------------------------------------------------------
 
-CTTO_OTNames::CTTO_OTNames(QWidget* dialog) : CTTO_Core(OTNamesTemplate(), dialog) {}
+CTTO_OTNames::CTTO_OTNames(QWidget* dialog) : CTTO_RecordPage(OTNamesTemplate(), dialog) {}
 
 bool CTTO_OTNames::OnInitDialog() {
   SetImageButton(GetDlgItem(kBuildId), kBmpBuild);
@@ -234,9 +231,6 @@ bool CTTO_OTNames::OnInitDialog() {
   });
   return CTTO_Core::OnInitDialog();
 }
-
-void CTTO_OTNames::LoadFromFont() { data.Load(font); }
-void CTTO_OTNames::StoreToFont() { data.Store(font); }
 
 void CTTO_OTNames::DoDataExchange(CDataExchange* dx) {
   DDX_AnsiText(dx, kFamilyId, data.prefFamily);

@@ -10,9 +10,7 @@
 #include "dialogs/fontinfo/ttocore.h"
 #include "dialogs/fontinfo/ttopagedata.h"
 
-class CTTO_KeyNames : public CTTO_Core {
-  Q_OBJECT
-
+class CTTO_KeyNames : public CTTO_RecordPage<fontinfo::KEYNAMES> {
  public:
   static constexpr int kTemplateId = 27328;
   enum : int {
@@ -41,9 +39,6 @@ class CTTO_KeyNames : public CTTO_Core {
   explicit CTTO_KeyNames(QWidget* dialog);
 
   void LoadFromFont() override;
-  void StoreToFont() override;
-
-  fontinfo::KEYNAMES data;
   QMenu* StylesMenu() const { return styles_; }
 
   void OnWeightChanged();
@@ -61,9 +56,7 @@ class CTTO_KeyNames : public CTTO_Core {
   QMenu* styles_ = nullptr;
 };
 
-class CTTO_OTNames : public CTTO_Core {
-  Q_OBJECT
-
+class CTTO_OTNames : public CTTO_RecordPage<fontinfo::OTNAMES> {
  public:
   static constexpr int kTemplateId = 27329;
   enum : int {
@@ -75,11 +68,6 @@ class CTTO_OTNames : public CTTO_Core {
   };
 
   explicit CTTO_OTNames(QWidget* dialog);
-
-  void LoadFromFont() override;
-  void StoreToFont() override;
-
-  fontinfo::OTNAMES data;
 
  protected:
   bool OnInitDialog() override;

@@ -4,7 +4,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-
 #include <string>
 
 #include "dialogs/fontinfo/namerecords.h"
@@ -24,9 +23,9 @@ namespace {
     return new CTTO_NameListCtrl(parent);
   });
   // The page's toolbar: Import names; Add name, Remove name; Reset names.
-  RegisterToolbarResource(CTTO_Names::kToolbarResource,
-                          {16, 15, {ID_TTNAMES_IMPORT, 0, ID_TTNAMES_ADD, ID_TTNAMES_REMOVE, 0,
-                                    ID_TTNAMES_RESET}});
+  RegisterToolbarResource(
+      CTTO_Names::kToolbarResource,
+      {16, 15, {ID_TTNAMES_IMPORT, 0, ID_TTNAMES_ADD, ID_TTNAMES_REMOVE, 0, ID_TTNAMES_RESET}});
   return true;
 }();
 
@@ -51,9 +50,11 @@ DialogTemplate NamesTemplate() {
           {P::kPlatformId, "COMBOBOX", 42, 138, 84, 80, platforms.c_str(),
            CBS_DROPDOWNLIST | WS_TABSTOP},
           {-1, "STATIC", 130, 140, 36, 8, "Encoding:", 0},
-          {P::kEncodingId, "COMBOBOX", 168, 138, 100, 120, "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+          {P::kEncodingId, "COMBOBOX", 168, 138, 100, 120, "",
+           CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
           {-1, "STATIC", 4, 156, 36, 8, "Language:", 0},
-          {P::kLanguageId, "COMBOBOX", 42, 154, 226, 120, "", CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
+          {P::kLanguageId, "COMBOBOX", 42, 154, 226, 120, "",
+           CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
           {P::kTextId, "EDIT", 4, 170, 264, 28, "",
            ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP},
           {P::kUnicodeId, "BUTTON", 0, 0, 10, 10,
@@ -384,20 +385,36 @@ bool CTTO_Names::HasCommandHandler(int id) const {
 
 bool CTTO_Names::OnCommand(int id) {
   switch (id) {
-    case ID_TTNAMES_IMPORT: OnImportNames(); return true;
-    case ID_TTNAMES_ADD: OnAddName(); return true;
-    case ID_TTNAMES_REMOVE: OnRemoveName(); return true;
-    case ID_TTNAMES_RESET: OnResetNames(); return true;
-    default: return false;
+    case ID_TTNAMES_IMPORT:
+      OnImportNames();
+      return true;
+    case ID_TTNAMES_ADD:
+      OnAddName();
+      return true;
+    case ID_TTNAMES_REMOVE:
+      OnRemoveName();
+      return true;
+    case ID_TTNAMES_RESET:
+      OnResetNames();
+      return true;
+    default:
+      return false;
   }
 }
 
 bool CTTO_Names::OnUpdateCommand(CmdUI& ui) {
   switch (ui.Id()) {
     case ID_TTNAMES_IMPORT:
-    case ID_TTNAMES_ADD: ui.Enable(true); return true;
-    case ID_TTNAMES_REMOVE: ui.Enable(font && SelectedRecord()); return true;
-    case ID_TTNAMES_RESET: ui.Enable(font && !font->ttinfo.names.empty()); return true;
-    default: return false;
+    case ID_TTNAMES_ADD:
+      ui.Enable(true);
+      return true;
+    case ID_TTNAMES_REMOVE:
+      ui.Enable(font && SelectedRecord());
+      return true;
+    case ID_TTNAMES_RESET:
+      ui.Enable(font && !font->ttinfo.names.empty());
+      return true;
+    default:
+      return false;
   }
 }

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTableWidget>
-
 #include <vector>
 
 #include "dialogs/fontinfo/ttocore.h"

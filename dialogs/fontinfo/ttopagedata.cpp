@@ -47,14 +47,30 @@ uint32 CurrentYear() {
   return uint32(local.tm_year + 1900);
 }
 
-const char* const kWeightItems[kWeightItemCount] = {
-    "All (Multiple Master)", "Thin", "UltraLight", "ExtraLight", "Light", "Book", "Regular",
-    "Normal", "Medium", "DemiBold", "SemiBold", "Bold", "ExtraBold", "Heavy", "Black", "Ultra",
-    "UltraBlack", "Fat", "ExtraBlack"};
+const char* const kWeightItems[kWeightItemCount] = {"All (Multiple Master)",
+                                                    "Thin",
+                                                    "UltraLight",
+                                                    "ExtraLight",
+                                                    "Light",
+                                                    "Book",
+                                                    "Regular",
+                                                    "Normal",
+                                                    "Medium",
+                                                    "DemiBold",
+                                                    "SemiBold",
+                                                    "Bold",
+                                                    "ExtraBold",
+                                                    "Heavy",
+                                                    "Black",
+                                                    "Ultra",
+                                                    "UltraBlack",
+                                                    "Fat",
+                                                    "ExtraBlack"};
 
 const char* const kWidthItems[kWidthItemCount] = {
-    "All (Multiple Master)", "Ultra-condensed", "Extra-condensed", "Condensed", "Semi-condensed",
-    "Medium (normal)", "Semi-expanded", "Expanded", "Extra-expanded", "Ultra-expanded"};
+    "All (Multiple Master)", "Ultra-condensed", "Extra-condensed", "Condensed",
+    "Semi-condensed",        "Medium (normal)", "Semi-expanded",   "Expanded",
+    "Extra-expanded",        "Ultra-expanded"};
 
 int FindListPrefix(const char* const* items, int count, const std::string& text) {
   for (int i = 0; i < count; i++)
@@ -237,8 +253,8 @@ void COPYRIGHT::Store(FONT* font) const {
 
 void COPYRIGHT::BuildRecords() {
   char buffer[1024];
-  std::snprintf(buffer, sizeof buffer, "Copyright (c) %s, %u. All rights reserved.",
-                source.c_str(), unsigned(year));
+  std::snprintf(buffer, sizeof buffer, "Copyright (c) %s, %u. All rights reserved.", source.c_str(),
+                unsigned(year));
   copyright = buffer;
   std::snprintf(buffer, sizeof buffer, "%s is a trademark of %s.", fullName.c_str(),
                 source.c_str());
@@ -311,7 +327,8 @@ void VERSION::Store(FONT* font) const {
 void VERSION::Auto() {
   char buffer[96];
   std::snprintf(buffer, sizeof buffer, "Version %u.%.3u %u%s", unsigned(major), unsigned(minor),
-                unsigned(fontYear ? fontYear : CurrentYear()), minor == 0 ? " initial release" : "");
+                unsigned(fontYear ? fontYear : CurrentYear()),
+                minor == 0 ? " initial release" : "");
   ttVersion = buffer;
 }
 

@@ -17,7 +17,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -362,8 +361,8 @@ TEST_F(FontInfoDialog, ARefusedFieldShowsItsPromptAndThePageStillChanges) {
       }
     });
     Choose(d, kDesigner);
-    otherShown = d->CurrentPage() == kDesigner && d->Page(kDesigner)->isVisible() &&
-                 !page->isVisible();
+    otherShown =
+        d->CurrentPage() == kDesigner && d->Page(kDesigner)->isVisible() && !page->isVisible();
     Click(d->Item<QPushButton>(IDOK));
   });
   EXPECT_EQ(prompt, "Please enter a positive integer.");
@@ -508,8 +507,7 @@ TEST_F(FontInfoDialog, MovingToAnotherFontAndCopyingFromIt) {
       ASSERT_TRUE(menu);
       for (QAction* a : menu->actions())
         if (a->data().toInt() == dejavuIndex + 1)
-          QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                            menu->actionGeometry(a).center());
+          QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
     });
     Click(goTo);
     QApplication::processEvents();
@@ -894,8 +892,8 @@ print("rev=%.3f" % f["head"].fontRevision)
   has("18=Korvane Mac");
   has("de=Korvane Deutsch");
   has("rev=2.005");
-  const testproc::RESULT ots = testproc::Run({sysfiles::kOtsSanitize, out, out + ".ots"},
-                                             testproc::STDERR::kMerged);
+  const testproc::RESULT ots =
+      testproc::Run({sysfiles::kOtsSanitize, out, out + ".ots"}, testproc::STDERR::kMerged);
   EXPECT_EQ(ots.status, 0) << ots.out;
 }
 

@@ -1,11 +1,12 @@
 // The name records page's work on a font's name table records: typed ids,
 // the two text forms, import, copy and the sorted row order.
+#include "dialogs/fontinfo/namerecords.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "dialogs/fontinfo/namerecords.h"
 #include "model/font.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
@@ -25,10 +26,10 @@ TEST(NameRecords, TypedIdsReadAsNumbers) {
     bool read;
     int value;
   } cases[] = {
-      {"1033", true, 1033},   {"0x409", true, 1033},  {"010", true, 8},
-      {" 7 ", true, 7},       {"-3", true, -3},       {"1033 English (American)", true, 1033},
-      {"3 Microsoft", true, 3}, {"", false, 0},       {"abc", false, 0},
-      {"x12", false, 0},      {"  ", false, 0},
+      {"1033", true, 1033},     {"0x409", true, 1033}, {"010", true, 8},
+      {" 7 ", true, 7},         {"-3", true, -3},      {"1033 English (American)", true, 1033},
+      {"3 Microsoft", true, 3}, {"", false, 0},        {"abc", false, 0},
+      {"x12", false, 0},        {"  ", false, 0},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.text);
@@ -126,7 +127,7 @@ TEST(NameRecords, AddRemoveResetAndCopy) {
   ASSERT_EQ(font.ttinfo.names.size(), 2u);
   EXPECT_EQ(Units(font, 3, 1, 0x407, 1), u"Beispiel");
   EXPECT_NE(font.ttinfo.names[0].get(), other.ttinfo.names[0].get());  // copies
-  CopyNameRecords(&font, &font);  // onto itself: nothing lost
+  CopyNameRecords(&font, &font);                                       // onto itself: nothing lost
   EXPECT_EQ(font.ttinfo.names.size(), 2u);
   EXPECT_TRUE(RemoveNameRecord(&font, 0));
   EXPECT_FALSE(RemoveNameRecord(&font, 5));
@@ -145,7 +146,10 @@ TEST(NameRecords, SortedRowsKeepTiesInOrder) {
   struct CASE {
     int column;
     std::vector<int> want;
-  } cases[] = {{0, {1, 2, 0, 3}}, {1, {3, 1, 0, 2}}, {2, {1, 0, 2, 3}}, {3, {1, 3, 2, 0}},
+  } cases[] = {{0, {1, 2, 0, 3}},
+               {1, {3, 1, 0, 2}},
+               {2, {1, 0, 2, 3}},
+               {3, {1, 3, 2, 0}},
                {4, {0, 1, 2, 3}}};
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.column);

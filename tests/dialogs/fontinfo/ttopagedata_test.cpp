@@ -1,11 +1,12 @@
 // The Font Info naming and credits pages' records on plain fonts: loading,
 // storing, and the buttons that build names, copyright and version texts.
+#include "dialogs/fontinfo/ttopagedata.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <string>
 
-#include "dialogs/fontinfo/ttopagedata.h"
 #include "model/clock.h"
 #include "model/font.h"
 #include "model/strings.h"
@@ -94,10 +95,14 @@ TEST(KeyNames, StyleNameFromWidthWeightAndItalic) {
     bool italic;
     const char* want;
   } cases[] = {
-      {"", "Bold", true, "Bold Italic"},          {"", "Regular", true, "Italic"},
-      {"Condensed", "Light", false, "Condensed Light"}, {"", "Book", false, "Regular"},
-      {"", "normal", false, "Regular"},           {"Medium (normal)", "Bold", false, "Bold"},
-      {"", "All (Multiple Master)", false, ""},   {"", "Wide Load", true, "Italic"},
+      {"", "Bold", true, "Bold Italic"},
+      {"", "Regular", true, "Italic"},
+      {"Condensed", "Light", false, "Condensed Light"},
+      {"", "Book", false, "Regular"},
+      {"", "normal", false, "Regular"},
+      {"Medium (normal)", "Bold", false, "Bold"},
+      {"", "All (Multiple Master)", false, ""},
+      {"", "Wide Load", true, "Italic"},
       {"semi-exp", "SemiBold", false, "semi-exp SemiBold"},
       {"", "", false, ""},
   };
@@ -164,9 +169,12 @@ TEST(KeyNames, LoadAndStore) {
     bool bold, italic, under, outline, negative, strike;
     uint16 want;
   } styles[] = {
-      {false, false, false, false, false, false, 64}, {false, false, true, false, false, false, 66},
-      {false, false, true, true, true, true, 64 | 30}, {true, false, false, false, false, false, 32},
-      {true, true, false, false, false, false, 33},    {false, true, false, false, true, false, 5},
+      {false, false, false, false, false, false, 64},
+      {false, false, true, false, false, false, 66},
+      {false, false, true, true, true, true, 64 | 30},
+      {true, false, false, false, false, false, 32},
+      {true, true, false, false, false, false, 33},
+      {false, true, false, false, true, false, 5},
   };
   for (const STYLE& s : styles) {
     SCOPED_TRACE(s.want);
@@ -242,11 +250,10 @@ TEST(Copyright, YearAndCreationDate) {
     uint16 wantYear;
     bool dateKept;
   } cases[] = {
-      {2003, -1, 2003, true},    // unchanged
+      {2003, -1, 2003, true},     // unchanged
       {2003, 2004, 2004, false},  // changed: the date goes
-      {0, -1, 0, true},          // shown as 2003 but untouched: 0 and the date stay
-      {0, 2010, 2010, false},
-      {0, 2003, 0, true},  // typed what was shown: the same as untouched
+      {0, -1, 0, true},           // shown as 2003 but untouched: 0 and the date stay
+      {0, 2010, 2010, false},    {0, 2003, 0, true},  // typed what was shown: the same as untouched
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(std::to_string(c.fontYear) + " " + std::to_string(c.typed));
@@ -331,10 +338,17 @@ TEST(Credits, OnlyWebAndMailAddressesOpen) {
     const char* text;
     bool open;
   } cases[] = {
-      {"https://example.org", true}, {"HTTP://example.org/x", true}, {"  http://a.b", true},
-      {"mailto:someone@example.org", true}, {"", false}, {"/bin/sh", false},
-      {"file:///etc/passwd", false}, {"www.example.org", false}, {"javascript:alert(1)", false},
-      {"https://", false}, {"C:\\Windows\\calc.exe", false},
+      {"https://example.org", true},
+      {"HTTP://example.org/x", true},
+      {"  http://a.b", true},
+      {"mailto:someone@example.org", true},
+      {"", false},
+      {"/bin/sh", false},
+      {"file:///etc/passwd", false},
+      {"www.example.org", false},
+      {"javascript:alert(1)", false},
+      {"https://", false},
+      {"C:\\Windows\\calc.exe", false},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.text);
