@@ -43,17 +43,17 @@ DialogTemplate NamesTemplate() {
       P::kTemplateId, "Non-English or special font names: [name] table",
       {
           {P::kListId, "CTTO_NameListCtrl", 4, 20, 264, 96, "", WS_TABSTOP | WS_BORDER},
-          {-1, "STATIC", 4, 124, 36, 8, "Name ID:", 0},
-          {P::kNameId, "COMBOBOX", 42, 122, 226, 140, nameIds.c_str(),
+          {-1, "STATIC", 4, 124, 38, 8, "Name ID:", 0},
+          {P::kNameId, "COMBOBOX", 44, 122, 224, 140, nameIds.c_str(),
            CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
-          {-1, "STATIC", 4, 140, 36, 8, "Platform:", 0},
-          {P::kPlatformId, "COMBOBOX", 42, 138, 84, 80, platforms.c_str(),
+          {-1, "STATIC", 4, 140, 38, 8, "Platform:", 0},
+          {P::kPlatformId, "COMBOBOX", 44, 138, 82, 80, platforms.c_str(),
            CBS_DROPDOWNLIST | WS_TABSTOP},
           {-1, "STATIC", 130, 140, 36, 8, "Encoding:", 0},
           {P::kEncodingId, "COMBOBOX", 168, 138, 100, 120, "",
            CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
-          {-1, "STATIC", 4, 156, 36, 8, "Language:", 0},
-          {P::kLanguageId, "COMBOBOX", 42, 154, 226, 120, "",
+          {-1, "STATIC", 4, 156, 38, 8, "Language:", 0},
+          {P::kLanguageId, "COMBOBOX", 44, 154, 224, 120, "",
            CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP},
           {P::kTextId, "EDIT", 4, 170, 264, 28, "",
            ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_TABSTOP},
@@ -95,6 +95,8 @@ CTTO_NameListCtrl::CTTO_NameListCtrl(QWidget* parent) : QTableWidget(parent) {
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setShowGrid(true);
   verticalHeader()->hide();
+  // Rows as tight as a report list's.
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setHighlightSections(false);
   setWordWrap(false);
