@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
+#include "app/optionsrunner.h"
 #include "dialogs/fontinfo/ttodlg.h"
 #include "dialogs/glyphclassdlg.h"
 #include "glyphwindow/proppages.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
   RegisterFontInfoDialog();
+  RegisterOptionsSheet();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
   // What opening and generating fonts rely on, for the whole run; the
   // feature compiler's lines of a TrueType generation go to the output
