@@ -14,6 +14,8 @@
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
 #include "dialogs/glyphclassdlg.h"
+#include "dialogs/kernassistdlg.h"
+#include "ui/hooks.h"
 #include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
+  Hooks().main.kerningAssistance = RunKerningAssistance;
   // What opening and generating fonts rely on, for the whole run; the
   // feature compiler's lines of a TrueType generation go to the output
   // panel.
