@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
+#include "app/optionsrunner.h"
 #include "dialogs/glyphclassdlg.h"
 #include "dialogs/kernassistdlg.h"
 #include "ui/hooks.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  RegisterOptionsSheet();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
   Hooks().main.kerningAssistance = RunKerningAssistance;
   // What opening and generating fonts rely on, for the whole run; the

@@ -130,6 +130,7 @@ enum : unsigned {
   IDS_NODES_SELECTED = 59317,
   IDS_WORKSPACE_FILTER = 59326,
   IDS_HELP_EDIT = 59504,  // the status help of a tool without its own
+  IDS_OPTIONS_SHEET = 59511,
   // The image storage manager's errors.
   IDS_STORAGEMANAGER_CANTLOADCONVERTER = 59528,
   IDS_STORAGEMANAGER_CANNOTUSECONVERTER = 59529,

@@ -339,6 +339,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_HELP_EDIT,
      "Use mouse to manipulate objects, press right mouse button to open popup menu or press F1 for "
      "help"},
+    {IDS_OPTIONS_SHEET, "Korvane Options"},
     {IDS_STORAGEMANAGER_CANTLOADCONVERTER, "IDS_STORAGEMANAGER_CANTLOADCONVERTER"},
     {IDS_STORAGEMANAGER_CANNOTUSECONVERTER, "IDS_STORAGEMANAGER_CANNOTUSECONVERTER"},
     {IDS_STORAGEMANAGER_UNKNOWNEXTENSION, "IDS_STORAGEMANAGER_UNKNOWNEXTENSION"},
