@@ -1044,6 +1044,14 @@ def fontinfo_pictures():
     p.line(3, 3, 12, 12, RED), p.line(4, 3, 13, 12, RED)
     p.line(12, 3, 3, 12, RED), p.line(13, 3, 4, 12, RED)
     p.save('475')
+    # 477 and 478: the gasp page's Split (a range cut in two) and Merge (two
+    # joined).
+    p = Picture(16, 15, LIGHT)
+    p.rect(2, 5, 7, 10, NAVY), p.rect(9, 5, 14, 10, NAVY), p.line(8, 2, 8, 13, RED)
+    p.save('477')
+    p = Picture(16, 15, LIGHT)
+    p.rect(2, 5, 14, 10, NAVY), p.line(5, 3, 7, 5, RED), p.line(11, 3, 9, 5, RED)
+    p.save('478')
     # 433: the name records page's toolbar: Import names; Add name, Remove
     # name; Reset names.
     strip('433', [('open', ''), ('letter', '+'), ('letter', '-'), ('new', '')])
