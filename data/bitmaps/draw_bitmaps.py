@@ -975,6 +975,80 @@ def layers_pictures():
     p.save('391')
 
 
+def assistant_pictures():
+    """The Kerning and Metrics Assistance: toolbars 611 and 576 (Open,
+    Save, Select all, Deselect) and the image buttons 474 (delete a pair),
+    479 (replace the class text) and 483 (a new class), 16 x 15 on the
+    button face."""
+    def checks(on):
+        p = Picture(16, 15, LIGHT)
+        for y in (1, 8):
+            p.rect(2, y, 8, y + 6, WHITE), p.frame(2, y, 8, y + 6, BLACK)
+            if on:
+                p.line(3, y + 3, 4, y + 4, BLACK), p.line(4, y + 4, 6, y + 1, BLACK)
+            p.line(10, y + 3, 14, y + 3, GREY)
+        return p
+    for name in ('611', '576'):
+        p = Picture(64, 15, LIGHT)
+        p.blit(button('open'), 0, 0), p.blit(button('save'), 16, 0)
+        p.blit(checks(True), 32, 0), p.blit(checks(False), 48, 0)
+        p.save(name)
+    p = Picture(16, 15, LIGHT)
+    p.line(4, 3, 11, 10, DKRED), p.line(5, 3, 12, 10, DKRED)
+    p.line(11, 3, 4, 10, DKRED), p.line(12, 3, 5, 10, DKRED)
+    p.save('474')
+    p = Picture(16, 15, LIGHT)
+    p.line(3, 7, 6, 10, GREEN), p.line(3, 8, 6, 11, GREEN)
+    p.line(6, 10, 12, 3, GREEN), p.line(6, 11, 12, 4, GREEN)
+    p.save('479')
+    p = Picture(16, 15, LIGHT)
+    p.rect(3, 1, 12, 14, WHITE), p.frame(3, 1, 12, 14, BLACK)
+    p.rect(6, 7, 11, 8, NAVY), p.rect(8, 5, 9, 10, NAVY)
+    p.save('483')
+
+
+def fontinfo_pictures():
+    """The Font Info dialog's image buttons (16 x 15 on the button face) and
+    the name records page's toolbar."""
+    def arrow(right):
+        p = Picture(16, 15, LIGHT)
+        for i in range(5):
+            x = 5 + i if right else 10 - i
+            p.line(x, 2 + i, x, 12 - i, NAVY)
+        return p
+    arrow(False).save('490')
+    arrow(True).save('489')
+    # 495: Go to font: a letter over a small menu arrow.
+    p = Picture(16, 15, LIGHT)
+    p.text(2, 2, 'F', NAVY, FONT_5X7)
+    for i in range(3):
+        p.line(9 + i, 9 + i, 15 - i, 9 + i, BLACK)
+    p.save('495')
+    # 476: build (a magic wand), 496: the catalogue (a magnifier over a
+    # letter), 524: a web address (a globe), 475: remove. (479, the tick of
+    # "Check menu name", is the assistants' picture.)
+    button('wand').save('476')
+    p = Picture(16, 15, LIGHT)
+    p.text(1, 1, 'A', BLACK, FONT_5X7)
+    p.disc(9, 8, 3.5, NAVY, ring=True), p.line(12, 11, 15, 14, NAVY), p.line(11, 11, 14, 14, NAVY)
+    p.save('496')
+    p = Picture(16, 15, LIGHT)
+    p.disc(8, 7, 6, (80, 140, 220))
+    p.disc(8, 7, 6, NAVY, ring=True)
+    p.line(2, 7, 14, 7, NAVY), p.line(8, 1, 8, 13, NAVY)
+    for a in range(0, 360, 8):
+        r = math.radians(a)
+        p.set(round(8 + 3 * math.cos(r)), round(7 + 6 * math.sin(r)), NAVY)
+    p.save('524')
+    p = Picture(16, 15, LIGHT)
+    p.line(3, 3, 12, 12, RED), p.line(4, 3, 13, 12, RED)
+    p.line(12, 3, 3, 12, RED), p.line(13, 3, 4, 12, RED)
+    p.save('475')
+    # 433: the name records page's toolbar: Import names; Add name, Remove
+    # name; Reset names.
+    strip('433', [('open', ''), ('letter', '+'), ('letter', '-'), ('new', '')])
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
@@ -985,3 +1059,5 @@ if __name__ == '__main__':
     find_dialog_pictures()
     transformation_pictures()
     layers_pictures()
+    assistant_pictures()
+    fontinfo_pictures()
