@@ -24,6 +24,7 @@
 #include "app/application.h"
 #include "ui/commandids.h"
 #include "app/fmain.h"
+#include "ui/batchundo.h"
 #include "app/fontsdlg.h"
 #include "ui/msgdlg.h"
 #include "app/workspaceprompt.h"
@@ -642,6 +643,8 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
       FONT* font = g_fontList.current >= 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;
       if (!font) return 0;
       font->modified = 1;
+      // A batch run's one undo step is only offered while it is the newest.
+      DropBatchUndo(font);
       const int32 i = int32(intptr_t(wparam));
       GLYPH* glyph = i >= 0 && i < font->GlyphCount() ? font->GetGlyph(i) : nullptr;
       if (font->undo) font->undo->Remember(glyph, i, int16(lparam));
