@@ -188,7 +188,9 @@ void FPREVIEW::QuickOpen() {
   bool read;
   if (one) {
     FONTMETRICS record;
-    read = record.ReadAFM(saved.c_str()) == 0;
+    // A file without any glyph is not a saved state: applying it would
+    // only remove the kerning.
+    read = record.ReadAFM(saved.c_str()) == 0 && record.GlyphCount() > 0;
     if (read) font->ApplyMetrics(&record, kApplyWidthsAll | kApplyKerningReplace, 0.0, view->master);
   } else {
     read = font->ReadMMMFile(saved.c_str(), 1 | 2) == 0;

@@ -89,7 +89,10 @@ bool CPreviewPrint::Layout(const GRECT& r, bool draw) {
       map.originY += rowStep;
       if (map.originY > r.bottom) {
         nextGlyph = i;
-        if (pen) win::DeleteObject(pen);
+        if (pen) {
+          dc->SelectObject(GetStockObject(BLACK_PEN));
+          win::DeleteObject(pen);
+        }
         return false;
       }
     }
@@ -133,7 +136,10 @@ bool CPreviewPrint::Layout(const GRECT& r, bool draw) {
   }
   // 4.
   nextGlyph = view->cellCount;
-  if (pen) win::DeleteObject(pen);
+  if (pen) {
+    dc->SelectObject(GetStockObject(BLACK_PEN));
+    win::DeleteObject(pen);
+  }
   return true;
 }
 
