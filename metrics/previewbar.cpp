@@ -183,6 +183,9 @@ DPREVIEW::DPREVIEW(FPREVIEW* owner, QWidget* parent)
     for (int id : LeftControls(mode))
       if (QWidget* w = GetDlgItem(id)) w->hide();
   if (QWidget* w = GetDlgItem(kPairs)) w->setFocusPolicy(Qt::NoFocus);
+  // What is typed into the two boxes is read, never added to their lists.
+  TextBox()->setInsertPolicy(QComboBox::NoInsert);
+  ZoomBox()->setInsertPolicy(QComboBox::NoInsert);
   resize(width(), fullHeight_);
   Connect();
 }
@@ -399,18 +402,7 @@ void DPREVIEW::EditPreviewOptions() {
   if (!frame || !frame->view) return;
   WPREVIEW* view = frame->view;
   // 1. The box text with characters above 255 written as escapes.
-  const QString box = TextBox()->currentText();
-  std::string t;
-  for (QChar ch : box) {
-    const uint16 c = ch.unicode();
-    if (c > 255) {
-      char e[8];
-      std::snprintf(e, sizeof e, "\\%.4x", unsigned(c));
-      t += e;
-    } else {
-      t += char(c);
-    }
-  }
+  const std::string t = CPreviewOptions::Escaped(TextBox()->currentText());
   // 2.
   CPreviewOptions dlg(frame);
   dlg.fontName = QString::fromLatin1(g_options ? g_options->PreviewSampleFontName : "");
@@ -449,7 +441,9 @@ void DPREVIEW::EditPreviewOptions() {
   const std::string path = UserSampleTextsPath();
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  WriteWholeFile(path.c_str(), dlg.contents.toLatin1().toStdString());
+  // Characters above 255 are kept as escapes, as the text box reads them.
+  const std::string bytes = CPreviewOptions::Escaped(dlg.contents);
+  WriteWholeFile(path.c_str(), bytes);
   LoadSampleTexts(path);
 }
 

@@ -21,6 +21,7 @@
 #include "metrics/lineview.h"
 #include "metrics/metricsedit.h"
 #include "metrics/previewbar.h"
+#include "metrics/previewoptions.h"
 #include "metrics/previewprint.h"
 #include "model/designspace.h"
 #include "model/font.h"
@@ -35,6 +36,7 @@
 #include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/hooks.h"
+#include "ui/mdifollow.h"
 #include "ui/strings.h"
 
 namespace {
@@ -178,7 +180,7 @@ bool FPREVIEW::Create() {
   }
   // 5.
   bar->showUnderline = view->showUnderline;
-  bar->UpdateData(false);
+  bar->WriteControls();
   bar->SetBoxText(Text());
   // 6.-9.
   BuildToolbar();
@@ -329,7 +331,7 @@ void FPREVIEW::SetFont(FONT* font) {
     }
     bar->underlinePosition = font->info.underline_position;
     bar->underlineThickness = font->info.underline_thickness;
-    if (view->mode == PREVIEWMODE_PREVIEW) bar->UpdateData(false);
+    if (view->mode == PREVIEWMODE_PREVIEW) bar->WriteControls();
     std::vector<QString> names;
     if (font->Masters() <= 1) {
       names.push_back(QString::fromStdString(LoadResString(IDS_SINGLE_MASTER)));
@@ -497,9 +499,10 @@ MsgResult FPREVIEW::SendToMain(uint32_t id, WParam wparam, LParam lparam) {
 
 void FPREVIEW::SendToSelf(uint32_t id, WParam wparam, LParam lparam) { OnMessage(id, wparam, lparam); }
 
-void FPREVIEW::NoteChanged(int32 glyph) {
+void FPREVIEW::NoteChanged(int32 glyph, bool settle) {
   FONT* font = Font();
   if (!font) return;
+  if (settle && font->undo) font->undo->Settle(glyph);
   SendToMain(UM_FONTCHANGED, WParam(glyph), PtrParam(font));
 }
 
@@ -510,8 +513,13 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_GLYPHCHANGED: {
       auto* source = ParamPtr<QObject>(lparam);
       if (source == this || source == view) return 0;
-      FONT* other = source ? ParamPtr<FONT>(win::SendMessage(source, UM_GETFONT, 1, 0)) : nullptr;
-      if (other && other == Font())
+      // A glyph view leaves the answer to its window.
+      FONT* other = nullptr;
+      for (QObject* o = source; o && !other; o = o->parent())
+        other = ParamPtr<FONT>(win::SendMessage(o, UM_GETFONT, 1, 0));
+      if (other && other == Font() && int32(wparam) < 0)
+        FontChangedAll();
+      else if (other && other == Font())
         GlyphChanged(int32(wparam));
       else
         UpdateBar(PREVIEWUPDATE_PAIRCOUNT, 0);
@@ -690,18 +698,7 @@ MsgResult FPREVIEW::DropGlyphs(int kind, LParam data) {
   const Qt::KeyboardModifiers keys = HeldKeys();
   // 2. The text as 8 bits, characters above 255 as escapes.
   std::string text;
-  if (!(keys & Qt::ControlModifier)) {
-    for (int i = 0; i < WPREVIEW::kTextLength && view->text[i]; ++i) {
-      const uint16 c = view->text[i];
-      if (c > 255) {
-        char e[8];
-        std::snprintf(e, sizeof e, "\\%.4x", unsigned(c));
-        text += e;
-      } else {
-        text += char(c);
-      }
-    }
-  }
+  if (!(keys & Qt::ControlModifier)) text = CPreviewOptions::Escaped(Text());
   // 3. A name or value at the end still open needs a blank before a
   // character is appended.
   bool open = false;
@@ -807,7 +804,7 @@ void FPREVIEW::UndoRedo(bool redo) {
   if (!copy) return;
   glyph->CopyFrom(copy.get());
   font->modified = 1;
-  NoteChanged(index);
+  NoteChanged(index, false);
   SendToSelf(UM_PREVIEWUPDATE, 15);
 }
 
@@ -1059,21 +1056,8 @@ bool FPREVIEW::OnUpdateCommand(CmdUI& ui) {
 // ---- life ----
 
 void FPREVIEW::FollowArea() {
-  if (sub_) return;
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) sub_ = sub;
-    if (auto* area = qobject_cast<QMdiArea*>(w)) {
-      QObject::connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
-        if (!sub_) return;
-        if (now == sub_ && !active_)
-          OnMdiActivate(true, false);
-        else if (now != sub_ && active_)
-          OnMdiActivate(false, now != nullptr);
-      });
-      if (area->activeSubWindow() == sub_ && !active_) OnMdiActivate(true, false);
-      break;
-    }
-  }
+  FollowMdiActivation(this, &sub_, &active_,
+                      [this](bool activate, bool other) { OnMdiActivate(activate, other); });
   UpdateTitle();
 }
 

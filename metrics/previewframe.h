@@ -162,7 +162,9 @@ class FPREVIEW : public QMainWindow,
   bool CanEdit() const;
   MsgResult SendToMain(uint32_t id, WParam wparam = 0, LParam lparam = 0);
   void SendToSelf(uint32_t id, WParam wparam = 0, LParam lparam = 0);
-  void NoteChanged(int32 glyph);
+  // Announces a changed glyph; settle: the change took no undo snapshot
+  // (the undo store is told that an undone state is gone).
+  void NoteChanged(int32 glyph, bool settle = true);
   int RunMacroCommand(int id);
   QWidget* client_ = nullptr;
   QPointer<QMdiSubWindow> sub_;

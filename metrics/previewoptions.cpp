@@ -130,10 +130,10 @@ void CPreviewOptions::OnSelectFont() {
   UpdateData(false);
 }
 
-std::string CPreviewOptions::EscapedForm(const uint16* text) {
+std::string CPreviewOptions::Escaped(const QString& text) {
   std::string out;
-  for (int i = 0; i < 1024 && text[i]; ++i) {
-    const uint16 c = text[i];
+  for (QChar ch : text) {
+    const uint16 c = ch.unicode();
     if (c < 256) {
       out += char(c);
     } else {
@@ -143,6 +143,12 @@ std::string CPreviewOptions::EscapedForm(const uint16* text) {
     }
   }
   return out;
+}
+
+std::string CPreviewOptions::EscapedForm(const uint16* text) {
+  QString s;
+  for (int i = 0; i < 1024 && text[i]; ++i) s.append(QChar(text[i]));
+  return Escaped(s);
 }
 
 void CPreviewOptions::OnOK() {

@@ -33,8 +33,9 @@ class CPreviewOptions : public CDialog {
   // Non-empty lines of a text file (at most 10,000 of at most 1,023
   // characters), each followed by CR LF; empty when it cannot be read.
   static QString ReadSampleFile(const std::string& path);
-  // The 8-bit form of a 16-bit string.
+  // The 8-bit form of a 16-bit string: characters above 255 as "\xxxx".
   static std::string EscapedForm(const uint16* text);
+  static std::string Escaped(const QString& text);
 
   // Test seams: the file and the face the two buttons ask for (empty:
   // cancelled). Unset: the system's dialogs.

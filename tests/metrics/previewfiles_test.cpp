@@ -297,6 +297,16 @@ TEST_F(PreviewFilesTest, AutomaticMetricsThroughTheWindow) {
   EXPECT_EQ(Advance(font, "V"), 600);
   EXPECT_EQ(Advance(font, "T"), 600);
   EXPECT_FALSE(w->CanUndoBatch());
+  // A change after the run makes its step stale: Undo is the glyph's own.
+  AnswerList(1242, 1);
+  CommandRegistry::Instance().Dispatch(ID_METRICS_AUTO, w->view);
+  ASSERT_TRUE(w->CanUndoBatch());
+  const int spaced = Advance(font, "A");
+  SetField(w, DPREVIEW::kWidth, 777);
+  EXPECT_FALSE(w->CanUndoBatch());
+  CommandRegistry::Instance().Dispatch(ID_EDIT_UNDO, w->view);
+  EXPECT_EQ(Advance(font, "A"), spaced);
+  EXPECT_NE(Advance(font, "V"), 600);
   // The whole font only after the warning; Cancel there changes nothing.
   AnswerList(1242, 2);
   AnswerWarning(2);

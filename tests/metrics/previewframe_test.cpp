@@ -41,6 +41,16 @@ class FakeSource : public QWidget, public MessageTarget {
 
 QString ViewText(FPREVIEW* w) { return w->Text(); }
 
+// A window of a font whose view announces a changed glyph.
+class FakeWindow : public QWidget, public MessageTarget {
+ public:
+  FONT* font = nullptr;
+  QWidget* view = new QWidget(this);
+  MsgResult OnMessage(uint32_t id, WParam w, LParam) override {
+    return id == UM_GETFONT && w == 1 ? PtrParam(font) : 0;
+  }
+};
+
 std::unique_ptr<char[]> Class(const char* text) {
   auto out = std::make_unique<char[]>(std::strlen(text) + 1);
   std::memcpy(out.get(), text, std::strlen(text) + 1);
@@ -286,6 +296,13 @@ TEST_F(PreviewWindowTest, TypedSidebearingsWidthsAndKerning) {
   // Undo through the window: the advance is back.
   CommandRegistry::Instance().Dispatch(ID_EDIT_UNDO, w->view);
   EXPECT_EQ(font->GetGlyph(Index(font, "space"))->Metrics(0).x, 250);
+  // A glyph changed in another window of the font: the line follows.
+  FakeWindow other;
+  other.font = font;
+  font->GetGlyph(Index(font, "space"))->Metrics(0).x = 300;
+  SendToMainWindow(UM_GLYPHCHANGED, WParam(Index(font, "space")), PtrParam<QWidget>(other.view));
+  EXPECT_EQ(w->view->cells[1].advance, 300);
+  EXPECT_EQ(Field(w, DPREVIEW::kWidth)->text(), QStringLiteral("300"));
   // Kerning 0 removes the pair of a one-master font.
   Type(w, "AV");
   w->SetMode(PREVIEWMODE_KERNING, true, false);
