@@ -365,8 +365,8 @@ MsgResult CMainCommands::OnCommandMessage(int sub, LParam a, bool* handled) {
   switch (sub) {
     case CMD_PLACEPRIMITIVE:
       // The active glyph window's primitive tool takes it over.
-      if (ActiveKind() == WINDOWKIND_GLYPH && g_primRegistry.Get(int(a)))
-        frame_->SendToActiveDocument(UM_COMMAND, CMD_PLACEPRIMITIVE, a);
+      if (PRIM_BASE* primitive = g_primRegistry.Get(int(a)); primitive && ActiveKind() == WINDOWKIND_GLYPH)
+        frame_->SendToActiveDocument(UM_COMMAND, CMD_PLACEPRIMITIVE, PtrParam(primitive));
       return 0;
     case CMD_OPTIONS:
       Options(-1);

@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
+#include "app/optionsrunner.h"
 #include "dialogs/glyphclassdlg.h"
 #include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  RegisterOptionsSheet();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
   // What opening and generating fonts rely on, for the whole run; the
   // feature compiler's lines of a TrueType generation go to the output

@@ -17,6 +17,8 @@
 #include "platform/qt/commands.h"
 #include "render/qt/bitmaps.h"
 #include "glyphwindow/tools/painttool.h"
+#include "glyphwindow/tools/primitivetool.h"
+#include "glyphwindow/tools/settool.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/guidetool.h"
 #include "glyphwindow/tools/metertool.h"
@@ -344,6 +346,8 @@ void RegisterEditorResources() {
   RegisterEnvelopeTool();
   RegisterSketchTool();
   RegisterPaintTool();
+  RegisterSetTool();
+  RegisterPrimitiveTool();
   RegisterToolbarResource(IDR_STANDARD_TOOLBAR, kStandard);
   RegisterToolbarResource(IDR_PANELS_TOOLBAR, kPanels);
   RegisterToolbarResource(IDR_TOOLS_TOOLBAR, kTools);

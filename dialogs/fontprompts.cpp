@@ -22,6 +22,7 @@
 #include "model/font.h"
 #include "model/fontinfo.h"
 #include "model/options.h"
+#include "model/ttencoding.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 
@@ -93,21 +94,6 @@ QVBoxLayout* WarningHead(QDialog* dialog, QVBoxLayout* layout, int iconId) {
   return texts;
 }
 
-// A code page name as the lists show it: tabs become blanks up to the next
-// multiple of six, a leading tab goes.
-QString ExpandTabs(const char* name) {
-  QString out;
-  for (const QChar c : QString::fromUtf8(name)) {
-    if (c != QLatin1Char('\t')) {
-      out += c;
-      continue;
-    }
-    const int j = int(out.size());
-    if (j > 0) out += QString(6 - (j % 6), QLatin1Char(' '));
-  }
-  return out;
-}
-
 // Dialogs whose title sections are bold.
 QLabel* Section(const QString& text, int id, const QFont& bold, QWidget* parent) {
   auto* label = Tagged(new QLabel(text, parent), id);
@@ -159,9 +145,9 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
   indent(Check(QStringLiteral("&Keep existing TrueType instructions"), kTTKeepInstructions, o.TTEKeep, this));
   indent(Check(QStringLiteral("Export &visual TrueType hints"), kTTVisualHints, o.TTEVisual, this));
   indent(Check(QStringLiteral("Aut&ohint unhinted glyphs"), kTTAutohint, o.TTEAutohint, this));
-  const uint16 packed = o.TTEExportUnicode;
+  const TT_ENCODING_CHOICE packed = UnpackTTEncoding(o.TTEExportUnicode);
   auto* unicode = Check(QStringLiteral("&Use Unicode indexes as a base for TrueType encoding"),
-                        kTTUnicode, packed & 1, this);
+                        kTTUnicode, packed.unicode, this);
   layout->addWidget(unicode);
   auto* keep = Tagged(new QRadioButton(QStringLiteral("&Do not reencode first 256 characters"), this), kTTKeepFirst256);
   auto* use = Tagged(
@@ -169,31 +155,27 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
   auto* group = new QButtonGroup(this);
   group->addButton(keep, 0);
   group->addButton(use, 1);
-  (packed & 2 ? use : keep)->setChecked(true);
+  (packed.codepageChosen ? use : keep)->setChecked(true);
   indent(keep);
   indent(use);
   auto* list = Tagged(new QComboBox(this), kTTCodepage);
   indent(list);
   indent(Check(QStringLiteral("&Export only first &256 characters of the selected codepage"), kTTOnly256,
-               packed & 0x8000, this));
+               packed.only256, this));
   layout->addWidget(Check(QStringLiteral("Put MS Char Set value into fsSelection field"), kTTMsCharSet,
-                          packed & 0x4000, this));
+                          packed.msCharSet, this));
   layout->addWidget(OkCancelBox(this));
 
   EnableHinting();
   // The code pages by id; at most 256 are listed.
-  for (int id = 0; id < CodepageCount() && codepages_.size() < 256; ++id) {
-    const char* name = CodepageName(id);
-    if (!name) continue;
-    codepages_.push_back(id);
-    list->addItem(ExpandTabs(name));
-  }
-  const int stored = (packed >> 2) & 0xFFF;
+  const TT_CODEPAGE_LIST listed = ::ListedCodepages();
+  codepages_ = listed.ids;
+  for (const std::string& name : listed.names) list->addItem(QString::fromUtf8(name.c_str()));
+  const int stored = (o.TTEExportUnicode >> 2) & 0xFFF;
   int select = 0;
   if (int(codepages_.size()) == o.CodepagesCount) {
-    select = stored;
-    for (size_t i = 0; i < codepages_.size(); ++i)
-      if (codepages_[i] == stored) select = int(i);
+    const int row = listed.RowOf(stored);
+    select = row >= 0 ? row : stored;
   }
   if (list->count() > 0) list->setCurrentIndex(select < list->count() ? select : 0);
   EnableUnicode();
@@ -218,17 +200,16 @@ void CExportOptions::EnableUnicode() {
 
 void CExportOptions::accept() {
   OPTIONS& o = *g_options;
-  uint32 packed = 0;
-  if (Checked(this, kTTUnicode)) {
-    packed |= 1;
-    if (Checked(this, kTTUseCodepage)) packed |= 2;
-    auto* list = FindControlAs<QComboBox>(this, kTTCodepage);
-    const int row = list ? list->currentIndex() : -1;
-    if (row >= 0 && row < int(codepages_.size())) packed |= uint32(codepages_[size_t(row)] & 0xFFF) << 2;
-    if (Checked(this, kTTOnly256)) packed |= 0x8000;
-  }
-  if (Checked(this, kTTMsCharSet)) packed |= 0x4000;
-  o.TTEExportUnicode = uint16(packed);
+  TT_ENCODING_CHOICE choice;
+  choice.unicode = Checked(this, kTTUnicode);
+  auto* list = FindControlAs<QComboBox>(this, kTTCodepage);
+  const int row = list ? list->currentIndex() : -1;
+  // The listed code page is kept even when it is not used.
+  choice.codepageChosen = Checked(this, kTTUseCodepage);
+  if (row >= 0 && row < int(codepages_.size())) choice.codepageId = codepages_[size_t(row)];
+  choice.only256 = Checked(this, kTTOnly256);
+  choice.msCharSet = Checked(this, kTTMsCharSet);
+  o.TTEExportUnicode = PackTTEncoding(choice);
   o.CodepagesCount = int32(codepages_.size());
   o.TTEHint = Checked(this, kTTHinted);
   o.TTEKeep = Checked(this, kTTKeepInstructions);

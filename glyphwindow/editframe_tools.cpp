@@ -14,6 +14,7 @@
 #include <array>
 #include <climits>
 #include <utility>
+#include <vector>
 
 #include "ui/strings.h"
 #include "glyphwindow/editframe.h"
@@ -426,11 +427,15 @@ class COptionBar : public QDialog {
     SetControlId(this, IDW_OPTION_BAR);
     setWindowTitle(caption);
     setProperty("dialogResource", dialogId);
-    if (dialogId == IDD_TOOL_OK_CANCEL) {
+    if (dialogId == IDD_TOOL_OK_CANCEL || dialogId == IDD_TOOL_PRIMITIVE) {
       auto* layout = new QHBoxLayout(this);
       layout->setContentsMargins(4, 4, 4, 4);
-      for (const auto& [id, text] :
-           {std::pair{ID_TOOL_OK, "OK"}, std::pair{ID_TOOL_CANCEL, "Cancel"}}) {
+      std::vector<std::pair<int, const char*>> buttons;
+      // The primitive tool's bar adds its primitive's own dialog.
+      if (dialogId == IDD_TOOL_PRIMITIVE) buttons.emplace_back(ID_TOOL_PRIMITIVE_PROPERTIES, "Properties");
+      buttons.emplace_back(ID_TOOL_OK, "OK");
+      buttons.emplace_back(ID_TOOL_CANCEL, "Cancel");
+      for (const auto& [id, text] : buttons) {
         auto* button = new QPushButton(QString::fromLatin1(text), this);
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::NoFocus);

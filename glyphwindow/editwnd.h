@@ -68,6 +68,8 @@ enum : int { CMD_PICTUREDOUBLECLICKED = 2003 };
 // UM_TOOLBARSHOW's dialog resource of the option bar with the tool's own OK
 // and Cancel (CEditFrame::ShowToolBar); the other resources show measurements.
 enum : int { IDD_TOOL_OK_CANCEL = 203 };
+// The primitive tool's bar: Properties, OK and Cancel.
+enum : int { IDD_TOOL_PRIMITIVE = 538 };
 
 class CEditWnd : public CDragWnd {
  public:

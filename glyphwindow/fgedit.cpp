@@ -613,6 +613,11 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
               CEditFrame::Glyph()->image.width > 0 && CEditFrame::Glyph()->image.height > 0)
             ToggleSpecialTool(GlyphTool::Bitmap, TOOL::kToolBitmap);
           break;
+        case CMD_PLACEPRIMITIVE:
+          // The Primitives panel's Place, passed on by the main frame with
+          // the primitive itself.
+          PlacePrimitive(ParamPtr<void>(lparam));
+          break;
         case CMD_KERNING:
           ShowMeterPanel(true);
           if (meterPanel) meterPanel->show();

@@ -179,6 +179,127 @@ int PaintCommit(GLYPH* g, int m, int colour, const CONTOUR& shape, bool bothMast
   return kPaintChanged;
 }
 
+namespace {
+
+// Master k of the glyph into the engine, counter-clockwise, open contours
+// left out when the option says so.
+void WalkMaster(const GLYPH* g, int k, bool skipOpen, OVERLAP* e) {
+  e->Begin();
+  if (g->count > 0 && const_cast<GLYPH*>(g)->IsOutlineClockwise(k)) {
+    CONTOUR reversed(g->masters);
+    reversed.Assign(*g);
+    reversed.Reverse(nullptr);
+    reversed.Iterate(e, k, -1, skipOpen ? CONTOUR::kIterateSkipOpen : 0);
+  } else {
+    g->Iterate(e, k, -1, skipOpen ? CONTOUR::kIterateSkipOpen : 0);
+  }
+  e->End();
+}
+
+void WalkLasso(const IPOINT* pts, int n, OVERLAP* e) {
+  // The engine takes areas counter-clockwise: a lasso drawn clockwise goes
+  // in backwards.
+  double area = 0;
+  for (int i = 0; i < n; ++i) {
+    const IPOINT& a = pts[i];
+    const IPOINT& b = pts[(i + 1) % n];
+    area += double(a.x) * b.y - double(b.x) * a.y;
+  }
+  e->Begin();
+  if (area >= 0) {
+    e->MoveTo(&pts[0], 0);
+    for (int i = 1; i < n; ++i) e->LineTo(&pts[i]);
+  } else {
+    e->MoveTo(&pts[n - 1], 0);
+    for (int i = n - 2; i >= 0; --i) e->LineTo(&pts[i]);
+  }
+  e->EndContour();
+  e->End();
+}
+
+// Master k cut by the lasso: the outside, then the inside selected, then
+// the open contours kept out of the engine; a one-master outline, or the
+// engine's error.
+int CutMaster(const GLYPH* g, int k, const IPOINT* pts, int n, CONTOUR* out) {
+  const bool skipOpen = NotFillOpen();
+  CONTOUR inside(1);
+  OVERLAP lasso, glyph;
+  WalkLasso(pts, n, &lasso);
+  WalkMaster(g, k, skipOpen, &glyph);
+  int code = glyph.Combine(&lasso, kOverlapOrient);
+  if (code == 0) {
+    SIMPLE_ITERATOR sink(&inside);
+    glyph.Dropped().Emit(&sink);
+    inside.SelectAll();
+    lasso.FreeBuffers();
+    glyph.FreeBuffers();
+    WalkLasso(pts, n, &lasso);
+    WalkMaster(g, k, skipOpen, &glyph);
+    code = glyph.Subtract(&lasso, kOverlapOrient);
+  }
+  if (code == 0) {
+    SIMPLE_ITERATOR sink(out);
+    glyph.Kept().Emit(&sink);
+    out->AppendNodeRecords(&inside, 0, inside.count);
+    if (skipOpen) AppendOpenContours(g, k, out);
+  }
+  glyph.FreeBuffers();
+  lasso.FreeBuffers();
+  return code;
+}
+
+int DistinctPoints(const IPOINT* pts, int n) {
+  std::vector<std::pair<int32, int32>> seen;
+  for (int i = 0; i < n; ++i) seen.emplace_back(pts[i].x, pts[i].y);
+  std::sort(seen.begin(), seen.end());
+  return int(std::unique(seen.begin(), seen.end()) - seen.begin());
+}
+
+}  // namespace
+
+int LassoCut(GLYPH* g, int m, const IPOINT* pts, int n, const PaintAnnounce& announce) {
+  if (!g || !pts || n < 3 || DistinctPoints(pts, n) < 3) return kPaintUnchanged;
+  const int M = g->masters;
+  if (m < 0 || m >= M) m = 0;
+  CONTOUR first(1);
+  if (const int code = CutMaster(g, m, pts, n, &first); code != 0) return code;
+  if (first.IsAnySelected() == false && SameAsMaster(g, m, first)) return kPaintUnchanged;
+  std::unique_ptr<GLYPH> all;
+  if (M > 1) {
+    // Every master cut by the same lasso and paired with master m's pieces.
+    all = std::make_unique<GLYPH>(M);
+    for (int k = 0; k < M; ++k) all->metrics[k] = g->metrics[k];
+    Spread(first, all.get());
+    for (int k = 0; k < M; ++k) {
+      if (k == m) continue;
+      CONTOUR own(1);
+      if (const int code = CutMaster(g, k, pts, n, &own); code != 0) return code;
+      if (!Fitted(all->SetMasterOutline(&own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange)))
+        return kPaintNotFitted;
+    }
+  }
+  if (announce) announce();
+  GLYPHHINTS* hints = PartOf(g->hints);
+  if (hints) hints->BeginEdit(g);
+  if (g->count > 0 && g->IsOutlineClockwise(m)) g->ReverseAll();
+  if (M == 1)
+    static_cast<CONTOUR*>(g)->Assign(first);
+  else
+    static_cast<CONTOUR*>(g)->Assign(*all);
+  g->Changed();
+  g->UpdateNodeFlags(nullptr);
+  if (hints) hints->EndEdit(g);
+  return kPaintChanged;
+}
+
+void OrientAsArea(CONTOUR* c) {
+  if (!c || c->count == 0) return;
+  int top = 0;
+  for (int i = 1; i < c->count; ++i)
+    if (c->GetNode(i)->Point(0, 0, c->masters).y > c->GetNode(top)->Point(0, 0, c->masters).y) top = i;
+  if (c->IsContourClockwise(top, 0)) c->Reverse(nullptr);
+}
+
 IPOINT ConstrainAngle(const IPOINT& from, const IPOINT& to, double step) {
   if (to.x == from.x && to.y == from.y) return to;
   const int64 dx = int64(to.x) - from.x, dy = int64(to.y) - from.y;
@@ -374,6 +495,51 @@ void MoveEnd(CONTOUR* c, int i, int k, SPOINT to) {
 
 }  // namespace
 
+bool PenSplitEnds(GLYPH* g, VIEWXFORM* view, int tolerance, PENSTROKE* s, int x, int y,
+                  const PaintAnnounce& change) {
+  bool split = false;
+  auto changing = [&] {
+    if (!split && change) change();
+    split = true;
+  };
+  s->endNode = -1;
+  s->endT = 1.0;
+  if (!g || s->startNode < 0) return false;
+  // Where the stroke ends on the same contour as it started, and the splits
+  // of the segments at both positions.
+  s->endNode = PenHitTest(g, view, tolerance, x, y, &s->endT);
+  if (s->endNode >= 0 && g->DifferentContours(s->endNode, s->startNode)) s->endNode = -1;
+  const double endT0 = s->endT;
+  if (s->startT != 1.0) {
+    changing();
+    const int f = g->InsertNodeAt(view, s->startNode, s->startT, GLYPH::kInsertOnCurve);
+    if (f >= 0) {
+      s->startNode = f;
+      if (s->endNode >= 0 && f < s->endNode) {
+        ++s->endNode;
+      } else if (f == s->endNode) {
+        if (s->endT >= s->startT) {
+          ++s->endNode;
+          if (s->endT != 1.0) s->endT = (s->endT - s->startT) / (1.0 - s->startT);
+        } else {
+          s->endT = s->endT / s->startT;
+        }
+      }
+    }
+  }
+  if (s->endNode >= 0 && s->endT != 1.0) {
+    changing();
+    const int h = g->InsertNodeAt(view, s->endNode, s->endT, GLYPH::kInsertOnCurve);
+    if (h >= 0) {
+      s->endNode = h;
+      // The split lay before the start node, or on the piece that ends
+      // at it: the start node moved up.
+      if (h < s->startNode || (h == s->startNode && endT0 < s->startT)) ++s->startNode;
+    }
+  }
+  return split;
+}
+
 int PenFinish(GLYPH* g, VIEWXFORM* view, int tolerance, PENSTROKE* s, int x, int y,
               const SPOINT* recorded, int n, uint32 flags, const PaintAnnounce& announce) {
   if (!g) return kPaintUnchanged;
@@ -382,42 +548,7 @@ int PenFinish(GLYPH* g, VIEWXFORM* view, int tolerance, PENSTROKE* s, int x, int
     if (!announced && announce) announce();
     announced = true;
   };
-  s->endNode = -1;
-  s->endT = 1.0;
-  // Where the stroke ends on the same contour as it started, and the splits
-  // of the segments at both positions.
-  if (s->startNode >= 0) {
-    s->endNode = PenHitTest(g, view, tolerance, x, y, &s->endT);
-    if (s->endNode >= 0 && g->DifferentContours(s->endNode, s->startNode)) s->endNode = -1;
-    const double endT0 = s->endT;
-    if (s->startT != 1.0) {
-      change();
-      const int f = g->InsertNodeAt(view, s->startNode, s->startT, GLYPH::kInsertOnCurve);
-      if (f >= 0) {
-        s->startNode = f;
-        if (s->endNode >= 0 && f < s->endNode) {
-          ++s->endNode;
-        } else if (f == s->endNode) {
-          if (s->endT >= s->startT) {
-            ++s->endNode;
-            if (s->endT != 1.0) s->endT = (s->endT - s->startT) / (1.0 - s->startT);
-          } else {
-            s->endT = s->endT / s->startT;
-          }
-        }
-      }
-    }
-    if (s->endNode >= 0 && s->endT != 1.0) {
-      change();
-      const int h = g->InsertNodeAt(view, s->endNode, s->endT, GLYPH::kInsertOnCurve);
-      if (h >= 0) {
-        s->endNode = h;
-        // The split lay before the start node, or on the piece that ends
-        // at it: the start node moved up.
-        if (h < s->startNode || (h == s->startNode && endT0 < s->startT)) ++s->startNode;
-      }
-    }
-  }
+  PenSplitEnds(g, view, tolerance, s, x, y, change);
   if (n < 2) return announced ? kPaintChanged : kPaintUnchanged;
 
   std::vector<SPOINT> pts(recorded, recorded + n);

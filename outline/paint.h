@@ -52,6 +52,21 @@ using PaintAnnounce = std::function<void()>;
 int PaintCommit(GLYPH* glyph, int m, int colour, const CONTOUR& shape, bool bothMasters,
                 const PaintAnnounce& announce);
 
+// Turns a one-master shape so that it reads as a filled area: the contour
+// that holds its topmost point runs counter-clockwise (every contour is
+// reversed otherwise).
+void OrientAsArea(CONTOUR* shape);
+
+// The lasso: the glyph's filled area in master m cut along the closed
+// polygon through the points (glyph units). What lies outside stays; what
+// lies inside follows it as separate contours, selected. Open contours stay
+// out of the cut when EditNotFillOpen is on and come last, unchanged. A
+// glyph of several masters is cut in each master by the same lasso and the
+// pieces paired with master m's (kPaintNotFitted when they do not pair: the
+// glyph is left alone). Fewer than three distinct points enclose nothing:
+// kPaintUnchanged.
+int LassoCut(GLYPH* glyph, int m, const IPOINT* points, int n, const PaintAnnounce& announce);
+
 // The direction from `from` to `to`, measured from the y axis, rounded to
 // a multiple of step (radians), the distance kept.
 IPOINT ConstrainAngle(const IPOINT& from, const IPOINT& to, double step);
@@ -114,6 +129,13 @@ int PenHitTest(GLYPH* glyph, VIEWXFORM* view, int tolerance, int x, int y, doubl
 // redraws the contour between the two positions. flags: kPaintOneCurve
 // (the mouse messages' Shift bit) makes the path one curve. kPaintChanged
 // when the glyph changed.
+// The end of a stroke that started on the outline (s->startNode >= 0):
+// the position under the screen point on the same contour becomes
+// s->endNode (-1 for none), and the segments at both positions are split
+// there, the indexes and the end's parameter following the splits. change
+// runs before the first split; true when a node was inserted.
+bool PenSplitEnds(GLYPH* glyph, VIEWXFORM* view, int tolerance, PENSTROKE* stroke, int x, int y,
+                  const PaintAnnounce& change);
 constexpr uint32 kPaintOneCurve = 4;
 int PenFinish(GLYPH* glyph, VIEWXFORM* view, int tolerance, PENSTROKE* stroke, int x, int y,
               const SPOINT* points, int n, uint32 flags, const PaintAnnounce& announce);

@@ -1,9 +1,12 @@
 #include "render/sysoutline.h"
 
+#include <algorithm>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 
 #include "outline/cubic2quad.h"
 #include "model/iterator.h"
@@ -129,6 +132,23 @@ bool SYSTEM_FONT::Open(const std::string& path, int faceIndex, int size) {
   path_ = path;
   faceIndex_ = faceIndex;
   size_ = size;
+  return true;
+}
+
+bool SYSTEM_FONT::SetCellHeight(int cell) {
+  FT_Face face = static_cast<FT_Face>(face_);
+  if (!face || cell < 1 || cell > 65535 || face->units_per_EM == 0) return false;
+  double units = 0;
+  if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)))
+    units = double(os2->usWinAscent) + double(os2->usWinDescent);
+  if (units <= 0) units = double(face->ascender) - double(face->descender);
+  if (units <= 0) units = face->units_per_EM;
+  // The em in 26.6 pixels; the scale keeps its fraction, so a cell of 120
+  // units spans 120 units whatever the font's em.
+  const double em = double(cell) * face->units_per_EM / units;
+  const FT_F26Dot6 height = FT_F26Dot6(std::max(1.0, std::min(em * 64.0 + 0.5, 65535.0 * 64.0)));
+  if (FT_Set_Char_Size(face, 0, height, 72, 72) != 0) return false;
+  size_ = cell;
   return true;
 }
 

@@ -39,6 +39,11 @@ class SYSTEM_FONT {
   bool Select(const std::string& description, int size);
   // A font file (member faceIndex of a collection) at a size.
   bool Open(const std::string& path, int faceIndex, int size);
+  // Sizes the open font by its cell (the Windows ascent plus descent of
+  // its OS/2 table, else the ascender minus the descender) instead of its
+  // em: a cell of `cell` units (1 to 65535), as a font asked for by a
+  // positive character height is made. False when nothing is open.
+  bool SetCellHeight(int cell);
   void Close();
 
   bool IsOpen() const { return face_ != nullptr; }

@@ -77,6 +77,10 @@ enum : unsigned {
   IDS_HELP_BITMAP = 22021,
   IDS_HELP_CURVE_FIRST = 22026,
   IDS_HELP_CURVE_LAST = 22027,
+  IDS_HELP_SET_BASE = 22028,
+  IDS_HELP_SET_NODE = 22029,
+  IDS_PRIMITIVE_BAR = 144,       // the primitive tool's option bar
+  IDS_TEXT_AT_UNITS = 59585,     // the Enter Text dialog's font line
   IDS_HELP_ENVELOPE = 22030,
   IDS_HELP_MORPH = 22031,
   IDS_HELP_CARET = 22032,
@@ -126,6 +130,7 @@ enum : unsigned {
   IDS_NODES_SELECTED = 59317,
   IDS_WORKSPACE_FILTER = 59326,
   IDS_HELP_EDIT = 59504,  // the status help of a tool without its own
+  IDS_OPTIONS_SHEET = 59511,
   // The image storage manager's errors.
   IDS_STORAGEMANAGER_CANTLOADCONVERTER = 59528,
   IDS_STORAGEMANAGER_CANNOTUSECONVERTER = 59529,

@@ -32,6 +32,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_PROP_METRICS_TITLE, "Metrics Properties"},
     {IDS_PROP_LINK_TITLE, "Link Properties"},
     {IDS_METER_TITLE, "Meter"},
+    {IDS_PRIMITIVE_BAR, "Primitive"},
     {IDS_PROP_COMPONENT_TITLE, "Component Properties"},
     {IDS_PROP_VMETRICS_TITLE, "Vertical Metrics"},
     {IDS_PROP_TITLE, "Properties"},
@@ -100,6 +101,9 @@ constexpr StringEntry kStrings[] = {
      "Click on first node of the curve. Hold Shift key to fix direction of the control vector"},
     {IDS_HELP_CURVE_LAST,
      "Click on the last node of the curve. Hold Shift key to fix direction of the control vector"},
+    {IDS_HELP_SET_BASE, "Click on base point"},
+    {IDS_HELP_SET_NODE,
+     "Click on the node you want to set and enter its position in the dialog box"},
     {IDS_HELP_MORPH,
      "Click on node and drag line to make a link. Right-click on the link to remove it. Press "
      "right button to select commands from the menu."},
@@ -160,7 +164,7 @@ constexpr StringEntry kStrings[] = {
     {ID_FILE_SAVE_ALL, "Save every open font\nSave All"},
     {ID_HELP_ABOUT, "Show the program's version\nAbout Korvane"},
     {ID_OPER_CURVE, "Approximates a part of the outline with one 3rd-order curve\nCurve"},
-    {ID_OPER_SET, "Set nodes to a shape\nSet"},
+    {ID_OPER_SET, "Sets point's position relative to other point\nSet"},
     {ID_FONT_MODE_CODEPAGES, "Switches Font window to the Codepages mode\nCodepages"},
     {ID_FILE_IMPORT_METRICS, "Open a metrics file for the current font\nOpen Metrics"},
     {ID_METRICS_SAVE, "Save the metrics and kerning to a metrics file\nSave Metrics"},
@@ -340,6 +344,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_HELP_EDIT,
      "Use mouse to manipulate objects, press right mouse button to open popup menu or press F1 for "
      "help"},
+    {IDS_OPTIONS_SHEET, "Korvane Options"},
     {IDS_STORAGEMANAGER_CANTLOADCONVERTER, "IDS_STORAGEMANAGER_CANTLOADCONVERTER"},
     {IDS_STORAGEMANAGER_CANNOTUSECONVERTER, "IDS_STORAGEMANAGER_CANNOTUSECONVERTER"},
     {IDS_STORAGEMANAGER_UNKNOWNEXTENSION, "IDS_STORAGEMANAGER_UNKNOWNEXTENSION"},
@@ -377,6 +382,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_METRICS_FILTER,
      "All Metrics Files|*.afm;*.pfm|Adobe Font Metrics (*.afm)|*.afm|Printer Font Metrics "
      "(*.pfm)|*.pfm||"},
+    {IDS_TEXT_AT_UNITS, "%s at %u units"},
     {IDS_MM_METRICS_FILTER,
      "All Metrics Files|*.afm;*.pfm;*.mmm|MM Font Metrics (*.mmm)|*.mmm|Adobe Font Metrics "
      "(*.afm)|*.afm|Printer Font Metrics (*.pfm)|*.pfm||"},

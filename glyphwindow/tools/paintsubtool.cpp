@@ -10,10 +10,13 @@
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/partslot.h"
 #include "model/options.h"
 #include "platform/messages.h"
 #include "platform/qt/messaging.h"
 #include "platform/tablet.h"
+#include "render/sysoutline.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
 #include "glyphwindow/tools/objtoolutil.h"
@@ -544,4 +547,561 @@ int RECTCORESUBTOOL::CommitBox(uint32 flags) {
   WriteBox(flags, &sink);
   sink.End();
   return CommitShape(outline, false);
+}
+
+// ---------------------------------------------------------------------------
+// The lasso
+
+SELECTSUBTOOL::SELECTSUBTOOL(CEditWnd* v) : SUBTOOL(v) { lasso.reserve(1000); }
+
+int SELECTSUBTOOL::LoadCursor() {
+  UseCursor(kCursorLasso);
+  return cursorId;
+}
+
+void SELECTSUBTOOL::DrawLastSegment(CANVAS* canvas) {
+  const size_t n = lasso.size();
+  if (n < 2) return;
+  const GPOINT a = ToScreen(lasso[n - 2]), b = ToScreen(lasso[n - 1]);
+  if (a.x == b.x && a.y == b.y) return;
+  Draw(canvas, [&](CANVAS* cv) {
+    cv->SetROP2(R2_NOTXORPEN);
+    cv->SelectPen(StockPen(BLACK_PEN));
+    cv->MoveTo(a.x, a.y);
+    cv->LineTo(b.x, b.y);
+  });
+}
+
+void SELECTSUBTOOL::LButtonDown(uint32 flags, int x, int y) {
+  if ((active && buttonDown) || !CanPaint()) return;
+  const SPOINT s = ScreenToGlyph(flags, x, y);
+  const IPOINT p(s.x, s.y);
+  if (!active) {
+    active = 1;
+    changed = 0;
+    view->Capture();
+    lasso.clear();
+    lasso.push_back(p);
+  }
+  lasso.push_back(p);
+  DrawLastSegment(nullptr);
+  buttonDown = 1;
+}
+
+void SELECTSUBTOOL::MouseMove(uint32 flags, int x, int y) {
+  if (!active || lasso.empty()) return;
+  const SPOINT s = ScreenToGlyph(flags, x, y);
+  const IPOINT p(s.x, s.y);
+  if (buttonDown) {
+    if (p.x == lasso.back().x && p.y == lasso.back().y) return;
+    lasso.push_back(p);
+    DrawLastSegment(nullptr);
+  } else {
+    // The rubber segment from the last corner to the pointer.
+    DrawLastSegment(nullptr);
+    lasso.back() = p;
+    DrawLastSegment(nullptr);
+  }
+}
+
+void SELECTSUBTOOL::LButtonUp(uint32, int, int) {
+  if (active && buttonDown) buttonDown = 0;
+}
+
+void SELECTSUBTOOL::RButtonDown(uint32, int, int) {
+  if (!active) return;
+  active = 0;
+  buttonDown = 0;
+  view->ReleaseCapture();
+  if (CanPaint()) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int r = LassoCut(view->glyph, view->view.master, lasso.data(), int(lasso.size()),
+                           [this] { Announce(); });
+    QApplication::restoreOverrideCursor();
+    if (r == kPaintChanged) {
+      view->glyph->ResetActiveNode();
+    } else if (r != kPaintUnchanged) {
+      view->SendToMain(UM_STATUSTEXT, WParam(IDS_PAINT_NOT_MERGED));
+    }
+  }
+  lasso.clear();
+  view->Invalidate();
+  EndGesture();
+}
+
+void SELECTSUBTOOL::Paint(CANVAS* canvas) {
+  if (lasso.size() < 2) return;
+  Draw(canvas, [&](CANVAS* cv) {
+    cv->SetROP2(R2_NOTXORPEN);
+    cv->SelectPen(StockPen(BLACK_PEN));
+    const GPOINT a = ToScreen(lasso[0]);
+    cv->MoveTo(a.x, a.y);
+    for (size_t i = 1; i < lasso.size(); ++i) {
+      const GPOINT b = ToScreen(lasso[i]);
+      cv->LineTo(b.x, b.y);
+    }
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+int TEXTSUBTOOL::LoadCursor() {
+  UseCursor(kCursorText);
+  return cursorId;
+}
+
+void TEXTSUBTOOL::DrawMarker(CANVAS* canvas) {
+  const int size = g_options ? g_options->PaintTextSize : 300;
+  const GPOINT s = ToScreen(origin);
+  if (!view || !g_paintResources) return;
+  objtool::OnViewCanvas(view, canvas, [&](CANVAS* cv, const GRECT& client) {
+    cv->FocusCross(client, uint32(uint16(int16(s.x))) | (uint32(uint16(int16(s.y))) << 16));
+    const int h = int(std::fabs(size * view->map->scaleY));
+    const int left = (s.x + 4) & ~1, bottom = (s.y - 4) & ~1;
+    const int right = client.right - 10;
+    if (right > left && h > 0) cv->FocusRect(GRECT{left, bottom - h, right, bottom});
+  });
+}
+
+void TEXTSUBTOOL::LButtonDown(uint32 flags, int x, int y) {
+  if (active || !CanPaint()) return;
+  active = 1;
+  changed = 0;
+  view->Capture();
+  const SPOINT p = ScreenToGlyph(flags, x, y);
+  origin = IPOINT(p.x, p.y);
+  DrawMarker(nullptr);
+}
+
+void TEXTSUBTOOL::MouseMove(uint32 flags, int x, int y) {
+  if (!active) return;
+  const SPOINT p = ScreenToGlyph(flags, x, y);
+  if (p.x == origin.x && p.y == origin.y) return;
+  DrawMarker(nullptr);
+  origin = IPOINT(p.x, p.y);
+  DrawMarker(nullptr);
+}
+
+void TEXTSUBTOOL::LButtonUp(uint32 flags, int, int) {
+  if (!active) return;
+  view->ReleaseCapture();
+  // The undo snapshot waits for OK: Cancel leaves no step behind.
+  CPaintText dlg(view);
+  const int answer = dlg.DoModal();
+  view->setFocus(Qt::OtherFocusReason);
+  if (answer != win32::IDOK || !CanPaint()) {
+    DrawMarker(nullptr);
+    active = 0;
+    return;
+  }
+  active = 0;
+  if (g_options) g_options->PaintTextSize = int32(dlg.size);
+  font = dlg.font;
+  text = dlg.text;
+  // An empty text paints nothing, and the glyph is left as it is.
+  if (!text.isEmpty()) {
+    CONTOUR outline(1);
+    SIMPLE_ITERATOR sink(&outline);
+    WriteShape(nullptr, &sink);
+    sink.End();
+    // Fonts with PostScript outlines run the other way round: the
+    // characters are turned to read as filled areas.
+    if (colourMode != kPaintEmpty) OrientAsArea(&outline);
+    CommitShape(outline, false);
+  }
+  view->Invalidate();
+  EndGesture();
+}
+
+void TEXTSUBTOOL::Paint(CANVAS* canvas) {
+  if (active) DrawMarker(canvas);
+}
+
+void TEXTSUBTOOL::WriteShape(BASE_BRUSH*, CONTOUR_ITERATOR* sink) {
+  auto* simple = dynamic_cast<SIMPLE_ITERATOR*>(sink);
+  if (!simple) return;
+  SYSTEM_FONT system;
+  const int size = std::max(1, g_options ? int(g_options->PaintTextSize) : 300);
+  // One font unit is one unit of the glyph; the size is the font's cell.
+  if (!system.Select(FontDescription(font), size) || !system.SetCellHeight(size)) return;
+  int pen = origin.x;
+  for (const uint code : text.toUcs4()) {
+    pen += CharacterOutline(simple, system, code, pen, origin.y);
+    // Far beyond the glyph's range nothing more is written.
+    if (pen > 32767 || pen < -32768) break;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The polygon
+
+namespace {
+
+constexpr int kBackspace = 0x08;
+
+// Cells of the node marker strip, by their x offset / 7.
+enum : int {
+  kMarkLine = 0,
+  kMarkFirst = 1,
+  kMarkCurve = 2,
+  kMarkControl = 3,
+  kMarkFirstOnOutline = 4,
+  kMarkHandle = 5,
+};
+
+}  // namespace
+
+POLYGONSUBTOOL::POLYGONSUBTOOL(CEditWnd* v) : CONTOURCORESUBTOOL(v) {}
+
+int POLYGONSUBTOOL::LoadCursor() {
+  editCursor = ToolCursor(kCursorPolygonOverOutline);
+  UseCursor(kCursorPolygon);
+  return cursorId;
+}
+
+int POLYGONSUBTOOL::HitDistance() const { return g_options ? g_options->EditHitDistance : 3; }
+
+void POLYGONSUBTOOL::SetCursor() {
+  if (!view) return;
+  double t = 1.0;
+  const GPOINT c = view->CursorInClient();
+  const bool over = !trace && CanPaint() && (!active || stroke.startNode >= 0) &&
+                    PenHitTest(view->glyph, &view->view, HitDistance(), c.x, c.y, &t) >= 0;
+  view->setCursor(over ? editCursor : cursor);
+}
+
+void POLYGONSUBTOOL::Begin() {
+  view->Capture();
+  active = 1;
+  changed = 0;
+  polygon.clear();
+  SetCursor();
+}
+
+void POLYGONSUBTOOL::Refresh() {
+  // The polygon is drawn whole with the view: a change repaints it.
+  if (view) view->Invalidate();
+}
+
+void POLYGONSUBTOOL::LButtonDown(uint32 flags, int x, int y) {
+  if (dragging || !CanPaint()) return;
+  // The smoothing mark stays: the nodes placed after it are the ones the
+  // second 6 smooths.
+  handleMoved = 0;
+  points.clear();
+  const SPOINT s = ScreenToGlyph(flags, x, y);
+  const IPOINT p(s.x, s.y);
+  if (!active) {
+    stroke = PENSTROKE();
+    if (!(flags & MK_CONTROL))
+      stroke.startNode = PenHitTest(view->glyph, &view->view, HitDistance(), x, y, &stroke.startT);
+    Begin();
+    if (stroke.startNode >= 0) {
+      // Begun on the outline: the first node is placed and no drag starts.
+      polygon.push_back(PreparePending(polygon, p, false));
+      dragPoint = p;
+      pending = PreparePending(polygon, p, freehandCurve != 0);
+      Refresh();
+      return;
+    }
+    pending = PreparePending(polygon, p, false);
+  }
+  polygon.push_back(pending);
+  dragging = 1;
+  dragPoint = pending.p;
+  Refresh();
+}
+
+void POLYGONSUBTOOL::MouseMove(uint32 flags, int x, int y) {
+  SetCursor();
+  if (!active || polygon.empty()) return;
+  const SPOINT s = ScreenToGlyph(flags, x, y);
+  IPOINT p(s.x, s.y);
+  const POLYNODE& last = polygon.back();
+  if (!pending.IsFirst() && (flags & MK_SHIFT)) {
+    IPOINT r = last.p;
+    if (dragging) r = last.IsCurve() ? pending.p : (polygon.size() > 1 ? polygon[polygon.size() - 2].p : last.p);
+    p = ConstrainAngle(r, p, M_PI / 12);
+  }
+  if (p.x == dragPoint.x && p.y == dragPoint.y) return;
+  const SCREENMAP& map = *view->map;
+  // Onto the first node: the contour closes there.
+  if (polygon.size() > 1 && NearOnScreen(map, p, polygon.front().p)) p = polygon.front().p;
+  // A press that has not left the node yet moves nothing.
+  if (dragging && !handleMoved && NearOnScreen(map, p, last.p)) return;
+  dragPoint = p;
+  const bool alt = viewinput::KeyDown(VK_MENU);
+  if (dragging) {
+    POLYNODE& node = polygon.back();
+    if (!node.IsCurve()) {
+      if (map.ToScreen(p.x, p.y).x != map.ToScreen(node.p.x, node.p.y).x ||
+          map.ToScreen(p.x, p.y).y != map.ToScreen(node.p.x, node.p.y).y) {
+        node.p = p;
+        pending.p = p;
+        if (node.IsFirst()) node.c1 = node.c2 = p;
+      }
+    } else {
+      // The handles of a smooth node: the incoming one mirrors the pointer.
+      const IPOINT q = NearOnScreen(map, p, node.p) ? node.p : p;
+      node.c2 = IPOINT(2 * node.p.x - q.x, 2 * node.p.y - q.y);
+      pending.c2 = node.c2;
+      dragPoint = q;
+    }
+    handleMoved = 1;
+  } else {
+    pending.p = p;
+    if (pending.IsCurve()) {
+      if (freehandCurve) {
+        path.push_back(p);
+        FreehandFit(polygon, &path, &pending);
+      } else {
+        AutoHandles(polygon, &pending, p, alt);
+      }
+    }
+  }
+  Refresh();
+}
+
+void POLYGONSUBTOOL::LButtonUp(uint32, int, int) {
+  if (!active || !dragging) return;
+  dragging = 0;
+  pending = PreparePending(polygon, dragPoint, freehandCurve != 0);
+  handleMoved = 0;
+  // A freehand curve goes on from the node just placed.
+  if (freehandCurve) path = {polygon.back().p};
+  Refresh();
+}
+
+void POLYGONSUBTOOL::KeyDown(int key, int, uint32 flags) {
+  if (dragging || !active || pending.IsFirst() || polygon.empty()) return;
+  const GPOINT c = view->CursorInClient();
+  const SPOINT s = ScreenToGlyph(flags, c.x, c.y);
+  const IPOINT q(s.x, s.y);
+  if (key == kBackspace) {
+    polygon.pop_back();
+    if (smoothMark >= int(polygon.size())) smoothMark = -1;
+    if (!polygon.empty()) {
+      pending = PreparePending(polygon, q, freehandCurve != 0);
+    } else {
+      // Nothing left: the polygon is dropped.
+      active = 0;
+      view->ReleaseCapture();
+      pending = POLYNODE();
+      stroke = PENSTROKE();
+    }
+    Refresh();
+    return;
+  }
+  const bool digit = key == '0' || (key >= '6' && key <= '9');
+  if (key != VK_TAB && !digit) return;
+  freehandCurve = 0;
+  path.clear();
+  if ((key == '9' || (key == VK_TAB && !pending.IsCurve())) && !trace) {
+    ContinueCurve(polygon, &pending);
+  } else if (key == '0' && !trace) {
+    StraightCurve(&pending);
+  } else if (key == '8' || (key == VK_TAB && pending.IsCurve())) {
+    pending.type = nLINE;
+    pending.c1 = pending.c2 = pending.p;
+  } else if (key == '6') {
+    if (smoothMark < 0) {
+      smoothMark = int(polygon.size()) - 1;
+    } else {
+      SmoothRun(&polygon, smoothMark);
+      smoothMark = -1;
+      pending = PreparePending(polygon, pending.p, false);
+      pending.type = nLINE;
+      pending.c1 = pending.c2 = pending.p;
+    }
+  } else if (key == '7' && !trace) {
+    freehandCurve = 1;
+    pending.type = nCURVE;
+    path = {polygon.back().p, q};
+    FreehandFit(polygon, &path, &pending);
+  }
+  Refresh();
+}
+
+void POLYGONSUBTOOL::RButtonDown(uint32 flags, int, int) {
+  if (!active) return;
+  active = 0;
+  dragging = 0;
+  handleMoved = 0;
+  view->ReleaseCapture();
+  if (polygon.size() >= 2 && CanPaint()) {
+    if (trace) {
+      CONTOUR band(1);
+      if (TracePolygon(polygon, width, join, &band)) {
+        if (colourMode != kPaintEmpty) OrientAsArea(&band);
+        CommitShape(band, false);
+      }
+    } else {
+      if (stroke.startNode >= 0) {
+        const GPOINT e = ToScreen(polygon.back().p);
+        PenSplitEnds(view->glyph, &view->view, HitDistance(), &stroke, e.x, e.y, [this] { Announce(); });
+      }
+      FinishStroke(flags);
+    }
+  }
+  polygon.clear();
+  path.clear();
+  freehandCurve = 0;
+  smoothMark = -1;
+  pending = POLYNODE();
+  view->Invalidate();
+  stroke = PENSTROKE();
+  EndGesture();
+}
+
+void POLYGONSUBTOOL::FinishStroke(uint32) {
+  if (stroke.startNode >= 0) {
+    RedrawContour();
+    return;
+  }
+  CONTOUR shape(1);
+  PolygonToContour(polygon, true, false, &shape);
+  if (colourMode != kPaintEmpty) OrientAsArea(&shape);
+  CommitShape(shape, false);
+}
+
+void POLYGONSUBTOOL::RedrawContour() {
+  GLYPH* g = view->glyph;
+  const int M = g->masters;
+  const int m = std::clamp(view->view.master, 0, M - 1);
+  if (stroke.startNode < 0 || stroke.startNode >= g->count) return;
+  POLYLIST nodes = polygon;
+  if (stroke.endNode >= 0 && stroke.endNode < stroke.startNode) {
+    std::swap(stroke.startNode, stroke.endNode);
+    // The path backwards: the segment that ran from node i - 1 to node i
+    // now runs from node i to node i - 1, its controls changing places.
+    POLYLIST back(nodes.size());
+    back[0].type = nMOVE | nOPEN;
+    back[0].p = nodes.back().p;
+    for (size_t j = 1; j < nodes.size(); ++j) {
+      const POLYNODE& src = nodes[nodes.size() - j];
+      back[j].type = src.IsCurve() ? nCURVE : nLINE;
+      back[j].p = nodes[nodes.size() - j - 1].p;
+      back[j].c1 = src.c2;
+      back[j].c2 = src.c1;
+    }
+    nodes = std::move(back);
+  }
+  CONTOUR one(1);
+  PolygonToContour(nodes, false, true, &one);
+  if (one.count == 0) return;
+  const NODE* start = g->GetNode(stroke.startNode);
+  std::vector<SPOINT> offsets(static_cast<size_t>(M));
+  for (int k = 0; k < M; ++k) offsets[size_t(k)] = SPOINT::Subtract(start->Point(0, k, M), start->Point(0, m, M));
+  CONTOUR copy(M);
+  copy.AssignMaster(&one, 0);
+  for (int k = 0; k < M; ++k)
+    if (offsets[size_t(k)].x || offsets[size_t(k)].y) copy.Shift(k, &offsets[size_t(k)], 0, -1);
+  // The last new node meets the end node exactly, in every master.
+  if (stroke.endNode >= 0) {
+    NODE* lastNew = copy.GetNode(copy.count - 1);
+    const NODE* end = g->GetNode(stroke.endNode);
+    for (int k = 0; k < M; ++k) {
+      const SPOINT to = end->Point(0, k, M);
+      SPOINT& p = lastNew->Point(0, k, M);
+      const int dx = to.x - p.x, dy = to.y - p.y;
+      p = to;
+      if (lastNew->Type() == nCURVE) {
+        SPOINT& h = lastNew->Point(2, k, M);
+        h = SPOINT(Clamp16(int64(h.x) + dx), Clamp16(int64(h.y) + dy));
+      }
+    }
+  }
+  copy.SelectAll();
+  Announce();
+  g->UnselectAll();
+  GLYPHHINTS* hints = PartOf(g->hints);
+  if (hints) hints->BeginEdit(g);
+  g->GetNode(stroke.startNode)->header |= nSELECTED;
+  if (stroke.endNode >= 0) g->RemoveNodeRecords(stroke.startNode + 1, stroke.endNode - stroke.startNode);
+  g->InsertNodeRecords(&copy, stroke.startNode + 1, 0, copy.count);
+  if (hints) hints->EndEdit(g);
+  g->Changed();
+  g->UpdateNodeFlags(nullptr);
+  g->ResetActiveNode();
+  view->Invalidate();
+}
+
+void POLYGONSUBTOOL::DrawMarker(CANVAS* cv, const IPOINT& p, int cell) {
+  HBITMAP strip = g_paintResources->Bitmap(PAINT_RESOURCES::kStripToolPoints);
+  const GPOINT s = ToScreen(p);
+  if (cell == kMarkHandle) {
+    cv->BlitCell(strip, s.x - 3, s.y - 3, 7, 7, uint32(cell), SRCXNOR, 0);
+    return;
+  }
+  // Masked: the mask row, then the picture.
+  cv->BlitCell(strip, s.x - 3, s.y - 3, 7, 7, uint32(cell) | (1u << 16), SRCAND, 0);
+  cv->BlitCell(strip, s.x - 3, s.y - 3, 7, 7, uint32(cell), SRCPAINT, 0);
+}
+
+void POLYGONSUBTOOL::Paint(CANVAS* canvas) {
+  if (polygon.empty()) return;
+  Draw(canvas, [&](CANVAS* cv) {
+    const bool filled = (view->view.flags & 0x100) != 0;
+    HPEN pen = g_paintResources->Pen(filled ? PAINT_RESOURCES::kPenGrey : PAINT_RESOURCES::kPenBlack);
+    HPEN light = g_paintResources->Pen(PAINT_RESOURCES::kPenLightGrey);
+    auto drawNode = [&](const POLYNODE& n, const IPOINT* from, bool first) {
+      const GPOINT e = ToScreen(n.p);
+      cv->SetROP2(R2_COPYPEN);
+      if (from && n.IsCurve()) {
+        const GPOINT a = ToScreen(*from), c1 = ToScreen(n.c1), c2 = ToScreen(n.c2);
+        cv->SelectPen(pen);
+        cv->MoveTo(a.x, a.y);
+        cv->CurveTo(c1.x, c1.y, c2.x, c2.y, e.x, e.y);
+        // Handle stubs a third of the way back.
+        cv->SelectPen(light);
+        const GPOINT s1 = ToScreen(IPOINT(from->x + (n.c1.x - from->x) / 3, from->y + (n.c1.y - from->y) / 3));
+        const GPOINT s2 = ToScreen(IPOINT(n.p.x + (n.c2.x - n.p.x) / 3, n.p.y + (n.c2.y - n.p.y) / 3));
+        cv->MoveTo(c1.x, c1.y);
+        cv->LineTo(s1.x, s1.y);
+        cv->MoveTo(c2.x, c2.y);
+        cv->LineTo(s2.x, s2.y);
+        DrawMarker(cv, n.c1, kMarkControl);
+        DrawMarker(cv, n.c2, kMarkControl);
+      } else if (from) {
+        const GPOINT a = ToScreen(*from);
+        cv->SelectPen(pen);
+        cv->MoveTo(a.x, a.y);
+        cv->LineTo(e.x, e.y);
+      }
+      const int cell = first ? (stroke.startNode >= 0 ? kMarkFirstOnOutline : kMarkFirst)
+                             : n.IsCurve() ? kMarkCurve : kMarkLine;
+      DrawMarker(cv, n.p, cell);
+    };
+    for (size_t i = 0; i < polygon.size(); ++i)
+      drawNode(polygon[i], i > 0 ? &polygon[i - 1].p : nullptr, i == 0);
+    if (dragging) {
+      const POLYNODE& node = polygon.back();
+      if (node.IsCurve() && handleMoved) {
+        // The outgoing handle being pulled.
+        const GPOINT e = ToScreen(node.p), d = ToScreen(dragPoint);
+        cv->SetROP2(R2_NOTXORPEN);
+        cv->SelectPen(g_paintResources->Pen(PAINT_RESOURCES::kPenGrey));
+        cv->MoveTo(e.x, e.y);
+        cv->LineTo(d.x, d.y);
+        DrawMarker(cv, dragPoint, kMarkHandle);
+      }
+      return;
+    }
+    // The pending segment from the last node to the pointer, and the cross.
+    const IPOINT from = polygon.back().p;
+    const GPOINT a = ToScreen(from), e = ToScreen(pending.p);
+    cv->SetROP2(R2_NOTXORPEN);
+    cv->SelectPen(light);
+    cv->MoveTo(a.x, a.y);
+    if (pending.IsCurve()) {
+      const GPOINT c1 = ToScreen(pending.c1), c2 = ToScreen(pending.c2);
+      cv->CurveTo(c1.x, c1.y, c2.x, c2.y, e.x, e.y);
+    } else {
+      cv->LineTo(e.x, e.y);
+    }
+    cv->SetROP2(R2_COPYPEN);
+    cv->FocusCross(view->ClientRect(), uint32(uint16(int16(e.x))) | (uint32(uint16(int16(e.y))) << 16));
+    if (smoothMark >= 0 && smoothMark < int(polygon.size())) DrawMarker(cv, polygon[size_t(smoothMark)].p, kMarkHandle);
+  });
 }

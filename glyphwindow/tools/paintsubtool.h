@@ -16,6 +16,8 @@
 #include "model/geometry.h"
 #include "outline/brush.h"
 #include "outline/paint.h"
+#include "outline/paintpolygon.h"
+#include "glyphwindow/tools/painttext.h"
 
 class CANVAS;
 class CEditWnd;
@@ -32,6 +34,10 @@ enum : int {
   kCursorPaintLine = 153,
   kCursorPaintRectangle = 150,
   kCursorPaintEllipse = 151,
+  kCursorPolygon = 146,
+  kCursorPolygonOverOutline = 20026,
+  kCursorLasso = 225,
+  kCursorText = 20007,
 };
 
 class SUBTOOL {
@@ -235,4 +241,103 @@ class CIRCLESUBTOOL : public RECTCORESUBTOOL {
   using RECTCORESUBTOOL::RECTCORESUBTOOL;
   int LoadCursor() override;
   bool IsEllipse() const override { return true; }
+};
+
+// ---------------------------------------------------------------------------
+// The lasso
+
+// Cuts the glyph's filled area along a freeform lasso: the part inside
+// becomes separate, selected contours. The button held draws freehand;
+// clicks fix corners with a rubber segment to the pointer between them; the
+// right button closes the lasso and cuts.
+class SELECTSUBTOOL : public SUBTOOL {
+ public:
+  explicit SELECTSUBTOOL(CEditWnd* view);
+  int LoadCursor() override;
+  void LButtonDown(uint32 flags, int x, int y) override;
+  void LButtonUp(uint32 flags, int x, int y) override;
+  void MouseMove(uint32 flags, int x, int y) override;
+  void RButtonDown(uint32 flags, int x, int y) override;
+  void Paint(CANVAS* canvas) override;
+
+  std::vector<IPOINT> lasso;  // glyph units
+  int buttonDown = 0;
+
+ private:
+  // The last segment (drawn twice it is gone).
+  void DrawLastSegment(CANVAS* canvas);
+};
+
+// ---------------------------------------------------------------------------
+// Text
+
+// Paints a string set in an installed font: a click (or a drag) puts the
+// baseline's start, "Enter Text" asks for the string and the font, and the
+// characters' outlines are merged by the colour mode.
+class TEXTSUBTOOL : public SUBTOOL {
+ public:
+  using SUBTOOL::SUBTOOL;
+  int LoadCursor() override;
+  void LButtonDown(uint32 flags, int x, int y) override;
+  void LButtonUp(uint32 flags, int x, int y) override;
+  void MouseMove(uint32 flags, int x, int y) override;
+  void Paint(CANVAS* canvas) override;
+  // Writes the text at the origin, one character after the other (the
+  // shape is not used).
+  void WriteShape(BASE_BRUSH* shape, CONTOUR_ITERATOR* sink) override;
+
+  IPOINT origin;  // the baseline's start, glyph units
+  PAINTTEXTFONT font;
+  QString text;
+
+ private:
+  // The cross through the origin and the box the text will take above it
+  // (drawn twice they are gone).
+  void DrawMarker(CANVAS* canvas);
+};
+
+// ---------------------------------------------------------------------------
+// The polygon
+
+// A contour built node by node like a Bezier pen's: a click adds a corner, a
+// press and drag pulls out the handles of a smooth node, keys switch the
+// next segment between line and curve (9, 0, 8, Tab), smooth a run of nodes
+// into one curve (6 twice) or let the next curve follow the pointer (7),
+// Backspace takes the last node back, and the right button finishes. Begun
+// on a contour, the polygon replaces the part of the contour between its
+// ends; with the brush trace it is stroked with the brush's width.
+class POLYGONSUBTOOL : public CONTOURCORESUBTOOL {
+ public:
+  explicit POLYGONSUBTOOL(CEditWnd* view);
+  int LoadCursor() override;
+  void LButtonDown(uint32 flags, int x, int y) override;
+  void LButtonUp(uint32 flags, int x, int y) override;
+  void MouseMove(uint32 flags, int x, int y) override;
+  void RButtonDown(uint32 flags, int x, int y) override;
+  void Paint(CANVAS* canvas) override;
+  void SetCursor() override;
+  void KeyDown(int key, int repeat, uint32 flags) override;
+  void FinishStroke(uint32 flags) override;
+  void SetTrace(int on, int) override { trace = on; }
+
+  IPOINT dragPoint;
+  POLYNODE pending;
+  POLYLIST polygon;
+  int dragging = 0;
+  int handleMoved = 0;
+  int freehandCurve = 0;
+  PENSTROKE stroke;  // where the polygon starts and ends on the outline
+  QCursor editCursor;
+  int smoothMark = -1;
+  int trace = 0;
+  std::vector<IPOINT> path;  // the pointer's path of a freehand curve
+
+ private:
+  int HitDistance() const;
+  void Begin();
+  // The polygon copied into the glyph between the start and end nodes.
+  void RedrawContour();
+  // Redraws the feedback after a change.
+  void Refresh();
+  void DrawMarker(CANVAS* cv, const IPOINT& p, int cell);
 };

@@ -101,6 +101,9 @@ void RegisterPaintTool() {
   Register<ROUNDLINESUBTOOL>(PAINTTOOL::kRoundLine);
   Register<CIRCLESUBTOOL>(PAINTTOOL::kEllipse);
   Register<RECTSUBTOOL>(PAINTTOOL::kRectangle);
+  Register<POLYGONSUBTOOL>(PAINTTOOL::kPolygon);
+  Register<SELECTSUBTOOL>(PAINTTOOL::kSelect);
+  Register<TEXTSUBTOOL>(PAINTTOOL::kText);
   RegisterGlyphTool(GlyphTool::Paint, [](CEditWnd* v, TOOL* p, const GlyphToolArgs& a) -> TOOL* {
     auto* tool = v->PushTool(std::make_unique<PAINTTOOL>(v, p));
     if (tool && a.a > 0) tool->SelectSubTool(a.a);

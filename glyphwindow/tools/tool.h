@@ -144,6 +144,7 @@ class TOOL {
     kToolTransform = 13,
     kToolTrueTypeHinting = 15,
     kToolInterpolate = 17,
+    kToolPrimitive = 18,
     kToolBitmap = 19,
     kToolEnvelope = 20,
     kToolCurve = 21,

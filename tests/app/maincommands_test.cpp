@@ -963,7 +963,9 @@ TEST_F(MainCommands, PrimitivesPanelPlacesInTheGlyphWindow) {
   glyphWindow->notices.clear();
   panel->List()->setCurrentRow(1);
   QTest::mouseClick(panel->PlaceButton(), Qt::LeftButton);
-  EXPECT_EQ(glyphWindow->notices, (std::vector<Notice>{{UM_COMMAND, CMD_PLACEPRIMITIVE, 1}}));
+  // The glyph window gets the primitive itself.
+  EXPECT_EQ(glyphWindow->notices,
+            (std::vector<Notice>{{UM_COMMAND, CMD_PLACEPRIMITIVE, intptr_t(g_primRegistry.Get(1))}}));
   // An index no plug-in offers goes nowhere.
   win::SendMessage(frame, UM_COMMAND, CMD_PLACEPRIMITIVE, 9);
   EXPECT_EQ(glyphWindow->notices.size(), 1u);

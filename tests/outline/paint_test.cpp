@@ -17,6 +17,7 @@
 #include "platform/tablet.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/process.h"
+#include "tests/support/point_compare.h"
 
 namespace {
 
@@ -523,4 +524,123 @@ TEST(PaintPen, CtrlAtThePressStartsANewContour) {
   ASSERT_EQ(Pen(&g, v, 400, 0, 700, 200, 0, 8), kPaintChanged);
   EXPECT_EQ(g.GetContoursNumber(), 2);
   EXPECT_TRUE(g.GetNode(4)->header & nOPEN);
+}
+
+// ---------------------------------------------------------------------------
+// The lasso
+
+namespace {
+
+// The contours whose nodes are (not) selected, as a one-master outline.
+std::unique_ptr<CONTOUR> Part(const GLYPH& g, bool selected) {
+  auto out = std::make_unique<CONTOUR>(1);
+  CONTOUR one(g, 0, nullptr);
+  for (int b = 0; b < g.count;) {
+    const int e = std::max(b, g.GetContourEnd(b));
+    if (g.GetNode(b)->IsSelected() == selected) out->AppendNodeRecords(&one, b, e - b + 1);
+    b = e + 1;
+  }
+  return out;
+}
+
+std::unique_ptr<CONTOUR> LassoShape(const std::vector<IPOINT>& pts) {
+  auto c = std::make_unique<CONTOUR>(1);
+  for (size_t i = 0; i < pts.size(); ++i)
+    Node(c.get(), i ? nLINE : nMOVE, {SPOINT(int16(pts[i].x), int16(pts[i].y))});
+  return c;
+}
+
+}  // namespace
+
+TEST_F(PaintCommitTest, LassoAcrossAStemCutsItInTwoAlongTheLasso) {
+  // A slanted lasso across the right side of a box, drawn either way round.
+  const std::vector<IPOINT> lasso = {{300, -100}, {600, -100}, {600, 700}, {250, 700}};
+  for (bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards);
+    std::vector<IPOINT> pts = lasso;
+    if (backwards) std::reverse(pts.begin(), pts.end());
+    GLYPH g(1);
+    Box(&g, 0, 0, 400, 600);
+    auto before = Copy(g);
+    announced = 0;
+    ASSERT_EQ(LassoCut(&g, 0, pts.data(), int(pts.size()), Count()), kPaintChanged);
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(g.GetContoursNumber(), 2);
+    // The outside first, the inside after it and selected.
+    EXPECT_FALSE(g.GetNode(0)->IsSelected());
+    EXPECT_TRUE(g.GetNode(g.count - 1)->IsSelected());
+    const auto shape = LassoShape(lasso);
+    const AREAS outside = Oracle(*before, *shape, *Part(g, false));
+    const AREAS inside = Oracle(*before, *shape, *Part(g, true));
+    const AREAS whole = Oracle(*before, *shape, *before);
+    EXPECT_NEAR(outside.after, outside.difference, 0.005 * outside.difference);
+    EXPECT_NEAR(inside.after, whole.after - whole.difference, 0.005 * (whole.after - whole.difference));
+    EXPECT_NEAR(inside.after + outside.after, 240000, 2);
+  }
+}
+
+TEST_F(PaintCommitTest, LassoRoundAWholeContourAndOpenContours) {
+  options->EditNotFillOpen = 1;
+  GLYPH g(1);
+  Box(&g, 0, 0, 100, 100);
+  Box(&g, 200, 0, 300, 100);
+  // An open stroke across the lasso's edge.
+  Node(&g, uint16(nMOVE | nOPEN), {SPOINT(20, 200)});
+  Node(&g, nLINE, {SPOINT(80, 260)});
+  Node(&g, nLINE, {SPOINT(10, 400)});
+  const std::vector<IPOINT> around = {{-50, -50}, {150, -50}, {150, 300}, {-50, 300}};
+  ASSERT_EQ(LassoCut(&g, 0, around.data(), 4, Count()), kPaintChanged);
+  // The second box stays first, the first comes after it, selected, and
+  // the open stroke follows unchanged.
+  ASSERT_EQ(g.GetContoursNumber(), 3);
+  EXPECT_EQ(g.count, 11);
+  EXPECT_EQ(g.GetNode(0)->Point(0, 0, 1).x >= 200, true);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(g.GetNode(i)->IsSelected()) << i;
+  for (int i = 4; i < 8; ++i) EXPECT_TRUE(g.GetNode(i)->IsSelected()) << i;
+  EXPECT_EQ(g.GetNode(8)->header & (0xFF | nOPEN), nMOVE | nOPEN);
+  EXPECT_EQ(g.GetNode(8)->Point(0, 0, 1), SPOINT(20, 200));
+  EXPECT_EQ(g.GetNode(9)->Point(0, 0, 1), SPOINT(80, 260));
+  EXPECT_EQ(g.GetNode(10)->Point(0, 0, 1), SPOINT(10, 400));
+  // Without the option the open stroke is read as an area too.
+  options->EditNotFillOpen = 0;
+  GLYPH h(1);
+  Node(&h, uint16(nMOVE | nOPEN), {SPOINT(20, 200)});
+  Node(&h, nLINE, {SPOINT(80, 260)});
+  Node(&h, nLINE, {SPOINT(10, 400)});
+  ASSERT_EQ(LassoCut(&h, 0, around.data(), 4, Count()), kPaintChanged);
+  EXPECT_FALSE(h.HasOpenContour());
+}
+
+TEST_F(PaintCommitTest, LassoWithoutAnAreaOrAroundNothingLeavesTheGlyph) {
+  GLYPH g(1);
+  Box(&g, 0, 0, 100, 100);
+  const std::vector<IPOINT> line = {{-10, -10}, {200, 200}, {-10, -10}, {200, 200}};
+  const std::vector<IPOINT> elsewhere = {{500, 500}, {600, 500}, {600, 600}};
+  announced = 0;
+  EXPECT_EQ(LassoCut(&g, 0, line.data(), 4, Count()), kPaintUnchanged);
+  EXPECT_EQ(LassoCut(&g, 0, line.data(), 1, Count()), kPaintUnchanged);
+  EXPECT_EQ(LassoCut(&g, 0, elsewhere.data(), 3, Count()), kPaintUnchanged);
+  EXPECT_EQ(announced, 0);
+  EXPECT_EQ(g.count, 4);
+}
+
+TEST_F(PaintCommitTest, LassoCutsEveryMasterAlike) {
+  GLYPH g(2);
+  Box(&g, 0, 0, 400, 600, 40);
+  for (int k = 0; k < 2; ++k) g.metrics[k] = SPOINT(600, 0);
+  const std::vector<IPOINT> lasso = {{300, -100}, {800, -100}, {800, 700}, {300, 700}};
+  ASSERT_EQ(LassoCut(&g, 0, lasso.data(), 4, Count()), kPaintChanged);
+  ASSERT_EQ(g.GetContoursNumber(), 2);
+  // Master 1 is cut by the same lasso: its inside piece is 300..440.
+  SRECT b0, b1;
+  CONTOUR inside(2);
+  const int begin = g.GetContourBegin(g.count - 1);
+  inside.AppendNodeRecords(&g, begin, g.count - begin);
+  inside.GetBoundingRect(&b0, 0);
+  inside.GetBoundingRect(&b1, 1);
+  EXPECT_EQ(b0.xmin, 300);
+  EXPECT_EQ(b0.xmax, 400);
+  EXPECT_EQ(b1.xmin, 300);
+  EXPECT_EQ(b1.xmax, 440);
+  EXPECT_TRUE(g.GetNode(g.count - 1)->IsSelected());
 }

@@ -129,8 +129,10 @@ TEST_F(PaintTool, BrushModeAndSubtoolSwitches) {
   // A subtool chosen through the frame in the mode: -1 - kind.
   w->StartPaintMode(PAINTTOOL::kEllipse);
   EXPECT_EQ(t->subToolKind, PAINTTOOL::kEllipse);
-  // The subtools of later work stay disabled.
-  EXPECT_FALSE(Enabled(w, ID_PAINT_POLYGON));
+  // Every subtool is there.
+  EXPECT_TRUE(Enabled(w, ID_PAINT_POLYGON));
+  EXPECT_TRUE(Enabled(w, ID_PAINT_SELECT));
+  EXPECT_TRUE(Enabled(w, ID_PAINT_TEXT));
   EXPECT_TRUE(Enabled(w, ID_PAINT_PEN));
 }
 
