@@ -26,13 +26,6 @@ void GLYPHSET_SNAPSHOT::Remember(const FONT* font, int32 i) {
   copies.push_back(std::move(c));
 }
 
-std::vector<int32> GLYPHSET_SNAPSHOT::Indices() const {
-  std::vector<int32> out;
-  out.reserve(copies.size());
-  for (const COPY& c : copies) out.push_back(c.index);
-  return out;
-}
-
 bool GLYPHSET_SNAPSHOT::Restore(FONT* font) {
   bool all = true;
   for (const COPY& c : copies) {

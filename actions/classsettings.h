@@ -27,8 +27,6 @@ class GLYPHSET_SNAPSHOT {
   void Remember(const FONT* font, int32 i);
   bool Empty() const { return copies.empty(); }
   size_t Count() const { return copies.size(); }
-  // The remembered glyph indices, in the order they were remembered.
-  std::vector<int32> Indices() const;
   // The remembered glyphs replace the font's current ones; false when the
   // font no longer has a slot for one of them (that one is left alone).
   bool Restore(FONT* font);

@@ -1,4 +1,5 @@
 #include "app/fmain.h"
+#include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "app/fmain_layers.h"
 #include "ui/panelstate.h"
@@ -215,6 +216,7 @@ FMAIN::FMAIN() {
   SetMainWindow(this);
   CommandRegistry::Instance().SetRoute([this] {
     std::vector<CommandTarget*> route;
+    if (batchUndo_) route.push_back(batchUndo_.get());
     if (auto* doc = dynamic_cast<CommandTarget*>(ActiveDocument())) route.push_back(doc);
     route.push_back(this);
     if (frameCommands_) route.push_back(frameCommands_.get());
@@ -240,6 +242,7 @@ FMAIN::FMAIN() {
   });
   InstallFileCallbacks();
   mainCommands_ = std::make_unique<CMainCommands>(this);
+  batchUndo_ = MakeBatchUndoCommands(this);
 }
 
 void FMAIN::LoadEncodingTables() {
@@ -366,6 +369,9 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_GLYPHREMOVED:
     case UM_GLYPHMOVED:
     case UM_GLYPHVIEWREFRESH:
+      // Glyphs renumbered: a batch run's step would put copies into the
+      // wrong places.
+      if (id != UM_GLYPHVIEWREFRESH) BATCHUNDO::Instance().Drop();
       SendToDocuments(id, wparam, lparam);
       return 0;
     case UM_GLYPHSETCHANGED:

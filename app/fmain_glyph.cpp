@@ -325,7 +325,10 @@ void CMainCommands::KerningAssistance() {
   if (!run) return;
   FONT* font = CurrentFont();
   const int index = g_fontList.current;
-  if (run(frame_, font) == 1) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(index), 0);
+  // Save, Apply and Save and Expand Kerning (1, 3, 1768) all may have
+  // changed the font; only Cancel has not.
+  if (run(frame_, font) != win32::IDCANCEL)
+    win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(index), 0);
   Refresh();
 }
 

@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -182,3 +183,7 @@ class CMainCommands : public QObject, public CommandTarget {
   int ticks_ = 0;
   bool windowTabs_ = false;
 };
+
+// The first target of the command route: Undo of a batch run's step
+// (ui/batchundo.h) while one waits for the active window.
+std::unique_ptr<CommandTarget> MakeBatchUndoCommands(FMAIN* frame);

@@ -15,6 +15,8 @@
 #include "app/fmain.h"
 #include "app/optionsrunner.h"
 #include "dialogs/glyphclassdlg.h"
+#include "dialogs/kernassistdlg.h"
+#include "ui/hooks.h"
 #include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
   RegisterBlendFontsDialog();
   RegisterOptionsSheet();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
+  Hooks().main.kerningAssistance = RunKerningAssistance;
   // What opening and generating fonts rely on, for the whole run; the
   // feature compiler's lines of a TrueType generation go to the output
   // panel.

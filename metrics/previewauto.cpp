@@ -133,7 +133,7 @@ void FPREVIEW::AutoGenerate() {
   // A line run is one undo step for every glyph it changed.
   auto runLine = [&](const std::function<std::vector<int32>(GLYPHSET_SNAPSHOT*)>& run, int update) {
     auto snapshot = std::make_unique<GLYPHSET_SNAPSHOT>();
-    DropBatchUndo(font);
+    BATCHUNDO::Instance().Drop(font);
     const std::vector<int32> changed = run(snapshot.get());
     StartBatch(std::move(snapshot));
     for (int32 g : changed) NoteChanged(g);
@@ -159,7 +159,7 @@ void FPREVIEW::AutoGenerate() {
         break;
       case 3:
         if (!ConfirmDangerousOperation()) return;
-        DropBatchUndo(font);
+        BATCHUNDO::Instance().Drop(font);
         QApplication::setOverrideCursor(Qt::WaitCursor);
         AutoSpaceFontWithProgress(font, dlg.params, m);
         QApplication::restoreOverrideCursor();
@@ -193,7 +193,7 @@ void FPREVIEW::AutoGenerate() {
       if (!ConfirmDangerousOperation()) return;
       const int li = dlg.params.listIndex;
       const std::string path = li >= 0 && li < int(dlg.paths.size()) ? dlg.paths[size_t(li)] : std::string();
-      DropBatchUndo(font);
+      BATCHUNDO::Instance().Drop(font);
       QApplication::setOverrideCursor(Qt::WaitCursor);
       AutoKernPairListWithProgress(font, path.c_str(), dlg.params, m);
       QApplication::restoreOverrideCursor();
@@ -225,7 +225,7 @@ void FPREVIEW::ResetKerning() {
   const int m = view->master;
   auto fontWide = [&](const std::function<void()>& apply) {
     if (!ConfirmDangerousOperation()) return;
-    DropBatchUndo(font);
+    BATCHUNDO::Instance().Drop(font);
     apply();
     font->modified = 1;
     SendToMain(UM_FONTCHANGED, WParam(-1), PtrParam(font));
@@ -236,7 +236,7 @@ void FPREVIEW::ResetKerning() {
       if (pair) SetPairKerning(view->active, 0, 1);
       break;
     case 1:
-      DropBatchUndo(font);
+      BATCHUNDO::Instance().Drop(font);
       for (int i = 0; i + 1 < view->cellCount; ++i) {
         GLYPH* left = font->GetGlyph(view->cells[i].glyph);
         if (!left) continue;
@@ -247,7 +247,7 @@ void FPREVIEW::ResetKerning() {
       SendToSelf(UM_PREVIEWUPDATE, 12);
       break;
     case 2:
-      DropBatchUndo(font);
+      BATCHUNDO::Instance().Drop(font);
       for (int i = 0; i < view->cellCount; ++i) {
         GLYPH* g = font->GetGlyph(view->cells[i].glyph);
         if (!g || !g->kernValues || g->kernGlyphs.count <= 0) continue;

@@ -229,7 +229,7 @@ void FPREVIEW::CopyToComposites() {
   if (dlg.DoModal() != 1) return;
   // 3.
   const int m = view->master;
-  DropBatchUndo(font);
+  BATCHUNDO::Instance().Drop(font);
   for (int32 h : composites) {
     GLYPH* composite = font->GetGlyph(h);
     if (!composite || !composite->components || composite->components->count <= 0) continue;
@@ -282,7 +282,7 @@ void FPREVIEW::CopyMetricsToClass(int classIndex) {
     source->GetBounds(sm, &s, font->glyphs.get(), 0.0);
     sourceAdvance = source->Metrics(sm).x;
   }
-  DropBatchUndo(font);
+  BATCHUNDO::Instance().Drop(font);
   for (int32 p = 0; p < members.count; ++p) {
     if (p == key) continue;
     const int32 mi = members.items[p];

@@ -776,22 +776,22 @@ MsgResult FPREVIEW::DropGlyphs(int kind, LParam data) {
 
 // ---- undo ----
 
-bool FPREVIEW::CanUndoBatch() const { return Font() && HasBatchUndo(Font(), this); }
+bool FPREVIEW::CanUndoBatch() const {
+  return Font() && BATCHUNDO::Instance().Font() == Font() && BATCHUNDO::Instance().Pending(this);
+}
 
 void FPREVIEW::StartBatch(std::unique_ptr<GLYPHSET_SNAPSHOT> snapshot) {
   FONT* font = Font();
   if (!font || !snapshot || snapshot->Empty()) return;
-  PushBatchUndo(font, std::move(snapshot), this);
+  BATCHUNDO::Instance().Push(font, std::move(snapshot), this);
 }
 
 void FPREVIEW::UndoRedo(bool redo) {
   FONT* font = Font();
   if (!font || !view) return;
   if (!redo && CanUndoBatch()) {
-    std::vector<int32> restored;
-    UndoBatch(font, this, &restored);
-    font->modified = 1;
-    for (int32 g : restored) NoteChanged(g);
+    BATCHUNDO::Instance().Undo(this);
+    SendToMain(UM_FONTCHANGED, WParam(-1), PtrParam(font));
     SendToSelf(UM_PREVIEWUPDATE, 15);
     return;
   }

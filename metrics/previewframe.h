@@ -115,8 +115,7 @@ class FPREVIEW : public QMainWindow,
   void AutoSpaceGlyph(int cell, const AUTOMETRICS_PARAMS& params);
   void AutoKernPair(int cell, const AUTOKERNING_PARAMS& params);
   void ResetKerning();
-  // The undo step of the last batch run on this window's font, if still
-  // the newest change.
+  // Whether the next Undo is the step of this window's last batch run.
   bool CanUndoBatch() const;
 
   MsgResult DropGlyphs(int kind, LParam data);

@@ -1,58 +1,39 @@
 #include "ui/batchundo.h"
 
-#include <QPointer>
-#include <QWidget>
-
-#include <map>
-
-#include "actions/classsettings.h"
 #include "model/font.h"
+#include "platform/messages.h"
+#include "platform/qt/messaging.h"
 
-namespace {
-
-struct PENDING {
-  std::unique_ptr<GLYPHSET_SNAPSHOT> snapshot;
-  QPointer<QWidget> owner;
-};
-
-// By the font's serial: a font closed and another opened at the same
-// address never takes over a step.
-std::map<uint32, PENDING>& Pending() {
-  static std::map<uint32, PENDING> pending;
-  return pending;
+BATCHUNDO& BATCHUNDO::Instance() {
+  static BATCHUNDO store;
+  return store;
 }
 
-}  // namespace
-
-void PushBatchUndo(const FONT* font, std::unique_ptr<GLYPHSET_SNAPSHOT> snapshot,
-                   const QWidget* owner) {
-  if (!font) return;
-  if (!snapshot || snapshot->Empty()) {
-    Pending().erase(font->serial);
-    return;
-  }
-  PENDING& p = Pending()[font->serial];
-  p.snapshot = std::move(snapshot);
-  p.owner = const_cast<QWidget*>(owner);
+void BATCHUNDO::Push(FONT* font, std::unique_ptr<GLYPHSET_SNAPSHOT> snapshot, QWidget* window) {
+  if (!font || !snapshot || snapshot->Empty()) return;
+  if (!window) window = ParamPtr<QWidget>(SendToMainWindow(UM_QUERY, QUERY_ACTIVEDOCUMENT, 0));
+  font_ = font;
+  glyphCount_ = font->GlyphCount();
+  window_ = window;
+  snapshot_ = std::move(snapshot);
 }
 
-bool HasBatchUndo(const FONT* font, const QWidget* owner) {
-  if (!font) return false;
-  auto it = Pending().find(font->serial);
-  if (it == Pending().end() || !it->second.snapshot) return false;
-  return !owner || it->second.owner == owner;
+bool BATCHUNDO::Pending(const QWidget* window) const {
+  return snapshot_ && font_ && window && window_ == window && font_->GlyphCount() == glyphCount_;
 }
 
-bool UndoBatch(FONT* font, const QWidget* owner, std::vector<int32>* restored) {
-  if (!HasBatchUndo(font, owner)) return false;
-  auto it = Pending().find(font->serial);
-  std::unique_ptr<GLYPHSET_SNAPSHOT> snapshot = std::move(it->second.snapshot);
-  Pending().erase(it);
-  if (restored) *restored = snapshot->Indices();
-  snapshot->Restore(font);
-  return true;
+FONT* BATCHUNDO::Undo(const QWidget* window) {
+  if (!Pending(window)) return nullptr;
+  FONT* font = font_;
+  snapshot_->Restore(font);
+  font->modified = 1;
+  Drop();
+  return font;
 }
 
-void DropBatchUndo(const FONT* font) {
-  if (font) Pending().erase(font->serial);
+void BATCHUNDO::Drop(const FONT* font) {
+  if (font && font != font_) return;
+  snapshot_.reset();
+  font_ = nullptr;
+  window_ = nullptr;
 }

@@ -1027,6 +1027,36 @@ def metrics_window_pictures():
     p.text(2, 4, 'A', NAVY, FONT_5X7), p.text(9, 4, 'V', NAVY, FONT_5X7)
     p.line(8, 13, 12, 13, RED), p.line(8, 12, 8, 14, RED), p.line(12, 12, 12, 14, RED)
     p.save('595')
+def assistant_pictures():
+    """The Kerning and Metrics Assistance: toolbars 611 and 576 (Open,
+    Save, Select all, Deselect) and the image buttons 474 (delete a pair),
+    479 (replace the class text) and 483 (a new class), 16 x 15 on the
+    button face."""
+    def checks(on):
+        p = Picture(16, 15, LIGHT)
+        for y in (1, 8):
+            p.rect(2, y, 8, y + 6, WHITE), p.frame(2, y, 8, y + 6, BLACK)
+            if on:
+                p.line(3, y + 3, 4, y + 4, BLACK), p.line(4, y + 4, 6, y + 1, BLACK)
+            p.line(10, y + 3, 14, y + 3, GREY)
+        return p
+    for name in ('611', '576'):
+        p = Picture(64, 15, LIGHT)
+        p.blit(button('open'), 0, 0), p.blit(button('save'), 16, 0)
+        p.blit(checks(True), 32, 0), p.blit(checks(False), 48, 0)
+        p.save(name)
+    p = Picture(16, 15, LIGHT)
+    p.line(4, 3, 11, 10, DKRED), p.line(5, 3, 12, 10, DKRED)
+    p.line(11, 3, 4, 10, DKRED), p.line(12, 3, 5, 10, DKRED)
+    p.save('474')
+    p = Picture(16, 15, LIGHT)
+    p.line(3, 7, 6, 10, GREEN), p.line(3, 8, 6, 11, GREEN)
+    p.line(6, 10, 12, 3, GREEN), p.line(6, 11, 12, 4, GREEN)
+    p.save('479')
+    p = Picture(16, 15, LIGHT)
+    p.rect(3, 1, 12, 14, WHITE), p.frame(3, 1, 12, 14, BLACK)
+    p.rect(6, 7, 11, 8, NAVY), p.rect(8, 5, 9, 10, NAVY)
+    p.save('483')
 
 
 if __name__ == '__main__':
@@ -1040,3 +1070,4 @@ if __name__ == '__main__':
     transformation_pictures()
     layers_pictures()
     metrics_window_pictures()
+    assistant_pictures()

@@ -767,13 +767,18 @@ TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
   EXPECT_EQ(Profile::Instance().GetInt("Options", "FitAscender", 0), 777);
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_OPTIONSCHANGED, 0, 0}}));
   doc->notices.clear();
-  // Kerning Assistance: OK tells the windows, Cancel only refreshes.
-  for (int answer : {1, 2}) {
+  // Kerning Assistance: Save (1), Apply and Save (3) and Expand Kerning
+  // (1768) tell the windows, Cancel only refreshes.
+  for (int answer : {1, 3, 1768, 2}) {
     run.kerningAssistance = [answer](QWidget*, FONT*) { return answer; };
     ASSERT_TRUE(Dispatch(ID_TOOLS_KERNING_ASSISTANCE));
   }
   const intptr_t index = g_fontList.current;
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, index, 0},
+                                               {UM_COMMAND, CMD_REFRESH, 0},
+                                               {UM_GLYPHSETCHANGED, index, 0},
+                                               {UM_COMMAND, CMD_REFRESH, 0},
+                                               {UM_GLYPHSETCHANGED, index, 0},
                                                {UM_COMMAND, CMD_REFRESH, 0},
                                                {UM_COMMAND, CMD_REFRESH, 0}}));
   doc->notices.clear();
