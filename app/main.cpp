@@ -14,6 +14,7 @@
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
 #include "app/optionsrunner.h"
+#include "dialogs/fontinfo/ttodlg.h"
 #include "dialogs/glyphclassdlg.h"
 #include "dialogs/kernassistdlg.h"
 #include "dialogs/kerningdlg.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  RegisterFontInfoDialog();
   RegisterOptionsSheet();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
   Hooks().main.kerningAssistance = RunKerningAssistance;

@@ -632,4 +632,14 @@ enum : int {
   ID_METER_GUIDES_50 = 40527,
   ID_METER_GUIDES_200 = 40528,
   ID_METER_SLANTED_GUIDE = 40529,
+  // The Font Info pages: the name records page's toolbar and the key names
+  // page's "More Styles" menu.
+  ID_TTNAMES_IMPORT = 33338,
+  ID_TTNAMES_ADD = 33339,
+  ID_TTNAMES_REMOVE = 33340,
+  ID_TTNAMES_RESET = 33341,
+  ID_STYLE_UNDERSCORED = 33603,
+  ID_STYLE_OUTLINE = 33604,
+  ID_STYLE_NEGATIVE = 33605,
+  ID_STYLE_STRIKETHROUGH = 33606,
 };

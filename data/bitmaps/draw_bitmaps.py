@@ -1007,6 +1007,48 @@ def assistant_pictures():
     p.save('483')
 
 
+def fontinfo_pictures():
+    """The Font Info dialog's image buttons (16 x 15 on the button face) and
+    the name records page's toolbar."""
+    def arrow(right):
+        p = Picture(16, 15, LIGHT)
+        for i in range(5):
+            x = 5 + i if right else 10 - i
+            p.line(x, 2 + i, x, 12 - i, NAVY)
+        return p
+    arrow(False).save('490')
+    arrow(True).save('489')
+    # 495: Go to font: a letter over a small menu arrow.
+    p = Picture(16, 15, LIGHT)
+    p.text(2, 2, 'F', NAVY, FONT_5X7)
+    for i in range(3):
+        p.line(9 + i, 9 + i, 15 - i, 9 + i, BLACK)
+    p.save('495')
+    # 476: build (a magic wand), 496: the catalogue (a magnifier over a
+    # letter), 524: a web address (a globe), 475: remove. (479, the tick of
+    # "Check menu name", is the assistants' picture.)
+    button('wand').save('476')
+    p = Picture(16, 15, LIGHT)
+    p.text(1, 1, 'A', BLACK, FONT_5X7)
+    p.disc(9, 8, 3.5, NAVY, ring=True), p.line(12, 11, 15, 14, NAVY), p.line(11, 11, 14, 14, NAVY)
+    p.save('496')
+    p = Picture(16, 15, LIGHT)
+    p.disc(8, 7, 6, (80, 140, 220))
+    p.disc(8, 7, 6, NAVY, ring=True)
+    p.line(2, 7, 14, 7, NAVY), p.line(8, 1, 8, 13, NAVY)
+    for a in range(0, 360, 8):
+        r = math.radians(a)
+        p.set(round(8 + 3 * math.cos(r)), round(7 + 6 * math.sin(r)), NAVY)
+    p.save('524')
+    p = Picture(16, 15, LIGHT)
+    p.line(3, 3, 12, 12, RED), p.line(4, 3, 13, 12, RED)
+    p.line(12, 3, 3, 12, RED), p.line(13, 3, 4, 12, RED)
+    p.save('475')
+    # 433: the name records page's toolbar: Import names; Add name, Remove
+    # name; Reset names.
+    strip('433', [('open', ''), ('letter', '+'), ('letter', '-'), ('new', '')])
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
@@ -1018,3 +1060,4 @@ if __name__ == '__main__':
     transformation_pictures()
     layers_pictures()
     assistant_pictures()
+    fontinfo_pictures()
