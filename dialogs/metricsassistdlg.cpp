@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "actions/classsettings.h"
-#include "dialogs/panelfiles.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/qt/ansitext.h"
@@ -58,8 +57,6 @@ const DialogTemplate kTemplate = {
         {IDOK, "BUTTON", 169, 274, 54, 14, "&Save", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 229, 274, 54, 14, "Cancel", WS_TABSTOP},
     }};
-
-constexpr int kCheckRole = Qt::UserRole + 1;
 
 const char kOpenFilter[] =
     "Metrics Assistance (*.kvm)|*.kvm|Vessalindore (*.meq)|*.meq|Text Files (*.txt)|*.txt||";
@@ -128,23 +125,8 @@ CMetricsAssistance::CMetricsAssistance(QWidget* parent) : CPanelDlg(kTemplate, n
     if (!image.isNull()) button->setIcon(QIcon(QPixmap::fromImage(image)));
     button->setGeometry(MapDialogRect(255, b.y, 28, 16));
   }
-  connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-    const int checked = RowChecked(item) ? 1 : 0;
-    if (item->data(0, kCheckRole).toInt() == checked) return;
-    {
-      const QSignalBlocker quiet(list_);
-      item->setData(0, kCheckRole, checked);
-    }
-    OnRowChanged(list_->indexOfTopLevelItem(item), false);
-  });
-  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-          [this](const QItemSelection& selected, const QItemSelection& deselected) {
-            if (guard) return;
-            for (const QModelIndex& i : deselected.indexes())
-              if (i.column() == 0) OnRowChanged(i.row(), true);
-            for (const QModelIndex& i : selected.indexes())
-              if (i.column() == 0) OnRowChanged(i.row(), true);
-          });
+  WatchClassRows(list_, this, [this] { return guard; },
+                 [this](int row, bool selection) { OnRowChanged(row, selection); });
   connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (font && item)
       SendToMainWindow(UM_PANELSTATE, PANELSTATE_SHOW_CLASS, item->data(0, kItemDataRole).toInt());
@@ -250,13 +232,7 @@ bool CMetricsAssistance::OnInitDialog() {
 }
 
 int CMetricsAssistance::AppendRow(int cls, const QString& text) {
-  const QSignalBlocker quiet(list_);
-  auto* item = new QTreeWidgetItem(QStringList{text, QString(), QString()});
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-  item->setData(0, kItemDataRole, cls);
-  item->setCheckState(0, Qt::Unchecked);
-  item->setData(0, kCheckRole, 0);
-  list_->addTopLevelItem(item);
+  AppendClassRow(list_, {text, QString(), QString()}, cls);
   engine.Item(cls).listed = 1;
   return list_->topLevelItemCount() - 1;
 }
@@ -567,27 +543,18 @@ bool CMetricsAssistance::ReadSettingsFile(const char* path) {
 bool CMetricsAssistance::WriteSettingsFile(const char* path) {
   if (!font || !path) return false;
   SyncRows();
-  int error = 0;
-  if (engine.WriteSettingsFile(path, &error)) return true;
-  CMsgDlg dlg(this, CMsgDlg::kTemplate);
-  dlg.m_strMessage = QStringLiteral("The metrics assistance file could not be written to %1:\n%2")
-                         .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(error)));
-  dlg.m_strQuestion = QStringLiteral("The file was not saved.");
-  dlg.m_bShowCancel = 0;
-  dlg.DoModal();
-  return false;
+  return WriteSettingsOrTell(this, "metrics assistance", path,
+                             [this, path](int* error) { return engine.WriteSettingsFile(path, error); });
 }
 
 void CMetricsAssistance::OpenFile() {
-  const QString path = RunPanelFileDialog(this, true, QString::fromLatin1(kOpenFilter),
-                                          QStringLiteral("kvm"), kFolderKey);
-  if (!path.isEmpty()) ReadSettingsFile(path.toLocal8Bit().constData());
+  const std::string path = ChooseSettingsFile(this, true, kOpenFilter, "kvm", kFolderKey);
+  if (!path.empty()) ReadSettingsFile(path.c_str());
 }
 
 void CMetricsAssistance::SaveFile() {
-  const QString path = RunPanelFileDialog(this, false, QString::fromLatin1(kSaveFilter),
-                                          QStringLiteral("kvm"), kFolderKey);
-  if (!path.isEmpty()) WriteSettingsFile(path.toLocal8Bit().constData());
+  const std::string path = ChooseSettingsFile(this, false, kSaveFilter, "kvm", kFolderKey);
+  if (!path.empty()) WriteSettingsFile(path.c_str());
 }
 
 bool CMetricsAssistance::HasCommandHandler(int id) const {
