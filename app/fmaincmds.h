@@ -109,6 +109,10 @@ class CMainCommands : public QObject, public CommandTarget {
   void Options(int page);
   void KerningAssistance();
   void MetricsAssistance();
+  // Metrics > Kerning Dialog...: UM_COMMAND 2010 with the active window's
+  // master; KerningDialog answers 2010 for a master.
+  void KerningDialogCommand();
+  void KerningDialog(int master);
   void TransformRange();
   // Shows the font window of the active child's font with its glyph.
   void ShowFontWindowOfActive();

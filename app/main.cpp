@@ -17,6 +17,8 @@
 #include "dialogs/fontinfo/ttodlg.h"
 #include "dialogs/glyphclassdlg.h"
 #include "dialogs/kernassistdlg.h"
+#include "dialogs/kerningdlg.h"
+#include "dialogs/metricsassistdlg.h"
 #include "ui/hooks.h"
 #include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
@@ -116,6 +118,8 @@ int main(int argc, char** argv) {
   RegisterOptionsSheet();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
   Hooks().main.kerningAssistance = RunKerningAssistance;
+  Hooks().main.metricsAssistance = RunMetricsAssistance;
+  Hooks().main.kerningDialog = RunKerningDialog;
   // What opening and generating fonts rely on, for the whole run; the
   // feature compiler's lines of a TrueType generation go to the output
   // panel.

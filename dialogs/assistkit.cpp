@@ -6,9 +6,11 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 
 #include "actions/classsettings.h"
@@ -17,6 +19,7 @@
 #include "model/glyph.h"
 #include "platform/qt/dataexchange.h"
 #include "render/qt/canvas.h"
+#include "dialogs/panelfiles.h"
 #include "platform/qt/ansitext.h"
 #include "render/qt/glyphpainter.h"
 #include "ui/msgdlg.h"
@@ -49,6 +52,44 @@ void SetupReportList(QTreeWidget* list) {
   list->header()->setSectionsMovable(false);
   list->header()->setStretchLastSection(false);
   list->setItemDelegate(new CGridLineDelegate(list));
+}
+
+namespace {
+// The last known state of a row's check box: only its changes count as the
+// row's notification (the list reports every change of a row's data).
+constexpr int kCheckRole = Qt::UserRole + 1;
+}  // namespace
+
+QTreeWidgetItem* AppendClassRow(QTreeWidget* list, const QStringList& texts, int cls) {
+  const QSignalBlocker quiet(list);
+  auto* item = new QTreeWidgetItem(texts);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  item->setData(0, Qt::UserRole, cls);
+  item->setCheckState(0, Qt::Unchecked);
+  item->setData(0, kCheckRole, 0);
+  list->addTopLevelItem(item);
+  return item;
+}
+
+void WatchClassRows(QTreeWidget* list, QObject* context, std::function<bool()> ignore,
+                    std::function<void(int row, bool selection)> changed) {
+  QObject::connect(list, &QTreeWidget::itemChanged, context, [list, changed](QTreeWidgetItem* item, int) {
+    const int checked = RowChecked(item) ? 1 : 0;
+    if (item->data(0, kCheckRole).toInt() == checked) return;
+    {
+      const QSignalBlocker quiet(list);
+      item->setData(0, kCheckRole, checked);
+    }
+    changed(list->indexOfTopLevelItem(item), false);
+  });
+  QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, context,
+                   [ignore, changed](const QItemSelection& selected, const QItemSelection& deselected) {
+                     if (ignore()) return;
+                     for (const QModelIndex& i : deselected.indexes())
+                       if (i.column() == 0) changed(i.row(), true);
+                     for (const QModelIndex& i : selected.indexes())
+                       if (i.column() == 0) changed(i.row(), true);
+                   });
 }
 
 bool RowChecked(const QTreeWidgetItem* item) {
@@ -96,6 +137,29 @@ void FillMasterCombo(QComboBox* combo, const FONT* font) {
         font->axis && m < MM_DESIGN::kMaxMasters ? font->axis->masters[m].name : nullptr;
     combo->addItem(name && *name ? AnsiToQString(name) : QStringLiteral("Master %1").arg(m + 1));
   }
+}
+
+std::string ChooseSettingsFile(QWidget* parent, bool open, const char* filter,
+                               const char* extension, const char* folderKey) {
+  const QString path = RunPanelFileDialog(parent, open, QString::fromLatin1(filter),
+                                          QString::fromLatin1(extension), folderKey);
+  return path.isEmpty() ? std::string() : std::string(path.toLocal8Bit().constData());
+}
+
+bool WriteSettingsOrTell(QWidget* parent, const char* what, const char* path,
+                         const std::function<bool(int* error)>& write) {
+  int error = 0;
+  if (write(&error)) return true;
+  // The settings stay in the dialog; the user learns that the file is not
+  // there.
+  CMsgDlg dlg(parent, CMsgDlg::kTemplate);
+  dlg.m_strMessage = QStringLiteral("The %1 file could not be written to %2:\n%3")
+                         .arg(QString::fromLatin1(what), QString::fromLocal8Bit(path),
+                              QString::fromLocal8Bit(std::strerror(error ? error : EIO)));
+  dlg.m_strQuestion = QStringLiteral("The file was not saved.");
+  dlg.m_bShowCancel = 0;
+  dlg.DoModal();
+  return false;
 }
 
 void PlaceOver(QWidget* window, QDialog* dialog, int placeholderId, int id) {

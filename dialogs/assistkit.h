@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <functional>
 #include <string>
 
 #include "actions/kernassist.h"
@@ -35,6 +36,15 @@ class CGridLineDelegate : public QStyledItemDelegate {
 // A report list: no tree decoration, whole rows selected one at a time,
 // grid lines, headers that can be clicked (the owner sorts).
 void SetupReportList(QTreeWidget* list);
+// A new unchecked row of a class list: the texts of its columns and the
+// class index as its data (column 0, Qt::UserRole); appended quietly.
+QTreeWidgetItem* AppendClassRow(QTreeWidget* list, const QStringList& texts, int cls);
+// The rows' notifications as the system's list gives them: changed(row,
+// true) for a row whose selection changed (the one that lost it first),
+// changed(row, false) for a row whose check box changed; nothing while
+// ignore() answers true.
+void WatchClassRows(QTreeWidget* list, QObject* context, std::function<bool()> ignore,
+                    std::function<void(int row, bool selection)> changed);
 // A row counts as checked when its box is anything but unchecked.
 bool RowChecked(const QTreeWidgetItem* item);
 // Whether Ctrl is held down now.
@@ -53,6 +63,16 @@ KERNCONFIRM MessageConfirm(QWidget* parent);
 // The master names of the font in master order ("Master n" for a master
 // without a name).
 void FillMasterCombo(QComboBox* combo, const FONT* font);
+// The file of a toolbar's Open (open true) or Save: the panels' file dialog
+// with the filter ("Title|*.ext|...||"), the default extension and the
+// folder key; the path in the file system's encoding, empty when cancelled.
+std::string ChooseSettingsFile(QWidget* parent, bool open, const char* filter,
+                               const char* extension, const char* folderKey);
+// Writes a settings file with write (which answers false and the system's
+// reason in *error when it could not); a failure is told to the user, the
+// settings staying in the dialog.
+bool WriteSettingsOrTell(QWidget* parent, const char* what, const char* path,
+                         const std::function<bool(int* error)>& write);
 // Puts a window over a placeholder control of the dialog and hides the
 // placeholder.
 void PlaceOver(QWidget* window, QDialog* dialog, int placeholderId, int id);

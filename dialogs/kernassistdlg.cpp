@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "actions/classsettings.h"
-#include "dialogs/panelfiles.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/qt/ansitext.h"
@@ -46,10 +45,6 @@ const DialogTemplate kTemplate = {
         {IDOK, "BUTTON", 181, 220, 54, 14, "&Save", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 239, 220, 54, 14, "Cancel", WS_TABSTOP},
     }};
-
-// The last known state of a row's check box, so that only its changes
-// count as the row's notification.
-constexpr int kCheckRole = Qt::UserRole + 1;
 
 const char kOpenFilter[] =
     "Kerning Assistance (*.kvk)|*.kvk|Vessalindore (*.keq)|*.keq|Text Files (*.txt)|*.txt||";
@@ -115,19 +110,8 @@ CKerningAssistance::CKerningAssistance(QWidget* parent) : CPanelDlg(kTemplate, n
     setTabOrder(left_, right_);
   }
   for (CClassKerningListCtrl* list : {left_, right_}) {
-    connect(list, &QTreeWidget::itemChanged, this, [this, list](QTreeWidgetItem* item, int) {
-      const int checked = RowChecked(item) ? 1 : 0;
-      if (item->data(0, kCheckRole).toInt() == checked) return;
-      {
-        const QSignalBlocker quiet(list);
-        item->setData(0, kCheckRole, checked);
-      }
-      OnRowChanged(list, list->indexOfTopLevelItem(item), false);
-    });
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this, list](const QItemSelection& selected, const QItemSelection& deselected) {
-              OnSelectionChanged(list, selected, deselected);
-            });
+    WatchClassRows(list, this, [this] { return guard; },
+                   [this, list](int row, bool selection) { OnRowChanged(list, row, selection); });
     connect(list, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item) { ShowClass(item); });
     connect(list->header(), &QHeaderView::sectionClicked, this,
@@ -224,15 +208,8 @@ void CKerningAssistance::AppendRows(int cls) {
   const bool was = guard;
   guard = true;
   const QString text = AnsiToQString(ClassRowText(font->classes[size_t(cls)].get()).c_str());
-  for (QTreeWidget* list : {static_cast<QTreeWidget*>(left_), static_cast<QTreeWidget*>(right_)}) {
-    const QSignalBlocker quiet(list);
-    auto* item = new QTreeWidgetItem(QStringList{text});
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    item->setData(0, kItemDataRole, cls);
-    item->setCheckState(0, Qt::Unchecked);
-    item->setData(0, kCheckRole, 0);
-    list->addTopLevelItem(item);
-  }
+  for (QTreeWidget* list : {static_cast<QTreeWidget*>(left_), static_cast<QTreeWidget*>(right_)})
+    AppendClassRow(list, {text}, cls);
   guard = was;
 }
 
@@ -246,18 +223,6 @@ void CKerningAssistance::MakeCurrent(QTreeWidget* list, int row, int* current) {
   list->setCurrentItem(list->topLevelItem(row));
   guard = false;
   *current = row;
-}
-
-void CKerningAssistance::OnSelectionChanged(CClassKerningListCtrl* list,
-                                            const QItemSelection& selected,
-                                            const QItemSelection& deselected) {
-  if (guard) return;
-  // As the system's list reports them: the row that lost the selection
-  // first, then the one that gained it.
-  for (const QModelIndex& i : deselected.indexes())
-    if (i.column() == 0) OnRowChanged(list, i.row(), true);
-  for (const QModelIndex& i : selected.indexes())
-    if (i.column() == 0) OnRowChanged(list, i.row(), true);
 }
 
 void CKerningAssistance::OnRowChanged(CClassKerningListCtrl* list, int row, bool selectionChanged) {
@@ -500,29 +465,18 @@ bool CKerningAssistance::ReadSettingsFile(const char* path) {
 bool CKerningAssistance::WriteSettingsFile(const char* path) {
   if (!font || !path) return false;
   SyncFlagsFromLists();
-  int error = 0;
-  if (engine.WriteSettingsFile(path, &error)) return true;
-  // The settings stay in the dialog; the user learns that the file is not
-  // there.
-  CMsgDlg dlg(this, CMsgDlg::kTemplate);
-  dlg.m_strMessage = QStringLiteral("The kerning assistance file could not be written to %1:\n%2")
-                         .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(std::strerror(error)));
-  dlg.m_strQuestion = QStringLiteral("The file was not saved.");
-  dlg.m_bShowCancel = 0;
-  dlg.DoModal();
-  return false;
+  return WriteSettingsOrTell(this, "kerning assistance", path,
+                             [this, path](int* error) { return engine.WriteSettingsFile(path, error); });
 }
 
 void CKerningAssistance::OpenFile() {
-  const QString path = RunPanelFileDialog(this, true, QString::fromLatin1(kOpenFilter),
-                                          QStringLiteral("kvk"), kFolderKey);
-  if (!path.isEmpty()) ReadSettingsFile(path.toLocal8Bit().constData());
+  const std::string path = ChooseSettingsFile(this, true, kOpenFilter, "kvk", kFolderKey);
+  if (!path.empty()) ReadSettingsFile(path.c_str());
 }
 
 void CKerningAssistance::SaveFile() {
-  const QString path = RunPanelFileDialog(this, false, QString::fromLatin1(kSaveFilter),
-                                          QStringLiteral("kvk"), kFolderKey);
-  if (!path.isEmpty()) WriteSettingsFile(path.toLocal8Bit().constData());
+  const std::string path = ChooseSettingsFile(this, false, kSaveFilter, "kvk", kFolderKey);
+  if (!path.empty()) WriteSettingsFile(path.c_str());
 }
 
 bool CKerningAssistance::HasCommandHandler(int id) const {

@@ -132,8 +132,6 @@ class CKerningAssistance : public CPanelDlg {
   void AppendRows(int cls);
   void SetRowCheck(QTreeWidget* list, int row, bool check);
   void OnRowChanged(CClassKerningListCtrl* list, int row, bool selectionChanged);
-  void OnSelectionChanged(CClassKerningListCtrl* list, const QItemSelection& selected,
-                          const QItemSelection& deselected);
   void MakeCurrent(QTreeWidget* list, int row, int* current);
   void PaintMarks(QTreeWidget* list);
   void ShowClass(QTreeWidgetItem* item);

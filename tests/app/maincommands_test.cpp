@@ -1106,7 +1106,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {ID_TOOLS_TRANSFORM_AGAIN, none, none},          // Transform Again: no action applied
       {ID_TOOLS_KERNING_ASSISTANCE, none, all},        // Kerning Assistance
       {ID_TOOLS_METRICS_ASSISTANCE, none, withFont},   // Metrics Assistance
-      {ID_METRICS_KERNING, none, none},
+      {ID_METRICS_KERNING, none, all},  // Kerning Dialog
       {ID_METRICS_AUTOSPACE, none, none},
       {ID_METRICS_SET_METRICS, none, none},
       {ID_METRICS_SET_WIDTH, none, none},
@@ -1152,6 +1152,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       r.transformRange = r.kerningAssistance = r.metricsAssistance = r.editAxisGraph =
           [](QWidget*, FONT*) { return 1; };
       r.modifyAxisNames = [](QWidget*, FONT*, MM_DESIGN*) { return 1; };
+      r.kerningDialog = [](QWidget*, FONT*, int, int, int*) { return 1; };
       r.generateInstance = [](QWidget*, FONT*, WEIGHTVECTOR*) { return 1; };
       r.assignMask = [](QWidget*, FONT*, MainFrameHooks::AssignMaskResult*) { return 1; };
       r.blendFonts = [](QWidget*) { return 1; };

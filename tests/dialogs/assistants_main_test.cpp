@@ -1,8 +1,11 @@
-// The Kerning Assistance as a user reaches it: DejaVu Sans with two kerning
-// classes added, Tools > Kerning Assistance... from the menu bar, a left and
-// a right class checked, Expand Kerning; the pairs are there, and one Undo
-// in the font window takes every one of them back.
+// The assistants and the Kerning Information dialog as a user reaches them
+// on DejaVu Sans, from the menu bar. Kerning Assistance: two classes added, a
+// left and a right class checked, Expand Kerning; the pairs are there, and
+// one Undo in the font window takes every one of them back. Kerning
+// Dialog with a glyph window on "A": a value typed, Cancel puts the glyph
+// back. Metrics Assistance: "&L" for a class, "&Apply and Save", one Undo.
 #include <QMenu>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTreeWidget>
 
@@ -12,6 +15,8 @@
 
 #include "actions/classsettings.h"
 #include "dialogs/kernassistdlg.h"
+#include "dialogs/kerningdlg.h"
+#include "dialogs/metricsassistdlg.h"
 #include "model/strings.h"
 #include "tests/dialogs/assist_support.h"
 #include "tests/support/mainwindow_fixture.h"
@@ -58,9 +63,13 @@ class KernAssistMain : public MainWindowFixture {
   void SetUp() override {
     MainWindowFixture::SetUp();
     Hooks().main.kerningAssistance = RunKerningAssistance;
+    Hooks().main.metricsAssistance = RunMetricsAssistance;
+    Hooks().main.kerningDialog = RunKerningDialog;
   }
   void TearDown() override {
     Hooks().main.kerningAssistance = nullptr;
+    Hooks().main.metricsAssistance = nullptr;
+    Hooks().main.kerningDialog = nullptr;
     MainWindowFixture::TearDown();
   }
   static int Row(QTreeWidget* list, const QString& start) {
@@ -150,6 +159,103 @@ TEST_F(KernAssistMain, ToolsMenuExpandsTheClassesAndOneUndoTakesThemBack) {
   ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_EDIT_UNDO, chart));
   EXPECT_EQ(AllPairs(font), before);
   EXPECT_EQ(BATCHUNDO::Instance().Font(), nullptr);
+}
+
+TEST_F(KernAssistMain, KerningDialogFromTheMetricsMenuAndCancelPutsTheGlyphBack) {
+  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  FONT* font = g_fontList.CurrentFont();
+  ASSERT_TRUE(font);
+  int32 a = -1;
+  ASSERT_TRUE(font->FindGlyph("A", &a, false));
+  ASSERT_TRUE(frame->OpenGlyphWindow(a, g_fontList.current));
+  QApplication::processEvents();
+  GLYPH* glyph = font->GetGlyph(a);
+  ASSERT_GT(glyph->kernGlyphs.count, 0) << "DejaVu Sans kerns A";
+  const auto before = AllPairs(font);
+  QAction* entry = MenuEntry(frame->menuBar(), ID_METRICS_KERNING);
+  ASSERT_TRUE(entry);
+  CommandRegistry::Instance().UpdateAll();
+  ASSERT_TRUE(entry->isEnabled());
+  bool seen = false, cancelEnabled = false;
+  int32 changedRight = -1;
+  WhenModal([&](QWidget* w) {
+    auto* dlg = dynamic_cast<CKerningDialog*>(w);
+    if (!dlg) return;
+    seen = true;
+    // The current glyph's pairs; the first selected. A value typed
+    // changes it at once.
+    if (dlg->selectedRow >= 0 && dlg->Model()->rows[size_t(dlg->selectedRow)].glyph == a) {
+      changedRight = dlg->Model()->RightGlyph(dlg->Model()->rows[size_t(dlg->selectedRow)]);
+      auto* edit = dlg->Item<QLineEdit>(CKerningDialog::kValueId);
+      edit->selectAll();
+      QTest::keyClicks(edit, "-321");
+    }
+    Grab(dlg, "kerninginfo_dejavu");
+    cancelEnabled = dlg->GetDlgItem(win32::IDCANCEL)->isEnabled();
+    QTest::mouseClick(dlg->Item<QAbstractButton>(win32::IDCANCEL), Qt::LeftButton);
+  });
+  entry->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(seen);
+  ASSERT_GE(changedRight, 0);
+  EXPECT_TRUE(cancelEnabled);
+  EXPECT_EQ(AllPairs(font), before);
+}
+
+TEST_F(KernAssistMain, MetricsAssistanceFromTheToolsMenuAppliesTheLeftSidebearing) {
+  FCHART* window = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(window);
+  FONT* font = g_fontList.CurrentFont();
+  ASSERT_TRUE(font);
+  SetString(&font->classes.emplace_back(), "_maH: H' O Q C");
+  auto glyph = [font](const char* name) {
+    int32 g = -1;
+    font->FindGlyph(name, &g, false);
+    return font->GetGlyph(g);
+  };
+  auto lsb = [font](GLYPH* g) {
+    SRECT box;
+    g->GetBounds(0, &box, font->glyphs.get(), 0.0);
+    return int(box.xmin);
+  };
+  const int key = lsb(glyph("H"));
+  const int qWidth = glyph("Q")->metrics[0].x, qLeft = lsb(glyph("Q"));
+  ASSERT_NE(qLeft, key);
+  QAction* entry = MenuEntry(frame->menuBar(), ID_TOOLS_METRICS_ASSISTANCE);
+  ASSERT_TRUE(entry);
+  CommandRegistry::Instance().UpdateAll();
+  ASSERT_TRUE(entry->isEnabled());
+  bool seen = false;
+  WhenModal([&](QWidget* w) {
+    auto* dlg = dynamic_cast<CMetricsAssistance*>(w);
+    if (!dlg) return;
+    seen = true;
+    QTreeWidget* list = dlg->List();
+    int row = -1;
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+      if (list->topLevelItem(r)->text(0) == "_maH, H") row = r;
+    if (row < 0) {
+      dlg->done(win32::IDCANCEL);
+      return;
+    }
+    assisttest::ClickRow(list, row);
+    QTest::mouseClick(dlg->Item<QAbstractButton>(CMetricsAssistance::kLeftId), Qt::LeftButton);
+    assisttest::ClickCheck(list, row);
+    Grab(dlg, "metricsassist_dejavu");
+    QTest::mouseClick(dlg->Item<QAbstractButton>(CMetricsAssistance::kApplyId), Qt::LeftButton);
+  });
+  entry->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(seen);
+  // The members take H's left sidebearing; Q's advance grows as it moved.
+  for (const char* name : {"O", "Q", "C"}) EXPECT_EQ(lsb(glyph(name)), key) << name;
+  EXPECT_EQ(glyph("Q")->metrics[0].x, qWidth + key - qLeft);
+  EXPECT_FALSE(font->metricsData.empty());
+  // One Undo in the font window puts them back.
+  QWidget* chart = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_EDIT_UNDO, chart));
+  EXPECT_EQ(lsb(glyph("Q")), qLeft);
+  EXPECT_EQ(glyph("Q")->metrics[0].x, qWidth);
 }
 
 }  // namespace
