@@ -1,4 +1,5 @@
 #include "app/fmain.h"
+#include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "app/fmain_layers.h"
 #include "ui/panelstate.h"
@@ -35,6 +36,7 @@
 #include "formats/postscript/t1keywords.h"
 #include "opentype/featuretext.h"
 #include "metrics/lineview.h"
+#include "metrics/previewframe.h"
 #include "model/font.h"
 #include "model/clock.h"
 #include "model/codepage.h"
@@ -223,6 +225,7 @@ FMAIN::FMAIN() {
   SetMainWindow(this);
   CommandRegistry::Instance().SetRoute([this] {
     std::vector<CommandTarget*> route;
+    if (batchUndo_) route.push_back(batchUndo_.get());
     if (auto* doc = dynamic_cast<CommandTarget*>(ActiveDocument())) route.push_back(doc);
     route.push_back(this);
     if (frameCommands_) route.push_back(frameCommands_.get());
@@ -234,6 +237,9 @@ FMAIN::FMAIN() {
   InstallAccelerators(this, IDR_MAINFRAME_ACCEL);
   // The progress window belongs to the frame from its creation on.
   ProgressInit(this);
+  // The metrics window, unless a test brought its own.
+  if (!FindDocumentFactory(DOC_METRICS))
+    SetDocumentFactory(DOC_METRICS, [](FMAIN*, int font) { return CreateMetricsWindow(font); });
   // The frame follows the activation of the document windows itself.
   QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
     if (sub) {
@@ -245,8 +251,12 @@ FMAIN::FMAIN() {
   });
   InstallFileCallbacks();
   mainCommands_ = std::make_unique<CMainCommands>(this);
+<<<<<<< HEAD
   // 23. Scripting, once everything it may reach is there.
   StartScripting();
+=======
+  batchUndo_ = MakeBatchUndoCommands(this);
+>>>>>>> main
 }
 
 void FMAIN::LoadEncodingTables() {
@@ -379,6 +389,9 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_GLYPHREMOVED:
     case UM_GLYPHMOVED:
     case UM_GLYPHVIEWREFRESH:
+      // Glyphs renumbered: a batch run's step would put copies into the
+      // wrong places.
+      if (id != UM_GLYPHVIEWREFRESH) BATCHUNDO::Instance().Drop();
       SendToDocuments(id, wparam, lparam);
       return 0;
     case UM_GLYPHSETCHANGED:
@@ -504,6 +517,9 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
       return 0;
     case CMD_IMPORTMETRICS:
       ImportMetrics(int(a));
+      return 0;
+    case CMD_KERNING:
+      if (mainCommands_) mainCommands_->KerningDialog(int(a));
       return 0;
     case CMD_PANELFONT: {
       // Font a, or the current font, becomes the panels' font. With -1 the

@@ -284,6 +284,7 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   std::vector<std::pair<int, QDockWidget*>> docks_;
   CMacroOutputBar* output_ = nullptr;
   std::unique_ptr<CommandTarget> frameCommands_;
+  std::unique_ptr<CommandTarget> batchUndo_;
   std::unique_ptr<CPropertyPanel> properties_;
   std::unique_ptr<CMainCommands> mainCommands_;
   // Stored places of panels whose window class is not built yet, written

@@ -24,6 +24,7 @@
 #include "app/application.h"
 #include "ui/commandids.h"
 #include "app/fmain.h"
+#include "ui/batchundo.h"
 #include "app/fontsdlg.h"
 #include "ui/msgdlg.h"
 #include "ui/progress.h"
@@ -650,14 +651,23 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
     }
     case UM_GETCURRENTFONTINDEX:
       return g_fontList.Count() > 0 ? g_fontList.current : -1;
-    case UM_FONTCLOSED:
-      return CloseFont(int(wparam), lparam != 0);
+    case UM_FONTCLOSED: {
+      FONT* font = int(wparam) >= 0 && int(wparam) < g_fontList.Count() ? g_fontList.GetFont(int(wparam))
+                                                                           : nullptr;
+      const int closed = CloseFont(int(wparam), lparam != 0);
+      // A batch run's undo step goes with its font.
+      if (closed) BATCHUNDO::Instance().Drop(font);
+      return closed;
+    }
     case UM_GLYPHCHANGING: {
       // A glyph of the current font is about to change: the font is
       // modified and the glyph as it is now is kept for Undo.
       FONT* font = g_fontList.current >= 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;
       if (!font) return 0;
       font->modified = 1;
+      // The change comes after a batch run's step, which Undo no longer
+      // reaches in order.
+      BATCHUNDO::Instance().Drop(font);
       const int32 i = int32(intptr_t(wparam));
       GLYPH* glyph = i >= 0 && i < font->GlyphCount() ? font->GetGlyph(i) : nullptr;
       if (font->undo) font->undo->Remember(glyph, i, int16(lparam));
