@@ -251,12 +251,9 @@ FMAIN::FMAIN() {
   });
   InstallFileCallbacks();
   mainCommands_ = std::make_unique<CMainCommands>(this);
-<<<<<<< HEAD
+  batchUndo_ = MakeBatchUndoCommands(this);
   // 23. Scripting, once everything it may reach is there.
   StartScripting();
-=======
-  batchUndo_ = MakeBatchUndoCommands(this);
->>>>>>> main
 }
 
 void FMAIN::LoadEncodingTables() {
