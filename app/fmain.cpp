@@ -33,6 +33,7 @@
 #include "formats/postscript/t1keywords.h"
 #include "opentype/featuretext.h"
 #include "metrics/lineview.h"
+#include "metrics/previewframe.h"
 #include "model/font.h"
 #include "model/clock.h"
 #include "model/codepage.h"
@@ -227,6 +228,9 @@ FMAIN::FMAIN() {
   InstallAccelerators(this, IDR_MAINFRAME_ACCEL);
   // The progress window belongs to the frame from its creation on.
   ProgressInit(this);
+  // The metrics window, unless a test brought its own.
+  if (!FindDocumentFactory(DOC_METRICS))
+    SetDocumentFactory(DOC_METRICS, [](FMAIN*, int font) { return CreateMetricsWindow(font); });
   // The frame follows the activation of the document windows itself.
   QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
     if (sub) {

@@ -102,6 +102,7 @@ DIGITS_3X5 = {
     '-': ['...', '...', '###', '...', '...'],
 }
 FONT_5X7 = {
+    'Q': ['.###.', '#...#', '#...#', '#...#', '#.#.#', '#..#.', '.##.#'],
     '0': ['.###.', '#...#', '#..##', '#.#.#', '##..#', '#...#', '.###.'],
     '1': ['..#..', '.##..', '..#..', '..#..', '..#..', '..#..', '.###.'],
     '2': ['.###.', '#...#', '....#', '...#.', '..#..', '.#...', '#####'],
@@ -975,6 +976,57 @@ def layers_pictures():
     p.save('391')
 
 
+def metrics_window_pictures():
+    """250: the metrics window's toolbar (Open Metrics, Save Metrics, Quick
+    Save, Quick Open, Auto, Reset Kerning, Kerning Dialog, class kerning, the
+    macro bar's place, Right-to-left, the measurement line, the panel).
+    Icons of its text bar (16 x 14): 254 left sidebearing, 255 right
+    sidebearing, 256 advance width, 257 masters, 260 zoom, 264 underline
+    position, 265 underline thickness, 426 macros; 594 and 595 the Metrics
+    and Kerning buttons (20 x 16)."""
+    strip('250', [('open', ''), ('save', ''), ('letters', 'QS'), ('letters', 'QO'),
+                  ('letter', 'A'), ('letters', 'RK'), ('letter', 'K'), ('letters', 'CK'),
+                  ('letter', ''), ('letters', 'RL'), ('letters', 'ML'), ('letters', 'EX')])
+
+    def glyph_box(p, x0, x1):
+        p.rect(x0, 3, x1, 11, NAVY)
+
+    p = Picture(16, 14, LIGHT)
+    p.line(1, 0, 1, 13, RED), glyph_box(p, 5, 13), p.line(2, 7, 4, 7, RED)
+    p.save('icon254')
+    p = Picture(16, 14, LIGHT)
+    p.line(14, 0, 14, 13, RED), glyph_box(p, 3, 11), p.line(11, 7, 13, 7, RED)
+    p.save('icon255')
+    p = Picture(16, 14, LIGHT)
+    p.line(1, 0, 1, 13, RED), p.line(14, 0, 14, 13, RED), glyph_box(p, 4, 12)
+    p.line(2, 12, 13, 12, BLACK)
+    p.save('icon256')
+    p = Picture(16, 14, LIGHT)
+    p.frame(1, 1, 9, 9, NAVY), p.frame(6, 5, 15, 13, NAVY)
+    p.save('icon257')
+    p = Picture(16, 14, LIGHT)
+    for a in range(0, 360, 10):
+        r = math.radians(a)
+        p.set(round(6 + 4 * math.cos(r)), round(6 + 4 * math.sin(r)), BLACK)
+    p.line(9, 9, 14, 13, BLACK), p.line(10, 9, 15, 13, BLACK)
+    p.save('icon260')
+    p = Picture(16, 14, LIGHT)
+    p.text(1, 1, 'U', NAVY, FONT_5X7), p.line(0, 11, 15, 11, BLACK), p.line(12, 3, 12, 10, RED)
+    p.save('icon264')
+    p = Picture(16, 14, LIGHT)
+    p.text(1, 1, 'U', NAVY, FONT_5X7), p.rect(0, 10, 16, 13, BLACK), p.line(12, 3, 12, 9, RED)
+    p.save('icon265')
+    p = Picture(16, 14, LIGHT)
+    p.rect(3, 1, 13, 13, (250, 240, 200)), p.frame(3, 1, 13, 13, BLACK)
+    p.line(5, 4, 11, 4, BLACK), p.line(5, 7, 11, 7, BLACK), p.line(5, 10, 9, 10, BLACK)
+    p.save('icon426')
+    p = Picture(20, 16, LIGHT)
+    p.line(3, 1, 3, 14, RED), p.line(16, 1, 16, 14, RED), p.rect(6, 4, 14, 12, NAVY)
+    p.save('594')
+    p = Picture(20, 16, LIGHT)
+    p.text(2, 4, 'A', NAVY, FONT_5X7), p.text(9, 4, 'V', NAVY, FONT_5X7)
+    p.line(8, 13, 12, 13, RED), p.line(8, 12, 8, 14, RED), p.line(12, 12, 12, 14, RED)
+    p.save('595')
 def assistant_pictures():
     """The Kerning and Metrics Assistance: toolbars 611 and 576 (Open,
     Save, Select all, Deselect) and the image buttons 474 (delete a pair),
@@ -1044,6 +1096,14 @@ def fontinfo_pictures():
     p.line(3, 3, 12, 12, RED), p.line(4, 3, 13, 12, RED)
     p.line(12, 3, 3, 12, RED), p.line(13, 3, 4, 12, RED)
     p.save('475')
+    # 477 and 478: the gasp page's Split (a range cut in two) and Merge (two
+    # joined).
+    p = Picture(16, 15, LIGHT)
+    p.rect(2, 5, 7, 10, NAVY), p.rect(9, 5, 14, 10, NAVY), p.line(8, 2, 8, 13, RED)
+    p.save('477')
+    p = Picture(16, 15, LIGHT)
+    p.rect(2, 5, 14, 10, NAVY), p.line(5, 3, 7, 5, RED), p.line(11, 3, 9, 5, RED)
+    p.save('478')
     # 433: the name records page's toolbar: Import names; Add name, Remove
     # name; Reset names.
     strip('433', [('open', ''), ('letter', '+'), ('letter', '-'), ('new', '')])
@@ -1059,5 +1119,6 @@ if __name__ == '__main__':
     find_dialog_pictures()
     transformation_pictures()
     layers_pictures()
+    metrics_window_pictures()
     assistant_pictures()
     fontinfo_pictures()

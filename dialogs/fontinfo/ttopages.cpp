@@ -3,10 +3,12 @@
 // shows an empty title and no page.
 #include <vector>
 
+#include "dialogs/fontinfo/gasppage.h"
 #include "dialogs/fontinfo/ttocredits.h"
 #include "dialogs/fontinfo/ttodlg.h"
 #include "dialogs/fontinfo/ttonamepages.h"
 #include "dialogs/fontinfo/ttonamerecs.h"
+#include "dialogs/fontinfo/ttoupm.h"
 #include "ui/stringids.h"
 
 namespace {
@@ -35,7 +37,7 @@ const ROW kRows[] = {
     {IDS_TTO_IDENT, nullptr},
     {IDS_TTO_PANOSE, nullptr},
     {IDS_TTO_IBM, nullptr},
-    {IDS_TTO_UPM, nullptr},
+    {IDS_TTO_UPM, Make<CTTO_UPM>},
     {IDS_TTO_DIMENSIONS, nullptr},
     {IDS_TTO_VMETRICS, nullptr},
     {IDS_TTO_SUPERSCRIPT, nullptr},
@@ -48,7 +50,7 @@ const ROW kRows[] = {
     {IDS_TTO_TTEXPORT, nullptr},
     {IDS_TTO_MAPPING, nullptr},
     {IDS_TTO_DEVICE, nullptr},
-    {IDS_TTO_GASP, nullptr},
+    {IDS_TTO_GASP, Make<CTTO_Gasp>},
     {IDS_TTO_HEAD, nullptr},
     {IDS_TTO_PCL1, nullptr},
     {IDS_TTO_PCL2, nullptr},

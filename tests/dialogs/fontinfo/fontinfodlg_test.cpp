@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,11 +24,13 @@
 #include <sstream>
 #include <string>
 
+#include "dialogs/fontinfo/gasppage.h"
 #include "dialogs/fontinfo/namerecords.h"
 #include "dialogs/fontinfo/ttocredits.h"
 #include "dialogs/fontinfo/ttodlg.h"
 #include "dialogs/fontinfo/ttonamepages.h"
 #include "dialogs/fontinfo/ttonamerecs.h"
+#include "dialogs/fontinfo/ttoupm.h"
 #include "dialogs/fontselectdlg.h"
 #include "model/options.h"
 #include "model/strings.h"
@@ -127,6 +130,8 @@ enum : int {
   kDesigner = 5,
   kLicense = 6,
   kVersion = 7,
+  kUpm = 11,
+  kGasp = 24,
   kNote = 30,
 };
 
@@ -434,13 +439,18 @@ TEST_F(FontInfoDialog, ASingleMasterFontAfterTheDesignVectorPage) {
 TEST_F(FontInfoDialog, RescalingTheUnitsPerEm) {
   FONT* font = AddFont(SmallFont("Scaled"));
   ASSERT_EQ(g_fontList.CurrentFont(), font);
-  CTrueTypeDlg::scaleGlyphsOnUpmChange = true;
   auto point = [&] { return font->GetGlyph(0)->GetNode(0)->Point(0, 0, 1).x; };
   ASSERT_EQ(point(), 500);
-  // "&No": the old units per em stay.
+  auto field = [](CTrueTypeDlg* d) { return d->Page(kUpm)->GetDlgItem(CTTO_UPM::kUpmId); };
+  // The box on, 2048 typed, "&No": the old units per em stay.
   QString question;
   RunInfo([&](CTrueTypeDlg* d) {
-    font->info.upm = 2048;  // as the units-per-em page stores it
+    Choose(d, kUpm);
+    ASSERT_TRUE(PageAt<CTTO_UPM>(d, kUpm));
+    EXPECT_EQ(d->Item<QLabel>(CTrueTypeDlg::kTitleId)->text(), "Font UPM value");
+    EXPECT_EQ(d->Page(kUpm)->GetDlgItemText(CTTO_UPM::kUpmId), "1000");
+    Click(d->Page(kUpm)->GetDlgItem(CTTO_UPM::kScaleId));
+    Type(field(d), "2048");
     WhenModalOver(d, [&](QWidget* w) {
       auto* ask = dynamic_cast<CMsgDlg*>(w);
       ASSERT_TRUE(ask);
@@ -451,14 +461,19 @@ TEST_F(FontInfoDialog, RescalingTheUnitsPerEm) {
     Click(d->Item<QPushButton>(CTrueTypeDlg::kApplyId));
     EXPECT_EQ(font->info.upm, 1000);
     EXPECT_EQ(d->Item<QPushButton>(IDCANCEL)->text(), "Cancel");
+    Type(field(d), "1000");
     Click(d->Item<QPushButton>(IDOK));
   });
   EXPECT_EQ(question, "Do you really want to scale glyphs?");
+  EXPECT_TRUE(CTrueTypeDlg::scaleGlyphsOnUpmChange);
   EXPECT_EQ(font->info.upm, 1000);
   EXPECT_EQ(point(), 500);
-  // "&Yes": the glyphs follow, Cancel reads "Close" and keeps the rescale.
+  // "&Yes": the glyphs follow, Cancel reads "Close" and keeps the rescale;
+  // the box kept its state.
   EXPECT_EQ(RunInfo([&](CTrueTypeDlg* d) {
-              font->info.upm = 2048;
+              EXPECT_EQ(d->CurrentPage(), kUpm);
+              EXPECT_TRUE(d->Page(kUpm)->Item<QAbstractButton>(CTTO_UPM::kScaleId)->isChecked());
+              Type(field(d), "2048");
               WhenModalOver(d, [&](QWidget* w) {
                 if (auto* ask = dynamic_cast<CMsgDlg*>(w))
                   QTest::mouseClick(ask->buttonOk(), Qt::LeftButton);
@@ -472,14 +487,53 @@ TEST_F(FontInfoDialog, RescalingTheUnitsPerEm) {
             2);
   EXPECT_EQ(font->info.upm, 2048);
   EXPECT_EQ(point(), 1024);
-  // With the setting off the new value stays and the glyphs do not move.
-  CTrueTypeDlg::scaleGlyphsOnUpmChange = false;
+  // With the box off the new value stays and the glyphs do not move; values
+  // below 16 are stored as 16.
   RunInfo([&](CTrueTypeDlg* d) {
-    font->info.upm = 1000;
+    Click(d->Page(kUpm)->GetDlgItem(CTTO_UPM::kScaleId));
+    Type(field(d), "3");
     Click(d->Item<QPushButton>(IDOK));
   });
-  EXPECT_EQ(font->info.upm, 1000);
+  EXPECT_FALSE(CTrueTypeDlg::scaleGlyphsOnUpmChange);
+  EXPECT_EQ(font->info.upm, 16);
   EXPECT_EQ(point(), 1024);
+}
+
+TEST_F(FontInfoDialog, GaspPage) {
+  FONT* font = AddFont(SmallFont("Smooth"));
+  font->ttinfo.gasp.clear();
+  RunInfo([&](CTrueTypeDlg* d) {
+    Choose(d, kGasp);
+    auto* page = PageAt<CTTO_Gasp>(d, kGasp);
+    ASSERT_TRUE(page);
+    auto* list = page->Item<QListWidget>(CTTO_Gasp::kListId);
+    ASSERT_EQ(list->count(), 3);  // the defaults
+    EXPECT_EQ(list->currentRow(), 0);
+    Grab(d, "fontinfo_gasp");
+    // The last range: From 17, "To" disabled; Split gives 17-25 before it.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(page->GetDlgItemText(CTTO_Gasp::kFromId), "17");
+    EXPECT_FALSE(page->GetDlgItem(CTTO_Gasp::kToId)->isEnabled());
+    Click(page->GetDlgItem(CTTO_Gasp::kSplitId));
+    EXPECT_EQ(list->count(), 4);
+    EXPECT_EQ(page->data.records[2].ppem, 25);
+    // 30 typed as the first maximum (the next is 16): 15.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    Type(page->GetDlgItem(CTTO_Gasp::kToId), "30");
+    EXPECT_EQ(page->data.records[0].ppem, 15);
+    EXPECT_EQ(page->GetDlgItemText(CTTO_Gasp::kFromId), "0");
+    // The grid-fitting flag of the first range.
+    Click(page->GetDlgItem(CTTO_Gasp::kInstructionsId));
+    EXPECT_EQ(page->data.records[0].behavior, 3);
+    Click(d->Item<QPushButton>(IDOK));
+  });
+  ASSERT_EQ(font->ttinfo.gasp.size(), 4u);
+  EXPECT_EQ(font->ttinfo.gasp[0].ppem, 15);
+  EXPECT_EQ(font->ttinfo.gasp[0].behavior, 3);
+  EXPECT_EQ(font->ttinfo.gasp[2].ppem, 25);
+  EXPECT_EQ(font->ttinfo.gasp[3].ppem, 0xFFFF);
 }
 
 TEST_F(FontInfoDialog, MovingToAnotherFontAndCopyingFromIt) {
