@@ -137,35 +137,46 @@ void CPairListModel::Fill(int32 only) {
 }
 
 void CPairListModel::Sort(int column) {
-  beginResetModel();
-  std::stable_sort(rows.begin(), rows.end(), [this, column](const Row& a, const Row& b) {
-    const char* la = NameOf(font, a.glyph);
-    const char* lb = NameOf(font, b.glyph);
-    const char* ra = NameOf(font, RightGlyph(a));
-    const char* rb = NameOf(font, RightGlyph(b));
+  // Each row's names and value looked up once: the compare then only
+  // compares (a font may hold tens of thousands of pairs).
+  struct Key {
+    const char* left;
+    const char* right;
+    int value;
+    bool leftExists, rightExists;
+    Row row;
+  };
+  std::vector<Key> keys;
+  keys.reserve(rows.size());
+  for (const Row& r : rows) {
+    const int32 right = RightGlyph(r);
+    keys.push_back({NameOf(font, r.glyph), NameOf(font, right), Value(r), GlyphExists(font, r.glyph),
+                    GlyphExists(font, right), r});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [column](const Key& a, const Key& b) {
     // Rows of missing glyphs first.
-    const bool ea = GlyphExists(font, a.glyph), eb = GlyphExists(font, b.glyph);
-    if (ea != eb) return !ea;
-    const bool xa = GlyphExists(font, RightGlyph(a)), xb = GlyphExists(font, RightGlyph(b));
-    if (xa != xb) return !xa;
+    if (a.leftExists != b.leftExists) return !a.leftExists;
+    if (a.rightExists != b.rightExists) return !a.rightExists;
     int c = 0;
     switch (column) {
       case 0:
-        c = CompareNames(la, lb);
-        if (!c) c = CompareNames(ra, rb);
+        c = CompareNames(a.left, b.left);
+        if (!c) c = CompareNames(a.right, b.right);
         break;
       case 1:
-        c = CompareNames(ra, rb);
-        if (!c) c = CompareNames(la, lb);
+        c = CompareNames(a.right, b.right);
+        if (!c) c = CompareNames(a.left, b.left);
         break;
       default:
-        c = Value(a) - Value(b);
-        if (!c) c = CompareNames(la, lb);
-        if (!c) c = CompareNames(ra, rb);
+        c = a.value - b.value;
+        if (!c) c = CompareNames(a.left, b.left);
+        if (!c) c = CompareNames(a.right, b.right);
         break;
     }
     return c < 0;
   });
+  beginResetModel();
+  for (size_t i = 0; i < keys.size(); ++i) rows[i] = keys[i].row;
   endResetModel();
 }
 
