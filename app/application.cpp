@@ -174,6 +174,8 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
     delete frame;
     return false;
   }
+  // 11. The Macro toolbar's folder, program and tool lists.
+  frame->FillMacroBar();
   // 12. The main window's placement; 14. show it (a first start that chose
   // the alternative layout has shown itself maximised already).
   if (frame->layoutChoice != -2) {

@@ -16,7 +16,7 @@
 #include "app/collectdlg.h"
 #include "ui/commandids.h"
 #include "ui/msgdlg.h"
-#include "app/panelfiles.h"
+#include "dialogs/panelfiles.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/classfile.h"
 #include "model/font.h"

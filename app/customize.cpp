@@ -566,6 +566,47 @@ std::vector<std::pair<QString, std::vector<int>>> CCustomizeDlg::Categories() {
   return out;
 }
 
+namespace {
+
+// One edit of a bar's buttons by the Commands page's buttons: which, the
+// command chosen, the bar's ids and the chosen row; false when nothing
+// changes.
+bool EditBarButtons(int which, const QListWidgetItem* cmd, std::vector<int>* ids, int* row) {
+  const int n = int(ids->size());
+  switch (which) {
+    case CCustomizeDlg::kAddButton: {
+      if (!cmd) return false;
+      const int at = *row >= 0 ? *row + 1 : n;
+      ids->insert(ids->begin() + at, cmd->data(Qt::UserRole).toInt());
+      *row = at;
+      return true;
+    }
+    case CCustomizeDlg::kAddSeparator: {
+      const int at = *row >= 0 ? *row + 1 : n;
+      ids->insert(ids->begin() + at, 0);
+      *row = at;
+      return true;
+    }
+    case CCustomizeDlg::kRemoveButton:
+      if (*row < 0 || *row >= n) return false;
+      ids->erase(ids->begin() + *row);
+      *row = std::min(*row, n - 2);
+      return true;
+    case CCustomizeDlg::kMoveUp:
+      if (*row <= 0 || *row >= n) return false;
+      std::swap((*ids)[size_t(*row)], (*ids)[size_t(*row - 1)]);
+      --*row;
+      return true;
+    default:
+      if (*row < 0 || *row + 1 >= n) return false;
+      std::swap((*ids)[size_t(*row)], (*ids)[size_t(*row + 1)]);
+      ++*row;
+      return true;
+  }
+}
+
+}  // namespace
+
 CCustomizeDlg::CCustomizeDlg(FMAIN* frame) : QDialog(frame), frame_(frame) {
   setWindowTitle(QStringLiteral("Customize"));
   setAttribute(Qt::WA_DeleteOnClose);
@@ -573,7 +614,6 @@ CCustomizeDlg::CCustomizeDlg(FMAIN* frame) : QDialog(frame), frame_(frame) {
 }
 
 void CCustomizeDlg::Build() {
-  CUSTOMIZATION& c = CUSTOMIZATION::Instance();
   auto* tabs = new QTabWidget(this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs);
@@ -582,336 +622,310 @@ void CCustomizeDlg::Build() {
   connect(close, &QPushButton::clicked, this, &QDialog::close);
   layout->addWidget(close, 0, Qt::AlignRight);
   const auto categories = Categories();
-
-  // Commands: a command of a category put on a toolbar; the bar's buttons
-  // moved and removed.
-  {
-    auto* page = new QWidget(tabs);
-    auto* grid = new QHBoxLayout(page);
-    auto* left = new QVBoxLayout;
-    auto* cats = new QListWidget(page);
-    SetControlId(cats, kToolbarCategories);
-    auto* cmds = new QListWidget(page);
-    SetControlId(cmds, kToolbarCommands);
-    for (const auto& [name, ids] : categories) cats->addItem(name);
-    left->addWidget(new QLabel(QStringLiteral("Categories:"), page));
-    left->addWidget(cats);
-    left->addWidget(new QLabel(QStringLiteral("Commands:"), page));
-    left->addWidget(cmds);
-    connect(cats, &QListWidget::currentRowChanged, this, [cmds, categories](int row) {
-      cmds->clear();
-      if (row < 0 || row >= int(categories.size())) return;
-      for (int id : categories[size_t(row)].second) {
-        auto* item = new QListWidgetItem(CommandName(id), cmds);
-        item->setData(Qt::UserRole, id);
-      }
-    });
-    auto* right = new QVBoxLayout;
-    auto* barCombo = new QComboBox(page);
-    SetControlId(barCombo, kBarChoice);
-    auto* buttons = new QListWidget(page);
-    SetControlId(buttons, kBarButtons);
-    right->addWidget(new QLabel(QStringLiteral("Toolbar:"), page));
-    right->addWidget(barCombo);
-    right->addWidget(buttons);
-    auto refillBars = [this, barCombo] {
-      const int keep = barCombo->currentData().toInt();
-      barCombo->clear();
-      for (const auto& [id, name] : CustomisableBars(frame_)) barCombo->addItem(name, id);
-      const int at = barCombo->findData(keep);
-      if (at >= 0) barCombo->setCurrentIndex(at);
-    };
-    auto showButtons = [this, barCombo, buttons] {
-      const int row = buttons->currentRow();
-      buttons->clear();
-      for (int id : CUSTOMIZATION::ButtonsOf(frame_->ToolBarById(barCombo->currentData().toInt()))) {
-        auto* item = new QListWidgetItem(id ? CommandName(id) : QStringLiteral("----"), buttons);
-        item->setData(Qt::UserRole, id);
-      }
-      buttons->setCurrentRow(std::min(row, buttons->count() - 1));
-    };
-    connect(barCombo, &QComboBox::currentIndexChanged, this, showButtons);
-    // Every change is applied to the bar at once and kept.
-    auto change = [this, barCombo, buttons, showButtons](auto edit) {
-      const int barId = barCombo->currentData().toInt();
-      QToolBar* bar = frame_->ToolBarById(barId);
-      if (!bar) return;
-      std::vector<int> ids = CUSTOMIZATION::ButtonsOf(bar);
-      int row = buttons->currentRow();
-      if (!edit(&ids, &row)) return;
-      CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
-      if (barId >= ID_USERTOOLBAR_FIRST && barId <= ID_USERTOOLBAR_LAST) {
-        const size_t k = size_t(barId - ID_USERTOOLBAR_FIRST);
-        if (k < cust.userToolbars.size()) cust.userToolbars[k].buttons = ids;
-      } else {
-        cust.toolbars[barId] = ids;
-      }
-      CUSTOMIZATION::FillBar(bar, ids);
-      cust.Save();
-      showButtons();
-      buttons->setCurrentRow(row);
-    };
-    auto* buttonRow = new QHBoxLayout;
-    const struct {
-      int id;
-      const char* text;
-    } actions[] = {{kAddButton, "Add"}, {kRemoveButton, "Remove"}, {kMoveUp, "Move Up"}, {kMoveDown, "Move Down"},
-                   {kAddSeparator, "Separator"}};
-    for (const auto& a : actions) {
-      auto* b = new QPushButton(QString::fromLatin1(a.text), page);
-      SetControlId(b, a.id);
-      buttonRow->addWidget(b);
-      const int which = a.id;
-      connect(b, &QPushButton::clicked, this, [=] {
-        change([=](std::vector<int>* ids, int* row) {
-          const int n = int(ids->size());
-          switch (which) {
-            case kAddButton: {
-              QListWidgetItem* cmd = cmds->currentItem();
-              if (!cmd) return false;
-              const int at = *row >= 0 ? *row + 1 : n;
-              ids->insert(ids->begin() + at, cmd->data(Qt::UserRole).toInt());
-              *row = at;
-              return true;
-            }
-            case kAddSeparator: {
-              const int at = *row >= 0 ? *row + 1 : n;
-              ids->insert(ids->begin() + at, 0);
-              *row = at;
-              return true;
-            }
-            case kRemoveButton:
-              if (*row < 0 || *row >= n) return false;
-              ids->erase(ids->begin() + *row);
-              *row = std::min(*row, n - 2);
-              return true;
-            case kMoveUp:
-              if (*row <= 0 || *row >= n) return false;
-              std::swap((*ids)[size_t(*row)], (*ids)[size_t(*row - 1)]);
-              --*row;
-              return true;
-            default:
-              if (*row < 0 || *row + 1 >= n) return false;
-              std::swap((*ids)[size_t(*row)], (*ids)[size_t(*row + 1)]);
-              ++*row;
-              return true;
-          }
-        });
-      });
-    }
-    right->addLayout(buttonRow);
-    grid->addLayout(left);
-    grid->addLayout(right);
-    refillBars();
-    showButtons();
-    cats->setCurrentRow(0);
-    tabs->addTab(page, QStringLiteral("Commands"));
-
-    // Toolbars: user toolbars made, renamed and deleted.
-    auto* barsPage = new QWidget(tabs);
-    auto* barsLayout = new QHBoxLayout(barsPage);
-    auto* userBars = new QListWidget(barsPage);
-    SetControlId(userBars, kUserBars);
-    auto refillUserBars = [userBars] {
-      userBars->clear();
-      for (const auto& b : CUSTOMIZATION::Instance().userToolbars) userBars->addItem(b.name);
-    };
-    refillUserBars();
-    barsLayout->addWidget(userBars);
-    auto* barsButtons = new QVBoxLayout;
-    auto* newBar = new QPushButton(QStringLiteral("New..."), barsPage);
-    SetControlId(newBar, kNewBar);
-    auto* deleteBar = new QPushButton(QStringLiteral("Delete"), barsPage);
-    SetControlId(deleteBar, kDeleteBar);
-    barsButtons->addWidget(newBar);
-    barsButtons->addWidget(deleteBar);
-    barsButtons->addStretch();
-    barsLayout->addLayout(barsButtons);
-    connect(newBar, &QPushButton::clicked, this, [=] {
-      CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
-      if (int(cust.userToolbars.size()) >= kMaxUserToolbars) return;
-      bool ok = false;
-      const QString name = QInputDialog::getText(
-          this, QStringLiteral("New Toolbar"), QStringLiteral("Toolbar name:"), QLineEdit::Normal,
-          QStringLiteral("Custom %1").arg(cust.userToolbars.size() + 1), &ok);
-      if (!ok || name.trimmed().isEmpty()) return;
-      cust.userToolbars.push_back({name.trimmed(), {}});
-      cust.ApplyTo(frame_);
-      cust.Save();
-      if (QToolBar* bar = frame_->ToolBarById(ID_USERTOOLBAR_FIRST + int(cust.userToolbars.size()) - 1))
-        bar->show();
-      refillUserBars();
-      refillBars();
-    });
-    connect(deleteBar, &QPushButton::clicked, this, [=] {
-      CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
-      const int row = userBars->currentRow();
-      if (row < 0 || row >= int(cust.userToolbars.size())) return;
-      cust.userToolbars.erase(cust.userToolbars.begin() + row);
-      cust.ApplyTo(frame_);
-      cust.Save();
-      refillUserBars();
-      refillBars();
-    });
-    tabs->addTab(barsPage, QStringLiteral("Toolbars"));
-  }
-
-  // Keyboard: keys given to a command.
-  {
-    auto* page = new QWidget(tabs);
-    auto* form = new QVBoxLayout(page);
-    auto* cats = new QComboBox(page);
-    SetControlId(cats, kKeyCategories);
-    for (const auto& [name, ids] : categories) cats->addItem(name);
-    auto* cmds = new QListWidget(page);
-    SetControlId(cmds, kKeyCommands);
-    auto* current = new QLabel(page);
-    SetControlId(current, kCurrentKeys);
-    auto* keys = new QKeySequenceEdit(page);
-    SetControlId(keys, kNewKey);
-    auto* assign = new QPushButton(QStringLiteral("Assign"), page);
-    SetControlId(assign, kAssignKey);
-    auto* remove = new QPushButton(QStringLiteral("Remove"), page);
-    SetControlId(remove, kRemoveKey);
-    form->addWidget(new QLabel(QStringLiteral("Category:"), page));
-    form->addWidget(cats);
-    form->addWidget(cmds);
-    form->addWidget(current);
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("Press new shortcut key:"), page));
-    row->addWidget(keys);
-    row->addWidget(assign);
-    row->addWidget(remove);
-    form->addLayout(row);
-    auto showCurrent = [cmds, current] {
-      QListWidgetItem* item = cmds->currentItem();
-      QAction* a = item ? CommandRegistry::Instance().Action(item->data(Qt::UserRole).toInt()) : nullptr;
-      current->setText(QStringLiteral("Current keys: ") +
-                       (a ? a->shortcut().toString(QKeySequence::NativeText) : QString()));
-    };
-    connect(cats, &QComboBox::currentIndexChanged, this, [cmds, categories](int r) {
-      cmds->clear();
-      if (r < 0 || r >= int(categories.size())) return;
-      for (int id : categories[size_t(r)].second) {
-        auto* item = new QListWidgetItem(CommandName(id), cmds);
-        item->setData(Qt::UserRole, id);
-      }
-    });
-    connect(cmds, &QListWidget::currentRowChanged, this, showCurrent);
-    connect(assign, &QPushButton::clicked, this, [=] {
-      QListWidgetItem* item = cmds->currentItem();
-      if (!item || keys->keySequence().isEmpty()) return;
-      CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
-      const QKeySequence seq = keys->keySequence();
-      // Keys belong to one command: taken from any other first.
-      for (auto it = cust.shortcuts.begin(); it != cust.shortcuts.end();)
-        it = it->second == seq ? cust.shortcuts.erase(it) : std::next(it);
-      cust.shortcuts[item->data(Qt::UserRole).toInt()] = seq;
-      cust.ApplyTo(frame_);
-      cust.Save();
-      keys->clear();
-      showCurrent();
-    });
-    connect(remove, &QPushButton::clicked, this, [=] {
-      QListWidgetItem* item = cmds->currentItem();
-      if (!item) return;
-      CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
-      cust.shortcuts.erase(item->data(Qt::UserRole).toInt());
-      cust.ApplyTo(frame_);
-      cust.Save();
-      showCurrent();
-    });
-    cats->setCurrentIndex(-1);
-    cats->setCurrentIndex(0);
-    tabs->addTab(page, QStringLiteral("Keyboard"));
-  }
-
-  // Tools: the user tools of the Tools menu.
-  {
-    auto* page = new QWidget(tabs);
-    auto* lay = new QVBoxLayout(page);
-    auto* list = new QListWidget(page);
-    SetControlId(list, kToolList);
-    lay->addWidget(list);
-    auto* form = new QFormLayout;
-    auto* label = new QLineEdit(page);
-    SetControlId(label, kToolLabel);
-    auto* command = new QLineEdit(page);
-    SetControlId(command, kToolCommand);
-    auto* arguments = new QLineEdit(page);
-    SetControlId(arguments, kToolArguments);
-    auto* folder = new QLineEdit(page);
-    SetControlId(folder, kToolFolder);
-    form->addRow(QStringLiteral("Menu text:"), label);
-    form->addRow(QStringLiteral("Command:"), command);
-    form->addRow(QStringLiteral("Arguments:"), arguments);
-    form->addRow(QStringLiteral("Initial directory:"), folder);
-    lay->addLayout(form);
-    lay->addWidget(new QLabel(
-        QStringLiteral("%p path, %d folder, %f file, %n name, %x extension of the font's file; "
-                       "%a program folder; %% a percent sign"),
-        page));
-    auto* row = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("New"), page);
-    SetControlId(add, kAddTool);
-    auto* del = new QPushButton(QStringLiteral("Delete"), page);
-    SetControlId(del, kDeleteTool);
-    row->addWidget(add);
-    row->addWidget(del);
-    row->addStretch();
-    lay->addLayout(row);
-    auto refill = [list] {
-      const int r = list->currentRow();
-      list->clear();
-      for (const USERTOOL& t : CUSTOMIZATION::Instance().tools)
-        list->addItem(t.label.isEmpty() ? t.command : t.label);
-      list->setCurrentRow(std::min(r, list->count() - 1));
-    };
-    auto loading = std::make_shared<bool>(false);
-    connect(list, &QListWidget::currentRowChanged, this, [=](int r) {
-      const auto& ts = CUSTOMIZATION::Instance().tools;
-      *loading = true;
-      const bool have = r >= 0 && r < int(ts.size());
-      label->setText(have ? ts[size_t(r)].label : QString());
-      command->setText(have ? ts[size_t(r)].command : QString());
-      arguments->setText(have ? ts[size_t(r)].arguments : QString());
-      folder->setText(have ? ts[size_t(r)].initialDir : QString());
-      *loading = false;
-    });
-    auto store = [=] {
-      if (*loading) return;
-      CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
-      const int r = list->currentRow();
-      if (r < 0 || r >= int(cust.tools.size())) return;
-      USERTOOL& t = cust.tools[size_t(r)];
-      t = {label->text(), command->text(), arguments->text(), folder->text()};
-      if (QListWidgetItem* item = list->item(r)) item->setText(t.label.isEmpty() ? t.command : t.label);
-      cust.ApplyTo(frame_);
-      cust.Save();
-    };
-    for (QLineEdit* e : {label, command, arguments, folder}) connect(e, &QLineEdit::textEdited, this, store);
-    connect(add, &QPushButton::clicked, this, [=] {
-      CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
-      if (int(cust.tools.size()) >= kMaxUserTools) return;
-      cust.tools.push_back({QStringLiteral("Tool %1").arg(cust.tools.size() + 1), {}, {}, {}});
-      cust.ApplyTo(frame_);
-      cust.Save();
-      refill();
-      list->setCurrentRow(list->count() - 1);
-    });
-    connect(del, &QPushButton::clicked, this, [=] {
-      CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
-      const int r = list->currentRow();
-      if (r < 0 || r >= int(cust.tools.size())) return;
-      cust.tools.erase(cust.tools.begin() + r);
-      cust.ApplyTo(frame_);
-      cust.Save();
-      refill();
-    });
-    refill();
-    tabs->addTab(page, QStringLiteral("Tools"));
-  }
+  const std::function<void()> refillBars = BuildCommandsPage(tabs, categories);
+  BuildToolbarsPage(tabs, refillBars);
+  BuildKeyboardPage(tabs, categories);
+  BuildToolsPage(tabs);
   resize(620, 460);
+}
+
+// Commands: a command of a category put on a toolbar; the bar's buttons
+// moved and removed. Gives the refill of the page's toolbar list.
+std::function<void()> CCustomizeDlg::BuildCommandsPage(QTabWidget* tabs, const CATEGORIES& categories) {
+  auto* page = new QWidget(tabs);
+  auto* grid = new QHBoxLayout(page);
+  auto* left = new QVBoxLayout;
+  auto* cats = new QListWidget(page);
+  SetControlId(cats, kToolbarCategories);
+  auto* cmds = new QListWidget(page);
+  SetControlId(cmds, kToolbarCommands);
+  for (const auto& [name, ids] : categories) cats->addItem(name);
+  left->addWidget(new QLabel(QStringLiteral("Categories:"), page));
+  left->addWidget(cats);
+  left->addWidget(new QLabel(QStringLiteral("Commands:"), page));
+  left->addWidget(cmds);
+  connect(cats, &QListWidget::currentRowChanged, this, [cmds, categories](int row) {
+    cmds->clear();
+    if (row < 0 || row >= int(categories.size())) return;
+    for (int id : categories[size_t(row)].second) {
+      auto* item = new QListWidgetItem(CommandName(id), cmds);
+      item->setData(Qt::UserRole, id);
+    }
+  });
+  auto* right = new QVBoxLayout;
+  auto* barCombo = new QComboBox(page);
+  SetControlId(barCombo, kBarChoice);
+  auto* buttons = new QListWidget(page);
+  SetControlId(buttons, kBarButtons);
+  right->addWidget(new QLabel(QStringLiteral("Toolbar:"), page));
+  right->addWidget(barCombo);
+  right->addWidget(buttons);
+  auto refillBars = [this, barCombo] {
+    const int keep = barCombo->currentData().toInt();
+    barCombo->clear();
+    for (const auto& [id, name] : CustomisableBars(frame_)) barCombo->addItem(name, id);
+    const int at = barCombo->findData(keep);
+    if (at >= 0) barCombo->setCurrentIndex(at);
+  };
+  auto showButtons = [this, barCombo, buttons] {
+    const int row = buttons->currentRow();
+    buttons->clear();
+    for (int id : CUSTOMIZATION::ButtonsOf(frame_->ToolBarById(barCombo->currentData().toInt()))) {
+      auto* item = new QListWidgetItem(id ? CommandName(id) : QStringLiteral("----"), buttons);
+      item->setData(Qt::UserRole, id);
+    }
+    buttons->setCurrentRow(std::min(row, buttons->count() - 1));
+  };
+  connect(barCombo, &QComboBox::currentIndexChanged, this, showButtons);
+  // Every change is applied to the bar at once and kept.
+  auto change = [this, barCombo, buttons, showButtons](auto edit) {
+    const int barId = barCombo->currentData().toInt();
+    QToolBar* bar = frame_->ToolBarById(barId);
+    if (!bar) return;
+    std::vector<int> ids = CUSTOMIZATION::ButtonsOf(bar);
+    int row = buttons->currentRow();
+    if (!edit(&ids, &row)) return;
+    CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
+    if (barId >= ID_USERTOOLBAR_FIRST && barId <= ID_USERTOOLBAR_LAST) {
+      const size_t k = size_t(barId - ID_USERTOOLBAR_FIRST);
+      if (k < cust.userToolbars.size()) cust.userToolbars[k].buttons = ids;
+    } else {
+      cust.toolbars[barId] = ids;
+    }
+    CUSTOMIZATION::FillBar(bar, ids);
+    cust.Save();
+    showButtons();
+    buttons->setCurrentRow(row);
+  };
+  auto* buttonRow = new QHBoxLayout;
+  const struct {
+    int id;
+    const char* text;
+  } actions[] = {{kAddButton, "Add"}, {kRemoveButton, "Remove"}, {kMoveUp, "Move Up"}, {kMoveDown, "Move Down"},
+                 {kAddSeparator, "Separator"}};
+  for (const auto& a : actions) {
+    auto* b = new QPushButton(QString::fromLatin1(a.text), page);
+    SetControlId(b, a.id);
+    buttonRow->addWidget(b);
+    const int which = a.id;
+    connect(b, &QPushButton::clicked, this, [=] {
+      change([=](std::vector<int>* ids, int* row) { return EditBarButtons(which, cmds->currentItem(), ids, row); });
+    });
+  }
+  right->addLayout(buttonRow);
+  grid->addLayout(left);
+  grid->addLayout(right);
+  refillBars();
+  showButtons();
+  cats->setCurrentRow(0);
+  tabs->addTab(page, QStringLiteral("Commands"));
+  return refillBars;
+}
+
+// Toolbars: user toolbars made, renamed and deleted.
+void CCustomizeDlg::BuildToolbarsPage(QTabWidget* tabs, const std::function<void()>& refillBars) {
+  auto* barsPage = new QWidget(tabs);
+  auto* barsLayout = new QHBoxLayout(barsPage);
+  auto* userBars = new QListWidget(barsPage);
+  SetControlId(userBars, kUserBars);
+  auto refillUserBars = [userBars] {
+    userBars->clear();
+    for (const auto& b : CUSTOMIZATION::Instance().userToolbars) userBars->addItem(b.name);
+  };
+  refillUserBars();
+  barsLayout->addWidget(userBars);
+  auto* barsButtons = new QVBoxLayout;
+  auto* newBar = new QPushButton(QStringLiteral("New..."), barsPage);
+  SetControlId(newBar, kNewBar);
+  auto* deleteBar = new QPushButton(QStringLiteral("Delete"), barsPage);
+  SetControlId(deleteBar, kDeleteBar);
+  barsButtons->addWidget(newBar);
+  barsButtons->addWidget(deleteBar);
+  barsButtons->addStretch();
+  barsLayout->addLayout(barsButtons);
+  connect(newBar, &QPushButton::clicked, this, [=] {
+    CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
+    if (int(cust.userToolbars.size()) >= kMaxUserToolbars) return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(
+        this, QStringLiteral("New Toolbar"), QStringLiteral("Toolbar name:"), QLineEdit::Normal,
+        QStringLiteral("Custom %1").arg(cust.userToolbars.size() + 1), &ok);
+    if (!ok || name.trimmed().isEmpty()) return;
+    cust.userToolbars.push_back({name.trimmed(), {}});
+    cust.ApplyTo(frame_);
+    cust.Save();
+    if (QToolBar* bar = frame_->ToolBarById(ID_USERTOOLBAR_FIRST + int(cust.userToolbars.size()) - 1))
+      bar->show();
+    refillUserBars();
+    refillBars();
+  });
+  connect(deleteBar, &QPushButton::clicked, this, [=] {
+    CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
+    const int row = userBars->currentRow();
+    if (row < 0 || row >= int(cust.userToolbars.size())) return;
+    cust.userToolbars.erase(cust.userToolbars.begin() + row);
+    cust.ApplyTo(frame_);
+    cust.Save();
+    refillUserBars();
+    refillBars();
+  });
+  tabs->addTab(barsPage, QStringLiteral("Toolbars"));
+}
+
+// Keyboard: keys given to a command.
+void CCustomizeDlg::BuildKeyboardPage(QTabWidget* tabs, const CATEGORIES& categories) {
+  auto* page = new QWidget(tabs);
+  auto* form = new QVBoxLayout(page);
+  auto* cats = new QComboBox(page);
+  SetControlId(cats, kKeyCategories);
+  for (const auto& [name, ids] : categories) cats->addItem(name);
+  auto* cmds = new QListWidget(page);
+  SetControlId(cmds, kKeyCommands);
+  auto* current = new QLabel(page);
+  SetControlId(current, kCurrentKeys);
+  auto* keys = new QKeySequenceEdit(page);
+  SetControlId(keys, kNewKey);
+  auto* assign = new QPushButton(QStringLiteral("Assign"), page);
+  SetControlId(assign, kAssignKey);
+  auto* remove = new QPushButton(QStringLiteral("Remove"), page);
+  SetControlId(remove, kRemoveKey);
+  form->addWidget(new QLabel(QStringLiteral("Category:"), page));
+  form->addWidget(cats);
+  form->addWidget(cmds);
+  form->addWidget(current);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel(QStringLiteral("Press new shortcut key:"), page));
+  row->addWidget(keys);
+  row->addWidget(assign);
+  row->addWidget(remove);
+  form->addLayout(row);
+  auto showCurrent = [cmds, current] {
+    QListWidgetItem* item = cmds->currentItem();
+    QAction* a = item ? CommandRegistry::Instance().Action(item->data(Qt::UserRole).toInt()) : nullptr;
+    current->setText(QStringLiteral("Current keys: ") +
+                     (a ? a->shortcut().toString(QKeySequence::NativeText) : QString()));
+  };
+  connect(cats, &QComboBox::currentIndexChanged, this, [cmds, categories](int r) {
+    cmds->clear();
+    if (r < 0 || r >= int(categories.size())) return;
+    for (int id : categories[size_t(r)].second) {
+      auto* item = new QListWidgetItem(CommandName(id), cmds);
+      item->setData(Qt::UserRole, id);
+    }
+  });
+  connect(cmds, &QListWidget::currentRowChanged, this, showCurrent);
+  connect(assign, &QPushButton::clicked, this, [=] {
+    QListWidgetItem* item = cmds->currentItem();
+    if (!item || keys->keySequence().isEmpty()) return;
+    CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
+    const QKeySequence seq = keys->keySequence();
+    // Keys belong to one command: taken from any other first.
+    for (auto it = cust.shortcuts.begin(); it != cust.shortcuts.end();)
+      it = it->second == seq ? cust.shortcuts.erase(it) : std::next(it);
+    cust.shortcuts[item->data(Qt::UserRole).toInt()] = seq;
+    cust.ApplyTo(frame_);
+    cust.Save();
+    keys->clear();
+    showCurrent();
+  });
+  connect(remove, &QPushButton::clicked, this, [=] {
+    QListWidgetItem* item = cmds->currentItem();
+    if (!item) return;
+    CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
+    cust.shortcuts.erase(item->data(Qt::UserRole).toInt());
+    cust.ApplyTo(frame_);
+    cust.Save();
+    showCurrent();
+  });
+  cats->setCurrentIndex(-1);
+  cats->setCurrentIndex(0);
+  tabs->addTab(page, QStringLiteral("Keyboard"));
+}
+
+// Tools: the user tools of the Tools menu.
+void CCustomizeDlg::BuildToolsPage(QTabWidget* tabs) {
+  auto* page = new QWidget(tabs);
+  auto* lay = new QVBoxLayout(page);
+  auto* list = new QListWidget(page);
+  SetControlId(list, kToolList);
+  lay->addWidget(list);
+  auto* form = new QFormLayout;
+  auto* label = new QLineEdit(page);
+  SetControlId(label, kToolLabel);
+  auto* command = new QLineEdit(page);
+  SetControlId(command, kToolCommand);
+  auto* arguments = new QLineEdit(page);
+  SetControlId(arguments, kToolArguments);
+  auto* folder = new QLineEdit(page);
+  SetControlId(folder, kToolFolder);
+  form->addRow(QStringLiteral("Menu text:"), label);
+  form->addRow(QStringLiteral("Command:"), command);
+  form->addRow(QStringLiteral("Arguments:"), arguments);
+  form->addRow(QStringLiteral("Initial directory:"), folder);
+  lay->addLayout(form);
+  lay->addWidget(new QLabel(
+      QStringLiteral("%p path, %d folder, %f file, %n name, %x extension of the font's file; "
+                     "%a program folder; %% a percent sign"),
+      page));
+  auto* row = new QHBoxLayout;
+  auto* add = new QPushButton(QStringLiteral("New"), page);
+  SetControlId(add, kAddTool);
+  auto* del = new QPushButton(QStringLiteral("Delete"), page);
+  SetControlId(del, kDeleteTool);
+  row->addWidget(add);
+  row->addWidget(del);
+  row->addStretch();
+  lay->addLayout(row);
+  auto refill = [list] {
+    const int r = list->currentRow();
+    list->clear();
+    for (const USERTOOL& t : CUSTOMIZATION::Instance().tools)
+      list->addItem(t.label.isEmpty() ? t.command : t.label);
+    list->setCurrentRow(std::min(r, list->count() - 1));
+  };
+  auto loading = std::make_shared<bool>(false);
+  connect(list, &QListWidget::currentRowChanged, this, [=](int r) {
+    const auto& ts = CUSTOMIZATION::Instance().tools;
+    *loading = true;
+    const bool have = r >= 0 && r < int(ts.size());
+    label->setText(have ? ts[size_t(r)].label : QString());
+    command->setText(have ? ts[size_t(r)].command : QString());
+    arguments->setText(have ? ts[size_t(r)].arguments : QString());
+    folder->setText(have ? ts[size_t(r)].initialDir : QString());
+    *loading = false;
+  });
+  auto store = [=] {
+    if (*loading) return;
+    CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
+    const int r = list->currentRow();
+    if (r < 0 || r >= int(cust.tools.size())) return;
+    USERTOOL& t = cust.tools[size_t(r)];
+    t = {label->text(), command->text(), arguments->text(), folder->text()};
+    if (QListWidgetItem* item = list->item(r)) item->setText(t.label.isEmpty() ? t.command : t.label);
+    cust.ApplyTo(frame_);
+    cust.Save();
+  };
+  for (QLineEdit* e : {label, command, arguments, folder}) connect(e, &QLineEdit::textEdited, this, store);
+  connect(add, &QPushButton::clicked, this, [=] {
+    CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
+    if (int(cust.tools.size()) >= kMaxUserTools) return;
+    cust.tools.push_back({QStringLiteral("Tool %1").arg(cust.tools.size() + 1), {}, {}, {}});
+    cust.ApplyTo(frame_);
+    cust.Save();
+    refill();
+    list->setCurrentRow(list->count() - 1);
+  });
+  connect(del, &QPushButton::clicked, this, [=] {
+    CUSTOMIZATION& cust = CUSTOMIZATION::Instance();
+    const int r = list->currentRow();
+    if (r < 0 || r >= int(cust.tools.size())) return;
+    cust.tools.erase(cust.tools.begin() + r);
+    cust.ApplyTo(frame_);
+    cust.Save();
+    refill();
+  });
+  refill();
+  tabs->addTab(page, QStringLiteral("Tools"));
 }
 
 // ---- CKeyboardMapDlg ----

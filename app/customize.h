@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -102,6 +103,8 @@ class CUSTOMIZATION {
 // The Customize dialog (modeless): commands by category added to, moved on
 // and removed from toolbars, user toolbars, keyboard shortcuts and user
 // tools.
+class QTabWidget;
+
 class CCustomizeDlg : public QDialog {
   Q_OBJECT
 
@@ -139,10 +142,15 @@ class CCustomizeDlg : public QDialog {
   };
   explicit CCustomizeDlg(FMAIN* frame);
   // The categories: name, then the commands it lists.
-  static std::vector<std::pair<QString, std::vector<int>>> Categories();
+  using CATEGORIES = std::vector<std::pair<QString, std::vector<int>>>;
+  static CATEGORIES Categories();
 
  private:
   void Build();
+  std::function<void()> BuildCommandsPage(QTabWidget* tabs, const CATEGORIES& categories);
+  void BuildToolbarsPage(QTabWidget* tabs, const std::function<void()>& refillBars);
+  void BuildKeyboardPage(QTabWidget* tabs, const CATEGORIES& categories);
+  void BuildToolsPage(QTabWidget* tabs);
   FMAIN* frame_;
 };
 

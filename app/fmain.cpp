@@ -1,10 +1,14 @@
 #include "app/fmain.h"
+#include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "app/fmain_layers.h"
 #include "ui/panelstate.h"
 #include "formats/tracer.h"
 #include "app/fontsdlg.h"
 #include "app/panelhub.h"
+#include "glyphwindow/proppages.h"
+#include "scripting/host/pyruntime.h"
+#include "scripting/ui/macromenus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +36,7 @@
 #include "formats/postscript/t1keywords.h"
 #include "opentype/featuretext.h"
 #include "metrics/lineview.h"
+#include "metrics/previewframe.h"
 #include "model/font.h"
 #include "model/clock.h"
 #include "model/codepage.h"
@@ -132,7 +137,13 @@ FMAIN::FMAIN() {
   setCentralWidget(mdi_);
   frameAlive = 1;
   layoutChoice = 0;
-  // 2. Binding the scripting interpreter comes with the scripting host.
+  // 2. The scripting binding; everything that touches scripting asks it.
+  PythonAvailable = BindPython();
+  scriptingAvailable_ = PythonAvailable == 1;
+  UnusableInterpreterProbe() = [] { return OldPythonFound != 0; };
+  CPropNone::scriptingBound = scriptingAvailable_;
+  InstallMacroMenuSource();
+  CFontsDlg::ScriptingProbe() = [] { return MainFrame() && MainFrame()->ScriptingAvailable(); };
   // 3. Flags.
   closing = 1;
   // The program's one random generator starts from the time, once: the
@@ -214,6 +225,7 @@ FMAIN::FMAIN() {
   SetMainWindow(this);
   CommandRegistry::Instance().SetRoute([this] {
     std::vector<CommandTarget*> route;
+    if (batchUndo_) route.push_back(batchUndo_.get());
     if (auto* doc = dynamic_cast<CommandTarget*>(ActiveDocument())) route.push_back(doc);
     route.push_back(this);
     if (frameCommands_) route.push_back(frameCommands_.get());
@@ -225,6 +237,9 @@ FMAIN::FMAIN() {
   InstallAccelerators(this, IDR_MAINFRAME_ACCEL);
   // The progress window belongs to the frame from its creation on.
   ProgressInit(this);
+  // The metrics window, unless a test brought its own.
+  if (!FindDocumentFactory(DOC_METRICS))
+    SetDocumentFactory(DOC_METRICS, [](FMAIN*, int font) { return CreateMetricsWindow(font); });
   // The frame follows the activation of the document windows itself.
   QObject::connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
     if (sub) {
@@ -236,6 +251,9 @@ FMAIN::FMAIN() {
   });
   InstallFileCallbacks();
   mainCommands_ = std::make_unique<CMainCommands>(this);
+  batchUndo_ = MakeBatchUndoCommands(this);
+  // 23. Scripting, once everything it may reach is there.
+  StartScripting();
 }
 
 void FMAIN::LoadEncodingTables() {
@@ -251,6 +269,8 @@ FMAIN::~FMAIN() {
   // The document area's last activation notices come while the frame is
   // already half gone.
   frameAlive = 0;
+  // 1. The key slots.
+  SaveKeySlots();
   QObject::disconnect(mdi_, nullptr, this, nullptr);
   if (OutputBar() == output_) SetOutputBar(nullptr);
   RemoveFileCallbacks();
@@ -264,6 +284,8 @@ FMAIN::~FMAIN() {
   g_ownedNameTable.reset();
   g_ownedAliasTable.reset();
   g_ownedPaintResources.reset();
+  // 11. Scripting stops while the options object's record still exists.
+  StopScripting();
   // 5. Options and the image converters.
   DeleteStorageManager();
   g_ownedOptions.reset();
@@ -333,6 +355,8 @@ int FMAIN::PanelShown(int subCode) const {
 
 MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
   bool handled = false;
+  const MsgResult macroAnswer = OnMacroMessage(id, wparam, lparam, &handled);
+  if (handled) return macroAnswer;
   const MsgResult fontAnswer = OnFontMessage(id, wparam, lparam, &handled);
   if (handled) return fontAnswer;
   switch (id) {
@@ -362,6 +386,9 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_GLYPHREMOVED:
     case UM_GLYPHMOVED:
     case UM_GLYPHVIEWREFRESH:
+      // Glyphs renumbered: a batch run's step would put copies into the
+      // wrong places.
+      if (id != UM_GLYPHVIEWREFRESH) BATCHUNDO::Instance().Drop();
       SendToDocuments(id, wparam, lparam);
       return 0;
     case UM_GLYPHSETCHANGED:
@@ -487,6 +514,9 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
       return 0;
     case CMD_IMPORTMETRICS:
       ImportMetrics(int(a));
+      return 0;
+    case CMD_KERNING:
+      if (mainCommands_) mainCommands_->KerningDialog(int(a));
       return 0;
     case CMD_PANELFONT: {
       // Font a, or the current font, becomes the panels' font. With -1 the

@@ -32,6 +32,7 @@ class QDockWidget;
 class QLabel;
 
 class QMenu;
+class QComboBox;
 
 class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
  public:
@@ -174,6 +175,54 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // Primitives panel and the frame's own window events (fmaincmds.h).
   CMainCommands* MainCommands() const { return mainCommands_.get(); }
 
+  // ---- Scripting and macros (fmain_macros.cpp) ----
+  // A macro file of the Macro toolbar's programs list, or of a key slot.
+  struct MacroFile {
+    std::string path;
+    std::string title;
+  };
+  // The interpreter's start (with the hooks, the key slots and the
+  // catalogue), its stop, and Reset macro's restart with the first Init and
+  // Preview macros; nothing without scripting.
+  void StartScripting();
+  void StopScripting();
+  void RestartScripting();
+  // The folder and tool lists (and the programs of the current folder).
+  void FillMacroBar();
+  // The programs list for a folder of the macro folders ("" the top level).
+  void FillMacroPrograms(const QString& folder);
+  // 1 when the file was added to the programs list.
+  int AddMacroProgram(const std::string& path);
+  // Runs a catalogue entry; nothing while a macro runs.
+  void RunCatalogueMacro(int index);
+  // The first macro of a category; with a font index, that font is the
+  // current one for the time of the macro.
+  void RunFirstMacro(int category, int fontIndex = -1);
+  // Reads and runs a macro file; false when nothing ran.
+  bool RunMacroFile(const std::string& path);
+  // Stop: the running script ends at its next traced line.
+  void StopMacro();
+  void LoadKeySlots();
+  void SaveKeySlots();
+  // The menu of the ten key slots for the selected program.
+  void AssignToKeyboard();
+  // The Macro toolbar's list of a control id (33357, 34189, 33359).
+  QComboBox* MacroCombo(int id) const;
+  // The selected program's record; null without a selection.
+  const MacroFile* SelectedMacroFile() const;
+  bool ScriptingAvailable() const { return scriptingAvailable_; }
+  bool MacroRunning() const { return runningMacro != 0; }
+  // The programs list and the macro folders, as the toolbar shows them.
+  std::vector<MacroFile> macroFiles;
+  std::vector<QString> macroFolders;
+  // The current macro folder: empty for the top level.
+  QString macroFolder;
+  MacroFile keySlots[10];
+  // 1 while scripting code runs.
+  int runningMacro = 0;
+  // The assignment menu while it shows (tests pick from it).
+  QMenu* KeySlotMenu() const { return keySlotMenu_.data(); }
+
   // Program-wide settings made here.
   std::string featureFilePath;
   std::string rangesFilePath;
@@ -199,6 +248,20 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
                    long long startedAt);
   RecentFileList ownRecentFiles_{8};
 
+  // Macro commands (fmain_macros.cpp).
+  bool OnMacroCommand(int id);
+  bool OnUpdateMacroCommand(CmdUI& ui);
+  bool HasMacroCommand(int id) const;
+  MsgResult OnMacroMessage(uint32_t id, WParam wparam, LParam lparam, bool* handled);
+  void BuildMacroBar(QToolBar* bar);
+  void BeginMacroRun();
+  void EndMacroRun();
+  void UpdateMacroBar();
+  // Runs program text as a macro (the run's start and end around it).
+  void RunMacroText(const std::string& text, const char* fileName);
+  bool scriptingAvailable_ = false;
+  QPointer<QMenu> keySlotMenu_;
+
   // Bars (mainbars.cpp) and document windows (docwindows.cpp).
   int CreateBars();
   bool OnBarCommand(int id);
@@ -221,6 +284,7 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   std::vector<std::pair<int, QDockWidget*>> docks_;
   CMacroOutputBar* output_ = nullptr;
   std::unique_ptr<CommandTarget> frameCommands_;
+  std::unique_ptr<CommandTarget> batchUndo_;
   std::unique_ptr<CPropertyPanel> properties_;
   std::unique_ptr<CMainCommands> mainCommands_;
   // Stored places of panels whose window class is not built yet, written

@@ -24,9 +24,9 @@
 #include "app/application.h"
 #include "ui/commandids.h"
 #include "app/fmain.h"
+#include "ui/batchundo.h"
 #include "app/fontsdlg.h"
 #include "ui/msgdlg.h"
-#include "app/workspaceprompt.h"
 #include "ui/progress.h"
 #include "ui/strings.h"
 #include "dialogs/fontfiledlg.h"
@@ -40,6 +40,7 @@
 #include "model/options.h"
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "scripting/host/macrolist.h"
 #include "platform/lastfolder.h"
 #include "platform/qt/commands.h"
 #include "platform/qt/dialog.h"
@@ -89,6 +90,13 @@ FONT* FontToWrite(FMAIN* frame, int& index) {
     return nullptr;
   }
   return font;
+}
+
+// The first "Save" macro before a font is written (made current for the
+// time of the macro when asked); false when the macro closed the font.
+bool RunSaveMacro(FMAIN* frame, int index, const FONT* font, bool makeCurrent) {
+  frame->RunFirstMacro(MACRO_SAVE, makeCurrent ? index : -1);
+  return g_fontList.GetFont(index) == font;
 }
 
 QString FileName(const FONT* font) {
@@ -315,7 +323,7 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
   if (code >= 0) {
     OnFontAppended(recent);
     NewFontWindow();
-    // The "Open" macros run once the macro host exists.
+    if (mode & 2) RunFirstMacro(MACRO_OPEN);
     return true;
   }
   // The reader's reason, naming the table or record, goes below.
@@ -474,7 +482,7 @@ void FMAIN::SaveFont(int index) {
     ::close(fd);
     ::unlink(t.c_str());
   }
-  // The "Save" macros run here once the macro host is there.
+  if (!RunSaveMacro(this, index, font, true)) return;
   if (font->GlyphCount() >= kGlyphLimit) {
     GlyphLimitMessage();
     return;
@@ -507,6 +515,11 @@ void FMAIN::SaveFontAs(int index) {
   if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) {
     const QString path = dlg.selectedFiles().front();
     SetLastFolder(Local(path), "FontSave");
+    // The current font stays current for the "Save" macro here.
+    if (!RunSaveMacro(this, index, font, false)) {
+      OnMessage(UM_COMMAND, CMD_REFRESH, 0);
+      return;
+    }
     const long long started = std::time(nullptr);
     const int code = g_fontList.GenerateFont(index, Local(path).c_str(), 0, kFileNative);
     if (ReportWrite(code, index, path, true, false, started))
@@ -536,6 +549,10 @@ void FMAIN::GenerateFont(int index) {
     // The "Multiple Master" filters ask for all masters; a font of one
     // master is written as it is.
     const int allMasters = (filter == 4 || filter == 6) && font->Masters() > 1 ? 1 : 0;
+    if (!RunSaveMacro(this, index, font, true)) {
+      OnMessage(UM_COMMAND, CMD_REFRESH, 0);
+      return;
+    }
     const long long started = std::time(nullptr);
     const int code = g_fontList.GenerateFont(index, Local(path).c_str(), allMasters, -1);
     if (ReportWrite(code, index, path, true, dlg.installFlag != 0, started))
@@ -634,14 +651,23 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
     }
     case UM_GETCURRENTFONTINDEX:
       return g_fontList.Count() > 0 ? g_fontList.current : -1;
-    case UM_FONTCLOSED:
-      return CloseFont(int(wparam), lparam != 0);
+    case UM_FONTCLOSED: {
+      FONT* font = int(wparam) >= 0 && int(wparam) < g_fontList.Count() ? g_fontList.GetFont(int(wparam))
+                                                                           : nullptr;
+      const int closed = CloseFont(int(wparam), lparam != 0);
+      // A batch run's undo step goes with its font.
+      if (closed) BATCHUNDO::Instance().Drop(font);
+      return closed;
+    }
     case UM_GLYPHCHANGING: {
       // A glyph of the current font is about to change: the font is
       // modified and the glyph as it is now is kept for Undo.
       FONT* font = g_fontList.current >= 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;
       if (!font) return 0;
       font->modified = 1;
+      // The change comes after a batch run's step, which Undo no longer
+      // reaches in order.
+      BATCHUNDO::Instance().Drop(font);
       const int32 i = int32(intptr_t(wparam));
       GLYPH* glyph = i >= 0 && i < font->GlyphCount() ? font->GetGlyph(i) : nullptr;
       if (font->undo) font->undo->Remember(glyph, i, int16(lparam));
@@ -649,10 +675,8 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
     }
     case UM_FONTADDED:
       if (g_fontList.Count() > 0) g_fontList.current = g_fontList.Count() - 1;
+      if (wparam != 0) RunFirstMacro(MACRO_OPEN);
       return -1;
-    case UM_RUNMACROFILE:
-      // A workspace runs once the user agreed to what it holds.
-      return RunWorkspaceFile(this, reinterpret_cast<const char*>(lparam));
     case UM_QUERY:
       switch (int(wparam)) {
         case QUERY_FONTCOUNT:
@@ -694,6 +718,7 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
 }
 
 bool FMAIN::HasCommandHandler(int id) const {
+  if (HasMacroCommand(id)) return true;
   switch (id) {
     case ID_FILE_NEW:
     case ID_FILE_OPEN:
@@ -712,6 +737,7 @@ bool FMAIN::HasCommandHandler(int id) const {
 }
 
 bool FMAIN::OnCommand(int id) {
+  if (OnMacroCommand(id)) return true;
   switch (id) {
     case ID_FILE_NEW: NewFont(); return true;
     case ID_FILE_OPEN: OpenFonts(); return true;
@@ -729,6 +755,7 @@ bool FMAIN::OnCommand(int id) {
 }
 
 bool FMAIN::OnUpdateCommand(CmdUI& ui) {
+  if (OnUpdateMacroCommand(ui)) return true;
   switch (ui.Id()) {
     case ID_APP_EXIT:
       ui.Enable(true);

@@ -9,6 +9,8 @@
 
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
+
+#include "actions/classsettings.h"
 #include "ui/msgdlg.h"
 #include "ui/hooks.h"
 #include "dialogs/getglyphdlg.h"
@@ -325,7 +327,10 @@ void CMainCommands::KerningAssistance() {
   if (!run) return;
   FONT* font = CurrentFont();
   const int index = g_fontList.current;
-  if (run(frame_, font) == 1) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(index), 0);
+  // Save, Apply and Save and Expand Kerning (1, 3, 1768) all may have
+  // changed the font; only Cancel has not.
+  if (run(frame_, font) != win32::IDCANCEL)
+    win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(index), 0);
   Refresh();
 }
 
@@ -335,6 +340,33 @@ void CMainCommands::MetricsAssistance() {
   if (!run || !font || !frame_->ActiveDocument()) return;
   const int index = g_fontList.current;
   if (run(frame_, font) != 0) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(index), 0);
+  Refresh();
+}
+
+void CMainCommands::KerningDialogCommand() {
+  QWidget* doc = frame_->ActiveDocument();
+  const int master = doc ? int(win::SendMessage(doc, UM_GETMASTER, 0, 0)) : 0;
+  win::SendMessage(frame_, UM_COMMAND, CMD_KERNING, LParam(master));
+}
+
+void CMainCommands::KerningDialog(int master) {
+  auto& run = Hooks().main.kerningDialog;
+  FONT* font = CurrentFont();
+  if (!run || !font) return;
+  QWidget* doc = frame_->ActiveDocument();
+  const int glyph = doc ? int(win::SendMessage(doc, UM_GETGLYPH, 0, 0)) : -1;
+  // The dialog changes pairs as it goes; Cancel puts back the current glyph
+  // as it was before the dialog.
+  GLYPHSET_SNAPSHOT copy;
+  copy.Remember(font, glyph);
+  if (master < 0 || master >= font->Masters()) master = 0;
+  int left = -1;
+  if (run(frame_, font, glyph, master, &left) == win32::IDCANCEL) {
+    copy.Restore(font);
+    // Every window shows the glyph as it is again.
+    if (glyph >= 0) win::SendMessage(frame_, UM_FONTCHANGED, WParam(glyph), PtrParam(font));
+    if (left != glyph) win::SendMessage(frame_, UM_FONTCHANGED, WParam(left), PtrParam(font));
+  }
   Refresh();
 }
 

@@ -62,6 +62,7 @@ bool IsMainCommand(int id) {
     case ID_TOOLS_TRANSFORM_RANGE:
     case ID_TOOLS_KERNING_ASSISTANCE:
     case ID_TOOLS_METRICS_ASSISTANCE:
+    case ID_METRICS_KERNING:
     case ID_TOOLS_TRANSFORM_AGAIN:
     case ID_WINDOW_PRIMITIVES:
     case ID_WINDOW_FONTS:
@@ -215,6 +216,9 @@ bool CMainCommands::OnCommand(int id) {
     case ID_TOOLS_METRICS_ASSISTANCE:
       MetricsAssistance();
       return true;
+    case ID_METRICS_KERNING:
+      KerningDialogCommand();
+      return true;
     case ID_WINDOW_PRIMITIVES:
       TogglePrimitives();
       return true;
@@ -319,6 +323,10 @@ bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
       break;
     case ID_TOOLS_METRICS_ASSISTANCE:
       enabled = run.metricsAssistance && frame_->ActiveDocument() && font;
+      break;
+    case ID_METRICS_KERNING:
+      // Always, once the dialog is there: without a font it opens nothing.
+      enabled = bool(run.kerningDialog);
       break;
     case ID_WINDOW_TRANSFORMATION:
       enabled = transformFrame_ != nullptr;

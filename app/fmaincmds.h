@@ -21,6 +21,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ class CMainCommands : public QObject, public CommandTarget {
   void Options(int page);
   void KerningAssistance();
   void MetricsAssistance();
+  // Metrics > Kerning Dialog...: UM_COMMAND 2010 with the active window's
+  // master; KerningDialog answers 2010 for a master.
+  void KerningDialogCommand();
+  void KerningDialog(int master);
   void TransformRange();
   // Shows the font window of the active child's font with its glyph.
   void ShowFontWindowOfActive();
@@ -182,3 +187,7 @@ class CMainCommands : public QObject, public CommandTarget {
   int ticks_ = 0;
   bool windowTabs_ = false;
 };
+
+// The first target of the command route: Undo of a batch run's step
+// (ui/batchundo.h) while one waits for the active window.
+std::unique_ptr<CommandTarget> MakeBatchUndoCommands(FMAIN* frame);

@@ -18,7 +18,7 @@
 #include "app/fmain.h"
 #include "app/fontsgroups.h"
 #include "ui/msgdlg.h"
-#include "app/panelfiles.h"
+#include "dialogs/panelfiles.h"
 #include "ui/panelstate.h"
 #include "ui/strings.h"
 #include "ui/hooks.h"

@@ -14,7 +14,12 @@
 #include "app/blendfontsdlg.h"
 #include "app/fmain.h"
 #include "app/optionsrunner.h"
+#include "dialogs/fontinfo/ttodlg.h"
 #include "dialogs/glyphclassdlg.h"
+#include "dialogs/kernassistdlg.h"
+#include "dialogs/kerningdlg.h"
+#include "dialogs/metricsassistdlg.h"
+#include "ui/hooks.h"
 #include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
@@ -109,8 +114,12 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  RegisterFontInfoDialog();
   RegisterOptionsSheet();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
+  Hooks().main.kerningAssistance = RunKerningAssistance;
+  Hooks().main.metricsAssistance = RunMetricsAssistance;
+  Hooks().main.kerningDialog = RunKerningDialog;
   // What opening and generating fonts rely on, for the whole run; the
   // feature compiler's lines of a TrueType generation go to the output
   // panel.

@@ -37,6 +37,7 @@
 #include "ui/strings.h"
 #include "ui/toolbarids.h"
 #include "formats/native/fileops/fontlist.h"
+#include "scripting/host/macrolist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
@@ -314,6 +315,8 @@ int FMAIN::CreateBars() {
     if (answer == QMessageBox::Ok)
       for (const std::string& key : profile.Keys("General")) profile.Remove("General", key);
   }
+  // 4. No macro runs.
+  runningMacro = 0;
   // 6. The status bar with its message pane.
   status_ = new QStatusBar(this);
   SetControlId(status_, IDW_STATUS_BAR);
@@ -384,27 +387,14 @@ int FMAIN::CreateBars() {
   QToolBar* tools = makeBar(ID_BAR_TOOLS, QStringLiteral("Tools"), alternative ? IDR_TOOLS_ALTERNATIVE_TOOLBAR : IDR_TOOLS_TOOLBAR);
   if (!tools) return -1;
   WatchContourButton(tools);
-  // 15. The Macro toolbar: its lists stay empty and disabled until
-  // scripting fills them; it starts hidden and docks only at the top and
+  // 15. The Macro toolbar: the picture and the three lists, then Run, Stop,
+  // Edit, Reset and Assign; the lists stay empty and disabled until
+  // scripting fills them. It starts hidden and docks only at the top and
   // the bottom.
   QToolBar* macro = makeBar(ID_BAR_MACRO, QStringLiteral("Macro"), IDR_MACRO_TOOLBAR);
   if (!macro) return -1;
   macro->setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
-  macro->addWidget(new CMyToolbarImage(kBmpMacroBarImage, macro));
-  const struct {
-    int id, width;
-    const char* name;
-  } lists[] = {{ID_MACRO_TOOLS_LIST, 80, "Tools list"},
-               {ID_MACRO_FOLDERS, 120, "Macro folders"},
-               {ID_MACRO_PROGRAMS, 140, "Macro programs"}};
-  for (const auto& l : lists) {
-    auto* combo = new QComboBox(macro);
-    SetControlId(combo, l.id);
-    combo->setToolTip(QString::fromLatin1(l.name));
-    combo->setFixedWidth(l.width);
-    combo->setEnabled(false);
-    macro->addWidget(combo);
-  }
+  BuildMacroBar(macro);
   // 16. Standard at the top with Panels left of it; Tools on the left, or
   // floating at the document area's left edge 54 pixels below its top in
   // the alternative layout chosen just now.
@@ -419,6 +409,8 @@ int FMAIN::CreateBars() {
   // 17. Timer 22 (its ticks are ignored) and the Macro toolbar.
   timer22_ = new QTimer(this);
   timer22_->start(13541);
+  // On a row of its own: its lists need the width.
+  addToolBarBreak(Qt::TopToolBarArea);
   addToolBar(Qt::TopToolBarArea, macro);
   macro->hide();
   // 18. The floating panels: their stored places are kept (the panels
@@ -505,6 +497,9 @@ int FMAIN::CreateBars() {
     if (layout()) layout()->activate();
     tools->move(mdi_->mapToGlobal(QPoint(0, 54)));
   }
+  // 20. The first Init and Preview macros.
+  RunFirstMacro(MACRO_INIT);
+  RunFirstMacro(MACRO_PREVIEW);
   // 22. The Properties panel, when it was open.
   if (profile.GetInt("General", "PropertiesState", 0)) ShowPropertiesPanel();
   // The Primitives panel and the frame's own events.
@@ -554,7 +549,6 @@ bool FMAIN::OnBarCommand(int id) {
     case ID_BAR_MACRO: {
       QToolBar* bar = ToolBarById(id);
       if (!bar) return false;
-      if (id == ID_BAR_MACRO && bar->isHidden()) return true;  // scripting fills it first
       bar->setVisible(bar->isHidden());
       return true;
     }
@@ -646,8 +640,8 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
     case ID_BAR_TOOLS:
     case ID_BAR_MACRO: {
       QToolBar* bar = ToolBarById(id);
-      // The Macro toolbar only while it shows: scripting is not there yet.
-      ui.Enable(bar && (id != ID_BAR_MACRO || !bar->isHidden()));
+      // The Macro toolbar while scripting is there or while it shows.
+      ui.Enable(bar && (id != ID_BAR_MACRO || ScriptingAvailable() || !bar->isHidden()));
       ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
       return true;
     }

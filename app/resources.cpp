@@ -313,8 +313,10 @@ const ToolbarResource kToolsAlternative = {
     {ID_TOOL_EDIT, ID_TOOL_CONTOUR, ID_TOOL_ERASE, ID_TOOL_METER, ID_TOOL_ZOOM_IN, ID_TOOL_ZOOM_FIT,
      0, ID_OPER_TRANSFORM, ID_OPER_CURVE, ID_OPER_INTERPOLATE, ID_OPER_ENVELOPE,
      ID_OPER_REVERSE_CONTOURS, ID_OPER_START_POINTS}};
-// The Macro toolbar: its image and three lists are controls, not buttons.
-const ToolbarResource kMacro = {16, 15, {}};
+// The Macro toolbar's buttons; its picture and three lists are controls put
+// before them.
+const ToolbarResource kMacro = {
+    16, 15, {ID_MACRO_CALL_RUN, ID_MACRO_CALL_STOP, ID_MACRO_CALL_EDIT, ID_MACRO_CALL_REFRESH, ID_MACRO_ASSIGN}};
 
 }  // namespace
 

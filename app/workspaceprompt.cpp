@@ -79,7 +79,7 @@ bool AskToRun(QWidget* parent, const char* path, const std::string& contents) {
 
 }  // namespace
 
-intptr_t RunWorkspaceFile(QWidget* parent, const char* path) {
+intptr_t RunWorkspaceFile(QWidget* parent, const char* path, const WorkspaceRunner& run) {
   if (!path || !IsWorkspacePath(path) || !InterpreterRunning()) return 0;
   std::string contents;
   if (!ReadWhole(path, &contents)) return 0;
@@ -87,6 +87,9 @@ intptr_t RunWorkspaceFile(QWidget* parent, const char* path) {
     if (!AskToRun(parent, path, contents)) return 1;  // Cancel: nothing runs
     workspace::Trust(contents);
   }
-  RunProgramText(contents, path);
+  if (run)
+    run(contents, path);
+  else
+    RunProgramText(contents, path);
   return 1;
 }

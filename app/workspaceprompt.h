@@ -5,10 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class QWidget;
 
 // The answer to UM_RUNMACROFILE for a file: 1 when it was handled (run, or
 // the user chose not to run it), 0 when nothing here can run it (no
 // interpreter, not a workspace file, or unreadable).
-intptr_t RunWorkspaceFile(QWidget* parent, const char* path);
+// run runs the file's text (the file's path given for its messages); unset,
+// the text runs in the interpreter as it is.
+using WorkspaceRunner = std::function<void(const std::string& text, const char* path)>;
+intptr_t RunWorkspaceFile(QWidget* parent, const char* path, const WorkspaceRunner& run = {});

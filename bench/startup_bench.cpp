@@ -26,11 +26,10 @@
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
-#include "formats/truetype/ttinstr.h"
 #include "platform/profile.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/profile_qt.h"
-#include "scripting/host/feacompiler.h"
+#include "scripting/host/fontservices.h"
 
 namespace {
 
@@ -50,14 +49,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  TTP_InstrTable::Init();
   ApplyHighDpiPolicy();
   QApplication qapp(argc, argv);
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("korvane46");
   QApplication::setQuitOnLastWindowClosed(false);
   RegisterBlendFontsDialog();
-  RegisterFeaLibCompiler();
+  // What opening and generating fonts rely on, as the editor starts it.
+  FONT_SERVICES services(nullptr);
   QTemporaryDir home;
   if (!home.isValid()) return 1;
   const std::string ini = (home.path() + "/settings.ini").toStdString();
@@ -89,6 +88,5 @@ int main(int argc, char** argv) {
     }
     app.ExitInstance();
   }
-  TTP_InstrTable::Free();
   return rc;
 }

@@ -24,19 +24,7 @@ uint32_t MonotonicTicks() {
   return uint32_t(clock.elapsed());
 }
 
-uint32_t KeyFlags(Qt::KeyboardModifiers mods) {
-  uint32_t f = 0;
-  if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
-  if (mods & Qt::ControlModifier) f |= MK_CONTROL;
-  return f;
-}
-
-uint32_t MouseFlags(const QMouseEvent* e) {
-  uint32_t f = KeyFlags(e->modifiers());
-  if (e->buttons() & Qt::LeftButton) f |= MK_LBUTTON;
-  if (e->buttons() & Qt::RightButton) f |= MK_RBUTTON;
-  return f;
-}
+uint32_t MouseFlags(const QMouseEvent* e) { return MouseKeyFlags(e->modifiers(), e->buttons()); }
 
 // Bits set in each nibble.
 constexpr int kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
@@ -612,7 +600,7 @@ void CCellChart::PostMouseAtCurrent(uint32_t message) {
   if (current < 0) return;
   const GRECT r = GetCellRect(current);
   const int x = r.right - cellWidth / 8, y = r.bottom - cellHeight / 8;
-  const uint32_t flags = KeyFlags(QApplication::keyboardModifiers());
+  const uint32_t flags = MouseKeyFlags(QApplication::keyboardModifiers());
   QPointer<CCellChart> self(this);
   QTimer::singleShot(0, this, [self, message, flags, x, y] {
     if (!self) return;

@@ -18,11 +18,10 @@
 #include <functional>
 
 #include "ui/dragwnd.h"
+#include "ui/mouseflags.h"
 
 class CANVAS;
 
-// Key-state flags of the mouse operations.
-enum : uint32_t { MK_LBUTTON = 0x1, MK_RBUTTON = 0x2, MK_SHIFT = 0x4, MK_CONTROL = 0x8 };
 
 class CCellChart : public CDragWnd {
  public:

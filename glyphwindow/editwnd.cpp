@@ -176,12 +176,7 @@ uint32 CEditWnd::KeyFlags() {
 }
 
 uint32 CEditWnd::FlagsOf(Qt::KeyboardModifiers mods, Qt::MouseButtons buttons) const {
-  uint32 f = 0;
-  if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
-  if (buttons & Qt::RightButton) f |= MK_RBUTTON;
-  if (mods & Qt::ShiftModifier) f |= MK_SHIFT;
-  if (mods & Qt::ControlModifier) f |= MK_CONTROL;
-  return f;
+  return MouseKeyFlags(mods, buttons);
 }
 
 // ---------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include "ui/commandids.h"
 #include "ui/dragwnd.h"
+#include "ui/mdifollow.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
 #include "ui/menus.h"
@@ -439,21 +440,8 @@ void FGEDIT::GlyphDataChanged(FONT* font, int glyph) {
 // Activation
 
 void FGEDIT::FollowArea() {
-  if (sub_) return;
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) sub_ = sub;
-    if (auto* area = qobject_cast<QMdiArea*>(w)) {
-      QObject::connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
-        if (!sub_) return;
-        if (now == sub_ && !active)
-          OnMdiActivate(true, false);
-        else if (now != sub_ && active)
-          OnMdiActivate(false, now != nullptr);
-      });
-      if (area->activeSubWindow() == sub_ && !active) OnMdiActivate(true, false);
-      break;
-    }
-  }
+  FollowMdiActivation(this, &sub_, &active,
+                      [this](bool activate, bool other) { OnMdiActivate(activate, other); });
 }
 
 void FGEDIT::showEvent(QShowEvent* event) {

@@ -87,9 +87,7 @@ void CRulerBase::mousePressEvent(QMouseEvent* event) {
     pressed = 1;
     Invalidate();
     UpdateWindow();
-    uint32 flags = MK_LBUTTON;
-    if (event->modifiers() & Qt::ShiftModifier) flags |= MK_SHIFT;
-    if (event->modifiers() & Qt::ControlModifier) flags |= MK_CONTROL;
+    const uint32 flags = MK_LBUTTON | MouseKeyFlags(event->modifiers());
     // The drag's end clears the mark; a press that started no drag (its
     // tool is not there) must not leave the ruler marked.
     if (!OnLeftPress(flags)) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "ui/mouseflags.h"
+
 // Virtual key numbers the view and the tools use (the Windows values, which
 // the stored accelerator tables and the tools' key handling keep).
 enum : int {
@@ -37,8 +39,6 @@ enum : int {
 // their place on the keyboard.
 enum : uint32_t { XKEY_TLDE = 49, XKEY_LSGT = 94 };
 
-// Mouse-message key flags.
-enum : uint32_t { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8 };
 
 namespace viewinput {
 // The pointer in screen coordinates.

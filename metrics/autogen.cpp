@@ -136,6 +136,8 @@ int AutoSpaceFontWithProgress(FONT* font, const AUTOMETRICS_PARAMS& params, int 
   ProgressSetRange(0, font->GlyphCount());
   return AutoSpaceFont(font, params, master, [](int64 position) {
     ProgressSetPos(int(position));
+    // The window answers, and its Cancel is seen, between the glyphs.
+    PumpMessages();
     return ProgressCancelled() == 0;
   });
 }
@@ -151,6 +153,7 @@ int AutoKernPairListWithProgress(FONT* font, const char* path, const AUTOKERNING
   ProgressSetRange(0, ec ? 0 : int(std::min<uintmax_t>(length, INT32_MAX)));
   return AutoKernPairList(font, path, params, master, [](int64 position) {
     ProgressSetPos(int(std::min<int64>(position, INT32_MAX)));
+    PumpMessages();
     return ProgressCancelled() == 0;
   });
 }

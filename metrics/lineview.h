@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ui/dragwnd.h"
+#include "ui/mouseflags.h"
 #include "ui/stringids.h"
 #include "model/base.h"
 #include "model/exarray.h"
@@ -102,13 +103,15 @@ class WPREVIEW : public CDragWnd {
   // Mouse key-state flags of the button handlers; kRepeatClick marks the
   // view's own second pass of one click (select, then grab).
   enum : uint32 {
-    kMouseLeft = 0x1,
-    kMouseRight = 0x2,
-    kMouseShift = 0x4,
-    kMouseControl = 0x8,
+    kMouseLeft = MK_LBUTTON,
+    kMouseRight = MK_RBUTTON,
+    kMouseShift = MK_SHIFT,
+    kMouseControl = MK_CONTROL,
     kMouseAlt = 0x20,
     kRepeatClick = 0x1000,
   };
+  // The kMouse* flags of the buttons and keys held.
+  static uint32 MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 
   explicit WPREVIEW(QWidget* parent = nullptr);
   ~WPREVIEW() override;

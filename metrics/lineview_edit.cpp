@@ -26,17 +26,11 @@
 #include "render/qt/canvas.h"
 #include "scripting/host/macrolist.h"
 
-namespace {
-
-uint32 FlagsOf(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
-  uint32 f = 0;
-  if (buttons & Qt::LeftButton) f |= WPREVIEW::kMouseLeft;
-  if (buttons & Qt::RightButton) f |= WPREVIEW::kMouseRight;
-  if (mods & Qt::ShiftModifier) f |= WPREVIEW::kMouseShift;
-  if (mods & Qt::ControlModifier) f |= WPREVIEW::kMouseControl;
-  if (mods & Qt::AltModifier) f |= WPREVIEW::kMouseAlt;
-  return f;
+uint32 WPREVIEW::MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
+  return MouseKeyFlags(mods, buttons) | (mods & Qt::AltModifier ? uint32(kMouseAlt) : 0);
 }
+
+namespace {
 
 // The advance a drag or nudge changes: the parked one while the mask is
 // swapped in under "MaskMetrics".
@@ -143,7 +137,7 @@ void WPREVIEW::SetCapture(bool on) { captured = on ? 1 : 0; }
 
 void WPREVIEW::mousePressEvent(QMouseEvent* event) {
   const QPoint p = BufferPos(event->position());
-  const uint32 flags = FlagsOf(event->buttons(), event->modifiers());
+  const uint32 flags = WPREVIEW::MouseFlags(event->buttons(), event->modifiers());
   if (event->button() == Qt::LeftButton) {
     leftDown_ = true;
     OnLButtonDown(flags, p.x(), p.y());
@@ -156,14 +150,14 @@ void WPREVIEW::mousePressEvent(QMouseEvent* event) {
 void WPREVIEW::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = BufferPos(event->position());
   setCursor(CursorFor(p.x(), p.y()));
-  OnMouseMove(FlagsOf(event->buttons(), event->modifiers()), p.x(), p.y());
+  OnMouseMove(WPREVIEW::MouseFlags(event->buttons(), event->modifiers()), p.x(), p.y());
 }
 
 void WPREVIEW::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint p = BufferPos(event->position());
   if (event->button() == Qt::LeftButton) {
     leftDown_ = false;
-    OnLButtonUp(FlagsOf(event->buttons(), event->modifiers()), p.x(), p.y());
+    OnLButtonUp(WPREVIEW::MouseFlags(event->buttons(), event->modifiers()), p.x(), p.y());
   } else if (event->button() == Qt::RightButton) {
     rightDown_ = false;
   }
@@ -173,7 +167,7 @@ void WPREVIEW::mouseDoubleClickEvent(QMouseEvent* event) {
   const QPoint p = BufferPos(event->position());
   if (event->button() == Qt::LeftButton) {
     leftDown_ = true;
-    OnLButtonDblClk(FlagsOf(event->buttons(), event->modifiers()), p.x(), p.y());
+    OnLButtonDblClk(WPREVIEW::MouseFlags(event->buttons(), event->modifiers()), p.x(), p.y());
   }
 }
 

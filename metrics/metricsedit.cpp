@@ -105,11 +105,7 @@ void CMetricsEdit::mousePressEvent(QMouseEvent* event) {
     Close();
     const QPoint inView = mapTo(view_, p);
     const QPoint b = view_->BufferPos(QPointF(inView));
-    uint32 flags = 0;
-    if (event->buttons() & Qt::LeftButton) flags |= WPREVIEW::kMouseLeft;
-    if (event->buttons() & Qt::RightButton) flags |= WPREVIEW::kMouseRight;
-    if (event->modifiers() & Qt::ShiftModifier) flags |= WPREVIEW::kMouseShift;
-    if (event->modifiers() & Qt::ControlModifier) flags |= WPREVIEW::kMouseControl;
+    const uint32 flags = WPREVIEW::MouseFlags(event->buttons(), event->modifiers());
     if (event->button() == Qt::RightButton)
       view_->OnRButtonDown(flags, b.x(), b.y());
     else

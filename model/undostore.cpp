@@ -248,6 +248,19 @@ void UNDOSTORE::Remember(const GLYPH* glyph, int32 key, int16 kind) {
   Push(glyph, key, kind);
 }
 
+void UNDOSTORE::Settle(int32 key) {
+  if (key < 0) return;
+  const int32 last = FindLast(key);
+  if (last < 0 || entries[last].pos < 0) return;
+  const int32 shown = FindNthNewest(key, entries[last].pos);
+  if (shown < 0) {
+    Forget(key, 0);
+    return;
+  }
+  Forget(key, shown + 1);
+  entries[FindLast(key)].pos = -1;
+}
+
 int UNDOSTORE::CanUndo(int32 key) const {
   if (count == 0 || key < 0) return 0;
   int32 last = FindLast(key);

@@ -41,6 +41,10 @@ class UNDOSTORE {
   std::unique_ptr<GLYPH> Undo(const GLYPH* present, int32 key);
   // The glyph one step newer, or null.
   std::unique_ptr<GLYPH> Redo(int32 key);
+  // The glyph changed without a snapshot (a batch run, a reset): the state
+  // an Undo left it in is gone, so what was undone can no longer be redone
+  // and the next snapshot is taken of the glyph as it is.
+  void Settle(int32 key);
   // Drops every entry of the key at that list position or later.
   void Forget(int32 key, int32 position);
   void Clear();

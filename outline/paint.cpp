@@ -479,8 +479,8 @@ void LinesToCurves(CONTOUR* c, int m, const SPOINT* offsets, int first, int last
   c->InsertNodeRecords(&one1, first + 1, 0, 1);
 }
 
-// Puts the on-curve point of node i on `to` in master k, its incoming handle
-// moving along.
+}  // namespace
+
 void MoveEnd(CONTOUR* c, int i, int k, SPOINT to) {
   NODE* node = c->GetNode(i);
   const int M = c->masters;
@@ -492,8 +492,6 @@ void MoveEnd(CONTOUR* c, int i, int k, SPOINT to) {
     h = SPOINT(Clamp16(int64(h.x) + dx), Clamp16(int64(h.y) + dy));
   }
 }
-
-}  // namespace
 
 bool PenSplitEnds(GLYPH* g, VIEWXFORM* view, int tolerance, PENSTROKE* s, int x, int y,
                   const PaintAnnounce& change) {

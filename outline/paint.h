@@ -129,6 +129,10 @@ int PenHitTest(GLYPH* glyph, VIEWXFORM* view, int tolerance, int x, int y, doubl
 // redraws the contour between the two positions. flags: kPaintOneCurve
 // (the mouse messages' Shift bit) makes the path one curve. kPaintChanged
 // when the glyph changed.
+// Puts the on-curve point of node i on `to` in master k, its incoming handle
+// moving along (a redrawn path meeting its contour's end node).
+void MoveEnd(CONTOUR* outline, int i, int k, SPOINT to);
+
 // The end of a stroke that started on the outline (s->startNode >= 0):
 // the position under the screen point on the same contour becomes
 // s->endNode (-1 for none), and the segments at both positions are split

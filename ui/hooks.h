@@ -30,6 +30,10 @@ struct MainFrameHooks {
   std::function<int(QWidget* parent, int page)> options;
   std::function<int(QWidget* parent, FONT* font)> kerningAssistance;
   std::function<int(QWidget* parent, FONT* font)> metricsAssistance;
+  // Kerning Information on the font for the current glyph (-1 none), first
+  // showing the master; IDOK or IDCANCEL, the dialog's left glyph at the end
+  // (-1 none) in *leftGlyph.
+  std::function<int(QWidget* parent, FONT* font, int glyph, int master, int* leftGlyph)> kerningDialog;
   // The transformation-program dialog (it applies the program itself).
   std::function<int(QWidget* parent, FONT* font)> transformRange;
   std::function<int(QWidget* parent, FONT* font)> editAxisGraph;

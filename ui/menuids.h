@@ -11,6 +11,7 @@ enum : int {
   IDR_OUTPUT_PANEL_MENU = 487,
   IDR_PANEL_MENU = 486,  // the panels' view and file menus ("Glyph View")
   IDR_MACRO_EDITOR_MENU = 484,
+  IDR_MACRO_KEYS_MENU = 419,  // Assign to keyboard: Cancel and the ten key slots
   IDR_OPENTYPE_EDITOR_MENU = 485,
   // The font window.
   IDR_FONT_WINDOW_MENU = 418,

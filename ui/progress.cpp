@@ -96,6 +96,42 @@ void EndOperation() {
 }
 }  // namespace
 
+namespace {
+int g_operations = 0;
+}  // namespace
+
+OperationScope::OperationScope() {
+  if (g_operations++ == 0 && g_level == 0) StartOperation();
+}
+
+OperationScope::~OperationScope() {
+  if (--g_operations == 0 && g_level == 0) EndOperation();
+}
+
+bool OperationOpen() { return g_operations > 0; }
+
+// Painting and input need no more than about 30 passes a second; more
+// would only slow the operation down.
+static void PumpThrottled() {
+  const int64_t now = Now();
+  if (g_lastPump != kNeverPumped && now >= g_lastPump && now - g_lastPump < kPumpIntervalMs)
+    return;
+  g_lastPump = now;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void PumpOperationEvents() {
+  if (g_operations > 0) PumpThrottled();
+}
+
+void FlushOperationEvents() {
+  if (g_operations == 0) return;
+  g_lastPump = Now();
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 ProgressScope::ProgressScope() {
   const int before = g_level;
   ProgressBegin();
@@ -219,7 +255,7 @@ void ProgressInit(QWidget* parent) {
 }
 
 void ProgressDone() {
-  if (g_level > 0) EndOperation();
+  if (g_level > 0 && g_operations == 0) EndOperation();
   g_progress.reset();
   g_level = 0;
 }
@@ -227,7 +263,7 @@ void ProgressDone() {
 intptr_t ProgressBegin() {
   if (!g_progress) return 0;
   if (g_level == 0 && !g_progress->Window()) g_progress->Create();
-  if (g_level == 0) StartOperation();
+  if (g_level == 0 && g_operations == 0) StartOperation();
   g_level++;
   g_progress->previousFocus = QApplication::focusWidget();
   g_progress->previousActive = QApplication::activeWindow();
@@ -251,7 +287,7 @@ void ProgressEnd() {
   if (g_progress->previousFocus) g_progress->previousFocus->setFocus();
   if (g_level == 1) g_progress->DestroyWindow();
   g_level--;
-  if (g_level == 0) EndOperation();
+  if (g_level == 0 && g_operations == 0) EndOperation();
   QWidget* active = g_progress->previousActive ? g_progress->previousActive.data() : MainWindow();
   if (active) {
     active->raise();
@@ -292,15 +328,7 @@ int ProgressCancelled() {
 }
 
 void PumpMessages() {
-  if (!Open()) return;
-  // Painting and input need no more than about 30 passes a second; more
-  // would only slow the operation down.
-  const int64_t now = Now();
-  if (g_lastPump != kNeverPumped && now >= g_lastPump && now - g_lastPump < kPumpIntervalMs)
-    return;
-  g_lastPump = now;
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (Open()) PumpThrottled();
 }
 
 int ProgressStep(int kind, intptr_t argument) {

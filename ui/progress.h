@@ -81,6 +81,25 @@ class ProgressScope {
   bool opened_;
 };
 
+// An operation that shows a progress window of its own (the converter's
+// adding and converting loops): for its lifetime the guards of a progress
+// level hold (no accelerator, closes of document windows and deferred
+// deletes wait for its end) without the shared window. Nested.
+class OperationScope {
+ public:
+  OperationScope();
+  ~OperationScope();
+  OperationScope(const OperationScope&) = delete;
+  OperationScope& operator=(const OperationScope&) = delete;
+};
+// The throttled pump of an open OperationScope (every waiting event when
+// the last pass is 30 ms ago); nothing outside one.
+void PumpOperationEvents();
+// Every waiting event at once, inside an OperationScope (before each file
+// of a batch); nothing outside one.
+void FlushOperationEvents();
+bool OperationOpen();
+
 // Marks a window as a document window whose closing waits for the end of
 // an operation (windows in the document area are such windows anyway).
 void MarkDocumentWindow(QWidget* window);

@@ -51,9 +51,7 @@ const DialogTemplate kWarning = {
         {-1, "STATIC", 40, 7, 213, 26,
          "You are trying to apply a dangerous operation that may cause loss of metrics and/or "
          "kerning information in the current font.\nThis is not undoable.", 0},
-        {-1, "STATIC", 40, 36, 213, 18,
-         "Howewer, you can save the current metrics and kerning information in the metrics file "
-         "~SAVE.AFM in the program directory.", 0},
+        {DWARNING::kQuickSaveLine, "STATIC", 40, 36, 213, 18, "", 0},
         {-1, "STATIC", 40, 57, 213, 26,
          "To undo the current operation later you should open this metrics file using the Quick "
          "Open button on the toolbar of the \nMetrics window.", 0},
@@ -187,6 +185,9 @@ DWARNING::DWARNING(QWidget* parent) : CFixedDialog(kWarning, parent) {}
 
 bool DWARNING::OnInitDialog() {
   CFixedDialog::OnInitDialog();
+  SetDlgItemText(kQuickSaveLine, QStringLiteral("Howewer, you can save the current metrics and kerning "
+                                                "information in the metrics file %1 in your data folder.")
+                                     .arg(quickSaveFile));
   EndsWith(kQuickSave);
   // Enter answers "Quick Save & Continue", the default button.
   Item<QPushButton>(IDOK)->setAutoDefault(false);

@@ -35,8 +35,12 @@ class DWARNING : public CFixedDialog {
   enum : int {
     kTemplateId = 208,
     kQuickSave = 1900,  // Quick Save & Continue
+    kQuickSaveLine = 1903,
   };
   explicit DWARNING(QWidget* parent = nullptr);
+  // The name of the quick-save file the second line offers (in the user's
+  // data folder).
+  QString quickSaveFile = QStringLiteral("~SAVE.AFM");
 
  protected:
   bool OnInitDialog() override;

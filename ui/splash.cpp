@@ -34,11 +34,12 @@ CSplashWnd::~CSplashWnd() {
   if (g_splash == this) g_splash = nullptr;
 }
 
-bool CSplashWnd::Create(QWidget* parent, bool timedFlag) {
+bool CSplashWnd::Create(QWidget* parent, bool timedFlag, const SplashArt* art) {
   timed = timedFlag;
-  picture_ = LoadBitmapImage(kBmpSplash);
+  picture_ = art ? art->picture : LoadBitmapImage(kBmpSplash);
+  label_ = art ? art->label : LoadBitmapImage(kBmpSplashLabel);
   if (picture_.isNull()) return false;
-  setWindowTitle(QString::fromStdString(LoadResString(IDS_APP_TITLE)));
+  setWindowTitle(art ? art->title : QString::fromStdString(LoadResString(IDS_APP_TITLE)));
   setCursor(Qt::ArrowCursor);
   if (parent) {
     // Owned by the parent's window, still a window of its own.
@@ -67,15 +68,14 @@ void CSplashWnd::Hide() {
 void CSplashWnd::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(0, 0, picture_);
-  QImage label = LoadBitmapImage(kBmpSplashLabel);
-  if (!label.isNull()) p.drawImage(picture_.width() - label.width() - 16, 80, label);
+  if (!label_.isNull()) p.drawImage(picture_.width() - label_.width() - 16, 80, label_);
 }
 
-void ShowSplash(QWidget* parent, bool timed) {
+void ShowSplash(QWidget* parent, bool timed, const SplashArt* art) {
   if (!g_splashEnabled || g_splash) return;
   auto* w = new CSplashWnd();
   g_splash = w;
-  if (w->Create(parent, timed)) {
+  if (w->Create(parent, timed, art)) {
     w->repaint();
   } else {
     g_splash = nullptr;

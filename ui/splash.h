@@ -10,13 +10,22 @@
 #include <QTimer>
 #include <QWidget>
 
+// What a splash shows: its picture, a label drawn at its right (may be
+// null) and the window title.
+struct SplashArt {
+  QImage picture;
+  QImage label;
+  QString title;
+};
+
 class CSplashWnd : public QWidget {
  public:
   CSplashWnd();
   ~CSplashWnd() override;
   // Loads the picture and opens the window at its size, centred on the
   // owner (or the screen); false, with nothing shown, without the picture.
-  bool Create(QWidget* parent, bool timed);
+  // Without art: the editor's picture, label and title.
+  bool Create(QWidget* parent, bool timed, const SplashArt* art = nullptr);
   // Closes the window and repaints the main window; the object goes with it.
   void Hide();
   bool timed = false;
@@ -26,6 +35,7 @@ class CSplashWnd : public QWidget {
 
  private:
   QImage picture_;
+  QImage label_;
   QTimer timer_;
 };
 
@@ -34,7 +44,7 @@ class CSplashWnd : public QWidget {
 void SetSplashEnabled(bool on);
 bool SplashEnabled();
 // Shows the splash unless it is disabled or one is shown.
-void ShowSplash(QWidget* parent, bool timed);
+void ShowSplash(QWidget* parent, bool timed, const SplashArt* art = nullptr);
 // The splash shown now, or null.
 CSplashWnd* CurrentSplash();
 // Sees every event of the application first (installed by the application

@@ -339,6 +339,205 @@ int16 T1_PROGRAM::Parse() {
   return 0;
 }
 
+namespace {
+
+// The entries of an encoding whose first token is next: a standard
+// encoding by name, or an explicit array of 256; 0, or -1 when malformed.
+int16 ReadEncodingEntries(SCAN& s, T1_PROGRAM& p) {
+  const int16 next = s.Next();
+  if (g_converterLog.IsEnabled()) g_converterLog.WriteFormat("+    fetched: %d", next);
+  if (next == PS_TOKEN_NAME) {
+    const char* name = s.token;
+    int number = 0;
+    if (strcasecmp(name, "_$KV$_") == 0) number = 1;
+    else if (strcasecmp(name, "StandardEncoding") == 0) number = p.fromMac ? 4 : 1;
+    else if (strcasecmp(name, "ISOLatin1Encoding") == 0) number = 3;
+    const STANDARD_ENCODINGS::TABLE* table = StandardEncodings().Get(number);
+    if (!table) return -1;
+    for (int c = 0; c < 256; c++) {
+      p.encoding[c].code = c;
+      p.encoding[c].name = (*table)[size_t(c)].name;
+    }
+    p.encodingForm = 0;
+    for (;;) {
+      const int16 t = s.Next();
+      if (t == PS_TOKEN_END || t == PS_TOKEN_TOO_LONG) return -1;
+      if (t == PS_TOKEN_NAME && s.Is("def")) return 0;
+    }
+  }
+  if (next == PS_TOKEN_NUMBER && PsToDouble(s.token) == 256) {
+    for (int c = 0; c < 256; c++) p.encoding[c] = T1_ENCODING_ENTRY{c, 0, {}};
+    p.encodingForm = 1;
+    for (;;) {
+      const int16 t = s.Next();
+      if (t == PS_TOKEN_END || t == PS_TOKEN_TOO_LONG) return -1;
+      if (t != PS_TOKEN_NAME) continue;
+      if (s.Is("def")) return 0;
+      if (!s.Is("dup")) continue;
+      double code;
+      if (!s.Number(&code)) return -1;
+      if (code < 0 || code > 255 || code != std::floor(code)) return -1;
+      if (s.Next() != PS_TOKEN_NAME || s.token[0] != '/') return -1;
+      p.encoding[int(code)].name = s.token + 1;
+    }
+  }
+  return -1;
+}
+
+// /BlendDesignPositions: 1 read, -1 malformed.
+int ReadBlendDesignPositions(SCAN& s, T1_PROGRAM& p) {
+  std::vector<double> values;
+  int32 counters[PS_TOKENIZER::kMaxLevels];
+  if (!s.t.ReadNumberArray(&values, counters, T1_PROGRAM::kMaxMasters * T1_PROGRAM::kMaxAxes)) return -1;
+  if (counters[0] > T1_PROGRAM::kMaxMasters || counters[1] > T1_PROGRAM::kMaxAxes) return -1;
+  if (counters[0] < 1 || counters[1] < 1 || values.size() != size_t(counters[0] * counters[1]))
+    return -1;
+  p.masters = counters[0];
+  p.axes = counters[1];
+  p.multipleMaster = true;
+  for (int m = 0; m < p.masters; m++)
+    for (int a = 0; a < p.axes; a++) {
+      const double v = values[size_t(m * p.axes + a)];
+      p.designPositions[m][a] = v;
+      if (v != std::floor(v)) p.fractionalDesign = true;
+    }
+  return 1;
+}
+
+// /BlendDesignMap: 1 read (or skipped without axes), 0 when it ends the
+// dictionary, -1 malformed.
+int ReadBlendDesignMap(SCAN& s, T1_PROGRAM& p) {
+  if (p.axes <= 0) return 1;
+  if (s.Next() != PS_TOKEN_DELIMITER || s.token[0] != '[') return 0;
+  for (int a = 0; a < p.axes; a++) {
+    std::vector<double> values;
+    int32 counters[PS_TOKENIZER::kMaxLevels];
+    if (!s.t.ReadNumberArray(&values, counters, 2 * T1_PROGRAM::kMaxMapPairs + 2)) return -1;
+    if (counters[0] > T1_PROGRAM::kMaxMapPairs || counters[1] != 2 ||
+        values.size() != size_t(2 * counters[0]))
+      return -1;
+    p.designMapCount[a] = counters[0];
+    for (int k = 0; k < counters[0]; k++) {
+      p.designMap[a][k][0] = values[size_t(2 * k)];
+      p.designMap[a][k][1] = values[size_t(2 * k + 1)];
+    }
+  }
+  p.multipleMaster = true;
+  return 1;
+}
+
+// /BlendAxisTypes: 1 read, 0 when it ends the dictionary, -1 malformed.
+int ReadBlendAxisTypes(SCAN& s, T1_PROGRAM& p) {
+  if (s.Next() != PS_TOKEN_DELIMITER || s.token[0] != '[') return 0;
+  for (int a = 0;; a++) {
+    const int16 t2 = s.Next();
+    if (t2 == PS_TOKEN_NAME && s.token[0] == '/') {
+      if (a >= T1_PROGRAM::kMaxAxes) return -1;
+      p.axisTypes[a] = s.token + 1;
+      continue;
+    }
+    break;
+  }
+  p.multipleMaster = true;
+  return 1;
+}
+
+// The FontInfo dictionary after its key: names, style, notices, the
+// underline and, for a multiple-master font, its design space; the first
+// full and family names count. 0, or -1 when malformed.
+int16 ReadFontInfo(SCAN& s, T1_PROGRAM& p, bool* haveFullName, bool* haveFamilyName) {
+  double n;
+  if (!s.Number(&n)) return 0;
+  if (s.Next() != PS_TOKEN_NAME || !s.Is("dict")) return 0;
+  if (s.Next() != PS_TOKEN_NAME || !s.Is("dup")) return 0;
+  if (s.Next() != PS_TOKEN_NAME || !s.Is("begin")) return 0;
+  bool inDict = true;
+  while (inDict) {
+    const int16 t = s.Next();
+    if (t == PS_TOKEN_TOO_LONG) return -1;
+    if (t == PS_TOKEN_END) break;
+    if (IsGroupOpener(s)) {
+      if (!s.SkipOpened()) inDict = false;
+      continue;
+    }
+    if (t != PS_TOKEN_NAME) continue;
+    std::string text;
+    switch (Keyword(s.token)) {
+      case kEnd:
+        inDict = false;
+        break;
+      case kFullName:
+        if (!s.String(&text, 1000)) inDict = false;
+        else if (!*haveFullName) p.fullName = text, *haveFullName = true;
+        break;
+      case kFamilyName:
+        if (!s.String(&text, 1000)) inDict = false;
+        else if (!*haveFamilyName) p.familyName = text, *haveFamilyName = true;
+        break;
+      case kWeight:
+        if (!s.String(&text, 1000)) inDict = false;
+        else if (IsBoldWeight(text)) p.style |= T1_STYLE_BOLD;
+        break;
+      case kNotice:
+        if (!s.String(&text, 1000)) inDict = false;
+        else p.notices.push_back(text);
+        break;
+      case kCopyright:
+        if (!s.String(&text, 2000)) inDict = false;
+        else p.copyrights.push_back(text);
+        break;
+      case kItalicAngle: {
+        double v;
+        if (!s.Number(&v)) {
+          inDict = false;
+          break;
+        }
+        p.italicAngle = std::trunc(v);
+        if (p.italicAngle != 0) p.style |= T1_STYLE_ITALIC;
+        break;
+      }
+      case kUnderlinePosition:
+      case kUnderlineThickness: {
+        const bool position = Keyword(s.token) == kUnderlinePosition;
+        double v;
+        if (!s.Number(&v)) {
+          inDict = false;
+          break;
+        }
+        (position ? p.underlinePosition : p.underlineThickness) = int16(std::trunc(v));
+        break;
+      }
+      case kIsFixedPitch:
+        if (s.Next() != PS_TOKEN_NAME) inDict = false;
+        else p.fixedPitch = s.Is("true") ? 1 : 0;
+        break;
+      case kBlendDesignPositions: {
+        const int r = ReadBlendDesignPositions(s, p);
+        if (r < 0) return -1;
+        if (r == 0) inDict = false;
+        break;
+      }
+      case kBlendDesignMap: {
+        const int r = ReadBlendDesignMap(s, p);
+        if (r < 0) return -1;
+        if (r == 0) inDict = false;
+        break;
+      }
+      case kBlendAxisTypes: {
+        const int r = ReadBlendAxisTypes(s, p);
+        if (r < 0) return -1;
+        if (r == 0) inDict = false;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 int16 T1_PROGRAM::ScanClearText() {
   const std::vector<uint8>& text = segments_[0].data;
   SCAN s(text, 0);
@@ -361,44 +560,7 @@ int16 T1_PROGRAM::ScanClearText() {
         record.kind = T1_RECORD_ENCODING;
         record.position = s.t.TokenStart();
         Log("~   encoding...");
-        const int16 next = s.Next();
-        if (g_converterLog.IsEnabled()) g_converterLog.WriteFormat("+    fetched: %d", next);
-        if (next == PS_TOKEN_NAME) {
-          const char* name = s.token;
-          int number = 0;
-          if (strcasecmp(name, "_$KV$_") == 0) number = 1;
-          else if (strcasecmp(name, "StandardEncoding") == 0) number = fromMac ? 4 : 1;
-          else if (strcasecmp(name, "ISOLatin1Encoding") == 0) number = 3;
-          const STANDARD_ENCODINGS::TABLE* table = StandardEncodings().Get(number);
-          if (!table) return -1;
-          for (int c = 0; c < 256; c++) {
-            encoding[c].code = c;
-            encoding[c].name = (*table)[size_t(c)].name;
-          }
-          encodingForm = 0;
-          for (;;) {
-            const int16 t = s.Next();
-            if (t == PS_TOKEN_END || t == PS_TOKEN_TOO_LONG) return -1;
-            if (t == PS_TOKEN_NAME && s.Is("def")) break;
-          }
-        } else if (next == PS_TOKEN_NUMBER && PsToDouble(s.token) == 256) {
-          for (int c = 0; c < 256; c++) encoding[c] = T1_ENCODING_ENTRY{c, 0, {}};
-          encodingForm = 1;
-          for (;;) {
-            const int16 t = s.Next();
-            if (t == PS_TOKEN_END || t == PS_TOKEN_TOO_LONG) return -1;
-            if (t != PS_TOKEN_NAME) continue;
-            if (s.Is("def")) break;
-            if (!s.Is("dup")) continue;
-            double code;
-            if (!s.Number(&code)) return -1;
-            if (code < 0 || code > 255 || code != std::floor(code)) return -1;
-            if (s.Next() != PS_TOKEN_NAME || s.token[0] != '/') return -1;
-            encoding[int(code)].name = s.token + 1;
-          }
-        } else {
-          return -1;
-        }
+        if (ReadEncodingEntries(s, *this) != 0) return -1;
         record.length = s.t.TokenStart() + 3 - record.position;
         AddRecord(std::move(record));
         break;
@@ -456,132 +618,7 @@ int16 T1_PROGRAM::ScanClearText() {
         break;
       }
       case kFontInfo: {
-        double n;
-        if (!s.Number(&n)) break;
-        if (s.Next() != PS_TOKEN_NAME || !s.Is("dict")) break;
-        if (s.Next() != PS_TOKEN_NAME || !s.Is("dup")) break;
-        if (s.Next() != PS_TOKEN_NAME || !s.Is("begin")) break;
-        bool inDict = true;
-        while (inDict) {
-          const int16 t = s.Next();
-          if (t == PS_TOKEN_TOO_LONG) return -1;
-          if (t == PS_TOKEN_END) break;
-          if (IsGroupOpener(s)) {
-            if (!s.SkipOpened()) inDict = false;
-            continue;
-          }
-          if (t != PS_TOKEN_NAME) continue;
-          std::string text;
-          switch (Keyword(s.token)) {
-            case kEnd:
-              inDict = false;
-              break;
-            case kFullName:
-              if (!s.String(&text, 1000)) inDict = false;
-              else if (!haveFullName) fullName = text, haveFullName = true;
-              break;
-            case kFamilyName:
-              if (!s.String(&text, 1000)) inDict = false;
-              else if (!haveFamilyName) familyName = text, haveFamilyName = true;
-              break;
-            case kWeight:
-              if (!s.String(&text, 1000)) inDict = false;
-              else if (IsBoldWeight(text)) style |= T1_STYLE_BOLD;
-              break;
-            case kNotice:
-              if (!s.String(&text, 1000)) inDict = false;
-              else notices.push_back(text);
-              break;
-            case kCopyright:
-              if (!s.String(&text, 2000)) inDict = false;
-              else copyrights.push_back(text);
-              break;
-            case kItalicAngle: {
-              double v;
-              if (!s.Number(&v)) {
-                inDict = false;
-                break;
-              }
-              italicAngle = std::trunc(v);
-              if (italicAngle != 0) style |= T1_STYLE_ITALIC;
-              break;
-            }
-            case kUnderlinePosition:
-            case kUnderlineThickness: {
-              const bool position = Keyword(s.token) == kUnderlinePosition;
-              double v;
-              if (!s.Number(&v)) {
-                inDict = false;
-                break;
-              }
-              (position ? underlinePosition : underlineThickness) = int16(std::trunc(v));
-              break;
-            }
-            case kIsFixedPitch:
-              if (s.Next() != PS_TOKEN_NAME) inDict = false;
-              else fixedPitch = s.Is("true") ? 1 : 0;
-              break;
-            case kBlendDesignPositions: {
-              std::vector<double> values;
-              int32 counters[PS_TOKENIZER::kMaxLevels];
-              if (!s.t.ReadNumberArray(&values, counters, kMaxMasters * kMaxAxes)) return -1;
-              if (counters[0] > kMaxMasters || counters[1] > kMaxAxes) return -1;
-              if (counters[0] < 1 || counters[1] < 1 || values.size() != size_t(counters[0] * counters[1]))
-                return -1;
-              masters = counters[0];
-              axes = counters[1];
-              multipleMaster = true;
-              for (int m = 0; m < masters; m++)
-                for (int a = 0; a < axes; a++) {
-                  const double v = values[size_t(m * axes + a)];
-                  designPositions[m][a] = v;
-                  if (v != std::floor(v)) fractionalDesign = true;
-                }
-              break;
-            }
-            case kBlendDesignMap: {
-              if (axes <= 0) break;
-              if (s.Next() != PS_TOKEN_DELIMITER || s.token[0] != '[') {
-                inDict = false;
-                break;
-              }
-              for (int a = 0; a < axes; a++) {
-                std::vector<double> values;
-                int32 counters[PS_TOKENIZER::kMaxLevels];
-                if (!s.t.ReadNumberArray(&values, counters, 2 * kMaxMapPairs + 2)) return -1;
-                if (counters[0] > kMaxMapPairs || counters[1] != 2 ||
-                    values.size() != size_t(2 * counters[0]))
-                  return -1;
-                designMapCount[a] = counters[0];
-                for (int p = 0; p < counters[0]; p++) {
-                  designMap[a][p][0] = values[size_t(2 * p)];
-                  designMap[a][p][1] = values[size_t(2 * p + 1)];
-                }
-              }
-              multipleMaster = true;
-              break;
-            }
-            case kBlendAxisTypes: {
-              if (s.Next() != PS_TOKEN_DELIMITER || s.token[0] != '[') {
-                inDict = false;
-                break;
-              }
-              for (int a = 0;; a++) {
-                const int16 t2 = s.Next();
-                if (t2 == PS_TOKEN_NAME && s.token[0] == '/') {
-                  if (a >= kMaxAxes) return -1;
-                  axisTypes[a] = s.token + 1;
-                  continue;
-                }
-                break;
-              }
-              multipleMaster = true;
-              break;
-            }
-            default:
-              break;
-          }
-        }
+        if (ReadFontInfo(s, *this, &haveFullName, &haveFamilyName) != 0) return -1;
         break;
       }
       default:

@@ -1,7 +1,8 @@
 // Entry point of the font format converter.
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
 
+#include "converter/ui/converterapp.h"
 #include "model/base.h"
 #include "model/clock.h"
 #include "platform/qt/highdpi.h"
@@ -19,9 +20,9 @@ int main(int argc, char** argv) {
   FONT_SERVICES services;
   QApplication::setOrganizationName("Korvane");
   QApplication::setApplicationName("pelmarond");
-  QMainWindow frame;
-  frame.setWindowTitle("Pelmarond");
-  frame.resize(800, 600);
-  frame.show();
-  return app.exec();
+  QStringList arguments = QApplication::arguments();
+  if (!arguments.isEmpty()) arguments.removeFirst();
+  cvt::CConverterApp converter;
+  converter.InitInstance(arguments);
+  return converter.ExitInstance();
 }

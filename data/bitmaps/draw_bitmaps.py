@@ -102,6 +102,7 @@ DIGITS_3X5 = {
     '-': ['...', '...', '###', '...', '...'],
 }
 FONT_5X7 = {
+    'Q': ['.###.', '#...#', '#...#', '#...#', '#.#.#', '#..#.', '.##.#'],
     '0': ['.###.', '#...#', '#..##', '#.#.#', '##..#', '#...#', '.###.'],
     '1': ['..#..', '.##..', '..#..', '..#..', '..#..', '..#..', '.###.'],
     '2': ['.###.', '#...#', '....#', '...#.', '..#..', '.#...', '#####'],
@@ -575,6 +576,18 @@ def button(kind, label=''):
             b.set(round(8 + 6 * math.cos(r)), round(7.5 + 4.5 * math.sin(r)), BLACK)
     elif kind == 'widths':
         b.rect(2, 3, 14, 4, BLACK), b.rect(2, 6, 14, 8, BLACK), b.rect(2, 10, 14, 13, BLACK)
+    elif kind == 'run':
+        for x in range(5, 12):
+            h = 11 - x
+            b.line(x, 7 - h, x, 7 + h, GREEN) if h >= 0 else None
+        for y in range(1, 14):
+            b.set(5, y, BLACK)
+        b.line(5, 1, 11, 7, BLACK), b.line(5, 13, 11, 7, BLACK)
+    elif kind == 'halt':
+        b.rect(4, 3, 12, 11, RED), b.frame(4, 3, 12, 11, DKRED)
+    elif kind == 'key':
+        b.disc(5, 7, 3, BLACK, ring=True), b.line(8, 7, 14, 7, BLACK), b.line(12, 7, 12, 10, BLACK)
+        b.line(14, 7, 14, 10, BLACK)
     elif kind == 'stroke':
         for i in range(25):
             t = i / 24
@@ -661,6 +674,8 @@ def extras():
     strip('429', PANELS)
     strip('190', TOOLS)
     strip('648', TOOLS_ALT)
+    # The Macro toolbar: Run, Stop, Edit macro, Reset macro, Assign to keyboard.
+    strip('315', [('run', ''), ('halt', ''), ('pen', ''), ('rotate', ''), ('key', '')])
     # The expand button's icons: 181/182 state 1, 179/180 state 0.
     icon('icon181', 'up', False), icon('icon182', 'up', True)
     icon('icon179', 'down', False), icon('icon180', 'down', True)
@@ -975,6 +990,139 @@ def layers_pictures():
     p.save('391')
 
 
+def metrics_window_pictures():
+    """250: the metrics window's toolbar (Open Metrics, Save Metrics, Quick
+    Save, Quick Open, Auto, Reset Kerning, Kerning Dialog, class kerning, the
+    macro bar's place, Right-to-left, the measurement line, the panel).
+    Icons of its text bar (16 x 14): 254 left sidebearing, 255 right
+    sidebearing, 256 advance width, 257 masters, 260 zoom, 264 underline
+    position, 265 underline thickness, 426 macros; 594 and 595 the Metrics
+    and Kerning buttons (20 x 16)."""
+    strip('250', [('open', ''), ('save', ''), ('letters', 'QS'), ('letters', 'QO'),
+                  ('letter', 'A'), ('letters', 'RK'), ('letter', 'K'), ('letters', 'CK'),
+                  ('letter', ''), ('letters', 'RL'), ('letters', 'ML'), ('letters', 'EX')])
+
+    def glyph_box(p, x0, x1):
+        p.rect(x0, 3, x1, 11, NAVY)
+
+    p = Picture(16, 14, LIGHT)
+    p.line(1, 0, 1, 13, RED), glyph_box(p, 5, 13), p.line(2, 7, 4, 7, RED)
+    p.save('icon254')
+    p = Picture(16, 14, LIGHT)
+    p.line(14, 0, 14, 13, RED), glyph_box(p, 3, 11), p.line(11, 7, 13, 7, RED)
+    p.save('icon255')
+    p = Picture(16, 14, LIGHT)
+    p.line(1, 0, 1, 13, RED), p.line(14, 0, 14, 13, RED), glyph_box(p, 4, 12)
+    p.line(2, 12, 13, 12, BLACK)
+    p.save('icon256')
+    p = Picture(16, 14, LIGHT)
+    p.frame(1, 1, 9, 9, NAVY), p.frame(6, 5, 15, 13, NAVY)
+    p.save('icon257')
+    p = Picture(16, 14, LIGHT)
+    for a in range(0, 360, 10):
+        r = math.radians(a)
+        p.set(round(6 + 4 * math.cos(r)), round(6 + 4 * math.sin(r)), BLACK)
+    p.line(9, 9, 14, 13, BLACK), p.line(10, 9, 15, 13, BLACK)
+    p.save('icon260')
+    p = Picture(16, 14, LIGHT)
+    p.text(1, 1, 'U', NAVY, FONT_5X7), p.line(0, 11, 15, 11, BLACK), p.line(12, 3, 12, 10, RED)
+    p.save('icon264')
+    p = Picture(16, 14, LIGHT)
+    p.text(1, 1, 'U', NAVY, FONT_5X7), p.rect(0, 10, 16, 13, BLACK), p.line(12, 3, 12, 9, RED)
+    p.save('icon265')
+    p = Picture(16, 14, LIGHT)
+    p.rect(3, 1, 13, 13, (250, 240, 200)), p.frame(3, 1, 13, 13, BLACK)
+    p.line(5, 4, 11, 4, BLACK), p.line(5, 7, 11, 7, BLACK), p.line(5, 10, 9, 10, BLACK)
+    p.save('icon426')
+    p = Picture(20, 16, LIGHT)
+    p.line(3, 1, 3, 14, RED), p.line(16, 1, 16, 14, RED), p.rect(6, 4, 14, 12, NAVY)
+    p.save('594')
+    p = Picture(20, 16, LIGHT)
+    p.text(2, 4, 'A', NAVY, FONT_5X7), p.text(9, 4, 'V', NAVY, FONT_5X7)
+    p.line(8, 13, 12, 13, RED), p.line(8, 12, 8, 14, RED), p.line(12, 12, 12, 14, RED)
+    p.save('595')
+def assistant_pictures():
+    """The Kerning and Metrics Assistance: toolbars 611 and 576 (Open,
+    Save, Select all, Deselect) and the image buttons 474 (delete a pair),
+    479 (replace the class text) and 483 (a new class), 16 x 15 on the
+    button face."""
+    def checks(on):
+        p = Picture(16, 15, LIGHT)
+        for y in (1, 8):
+            p.rect(2, y, 8, y + 6, WHITE), p.frame(2, y, 8, y + 6, BLACK)
+            if on:
+                p.line(3, y + 3, 4, y + 4, BLACK), p.line(4, y + 4, 6, y + 1, BLACK)
+            p.line(10, y + 3, 14, y + 3, GREY)
+        return p
+    for name in ('611', '576'):
+        p = Picture(64, 15, LIGHT)
+        p.blit(button('open'), 0, 0), p.blit(button('save'), 16, 0)
+        p.blit(checks(True), 32, 0), p.blit(checks(False), 48, 0)
+        p.save(name)
+    p = Picture(16, 15, LIGHT)
+    p.line(4, 3, 11, 10, DKRED), p.line(5, 3, 12, 10, DKRED)
+    p.line(11, 3, 4, 10, DKRED), p.line(12, 3, 5, 10, DKRED)
+    p.save('474')
+    p = Picture(16, 15, LIGHT)
+    p.line(3, 7, 6, 10, GREEN), p.line(3, 8, 6, 11, GREEN)
+    p.line(6, 10, 12, 3, GREEN), p.line(6, 11, 12, 4, GREEN)
+    p.save('479')
+    p = Picture(16, 15, LIGHT)
+    p.rect(3, 1, 12, 14, WHITE), p.frame(3, 1, 12, 14, BLACK)
+    p.rect(6, 7, 11, 8, NAVY), p.rect(8, 5, 9, 10, NAVY)
+    p.save('483')
+
+
+def fontinfo_pictures():
+    """The Font Info dialog's image buttons (16 x 15 on the button face) and
+    the name records page's toolbar."""
+    def arrow(right):
+        p = Picture(16, 15, LIGHT)
+        for i in range(5):
+            x = 5 + i if right else 10 - i
+            p.line(x, 2 + i, x, 12 - i, NAVY)
+        return p
+    arrow(False).save('490')
+    arrow(True).save('489')
+    # 495: Go to font: a letter over a small menu arrow.
+    p = Picture(16, 15, LIGHT)
+    p.text(2, 2, 'F', NAVY, FONT_5X7)
+    for i in range(3):
+        p.line(9 + i, 9 + i, 15 - i, 9 + i, BLACK)
+    p.save('495')
+    # 476: build (a magic wand), 496: the catalogue (a magnifier over a
+    # letter), 524: a web address (a globe), 475: remove. (479, the tick of
+    # "Check menu name", is the assistants' picture.)
+    button('wand').save('476')
+    p = Picture(16, 15, LIGHT)
+    p.text(1, 1, 'A', BLACK, FONT_5X7)
+    p.disc(9, 8, 3.5, NAVY, ring=True), p.line(12, 11, 15, 14, NAVY), p.line(11, 11, 14, 14, NAVY)
+    p.save('496')
+    p = Picture(16, 15, LIGHT)
+    p.disc(8, 7, 6, (80, 140, 220))
+    p.disc(8, 7, 6, NAVY, ring=True)
+    p.line(2, 7, 14, 7, NAVY), p.line(8, 1, 8, 13, NAVY)
+    for a in range(0, 360, 8):
+        r = math.radians(a)
+        p.set(round(8 + 3 * math.cos(r)), round(7 + 6 * math.sin(r)), NAVY)
+    p.save('524')
+    p = Picture(16, 15, LIGHT)
+    p.line(3, 3, 12, 12, RED), p.line(4, 3, 13, 12, RED)
+    p.line(12, 3, 3, 12, RED), p.line(13, 3, 4, 12, RED)
+    p.save('475')
+    # 477 and 478: the gasp page's Split (a range cut in two) and Merge (two
+    # joined).
+    p = Picture(16, 15, LIGHT)
+    p.rect(2, 5, 7, 10, NAVY), p.rect(9, 5, 14, 10, NAVY), p.line(8, 2, 8, 13, RED)
+    p.save('477')
+    p = Picture(16, 15, LIGHT)
+    p.rect(2, 5, 14, 10, NAVY), p.line(5, 3, 7, 5, RED), p.line(11, 3, 9, 5, RED)
+    p.save('478')
+    # 433: the name records page's toolbar: Import names; Add name, Remove
+    # name; Reset names.
+    strip('433', [('open', ''), ('letter', '+'), ('letter', '-'), ('new', '')])
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
@@ -985,3 +1133,6 @@ if __name__ == '__main__':
     find_dialog_pictures()
     transformation_pictures()
     layers_pictures()
+    metrics_window_pictures()
+    assistant_pictures()
+    fontinfo_pictures()

@@ -141,6 +141,37 @@ int16 Clamp16(double v) {
 // ---------------------------------------------------------------------------
 // Saving
 
+std::unique_ptr<FONTMETRICS> MakeMetricsRecord(FONT* font, const WEIGHTVECTOR* weights,
+                                               bool instanceNames) {
+  const FONTINFO& info = font->info;
+  std::string menuSource = metricsfile::FirstSet(
+      {info.menu_name.get(), info.family_name.get(), info.pref_family_name.get(), info.font_name.get()}, 255);
+  std::string nameSource =
+      metricsfile::FirstSet({info.font_name.get(), info.family_name.get(), info.pref_family_name.get()}, 255);
+  WEIGHTVECTOR wv;
+  wv.Assign(weights ? weights : &info.weight_vector);
+  if (instanceNames && font->Masters() >= 2 && font->axis) {
+    char buffer[512];
+    font->axis->MakeInstanceName(buffer, sizeof buffer, menuSource.c_str(), &wv, "_");
+    menuSource = buffer;
+    font->axis->MakeInstanceName(buffer, sizeof buffer, nameSource.c_str(), &wv, "_");
+    nameSource = buffer;
+  }
+  auto made = std::make_unique<FONTMETRICS>(font, &wv, false);
+  FONTMETRICS& record = *made;
+  SetString(&record.menu_name, menuSource.c_str());
+  SetString(&record.font_name, nameSource.c_str());
+  // The files are in 1000 units per em like the record's glyph and master
+  // values; the copied font information keeps the font's own units.
+  if (record.upm != 1000 && record.upm != 0) {
+    const double k = 1000.0 / record.upm;
+    record.underline_position = Clamp16(record.underline_position * k);
+    record.underline_thickness = Clamp16(record.underline_thickness * k);
+    record.upm = 1000;
+  }
+  return made;
+}
+
 int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
   if (flags < kSaveMetricsPFM) return -1;
   if (!path) path = file_name.get();
@@ -154,37 +185,15 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
     return WriteMMMFile((stem + ".mmm").c_str());
   if (!(flags & (kSaveMetricsPFM | kSaveMetricsAFM))) return -1;
 
-  std::string menuSource = metricsfile::FirstSet(
-      {info.menu_name.get(), info.family_name.get(), info.pref_family_name.get(), info.font_name.get()}, 255);
-  std::string nameSource =
-      metricsfile::FirstSet({info.font_name.get(), info.family_name.get(), info.pref_family_name.get()}, 255);
-
   WEIGHTVECTOR wv;
   if (master < 0) {
     wv.Assign(&info.weight_vector);
-    if (masterCount >= 2 && axis) {
-      char buffer[512];
-      axis->MakeInstanceName(buffer, sizeof buffer, menuSource.c_str(), &wv, "_");
-      menuSource = buffer;
-      axis->MakeInstanceName(buffer, sizeof buffer, nameSource.c_str(), &wv, "_");
-      nameSource = buffer;
-    }
   } else {
     wv.Init(masterCount);
     wv.SelectMaster(master);
   }
-
-  FONTMETRICS record(this, &wv, false);
-  SetString(&record.menu_name, menuSource.c_str());
-  SetString(&record.font_name, nameSource.c_str());
-  // The files are in 1000 units per em like the record's glyph and master
-  // values; the copied font information keeps the font's own units.
-  if (record.upm != 1000 && record.upm != 0) {
-    const double k = 1000.0 / record.upm;
-    record.underline_position = Clamp16(record.underline_position * k);
-    record.underline_thickness = Clamp16(record.underline_thickness * k);
-    record.upm = 1000;
-  }
+  std::unique_ptr<FONTMETRICS> made = MakeMetricsRecord(this, &wv, master < 0);
+  FONTMETRICS& record = *made;
 
   const uint32 writerFlags = flags & kSaveMetricsWriterBits;
   // The files are one set: a file that could not be written leaves every

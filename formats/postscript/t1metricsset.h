@@ -14,10 +14,21 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/base.h"
+
+class FONT;
+class FONTMETRICS;
+class WEIGHTVECTOR;
+
+// The metrics record of the font at the weights, as the metrics files get
+// it: the menu and font names (with the instance's name for instanceNames
+// in a font of several masters) and the underline in 1000 units per em.
+std::unique_ptr<FONTMETRICS> MakeMetricsRecord(FONT* font, const WEIGHTVECTOR* weights,
+                                               bool instanceNames);
 
 // Flags of FONT::SaveMetricsFiles; the low 16 bits go on to the writers.
 enum : uint32 {

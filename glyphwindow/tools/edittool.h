@@ -15,6 +15,8 @@
 #include "glyphwindow/tools/tool.h"
 
 class CONTOUR;
+class FONT;
+struct VIEWXFORM;
 struct NODE;
 
 // The edit modes.
@@ -162,6 +164,31 @@ class EDITTOOL : public TOOL {
   static const int kSituationCursors[kSituationCount];
 
  private:
+  // What the context menu was opened on, for its commands
+  // (edittool_cmds.cpp): the glyph, font and view, the target's kind and
+  // index, the view's master, whether the index names a node, and whether
+  // the target is a node.
+  struct MENUTARGET {
+    GLYPH* g;
+    FONT* font;
+    VIEWXFORM* v;
+    int kind;
+    int index;
+    int m;
+    bool nodeOk;
+    bool nodeTarget;
+  };
+  // Each group of menu commands; false for a command of another group.
+  bool RunNodeMenuCommand(int id, const MENUTARGET& t);
+  bool RunContourMenuCommand(int id, const MENUTARGET& t);
+  bool RunGuideMenuCommand(int id, const MENUTARGET& t);
+  bool RunHintMenuCommand(int id, const MENUTARGET& t);
+  bool RunSelectionMenuCommand(int id, const MENUTARGET& t);
+  bool RunComponentMenuCommand(int id, const MENUTARGET& t);
+  bool RunAnchorMenuCommand(int id, const MENUTARGET& t);
+  // An outline change begins: the undo step and the bounds to repaint.
+  void BeginOutlineChange();
+
   // Press helpers (edittool_mouse.cpp).
   void Grab(uint32 flags, int x, int y, int n, int part, double t, int extraFlags);
   void AddAtEnd(uint32 flags, int x, int y);

@@ -353,23 +353,54 @@ void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   }
 }
 
+void EDITTOOL::BeginOutlineChange() {
+  Changing(UNDOKIND_OUTLINE);
+  view->view.ResetBounds();
+}
+
 void EDITTOOL::RunMenuCommand(int id) {
   if (!view || !view->HasGlyph() || ownsRightButton) return;
   GLYPH* g = view->glyph;
-  FONT* font = view->font;
-  VIEWXFORM* v = &view->view;
   const int kind = savedMenuKind();
   const int index = menuIndex();
-  const int m = std::max(0, v->master);
-  const bool nodeOk = index >= 0 && index < g->count;
-  const bool nodeTarget = kind == G::kActiveNode || kind == G::kActiveKeyNode;
-  auto whole = [&] { view->Invalidate(); };
-  auto changed = [&] { ChangedMsg(); };
-  auto props0 = [&] { Props(0, PtrParam(view)); };
-  auto begin = [&] {
-    Changing(UNDOKIND_OUTLINE);
-    v->ResetBounds();
-  };
+  const MENUTARGET t{g,
+                     view->font,
+                     &view->view,
+                     kind,
+                     index,
+                     std::max(0, view->view.master),
+                     index >= 0 && index < g->count,
+                     kind == G::kActiveNode || kind == G::kActiveKeyNode};
+  switch (id) {
+    case ID_NEXT_POINT:
+    case ID_PREV_POINT:
+      if (g->count > 0)
+        StepElementCommand(id == ID_NEXT_POINT ? 1 : -1);
+      else if (g->components && g->components->count > 0 && !(view->lockFlags & kLockComponents))
+        objtool::Push(
+            view,
+            std::make_unique<SEACTOOL>(view, this, id == ID_NEXT_POINT ? 0 : g->components->count - 1, nullptr));
+      return;
+    case ID_MENU_DELETE:
+      Delete();
+      return;
+    case ID_MENU_PROPERTIES:
+      Props(kind, LParam(index));
+      return;
+    case ID_TOOL_CANCEL_MENU:
+      if (t.nodeTarget && t.nodeOk) view->SelectElement(GLYPH::kActiveKeyNode, index, 0, false);
+      return;
+    default:
+      break;
+  }
+  RunNodeMenuCommand(id, t) || RunContourMenuCommand(id, t) || RunGuideMenuCommand(id, t) ||
+      RunHintMenuCommand(id, t) || RunSelectionMenuCommand(id, t) || RunComponentMenuCommand(id, t) ||
+      RunAnchorMenuCommand(id, t);
+}
+
+// The node commands: connection kinds, duplicates and corners, selection, conversion, breaks.
+bool EDITTOOL::RunNodeMenuCommand(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
   switch (id) {
     case ID_NODE_SHARP:
     case ID_NODE_SMOOTH:
@@ -377,8 +408,8 @@ void EDITTOOL::RunMenuCommand(int id) {
     case ID_NODE_DUPLICATE:
     case ID_NODE_MAKE_CORNER:
     case ID_NODE_RETRACT_BCP: {
-      if (!nodeOk) return;
-      begin();
+      if (!nodeOk) return true;
+      BeginOutlineChange();
       const bool selected = g->GetNode(index)->header & nSELECTED;
       if (selected) {
         for (int i = 0; i < g->count; ++i) {
@@ -423,52 +454,37 @@ void EDITTOOL::RunMenuCommand(int id) {
       }
       ClearProblemMarks(g);
       view->InvalidateBounds();
-      changed();
+      ChangedMsg();
       if (!selected)
         view->SelectElement(GLYPH::kActiveKeyNode, std::min(index, g->count - 1), 0, true);
       else
         Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
-      return;
+      return true;
     }
-    case ID_NEXT_POINT:
-    case ID_PREV_POINT:
-      if (g->count > 0)
-        StepElementCommand(id == ID_NEXT_POINT ? 1 : -1);
-      else if (g->components && g->components->count > 0 && !(view->lockFlags & kLockComponents))
-        objtool::Push(
-            view,
-            std::make_unique<SEACTOOL>(view, this, id == ID_NEXT_POINT ? 0 : g->components->count - 1, nullptr));
-      return;
     case ID_NODE_SELECT_CONTOUR:
-      if (!nodeOk) return;
+      if (!nodeOk) return true;
       {
         const bool was = g->IsContourSelected(index);
         g->UnselectContour(v, index);
         if (!was) g->ToggleContourSelection(v, index);
       }
       view->InvalidateBounds();
-      changed();
-      props0();
-      return;
+      ChangedMsg();
+      Props(0, PtrParam(view));
+      return true;
     case ID_NODE_SELECT_NODE:
-      if (!nodeOk) return;
+      if (!nodeOk) return true;
       if (g_options && g_options->EditUndoSelection && !undoTaken) Changing(UNDOKIND_OUTLINE);
       g->GetNode(index)->header ^= nSELECTED;
-      whole();
-      changed();
+      view->Invalidate();
+      ChangedMsg();
       Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
-      return;
-    case ID_MENU_DELETE:
-      Delete();
-      return;
-    case ID_MENU_PROPERTIES:
-      Props(kind, LParam(index));
-      return;
+      return true;
     case ID_NODE_CONVERT: {
-      if (!nodeOk) return;
-      begin();
+      if (!nodeOk) return true;
+      BeginOutlineChange();
       g->ResetActiveNode();
-      props0();
+      Props(0, PtrParam(view));
       const int type = Type(g->GetNode(index));
       int n = index;
       if (type == nLINE || type == nMOVE)
@@ -480,54 +496,36 @@ void EDITTOOL::RunMenuCommand(int id) {
       else if (type == nOFF)
         g->SplineRunToCurves(v, n);
       ClearProblemMarks(g);
-      whole();
-      changed();
-      return;
-    }
-    case ID_GUIDE_ORTHOGONAL: {
-      if (kind != G::kActiveGuideH && kind != G::kActiveGuideV) return;
-      const int dir = kind == G::kActiveGuideH ? 1 : 2, other = 3 - dir;
-      const SHINT* s = g->guides ? g->guides->Guide(dir, index) : nullptr;
-      if (!s) return;
-      Changing(UNDOKIND_GUIDE);
-      std::vector<SHINT> copy(s, s + g->guides->masters);
-      const SPOINT P(Clamp16(view->map->ToGlyphX(menuPoint.x)),
-                     Clamp16(view->map->ToGlyphY(menuPoint.y)));
-      // The new guide crosses the old one at the menu point.
-      const int a = other == 1 ? P.y : P.x, b = other == 1 ? P.x : P.y;
-      for (SHINT& h : copy) {
-        const int slant = -h.width;
-        h.width = int16(slant);
-        h.position = Clamp16(a - std::ceil(slant * b * 0.0001 - 0.5));
-      }
-      g->guides->Guides(other)->Append(copy.data(), 1);
-      // The next guide pulled out of that ruler takes this slope.
-      if (g_options)
-        g_options->toolWork[other == 1 ? kNextHGuideSlopeSlot : kNextVGuideSlopeSlot] =
-            copy[size_t(std::min(m, g->guides->masters - 1))].width;
-      g->SetActiveItem(v, 0, -1, 0, nullptr);
-      whole();
-      changed();
-      props0();
-      return;
+      view->Invalidate();
+      ChangedMsg();
+      return true;
     }
     case ID_NODE_BREAK: {
-      if (!nodeOk) return;
-      begin();
-      props0();
+      if (!nodeOk) return true;
+      BeginOutlineChange();
+      Props(0, PtrParam(view));
       int n = index;
       g->BreakContour(v, &n, false);
       g->UnselectAll();
       g->ResetActiveNode();
       ClearProblemMarks(g);
-      whole();
-      changed();
-      return;
+      view->Invalidate();
+      ChangedMsg();
+      return true;
     }
+    default:
+      return false;
+  }
+}
+
+// The contour commands: parallels, start points and order, deletion, reversal, subtraction.
+bool EDITTOOL::RunContourMenuCommand(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  switch (id) {
     case ID_NODE_PARALLEL_PATH: {
-      if (!nodeOk) return;
+      if (!nodeOk) return true;
       CParallelDlg dlg(view);
-      if (dlg.DoModal() == win32::IDCANCEL) return;
+      if (dlg.DoModal() == win32::IDCANCEL) return true;
       const uint32 offsets = uint32(uint16(CParallelDlg::horizontal)) |
                              (uint32(uint16(CParallelDlg::VerticalOffset())) << 16);
       const int side = CParallelDlg::side;
@@ -549,10 +547,10 @@ void EDITTOOL::RunMenuCommand(int id) {
           QMessageBox::warning(view, QStringLiteral("Korvane"),
                                QStringLiteral("The result differs in structure between masters; "
                                               "the glyph was not changed."));
-        return;
+        return true;
       }
-      begin();
-      props0();
+      BeginOutlineChange();
+      Props(0, PtrParam(view));
       if (CParallelDlg::removeOriginal) {
         if (g->hints) g->hints->ClearReplacement();
         g->DeleteContour(index);
@@ -563,18 +561,18 @@ void EDITTOOL::RunMenuCommand(int id) {
       g->ResetActiveNode();
       g->UpdateNodeFlags(v);
       g->Changed();
-      whole();
-      changed();
-      return;
+      view->Invalidate();
+      ChangedMsg();
+      return true;
     }
     case ID_NODE_MAKE_FIRST:
     case ID_NODE_CONTOUR_FIRST:
     case ID_NODE_DELETE_CONTOUR:
     case ID_NODE_REVERSE_CONTOUR: {
-      if (!nodeOk && !(id == ID_NODE_REVERSE_CONTOUR && kind == G::kActiveSelection)) return;
-      begin();
+      if (!nodeOk && !(id == ID_NODE_REVERSE_CONTOUR && kind == G::kActiveSelection)) return true;
+      BeginOutlineChange();
       g->ResetActiveNode();
-      props0();
+      Props(0, PtrParam(view));
       if (id == ID_NODE_MAKE_FIRST) {
         g->SetStartNode(index, nullptr);
       } else if (id == ID_NODE_CONTOUR_FIRST) {
@@ -599,21 +597,21 @@ void EDITTOOL::RunMenuCommand(int id) {
         }
       }
       ClearProblemMarks(g);
-      whole();
-      changed();
-      return;
+      view->Invalidate();
+      ChangedMsg();
+      return true;
     }
     case ID_NODE_SUBTRACT_CONTOUR: {
-      if (!nodeOk || g->GetContoursNumber() < 2) return;
+      if (!nodeOk || g->GetContoursNumber() < 2) return true;
       Changing(UNDOKIND_OUTLINECOMMAND);
       v->ResetBounds();
       g->ResetActiveNode();
-      props0();
+      Props(0, PtrParam(view));
       g->Changed();
       const int code = g->SubtractContourAt(index, m);
       ClearProblemMarks(g);
-      whole();
-      changed();
+      view->Invalidate();
+      ChangedMsg();
       if (code == kBooleanNotCompatible) {
         QMessageBox box(
             QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
@@ -622,61 +620,43 @@ void EDITTOOL::RunMenuCommand(int id) {
             QMessageBox::Ok, view);
         box.exec();
       }
-      return;
+      return true;
     }
-    case ID_HINT_TO_LINK:
-    case ID_HINT_REVERSE:
-    case ID_LINK_TO_HINT:
-    case ID_LINK_REVERSE: {
-      if (!g->hints) return;
-      const bool hint = id == ID_HINT_TO_LINK || id == ID_HINT_REVERSE;
-      const int dir = (hint ? kind == G::kActiveHintH : kind == G::kActiveLinkH) ? 1 : 2;
-      Changing(UNDOKIND_HINT);
-      v->ResetBounds();
-      if (hint) v->AddHint(g->hints.get(), dir, index);
-      else v->AddLink(g->hints.get(), g, dir, index);
-      if (id == ID_HINT_TO_LINK) g->hints->HintToLink(g, index, dir, true);
-      if (id == ID_HINT_REVERSE) g->hints->ReverseHint(index, dir);
-      if (id == ID_LINK_TO_HINT) g->hints->LinkToHint(g, index, dir);
-      if (id == ID_LINK_REVERSE) g->hints->ReverseLink(index, dir, true);
-      g->CheckHintsValid();
-      g->SetActiveItem(v, 0, -1, 0, nullptr);
-      whole();
-      changed();
-      props0();
-      return;
-    }
-    case ID_SELECTION_TO_CURVES:
-    case ID_SELECTION_TO_LINES:
-    case ID_SELECTION_TO_OFFCURVE: {
-      begin();
-      props0();
-      for (int b = 0; b < g->count;) {
-        const int e = g->GetContourEnd(b);
-        const bool closed = !(g->GetNode(b)->header & nOPEN);
-        for (int i = e; i >= b; --i) {
-          // The segment ending at i (the closing one ends at the move node).
-          const int prev = i == b ? (closed ? e : -1) : i - 1;
-          if (prev < 0 || prev == i) continue;
-          if (!(g->GetNode(i)->header & nSELECTED) || !(g->GetNode(prev)->header & nSELECTED))
-            continue;
-          const int type = Type(g->GetNode(i));
-          if (id == ID_SELECTION_TO_CURVES && type != nCURVE) {
-            g->NodeToCurve(v, i, 0);
-          } else if (id == ID_SELECTION_TO_LINES && type != nLINE && type != nMOVE) {
-            int at = i;
-            g->NodeToLine(v, &at);
-          } else if (id == ID_SELECTION_TO_OFFCURVE && type == nLINE &&
-                     Type(g->GetNode(prev)) != nOFF) {
-            g->GetNode(i)->header = uint16((g->GetNode(i)->header & 0xFF00 & ~kConnectionBits) | nOFF);
-          }
-        }
-        b = g->GetContourEnd(std::min(b, g->count - 1)) + 1;
+    default:
+      return false;
+  }
+}
+
+// The guide commands: orthogonal copies, alignment, moving to the font, the font's guides as dimensions.
+bool EDITTOOL::RunGuideMenuCommand(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  switch (id) {
+    case ID_GUIDE_ORTHOGONAL: {
+      if (kind != G::kActiveGuideH && kind != G::kActiveGuideV) return true;
+      const int dir = kind == G::kActiveGuideH ? 1 : 2, other = 3 - dir;
+      const SHINT* s = g->guides ? g->guides->Guide(dir, index) : nullptr;
+      if (!s) return true;
+      Changing(UNDOKIND_GUIDE);
+      std::vector<SHINT> copy(s, s + g->guides->masters);
+      const SPOINT P(Clamp16(view->map->ToGlyphX(menuPoint.x)),
+                     Clamp16(view->map->ToGlyphY(menuPoint.y)));
+      // The new guide crosses the old one at the menu point.
+      const int a = other == 1 ? P.y : P.x, b = other == 1 ? P.x : P.y;
+      for (SHINT& h : copy) {
+        const int slant = -h.width;
+        h.width = int16(slant);
+        h.position = Clamp16(a - std::ceil(slant * b * 0.0001 - 0.5));
       }
-      ClearProblemMarks(g);
-      whole();
-      changed();
-      return;
+      g->guides->Guides(other)->Append(copy.data(), 1);
+      // The next guide pulled out of that ruler takes this slope.
+      if (g_options)
+        g_options->toolWork[other == 1 ? kNextHGuideSlopeSlot : kNextVGuideSlopeSlot] =
+            copy[size_t(std::min(m, g->guides->masters - 1))].width;
+      g->SetActiveItem(v, 0, -1, 0, nullptr);
+      view->Invalidate();
+      ChangedMsg();
+      Props(0, PtrParam(view));
+      return true;
     }
     case ID_GUIDE_ALIGN: {
       const int dir = (kind == G::kActiveGuideH || kind == G::kActiveFontGuideH) ? 1 : 2;
@@ -684,21 +664,21 @@ void EDITTOOL::RunMenuCommand(int id) {
                                 ? g->guides.get()
                                 : font->guides.get();
       SHINT* s = guides ? guides->Guide(dir, index) : nullptr;
-      if (!s) return;
+      if (!s) return true;
       if (kind == G::kActiveGuideH || kind == G::kActiveGuideV) Changing(UNDOKIND_GUIDE);
       s[std::min(m, guides->masters - 1)].width = 0;
       if (kind == G::kActiveFontGuideH || kind == G::kActiveFontGuideV) font->modified = 1;
       g->SetActiveItem(v, 0, -1, 0, nullptr);
-      whole();
-      changed();
-      props0();
-      return;
+      view->Invalidate();
+      ChangedMsg();
+      Props(0, PtrParam(view));
+      return true;
     }
     case ID_GUIDE_TO_GLOBAL: {
-      if (kind != G::kActiveGuideH && kind != G::kActiveGuideV || !g->guides) return;
+      if ((kind != G::kActiveGuideH && kind != G::kActiveGuideV) || !g->guides) return true;
       const int dir = kind == G::kActiveGuideH ? 1 : 2;
       const SHINT* s = g->guides->Guide(dir, index);
-      if (!s) return;
+      if (!s) return true;
       Changing(UNDOKIND_GUIDE);
       if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
       std::vector<SHINT> copy(size_t(font->guides->masters), SHINT{0, 0});
@@ -708,25 +688,19 @@ void EDITTOOL::RunMenuCommand(int id) {
       g->guides->Guides(dir)->RemoveAt(index, 1, false);
       font->modified = 1;
       g->SetActiveItem(v, 0, -1, 0, nullptr);
-      whole();
-      changed();
-      props0();
-      return;
+      view->Invalidate();
+      ChangedMsg();
+      Props(0, PtrParam(view));
+      return true;
     }
-    case ID_ANCHOR_RENAME:
-      if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
-      Changing(UNDOKIND_OUTLINE);
-      view->BeginAnchorNameEdit(index);
-      changed();
-      return;
     case ID_GLOBALGUIDE_ASCENDER:
     case ID_GLOBALGUIDE_DESCENDER:
     case ID_GLOBALGUIDE_CAPS_HEIGHT:
     case ID_GLOBALGUIDE_X_HEIGHT: {
       const SHINT* s =
           kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
-      if (!s || s[std::min(m, font->guides->masters - 1)].width != 0) return;
-      props0();
+      if (!s || s[std::min(m, font->guides->masters - 1)].width != 0) return true;
+      Props(0, PtrParam(view));
       const int value = s[std::min(m, font->guides->masters - 1)].position;
       MASTER_INFO& mi = font->masterSet.masters[std::min(m, kMaxMasters - 1)];
       int32* target = id == ID_GLOBALGUIDE_ASCENDER      ? &mi.ascender
@@ -739,13 +713,13 @@ void EDITTOOL::RunMenuCommand(int id) {
         const MsgResult fi = view->SendToMain(UM_GETCURRENTFONTINDEX);
         view->SendToMain(UM_GLYPHSETCHANGED, WParam(fi));
       }
-      return;
+      return true;
     }
     case ID_GLOBALGUIDE_VISUAL_ASCENDER:
     case ID_GLOBALGUIDE_VISUAL_DESCENDER: {
       const SHINT* s =
           kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
-      if (!s || !g_options) return;
+      if (!s || !g_options) return true;
       const int upm = std::max(1, view->UnitsPerEm());
       const int value = int(std::ceil(1000.0 / upm * s[std::min(m, font->guides->masters - 1)].position - 0.5));
       int32& option =
@@ -754,13 +728,44 @@ void EDITTOOL::RunMenuCommand(int id) {
         option = value;
         view->SendToMain(UM_OPTIONSCHANGED);
       }
-      return;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The hint and link commands, and stems taken from a hint.
+bool EDITTOOL::RunHintMenuCommand(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  switch (id) {
+    case ID_HINT_TO_LINK:
+    case ID_HINT_REVERSE:
+    case ID_LINK_TO_HINT:
+    case ID_LINK_REVERSE: {
+      if (!g->hints) return true;
+      const bool hint = id == ID_HINT_TO_LINK || id == ID_HINT_REVERSE;
+      const int dir = (hint ? kind == G::kActiveHintH : kind == G::kActiveLinkH) ? 1 : 2;
+      Changing(UNDOKIND_HINT);
+      v->ResetBounds();
+      if (hint) v->AddHint(g->hints.get(), dir, index);
+      else v->AddLink(g->hints.get(), g, dir, index);
+      if (id == ID_HINT_TO_LINK) g->hints->HintToLink(g, index, dir, true);
+      if (id == ID_HINT_REVERSE) g->hints->ReverseHint(index, dir);
+      if (id == ID_LINK_TO_HINT) g->hints->LinkToHint(g, index, dir);
+      if (id == ID_LINK_REVERSE) g->hints->ReverseLink(index, dir, true);
+      g->CheckHintsValid();
+      g->SetActiveItem(v, 0, -1, 0, nullptr);
+      view->Invalidate();
+      ChangedMsg();
+      Props(0, PtrParam(view));
+      return true;
     }
     case ID_HINT_DEFINE_STEM: {
-      if (!g->hints || (kind != G::kActiveHintH && kind != G::kActiveHintV)) return;
+      if (!g->hints || (kind != G::kActiveHintH && kind != G::kActiveHintV)) return true;
       const bool horizontal = kind == G::kActiveHintH;
       const SHINT* h = g->hints->Hint(horizontal ? 1 : 2, index);
-      if (!h) return;
+      if (!h) return true;
       const int w = std::abs(int(h[std::min(m, g->masters - 1)].width));
       EXARRAY<TTINFO_STEMRECORD>& stems = horizontal ? font->ttinfo.hstem_data : font->ttinfo.vstem_data;
       bool inStems = false;
@@ -786,27 +791,77 @@ void EDITTOOL::RunMenuCommand(int id) {
         changedFont = true;
       }
       if (changedFont) font->modified = 1;
-      return;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// The selection's segments converted; its points aligned.
+bool EDITTOOL::RunSelectionMenuCommand(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  switch (id) {
+    case ID_SELECTION_TO_CURVES:
+    case ID_SELECTION_TO_LINES:
+    case ID_SELECTION_TO_OFFCURVE: {
+      BeginOutlineChange();
+      Props(0, PtrParam(view));
+      for (int b = 0; b < g->count;) {
+        const int e = g->GetContourEnd(b);
+        const bool closed = !(g->GetNode(b)->header & nOPEN);
+        for (int i = e; i >= b; --i) {
+          // The segment ending at i (the closing one ends at the move node).
+          const int prev = i == b ? (closed ? e : -1) : i - 1;
+          if (prev < 0 || prev == i) continue;
+          if (!(g->GetNode(i)->header & nSELECTED) || !(g->GetNode(prev)->header & nSELECTED))
+            continue;
+          const int type = Type(g->GetNode(i));
+          if (id == ID_SELECTION_TO_CURVES && type != nCURVE) {
+            g->NodeToCurve(v, i, 0);
+          } else if (id == ID_SELECTION_TO_LINES && type != nLINE && type != nMOVE) {
+            int at = i;
+            g->NodeToLine(v, &at);
+          } else if (id == ID_SELECTION_TO_OFFCURVE && type == nLINE &&
+                     Type(g->GetNode(prev)) != nOFF) {
+            g->GetNode(i)->header = uint16((g->GetNode(i)->header & 0xFF00 & ~kConnectionBits) | nOFF);
+          }
+        }
+        b = g->GetContourEnd(std::min(b, g->count - 1)) + 1;
+      }
+      ClearProblemMarks(g);
+      view->Invalidate();
+      ChangedMsg();
+      return true;
     }
     case ID_SELECTION_ALIGN_POINTS:
-      begin();
+      BeginOutlineChange();
       g->AlignSelectedNodes(v);
-      whole();
-      changed();
+      view->Invalidate();
+      ChangedMsg();
       Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
-      return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The component commands.
+bool EDITTOOL::RunComponentMenuCommand(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  switch (id) {
     case ID_COMPONENT_DECOMPOSE:
     case ID_COMPONENT_DELETE:
     case ID_COMPONENT_COPY_ANCHORS:
     case ID_COMPONENT_COPY_METRICS: {
-      if (!g->components || index < 0 || index >= g->components->count) return;
+      if (!g->components || index < 0 || index >= g->components->count) return true;
       const int base = g->components->items[index].glyph;
       GLYPH* other = font->GetGlyph(base);
       if ((id == ID_COMPONENT_COPY_ANCHORS &&
            !(other && other->anchors && other->anchors->AnchorCount() > 0)) ||
           (id == ID_COMPONENT_COPY_METRICS && !other))
-        return;
-      begin();
+        return true;
+      BeginOutlineChange();
       if (id == ID_COMPONENT_DECOMPOSE) {
         g->DecomposeComponent(index, view->Glyphs());
         g->CheckHintsValid();
@@ -826,37 +881,50 @@ void EDITTOOL::RunMenuCommand(int id) {
         }
         g->AssignWidthAndBytes(other);
       }
-      whole();
-      changed();
-      return;
+      view->Invalidate();
+      ChangedMsg();
+      return true;
     }
     case ID_COMPONENT_EDIT: {
-      if (!g->components || index < 0 || index >= g->components->count) return;
+      if (!g->components || index < 0 || index >= g->components->count) return true;
       const MsgResult fi = view->SendToMain(UM_GETCURRENTFONTINDEX);
       view->SendToMain(UM_OPENGLYPHWINDOW, WParam(g->components->items[index].glyph), LParam(fi));
-      return;
+      return true;
     }
     case ID_COMPONENT_PROPERTIES:
       Props(GLYPH::kActiveComponent, LParam(index));
-      return;
-    case ID_TOOL_CANCEL_MENU:
-      if (nodeTarget && nodeOk) view->SelectElement(GLYPH::kActiveKeyNode, index, 0, false);
-      return;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The anchor commands.
+bool EDITTOOL::RunAnchorMenuCommand(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  switch (id) {
+    case ID_ANCHOR_RENAME:
+      if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return true;
+      Changing(UNDOKIND_OUTLINE);
+      view->BeginAnchorNameEdit(index);
+      ChangedMsg();
+      return true;
     case ID_ANCHOR_MARK_RED:
     case ID_ANCHOR_MARK_GREEN:
     case ID_ANCHOR_MARK_BLUE:
     case ID_ANCHOR_MARK_MAGENTA:
     case ID_ANCHOR_MARK_CYAN:
-      if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
+      if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return true;
       Changing(UNDOKIND_METRICS);
       v->ResetBounds();
       v->AddAnchorLabel(g->anchors.get(), index);
       g->anchors->anchors[index].mark = uint16(MarkOf(id));
       view->InvalidateBounds();
-      changed();
-      return;
+      ChangedMsg();
+      return true;
+
     default:
-      return;
+      return false;
   }
 }
 

@@ -998,20 +998,8 @@ void POLYGONSUBTOOL::RedrawContour() {
   for (int k = 0; k < M; ++k)
     if (offsets[size_t(k)].x || offsets[size_t(k)].y) copy.Shift(k, &offsets[size_t(k)], 0, -1);
   // The last new node meets the end node exactly, in every master.
-  if (stroke.endNode >= 0) {
-    NODE* lastNew = copy.GetNode(copy.count - 1);
-    const NODE* end = g->GetNode(stroke.endNode);
-    for (int k = 0; k < M; ++k) {
-      const SPOINT to = end->Point(0, k, M);
-      SPOINT& p = lastNew->Point(0, k, M);
-      const int dx = to.x - p.x, dy = to.y - p.y;
-      p = to;
-      if (lastNew->Type() == nCURVE) {
-        SPOINT& h = lastNew->Point(2, k, M);
-        h = SPOINT(Clamp16(int64(h.x) + dx), Clamp16(int64(h.y) + dy));
-      }
-    }
-  }
+  if (stroke.endNode >= 0)
+    for (int k = 0; k < M; ++k) MoveEnd(&copy, copy.count - 1, k, g->GetNode(stroke.endNode)->Point(0, k, M));
   copy.SelectAll();
   Announce();
   g->UnselectAll();

@@ -67,7 +67,8 @@ QString LastDataExchangePrompt();
 void DDX_Text(CDataExchange* dx, int id, int32& value);
 void DDX_Text(CDataExchange* dx, int id, uint32& value);
 // Whole numbers that never complain: a text that does not scan leaves the
-// value as it was and nothing is shown (panels and the Font Info pages).
+// value as it was and nothing is shown (the panels; dialogs and the Font
+// Info pages refuse such a field with DDX_Text).
 void DDX_TextInt(CDataExchange* dx, int id, int32& value);
 void DDX_TextUInt(CDataExchange* dx, int id, uint32& value);
 // Check box state 0, 1 or 2 (indeterminate).

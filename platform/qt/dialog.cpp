@@ -144,6 +144,8 @@ QWidget* CreateControl(const DialogItem& item, QWidget* parent, QSize base) {
     auto* combo = new QComboBox(parent);
     const uint32 kind = style & 3;
     combo->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+    // What is typed stays the field's text; Enter never adds it as an item.
+    combo->setInsertPolicy(QComboBox::NoInsert);
     QStringList items = ItemLines(item.text);
     if (style & CBS_SORT) items.sort(Qt::CaseInsensitive);
     combo->addItems(items);

@@ -247,6 +247,10 @@ class CDialog : public QDialog {
   // Cancel (id 2), Escape and the close box: ends with IDCANCEL.
   virtual void OnCancel();
 
+  // Makes the controls of a template for a dialog constructed from its id
+  // alone, for windows whose controls exist only once they first show.
+  void BuildControls(const DialogTemplate& dialogTemplate) { Build(dialogTemplate); }
+
   void accept() override { OnOK(); }
   void reject() override { OnCancel(); }
   void showEvent(QShowEvent* event) override;

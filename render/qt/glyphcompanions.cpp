@@ -92,22 +92,9 @@ void PolylineOutline(const CONTOUR* outline, const VIEWXFORM* view, CANVAS* canv
   clip.Set(r.left() - vp.x, r.top() - vp.y, r.right() + 1 - vp.x, r.bottom() + 1 - vp.y);
   int total = 0;
   POLYGONIZER poly(outline, view, &clip, &total, 0.0, 0, ClipBoxVisible, dc);
-  HEAPARRAY<IPOINT> points;
-  HEAPARRAY<int32> counts;
-  const int n = poly.Build(&points, &counts);
-  if (n > 0 && points) {
-    std::vector<GPOINT> gp;
-    std::vector<int> gc;
-    if (counts) {
-      int k = 0;
-      for (int i = 0; i < n; i++) {
-        gc.push_back(counts[i]);
-        for (int j = 0; j < counts[i]; j++, k++) gp.push_back(GPOINT{points[k].x, points[k].y});
-      }
-    } else {
-      gc.push_back(n);
-      for (int j = 0; j < n; j++) gp.push_back(GPOINT{points[j].x, points[j].y});
-    }
+  std::vector<GPOINT> gp;
+  std::vector<int> gc;
+  if (PolygonizerFigures(&poly, &gp, &gc)) {
     canvas->Polyline(gp.data(), gc.data(), int(gc.size()));
   }
 }

@@ -51,6 +51,26 @@ std::unique_ptr<GLYPH> PreparedCopy(const GLYPH* glyph, const VIEWXFORM* view,
 
 }  // namespace
 
+bool PolygonizerFigures(POLYGONIZER* poly, std::vector<GPOINT>* points, std::vector<int>* counts) {
+  HEAPARRAY<IPOINT> built;
+  HEAPARRAY<int32> builtCounts;
+  const int n = poly->Build(&built, &builtCounts);
+  if (n <= 0 || !built) return false;
+  points->clear();
+  counts->clear();
+  if (builtCounts) {
+    int k = 0;
+    for (int i = 0; i < n; i++) {
+      counts->push_back(builtCounts[i]);
+      for (int j = 0; j < builtCounts[i]; j++, k++) points->push_back(GPOINT{built[k].x, built[k].y});
+    }
+  } else {
+    counts->push_back(n);
+    for (int j = 0; j < n; j++) points->push_back(GPOINT{built[j].x, built[j].y});
+  }
+  return true;
+}
+
 void GLYPH_PAINTER::PrepareGlyph(const VIEWXFORM* /*view*/, GLYPH* copy,
                                  const EXARRAY<GLYPH*>* glyphs, bool useMask) {
   if (!copy) return;
@@ -191,22 +211,9 @@ void GLYPH_PAINTER::FillGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen, H
   int total = 0;
   POLYGONIZER poly(copy.get(), &v, &clipBox, &total, slant,
                    notFillOpen ? POLYGONIZER::kSkipOpen : 0, Visible, dc);
-  HEAPARRAY<IPOINT> points;
-  HEAPARRAY<int32> counts;
-  const int n = poly.Build(&points, &counts);
-  if (n > 0 && points) {
-    std::vector<GPOINT> gp;
-    std::vector<int> gc;
-    if (counts) {
-      int k = 0;
-      for (int i = 0; i < n; i++) {
-        gc.push_back(counts[i]);
-        for (int j = 0; j < counts[i]; j++, k++) gp.push_back(GPOINT{points[k].x, points[k].y});
-      }
-    } else {
-      gc.push_back(n);
-      for (int j = 0; j < n; j++) gp.push_back(GPOINT{points[j].x, points[j].y});
-    }
+  std::vector<GPOINT> gp;
+  std::vector<int> gc;
+  if (PolygonizerFigures(&poly, &gp, &gc)) {
     if (pathMode) {
       auto figures = [&] {
         dc->BeginPath();

@@ -60,6 +60,17 @@ double ShownWeight(const VIEWXFORM* view) {
   return view->weights->x[view->master];
 }
 
+// The view a component's outline is drawn in: the view's master, blend and
+// map, marking only open ends.
+VIEWXFORM ComponentView(const VIEWXFORM* view) {
+  VIEWXFORM cv;
+  cv.master = view->master;
+  cv.weights = view->weights;
+  cv.map = view->map;
+  cv.flags = (view->flags & VIEWXFORM::kMarkOpenEnds) | VIEWXFORM::kComponentView;
+  return cv;
+}
+
 }  // namespace
 
 void GLYPH_PAINTER::SetGlyph(GLYPH* g) {
@@ -373,6 +384,253 @@ void GLYPH_PAINTER::StrokeOutlineAA(const VIEWXFORM* view, CANVAS* canvas, const
   closeContour();
 }
 
+// The working outline's nodes (as drawn) beside the glyph's own (which hold
+// the selection), and the marks the outline layer draws from them.
+struct OUTLINE_PASS {
+  GLYPH_PAINTER& painter;
+  const VIEWXFORM* view;
+  CANVAS* canvas;
+  uint32 flags;
+  std::vector<const NODE*> wnodes, gnodes;
+  size_t count;
+
+  OUTLINE_PASS(GLYPH_PAINTER& p, const VIEWXFORM* v, CANVAS* c, const CONTOUR* work, const GLYPH* g)
+      : painter(p), view(v), canvas(c), flags(v->flags), wnodes(Nodes(work)), gnodes(Nodes(g)),
+        count(std::min(wnodes.size(), gnodes.size())) {}
+
+  IPOINT Mapped(size_t i, int j) const { return Map(view, P(wnodes[i], j)); }
+  // The first and the last node of the contour of node i.
+  size_t ContourStartOf(size_t i) const {
+    while (i > 0 && Type(wnodes[i]->header) != nMOVE) i--;
+    return i;
+  }
+  size_t ContourEndOf(size_t i) const {
+    size_t e = i + 1;
+    while (e < count && Type(wnodes[e]->header) != nMOVE) e++;
+    return e - 1;
+  }
+  bool AtContourEnd(size_t i) const { return i + 1 >= count || Type(wnodes[i + 1]->header) == nMOVE; }
+  bool SelectedPair(size_t i) const { return i > 0 && gnodes[i]->IsSelected() && gnodes[i - 1]->IsSelected(); }
+  bool CurveAt(size_t i) const { return i > 0 && i < count && IsCurve(wnodes[i]->header); }
+
+  // A curve's handles with a third left open at the node.
+  void Handles(size_t i) {
+    const IPOINT on = Mapped(i, 0), c1 = Mapped(i, 1), c2 = Mapped(i, 2);
+    const IPOINT prev = Mapped(i - 1, 0);
+    canvas->MoveTo(c1.x, c1.y);
+    canvas->LineTo(prev.x + (c1.x - prev.x) / 3, prev.y + (c1.y - prev.y) / 3);
+    canvas->MoveTo(c2.x, c2.y);
+    canvas->LineTo(on.x + (c2.x - on.x) / 3, on.y + (c2.y - on.y) / 3);
+  }
+  // The stub of a handle of a curve (which 1: first handle, 2: second).
+  void Stub(size_t curveIndex, int which) {
+    if (!CurveAt(curveIndex)) return;
+    const IPOINT cp = Mapped(curveIndex, which);
+    const IPOINT on = which == 1 ? Mapped(curveIndex - 1, 0) : Mapped(curveIndex, 0);
+    canvas->MoveTo(cp.x, cp.y);
+    canvas->LineTo(on.x + RoundInt((cp.x - on.x) * 0.3), on.y + RoundInt((cp.y - on.y) * 0.3));
+  }
+  void ConnectionMark(size_t i, uint16 endHeader) {
+    const NODE* n = wnodes[i];
+    painter.ConnectionMark(view, P(wnodes[i - 1], 0), P(n, 0), P(n, 1), P(n, 2), canvas,
+                           wnodes[i - 1]->header, endHeader);
+  }
+
+  // Connection marks at every curve; none where a contour closes on its start.
+  void ConnectionMarks() {
+    for (size_t i = 1; i < count; i++) {
+      const NODE* n = wnodes[i];
+      if (!IsCurve(n->header)) continue;
+      uint16 endHeader = n->header;
+      if (AtContourEnd(i)) {
+        const IPOINT s = P(wnodes[ContourStartOf(i)], 0);
+        if (s.x == P(n, 0).x && s.y == P(n, 0).y) endHeader = 0;
+      }
+      ConnectionMark(i, endHeader);
+    }
+  }
+
+  // Control vectors: the curves' handles, the control polygon of off-curve
+  // points.
+  void ControlVectors() {
+    canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
+    canvas->SetROP2(R2_COPYPEN);
+    bool polygon = false;
+    IPOINT first;
+    for (size_t i = 0; i <= count; i++) {
+      const int t = i < count ? Type(wnodes[i]->header) : nMOVE;
+      if (t == nMOVE) {
+        if (polygon) canvas->LineTo(first.x, first.y);
+        polygon = false;
+        if (i < count) first = Mapped(i, 0);
+        continue;
+      }
+      const IPOINT p = Mapped(i, 0);
+      if (t == nCURVE && i > 0) {
+        Handles(i);
+        polygon = false;
+      } else if (t == nOFF) {
+        if (!polygon) {
+          const IPOINT q = Mapped(i - 1, 0);
+          canvas->MoveTo(q.x, q.y);
+        }
+        canvas->LineTo(p.x, p.y);
+        polygon = true;
+      } else if (t == nLINE && polygon) {
+        canvas->LineTo(p.x, p.y);
+        polygon = false;
+      }
+    }
+  }
+
+  // The current node's connection marks, handle stubs and position label.
+  void CurrentNodeMarks(size_t c, int part) {
+    if (!(flags & VIEWXFORM::kShowConnections) && part != GLYPH::kPartSegment) {
+      for (size_t i : {c, c + 1})
+        if (CurveAt(i)) ConnectionMark(i, wnodes[i]->header);
+    }
+    if (!(flags & VIEWXFORM::kShowControls)) {
+      canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
+      if (part == GLYPH::kPartSegment) {
+        Stub(c, 1);
+        Stub(c, 2);
+      } else {
+        Stub(c, 2);
+        const bool atEnd = AtContourEnd(c);
+        if (!atEnd) Stub(c + 1, 1);
+        if (part == GLYPH::kPartControl2 && atEnd) {
+          // The closing curve's handle at the contour's end.
+          const size_t s = ContourStartOf(c);
+          if (s + 1 < count) Stub(s + 1, 1);
+        }
+        if (Type(wnodes[c]->header) == nMOVE) Stub(ContourEndOf(c), 2);
+      }
+    }
+    if (Opt(&OPTIONS::EditShowPosition) && part != 3 &&
+        (part > 0 || (flags & (VIEWXFORM::kShowNodes | VIEWXFORM::kShowPositions)) !=
+                         (VIEWXFORM::kShowNodes | VIEWXFORM::kShowPositions)))
+      painter.CoordLabel(view, canvas, wnodes[c]->Points()[0], 0x303030);
+  }
+
+  // The handles of curves whose both ends are selected.
+  void SelectedHandles() {
+    canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
+    for (size_t i = 1; i < count; i++)
+      if (IsCurve(wnodes[i]->header) && SelectedPair(i)) Handles(i);
+  }
+
+  // Their control points.
+  void SelectedControlPoints() {
+    for (size_t i = 1; i < count; i++) {
+      if (!IsCurve(wnodes[i]->header) || !SelectedPair(i)) continue;
+      for (int j = 1; j <= 2; j++) {
+        const IPOINT q = Mapped(i, j);
+        painter.Marker(canvas, q.x, q.y, 11, false);
+      }
+    }
+  }
+
+  // Selected nodes as dots, where no node markers show.
+  void SelectedDots() {
+    HBITMAP dots = Strip(PAINT_RESOURCES::kStripSquares);
+    for (size_t i = 0; i < count && dots; i++) {
+      if (!gnodes[i]->IsSelected()) continue;
+      const IPOINT q = Mapped(i, 0);
+      canvas->BlitBitmap(dots, q.x - 1, q.y - 1, 3, 3, 12, 0, SRCCOPY);
+    }
+  }
+
+  // Node markers, with control points and position labels as the view
+  // shows them. Points whose marker and label cannot reach the clip box are
+  // passed over: zoomed in, most of a big glyph is off screen.
+  void NodeMarkers() {
+    const bool labels = flags & VIEWXFORM::kShowPositions;
+    GRECT reach{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
+    if (canvas->target) {
+      const QRect r = canvas->target->ClipRegion().boundingRect();
+      const GPOINT vp = canvas->target->GetViewportOrg();
+      // A label spans up to 15 pixels above its point and some 120 to the
+      // right; a marker 3 pixels around it.
+      reach = GRECT{r.left() - vp.x - 130, r.top() - vp.y - 8, r.right() + 1 - vp.x + 8,
+                    r.bottom() + 1 - vp.y + 20};
+    }
+    auto reaches = [&](const IPOINT& q) {
+      return q.x >= reach.left && q.x < reach.right && q.y >= reach.top && q.y < reach.bottom;
+    };
+    for (size_t i = 0; i < count; i++) {
+      const NODE* n = wnodes[i];
+      const int t = Type(n->header);
+      int column = t == nMOVE ? 1 : t == nCURVE ? 2 : t == nOFF ? 4 : 0;
+      const bool sel = gnodes[i]->IsSelected();
+      if ((flags & VIEWXFORM::kSelectionColors) && sel) column += 8;
+      bool onPrevious = false;
+      if (t != nMOVE && i > 0) {
+        const IPOINT a = P(n, 0), b = P(wnodes[i - 1], 0);
+        onPrevious = a.x == b.x && a.y == b.y;
+      }
+      const IPOINT q = Mapped(i, 0);
+      if (reaches(q)) {
+        painter.Marker(canvas, q.x, q.y, column, onPrevious);
+        if (labels) painter.CoordLabel(view, canvas, n->Points()[0], 0x303030);
+      }
+      if (t == nCURVE && (flags & VIEWXFORM::kShowControls)) {
+        const int cc = ((flags & VIEWXFORM::kSelectionColors) && SelectedPair(i)) ? 11 : 3;
+        for (int j = 1; j <= 2; j++) {
+          const IPOINT cq = Mapped(i, j);
+          if (!reaches(cq)) continue;
+          painter.Marker(canvas, cq.x, cq.y, cc, false);
+          if (labels) painter.CoordLabel(view, canvas, n->Points()[j], 0x303030);
+        }
+      }
+    }
+  }
+
+  // The current node's markers and those of its control points.
+  void CurrentNodeMarkers(size_t c, int part) {
+    if (!(flags & VIEWXFORM::kShowNodes)) {
+      const IPOINT q = Mapped(c, 0);
+      painter.Marker(canvas, q.x, q.y, GLYPH_PAINTER::NodeMarkerColumn(wnodes[c]->header) / 7, false);
+      if (part == GLYPH::kPartSegment && c > 0) {
+        const IPOINT pq = Mapped(c - 1, 0);
+        painter.Marker(canvas, pq.x, pq.y, GLYPH_PAINTER::NodeMarkerColumn(wnodes[c - 1]->header) / 7,
+                       false);
+      }
+    }
+    auto cpMarker = [&](size_t i, int j) {
+      if (!CurveAt(i)) return;
+      const IPOINT q = Mapped(i, j);
+      painter.Marker(canvas, q.x, q.y, 3, false);
+    };
+    if (part == GLYPH::kPartSegment) {
+      cpMarker(c, 1);
+      cpMarker(c, 2);
+    } else {
+      cpMarker(c, 2);
+      const bool atEnd = AtContourEnd(c);
+      if (!atEnd) cpMarker(c + 1, 1);
+      if (part == GLYPH::kPartControl2 && atEnd) cpMarker(ContourStartOf(c) + 1, 1);
+      if (Type(wnodes[c]->header) == nMOVE) cpMarker(ContourEndOf(c), 2);
+    }
+  }
+};
+
+void GLYPH_PAINTER::OutlineComponents(const VIEWXFORM* view, CANVAS* canvas, HPEN givenPen,
+                                      const EXARRAY<GLYPH*>* glyphs, double slant) {
+  for (int k = 0; k < glyph->components->count; k++) {
+    std::unique_ptr<GLYPH> instance = glyph->components->At(k)->BuildGlyph(glyphs);
+    if (!instance) continue;
+    VIEWXFORM cv = ComponentView(view);
+    cv.gridX = cv.gridY = 100;
+    GLYPH_PAINTER sub;
+    sub.SetGlyph(instance.get());
+    if (!Opt(&OPTIONS::EditSmoothOutline))
+      sub.OutlineGlyph(&cv, canvas, givenPen ? givenPen : Pen(PAINT_RESOURCES::kPenSeac), nullptr, 0,
+                       slant);
+    else
+      sub.OutlineGlyphAA(&cv, canvas, givenPen, nullptr, slant);
+  }
+}
+
 void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen,
                                  const EXARRAY<GLYPH*>* glyphs, int highlight, double slant) {
   if (!glyph || (view->flags & VIEWXFORM::kHideOutline) || !canvas) return;
@@ -396,153 +654,26 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
   canvas->OpenBitmapDC();
   CONTOUR work(1);
   BuildWorkOutline(view, slant, &work);
-  const std::vector<const NODE*> wnodes = Nodes(&work);
-  const std::vector<const NODE*> gnodes = Nodes(glyph);
-  const size_t count = std::min(wnodes.size(), gnodes.size());
-  auto mapped = [&](size_t i, int j) { return Map(view, P(wnodes[i], j)); };
-  // The start of the contour of node i.
-  auto contourStartOf = [&](size_t i) {
-    while (i > 0 && Type(wnodes[i]->header) != nMOVE) i--;
-    return i;
-  };
-  auto contourEndOf = [&](size_t i) {
-    size_t e = i + 1;
-    while (e < count && Type(wnodes[e]->header) != nMOVE) e++;
-    return e - 1;
-  };
-  auto selectedPair = [&](size_t i) {
-    return i > 0 && gnodes[i]->IsSelected() && gnodes[i - 1]->IsSelected();
-  };
+  OUTLINE_PASS pass(*this, view, canvas, &work, glyph);
 
-  // Step 5: connection marks.
-  if (flags & VIEWXFORM::kShowConnections) {
-    for (size_t i = 1; i < count; i++) {
-      const NODE* n = wnodes[i];
-      if (!IsCurve(n->header)) continue;
-      uint16 endHeader = n->header;
-      const bool lastOfContour = i + 1 >= count || Type(wnodes[i + 1]->header) == nMOVE;
-      if (lastOfContour) {
-        const IPOINT s = P(wnodes[contourStartOf(i)], 0);
-        if (s.x == P(n, 0).x && s.y == P(n, 0).y) endHeader = 0;
-      }
-      ConnectionMark(view, P(wnodes[i - 1], 0), P(n, 0), P(n, 1), P(n, 2), canvas,
-                     wnodes[i - 1]->header, endHeader);
-    }
-  }
-
-  // Control vectors: a curve's handles with a third left open at the node,
-  // the control polygon of off-curve points.
-  auto handles = [&](size_t i) {
-    const IPOINT on = mapped(i, 0), c1 = mapped(i, 1), c2 = mapped(i, 2);
-    const IPOINT prev = mapped(i - 1, 0);
-    canvas->MoveTo(c1.x, c1.y);
-    canvas->LineTo(prev.x + (c1.x - prev.x) / 3, prev.y + (c1.y - prev.y) / 3);
-    canvas->MoveTo(c2.x, c2.y);
-    canvas->LineTo(on.x + (c2.x - on.x) / 3, on.y + (c2.y - on.y) / 3);
-  };
-  if (flags & VIEWXFORM::kShowControls) {
-    canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
-    canvas->SetROP2(R2_COPYPEN);
-    bool polygon = false;
-    IPOINT first;
-    for (size_t i = 0; i <= count; i++) {
-      const int t = i < count ? Type(wnodes[i]->header) : nMOVE;
-      if (t == nMOVE) {
-        if (polygon) canvas->LineTo(first.x, first.y);
-        polygon = false;
-        if (i < count) first = mapped(i, 0);
-        continue;
-      }
-      const IPOINT p = mapped(i, 0);
-      if (t == nCURVE && i > 0) {
-        handles(i);
-        polygon = false;
-      } else if (t == nOFF) {
-        if (!polygon) {
-          const IPOINT q = mapped(i - 1, 0);
-          canvas->MoveTo(q.x, q.y);
-        }
-        canvas->LineTo(p.x, p.y);
-        polygon = true;
-      } else if (t == nLINE && polygon) {
-        canvas->LineTo(p.x, p.y);
-        polygon = false;
-      }
-    }
-  }
+  // Step 5: connection marks; control vectors.
+  if (flags & VIEWXFORM::kShowConnections) pass.ConnectionMarks();
+  if (flags & VIEWXFORM::kShowControls) pass.ControlVectors();
 
   // Step 7: the current node's marks and handle stubs.
   const int current = glyph->activeNode;
   const int part = glyph->activePart;
-  const bool hasCurrent = highlight && current >= 0 && size_t(current) < count;
-  auto stub = [&](size_t curveIndex, int which) {  // which 1: first handle, 2: second
-    if (curveIndex == 0 || curveIndex >= count || !IsCurve(wnodes[curveIndex]->header)) return;
-    const IPOINT cp = mapped(curveIndex, which);
-    const IPOINT on = which == 1 ? mapped(curveIndex - 1, 0) : mapped(curveIndex, 0);
-    canvas->MoveTo(cp.x, cp.y);
-    canvas->LineTo(on.x + RoundInt((cp.x - on.x) * 0.3), on.y + RoundInt((cp.y - on.y) * 0.3));
-  };
-  if (hasCurrent) {
-    const size_t c = size_t(current);
-    if (!(flags & VIEWXFORM::kShowConnections) && part != GLYPH::kPartSegment) {
-      for (size_t i : {c, c + 1}) {
-        if (i == 0 || i >= count || !IsCurve(wnodes[i]->header)) continue;
-        const NODE* n = wnodes[i];
-        ConnectionMark(view, P(wnodes[i - 1], 0), P(n, 0), P(n, 1), P(n, 2), canvas,
-                       wnodes[i - 1]->header, n->header);
-      }
-    }
-    if (!(flags & VIEWXFORM::kShowControls)) {
-      canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
-      if (part == GLYPH::kPartSegment) {
-        stub(c, 1);
-        stub(c, 2);
-      } else {
-        stub(c, 2);
-        const bool atEnd = c + 1 >= count || Type(wnodes[c + 1]->header) == nMOVE;
-        if (!atEnd) stub(c + 1, 1);
-        if (part == GLYPH::kPartControl2 && atEnd) {
-          // The closing curve's handle at the contour's end.
-          const size_t s = contourStartOf(c);
-          if (s + 1 < count) stub(s + 1, 1);
-        }
-        if (Type(wnodes[c]->header) == nMOVE) stub(contourEndOf(c), 2);
-      }
-    }
-    if (Opt(&OPTIONS::EditShowPosition) && part != 3 &&
-        (part > 0 || (flags & (VIEWXFORM::kShowNodes | VIEWXFORM::kShowPositions)) !=
-                         (VIEWXFORM::kShowNodes | VIEWXFORM::kShowPositions)))
-      CoordLabel(view, canvas, wnodes[c]->Points()[0], 0x303030);
-  }
+  const bool hasCurrent = highlight && current >= 0 && size_t(current) < pass.count;
+  if (hasCurrent) pass.CurrentNodeMarks(size_t(current), part);
 
   // Step 8: components, one level deep.
   if (glyph->components && glyph->components->count > 0 && glyphs &&
-      !(flags & VIEWXFORM::kHideComponents)) {
-    for (int k = 0; k < glyph->components->count; k++) {
-      std::unique_ptr<GLYPH> instance = glyph->components->At(k)->BuildGlyph(glyphs);
-      if (!instance) continue;
-      VIEWXFORM cv;
-      cv.master = view->master;
-      cv.weights = view->weights;
-      cv.map = view->map;
-      cv.flags = (flags & VIEWXFORM::kMarkOpenEnds) | VIEWXFORM::kComponentView;
-      cv.gridX = cv.gridY = 100;
-      GLYPH_PAINTER sub;
-      sub.SetGlyph(instance.get());
-      if (!Opt(&OPTIONS::EditSmoothOutline))
-        sub.OutlineGlyph(&cv, canvas, givenPen ? pen : Pen(PAINT_RESOURCES::kPenSeac), nullptr, 0,
-                         slant);
-      else
-        sub.OutlineGlyphAA(&cv, canvas, givenPen ? pen : nullptr, nullptr, slant);
-    }
-  }
+      !(flags & VIEWXFORM::kHideComponents))
+    OutlineComponents(view, canvas, givenPen ? pen : nullptr, glyphs, slant);
 
   // Step 9: the handles of selected curves.
-  if (Opt(&OPTIONS::EditShowSelection) && !givenPen && !(flags & VIEWXFORM::kShowControls)) {
-    canvas->SelectPen(Pen(PAINT_RESOURCES::kPenLightGrey));
-    for (size_t i = 1; i < count; i++)
-      if (IsCurve(wnodes[i]->header) && selectedPair(i)) handles(i);
-  }
+  if (Opt(&OPTIONS::EditShowSelection) && !givenPen && !(flags & VIEWXFORM::kShowControls))
+    pass.SelectedHandles();
 
   // Step 10: what a drag moved, where it was; only in the editing view's
   // own outline (other masters and tool copies come with a pen).
@@ -567,97 +698,17 @@ void GLYPH_PAINTER::OutlineGlyph(const VIEWXFORM* view, CANVAS* canvas, HPEN pen
   // Step 12: selected control points.
   if (Opt(&OPTIONS::EditShowSelection) && !givenPen &&
       (flags & (VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls)) !=
-          (VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls)) {
-    for (size_t i = 1; i < count; i++) {
-      if (!IsCurve(wnodes[i]->header) || !selectedPair(i)) continue;
-      for (int j = 1; j <= 2; j++) {
-        const IPOINT q = mapped(i, j);
-        Marker(canvas, q.x, q.y, 11, false);
-      }
-    }
-  }
+          (VIEWXFORM::kShowNodes | VIEWXFORM::kShowControls))
+    pass.SelectedControlPoints();
 
   // Step 13: selected nodes as dots without node markers.
-  if (!(flags & VIEWXFORM::kShowNodes) && !givenPen) {
-    HBITMAP dots = Strip(PAINT_RESOURCES::kStripSquares);
-    for (size_t i = 0; i < count && dots; i++) {
-      if (!gnodes[i]->IsSelected()) continue;
-      const IPOINT q = mapped(i, 0);
-      canvas->BlitBitmap(dots, q.x - 1, q.y - 1, 3, 3, 12, 0, SRCCOPY);
-    }
-  }
+  if (!(flags & VIEWXFORM::kShowNodes) && !givenPen) pass.SelectedDots();
 
-  // Step 14: node markers. Points whose marker and label cannot reach the
-  // clip box are passed over: zoomed in, most of a big glyph is off screen.
-  const bool labels = flags & VIEWXFORM::kShowPositions;
-  GRECT reach{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
-  if (canvas->target) {
-    const QRect r = canvas->target->ClipRegion().boundingRect();
-    const GPOINT vp = canvas->target->GetViewportOrg();
-    // A label spans up to 15 pixels above its point and some 120 to the
-    // right; a marker 3 pixels around it.
-    reach = GRECT{r.left() - vp.x - 130, r.top() - vp.y - 8, r.right() + 1 - vp.x + 8,
-                  r.bottom() + 1 - vp.y + 20};
-  }
-  auto reaches = [&](const IPOINT& q) {
-    return q.x >= reach.left && q.x < reach.right && q.y >= reach.top && q.y < reach.bottom;
-  };
-  if (flags & VIEWXFORM::kShowNodes) {
-    for (size_t i = 0; i < count; i++) {
-      const NODE* n = wnodes[i];
-      const int t = Type(n->header);
-      int column = t == nMOVE ? 1 : t == nCURVE ? 2 : t == nOFF ? 4 : 0;
-      const bool sel = gnodes[i]->IsSelected();
-      if ((flags & VIEWXFORM::kSelectionColors) && sel) column += 8;
-      bool onPrevious = false;
-      if (t != nMOVE && i > 0) {
-        const IPOINT a = P(n, 0), b = P(wnodes[i - 1], 0);
-        onPrevious = a.x == b.x && a.y == b.y;
-      }
-      const IPOINT q = mapped(i, 0);
-      if (reaches(q)) {
-        Marker(canvas, q.x, q.y, column, onPrevious);
-        if (labels) CoordLabel(view, canvas, n->Points()[0], 0x303030);
-      }
-      if (t == nCURVE && (flags & VIEWXFORM::kShowControls)) {
-        const int cc = ((flags & VIEWXFORM::kSelectionColors) && selectedPair(i)) ? 11 : 3;
-        for (int j = 1; j <= 2; j++) {
-          const IPOINT cq = mapped(i, j);
-          if (!reaches(cq)) continue;
-          Marker(canvas, cq.x, cq.y, cc, false);
-          if (labels) CoordLabel(view, canvas, n->Points()[j], 0x303030);
-        }
-      }
-    }
-  }
+  // Step 14: node markers.
+  if (flags & VIEWXFORM::kShowNodes) pass.NodeMarkers();
 
   // Step 15: the current node's markers.
-  if (hasCurrent) {
-    const size_t c = size_t(current);
-    if (!(flags & VIEWXFORM::kShowNodes)) {
-      const IPOINT q = mapped(c, 0);
-      Marker(canvas, q.x, q.y, NodeMarkerColumn(wnodes[c]->header) / 7, false);
-      if (part == GLYPH::kPartSegment && c > 0) {
-        const IPOINT pq = mapped(c - 1, 0);
-        Marker(canvas, pq.x, pq.y, NodeMarkerColumn(wnodes[c - 1]->header) / 7, false);
-      }
-    }
-    auto cpMarker = [&](size_t i, int j) {
-      if (i == 0 || i >= count || !IsCurve(wnodes[i]->header)) return;
-      const IPOINT q = mapped(i, j);
-      Marker(canvas, q.x, q.y, 3, false);
-    };
-    if (part == GLYPH::kPartSegment) {
-      cpMarker(c, 1);
-      cpMarker(c, 2);
-    } else {
-      cpMarker(c, 2);
-      const bool atEnd = c + 1 >= count || Type(wnodes[c + 1]->header) == nMOVE;
-      if (!atEnd) cpMarker(c + 1, 1);
-      if (part == GLYPH::kPartControl2 && atEnd) cpMarker(contourStartOf(c) + 1, 1);
-      if (Type(wnodes[c]->header) == nMOVE) cpMarker(contourEndOf(c), 2);
-    }
-  }
+  if (hasCurrent) pass.CurrentNodeMarkers(size_t(current), part);
 
   canvas->CloseBitmapDC();
   canvas->RestoreDC();
@@ -761,11 +812,7 @@ void GLYPH_PAINTER::OutlineGlyphAA(const VIEWXFORM* view, CANVAS* canvas, HPEN p
     for (int k = 0; k < glyph->components->count; k++) {
       std::unique_ptr<GLYPH> instance = glyph->components->At(k)->BuildGlyph(glyphs);
       if (!instance) continue;
-      VIEWXFORM cv;
-      cv.master = view->master;
-      cv.weights = view->weights;
-      cv.map = view->map;
-      cv.flags = (flags & VIEWXFORM::kMarkOpenEnds) | VIEWXFORM::kComponentView;
+      VIEWXFORM cv = ComponentView(view);
       GLYPH_PAINTER sub;
       sub.SetGlyph(instance.get());
       sub.OutlineGlyphAA(&cv, canvas, pen ? pen : Pen(PAINT_RESOURCES::kPenSeac), nullptr, slant);

@@ -26,6 +26,12 @@ struct SHINT;
 struct NODE;
 struct SCREENMAP;
 
+class POLYGONIZER;
+
+// The figures a polygonizer builds, as the canvas draws them: their points
+// and the number of points of each; false when it built none.
+bool PolygonizerFigures(POLYGONIZER* poly, std::vector<GPOINT>* points, std::vector<int>* counts);
+
 class GLYPH_PAINTER {
  public:
   GLYPH* glyph = nullptr;
@@ -281,6 +287,11 @@ class GLYPH_PAINTER {
   // font units, as a one-master outline.
   void BuildWorkOutline(const VIEWXFORM* view, double slant, CONTOUR* out) const;
   void Marker(CANVAS* canvas, int x, int y, int column, bool onPrevious);
+  // The glyph's components, one level deep, in the view's master: with the
+  // given pen, else in the component colour.
+  void OutlineComponents(const VIEWXFORM* view, CANVAS* canvas, HPEN givenPen,
+                         const EXARRAY<GLYPH*>* glyphs, double slant);
+  friend struct OUTLINE_PASS;
   // The segments of the glyph's echo (its outline before a drag) that differ
   // from the working outline.
   void DrawEcho(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* work, double slant);

@@ -25,6 +25,7 @@ namespace {
 bool g_running = false;
 int g_starts = 0;  // interpreter starts in this process
 int g_runDepth = 0;  // program texts running now
+bool g_trialPassed = false;
 
 PyObject* InitKV() { return BuildKVModule(); }
 PyObject* InitCommands() { return BuildCommandModule(); }
@@ -88,6 +89,56 @@ void AppendMacroFolders() {
   PyErr_Clear();
 }
 
+// The pending error's traceback to the error output; SystemExit would end
+// the whole program from PyErr_Print and only ends the script.
+void ReportScriptError() {
+  if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+    PyErr_Clear();
+    return;
+  }
+  // A script the user stopped says so in one line, without a traceback.
+  PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyObject* kvsys = PyDict_GetItemString(PyImport_GetModuleDict(), "kvsys");  // borrowed
+  PyRef stopped(kvsys ? PyObject_GetAttrString(kvsys, "Stopped") : nullptr);
+  if (!stopped) PyErr_Clear();
+  if (stopped && type && PyErr_GivenExceptionMatches(type, stopped.get())) {
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    PySys_WriteStderr("Stopped: The script was stopped\n");
+    return;
+  }
+  PyErr_Restore(type, value, traceback);
+  PyErr_Print();
+}
+
+bool IsUtf8(const std::string& text) {
+  PyRef decoded(PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "strict"));
+  if (decoded) return true;
+  PyErr_Clear();
+  return false;
+}
+
+// A coding declaration in one of the first two lines (PEP 263).
+bool DeclaresCoding(const std::string& text) {
+  size_t start = 0;
+  for (int line = 0; line < 2 && start < text.size(); ++line) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string l = text.substr(start, end - start);
+    const size_t hash = l.find('#');
+    if (hash != std::string::npos) {
+      const size_t coding = l.find("coding", hash);
+      if (coding != std::string::npos && coding + 6 < l.size() &&
+          (l[coding + 6] == ':' || l[coding + 6] == '='))
+        return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ScriptingSwitchedOff() {
@@ -98,7 +149,7 @@ bool ScriptingSwitchedOff() {
 int BindPython() {
   OldPythonFound = 0;
   if (ScriptingSwitchedOff()) return 0;
-  if (g_running) return 1;
+  if (g_running || g_trialPassed) return 1;
   // A trial start: the interpreter finds its standard library, or fails
   // with a status (never ending the process).
   PyConfig config;
@@ -110,6 +161,8 @@ int BindPython() {
     OldPythonFound = 1;
     return 0;
   }
+  // Every main frame binds; the trial is made once.
+  g_trialPassed = true;
   return 1;
 }
 
@@ -190,6 +243,16 @@ bool RunProgramText(const std::string& text, const char* fileName) {
   }
   PyObject* globals = PyModule_GetDict(main);  // borrowed
   PyRef code(Py_CompileString(program.c_str(), fileName, Py_file_input));
+  if (!code && PyErr_ExceptionMatches(PyExc_SyntaxError) && !IsUtf8(program) &&
+      !DeclaresCoding(program)) {
+    // Older macros were saved in code page 1252.
+    PyErr_Clear();
+    PyRef unicode(PyUnicode_Decode(program.data(), Py_ssize_t(program.size()), "cp1252", "replace"));
+    if (unicode) {
+      const char* utf8 = PyUnicode_AsUTF8(unicode.get());
+      if (utf8) code = PyRef(Py_CompileString(utf8, fileName, Py_file_input));
+    }
+  }
   PyRef result;
   if (code) {
     g_runDepth++;
@@ -197,10 +260,28 @@ bool RunProgramText(const std::string& text, const char* fileName) {
     g_runDepth--;
   }
   if (result) return true;
-  // SystemExit would end the whole program from PyErr_Print.
-  if (PyErr_ExceptionMatches(PyExc_SystemExit))
-    PyErr_Clear();
-  else
-    PyErr_Print();
+  ReportScriptError();
+  return false;
+}
+
+bool ProgramTextRunning() { return g_runDepth > 0; }
+
+bool IsModuleName(const std::string& name) {
+  if (name.empty()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+bool ImportModuleByName(const std::string& name) {
+  if (!g_running || !IsModuleName(name)) return false;
+  g_runDepth++;
+  PyRef module(PyImport_ImportModule(name.c_str()));
+  g_runDepth--;
+  if (module) return true;
+  ReportScriptError();
   return false;
 }

@@ -48,4 +48,13 @@ std::string NormalizeProgramText(const std::string& text);
 // Runs the normalised text in the namespace of __main__; an error's
 // traceback goes to the error output (sys.stderr). A script that calls
 // sys.exit ends itself, never the program. True when it ran to its end.
+// Text that is not UTF-8 (and names no coding of its own) is taken as code
+// page 1252, as older macros were written.
 bool RunProgramText(const std::string& text, const char* fileName = "<string>");
+// Whether a program text runs now (a window message handled inside it).
+bool ProgramTextRunning();
+// Whether a name can be imported as a module: a Python identifier.
+bool IsModuleName(const std::string& name);
+// Imports a module by its name (never through program text); an error's
+// traceback goes to the error output. True when it imported.
+bool ImportModuleByName(const std::string& name);

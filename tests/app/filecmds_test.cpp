@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "scripting/host/pyruntime.h"
 #include "ui/commandids.h"
 #include "ui/docwindows.h"
 #include "dialogs/fontfiledlg.h"
@@ -81,6 +82,8 @@ TEST_F(FileCommands, OpenShowsEveryFailureAndOpensTheRest) {
   // Names the filter does not list are opened when typed.
   modals.Then(TypeFile(dir.File(""), "font.xyz")).Then(Answer(&shown));
   ASSERT_TRUE(Run(ID_FILE_OPEN));
+  // Without a running interpreter a workspace cannot be opened.
+  ASSERT_TRUE(StopInterpreter());
   modals.Then(TypeFile(dir.File(""), "space.kvw")).Then(Answer(&shown));
   ASSERT_TRUE(Run(ID_FILE_OPEN));
   EXPECT_EQ(modals.Left(), 0u);

@@ -767,13 +767,18 @@ TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
   EXPECT_EQ(Profile::Instance().GetInt("Options", "FitAscender", 0), 777);
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_OPTIONSCHANGED, 0, 0}}));
   doc->notices.clear();
-  // Kerning Assistance: OK tells the windows, Cancel only refreshes.
-  for (int answer : {1, 2}) {
+  // Kerning Assistance: Save (1), Apply and Save (3) and Expand Kerning
+  // (1768) tell the windows, Cancel only refreshes.
+  for (int answer : {1, 3, 1768, 2}) {
     run.kerningAssistance = [answer](QWidget*, FONT*) { return answer; };
     ASSERT_TRUE(Dispatch(ID_TOOLS_KERNING_ASSISTANCE));
   }
   const intptr_t index = g_fontList.current;
   EXPECT_EQ(doc->notices, (std::vector<Notice>{{UM_GLYPHSETCHANGED, index, 0},
+                                               {UM_COMMAND, CMD_REFRESH, 0},
+                                               {UM_GLYPHSETCHANGED, index, 0},
+                                               {UM_COMMAND, CMD_REFRESH, 0},
+                                               {UM_GLYPHSETCHANGED, index, 0},
                                                {UM_COMMAND, CMD_REFRESH, 0},
                                                {UM_COMMAND, CMD_REFRESH, 0}}));
   doc->notices.clear();
@@ -1101,7 +1106,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {ID_TOOLS_TRANSFORM_AGAIN, none, none},          // Transform Again: no action applied
       {ID_TOOLS_KERNING_ASSISTANCE, none, all},        // Kerning Assistance
       {ID_TOOLS_METRICS_ASSISTANCE, none, withFont},   // Metrics Assistance
-      {ID_METRICS_KERNING, none, none},
+      {ID_METRICS_KERNING, none, all},  // Kerning Dialog
       {ID_METRICS_AUTOSPACE, none, none},
       {ID_METRICS_SET_METRICS, none, none},
       {ID_METRICS_SET_WIDTH, none, none},
@@ -1115,7 +1120,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {ID_WINDOW_OPENTYPE, none, none},
       {ID_WINDOW_PREVIEW, none, none},
       {ID_WINDOW_MACRO, none, none},
-      {ID_BAR_MACRO, none, none},  // the Macro toolbar while scripting is not there
+      {ID_BAR_MACRO, all, all},  // the Macro toolbar: scripting is there
       {ID_TOOLBARS_AUTOHIDE, all, all},
       {ID_WINDOW_TABS, all, all},
       {ID_WINDOW_MANAGER, all, all},
@@ -1147,6 +1152,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       r.transformRange = r.kerningAssistance = r.metricsAssistance = r.editAxisGraph =
           [](QWidget*, FONT*) { return 1; };
       r.modifyAxisNames = [](QWidget*, FONT*, MM_DESIGN*) { return 1; };
+      r.kerningDialog = [](QWidget*, FONT*, int, int, int*) { return 1; };
       r.generateInstance = [](QWidget*, FONT*, WEIGHTVECTOR*) { return 1; };
       r.assignMask = [](QWidget*, FONT*, MainFrameHooks::AssignMaskResult*) { return 1; };
       r.blendFonts = [](QWidget*) { return 1; };

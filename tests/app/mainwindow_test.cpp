@@ -31,6 +31,7 @@
 #include "ui/smalldlgs.h"
 #include "ui/splash.h"
 #include "app/test_app.h"
+#include "app/editor_session.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/exportsettings.h"
@@ -55,6 +56,7 @@ class MainWindowTest : public ::testing::Test {
     EnsureTestApp();
     ASSERT_TRUE(home.isValid());
     ini = home.path() + "/settings.ini";
+    session.ini = ini;
     asked = 0;
     SetFixedDialogAnswer([this](CFixedDialog* d) {
       if (d->TemplateId() == CStartMessage::kTemplateId) asked++;
@@ -69,29 +71,20 @@ class MainWindowTest : public ::testing::Test {
     SetPropertyPanelFactory(nullptr);
     Profile::Instance().SetBackend(nullptr);
   }
-  Profile Stored() { return Profile(MakeIniProfileBackend(ini.toStdString())); }
+  Profile Stored() { return session.Stored(); }
   FMAIN* Start() {
-    app = std::make_unique<CKorvaneApp>();
-    QString path = ini;
-    app->profileFactory = [path] { return MakeIniProfileBackend(path.toStdString()); };
-    if (!app->InitInstance({"-nologo"})) return nullptr;
-    QApplication::processEvents();
-    return app->MainFrame();
+    FMAIN* frame = session.Start();
+    app = session.app.get();
+    return frame;
   }
   void Stop() {
-    if (!app) return;
-    if (FMAIN* f = app->MainFrame()) {
-      f->close();
-      delete f;
-    }
-    QApplication::processEvents();
-    app->ExitInstance();
-    app.reset();
-    Profile::Instance().SetBackend(nullptr);
+    session.Stop();
+    app = nullptr;
   }
   QTemporaryDir home;
   QString ini;
-  std::unique_ptr<CKorvaneApp> app;
+  EditorSession session;
+  CKorvaneApp* app = nullptr;
   int answer = 1;
   int asked = 0;
 };
@@ -208,6 +201,7 @@ TEST_F(MainWindowTest, CtrlAtStartResetsTheWindowSettingsWhenConfirmed) {
     // A profile whose options were never saved: after the reset the layout
     // question comes again.
     ini = home.path() + (ok ? "/reset-ok.ini" : "/reset-cancel.ini");
+    session.ini = ini;
     {
       Profile p = Stored();
       p.WriteInt("General", "Initialized", 1);

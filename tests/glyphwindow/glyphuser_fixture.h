@@ -29,6 +29,25 @@ class GlyphUserFixture : public GlyphWindowFixture {
     GlyphWindowFixture::TearDown();
   }
 
+  // Works in the window on its glyph: the window resized, glyph units
+  // mapped to whole device pixels at the scale (so that clicks land
+  // exactly) with the origin `left` and `up` pixels in from the client
+  // area's lower left corner, snapping off.
+  void Attach(FGEDIT* window, int glyph, double scale, int left, int up, QSize size = QSize(760, 700)) {
+    w = window;
+    view = w->view;
+    font = view->font;
+    glyphIndex = glyph;
+    if (QWidget* sub = SubOf(w)) sub->resize(size);
+    QApplication::processEvents();
+    const qreal r = view->devicePixelRatioF();
+    const GRECT client = view->ClientRect();
+    *view->map = SCREENMAP{(client.left + left) & ~1, (client.bottom - up) & ~1, scale * r, -scale * r};
+    view->snapFlags = 0;
+    view->Invalidate();
+    QApplication::processEvents();
+  }
+
   // Widget coordinates of a glyph point.
   QPoint At(int x, int y) const {
     const qreal r = view->devicePixelRatioF();

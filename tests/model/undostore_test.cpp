@@ -210,6 +210,37 @@ TEST(UndoStore, ChangeAfterTwoUndosAndOneRedo) {
   EXPECT_EQ(u.entries[1].pos, -1);
 }
 
+TEST(UndoStore, ChangeWithoutSnapshotAfterAnUndo) {
+  // S0 -> S1 by an edit, Undo back to S0, then S2 by a change that took no
+  // snapshot (a batch run): the next edit's Undo gives S2, then S0; nothing
+  // is left to redo.
+  UNDOSTORE u;
+  auto g = Named("S0");
+  u.Remember(g.get(), 1, 0);
+  g->SetGlyphName("S1");
+  std::unique_ptr<GLYPH> r = u.Undo(g.get(), 1);
+  ASSERT_TRUE(r);
+  g->SetGlyphName("S2");
+  u.Settle(1);
+  EXPECT_EQ(u.CanRedo(1), 0);
+  u.Remember(g.get(), 1, 0);
+  g->SetGlyphName("S3");
+  r = u.Undo(g.get(), 1);
+  ASSERT_TRUE(r);
+  EXPECT_STREQ(r->GetName(), "S2");
+  g->SetGlyphName("S2");
+  r = u.Undo(g.get(), 1);
+  ASSERT_TRUE(r);
+  EXPECT_STREQ(r->GetName(), "S0");
+  // Nothing undone: settling changes nothing.
+  UNDOSTORE v;
+  v.Remember(g.get(), 2, 0);
+  v.Settle(2);
+  v.Settle(7);
+  EXPECT_EQ(v.count, 1);
+  EXPECT_EQ(v.CanUndo(2), 1);
+}
+
 TEST(UndoStore, UndoAndRedoArePerGlyph) {
   UNDOSTORE u;
   auto a = Named("A0");

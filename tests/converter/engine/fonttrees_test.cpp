@@ -30,6 +30,7 @@
 #include "model/base.h"
 #include "model/font.h"
 #include "model/strings.h"
+#include "tests/converter/engine/nimbus_family.h"
 #include "tests/converter/formats/mactest_util.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/support/system_files.h"
@@ -624,38 +625,12 @@ namespace {
 
 std::string FileNameOf(const std::string& p) { return p.substr(p.find_last_of('/') + 1); }
 
-const char* const kNimbus[] = {"NimbusSans-Regular", "NimbusSans-Bold", "NimbusSans-Italic",
-                               "NimbusSans-BoldItalic"};
+using nimbusfamily::kNimbus;
 
 // A suitcase "Family.bin" of the four Nimbus Sans styles as PostScript
 // entries (family id 1400), and, when asked, their printer font files.
 std::vector<std::string> MakeFamily(const Folder& dir, bool printerFonts) {
-  std::vector<std::string> lwfn;
-  MAC_FONT_FILE file;
-  file.Create(dir.path + "/Family.bin", "Family");
-  FOND_RECORD r(1400, nullptr, file.Map());
-  r.resourceName = "Nimbus Sans";
-  r.styleMap = std::make_unique<FOND_STYLE_MAP>("Nimbus Sans");
-  for (int s = 0; s < 4; ++s) r.styleMap->SetName(s, kNimbus[s], false);
-  r.styleMap->Build();
-  r.styleMap->ListNames();
-  for (int s = 0; s < 4; ++s) {
-    const std::vector<uint8>& nfnt = MAC_FONT_FILE::TemplateNFNT();
-    r.AddFontResourceCopy(nullptr, nfnt.data(), nfnt.size(), MacType("NFNT"), 10,
-                          int16(1400 + s), int16(s), 0);
-    r.AddOutlineRef(1, int16(s), kNimbus[s]);
-    lwfn.push_back(dir.path + "/" + r.styleMap->GetFileName(s) + ".bin");
-  }
-  file.AddRecord(r);
-  file.Write(nullptr, false);
-  if (printerFonts) {
-    for (int s = 0; s < 4; ++s) {
-      EXPECT_EQ(MakeLWFNFromPFB(lwfn[size_t(s)], FileNameOf(lwfn[size_t(s)]),
-                                sysfiles::Urw(kNimbus[s], sysfiles::URW::kPfb), nullptr),
-                0);
-    }
-  }
-  return lwfn;
+  return nimbusfamily::MakeFamily(dir.path, printerFonts);
 }
 
 const Lines kSuitcaseSources = {

@@ -62,21 +62,7 @@ class InterpCurveUser : public GlyphUserFixture {
     MORPHTOOL::askDestination = nullptr;
     GlyphUserFixture::TearDown();
   }
-  void Start(FGEDIT* window, int glyph) {
-    w = window;
-    view = w->view;
-    font = view->font;
-    glyphIndex = glyph;
-    SubOf(w)->resize(760, 700);
-    QApplication::processEvents();
-    // Glyph units map to whole device pixels, so that clicks land exactly.
-    const qreal r = view->devicePixelRatioF();
-    const GRECT client = view->ClientRect();
-    *view->map = SCREENMAP{(client.left + 80) & ~1, (client.bottom - 150) & ~1, 0.5 * r, -0.5 * r};
-    view->snapFlags = 0;
-    view->Invalidate();
-    QApplication::processEvents();
-  }
+  void Start(FGEDIT* window, int glyph) { Attach(window, glyph, 0.5, 80, 150); }
   void Key(Qt::Key k) {
     QTest::keyClick(view, k);
     QApplication::processEvents();

@@ -45,22 +45,9 @@ class PaintSubtools : public GlyphUserFixture {
  protected:
   void Start(int masters, int glyph = 0) {
     const int f = AddFont(masters);
-    w = OpenWindow(glyph, f);
-    ASSERT_TRUE(w);
-    Setup(glyph, 0.5);
-  }
-  void Setup(int glyph, double scale) {
-    view = w->view;
-    font = view->font;
-    glyphIndex = glyph;
-    SubOf(w)->resize(760, 700);
-    QApplication::processEvents();
-    const qreal r = view->devicePixelRatioF();
-    const GRECT client = view->ClientRect();
-    *view->map = SCREENMAP{(client.left + 60) & ~1, (client.bottom - 120) & ~1, scale * r, -scale * r};
-    view->snapFlags = 0;
-    view->Invalidate();
-    QApplication::processEvents();
+    FGEDIT* window = OpenWindow(glyph, f);
+    ASSERT_TRUE(window);
+    Attach(window, glyph, 0.5, 60, 120);
   }
   PAINTTOOL* Paint(int kind, int colour) {
     w->StartPaintMode(kind);
@@ -497,9 +484,9 @@ TEST_F(PaintSubtools, PolygonLassoAndTextOnDejaVuSansH) {
   FONT* dv = g_fontList.GetFont(f);
   int32 h = -1;
   ASSERT_TRUE(dv->FindGlyph("H", &h, false));
-  w = OpenWindow(h, f);
-  ASSERT_TRUE(w);
-  Setup(h, 0.25);
+  FGEDIT* window = OpenWindow(h, f);
+  ASSERT_TRUE(window);
+  Attach(window, h, 0.25, 60, 120);
   const int contours0 = G()->GetContoursNumber();
   const size_t steps0 = Steps().size();
   // The painting mode from the Tools bar's Contour, then the Paint bar.

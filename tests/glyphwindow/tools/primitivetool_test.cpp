@@ -124,19 +124,9 @@ class PrimitiveTool : public GlyphUserFixture {
  protected:
   void Start(int masters) {
     const int f = AddFont(masters);
-    w = OpenWindow(2, f);  // "C": a square 70..530 x 0..700
-    ASSERT_TRUE(w);
-    view = w->view;
-    font = view->font;
-    glyphIndex = 2;
-    SubOf(w)->resize(700, 640);
-    QApplication::processEvents();
-    const qreal r = view->devicePixelRatioF();
-    const GRECT client = view->ClientRect();
-    *view->map = SCREENMAP{(client.left + 60) & ~1, (client.bottom - 100) & ~1, 0.5 * r, -0.5 * r};
-    view->snapFlags = 0;
-    view->Invalidate();
-    QApplication::processEvents();
+    FGEDIT* window = OpenWindow(2, f);  // "C": a square 70..530 x 0..700
+    ASSERT_TRUE(window);
+    Attach(window, 2, 0.5, 60, 100, QSize(700, 640));
   }
   PRIMITIVETOOL* Tool() { return dynamic_cast<PRIMITIVETOOL*>(view->currentTool); }
   // The primitive placed as the main frame passes the panel's Place on.

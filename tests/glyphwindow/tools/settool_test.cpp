@@ -122,19 +122,9 @@ class SetTool : public GlyphUserFixture {
  protected:
   void Start(int masters) {
     const int f = AddFont(masters);
-    w = OpenWindow(0, f);
-    ASSERT_TRUE(w);
-    view = w->view;
-    font = view->font;
-    glyphIndex = 0;
-    SubOf(w)->resize(700, 640);
-    QApplication::processEvents();
-    const qreal r = view->devicePixelRatioF();
-    const GRECT client = view->ClientRect();
-    *view->map = SCREENMAP{(client.left + 80) & ~1, (client.bottom - 120) & ~1, 0.5 * r, -0.5 * r};
-    view->snapFlags = 0;
-    view->Invalidate();
-    QApplication::processEvents();
+    FGEDIT* window = OpenWindow(0, f);
+    ASSERT_TRUE(window);
+    Attach(window, 0, 0.5, 80, 120, QSize(700, 640));
   }
   SETTOOL* Tool() { return dynamic_cast<SETTOOL*>(view->currentTool); }
   SPOINT P(int node, int master = 0) const { return view->glyph->GetNode(node)->Point(0, master, view->glyph->masters); }
@@ -289,19 +279,9 @@ TEST_F(SetTool, DistanceTypedOnDejaVuSansH) {
   FONT* dv = g_fontList.GetFont(f);
   int32 h = -1;
   ASSERT_TRUE(dv->FindGlyph("H", &h, false));
-  w = OpenWindow(h, f);
-  ASSERT_TRUE(w);
-  view = w->view;
-  font = dv;
-  glyphIndex = h;
-  SubOf(w)->resize(760, 700);
-  QApplication::processEvents();
-  const qreal r = view->devicePixelRatioF();
-  const GRECT client = view->ClientRect();
-  *view->map = SCREENMAP{(client.left + 100) & ~1, (client.bottom - 150) & ~1, 0.25 * r, -0.25 * r};
-  view->snapFlags = 0;
-  view->Invalidate();
-  QApplication::processEvents();
+  FGEDIT* window = OpenWindow(h, f);
+  ASSERT_TRUE(window);
+  Attach(window, h, 0.25, 100, 150);
   // The Tool menu's Set.
   ToolMenu("Set");
   ASSERT_TRUE(Tool());

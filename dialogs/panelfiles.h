@@ -1,4 +1,5 @@
-// The file dialogs of the docked panels (class files, projects): the
+// The file dialogs of the panels and assistants (class files, projects,
+// assistance settings): the
 // program's non-native dialog starting in a remembered folder, which then
 // remembers the chosen file's folder.
 #pragma once

@@ -1,4 +1,4 @@
-#include "app/panelfiles.h"
+#include "dialogs/panelfiles.h"
 
 #include <QDir>
 #include <QFileDialog>

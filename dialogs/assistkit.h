@@ -1,0 +1,111 @@
+// What the Kerning Assistance, the Metrics Assistance and the Kerning
+// Information dialog share: report lists with check boxes and grid lines,
+// and the glyph strips under them, painted through a CANVAS and moved
+// sideways by dragging.
+#pragma once
+
+#include <QCursor>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+#include <functional>
+#include <string>
+
+#include "actions/kernassist.h"
+#include "model/base.h"
+#include "model/screenmap.h"
+#include "model/viewxform.h"
+#include "render/qt/gdiwindow.h"
+
+class CANVAS;
+class FONT;
+class GLYPH;
+class QComboBox;
+class QDialog;
+
+// Grid lines under and right of every cell, as the system's report lists
+// draw them.
+class CGridLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// A report list: no tree decoration, whole rows selected one at a time,
+// grid lines, headers that can be clicked (the owner sorts).
+void SetupReportList(QTreeWidget* list);
+// A new unchecked row of a class list: the texts of its columns and the
+// class index as its data (column 0, Qt::UserRole); appended quietly.
+QTreeWidgetItem* AppendClassRow(QTreeWidget* list, const QStringList& texts, int cls);
+// The rows' notifications as the system's list gives them: changed(row,
+// true) for a row whose selection changed (the one that lost it first),
+// changed(row, false) for a row whose check box changed; nothing while
+// ignore() answers true.
+void WatchClassRows(QTreeWidget* list, QObject* context, std::function<bool()> ignore,
+                    std::function<void(int row, bool selection)> changed);
+// A row counts as checked when its box is anything but unchecked.
+bool RowChecked(const QTreeWidgetItem* item);
+// Whether Ctrl is held down now.
+bool CtrlHeld();
+// Class names compared byte by byte as unsigned values over at most their
+// first 63 characters: <0, 0, >0.
+int CompareClassNames(const char* a, const char* b);
+// The tangent of the font's italic angle: the slant the glyph fills take.
+double FontSlant(const FONT* font);
+// The class name and key glyph name of a class text as a row shows them:
+// "%s, %s".
+std::string ClassRowText(const char* classText);
+// A question of the program's message dialog (template 555): the two texts
+// and the captions of its two buttons; true for the first.
+KERNCONFIRM MessageConfirm(QWidget* parent);
+// The master names of the font in master order ("Master n" for a master
+// without a name).
+void FillMasterCombo(QComboBox* combo, const FONT* font);
+// The file of a toolbar's Open (open true) or Save: the panels' file dialog
+// with the filter ("Title|*.ext|...||"), the default extension and the
+// folder key; the path in the file system's encoding, empty when cancelled.
+std::string ChooseSettingsFile(QWidget* parent, bool open, const char* filter,
+                               const char* extension, const char* folderKey);
+// Writes a settings file with write (which answers false and the system's
+// reason in *error when it could not); a failure is told to the user, the
+// settings staying in the dialog.
+bool WriteSettingsOrTell(QWidget* parent, const char* what, const char* path,
+                         const std::function<bool(int* error)>& write);
+// Puts a window over a placeholder control of the dialog and hides the
+// placeholder.
+void PlaceOver(QWidget* window, QDialog* dialog, int placeholderId, int id);
+
+// A strip of glyphs in a sunken frame. The owner's paint draws into the
+// canvas from penStart on and sets scrollExtent to how far the strip may
+// move left; a drag moves it between its start and its end.
+class CGlyphStripWnd : public GdiWindow {
+ public:
+  explicit CGlyphStripWnd(QWidget* parent = nullptr);
+
+  int scrollOffset = 0;  // never positive
+  int scrollExtent = 0;
+  bool dragging = false;
+  int lastX = 0;
+  // Strips that only show (the Kerning Information preview) do not drag.
+  bool draggable = true;
+
+  void ResetScroll() { scrollOffset = 0; }
+  void Redraw() { Invalidate(); }
+  // Moves the strip as a drag step to x does.
+  void DragTo(int x);
+
+ protected:
+  // One glyph filled at pen x (the map's origin is moved there) in the
+  // colour, when the band from margin pixels left of x to margin pixels
+  // right of its advance meets the area the canvas paints.
+  static void FillAt(CANVAS* canvas, VIEWXFORM* view, SCREENMAP* map, GLYPH* glyph, int x,
+                     uint32 colour, const FONT* font, double slant, int margin);
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QCursor grab_;
+};

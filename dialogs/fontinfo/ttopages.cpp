@@ -1,0 +1,78 @@
+// The rows of the Font Info tree, in tree order, with the maker of each
+// row's page. A row whose page is not built yet has no maker: its item
+// shows an empty title and no page.
+#include <vector>
+
+#include "dialogs/fontinfo/gasppage.h"
+#include "dialogs/fontinfo/ttocredits.h"
+#include "dialogs/fontinfo/ttodlg.h"
+#include "dialogs/fontinfo/ttonamepages.h"
+#include "dialogs/fontinfo/ttonamerecs.h"
+#include "dialogs/fontinfo/ttoupm.h"
+#include "ui/stringids.h"
+
+namespace {
+
+using Maker = CTTO_Core* (*)(QWidget* dialog);
+
+template <typename Page>
+CTTO_Core* Make(QWidget* dialog) {
+  return new Page(dialog);
+}
+
+struct ROW {
+  int stringId;
+  Maker make;
+};
+
+const ROW kRows[] = {
+    {IDS_TTO_KEYNAMES, Make<CTTO_KeyNames>},
+    {IDS_TTO_OTNAMES, Make<CTTO_OTNames>},
+    {IDS_TTO_NAMES, Make<CTTO_Names>},
+    {IDS_TTO_COPYRIGHT, Make<CTTO_Copyright>},
+    {IDS_TTO_EMBEDDING, nullptr},
+    {IDS_TTO_DESIGNER, Make<CTTO_Designer>},
+    {IDS_TTO_LICENSE, Make<CTTO_License>},
+    {IDS_TTO_VERSION, Make<CTTO_Version>},
+    {IDS_TTO_IDENT, nullptr},
+    {IDS_TTO_PANOSE, nullptr},
+    {IDS_TTO_IBM, nullptr},
+    {IDS_TTO_UPM, Make<CTTO_UPM>},
+    {IDS_TTO_DIMENSIONS, nullptr},
+    {IDS_TTO_VMETRICS, nullptr},
+    {IDS_TTO_SUPERSCRIPT, nullptr},
+    {IDS_TTO_CODEPAGES, nullptr},
+    {IDS_TTO_RANGES, nullptr},
+    {IDS_TTO_ZONES, nullptr},
+    {IDS_TTO_STEMS, nullptr},
+    {IDS_TTO_BLUES, nullptr},
+    {IDS_TTO_T1EXPORT, nullptr},
+    {IDS_TTO_TTEXPORT, nullptr},
+    {IDS_TTO_MAPPING, nullptr},
+    {IDS_TTO_DEVICE, nullptr},
+    {IDS_TTO_GASP, Make<CTTO_Gasp>},
+    {IDS_TTO_HEAD, nullptr},
+    {IDS_TTO_PCL1, nullptr},
+    {IDS_TTO_PCL2, nullptr},
+    {IDS_TTO_PCL3, nullptr},
+    {IDS_TTO_PCL4, nullptr},
+    {IDS_TTO_NOTE, Make<CTTO_Note>},
+    {IDS_TTO_VECTOR, nullptr},
+};
+
+}  // namespace
+
+const std::vector<int>& FontInfoTreeStrings() {
+  static const std::vector<int> rows = [] {
+    std::vector<int> r;
+    for (const ROW& row : kRows) r.push_back(row.stringId);
+    return r;
+  }();
+  return rows;
+}
+
+CTTO_Core* CreateFontInfoPage(int stringId, QWidget* dialog) {
+  for (const ROW& row : kRows)
+    if (row.stringId == stringId) return row.make ? row.make(dialog) : nullptr;
+  return nullptr;
+}
