@@ -173,7 +173,9 @@ TEST_F(PropertyPages, NoFontPage) {
   ASSERT_TRUE(Panel()->isVisible());
   EXPECT_EQ(Panel()->Panel()->currentKind, PAGE_NOFONT);
   EXPECT_EQ(Panel()->windowTitle(), "Properties");
-  EXPECT_EQ(Label(PAGE_NOFONT, IDC_NONE_TEXT), "Python is not installed");
+  // The frame bound the interpreter when it could start it.
+  EXPECT_EQ(Label(PAGE_NOFONT, IDC_NONE_TEXT),
+            CPropNone::scriptingBound ? "Python is installed" : "Python is not installed");
   Grab(Panel(), "properties_nofont");
   // "Open font" runs File > Open after the click.
   QWidget* asked = nullptr;
