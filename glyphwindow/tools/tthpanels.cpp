@@ -9,7 +9,6 @@
 #include <QResizeEvent>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 
 #include "dialogs/tthstemsdlg.h"
@@ -136,15 +135,6 @@ const bool kRegistered = [] {
   return true;
 }();
 
-// A whole number; false (value kept) for anything else.
-bool ReadInt(const QString& text, int32* value) {
-  const std::string s = text.trimmed().toStdString();
-  int32 v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p == s.data()) return false;
-  *value = v;
-  return true;
-}
 
 }  // namespace
 
@@ -155,6 +145,31 @@ void SendPanelCommand(QWidget* owner, int id) {
     win::SendMessage(owner, WM_COMMAND, WParam(id), 0);
   else if (auto* target = dynamic_cast<CommandTarget*>(owner))
     target->OnCommand(id);
+}
+
+void AddStemNames(QComboBox* box, const FONT* font, bool x) {
+  if (!box || !font) return;
+  const EXARRAY<TTINFO_STEMRECORD>& list = x ? font->ttinfo.vstem_data : font->ttinfo.hstem_data;
+  for (int i = 0; i < list.count; i++) {
+    const TTINFO_STEMRECORD& s = list.items[i];
+    char name[80];
+    if (s.name[0])
+      std::snprintf(name, sizeof name, "%s", s.name);
+    else
+      std::snprintf(name, sizeof name, x ? "X: %d" : "Y: %d", int(uint16(s.width)));
+    box->addItem(AnsiToQString(name));
+  }
+}
+
+void DrawSunkenFrame(QPainter* p, const QWidget* w) {
+  const int r = w->width() - 1, b = w->height() - 1;
+  p->setBrush(Qt::NoBrush);
+  p->setPen(w->palette().color(QPalette::Dark));
+  p->drawLine(0, 0, r, 0);
+  p->drawLine(0, 0, 0, b);
+  p->setPen(w->palette().color(QPalette::Light));
+  p->drawLine(0, b, r, b);
+  p->drawLine(r, 0, r, b);
 }
 
 // ---------------------------------------------------------------------------
@@ -270,13 +285,7 @@ void CTTH_PreviewWnd::paintEvent(QPaintEvent*) {
     const int w = m * shown.width(), h = m * shown.height();
     p.drawImage(QRect((width() - w) / 2, (height() - h) / 2, w, h), shown);
   }
-  // A thin sunken frame.
-  p.setPen(palette().color(QPalette::Dark));
-  p.drawLine(0, 0, width() - 1, 0);
-  p.drawLine(0, 0, 0, height() - 1);
-  p.setPen(palette().color(QPalette::Light));
-  p.drawLine(0, height() - 1, width() - 1, height() - 1);
-  p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+  DrawSunkenFrame(&p, this);
 }
 
 // ---------------------------------------------------------------------------
@@ -374,6 +383,16 @@ void CTTH_Options::OpenStems() {
     SendPanelCommand(owner, ID_TTH_SIZE_CHANGED);
   }
   SendPanelCommand(owner, ID_TTH_STEMS_CLOSED);
+}
+
+bool CTTH_Options::eventFilter(QObject* watched, QEvent* event) {
+  // The stem list taking the focus chooses a listed stem.
+  if (event->type() == QEvent::FocusIn && watched == GetDlgItem(kStemList))
+    if (auto* b = Item<QAbstractButton>(kStemListed); b && !b->isChecked()) {
+      b->setChecked(true);
+      Send(ID_TTH_STEM_CHOICE);
+    }
+  return CPanelDlg::eventFilter(watched, event);
 }
 
 bool CTTH_Options::HasCommandHandler(int id) const { return id == ID_TTH_DELTA_CHANGED; }
@@ -608,19 +627,7 @@ void CTTH_Program::ShowPanel() {
     stems->addItem(QStringLiteral("Round without stem"));
     stems->addItem(QStringLiteral("Do not round"));
     // Links in x use the vertical stems, links in y the horizontal ones.
-    const bool x = c->type == kTthSingleLinkH || c->type == kTthDoubleLinkH;
-    if (font) {
-      const EXARRAY<TTINFO_STEMRECORD>& list = x ? font->ttinfo.vstem_data : font->ttinfo.hstem_data;
-      for (int i = 0; i < list.count; i++) {
-        const TTINFO_STEMRECORD& s = list.items[i];
-        char name[80];
-        if (s.name[0])
-          std::snprintf(name, sizeof name, "%s", s.name);
-        else
-          std::snprintf(name, sizeof name, x ? "X: %d" : "Y: %d", int(uint16(s.width)));
-        stems->addItem(AnsiToQString(name));
-      }
-    }
+    AddStemNames(stems, font, c->type == kTthSingleLinkH || c->type == kTthDoubleLinkH);
   }
   if (t->id == kDeltaTemplate) {
     QWidget* at = panel->GetDlgItem(kDeltaStatic);

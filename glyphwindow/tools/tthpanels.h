@@ -16,6 +16,8 @@
 #include "ui/paneldlg.h"
 
 class FONT;
+class QComboBox;
+class QPainter;
 class TTH_INTERPRETER;
 class TTH_COMMAND;
 
@@ -40,6 +42,12 @@ enum : int {
 
 // Sends a command id to a panel's owner (the tool's frame).
 void SendPanelCommand(QWidget* owner, int id);
+// Appends the font's stems that links in x (the vertical stems) or in y
+// (the horizontal stems) use: each by its name, or "X: %d" / "Y: %d" with
+// its width.
+void AddStemNames(QComboBox* box, const FONT* font, bool x);
+// The thin sunken frame around a drawing window.
+void DrawSunkenFrame(QPainter* p, const QWidget* w);
 
 // The delta picker: cells -8..-1 and 1..8 (in 1/8 pixel); a press or a drag
 // picks the cell under the pointer, and every change sends 41000 to the
@@ -149,6 +157,7 @@ class CTTH_Options : public CPanelDlg {
   void DoDataExchange(CDataExchange* dx) override;
   void OnOK() override;
   void OnCancel() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Send(int id);

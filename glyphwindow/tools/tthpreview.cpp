@@ -23,6 +23,9 @@
 
 #include "glyphwindow/tools/tthpanels.h"
 #include "glyphwindow/viewinput.h"
+#include "formats/native/fileops/fontlist.h"
+#include "platform/qt/messaging.h"
+#include "ui/dragwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
@@ -239,13 +242,7 @@ void CTTH_Installed::paintEvent(QPaintEvent*) {
   p.setPen(Qt::black);
   p.setBrush(smooth == 0 ? QColor(0, 0, 0) : smooth == 2 ? QColor(0, 0, 255) : QColor(128, 128, 128));
   p.drawRect(mark.adjusted(0, 0, -1, -1));
-  p.setBrush(Qt::NoBrush);
-  p.setPen(palette().color(QPalette::Dark));
-  p.drawLine(0, 0, width() - 1, 0);
-  p.drawLine(0, 0, 0, height() - 1);
-  p.setPen(palette().color(QPalette::Light));
-  p.drawLine(0, height() - 1, width() - 1, height() - 1);
-  p.drawLine(width() - 1, 0, width() - 1, height() - 1);
+  DrawSunkenFrame(&p, this);
 }
 
 int CTTH_Installed::SizeAt(QPoint at) const {
@@ -428,6 +425,32 @@ void CTTH_Preview::DropCells(FONT* source, const std::vector<int>& cells, bool u
     }
   }
   SetSampleText(text);
+}
+
+MsgResult CTTH_Preview::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  switch (id) {
+    case UM_DRAGQUERY:
+      return int(wparam) == DRAGKIND_CELLS ? DRAG_ACCEPT : 0;
+    case UM_DRAGEND:
+      dragSource_ = ParamPtr<QWidget>(lparam);
+      return 0;
+    case UM_DROP: {
+      QWidget* source = dragSource_;
+      dragSource_ = nullptr;
+      if (!source || int(wparam) != DRAGKIND_CELLS) return 0;
+      FONT* f = g_fontList.GetFont(int32(win::SendMessage(source, UM_GETFONT, 0, 0)));
+      if (!f) return 0;
+      const int first = int(win::SendMessage(source, UM_DRAGSELECTION, 2, 0));
+      const int last = int(win::SendMessage(source, UM_DRAGSELECTION, 4, 0));
+      std::vector<int> cells;
+      for (int cell = first; cell >= 0 && cell <= last; ++cell)
+        if (win::SendMessage(source, UM_DRAGSELECTION, 5, LParam(cell))) cells.push_back(cell);
+      DropCells(f, cells, f->IsUnicodeChart(), viewinput::KeyDown(VK_CONTROL));
+      return 0;
+    }
+    default:
+      return 0;
+  }
 }
 
 void CTTH_Preview::ToggleExpanded() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/base.h"
+#include "platform/messages.h"
 #include "platform/qt/dialog.h"
 #include "ui/paneldlg.h"
 
@@ -66,7 +67,7 @@ class CTTH_Installed : public QWidget {
   std::vector<int> cellX_;
 };
 
-class CTTH_Preview : public CPanelDlg {
+class CTTH_Preview : public CPanelDlg, public MessageTarget {
  public:
   static constexpr int kTemplateId = 557;
   enum : int {
@@ -107,6 +108,8 @@ class CTTH_Preview : public CPanelDlg {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  // The drag messages: glyph cells from a font window are taken.
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
 
  protected:
   bool OnInitDialog() override;
@@ -115,6 +118,7 @@ class CTTH_Preview : public CPanelDlg {
 
  private:
   CTTH_Installed* view_ = nullptr;
+  QPointer<QWidget> dragSource_;
 };
 
 class CTTH_PreviewOptions : public CDialog {

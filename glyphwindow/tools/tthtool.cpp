@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QToolBar>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "dialogs/tthautohint.h"
+#include "formats/truetype/ttimport.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/tools/tthpanels.h"
@@ -641,17 +643,7 @@ void TTTOOL::FillStemList() {
   auto* list = options->Item<QComboBox>(CTTH_Options::kStemList);
   if (!list) return;
   list->clear();
-  const bool horizontal = TthToolState().direction == 1;
-  const EXARRAY<TTINFO_STEMRECORD>& stems = horizontal ? view->font->ttinfo.vstem_data : view->font->ttinfo.hstem_data;
-  for (int i = 0; i < stems.count; i++) {
-    const TTINFO_STEMRECORD& s = stems.items[i];
-    char name[80];
-    if (s.name[0])
-      std::snprintf(name, sizeof name, "%s", s.name);
-    else
-      std::snprintf(name, sizeof name, horizontal ? "X: %d" : "Y: %d", int(uint16(s.width)));
-    list->addItem(AnsiToQString(name));
-  }
+  AddStemNames(list, view->font, TthToolState().direction == 1);
   options->stemChoice = stemChoice >= 0 ? 2 : stemChoice == -1 ? 1 : 0;
   options->stemIndex = stemChoice >= 0 ? stemChoice : -1;
   options->Refresh();
@@ -1069,9 +1061,41 @@ void TTTOOL::OnCommand(int id, int) {
     case kAttachToZone:
       AttachToZone();
       break;
-    case kImportBitmaps:
-      // The embedded-bitmap import of TrueType files is not built yet.
+    case kImportBitmaps: {
+      const QString path = QFileDialog::getOpenFileName(view, QString(), QString(),
+                                                        QStringLiteral("TrueType fonts (*.ttf)"));
+      if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+      TT_IMPORT import(path.toLocal8Bit().constData());
+      int changed = 0;
+      if (viewinput::KeyDown(VK_CONTROL)) {
+        // Every glyph of the font takes the file's bitmaps.
+        changed = import.ImportBitmaps(view->font, false);
+      } else {
+        // The glyph alone: the file's bitmaps of its characters, through a
+        // font that holds a copy of its code points only.
+        FONT scratch(true);
+        auto* copy = new GLYPH(1);
+        for (int i = 0; i < g->GetUnicodeCount(); i++) copy->AddUnicode(g->GetUnicode(i));
+        *scratch.glyphs->At(0) = copy;
+        scratch.ClearNameIndex();
+        changed = import.ImportBitmaps(&scratch, false);
+        if (changed && !copy->bitmaps.empty()) {
+          Announce(555);
+          for (IMAGESLOT& slot : copy->bitmaps) {
+            const int at = g->FindBitmap(slot.size);
+            if (at >= 0) g->bitmaps.erase(g->bitmaps.begin() + at);
+            g->bitmaps.push_back(std::move(slot));
+          }
+        } else {
+          changed = 0;
+        }
+      }
+      if (!changed) return;
+      view->Invalidate();
+      RefreshOptionsPreview();
+      view->SendToMain(UM_GLYPHCHANGED, WParam(-1), PtrParam(view));
       return;
+    }
     case ID_TTH_REMOVE_BITMAP: {
       const int at = g->FindBitmap(ppem_);
       if (at < 0) return;

@@ -71,6 +71,16 @@ void SetProgram(GLYPH* g, const std::vector<Cmd>& cmds) {
   g->SetTTProgram(bytes.get(), length);
 }
 
+// A panel owner that records the commands sent to it.
+struct CommandSpy : QWidget, MessageTarget {
+  explicit CommandSpy(std::vector<int>* sink) : out(sink) {}
+  std::vector<int>* out;
+  MsgResult OnMessage(uint32_t id, WParam w, LParam) override {
+    if (id == WM_COMMAND) out->push_back(int(w));
+    return 0;
+  }
+};
+
 class TthTool : public GlyphUserFixture {
  protected:
   void SetUp() override {
@@ -815,14 +825,7 @@ TEST_F(TthCommands, OptionsPanelDeltaPickerAndStemsDialog) {
 
   // The owner's commands when the stems dialog closes.
   std::vector<int> sent;
-  struct Spy : QWidget, MessageTarget {
-    std::vector<int>* out;
-    MsgResult OnMessage(uint32_t id, WParam w, LParam) override {
-      if (id == WM_COMMAND) out->push_back(int(w));
-      return 0;
-    }
-  } spy;
-  spy.out = &sent;
+  CommandSpy spy(&sent);
   QWidget* owner = o->owner;
   o->owner = &spy;
   WhenModal([](QWidget* d) { QTest::mouseClick(qobject_cast<QAbstractButton*>(FindControl(d, 2)), Qt::LeftButton); });
@@ -861,14 +864,7 @@ TEST_F(TthCommands, PreviewPanelSizesDropsAndDoubleClicks) {
   EXPECT_EQ(TthSampleText(), std::string("AB/") + g300->GetName());
   // A double click below everything still sends 40290, with no size.
   std::vector<int> sent;
-  struct Spy : QWidget, MessageTarget {
-    std::vector<int>* out;
-    MsgResult OnMessage(uint32_t id, WParam w, LParam) override {
-      if (id == WM_COMMAND) out->push_back(int(w));
-      return 0;
-    }
-  } spy;
-  spy.out = &sent;
+  CommandSpy spy(&sent);
   p->View()->owner = &spy;
   QTest::mouseDClick(p->View(), Qt::LeftButton, {}, QPoint(5, p->View()->height() - 2));
   EXPECT_EQ(sent, (std::vector<int>{40290}));
