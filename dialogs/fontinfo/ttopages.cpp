@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "dialogs/fontinfo/coveragepages.h"
+#include "dialogs/fontinfo/exportpages.h"
 #include "dialogs/fontinfo/gasppage.h"
 #include "dialogs/fontinfo/identpages.h"
+#include "dialogs/fontinfo/pcltpages.h"
 #include "dialogs/fontinfo/ttocredits.h"
 #include "dialogs/fontinfo/ttodlg.h"
 #include "dialogs/fontinfo/ttonamepages.h"
@@ -48,16 +50,16 @@ const ROW kRows[] = {
     {IDS_TTO_ZONES, nullptr},
     {IDS_TTO_STEMS, nullptr},
     {IDS_TTO_BLUES, nullptr},
-    {IDS_TTO_T1EXPORT, nullptr},
-    {IDS_TTO_TTEXPORT, nullptr},
+    {IDS_TTO_T1EXPORT, Make<CTTO_T1Export>},
+    {IDS_TTO_TTEXPORT, Make<CTTO_TTExport>},
     {IDS_TTO_MAPPING, Make<CTTO_Cmap>},
     {IDS_TTO_DEVICE, nullptr},
     {IDS_TTO_GASP, Make<CTTO_Gasp>},
     {IDS_TTO_HEAD, nullptr},
-    {IDS_TTO_PCL1, nullptr},
-    {IDS_TTO_PCL2, nullptr},
-    {IDS_TTO_PCL3, nullptr},
-    {IDS_TTO_PCL4, nullptr},
+    {IDS_TTO_PCL1, Make<CTTO_PCL1>},
+    {IDS_TTO_PCL2, Make<CTTO_PCL2>},
+    {IDS_TTO_PCL3, Make<CTTO_PCL3>},
+    {IDS_TTO_PCL4, Make<CTTO_PCL4>},
     {IDS_TTO_NOTE, Make<CTTO_Note>},
     {IDS_TTO_VECTOR, nullptr},
 };
