@@ -356,8 +356,11 @@ class TabStopDelegate : public QStyledItemDelegate {
     if (tab < 0) {
       painter->drawText(r, flags, text);
     } else {
-      painter->drawText(r, flags, text.left(tab));
-      painter->drawText(r.adjusted(stop_, 0, 0, 0), flags, text.mid(tab + 1));
+      // A number wider than the stop pushes its description on a little.
+      const QString number = text.left(tab);
+      const int at = std::max(stop_, o.fontMetrics.horizontalAdvance(number) + 4);
+      painter->drawText(r, flags, number);
+      painter->drawText(r.adjusted(at, 0, 0, 0), flags, text.mid(tab + 1));
     }
     painter->restore();
   }

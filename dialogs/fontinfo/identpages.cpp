@@ -799,8 +799,14 @@ namespace {
 enum : uint32 { kBmpAuto = 476 };
 constexpr uint32 DTS_TIMEFORMAT = 0x9;
 
-// The date and time pickers of the templates.
+// The date and time pickers of the templates, and the vendor's link.
 [[maybe_unused]] const bool kPickers = [] {
+  RegisterDialogClass("CTTO_VendorLink", [](const DialogItem&, QWidget* parent) -> QWidget* {
+    auto* link = new CStaticEx(parent);
+    link->setWordWrap(true);
+    link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return link;
+  });
   RegisterDialogClass("SysDateTimePick32", [](const DialogItem& item, QWidget* parent) -> QWidget* {
     QDateTimeEdit* e = nullptr;
     if ((item.style & DTS_TIMEFORMAT) == DTS_TIMEFORMAT) {
@@ -846,7 +852,7 @@ DialogTemplate IdentTemplate() {
            CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
           {P::kDefaultId, "BUTTON", 172, 76, 94, 10, "Use it as default",
            BS_AUTOCHECKBOX | WS_TABSTOP},
-          {P::kLinkId, "CStaticEx", 106, 90, 160, 18, "", 0},
+          {P::kLinkId, "CTTO_VendorLink", 106, 90, 160, 18, "", 0},
           {-1, "STATIC", 4, 118, 100, 8, "Font creation date:", 0},
           {P::kDateId, "SysDateTimePick32", 106, 116, 80, 13, "", WS_TABSTOP},
           {P::kTimeId, "SysDateTimePick32", 106, 132, 80, 13, "", DTS_TIMEFORMAT | WS_TABSTOP},
@@ -862,7 +868,7 @@ DialogTemplate PanoseTemplate() {
     return Lines(k);
   }();
   std::vector<DialogItem> items = {
-      {-1, "STATIC", 4, 6, 100, 8, "Select PANOSE Family Kind:", 0},
+      {-1, "STATIC", 4, 6, 200, 8, "Select PANOSE Family Kind:", 0},
       {P::kKindId, "COMBOBOX", 4, 16, 150, 100, kinds.c_str(), kDropList},
       {P::kAutoId, "BCGButton", 158, 15, 16, 14, "", WS_TABSTOP},
       {-1, "STATIC", 4, 40, 100, 8, "Record:", 0},

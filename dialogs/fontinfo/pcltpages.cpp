@@ -558,16 +558,16 @@ DialogTemplate Pcl4Template() {
   using P = CTTO_PCL4;
   return PageTemplate(P::kTemplateId, "[PCLT] supported codepages",
                       {
-                          {-1, "STATIC", 4, 6, 80, 8, "Typeface:", 0},
-                          {P::kTypefaceId, "EDIT", 86, 4, 120, 12, "", kEdit},
+                          {-1, "STATIC", 4, 6, 90, 8, "Typeface:", 0},
+                          {P::kTypefaceId, "EDIT", 96, 4, 110, 12, "", kEdit},
                           {P::kRecalcId, "BUTTON", 212, 3, 54, 14, "Recalc", WS_TABSTOP},
-                          {-1, "STATIC", 4, 24, 80, 8, "File name:", 0},
-                          {P::kFileNameId, "EDIT", 86, 22, 60, 12, "", kEdit},
-                          {-1, "STATIC", 4, 42, 80, 8, "&Character Set:", 0},
-                          {P::kCharsetId, "EDIT", 86, 40, 40, 12, "", kEdit},
-                          {P::kCharsetListId, "COMBOBOX", 130, 40, 136, 140, "", kDropList},
-                          {-1, "STATIC", 4, 60, 80, 8, "Character Complement:", 0},
-                          {P::kComplementId, "EDIT", 86, 58, 120, 12, "", kEdit},
+                          {-1, "STATIC", 4, 24, 90, 8, "File name:", 0},
+                          {P::kFileNameId, "EDIT", 96, 22, 60, 12, "", kEdit},
+                          {-1, "STATIC", 4, 42, 90, 8, "&Character Set:", 0},
+                          {P::kCharsetId, "EDIT", 96, 40, 36, 12, "", kEdit},
+                          {P::kCharsetListId, "COMBOBOX", 136, 40, 130, 140, "", kDropList},
+                          {-1, "STATIC", 4, 60, 90, 8, "Character Complement:", 0},
+                          {P::kComplementId, "EDIT", 96, 58, 110, 12, "", kEdit},
                       });
 }
 
