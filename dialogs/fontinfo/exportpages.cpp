@@ -214,15 +214,15 @@ DialogTemplate TTTemplate() {
            kCheck},
           {P::kUnicodeId, "BUTTON", 4, 110, 262, 10,
            "&Use Unicode indexes as a base for TrueType encoding", kCheck},
-          {-1, "STATIC", 14, 122, 130, 8, "Use following code&page for first 256 glyphs", 0},
-          {P::kCodepageId, "COMBOBOX", 146, 120, 120, 120, "", kDropList},
-          {P::kOnly256Id, "BUTTON", 14, 134, 252, 10,
+          {-1, "STATIC", 14, 122, 252, 8, "Use following code&page for first 256 glyphs", 0},
+          {P::kCodepageId, "COMBOBOX", 24, 132, 170, 120, "", kDropList},
+          {P::kOnly256Id, "BUTTON", 14, 148, 252, 10,
            "Export only first &256 glyphs of the selected codepage", kCheck},
-          {P::kMsCharSetId, "BUTTON", 4, 146, 262, 10,
+          {P::kMsCharSetId, "BUTTON", 4, 160, 262, 10,
            "Put MS Char Set value into fsSelection field", kCheck},
-          {-1, "STATIC", 4, 160, 140, 8, "Use following codepage to build cmap(1,0) table:", 0},
-          {P::kCmap10Id, "COMBOBOX", 146, 158, 120, 120, "", kDropList},
-          {P::kResetId, "BUTTON", 4, 180, 80, 14, "Reset to default", WS_TABSTOP},
+          {-1, "STATIC", 4, 174, 262, 8, "Use following codepage to build cmap(1,0) table:", 0},
+          {P::kCmap10Id, "COMBOBOX", 14, 184, 170, 120, "", kDropList},
+          {P::kResetId, "BUTTON", 190, 183, 76, 14, "Reset to default", WS_TABSTOP},
       });
 }
 
