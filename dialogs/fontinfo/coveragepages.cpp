@@ -9,6 +9,7 @@
 #include <bitset>
 #include <cstdio>
 
+#include "dialogs/fontinfo/pagetext.h"
 #include "formats/truetype/ttf_reference.h"
 #include "model/codepage.h"
 #include "model/font.h"
@@ -370,21 +371,15 @@ class TabStopDelegate : public QStyledItemDelegate {
 };
 
 std::string CharsetItems() {
-  std::string s;
-  for (int i = 0; i < GetCharsetCount(); i++) {
-    if (i) s += '\n';
-    s += GetCharsetTitle(i);
-  }
-  return s;
+  std::vector<std::string> items;
+  for (int i = 0; i < GetCharsetCount(); i++) items.push_back(GetCharsetTitle(i));
+  return fontinfo::ListItems(items);
 }
 
 std::string ScriptItems() {
-  std::string s;
-  for (int i = 0; i < CODEPAGES::kMacScripts; i++) {
-    if (i) s += '\n';
-    s += CODEPAGES::MacScriptName(i);
-  }
-  return s;
+  std::vector<std::string> items;
+  for (int i = 0; i < CODEPAGES::kMacScripts; i++) items.push_back(CODEPAGES::MacScriptName(i));
+  return fontinfo::ListItems(items);
 }
 
 DialogTemplate CodepagesTemplate() {
@@ -435,14 +430,8 @@ DialogTemplate CmapTemplate() {
 }
 
 DialogTemplate EmbeddingTemplate() {
-  static const std::string items = [] {
-    std::string s;
-    for (int i = 0; i < fontinfo::EMBEDDING::kEntries; i++) {
-      if (i) s += '\n';
-      s += fontinfo::EMBEDDING::kTexts[i];
-    }
-    return s;
-  }();
+  static const std::string items =
+      fontinfo::ListItems(fontinfo::EMBEDDING::kTexts, fontinfo::EMBEDDING::kEntries);
   return PageTemplate(CTTO_Embedding::kTemplateId, "Font embedding settings",
                       {
                           {-1, "STATIC", 4, 4, 200, 8, "Embedding settings (fsType):", 0},

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <algorithm>
 
+#include "dialogs/fontinfo/pagetext.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/options.h"
@@ -20,21 +21,6 @@ EXPORTSETTINGS& OWNEXPORT::Record(FONT* font) {
     if (g_options) font->exportSettings->FromOptions(*g_options);
   }
   return *font->exportSettings;
-}
-
-bool OWNEXPORT::LoadSwitch(const FONT* font) {
-  useDefault = !font->exportSettings || !(font->exportFlags & flag);
-  return !useDefault;
-}
-
-bool OWNEXPORT::StoreSwitch(FONT* font) const {
-  if (useDefault) {
-    font->exportFlags &= uint16(~flag);
-    return false;
-  }
-  font->exportFlags |= flag;
-  Record(font);
-  return true;
 }
 
 bool OWNEXPORT::Toggle(FONT* font, bool nowDefault) {
@@ -61,6 +47,28 @@ EXPORTSETTINGS Shown(const FONT* font) {
 }
 
 }  // namespace
+
+void OWNEXPORT::Load(const FONT* font) {
+  if (!font) return;
+  useDefault = !font->exportSettings || !(font->exportFlags & flag);
+  Read(Shown(font));
+}
+
+void OWNEXPORT::Store(FONT* font) const {
+  if (!font) return;
+  if (useDefault) {
+    font->exportFlags &= uint16(~flag);
+    return;
+  }
+  font->exportFlags |= flag;
+  Write(Record(font));
+}
+
+void OWNEXPORT::Reset(FONT* font) {
+  if (!font || !g_options) return;
+  Record(font).FromOptions(*g_options);
+  Load(font);
+}
 
 // ---- Type 1 -----------------------------------------------------------------------------
 
@@ -91,22 +99,6 @@ void T1EXPORT::Write(EXPORTSETTINGS& s) const {
   s.T1Terminal = terminal;
 }
 
-void T1EXPORT::Load(const FONT* font) {
-  if (!font) return;
-  LoadSwitch(font);
-  Read(Shown(font));
-}
-
-void T1EXPORT::Store(FONT* font) const {
-  if (font && StoreSwitch(font)) Write(*font->exportSettings);
-}
-
-void T1EXPORT::Reset(FONT* font) {
-  if (!font || !g_options) return;
-  Record(font).FromOptions(*g_options);
-  Load(font);
-}
-
 // ---- TrueType ---------------------------------------------------------------------------
 
 TTEXPORT::TTEXPORT() : OWNEXPORT(FONT::kExportOwnTrueType) {}
@@ -135,22 +127,6 @@ void TTEXPORT::Write(EXPORTSETTINGS& s) const {
   if (g_options) g_options->CodepagesCount = int32(listed.ids.size());
 }
 
-void TTEXPORT::Load(const FONT* font) {
-  if (!font) return;
-  LoadSwitch(font);
-  Read(Shown(font));
-}
-
-void TTEXPORT::Store(FONT* font) const {
-  if (font && StoreSwitch(font)) Write(*font->exportSettings);
-}
-
-void TTEXPORT::Reset(FONT* font) {
-  if (!font || !g_options) return;
-  Record(font).FromOptions(*g_options);
-  Load(font);
-}
-
 }  // namespace fontinfo
 
 // ---- the pages ---------------------------------------------------------------------------
@@ -171,14 +147,8 @@ void EnableBelow(CDialog* page, int separatorId, bool enabled) {
 
 DialogTemplate T1Template() {
   using P = CTTO_T1Export;
-  static const std::string encodings = [] {
-    std::string s;
-    for (int i = 0; i < fontinfo::T1EXPORT::kEncodings; i++) {
-      if (i) s += '\n';
-      s += fontinfo::T1EXPORT::kEncodingNames[i];
-    }
-    return s;
-  }();
+  static const std::string encodings =
+      fontinfo::ListItems(fontinfo::T1EXPORT::kEncodingNames, fontinfo::T1EXPORT::kEncodings);
   return PageTemplate(
       P::kTemplateId, "Type 1 export options",
       {

@@ -13,20 +13,26 @@ struct EXPORTSETTINGS;
 
 namespace fontinfo {
 
-// What both pages share: the flag bit of the format and the switch.
+// What both pages share: the flag bit of the format, the switch, and
+// loading, storing and resetting the fields of the format.
 struct OWNEXPORT {
   uint16 flag = 0;
   bool useDefault = true;
 
   explicit OWNEXPORT(uint16 formatFlag) : flag(formatFlag) {}
+  virtual ~OWNEXPORT() = default;
   // The font's record, made from the program options when it has none.
   static EXPORTSETTINGS& Record(FONT* font);
-  // Whether the font uses its own settings for this format.
-  bool LoadSwitch(const FONT* font);
-  // Stores the switch; true when the fields are to be written too.
-  bool StoreSwitch(FONT* font) const;
   // The switch clicked: true when the page is to load (a record was made).
   bool Toggle(FONT* font, bool nowDefault);
+  // The fields come from the record, else (shown disabled) the options.
+  void Load(const FONT* font);
+  void Store(FONT* font) const;
+  // "Reset to default": every field of the record, the other format's too.
+  void Reset(FONT* font);
+
+  virtual void Read(const EXPORTSETTINGS& s) = 0;
+  virtual void Write(EXPORTSETTINGS& s) const = 0;
 };
 
 // "Type 1 export options".
@@ -37,13 +43,8 @@ struct T1EXPORT : OWNEXPORT {
   int encoding = 0;
 
   T1EXPORT();
-  // The fields come from the record, else (shown disabled) the options.
-  void Load(const FONT* font);
-  void Store(FONT* font) const;
-  void Read(const EXPORTSETTINGS& s);
-  void Write(EXPORTSETTINGS& s) const;
-  // "Reset to default": every field of the record, the other format's too.
-  void Reset(FONT* font);
+  void Read(const EXPORTSETTINGS& s) override;
+  void Write(EXPORTSETTINGS& s) const override;
 };
 
 // "TrueType export options".
@@ -54,11 +55,8 @@ struct TTEXPORT : OWNEXPORT {
   TT_CODEPAGE_LIST listed = ListedCodepages();
 
   TTEXPORT();
-  void Load(const FONT* font);
-  void Store(FONT* font) const;
-  void Read(const EXPORTSETTINGS& s);
-  void Write(EXPORTSETTINGS& s) const;
-  void Reset(FONT* font);
+  void Read(const EXPORTSETTINGS& s) override;
+  void Write(EXPORTSETTINGS& s) const override;
   bool Only256Enabled() const { return rows.unicode && rows.firstCodepage > 0; }
 };
 

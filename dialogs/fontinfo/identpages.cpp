@@ -17,9 +17,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
+#include "dialogs/fontinfo/pagetext.h"
 #include "dialogs/fontinfo/ttocredits.h"
 #include "model/font.h"
 #include "model/fontinfo.h"
@@ -34,49 +33,18 @@ using namespace win32;
 
 namespace fontinfo {
 
-namespace {
-
-std::string Text(const std::unique_ptr<char[]>& field) {
-  return field ? std::string(field.get()) : std::string();
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && uint8(s[b]) <= 32) b++;
-  while (e > b && uint8(s[e - 1]) <= 32) e--;
-  return s.substr(b, e - b);
-}
-
-}  // namespace
-
 // ---- vendor list ---------------------------------------------------------------
 
 void VENDORLIST::Read(const std::string& path) {
   vendors.clear();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::stringstream text;
-  text << in.rdbuf();
-  ReadText(text.str());
+  std::string text;
+  if (ReadWholeFile(path, &text)) ReadText(text);
 }
 
 void VENDORLIST::ReadText(const std::string& text) {
   vendors.clear();
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() > 253) line.resize(253);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (line.empty() || line[0] == '%' || line.compare(0, 2, "<!") == 0) continue;
-    size_t i = 0;
-    while (i < line.size() && uint8(line[i]) > 32) i++;
-    if (i >= 5) continue;
-    VENDOR v;
-    v.code = line.substr(0, i);
-    while (i < line.size() && uint8(line[i]) <= 32) i++;
-    v.name = line.substr(i, 254);
-    vendors.push_back(std::move(v));
-  }
+  for (CODELINE& line : ReadCodeLines(text, {"%", "<!"}))
+    vendors.push_back({std::move(line.code), line.rest.substr(0, 254)});
 }
 
 int VENDORLIST::Find(const std::string& text) const {
@@ -88,7 +56,7 @@ int VENDORLIST::Find(const std::string& text) const {
 std::string VENDORLIST::RegistryAddress(const std::string& host, const std::string& code) {
   QUrl url;
   url.setScheme(QStringLiteral("https"));
-  url.setHost(QString::fromStdString(Trimmed(host)), QUrl::StrictMode);
+  url.setHost(QString::fromStdString(TrimBlanks(host)), QUrl::StrictMode);
   url.setPath(QStringLiteral("/typography/links/vendor.asp"));
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("VID"),
@@ -119,7 +87,7 @@ void IDENT::Load(const FONT* font) {
   if (!font) return;
   const FONTINFO& info = font->info;
   uniqueId = info.unique_id >= 0 ? std::to_string(info.unique_id) : std::string();
-  ttUniqueId = Text(info.tt_u_id);
+  ttUniqueId = FieldText(info.tt_u_id);
   vendor.assign(info.vendor, strnlen(info.vendor, 4));
   xuid.clear();
   for (int i = 0; i < info.xuid_num && i < kMaxXuid; i++) {
@@ -154,14 +122,14 @@ void IDENT::Store(FONT* font) const {
 void IDENT::Auto(const FONT* font) {
   if (!font) return;
   std::string s;
-  for (char c : Text(font->info.source))
+  for (char c : FieldText(font->info.source))
     if (uint8(c) > 32) s += c;
   if (!s.empty())
     s += ": ";
   else if (!vendor.empty())
     s = vendor + ": ";
-  std::string name = Text(font->info.full_name);
-  if (name.empty()) name = Text(font->info.font_name);
+  std::string name = FieldText(font->info.full_name);
+  if (name.empty()) name = FieldText(font->info.font_name);
   if (!name.empty()) s += name + ": ";
   if (font->info.year) s += std::to_string(font->info.year);
   ttUniqueId = s;
@@ -823,15 +791,6 @@ constexpr uint32 DTS_TIMEFORMAT = 0x9;
   return true;
 }();
 
-std::string Lines(const std::vector<std::string>& items) {
-  std::string s;
-  for (size_t i = 0; i < items.size(); i++) {
-    if (i) s += '\n';
-    s += items[i];
-  }
-  return s;
-}
-
 const uint32 kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
 const uint32 kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 
@@ -865,7 +824,7 @@ DialogTemplate PanoseTemplate() {
   static const std::string kinds = [] {
     std::vector<std::string> k(std::begin(fontinfo::PANOSEPAGE::kKindNames),
                                std::end(fontinfo::PANOSEPAGE::kKindNames));
-    return Lines(k);
+    return fontinfo::ListItems(k);
   }();
   std::vector<DialogItem> items = {
       {-1, "STATIC", 4, 6, 200, 8, "Select PANOSE Family Kind:", 0},
@@ -888,20 +847,20 @@ DialogTemplate IbmTemplate() {
   static const std::string classes = [] {
     std::vector<std::string> k;
     for (const auto& c : IBMIDS::Classes()) k.push_back(c.name);
-    return Lines(k);
+    return fontinfo::ListItems(k);
   }();
   static const std::string pcl = [] {
     std::vector<std::string> k;
     for (const auto& f : IBMIDS::PclFaces()) k.push_back(f.name);
-    return Lines(k);
+    return fontinfo::ListItems(k);
   }();
   static const std::string vp = [] {
     std::vector<std::string> k;
     for (const auto& f : IBMIDS::VpFaces()) k.push_back(f.name);
-    return Lines(k);
+    return fontinfo::ListItems(k);
   }();
-  static const std::string ms =
-      Lines(std::vector<std::string>(std::begin(IBMIDS::kMsNames), std::end(IBMIDS::kMsNames)));
+  static const std::string ms = fontinfo::ListItems(
+      std::vector<std::string>(std::begin(IBMIDS::kMsNames), std::end(IBMIDS::kMsNames)));
   return PageTemplate(P::kTemplateId, "IBM and other identifications",
                       {
                           {-1, "STATIC", 4, 6, 60, 8, "IBM Class:", 0},
@@ -977,6 +936,18 @@ void CTTO_Ident::UpdateLink(int record) {
   link->clickTarget = [address] { OpenWebAddress(address); };
 }
 
+int CTTO_Ident::CopyFromFont(FONT* other) {
+  if (!font || !other) return 0;
+  data.Load(other);
+  UpdateData(false);
+  data.Store(font);
+  std::copy(std::begin(other->ttinfo.head_creation), std::end(other->ttinfo.head_creation),
+            font->ttinfo.head_creation);
+  LoadFromFont();
+  UpdateData(false);
+  return 1;
+}
+
 void CTTO_Ident::OnNow() {
   if (!UpdateData(true)) return;
   data.created = QDateTime::currentSecsSinceEpoch();
@@ -1043,6 +1014,15 @@ bool CTTO_IdentPanose::OnInitDialog() {
     Show();
   });
   return CTTO_Core::OnInitDialog();
+}
+
+int CTTO_IdentPanose::CopyFromFont(FONT* other) {
+  if (!font || !other) return 0;
+  std::copy(std::begin(other->info.panose), std::end(other->info.panose), font->info.panose);
+  font->info.is_fixed_pitch = other->info.is_fixed_pitch;
+  LoadFromFont();
+  Show();
+  return 1;
 }
 
 void CTTO_IdentPanose::DoDataExchange(CDataExchange* dx) {

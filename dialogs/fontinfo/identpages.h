@@ -144,6 +144,8 @@ class CTTO_Ident : public CTTO_RecordPage<fontinfo::IDENT> {
 
   void OnNow();
   void UpdateLink(int record);
+  // A copy takes the other font's date as it stands, unset or not.
+  int CopyFromFont(FONT* other) override;
 
  protected:
   bool OnInitDialog() override;
@@ -164,6 +166,8 @@ class CTTO_IdentPanose : public CTTO_RecordPage<fontinfo::PANOSEPAGE> {
     kDigit0Id = 1765
   };
   explicit CTTO_IdentPanose(QWidget* dialog);
+  // A copy takes the other font's digits and pitch as they stand.
+  int CopyFromFont(FONT* other) override;
 
  protected:
   bool OnInitDialog() override;

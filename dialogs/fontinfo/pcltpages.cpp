@@ -9,9 +9,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "dialogs/fontinfo/pagetext.h"
 #include "formats/postscript/shortenname.h"
 #include "model/font.h"
 #include "model/fontinfo.h"
@@ -22,27 +21,6 @@
 using namespace win32;
 
 namespace fontinfo {
-
-namespace {
-
-std::string Text(const std::unique_ptr<char[]>& field) {
-  return field ? std::string(field.get()) : std::string();
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && uint8(s[b]) <= 32) b++;
-  while (e > b && uint8(s[e - 1]) <= 32) e--;
-  return s.substr(b, e - b);
-}
-
-std::string Padded(std::string s, size_t n, char pad) {
-  if (s.size() > n) s.resize(n);
-  s.append(n - s.size(), pad);
-  return s;
-}
-
-}  // namespace
 
 // ---- page 1 -------------------------------------------------------------------------
 
@@ -219,7 +197,7 @@ void PCLTSTYLE::RecalcDescription(const FONT* font) {
   structure = (info.font_style & 8) ? 1 : (info.font_style & 4) ? 16 : 0;
   static const int kWidthOf[10] = {0, 4, 3, 1, 1, 0, 0, 6, 7, 7};
   static const int kTypeOf[10] = {0, -5, -4, -3, -2, 0, 2, 2, 3, 3};
-  int w = WidthFromName(Text(info.width).c_str());
+  int w = WidthFromName(FieldText(info.width).c_str());
   if (w < 0 || w > 9) w = 5;
   width = kWidthOf[w];
   widthType = WidthTypeRow(kTypeOf[w]);
@@ -234,7 +212,7 @@ void PCLTSTYLE::RecalcDescription(const FONT* font) {
       {"heavy", 4},   {"heavyface", 5},   {"black", 5},       {"ultra", 6},  {"ultrablack", 6},
       {"fat", 7},     {"extrablack", 7},  {"obese", 7},       {"all", 0},
   };
-  const std::string weight = Text(info.weight);
+  const std::string weight = FieldText(info.weight);
   for (const auto& k : kStrokeOf)
     if (strcasecmp(weight.c_str(), k.name) == 0) {
       stroke = k.weight + 7;
@@ -365,30 +343,17 @@ const std::vector<PCLCHARSET>& BuiltinPclCharsets() {
 
 std::vector<PCLCHARSET> ParsePclCharsets(const std::string& text) {
   std::vector<PCLCHARSET> out;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.size() > 253) line.resize(253);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-    if (line.empty() || line[0] == '%') continue;
-    size_t i = 0;
-    while (i < line.size() && uint8(line[i]) > 32) i++;
-    if (i >= 5) continue;
-    PCLCHARSET c;
-    if (std::isdigit(uint8(line[0]))) c.code = line.substr(0, i);
-    while (i < line.size() && uint8(line[i]) <= 32) i++;
-    c.name = line.substr(i, 127);
-    out.push_back(std::move(c));
+  for (CODELINE& line : ReadCodeLines(text, {"%"})) {
+    // A code only on a line that begins with a digit.
+    const bool numbered = !line.code.empty() && std::isdigit(uint8(line.code[0]));
+    out.push_back({numbered ? std::move(line.code) : std::string(), line.rest.substr(0, 127)});
   }
   return out;
 }
 
 std::vector<PCLCHARSET> ReadPclCharsets(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return BuiltinPclCharsets();
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParsePclCharsets(text.str());
+  std::string text;
+  return ReadWholeFile(path, &text) ? ParsePclCharsets(text) : BuiltinPclCharsets();
 }
 
 std::string PCLTNAMES::SymbolSetText(uint16 value) {
@@ -407,9 +372,9 @@ uint16 PCLTNAMES::SymbolSetValue(const std::string& typed) {
 }
 
 int PCLTNAMES::FindCharset(const std::string& text) const {
-  const std::string t = Trimmed(text);
+  const std::string t = TrimBlanks(text);
   for (size_t i = 1; i < charsets.size(); i++) {
-    const std::string code = Trimmed(charsets[i].code);
+    const std::string code = TrimBlanks(charsets[i].code);
     if (!code.empty() && strcasecmp(code.c_str(), t.c_str()) == 0) return int(i);
   }
   return 0;
@@ -434,7 +399,7 @@ void PCLTNAMES::Store(FONT* font) const {
   if (!font) return;
   PCLTRECORD& p = font->pcl;
   p.symbolSet = SymbolSetValue(charset);
-  const std::string face = Padded(typeface, 16, ' ');
+  const std::string face = PadTo(typeface, 16, ' ');
   std::memcpy(p.typeface, face.data(), 16);
   std::memset(p.characterComplement, 0, sizeof p.characterComplement);
   for (size_t i = 0; i < 8 && 2 * i < complement.size(); i++) {
@@ -442,7 +407,7 @@ void PCLTNAMES::Store(FONT* font) const {
     if (std::sscanf(complement.substr(2 * i, 2).c_str(), "%2x", &v) == 1)
       p.characterComplement[i] = uint8(v);
   }
-  const std::string file = Padded(fileName, 6, '\0');
+  const std::string file = PadTo(fileName, 6, '\0');
   std::memcpy(p.fileName, file.data(), 6);
 }
 
@@ -450,16 +415,16 @@ void PCLTNAMES::CharsetTyped() { charsetRow = FindCharset(charset); }
 
 void PCLTNAMES::CharsetChosen(int row) {
   charsetRow = row;
-  charset = row >= 0 && row < int(charsets.size()) ? Trimmed(charsets[size_t(row)].code) : "";
+  charset = row >= 0 && row < int(charsets.size()) ? TrimBlanks(charsets[size_t(row)].code) : "";
 }
 
 void PCLTNAMES::Recalc(const FONT* font) {
   if (!font) return;
-  const std::string family = Text(font->info.family_name);
-  std::string face = Padded(family, 12, ' ');
+  const std::string family = FieldText(font->info.family_name);
+  std::string face = PadTo(family, 12, ' ');
   if (font->info.font_style & 32) face += "Bd";
   if (font->info.font_style & 1) face += "It";
-  typeface = Padded(face, 16, ' ');
+  typeface = PadTo(face, 16, ' ');
   char shortName[64] = {};
   ShortenFontName(shortName, family.c_str(), 3);
   std::string file = std::string(shortName) + "R00";
@@ -478,15 +443,6 @@ using fontinfo::PCLTSTYLE;
 const uint32 kEdit = ES_AUTOHSCROLL | WS_TABSTOP;
 const uint32 kDropList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 
-std::string Lines(const char* const* items, int count) {
-  std::string s;
-  for (int i = 0; i < count; i++) {
-    if (i) s += '\n';
-    s += items[i];
-  }
-  return s;
-}
-
 DialogTemplate Pcl1Template() {
   return PageTemplate(CTTO_PCL1::kTemplateId, "Basic [PCLT] options",
                       {{CTTO_PCL1::kExportId, "BUTTON", 4, 6, 200, 10, "Export the PCLT table",
@@ -495,8 +451,8 @@ DialogTemplate Pcl1Template() {
 
 DialogTemplate Pcl2Template() {
   using P = CTTO_PCL2;
-  static const std::string classes =
-      Lines(fontinfo::PCLTIDENT::kVendorClassNames, fontinfo::PCLTIDENT::kVendorClasses);
+  static const std::string classes = fontinfo::ListItems(fontinfo::PCLTIDENT::kVendorClassNames,
+                                                         fontinfo::PCLTIDENT::kVendorClasses);
   return PageTemplate(
       P::kTemplateId, "[PCLT] identification",
       {
@@ -519,12 +475,16 @@ DialogTemplate Pcl2Template() {
 
 DialogTemplate Pcl3Template() {
   using P = CTTO_PCL3;
-  static const std::string widths = Lines(PCLTSTYLE::kWidthNames, PCLTSTYLE::kWidths),
-                           postures = Lines(PCLTSTYLE::kPostureNames, PCLTSTYLE::kPostures),
-                           structures = Lines(PCLTSTYLE::kStructureNames, PCLTSTYLE::kStructures),
-                           strokes = Lines(PCLTSTYLE::kStrokeNames, PCLTSTYLE::kStrokes),
-                           serifs = Lines(PCLTSTYLE::kSerifNames, PCLTSTYLE::kSerifs),
-                           types = Lines(PCLTSTYLE::kWidthTypeNames, PCLTSTYLE::kWidthTypes);
+  static const std::string widths = fontinfo::ListItems(PCLTSTYLE::kWidthNames, PCLTSTYLE::kWidths),
+                           postures =
+                               fontinfo::ListItems(PCLTSTYLE::kPostureNames, PCLTSTYLE::kPostures),
+                           structures = fontinfo::ListItems(PCLTSTYLE::kStructureNames,
+                                                            PCLTSTYLE::kStructures),
+                           strokes =
+                               fontinfo::ListItems(PCLTSTYLE::kStrokeNames, PCLTSTYLE::kStrokes),
+                           serifs = fontinfo::ListItems(PCLTSTYLE::kSerifNames, PCLTSTYLE::kSerifs),
+                           types = fontinfo::ListItems(PCLTSTYLE::kWidthTypeNames,
+                                                       PCLTSTYLE::kWidthTypes);
   return PageTemplate(
       P::kTemplateId, "[PCLT] metrics and font description",
       {

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimeEdit>
 #include <QUrl>
 #include <cctype>
@@ -26,6 +27,7 @@
 #include "dialogs/fontinfo/exportpages.h"
 #include "dialogs/fontinfo/identpages.h"
 #include "dialogs/fontinfo/pcltpages.h"
+#include "dialogs/fontselectdlg.h"
 #include "model/exportsettings.h"
 #include "model/fontinfo.h"
 #include "model/options.h"
@@ -127,7 +129,8 @@ TEST_F(FontInfoDialog, DejaVuSansIdentificationAndCoverage) {
   ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
   FONT* font = g_fontList.CurrentFont();
   const auto before = ReadFont(sysfiles::kDejaVuSans);
-  const uint32 cp1 = uint32(std::stoul(before.at("cp1"))), cp2 = uint32(std::stoul(before.at("cp2")));
+  const uint32 cp1 = uint32(std::stoul(before.at("cp1"))),
+               cp2 = uint32(std::stoul(before.at("cp2")));
   RunInfo([&](CTrueTypeDlg* d) {
     Choose(d, kPanose);
     auto* panose = PageAt<CTTO_IdentPanose>(d, kPanose);
@@ -474,6 +477,49 @@ TEST_F(FontInfoDialog, PcltPages) {
   EXPECT_EQ(font->pcl.characterComplement[0], 1);
   EXPECT_EQ(font->pcl.characterComplement[1], 2);
   EXPECT_EQ(font->pcl.characterComplement[2], 0);
+}
+
+// Copying the PANOSE, identification and PCLT pages from another font takes
+// its values as they stand, an unset PANOSE and date too.
+TEST_F(FontInfoDialog, CopyingThePagesFromAnotherFont) {
+  FONT* other = AddFont(SmallFont("Other"));
+  other->info.is_fixed_pitch = 1;
+  other->pcl.symbolSet = 277;
+  other->info.vendor[0] = 'O';
+  FONT* font = AddFont(SmallFont("Target"));
+  const uint8 digits[10] = {2, 11, 6, 3, 3, 8, 4, 2, 2, 4};
+  std::copy(std::begin(digits), std::end(digits), font->info.panose);
+  UnixTimeToMac(font->ttinfo.head_creation, 1700000000);
+  auto copyFrom = [&](CTrueTypeDlg* d, bool all) {
+    WhenModalOver(d, [&](QWidget* w) {
+      auto* picker = dynamic_cast<CFontSelectDlg*>(w);
+      ASSERT_TRUE(picker);
+      if (all)
+        QTest::mouseClick(picker->Item<QRadioButton>(CFontSelectDlg::kAllDataId), Qt::LeftButton);
+      QTest::mouseClick(picker->Item<QPushButton>(IDOK), Qt::LeftButton);
+    });
+    Click(d->GetDlgItem(CTrueTypeDlg::kCopyId));
+  };
+  RunInfo([&](CTrueTypeDlg* d) {
+    Choose(d, kPanose);
+    copyFrom(d, false);
+    EXPECT_EQ(PageAt<CTTO_IdentPanose>(d, kPanose)->GetDlgItemText(CTTO_IdentPanose::kDigit0Id + 1),
+              "0");
+    Choose(d, kIdent);
+    copyFrom(d, false);
+    Choose(d, kNote);
+    Click(d->Item<QPushButton>(IDOK));
+  });
+  EXPECT_EQ(font->info.panose[0], 0);
+  EXPECT_EQ(font->info.panose[1], 0);
+  EXPECT_EQ(font->info.is_fixed_pitch, 1);
+  EXPECT_EQ(font->ttinfo.head_creation[0], 0u);
+  EXPECT_EQ(font->info.vendor[0], 'O');
+  RunInfo([&](CTrueTypeDlg* d) {
+    copyFrom(d, true);
+    Click(d->Item<QPushButton>(IDOK));
+  });
+  EXPECT_EQ(font->pcl.symbolSet, 277);
 }
 
 // The Unicode ranges Auto sets the bits fontTools sets for DejaVu Sans,
