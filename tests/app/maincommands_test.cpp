@@ -1149,8 +1149,8 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
     if (dialogs) {
       MainFrameHooks& r = hooks->main;
       r.options = [](QWidget*, int) { return 1; };
-      r.transformRange = r.kerningAssistance = r.metricsAssistance = r.editAxisGraph =
-          [](QWidget*, FONT*) { return 1; };
+      r.kerningAssistance = r.metricsAssistance = r.editAxisGraph = [](QWidget*, FONT*) { return 1; };
+      r.transformRange = [](QWidget*, FONT*, const MainFrameHooks::TransformRangeArgs&) { return 1; };
       r.modifyAxisNames = [](QWidget*, FONT*, MM_DESIGN*) { return 1; };
       r.kerningDialog = [](QWidget*, FONT*, int, int, int*) { return 1; };
       r.generateInstance = [](QWidget*, FONT*, WEIGHTVECTOR*) { return 1; };
