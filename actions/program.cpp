@@ -199,7 +199,7 @@ void AppendFontNameSuffix(FONT* font, const char* suffix) {
   std::string stripped = style;
   StripBlanks(name);
   StripBlanks(stripped);
-  const std::string apple = family + " " + stripped;
+  const std::string apple = stripped.empty() ? family : family + " " + stripped;
   char menu[32] = {};
   ShortenFontName(menu, family.c_str(), font->Masters() == 1 ? 30 : 7);
   SetString(&info.full_name, full.c_str());

@@ -211,6 +211,10 @@ bool CTransformDialog::OnInitDialog() {
   QObject::connect(list, &QListWidget::currentRowChanged, this, [this] {
     if (!updating_) OnProgramSelChange();
   });
+  // A click on the line already selected opens its page too.
+  QObject::connect(list, &QListWidget::itemClicked, this, [this] {
+    if (!updating_) OnProgramSelChange();
+  });
   QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this] { OnDeleteAction(); });
   QObject::connect(Item<QComboBox>(kRange), QOverload<int>::of(&QComboBox::activated), this,
                    [this] { OnRangeChange(); });
