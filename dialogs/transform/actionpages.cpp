@@ -33,7 +33,8 @@ constexpr uint32 kList = CBS_DROPDOWNLIST | WS_TABSTOP;
 constexpr int kIcon = 1621;
 
 DialogItem Label(int x, int y, int w, const char* text, int id = -1) {
-  return {id, "STATIC", x, y + 2, w, 8, text, SS_LEFT};
+  constexpr uint32 kOneLine = 0xC;  // a label that does not wrap
+  return {id, "STATIC", x, y + 2, w, 8, text, kOneLine};
 }
 DialogItem Edit(int id, int x, int y, int w) { return {id, "EDIT", x, y, w, 12, "", kEdit}; }
 DialogItem Check(int id, int x, int y, int w, const char* text) {
@@ -334,6 +335,8 @@ CPageWindow::CPageWindow(int dialogId, CParamPage* page, QWidget* parent)
               dialogId == kEnvelopeChoice ? Qt::Dialog : Qt::Widget),
       dialogId_(dialogId),
       page_(page) {
+  // A dialog is always made a window; a page lives inside its host.
+  if (dialogId != kEnvelopeChoice) setWindowFlags(Qt::Widget);
   const PAGE_SPEC* s = SpecOf(dialogId);
   fields_ = s->fields;
   forwardKeys_ = s->forwardKeys;

@@ -30,6 +30,7 @@ namespace {
 using namespace win32;
 
 constexpr uint32 kFlat = WS_TABSTOP;
+constexpr uint32 kNoWrap = 0xC;  // a label on one line
 
 const DialogTemplate kTransformTemplate = {
     CTransformDialog::kTemplateId, "Transformation", 446, 284, {
@@ -41,8 +42,8 @@ const DialogTemplate kTransformTemplate = {
         {CTransformDialog::kListButton, "FlatButton", 170, 17, 16, 14, "Enter glyph list", kFlat},
         {CTransformDialog::kMasterLabel, "STATIC", 7, 36, 180, 8, "Select &master to transform:", SS_LEFT},
         {CTransformDialog::kMaster, "COMBOBOX", 7, 47, 160, 100, "", CBS_DROPDOWNLIST | WS_TABSTOP},
-        {-1, "STATIC", 7, 66, 116, 8, "Transformation program will affect", SS_LEFT},
-        {CTransformDialog::kCount, "STATIC", 124, 66, 66, 8, "", SS_LEFT | SS_NOPREFIX},
+        {-1, "STATIC", 7, 66, 130, 8, "Transformation program will affect", kNoWrap},
+        {CTransformDialog::kCount, "STATIC", 138, 66, 56, 8, "", kNoWrap | SS_NOPREFIX},
         {CTransformDialog::kProgramLabel, "STATIC", 7, 81, 180, 8, "Transformation &program:", SS_LEFT},
         {CTransformDialog::kRegistered, "COMBOBOX", 7, 92, 160, 100, "", CBS_DROPDOWNLIST | WS_TABSTOP},
         {CTransformDialog::kLoadRegistered, "FlatButton", 170, 91, 16, 14, "Load registered program", kFlat},

@@ -77,7 +77,7 @@ const DialogTemplate kFontsTemplate = {
 
 const DialogTemplate kPreviewTemplate = {
     CTransformPreview::kTemplateId, "Dialog", 330, 138, {
-        {-1, "STATIC", 7, 8, 60, 8, "Glyph to preview:", SS_LEFT},
+        {-1, "STATIC", 7, 8, 62, 8, "Glyph to preview:", 0xC},
         {CTransformPreview::kGlyphs, "COMBOBOX", 70, 6, 120, 120, "", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL},
         {1454, "STATIC", 7, 24, 76, 82, "", SS_BLACKFRAME},
         {1455, "STATIC", 87, 24, 76, 82, "", SS_BLACKFRAME},

@@ -210,6 +210,8 @@ TEST_F(Transform, PageRules) {
     auto* list = page->Item<QListWidget>(1518);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->count(), 8);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(page->isWindow());
     list->setCurrentRow(2);
     QApplication::processEvents();
     dlg.grab().save(TestPictureDir() + "/transform_envelope_page.png");
