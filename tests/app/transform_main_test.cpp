@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <sstream>
@@ -15,6 +16,8 @@
 #include "actions/action.h"
 #include "actions/actions.h"
 #include "actions/program.h"
+#include "app/fmaincmds.h"
+#include "app/transformpanel.h"
 #include "dialogs/transform/oneaction.h"
 #include "dialogs/transform/transformdlg.h"
 #include "dialogs/transform/transformlists.h"
@@ -217,12 +220,22 @@ TEST_F(TransformMain, OneActionFromTheGlyphWindowAndTransformAgain) {
   EXPECT_EQ(AgainText(), "Repeat Scale");
   CommandRegistry::Instance().Dispatch(ID_TOOLS_TRANSFORM_AGAIN);
   EXPECT_EQ(Box(font, "H").xmax, 4 * before.xmax);
+  // The Transformation panel's dialog and repeat buttons follow the tick.
+  CMainCommands* cmds = frame->MainCommands();
+  if (!cmds->TransformationFrame()->isVisible()) CommandRegistry::Instance().Dispatch(ID_WINDOW_TRANSFORMATION);
+  Transformation* panel = TransformationPanel(cmds->TransformationFrame());
+  ASSERT_TRUE(panel);
+  cmds->OnTimer37();
+  EXPECT_TRUE(panel->oneAction->isEnabled());
+  EXPECT_TRUE(panel->again->isEnabled());
   // A Cancel: nothing to repeat.
   WhenModal([](QWidget* modal) { Press(modal, IDCANCEL); });
-  CommandRegistry::Instance().Dispatch(ID_TOOLS_TRANSFORM);
+  QTest::mouseClick(panel->oneAction, Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_FALSE(AgainEnabled());
   EXPECT_EQ(AgainText(), "Repeat Transformation");
+  cmds->OnTimer37();
+  EXPECT_FALSE(panel->again->isEnabled());
   // Auto Space, Set Metrics and Set Width open the dialog on their actions.
   for (auto [id, action] : {std::pair{ID_METRICS_AUTOSPACE, 21}, {ID_METRICS_SET_METRICS, 19}, {ID_METRICS_SET_WIDTH, 18}}) {
     int shown = -1;
