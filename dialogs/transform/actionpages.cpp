@@ -66,7 +66,7 @@ DialogTemplate Page(int id, std::vector<DialogItem> items, int cx = 240) {
 const std::map<int, PAGE_SPEC>& Specs() {
   static const std::map<int, PAGE_SPEC> specs = [] {
     std::map<int, PAGE_SPEC> m;
-    m[kPageAdjust] = {Page(kPageAdjust, {{1874, "LISTBOX", 2, 2, 80, 38, "", WS_TABSTOP | WS_VSCROLL},
+    m[kParamPageAdjust] = {Page(kParamPageAdjust, {{1874, "LISTBOX", 2, 2, 80, 38, "", WS_TABSTOP | WS_VSCROLL},
                                          Check(1872, 88, 2, 110, "Shift the Mask layer"),
                                          Check(1974, 88, 14, 110, "Use the measurement line"),
                                          Label(88, 28, 34, "Adjust by:"),
@@ -74,15 +74,15 @@ const std::map<int, PAGE_SPEC>& Specs() {
                                          Combo(1875, 162, 28, 56, "Units\nPercent")}),
                       {{1874, 'm', 0, 0}, {1872, 'c', 2, 0}, {1974, 'c', 3, 0}, {1875, 'b', 4, -1}, {1876, 'i', 1, 0}},
                       false, false};
-    m[kPageAutospacing] = {Page(kPageAutospacing,
+    m[kParamPageAutospacing] = {Page(kParamPageAutospacing,
                                 {Label(2, 2, 90, "Shape of glyph should"), Combo(1485, 94, 2, 60, kAmounts),
                                  Label(158, 2, 60, "inflate on metrics"), Label(2, 18, 90, "Leave"),
                                  Combo(1484, 94, 18, 60, kAmounts), Label(158, 18, 60, "white space around glyph")},
                                 239),
                            {{1485, 'b', 1, -1}, {1484, 'b', 0, -1}},
                            false, true};
-    m[kPageBearings] = {
-        Page(kPageBearings,
+    m[kParamPageBearings] = {
+        Page(kParamPageBearings,
              {Label(2, 2, 62, "Left sidebearing:"), Combo(1469, 64, 2, 56, "Set equal to\nIncrease by\nDecrease by\nDo nothing"),
               Edit(1444, 122, 2, 30), Label(2, 16, 62, "Right sidebearing:"),
               Combo(1470, 64, 16, 56, "Set equal to\nIncrease by\nDecrease by\nDo nothing"), Edit(1445, 122, 16, 30),
@@ -93,9 +93,9 @@ const std::map<int, PAGE_SPEC>& Specs() {
         {{1444, 'i', 0, 0}, {1445, 'i', 1, 0}, {1469, 'b', 2, 0}, {1470, 'b', 3, 0}, {1447, 'i', 4, 0},
          {1446, 'i', 5, 0}, {1723, 'c', 6, 0}, {1873, 'c', 7, 0}},
         true, true};
-    m[kPageBlend] = {Page(kPageBlend, {Label(2, 4, 60, "Blend amount:"), Edit(2068, 64, 4, 40)}),
+    m[kParamPageBlend] = {Page(kParamPageBlend, {Label(2, 4, 60, "Blend amount:"), Edit(2068, 64, 4, 40)}),
                      {{2068, 'i', 0, 50}}, true, false};
-    m[kPageBold] = {Page(kPageBold, {Radio(1446, 2, 2, 110, "Change weight of the glyph", true),
+    m[kParamPageBold] = {Page(kParamPageBold, {Radio(1446, 2, 2, 110, "Change weight of the glyph", true),
                                      Radio(1447, 2, 14, 110, "Make outline version of glyph", false),
                                      Check(1450, 2, 28, 110, "Keep glyph's dimensions"),
                                      Check(1451, 116, 28, 100, "Make round corners"),
@@ -103,42 +103,42 @@ const std::map<int, PAGE_SPEC>& Specs() {
                                      Label(116, 15, 50, "Vert. weight:"), Edit(1449, 168, 15, 40)}),
                     {{1446, 'r', 4, -1}, {1450, 'c', 2, 0}, {1451, 'c', 3, 0}, {1448, 'i', 0, 0}, {1449, 'i', 1, 0}},
                     true, false};
-    m[kPageCollege] = {Page(kPageCollege, {Label(2, 2, 80, "Distance to outline:"), Edit(1467, 84, 2, 40),
+    m[kParamPageCollege] = {Page(kParamPageCollege, {Label(2, 2, 80, "Distance to outline:"), Edit(1467, 84, 2, 40),
                                            Label(2, 18, 80, "Weight of outlline:"), Edit(1468, 84, 18, 40)}),
                        {{1467, 'u', 0, 0}, {1468, 'u', 1, 0}}, true, false};
-    m[kPageGradient] = {Page(kPageGradient, {Radio(1477, 2, 2, 70, "Top to bottom", true),
+    m[kParamPageGradient] = {Page(kParamPageGradient, {Radio(1477, 2, 2, 70, "Top to bottom", true),
                                              Radio(1478, 2, 14, 70, "Bottom to top", false),
                                              Label(80, 2, 74, "Begin from position:"), Edit(1475, 156, 2, 40),
                                              Label(80, 15, 74, "Proceed to position:"), Edit(1476, 156, 15, 40),
                                              Label(80, 28, 74, "Number of stripes:"), Edit(1479, 156, 28, 40)}),
                         {{1477, 'r', 0, 0}, {1475, 'i', 1, 0}, {1476, 'i', 2, 0}, {1479, 'u', 3, 0}}, true, false};
-    m[kPageMirror] = {Page(kPageMirror, {Check(1465, 2, 4, 100, "Vertical mirror"),
+    m[kParamPageMirror] = {Page(kParamPageMirror, {Check(1465, 2, 4, 100, "Vertical mirror"),
                                          Check(1466, 2, 18, 100, "Horizontal mirror")}),
                       {{1465, 'c', 1, 0}, {1466, 'c', 0, 0}}, true, true};
-    m[kPageOptimize] = {
-        Page(kPageOptimize,
+    m[kParamPageOptimize] = {
+        Page(kParamPageOptimize,
              {Label(2, 2, 100, "Outline simplification level:"),
               Combo(1727, 104, 2, 100, "Do not simplify outline\nBe very precise\nProcess normally\nTolerant\nExtreme"),
               Label(2, 18, 100, "Auto-alignment level:"),
               Combo(1728, 104, 18, 100, "Do not align\nBe very precise\nProcess normally\nAlign when possible\nExtreme")}),
         {{1727, 'b', 0, 0}, {1728, 'b', 1, 0}}, true, false};
-    m[kPageRandom] = {Page(kPageRandom, {Check(1421, 2, 2, 100, "Proportional offset"),
+    m[kParamPageRandom] = {Page(kParamPageRandom, {Check(1421, 2, 2, 100, "Proportional offset"),
                                          Label(2, 16, 70, "Horizontal offset:"), Edit(1419, 74, 16, 40),
                                          Label(2, 30, 70, "Vertical offset", 1423), Edit(1420, 74, 30, 40)}),
                       {{1421, 'c', 2, 0}, {1419, 'i', 0, 0}, {1420, 'i', 1, 0}}, true, true};
-    m[kPageRemove] = {Page(kPageRemove, {Check(1438, 2, 2, 106, "Remove horizontal guidelines"),
+    m[kParamPageRemove] = {Page(kParamPageRemove, {Check(1438, 2, 2, 106, "Remove horizontal guidelines"),
                                          Check(1436, 112, 2, 100, "Remove horizontal hints"),
                                          Check(1439, 2, 15, 106, "Remove vertical guidelines"),
                                          Check(1437, 112, 15, 100, "Remove vertical hints"),
                                          Check(1440, 2, 28, 106, "Also remove links")}),
                       {{1438, 'c', 3, 0}, {1436, 'c', 0, 0}, {1439, 'c', 4, 0}, {1437, 'c', 1, 0}, {1440, 'c', 2, 0}},
                       true, false};
-    m[kPageReverse] = {Page(kPageReverse, {Radio(1546, 2, 2, 160, "Reverse all contours", true),
+    m[kParamPageReverse] = {Page(kParamPageReverse, {Radio(1546, 2, 2, 160, "Reverse all contours", true),
                                            Radio(1547, 2, 15, 160, "Set clockwise (TrueType) direction", false),
                                            Radio(1548, 2, 28, 160, "Set counterclockwise (Type 1) direction", false)}),
                        {{1546, 'r', 0, -1}}, false, false};
-    m[kPageRotate] = {
-        Page(kPageRotate,
+    m[kParamPageRotate] = {
+        Page(kParamPageRotate,
              {Label(2, 2, 58, "Rotation angle:"), Edit(1411, 62, 2, 40), Radio(1412, 110, 2, 50, "Clockwise", true),
               Radio(1413, 162, 2, 58, "Counterclockwise", false), Label(2, 16, 58, "Rotate around:"),
               Combo(1414, 62, 16, 90, "Origin point (0,0)\nCenter of character\nReference point\nExact position"),
@@ -146,7 +146,7 @@ const std::map<int, PAGE_SPEC>& Specs() {
               Edit(1416, 106, 30, 36)}),
         {{1411, 'd', 0, 0}, {1412, 'r', 1, 0}, {1414, 'b', 2, 0}, {1415, 'i', 3, 0}, {1416, 'i', 4, 0}},
         true, true};
-    m[kPageScale] = {Page(kPageScale, {Check(1421, 2, 2, 80, "Proportional scale"),
+    m[kParamPageScale] = {Page(kParamPageScale, {Check(1421, 2, 2, 80, "Proportional scale"),
                                        {1414, "BUTTON", 2, 2, 60, 10, "Centered scale", kCheck},
                                        Label(2, 16, 60, "Horizontal scale:"), Edit(1419, 64, 16, 40),
                                        Label(2, 30, 60, "Vertical scale:", 1423), Edit(1420, 64, 30, 40),
@@ -155,32 +155,32 @@ const std::map<int, PAGE_SPEC>& Specs() {
                      {{1421, 'c', 2, 0}, {1419, 'd', 0, 0}, {1420, 'd', 1, 0}, {1422, 'c', 3, 0}, {1424, 'c', 4, 1},
                       {1415, 'b', 5, 0}},
                      true, true};
-    m[kPageShadow] = {Page(kPageShadow, {Label(2, 2, 70, "Horizontal shift:"), Edit(1434, 74, 2, 40),
+    m[kParamPageShadow] = {Page(kParamPageShadow, {Label(2, 2, 70, "Horizontal shift:"), Edit(1434, 74, 2, 40),
                                          Label(2, 16, 70, "Vertical shift:"), Edit(1435, 74, 16, 40),
                                          Label(2, 30, 70, "Weight of outlline:"), Edit(1436, 74, 30, 40)}),
                       {{1434, 'i', 0, 0}, {1435, 'i', 1, 0}, {1436, 'u', 2, 0}}, true, false};
-    m[kPageShift] = {Page(kPageShift, {Label(2, 2, 70, "Horizontal shift:"), Edit(1434, 74, 2, 40),
+    m[kParamPageShift] = {Page(kParamPageShift, {Label(2, 2, 70, "Horizontal shift:"), Edit(1434, 74, 2, 40),
                                        Label(2, 16, 70, "Vertical shift:"), Edit(1435, 74, 16, 40),
                                        Check(1836, 2, 30, 110, "Shift the Mask layer")}),
                      {{1434, 'i', 0, 0}, {1435, 'i', 1, 0}, {1836, 'c', 2, 0}}, true, true};
-    m[kPageSlant] = {Page(kPageSlant, {Label(2, 2, 50, "Slant angle:"), Edit(1424, 54, 2, 40),
+    m[kParamPageSlant] = {Page(kParamPageSlant, {Label(2, 2, 50, "Slant angle:"), Edit(1424, 54, 2, 40),
                                        Radio(1426, 104, 2, 80, "Slant to the right", true),
                                        Radio(1427, 104, 14, 80, "Slant to the left", false),
                                        Label(2, 28, 50, "Slant center:"), Combo(1415, 54, 28, 90, kCentres)}),
                      {{1424, 'd', 0, 0}, {1426, 'r', 1, -1}, {1415, 'b', 2, 0}}, true, true};
-    m[kPageWarp] = {Page(kPageWarp, {Label(2, 2, 24, "Force:"), Edit(1500, 28, 2, 30), Label(60, 2, 8, "%"),
+    m[kParamPageWarp] = {Page(kParamPageWarp, {Label(2, 2, 24, "Force:"), Edit(1500, 28, 2, 30), Label(60, 2, 8, "%"),
                                      Check(1499, 2, 16, 60, "Randomize"), Label(72, 2, 24, "Effect:"),
                                      {1518, "CEffectList", 98, 0, 120, 42, "", WS_TABSTOP}}),
                     {{1500, 'i', 1, 0}, {1499, 'c', 2, 0}, {1518, 'l', 0, -1}}, false, false};
-    m[kPageWidth] = {Page(kPageWidth, {Combo(1871, 2, 2, 110, "Center character\nAlign to left sidebearing\nAlign to right sidebearing"),
+    m[kParamPageWidth] = {Page(kParamPageWidth, {Combo(1871, 2, 2, 110, "Center character\nAlign to left sidebearing\nAlign to right sidebearing"),
                                        Label(2, 17, 50, "Set width to:"), Edit(1442, 54, 17, 40),
                                        Check(1872, 2, 30, 110, "Shift the Mask layer")}),
                      {{1871, 'b', 0, 0}, {1442, 'i', 1, 0}, {1872, 'c', 2, 0}}, true, true};
-    m[kPage3DRotate] = {Page(kPage3DRotate, {Label(2, 4, 50, "Y Rotation:"), Edit(1462, 54, 4, 50),
+    m[kParamPage3DRotate] = {Page(kParamPage3DRotate, {Label(2, 4, 50, "Y Rotation:"), Edit(1462, 54, 4, 50),
                                              Label(2, 20, 50, "Z Rotation:", 1423), Edit(1463, 54, 20, 50)}),
                         {{1462, 'd', 0, 0}, {1463, 'd', 1, 0}}, true, true};
     // The envelope tool's dialog: the envelope page with OK and Cancel.
-    PAGE_SPEC choice = m[kPageWarp];
+    PAGE_SPEC choice = m[kParamPageWarp];
     choice.tmpl.id = kEnvelopeChoice;
     choice.tmpl.caption = "Select an Envelope";
     choice.tmpl.cy = 62;
@@ -280,6 +280,35 @@ MsgResult CActionHostDlg::OnMessage(uint32_t id, WParam wparam, LParam) {
   return 0;
 }
 
+void CActionHostDlg::PrepareHost(std::initializer_list<int> boldLabels, QTreeWidget* tree,
+                                 QTreeWidgetItem* roots[4]) {
+  for (int id : boldLabels)
+    if (QWidget* w = GetDlgItem(id)) {
+      QFont f = w->font();
+      f.setWeight(QFont::Bold);
+      w->setFont(f);
+    }
+  if (QWidget* frame = GetDlgItem(kPagePlaceholder)) frame->hide();
+  for (int c = 0; c < 4; ++c) {
+    roots[c] = new QTreeWidgetItem(tree, QStringList(QString::fromLatin1(ActionCategoryName(c))));
+    roots[c]->setData(0, Qt::UserRole, -1);
+  }
+}
+
+bool CActionHostDlg::TakePageValues(ACTION_BASE* a) {
+  if (!a || !a->page || !a->page->HasWindow()) return true;
+  a->page->Exchange(false);
+  if (auto* p = dynamic_cast<CParamPage*>(a->page.get()); p && p->Refused()) return false;
+  a->PageToValues();
+  return true;
+}
+
+void CActionHostDlg::ReloadPage(ACTION_BASE* a) {
+  if (!a) return;
+  a->ValuesToPage();
+  if (a->page && a->page->HasWindow()) a->page->Exchange(true);
+}
+
 QRect CActionHostDlg::PageRect() const {
   if (QWidget* frame = GetDlgItem(kPagePlaceholder)) return frame->geometry();
   return QRect(0, 0, 0, 0);
@@ -342,16 +371,16 @@ CPageWindow::CPageWindow(int dialogId, CParamPage* page, QWidget* parent)
   forwardKeys_ = s->forwardKeys;
   sizeHandler_ = s->sizeHandler;
   if (page_ && page_->vars.size() < size_t(MaxVar(fields_))) page_->vars.resize(size_t(MaxVar(fields_)), 0.0);
-  if (auto* b = Item<QAbstractButton>(1414); b && dialogId == kPageScale) b->hide();  // "Centered scale" is not used
+  if (auto* b = Item<QAbstractButton>(1414); b && dialogId == kParamPageScale) b->hide();  // "Centered scale" is not used
 }
 
 bool CPageWindow::OnInitDialog() {
   const bool root = dialogId_ == kEnvelopeChoice;
   // "Limit bounding box" has its text left of the box.
   if (auto* limit = Item<QAbstractButton>(1723)) limit->setLayoutDirection(Qt::RightToLeft);
-  if (dialogId_ == kPageAdjust)
+  if (dialogId_ == kParamPageAdjust)
     if (auto* list = Item<QListWidget>(1874)) FillCheckList(list);
-  if (dialogId_ == kPageWarp || root)
+  if (dialogId_ == kParamPageWarp || root)
     if (auto* list = Item<QListWidget>(1518)) {
       list->clear();
       for (int i = 0; i < 8; ++i) list->addItem(QStringLiteral("envelope %1").arg(i));
@@ -363,18 +392,18 @@ bool CPageWindow::OnInitDialog() {
     EnableRules();
   };
   switch (dialogId_) {
-    case kPageBearings:
+    case kParamPageBearings:
       OnClicked(1723, rereadAndEnable);
       break;
-    case kPageRandom:
-    case kPageScale: {
+    case kParamPageRandom:
+    case kParamPageScale: {
       OnClicked(1421, rereadAndEnable);
       // While proportional the vertical value follows the horizontal text.
       if (auto* h = LineEditOf(GetDlgItem(1419)))
         QObject::connect(h, &QLineEdit::textEdited, this, [this](const QString& text) {
           auto* prop = Item<QAbstractButton>(1421);
           if (!prop || !prop->isChecked()) return;
-          if (dialogId_ == kPageRandom) {
+          if (dialogId_ == kParamPageRandom) {
             bool ok = false;
             const int v = text.trimmed().toInt(&ok);
             SetDlgItemText(1420, ok ? QString::number(v) : text);
@@ -384,7 +413,7 @@ bool CPageWindow::OnInitDialog() {
         });
       break;
     }
-    case kPageRotate:
+    case kParamPageRotate:
       if (auto* combo = Item<QComboBox>(1414))
         QObject::connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, rereadAndEnable](int) {
           rereadAndEnable();
@@ -414,14 +443,14 @@ void CPageWindow::EnableRules() {
     return b && b->isChecked();
   };
   switch (dialogId_) {
-    case kPageBearings:
+    case kParamPageBearings:
       enable({1446, 1447, 1724, 1725}, checked(1723));
       break;
-    case kPageRandom:
-    case kPageScale:
+    case kParamPageRandom:
+    case kParamPageScale:
       enable({1420, 1423}, !checked(1421));
       break;
-    case kPageRotate: {
+    case kParamPageRotate: {
       auto* combo = Item<QComboBox>(1414);
       enable({1415, 1416, 1417, 1418}, combo && combo->currentIndex() == kCentreExact);
       break;
@@ -616,7 +645,7 @@ const QImage& CEffectList::Picture() {
 // ---- The envelope tool's dialog ----
 
 bool RunEnvelopeChoice(QWidget* parent, int* shape, int* force, int* randomize) {
-  CParamPage page(kPageWarp);
+  CParamPage page(kParamPageWarp);
   page.vars = {double(*shape), double(*force), double(*randomize)};
   CPageWindow dlg(kEnvelopeChoice, &page, parent);
   if (dlg.DoModal() != IDOK) return false;

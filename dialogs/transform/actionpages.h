@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTreeWidget>
 
 #include <memory>
 #include <vector>
@@ -39,30 +40,40 @@ class CActionHostDlg : public CDialog, public ACTION_OWNER, public MessageTarget
   virtual int OnPageCommand(int code) = 0;
   // Where pages open: the placeholder's rectangle.
   QRect PageRect() const;
+
+ protected:
+  // What both hosts do first: bold labels, the placeholder hidden, the
+  // tree's four category roots (item data -1) into roots.
+  void PrepareHost(std::initializer_list<int> boldLabels, QTreeWidget* tree, QTreeWidgetItem* roots[4]);
+  // The open page's values into its action; false when the page refused a
+  // field (the focus is then in it).
+  static bool TakePageValues(ACTION_BASE* action);
+  // The action's values back into its open page (Escape).
+  static void ReloadPage(ACTION_BASE* action);
 };
 
 // The page kinds, by the dialog id of their template.
 enum : int {
-  kPageShift = 532,
-  kPageMirror = 542,
-  kPageScale = 529,
-  kPageRotate = 296,
-  kPageSlant = 530,
-  kPageRemove = 533,
-  kPageReverse = 561,
-  kPageWidth = 534,
-  kPageBearings = 535,
-  kPageAutospacing = 547,
-  kPageBold = 536,
-  kPageCollege = 543,
-  kPageShadow = 541,
-  kPage3DRotate = 540,
-  kPageGradient = 545,
-  kPageRandom = 564,
-  kPageWarp = 551,
-  kPageOptimize = 27284,
-  kPageAdjust = 27310,
-  kPageBlend = 27368,
+  kParamPageShift = 532,
+  kParamPageMirror = 542,
+  kParamPageScale = 529,
+  kParamPageRotate = 296,
+  kParamPageSlant = 530,
+  kParamPageRemove = 533,
+  kParamPageReverse = 561,
+  kParamPageWidth = 534,
+  kParamPageBearings = 535,
+  kParamPageAutospacing = 547,
+  kParamPageBold = 536,
+  kParamPageCollege = 543,
+  kParamPageShadow = 541,
+  kParamPage3DRotate = 540,
+  kParamPageGradient = 545,
+  kParamPageRandom = 564,
+  kParamPageWarp = 551,
+  kParamPageOptimize = 27284,
+  kParamPageAdjust = 27310,
+  kParamPageBlend = 27368,
   kEnvelopeChoice = 556,  // CTR_Warp as the envelope tool's dialog
 };
 

@@ -62,19 +62,9 @@ QTreeWidgetItem* COneAction::TreeItemOf(int index) const {
 
 bool COneAction::OnInitDialog() {
   CDialog::OnInitDialog();
-  for (int id : {int(kSelectLabel), int(kCurrentLabel)})
-    if (QWidget* w = GetDlgItem(id)) {
-      QFont f = w->font();
-      f.setWeight(QFont::Bold);
-      w->setFont(f);
-    }
-  if (QWidget* frame = GetDlgItem(kPagePlaceholder)) frame->hide();
   QTreeWidget* tree = Tree();
   QTreeWidgetItem* roots[4];
-  for (int c = 0; c < 4; ++c) {
-    roots[c] = new QTreeWidgetItem(tree, QStringList(QString::fromLatin1(ActionCategoryName(c))));
-    roots[c]->setData(0, Qt::UserRole, -1);
-  }
+  PrepareHost({kSelectLabel, kCurrentLabel}, tree, roots);
   treeItems_.assign(g_actionList.size(), nullptr);
   for (size_t i = 0; i < g_actionList.size(); ++i) {
     ACTION_BASE* a = g_actionList[i].get();
@@ -133,9 +123,7 @@ bool COneAction::CommitActionPage(bool refresh) {
   UpdateData(true);
   ACTION_BASE* a = Selected();
   if (!a || !a->page || !a->page->HasWindow()) return true;
-  a->page->Exchange(false);
-  if (auto* p = dynamic_cast<CParamPage*>(a->page.get()); p && p->Refused()) return false;
-  a->PageToValues();
+  if (!TakePageValues(a)) return false;
   if (refresh)
     if (QTreeWidgetItem* item = TreeItemOf(g_selectedAction))
       item->setText(0, QString::fromLatin1(a->Description().c_str()));
@@ -145,9 +133,8 @@ bool COneAction::CommitActionPage(bool refresh) {
 int COneAction::OnPageCommand(int code) {
   if (code != 0) {
     CommitActionPage(true);
-  } else if (ACTION_BASE* a = Selected()) {
-    a->ValuesToPage();
-    if (a->page && a->page->HasWindow()) a->page->Exchange(true);
+  } else {
+    ReloadPage(Selected());
   }
   return 0;
 }

@@ -83,13 +83,6 @@ bool Selected(const uint32* bits, int cell) { return !bits || (bits[size_t(cell)
 
 QString Latin(const std::string& s) { return QString::fromLatin1(s.c_str()); }
 
-void SetBold(QWidget* w) {
-  if (!w) return;
-  QFont f = w->font();
-  f.setWeight(QFont::Bold);
-  w->setFont(f);
-}
-
 }  // namespace
 
 QPoint& TransformPreviewPosition() {
@@ -132,7 +125,6 @@ ACTION_BASE* CTransformDialog::SelectedAction() const {
 bool CTransformDialog::OnInitDialog() {
   updating_ = true;
   CDialog::OnInitDialog();
-  for (int id : {int(kRangeLabel), int(kProgramLabel), int(kCurrentLabel)}) SetBold(GetDlgItem(id));
   SetFlatIcons(this, {{kListButton, QStyle::SP_FileDialogListView},
                       {kLoadRegistered, QStyle::SP_FileDialogDetailedView},
                       {kAdd, QStyle::SP_ArrowRight},
@@ -142,14 +134,10 @@ bool CTransformDialog::OnInitDialog() {
                       {kMoveDown, QStyle::SP_ArrowDown},
                       {kDelete, QStyle::SP_TrashIcon},
                       {kReset, QStyle::SP_DialogResetButton}});
-  if (QWidget* frame = GetDlgItem(kPagePlaceholder)) frame->hide();
   // The tree: the four categories, each prototype under its own.
   QTreeWidget* tree = Tree();
   QTreeWidgetItem* roots[4];
-  for (int c = 0; c < 4; ++c) {
-    roots[c] = new QTreeWidgetItem(tree, QStringList(QString::fromLatin1(ActionCategoryName(c))));
-    roots[c]->setData(0, Qt::UserRole, -1);
-  }
+  PrepareHost({kRangeLabel, kProgramLabel, kCurrentLabel}, tree, roots);
   for (int id = 0; id < int(prototypes_.size()); ++id) {
     ACTION_BASE* a = prototypes_[size_t(id)].get();
     if (!a) continue;
@@ -364,9 +352,7 @@ bool CTransformDialog::CommitActionPage(bool refresh) {
   updating_ = was;
   ACTION_BASE* a = SelectedAction();
   if (!a || !a->page || !a->page->HasWindow()) return true;
-  a->page->Exchange(false);
-  if (auto* p = dynamic_cast<CParamPage*>(a->page.get()); p && p->Refused()) return false;
-  a->PageToValues();
+  if (!TakePageValues(a)) return false;
   if (refresh) {
     ReplaceLine(selectedLine, a->Description());
     ShowMembers();
@@ -377,9 +363,8 @@ bool CTransformDialog::CommitActionPage(bool refresh) {
 int CTransformDialog::OnPageCommand(int code) {
   if (code != 0) {
     if (CommitActionPage(true) && preview_) preview_->Update();
-  } else if (ACTION_BASE* a = SelectedAction()) {
-    a->ValuesToPage();
-    if (a->page && a->page->HasWindow()) a->page->Exchange(true);
+  } else {
+    ReloadPage(SelectedAction());
   }
   return 0;
 }
