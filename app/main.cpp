@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
+#include "app/mmpanels.h"
 #include "app/fmain.h"
 #include "app/optionsrunner.h"
 #include "dialogs/fontinfo/ttodlg.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  RegisterMultipleMasterDialogs();
   RegisterFontInfoDialog();
   RegisterOptionsSheet();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
