@@ -23,7 +23,7 @@ const char kAxisNames[] = "Weight\nWidth\nOpticalSize\nSerif";
 const DialogTemplate kAddAxisTemplate = {
     CAddAxisDlg::kTemplateId,
     "Define New Axis",
-    214,
+    244,
     136,
     {
         {CAddAxisDlg::kNameHeading, "STATIC", 7, 7, 200, 8, "Name the axis:", 0},
@@ -37,10 +37,10 @@ const DialogTemplate kAddAxisTemplate = {
         {-1, "STATIC", 14, 80, 52, 8, "Axis &Type:", 0},
         {CAddAxisDlg::kType, "COMBOBOX", 70, 78, 120, 80, kAxisNames, CBS_DROPDOWN | CBS_SORT | WS_VSCROLL | WS_TABSTOP},
         {CAddAxisDlg::kRecalcType, "BUTTON", 194, 78, 14, 12, "Recalc", 0},
-        {CAddAxisDlg::kHintsToLinks, "BUTTON", 7, 98, 200, 10, "Convert hints to links before addition of the new axis",
+        {CAddAxisDlg::kHintsToLinks, "BUTTON", 7, 98, 230, 10, "Convert hints to links before addition of the new axis",
          BS_AUTOCHECKBOX | WS_TABSTOP},
-        {IDOK, "BUTTON", 103, 116, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {IDCANCEL, "BUTTON", 157, 116, 50, 14, "Cancel", WS_TABSTOP},
+        {IDOK, "BUTTON", 133, 116, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 187, 116, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
 const DialogTemplate kEditAxisTemplate = {
@@ -74,13 +74,13 @@ const DialogTemplate kRemoveAxisTemplate = {
         {CRemoveAxisDlg::kHeading, "STATIC", 7, 7, 200, 8, "Choose the axis to remove:", 0},
         {CRemoveAxisDlg::kList, "LISTBOX", 7, 18, 200, 40, "", WS_VSCROLL | WS_TABSTOP},
         {CRemoveAxisDlg::kChosen, "STATIC", 7, 62, 200, 8, "You have selected axis \"width\" to be removed.", 0},
-        {CRemoveAxisDlg::kPositionHeading, "STATIC", 7, 76, 200, 8,
+        {CRemoveAxisDlg::kPositionHeading, "STATIC", 7, 74, 200, 16,
          "Select a position for the remaining masters on the removed axis", 0},
-        {CRemoveAxisDlg::kSlider, "SCROLLBAR", 7, 89, 150, 10, "", WS_TABSTOP},
-        {CRemoveAxisDlg::kPosition, "EDIT", 165, 88, 42, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {CRemoveAxisDlg::kMinText, "STATIC", 7, 101, 40, 8, "50", 0},
-        {CRemoveAxisDlg::kMaxText, "STATIC", 117, 101, 40, 8, "50", SS_RIGHT},
-        {CRemoveAxisDlg::kInfo, "STATIC", 7, 116, 200, 20, "", 0},
+        {CRemoveAxisDlg::kSlider, "SCROLLBAR", 7, 93, 150, 10, "", WS_TABSTOP},
+        {CRemoveAxisDlg::kPosition, "EDIT", 165, 92, 42, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CRemoveAxisDlg::kMinText, "STATIC", 7, 105, 40, 8, "50", 0},
+        {CRemoveAxisDlg::kMaxText, "STATIC", 117, 105, 40, 8, "50", SS_RIGHT},
+        {CRemoveAxisDlg::kInfo, "STATIC", 7, 119, 200, 32, "", 0},
         {IDOK, "BUTTON", 103, 156, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 157, 156, 50, 14, "Cancel", WS_TABSTOP},
     }};
@@ -382,7 +382,8 @@ bool CRemoveAxisDlg::OnInitDialog() {
     for (int a = 0; d && a < d->axisCount && a < MM_DESIGN::kMaxAxes; ++a)
       list->addItem(d->axes[a] ? QString::fromLatin1(d->axes[a]->name) : QString());
     list->setCurrentRow(-1);
-    connect(list, &QListWidget::currentRowChanged, this, [this] { OnAxisChosen(); });
+    // A chosen axis is a selected row (the focus alone makes a row current).
+    connect(list, &QListWidget::itemSelectionChanged, this, [this] { OnAxisChosen(); });
   }
   info = QStringLiteral(
              "%1 masters will be removed if you remove this axis.\nRemaining masters will be blended according to the "
@@ -403,8 +404,7 @@ void CRemoveAxisDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 void CRemoveAxisDlg::UpdateControls() {
-  auto* list = Item<QListWidget>(kList);
-  const bool on = list && list->currentRow() >= 0;
+  const bool on = Chosen() >= 0;
   for (int id : {int(kPositionHeading), int(IDOK), int(kInfo), int(kSlider), int(kMinText), int(kMaxText), int(kPosition)})
     if (QWidget* w = GetDlgItem(id)) w->setEnabled(on);
 }
@@ -412,9 +412,10 @@ void CRemoveAxisDlg::UpdateControls() {
 void CRemoveAxisDlg::OnAxisChosen() {
   auto* list = Item<QListWidget>(kList);
   const MM_DESIGN* d = font ? font->axis.get() : nullptr;
-  if (!list || !d || list->currentRow() == axis || list->currentRow() < 0) return;
+  const int row = Chosen();
+  if (!list || !d || row == axis || row < 0) return;
   UpdateControls();
-  axis = list->currentRow();
+  axis = row;
   const int pairs = std::clamp<int>(d->mapCount[axis], 1, MM_DESIGN::kMaxMapPairs);
   minPos = int(d->designMap[axis][0][0]);
   maxPos = int(d->designMap[axis][pairs - 1][0]);
@@ -445,6 +446,12 @@ void CRemoveAxisDlg::OnPositionEdited() {
   positionText = v;
   position = std::clamp(v, minPos, maxPos);
   if (auto* bar = Item<QScrollBar>(kSlider)) bar->setValue(position);
+}
+
+int CRemoveAxisDlg::Chosen() const {
+  auto* list = Item<QListWidget>(kList);
+  if (!list || list->selectedItems().isEmpty()) return -1;
+  return list->row(list->selectedItems().front());
 }
 
 double CRemoveAxisDlg::GetNormalizedPosition() const {

@@ -93,8 +93,8 @@ const DialogTemplate kInterpolationTemplate = {
     197,
     202,
     {
-        {-1, "STATIC", 7, 9, 52, 8, "Select the axis:", 0},
-        {CMMInterpolationDlg::kAxisBox, "COMBOBOX", 60, 7, 110, 100, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {-1, "STATIC", 7, 9, 62, 8, "Select the axis:", 0},
+        {CMMInterpolationDlg::kAxisBox, "COMBOBOX", 70, 7, 100, 100, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
         {CMMInterpolationDlg::kReset, "MMImageButton", 176, 6, 14, 14, "475\nReset the line", 0},
         {CMMInterpolationDlg::kPlaceholder, "STATIC", 7, 25, 183, 152, "", SS_BLACKFRAME},
         {IDOK, "BUTTON", 86, 182, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
@@ -121,17 +121,17 @@ DialogTemplate MaskMasterTemplate(int id) {
       id,
       expand ? "Expand Master" : "Mask to Master",
       200,
-      104,
+      112,
       {
-          {-1, "STATIC", 7, 7, 186, 8,
+          {-1, "STATIC", 7, 7, 186, 16,
            expand ? "Select a master that you want to copy to all other masters:"
                   : "Select a &master which you want to replace by the mask layer:",
            0},
-          {CMaskMasterDlg::kMasterBox, "COMBOBOX", 7, 18, 186, 100, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-          {CMaskMasterDlg::kPreviewFrame, "STATIC", 7, 35, 186, 30, "", SS_BLACKFRAME},
-          {CMaskMasterDlg::kNoInsertPoints, "BUTTON", 7, 70, 186, 10, "Do not insert points", BS_AUTOCHECKBOX | WS_TABSTOP},
-          {IDOK, "BUTTON", 89, 84, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
-          {IDCANCEL, "BUTTON", 143, 84, 50, 14, "Cancel", WS_TABSTOP},
+          {CMaskMasterDlg::kMasterBox, "COMBOBOX", 7, 25, 186, 100, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+          {CMaskMasterDlg::kPreviewFrame, "STATIC", 7, 42, 186, 30, "", SS_BLACKFRAME},
+          {CMaskMasterDlg::kNoInsertPoints, "BUTTON", 7, 77, 186, 10, "Do not insert points", BS_AUTOCHECKBOX | WS_TABSTOP},
+          {IDOK, "BUTTON", 89, 92, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
+          {IDCANCEL, "BUTTON", 143, 92, 50, 14, "Cancel", WS_TABSTOP},
       }};
   return t;
 }

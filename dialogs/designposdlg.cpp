@@ -53,21 +53,21 @@ DialogTemplate AssignMaskTemplate() {
 }
 
 DialogTemplate AssignMasterTemplate() {
-  DialogTemplate t{CAssignMasterDlg::kTemplateId, "Assign Master", 250, 246, {}};
+  DialogTemplate t{CAssignMasterDlg::kTemplateId, "Assign Master", 250, 262, {}};
   t.items = {
       {-1, "STATIC", 7, 7, 236, 8, "Select a &master which you want to replace by different font:", 0},
       {CAssignMasterDlg::kMasterBox, "COMBOBOX", 7, 18, 236, 100, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-      {CAssignMasterDlg::kNoInsertPoints, "BUTTON", 7, 35, 110, 10, "Do not insert points", BS_AUTOCHECKBOX | WS_TABSTOP},
-      {CAssignMasterDlg::kNoInterpolate, "BUTTON", 120, 35, 123, 10, "Do not interpolate compatible outlines",
+      {CAssignMasterDlg::kNoInsertPoints, "BUTTON", 7, 34, 236, 10, "Do not insert points", BS_AUTOCHECKBOX | WS_TABSTOP},
+      {CAssignMasterDlg::kNoInterpolate, "BUTTON", 7, 46, 236, 10, "Do not interpolate compatible outlines",
        BS_AUTOCHECKBOX | WS_TABSTOP},
-      {-1, "STATIC", 7, 50, 236, 8, "Choose font that you want to put into the master of the current font:", 0},
-      {CDesignPositionDlg::kFontList, "LISTBOX", 7, 61, 236, 44, "", WS_VSCROLL | WS_TABSTOP},
-      {CDesignPositionDlg::kSelected, "STATIC", 7, 108, 236, 8, "", 0},
-      {CDesignPositionDlg::kPreviewFrame, "STATIC", 7, 119, 236, 34, "", SS_BLACKFRAME},
+      {-1, "STATIC", 7, 60, 236, 16, "Choose font that you want to put into the master of the current font:", 0},
+      {CDesignPositionDlg::kFontList, "LISTBOX", 7, 77, 236, 40, "", WS_VSCROLL | WS_TABSTOP},
+      {CDesignPositionDlg::kSelected, "STATIC", 7, 120, 236, 8, "", 0},
+      {CDesignPositionDlg::kPreviewFrame, "STATIC", 7, 131, 236, 34, "", SS_BLACKFRAME},
   };
-  AddRows(&t.items, 158, "EDIT");
-  t.items.push_back({IDOK, "BUTTON", 139, 226, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP});
-  t.items.push_back({IDCANCEL, "BUTTON", 193, 226, 50, 14, "Cancel", WS_TABSTOP});
+  AddRows(&t.items, 172, "EDIT");
+  t.items.push_back({IDOK, "BUTTON", 139, 242, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP});
+  t.items.push_back({IDCANCEL, "BUTTON", 193, 242, 50, 14, "Cancel", WS_TABSTOP});
   return t;
 }
 

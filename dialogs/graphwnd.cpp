@@ -247,20 +247,22 @@ void CGraphWnd::OnPaint(PAINTSTRUCT& ps) {
     canvas.MoveTo(x0, margin);
     canvas.LineTo(x0, y0);
     canvas.LineTo(client.right - margin, y0);
+    // The digit strip holds black digits on white: on the white plot they
+    // are copied through AND, which keeps the grid around them.
     canvas.OpenBitmapDC();
     for (int k = firstXTick; k <= lastXTick; ++k) {
       const int x = map.ToScreenX(k * xStep);
       canvas.MoveTo(x, y0);
       canvas.LineTo(x, y0 + 3);
       if (flags & GF_LABELS)
-        canvas.DrawNumber(x, y0 + 4, k * xStep / std::max<int>(1, xLabelDivisor), CANVAS::kNumberCentred, SRCINVERT);
+        canvas.DrawNumber(x, y0 + 4, k * xStep / std::max<int>(1, xLabelDivisor), CANVAS::kNumberCentred, SRCAND);
     }
     for (int k = firstYTick; k <= lastYTick; ++k) {
       const int y = map.ToScreenY(k * yStep);
       canvas.MoveTo(x0, y);
       canvas.LineTo(x0 - 3, y);
       if (flags & GF_LABELS)
-        canvas.DrawNumber(x0 - 4, y - 3, k * yStep / std::max<int>(1, yLabelDivisor), CANVAS::kNumberRight, SRCINVERT);
+        canvas.DrawNumber(x0 - 4, y - 3, k * yStep / std::max<int>(1, yLabelDivisor), CANVAS::kNumberRight, SRCAND);
     }
     canvas.CloseBitmapDC();
   }

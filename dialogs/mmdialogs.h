@@ -274,6 +274,8 @@ class CRemoveAxisDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
 
  private:
+  // The selected row, -1 for none.
+  int Chosen() const;
   void OnAxisChosen();
   void OnSlider(int pos);
   void OnPositionEdited();
