@@ -80,7 +80,8 @@ DialogTemplate MastersTemplate() {
 
 // The panel's frame takes the panel's new height.
 void FitFrame(QWidget* panel, int height) {
-  panel->resize(panel->width(), height);
+  // The template fixed the panel's size.
+  panel->setFixedSize(panel->width(), height);
   if (auto* frame = dynamic_cast<CTTFrame*>(panel->parentWidget())) frame->FitDialog();
 }
 
@@ -187,8 +188,10 @@ void CDesignVector::SetDesign(const MM_DESIGN* d) {
 }
 
 void CDesignVector::FitHeight() {
-  QWidget* firstSlider = GetDlgItem(kSlider[0]);
-  const int d = firstSlider ? firstSlider->x() : 8;
+  // The margin of the rows' left edge (their names stand left of the
+  // sliders here) below the last row.
+  QWidget* firstRow = GetDlgItem(kLabel[0]);
+  const int d = firstRow ? firstRow->x() : 8;
   int height = 2 * d;
   if (rows > 0)
     if (QWidget* box = GetDlgItem(kNumber[rows - 1])) height = box->geometry().bottom() + 1 + d;
