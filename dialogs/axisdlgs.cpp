@@ -163,31 +163,12 @@ bool CAddAxisDlg::OnInitDialog() {
       loading_ = false;
       UpdateButtons();
     });
-    connect(names, &QComboBox::editTextChanged, this, [this] {
-      if (loading_) return;
-      ReadFields();
-      TakeSelections();
-      UpdateButtons();
-    });
+    connect(names, &QComboBox::editTextChanged, this, [this] { OnFieldsChanged(); });
   }
-  if (auto* e = Item<QLineEdit>(kShortName))
-    connect(e, &QLineEdit::textEdited, this, [this] {
-      ReadFields();
-      TakeSelections();
-      UpdateButtons();
-    });
+  if (auto* e = Item<QLineEdit>(kShortName)) connect(e, &QLineEdit::textEdited, this, [this] { OnFieldsChanged(); });
   if (auto* types = Item<QComboBox>(kType)) {
-    connect(types, &QComboBox::editTextChanged, this, [this] {
-      if (loading_) return;
-      ReadFields();
-      TakeSelections();
-      UpdateButtons();
-    });
-    connect(types, QOverload<int>::of(&QComboBox::activated), this, [this] {
-      ReadFields();
-      TakeSelections();
-      UpdateButtons();
-    });
+    connect(types, &QComboBox::editTextChanged, this, [this] { OnFieldsChanged(); });
+    connect(types, QOverload<int>::of(&QComboBox::activated), this, [this] { OnFieldsChanged(); });
   }
   OnClicked(kRecalcShort, [this] {
     ReadFields();
@@ -199,14 +180,7 @@ bool CAddAxisDlg::OnInitDialog() {
   });
   OnClicked(kRecalcType, [this] {
     ReadFields();
-    auto* types = Item<QComboBox>(kType);
-    const int found = EntryBeginning(types, fullName);
-    if (found >= 0) {
-      loading_ = true;
-      types->setCurrentIndex(found);
-      loading_ = false;
-      axisType = types->itemText(found);
-    }
+    SelectTypeOfName();
     UpdateButtons();
   });
   return r;
@@ -231,8 +205,19 @@ void CAddAxisDlg::TakeSelections() {
   if (SelectedEntry(Item<QComboBox>(kFullName), &entry)) fullName = entry;
 }
 
+void CAddAxisDlg::OnFieldsChanged() {
+  if (loading_) return;
+  ReadFields();
+  TakeSelections();
+  UpdateButtons();
+}
+
 void CAddAxisDlg::RecalcFromFullName() {
   shortName = ShortNameOf(fullName);
+  SelectTypeOfName();
+}
+
+void CAddAxisDlg::SelectTypeOfName() {
   auto* types = Item<QComboBox>(kType);
   const int found = EntryBeginning(types, fullName);
   if (found >= 0) {

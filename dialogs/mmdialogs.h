@@ -200,6 +200,10 @@ class CAddAxisDlg : public CDialog {
  private:
   void ReadFields();
   void TakeSelections();
+  // A field typed into or a type chosen.
+  void OnFieldsChanged();
+  // The first type entry beginning with the full name becomes the type.
+  void SelectTypeOfName();
   bool loading_ = false;
   QFont bold_;
 };

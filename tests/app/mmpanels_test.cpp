@@ -318,6 +318,114 @@ TEST_F(Panels, MastersPanelRowsAndClicks) {
   EXPECT_FALSE(panel.GetDlgItem(CLayersList::kRadio[2])->isVisibleTo(&panel));
 }
 
+// The runners hand the command what the dialogs chose: the preview's
+// weights, the source font, the check boxes and the master.
+TEST_F(Panels, RunnersHandBackTheChoices) {
+  ScopedHooks hooks;
+  RegisterMultipleMasterDialogs();
+  auto current = mmtest::MakeFont("Current", {{"Weight", 0, 1000}});
+  auto two = mmtest::MakeFont("Two", {{"Weight", 200, 900}, {"Width", 0, 1000}});
+  frame.fonts = {current.get(), two.get()};
+
+  MainFrameHooks::AssignMaskResult mask;
+  WhenModalOf<CAssignMaskDlg>([](CAssignMaskDlg* dlg) {
+    dlg->Item<QListWidget>(CDesignPositionDlg::kFontList)->setCurrentRow(1);
+    auto* e = dlg->Item<QLineEdit>(CDesignPositionDlg::kEdit[0]);
+    e->selectAll();
+    QTest::keyClicks(e, "300");
+    ClickButton(dlg, CAssignMaskDlg::kCreateGlyphs);
+    ClickButton(dlg, win32::IDOK);
+  });
+  ASSERT_EQ(Hooks().main.assignMask(&frame, current.get(), &mask), 1);
+  EXPECT_EQ(mask.sourceFont, 1);
+  EXPECT_TRUE(mask.createMissing);
+  WEIGHTVECTOR want;
+  const double design[4] = {300, 500, 0, 0};
+  two->axis->GetWeightVector(design, &want);
+  mmtest::ExpectWeights(mask.weights, want, "assign mask");
+
+  MainFrameHooks::AssignMasterResult master;
+  WhenModalOf<CAssignMasterDlg>([](CAssignMasterDlg* dlg) {
+    dlg->Item<QComboBox>(CAssignMasterDlg::kMasterBox)->setCurrentIndex(1);
+    ClickButton(dlg, win32::IDOK);
+  });
+  ASSERT_EQ(Hooks().main.assignMaster(&frame, current.get(), &master), 1);
+  EXPECT_EQ(master.master, 1);
+  EXPECT_EQ(master.sourceFont, 0);
+  EXPECT_FALSE(master.noInsertPoints);
+  EXPECT_TRUE(master.noInterpolateCompatible);
+  mmtest::ExpectWeights(master.weights, current->viewWeights, "assign master");
+
+  WEIGHTVECTOR instance;
+  WhenModalOf<CGenerateInstanceDlg>([](CGenerateInstanceDlg* dlg) {
+    dlg->ScrollBar(0)->triggerAction(QAbstractSlider::SliderToMaximum);
+    ClickButton(dlg, win32::IDOK);
+  });
+  ASSERT_EQ(Hooks().main.generateInstance(&frame, current.get(), &instance), 1);
+  WEIGHTVECTOR far;
+  const double end[4] = {1500, 0, 0, 0};
+  current->axis->GetWeightVector(end, &far);
+  mmtest::ExpectWeights(instance, far, "generate instance");
+
+  // Define New Axis keeps an axis name's 31 characters; Remove Axis hands
+  // the normalized position.
+  MainFrameHooks::AddAxisResult added;
+  WhenModalOf<CAddAxisDlg>([](CAddAxisDlg* dlg) { ClickButton(dlg, win32::IDOK); });
+  ASSERT_EQ(Hooks().main.addAxis(&frame, current.get(), &added), 1);
+  EXPECT_EQ(added.name, "Width");
+  EXPECT_EQ(added.shortName, "Wd");
+  EXPECT_EQ(added.type, "Width");
+  EXPECT_TRUE(added.hintsToLinks);
+  MainFrameHooks::RemoveAxisResult removed;
+  WhenModalOf<CRemoveAxisDlg>([](CRemoveAxisDlg* dlg) {
+    dlg->Item<QListWidget>(CRemoveAxisDlg::kList)->setCurrentRow(0);
+    dlg->Item<QScrollBar>(CRemoveAxisDlg::kSlider)->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ClickButton(dlg, win32::IDOK);
+  });
+  ASSERT_EQ(Hooks().main.removeAxis(&frame, current.get(), &removed), 1);
+  EXPECT_EQ(removed.axis, 0);
+  EXPECT_DOUBLE_EQ(removed.position, 0.505);
+  // Modify Axis Names fills the copy it is handed only on OK.
+  MM_DESIGN copy;
+  WhenModalOf<CEditAxisDlg>([](CEditAxisDlg* dlg) {
+    auto* e = dlg->Item<QLineEdit>(CEditAxisDlg::kFullName);
+    e->selectAll();
+    QTest::keyClicks(e, "Boldness");
+    ClickButton(dlg, win32::IDCANCEL);
+  });
+  EXPECT_EQ(Hooks().main.modifyAxisNames(&frame, current.get(), &copy), 2);
+  EXPECT_EQ(copy.axisCount, 0);
+  WhenModalOf<CEditAxisDlg>([](CEditAxisDlg* dlg) {
+    auto* e = dlg->Item<QLineEdit>(CEditAxisDlg::kFullName);
+    e->selectAll();
+    QTest::keyClicks(e, "Boldness");
+    ClickButton(dlg, win32::IDOK);
+  });
+  EXPECT_EQ(Hooks().main.modifyAxisNames(&frame, current.get(), &copy), 1);
+  ASSERT_EQ(copy.axisCount, 1);
+  EXPECT_STREQ(copy.axes[0]->name, "Boldness");
+  EXPECT_STREQ(current->axis->axes[0]->name, "Weight");
+
+  // Mask to Master for the font window: the master and "Do not insert
+  // points", which the next run shows again.
+  int chosen = -1;
+  bool noInsert = false;
+  WhenModalOf<CMaskMasterDlg>([](CMaskMasterDlg* dlg) {
+    dlg->Item<QComboBox>(CMaskMasterDlg::kMasterBox)->setCurrentIndex(1);
+    ClickButton(dlg, CMaskMasterDlg::kNoInsertPoints);
+    ClickButton(dlg, win32::IDOK);
+  });
+  ASSERT_EQ(Hooks().font.maskToMaster(&frame, current.get(), &chosen, &noInsert), 1);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_TRUE(noInsert);
+  WhenModalOf<CMaskMasterDlg>([](CMaskMasterDlg* dlg) {
+    EXPECT_TRUE(dlg->Item<QCheckBox>(CMaskMasterDlg::kNoInsertPoints)->isChecked());
+    ClickButton(dlg, win32::IDCANCEL);
+  });
+  EXPECT_EQ(Hooks().font.maskToMaster(&frame, current.get(), &chosen, &noInsert), 2);
+  CMaskMasterDlg::NoInsertPoints() = 0;
+}
+
 // ---- the real main window ----
 
 namespace {
@@ -416,6 +524,9 @@ TEST_F(MultipleMasterWindow, DefineAxisPanelsAndAssignMaster) {
   for (int i = 0; i < 200 && font->Masters() < 2; ++i) QTest::qWait(10);
   ASSERT_EQ(font->Masters(), 2);
   EXPECT_STREQ(font->axis->axes[0]->shortName, "Wt");
+  // The Axis panel's new row reads 0.
+  ASSERT_EQ(AxisPanel()->Rows(), 1);
+  EXPECT_EQ(AxisPanel()->GetDlgItemText(CDesignVector::kNumber[0]), "0");
 
   // The glyph window of "l" with both panels switched on.
   const int l = GlyphIndex(font, "l");
