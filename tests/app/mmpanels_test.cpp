@@ -29,6 +29,7 @@
 #include "dialogs/mmdialogs.h"
 #include "formats/postscript/t1writer.h"
 #include "model/options.h"
+#include "app/test_app.h"
 #include "tests/dialogs/mm_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/process.h"

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "dialogs/mmdialogs.h"
+#include "app/test_app.h"
 #include "tests/dialogs/mm_fixture.h"
 
 namespace {

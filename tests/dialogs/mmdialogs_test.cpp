@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/test_app.h"
 #include "tests/dialogs/mm_fixture.h"
 #include "ui/controls.h"
 #include "ui/previewctrl.h"
