@@ -13,6 +13,7 @@
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
 #include "app/mmpanels.h"
+#include "dialogs/transform/transformdlg.h"
 #include "app/fmain.h"
 #include "app/optionsrunner.h"
 #include "dialogs/fontinfo/ttodlg.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   RegisterMultipleMasterDialogs();
   RegisterFontInfoDialog();
   RegisterOptionsSheet();
+  RegisterTransformDialog();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
   Hooks().main.kerningAssistance = RunKerningAssistance;
   Hooks().main.metricsAssistance = RunMetricsAssistance;

@@ -194,7 +194,9 @@ bool CTTHStemsNew::OnInitDialog() {
   const int ppmWidth = GetDlgItem(kPpm3)->x() - GetDlgItem(kPpm2)->x();
   list_->setColumnWidth(0, nameWidth);
   list_->setColumnWidth(1, widthWidth);
-  for (int c = 2; c < 7; c++) list_->setColumnWidth(c, c == 6 ? ppmWidth - 2 : ppmWidth);
+  // The last column stops inside the list's frame.
+  for (int c = 2; c < 7; c++)
+    list_->setColumnWidth(c, c == 6 ? ppmWidth - 2 - 2 * list_->frameWidth() : ppmWidth);
 
   for (int spin : kStemSpins)
     if (auto* s = Item<CSpinButtonCtrl>(spin)) s->SetRange(0, 1000);

@@ -1028,7 +1028,7 @@ void TTTOOL::OnCommand(int id, int) {
     case kSelectStem:
       if (sel && IsLink(sel->type)) {
         const int stem = stemChoice >= 0 ? stemChoice
-                                         : interpreter.FindStemForPoints(!CommandHorizontal(sel), sel->p[0], sel->p[1]);
+                                         : interpreter.FindStemForPoints(CommandHorizontal(sel), sel->p[0], sel->p[1]);
         if (stem >= 0 && stem != sel->p[2]) {
           sel->p[2] = stem;
           Store();
@@ -1320,8 +1320,7 @@ void TTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
     case kSelectStem:
       *enable = sel && IsLink(sel->type) &&
                 (stemChoice >= 0 ||
-                 const_cast<TTH_INTERPRETER&>(interpreter).FindStemForPoints(!CommandHorizontal(sel), sel->p[0],
-                                                                             sel->p[1]) >= 0);
+                 interpreter.FindStemForPoints(CommandHorizontal(sel), sel->p[0], sel->p[1]) >= 0);
       return;
     case kRoundDistance:
       *enable = sel && IsSingleLink(sel->type);

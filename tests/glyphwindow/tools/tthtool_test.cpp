@@ -508,6 +508,36 @@ TEST_F(TthCommands, RoundDistanceAndStemItems) {
   EXPECT_EQ(Now(), before);
 }
 
+TEST_F(TthCommands, SelectStemAutomaticallyTakesTheStemOfTheLinksWidth) {
+  Start();
+  const std::vector<TTH_POINT> pts = Tool()->interpreter.unhintedPoints;
+  Command(ID_OPER_TT_HINTING);
+  // The left stem of "H": its leftmost point and the nearest point right of
+  // it on the same height.
+  int a = 0;
+  for (size_t i = 0; i + 2 < pts.size(); i++)
+    if (pts[i].x < pts[size_t(a)].x || (pts[i].x == pts[size_t(a)].x && pts[i].y < pts[size_t(a)].y)) a = int(i);
+  int b = -1;
+  for (size_t i = 0; i + 2 < pts.size(); i++)
+    if (pts[i].y == pts[size_t(a)].y && pts[i].x > pts[size_t(a)].x && (b < 0 || pts[i].x < pts[size_t(b)].x))
+      b = int(i);
+  ASSERT_GE(b, 0);
+  const GLYPH* g = view->glyph;
+  const int width = std::abs(g->GetNode(b)->Point(0, 0, 1).x - g->GetNode(a)->Point(0, 0, 1).x);
+  FONT* f = view->font;
+  for (int w : {width / 3, width}) {
+    TTINFO_STEMRECORD s(w, f->info.upm);
+    f->ttinfo.vstem_data.Append(&s, 1);
+  }
+  StartWith({{kTthSingleLinkH, {a, b, -1, -1}}});
+  Select(kTthSingleLinkH);
+  int enable = 0, check = 0;
+  Tool()->UpdateToolCommand(40210, &enable, &check);
+  EXPECT_EQ(enable, 1);
+  Command(40210);
+  EXPECT_EQ(Now()[0].p[2], 1);
+}
+
 TEST_F(TthCommands, DoubleLinkBecomesAnAlignmentAndASingleLink) {
   // Two points of "H" with different x: 0 and a point right of it.
   Start();
