@@ -5,6 +5,7 @@
 #include "app/otfeaturesdlg.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -74,6 +75,14 @@ class ListPane : public QWidget, public MessageTarget {
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override {
     return id == UM_COMMAND ? win::SendMessage(panel_, id, wparam, lparam) : 0;
   }
+  // Lays the list and its buttons out in the pane's new size.
+  std::function<void()> onResize;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    if (onResize) onResize();
+  }
 
  private:
   QWidget* panel_;
@@ -134,6 +143,7 @@ void CMyRichEditCtrl::focusInEvent(QFocusEvent* event) {
 void CMyRichEditCtrl::mousePressEvent(QMouseEvent* event) {
   const bool find = event->button() == Qt::RightButton &&
                     ((PanelModifiers() & Qt::ControlModifier) || (event->buttons() & Qt::LeftButton));
+  found_ = find;
   if (!find) {
     CDragRichEditCtrl::mousePressEvent(event);
     return;
@@ -142,6 +152,16 @@ void CMyRichEditCtrl::mousePressEvent(QMouseEvent* event) {
   panel_->SetLastEditor(this);
   setTextCursor(cursorForPosition(event->position().toPoint()));
   panel_->FindGlyph();
+}
+
+void CMyRichEditCtrl::contextMenuEvent(QContextMenuEvent* event) {
+  // The press that found a word shows no menu.
+  if (found_) {
+    found_ = false;
+    event->accept();
+    return;
+  }
+  CDragRichEditCtrl::contextMenuEvent(event);
 }
 
 void COTSplitterBar::OnPanesResized() {
@@ -168,7 +188,8 @@ COpenTypeDlg::COpenTypeDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
   if (parent) setWindowFlags(Qt::Widget);
   listSplitter_ = new COTSplitterBar(this);
   SetControlId(listSplitter_, kSplitterId);
-  listPane_ = new ListPane(listSplitter_, this);
+  auto* listPane = new ListPane(listSplitter_, this);
+  listPane_ = listPane;
   list_ = new CRearrangeListCtrl(listPane_);
   listSplitter_->list = list_;
   SetControlId(list_, kListId);
@@ -192,6 +213,14 @@ COpenTypeDlg::COpenTypeDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
   listSplitter_->Attach(listPane_, editorSplitter_);
   listSplitter_->setStretchFactor(1, 1);
 
+  // The buttons side by side below the list.
+  listPane->onResize = [this] {
+    const int pw = listPane_->width(), ph = listPane_->height();
+    const int button = std::max(addButton_->sizeHint().height(), 22);
+    addButton_->setGeometry(0, ph - button, button, button);
+    removeButton_->setGeometry(button + 2, ph - button, button, button);
+    list_->setGeometry(0, 0, pw, std::max(0, ph - button - 3));
+  };
   connect(addButton_, &QToolButton::clicked, this, [this] { AddFeature(); });
   connect(removeButton_, &QToolButton::clicked, this, [this] { RemoveFeature(); });
   connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -264,12 +293,6 @@ void COpenTypeDlg::Layout() {
     const int first = int(total * share + 0.5);
     editorSplitter_->setSizes({first, total - first});
   }
-  // The buttons side by side below the list.
-  const int pw = listPane_->width(), ph = listPane_->height();
-  const int button = std::max(addButton_->sizeHint().height(), 22);
-  addButton_->setGeometry(0, ph - button, button, button);
-  removeButton_->setGeometry(button + 2, ph - button, button, button);
-  list_->setGeometry(0, 0, pw, std::max(0, ph - button - m));
 }
 
 // ---- binding ----

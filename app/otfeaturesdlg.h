@@ -38,9 +38,11 @@ class CMyRichEditCtrl : public CDragRichEditCtrl {
   void OnDrop(int kind, LParam data) override;
   void focusInEvent(QFocusEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   COpenTypeDlg* panel_;
+  bool found_ = false;  // the right button's press ran Find glyph
 };
 
 // The bar beside the feature list: after it moved, the list's column

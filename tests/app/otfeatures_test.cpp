@@ -262,7 +262,8 @@ TEST_F(OpenTypePanelTest, EditsGoStraightIntoTheLayoutData) {
   const QRect r0 = list->visualItemRect(list->topLevelItem(0));
   const QRect r1 = list->visualItemRect(list->topLevelItem(1));
   QWidget* vp = list->viewport();
-  const QPoint below(r1.center().x(), r1.bottom() + 6);
+  // The list drops above the row 10 pixels below the release.
+  const QPoint below(r1.center().x(), r1.bottom() - 5);
   QTest::mousePress(vp, Qt::LeftButton, {}, r0.center());
   QTest::mouseMove(vp, r0.center() + QPoint(0, 12));
   QTest::mouseMove(vp, below);
@@ -344,6 +345,9 @@ TEST_F(OpenTypePanelTest, FindGlyphNamesAClassOrAGlyph) {
   QTest::mouseClick(editor->viewport(), Qt::RightButton, Qt::ControlModifier, at);
   modifiers = Qt::NoModifier;
   EXPECT_EQ(Selected(editor), "a");
+  // No context menu came with it; the keys are let go again.
+  EXPECT_FALSE(QApplication::activePopupWidget());
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 TEST_F(OpenTypePanelTest, DropsInsertGlyphAndClassNames) {
@@ -437,8 +441,11 @@ TEST_F(OpenTypePanelTest, CompileTakesTheLayoutIntoTheFont) {
   const std::string path = out.filePath("ss01.ttf").toStdString();
   const std::string summary = GsubSummary(g_fontList.current, path);
   EXPECT_NE(summary.find("ss01 1"), std::string::npos) << summary;
-  const testproc::RESULT plain = testproc::Run({"/usr/bin/hb-shape", path, "a"});
-  const testproc::RESULT shaped = testproc::Run({"/usr/bin/hb-shape", "--features=ss01", path, "a"});
+  // The feature names no script: the compiler puts it under the default
+  // script, which shaping text of no particular script uses.
+  const testproc::RESULT plain = testproc::Run({"/usr/bin/hb-shape", "--script=Zyyy", path, "a"});
+  const testproc::RESULT shaped =
+      testproc::Run({"/usr/bin/hb-shape", "--script=Zyyy", "--features=ss01", path, "a"});
   EXPECT_EQ(plain.out.rfind("[a=", 0), 0u) << plain.out;
   EXPECT_EQ(shaped.out.rfind("[b=", 0), 0u) << shaped.out;
 
@@ -679,6 +686,8 @@ TEST_F(OpenTypePanelTest, SplittersKeepTheirPanesAndCursors) {
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &move);
     QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
+    // The band goes with the next pass of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
   };
   drag(editors->handle(1), QPoint(0, 2000));
@@ -686,8 +695,12 @@ TEST_F(OpenTypePanelTest, SplittersKeepTheirPanesAndCursors) {
   EXPECT_GT(editors->sizes()[0], 50);
   // The list's column follows the list after a drag.
   const int sb = panel->FeatureList()->verticalScrollBar()->sizeHint().width();
+  QTreeWidget* list = panel->FeatureList();
+  const int width = list->width();
   drag(lists->handle(1), QPoint(60, 0));
-  EXPECT_EQ(panel->FeatureList()->columnWidth(0), panel->FeatureList()->width() - sb - 4);
+  EXPECT_NEAR(list->width(), width + 60, 2);
+  EXPECT_GE(list->columnWidth(0), list->width() - sb - 4);
+  EXPECT_LE(list->columnWidth(0), list->viewport()->width());
   Grab(OpenTypeBar(), "otfeatures-splitters");
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
+#include <QRubberBand>
 #include <QTest>
 
 #include <functional>
@@ -42,6 +43,8 @@ void Drag(QSplitterHandle* handle, QPoint by, const std::function<void()>& midwa
   QApplication::sendEvent(handle, &move);
   if (midway) midway();
   QTest::mouseRelease(handle, Qt::LeftButton, {}, from + by);
+  // The band goes with the next pass of the event loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
 }
 
@@ -77,7 +80,12 @@ TEST(SplitterBar, DragStopsAtTheMinimumsAndTellsOnce) {
     bar->relayouts = 0;
     const QList<int> before = bar->sizes();
     // While the button is down only the band moves.
-    Drag(bar->handle(1), c.by, [&] { EXPECT_EQ(bar->sizes(), before); });
+    Drag(bar->handle(1), c.by, [&] {
+      EXPECT_EQ(bar->sizes(), before);
+      auto* band = bar->findChild<QRubberBand*>();
+      EXPECT_TRUE(band && band->isVisible());
+    });
+    EXPECT_FALSE(bar->findChild<QRubberBand*>());
     const QList<int> after = bar->sizes();
     const int total = before[0] + before[1];
     if (c.expectFirst < 0) {
