@@ -76,11 +76,6 @@ class CClassSplitterBar : public CSplitterBar {
   CRearrangeListCtrl* list = nullptr;
 };
 
-QIcon ButtonImage(uint32 id) {
-  const QImage image = LoadBitmapImage(id);
-  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
 }  // namespace
 
 CClassDlg::CClassDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
@@ -163,8 +158,8 @@ bool CClassDlg::OnInitDialog() {
   classSplitter_->setSizes({std::max(width, kSplitterMinimum), 200});
   const int sb = classList_->verticalScrollBar()->sizeHint().width();
   classList_->setColumnWidth(0, std::max(0, width - sb - 2));
-  addButton_->setIcon(ButtonImage(kBmpClassAdd));
-  removeButton_->setIcon(ButtonImage(kBmpClassRemove));
+  addButton_->setIcon(PanelButtonImage(kBmpClassAdd));
+  removeButton_->setIcon(PanelButtonImage(kBmpClassRemove));
   CreateToolBar(IDR_CLASS_TOOLBAR);
   if (ToolBar()) ToolBar()->adjustSize();
   glyphList_->SetView(CCollectListCtrl::kIconView);

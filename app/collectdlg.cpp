@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -21,6 +23,7 @@
 #include "model/glyph.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
+#include "render/qt/bitmaps.h"
 
 namespace {
 
@@ -32,6 +35,11 @@ std::function<Qt::KeyboardModifiers()>& ModifiersSource() {
 }
 
 }  // namespace
+
+QIcon PanelButtonImage(uint32 id) {
+  const QImage image = LoadBitmapImage(id);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
 
 QAction* PanelMenuItem(QMenu* menu, int id, const char* text, bool checkable) {
   QAction* a = menu->addAction(QString::fromUtf8(text));

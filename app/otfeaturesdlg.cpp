@@ -40,8 +40,6 @@
 namespace {
 
 constexpr int kDefaultListWidth = 100;
-constexpr int kBitmapAdd = 480;
-constexpr int kBitmapRemove = 484;
 constexpr char kNewTag[] = "xxxx";
 constexpr char kNewFeatureText[] = "feature xxxx {\r\n  sub by ;\r\n} xxxx;";
 // Words of an editor's line that Find glyph looks at.
@@ -56,11 +54,6 @@ constexpr char kClassDelimiters[] = ", ;\t\n\r'";
 QPointer<COpenTypeBar>& BarPointer() {
   static QPointer<COpenTypeBar> bar;
   return bar;
-}
-
-QIcon ButtonImage(uint32 id) {
-  const QImage image = LoadBitmapImage(id);
-  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 QString TagText(const OT_FEATURE_INFO& d) {
@@ -251,8 +244,8 @@ bool COpenTypeDlg::OnInitDialog() {
   const int sb = list_->verticalScrollBar()->sizeHint().width();
   listSplitter_->setSizes({std::max(width, listSplitter_->FirstMinimum()), 300});
   list_->setColumnWidth(0, std::max(0, width - sb - 2));
-  addButton_->setIcon(ButtonImage(kBitmapAdd));
-  removeButton_->setIcon(ButtonImage(kBitmapRemove));
+  addButton_->setIcon(PanelButtonImage(kBmpClassAdd));
+  removeButton_->setIcon(PanelButtonImage(kBmpClassRemove));
   CreateToolBar(IDR_OPENTYPE_TOOLBAR);
   if (ToolBar()) ToolBar()->adjustSize();
   TellSamplePage(false);

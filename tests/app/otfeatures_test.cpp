@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,9 +28,11 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/otglyph.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
 #include "platform/tempfolder.h"
+#include "app/test_app.h"
 #include "support/mainwindow_fixture.h"
 #include "support/process.h"
 #include "support/system_files.h"
@@ -702,6 +705,66 @@ TEST_F(OpenTypePanelTest, SplittersKeepTheirPanesAndCursors) {
   EXPECT_GE(list->columnWidth(0), list->width() - sb - 4);
   EXPECT_LE(list->columnWidth(0), list->viewport()->width());
   Grab(OpenTypeBar(), "otfeatures-splitters");
+}
+
+}  // namespace
+
+namespace {
+
+// The glyphs of a text with the compiled lookups of a feature applied, in
+// the order the font's layout lists them.
+std::vector<std::string> Substituted(FONT* font, const char* feature, const char* text) {
+  OT_DATA* data = font->otData.get();
+  OT_COVERAGE run;
+  for (const char* c = text; *c; ++c) {
+    OT_GLYPH g;
+    g.SetFromFont(font, font->GlyphByUnicode(static_cast<unsigned char>(*c)));
+    run.Append(g);
+  }
+  std::vector<int32> lookups;
+  for (const auto& f : data->features)
+    if (f && f->HasTag(feature))
+      for (int32 l : f->lookups) lookups.push_back(l);
+  std::sort(lookups.begin(), lookups.end());
+  lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
+  for (int32 p : lookups) {
+    OT_LOOKUP* lookup = data->LookupAt(p);
+    if (!lookup || lookup->tableKind != kOTTableGSUB) continue;
+    OT_COVERAGE out;
+    lookup->ApplySubstitutions(run, &out, data, 0);
+    run = out;
+  }
+  std::vector<std::string> names;
+  for (const OT_GLYPH& g : run.glyphs) names.emplace_back(g.name);
+  return names;
+}
+
+TEST_F(OpenTypePanelTest, LibertineLigatureTypedAndCompiled) {
+  chart = Open(sysfiles::kLibertine);
+  ASSERT_TRUE(chart);
+  font = g_fontList.CurrentFont();
+  ASSERT_TRUE(font && font->otData);
+  ShowBar();
+  ClickRow(RowOf("liga"));
+  EXPECT_EQ(Substituted(font, "liga", "ct"), (std::vector<std::string>{"c", "t"}));
+  // A new rule typed at the end of the first lookup of liga.
+  QPlainTextEdit* editor = panel->FeatureEditor();
+  const QString text = editor->toPlainText();
+  const int at = text.indexOf(QStringLiteral("by f_i;"));
+  ASSERT_GE(at, 0) << text.toStdString();
+  QTextCursor c = editor->textCursor();
+  c.setPosition(at + 7);
+  editor->setTextCursor(c);
+  editor->setFocus();
+  QTest::keyClick(editor, Qt::Key_Return);
+  QTest::keyClicks(editor, QStringLiteral("sub c t by c_t;"));
+  EXPECT_NE(Text("liga").find("sub c t by c_t;"), std::string::npos);
+  Press(ID_OT_COMPILE);
+  EXPECT_EQ(OutputText().find("[ERROR]"), std::string::npos) << OutputText();
+  EXPECT_EQ(Substituted(font, "liga", "ct"), (std::vector<std::string>{"c_t"}));
+  EXPECT_EQ(Substituted(font, "liga", "fi"), (std::vector<std::string>{"f_i"}));
+  Grab(OpenTypeBar(), "otfeatures-libertine-liga");
+  Grab(frame, "otfeatures-libertine-main");
 }
 
 }  // namespace
