@@ -124,8 +124,8 @@ DialogTemplate DimensionsTemplate() {
   return PageTemplate(
       P::kTemplateId, "Most important font dimensions",
       {
-          {-1, "STATIC", 4, 6, 108, 8, "Set dimensions for the &master:", 0},
-          {P::kMasterId, "COMBOBOX", 114, 4, 154, 80, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+          {-1, "STATIC", 4, 6, 126, 8, "Set dimensions for the &master:", 0},
+          {P::kMasterId, "COMBOBOX", 132, 4, 136, 80, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
           {-1, "STATIC", 4, 26, 50, 8, "&Ascender:", 0},
           {P::kAscenderId, "EDIT", 56, 24, 46, 12, "", edit},
           {-1, "STATIC", 4, 42, 50, 8, "&Descender:", 0},
@@ -136,8 +136,8 @@ DialogTemplate DimensionsTemplate() {
           {P::kXHeightId, "EDIT", 56, 72, 46, 12, "", edit},
           {P::kLineGapId, "EDIT", 56, 88, 46, 12, "", edit},
           {P::kRecalculateId, "BCGButton", 4, 90, 98, 16, "&Recalculate", WS_TABSTOP},
-          {P::kCopyTrueTypeId, "BUTTON", 4, 110, 110, 10, "Copy values to TrueType metrics", check},
-          {P::kSampleFrameId, "STATIC", 114, 24, 154, 96, "", SS_BLACKFRAME},
+          {P::kCopyTrueTypeId, "BUTTON", 4, 112, 200, 10, "Copy values to TrueType metrics", check},
+          {P::kSampleFrameId, "STATIC", 114, 24, 154, 82, "", SS_BLACKFRAME},
           {-1, "STATIC", 4, 130, 50, 8, "&Italic angle:", 0},
           {P::kItalicId, "EDIT", 56, 128, 46, 12, "", edit},
           {-1, "STATIC", 114, 130, 50, 8, "&Slant angle:", 0},

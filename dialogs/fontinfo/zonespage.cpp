@@ -278,8 +278,8 @@ DialogTemplate ZonesTemplate() {
   return PageTemplate(
       P::kTemplateId, "Type 1 and TrueType hinting: alignment zones",
       {
-          {-1, "STATIC", 4, 6, 104, 8, "Set alignment for the &master:", 0},
-          {P::kMasterId, "COMBOBOX", 110, 4, 158, 80, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+          {-1, "STATIC", 4, 6, 122, 8, "Set alignment for the &master:", 0},
+          {P::kMasterId, "COMBOBOX", 128, 4, 140, 80, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
           {P::kLocalId, "BUTTON", 4, 22, 130, 10, "Set &local alignment zones",
            BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
           {P::kFamilyId, "BUTTON", 138, 22, 130, 10, "Set &family alignment zones",

@@ -339,21 +339,22 @@ TEST(Stems, AddDeleteAndEditPerMaster) {
   s.Add(font.get(), STEMS::kVertical);
   EXPECT_EQ(s.lines[STEMS::kVertical].text, "80 92 92 ");
   EXPECT_EQ(s.lines[STEMS::kVertical].current, 2);
-  // Added to every master, with the values of the current one.
-  EXPECT_EQ(Stems(*font, 3, true), (std::vector<int32>{0, 0, 92}));
+  // Added to every master, with the value of the current one's last.
+  EXPECT_EQ(Stems(*font, 3, true), (std::vector<int32>{0, 80, 92}));
   // Edited on master 2 (index 1): masters 1 and 3 keep theirs.
   s.master = 1;
   s.Load(font.get());
-  EXPECT_EQ(s.lines[STEMS::kVertical].text, "0 0 92 ");
-  EXPECT_TRUE(s.Caret(STEMS::kVertical, 2));  // the caret in the second stem
+  EXPECT_EQ(s.lines[STEMS::kVertical].text, "0 80 92 ");
+  EXPECT_FALSE(s.Caret(STEMS::kVertical, 2));  // just after the first stem's blank
+  EXPECT_TRUE(s.Caret(STEMS::kVertical, 3));   // in the second stem
   EXPECT_EQ(s.lines[STEMS::kVertical].current, 1);
-  EXPECT_FALSE(s.Caret(STEMS::kVertical, 3));
+  EXPECT_FALSE(s.Caret(STEMS::kVertical, 4));
   s.SetValue(font.get(), STEMS::kVertical, 120);
   EXPECT_EQ(s.lines[STEMS::kVertical].text, "0 120 92 ");
   EXPECT_EQ(s.lines[STEMS::kVertical].blanks, (std::vector<int>{1, 5, 8}));
   EXPECT_EQ(Stems(*font, 1, true), (std::vector<int32>{0, 120, 92}));
   EXPECT_EQ(Stems(*font, 0, true), (std::vector<int32>{80, 92, 92}));
-  EXPECT_EQ(Stems(*font, 2, true), (std::vector<int32>{0, 0, 92}));
+  EXPECT_EQ(Stems(*font, 2, true), (std::vector<int32>{0, 80, 92}));
   // Deleted from every master.
   s.Delete(font.get(), STEMS::kVertical);
   EXPECT_EQ(Stems(*font, 0, true), (std::vector<int32>{80, 92}));
