@@ -186,11 +186,7 @@ bool CTTO_Dimensions::OnInitDialog() {
 
 void CTTO_Dimensions::LoadFromFont() {
   if (!font) return;
-  if (font != listFont_) {
-    FillPageMasterList(Item<QComboBox>(kMasterId), font);
-    data.master = 0;
-    listFont_ = font;
-  }
+  if (FollowPageFont(Item<QComboBox>(kMasterId), font, &listFont_)) data.master = 0;
   if (sample_) sample_->SetFont(font);
   data.Load(font);
   if (!sample_) return;
@@ -229,12 +225,7 @@ void CTTO_Dimensions::ShowSample(DIMENSIONS::Sample which, bool line, int32 valu
 }
 
 void CTTO_Dimensions::OnMasterChanged() {
-  if (!font) return;
-  UpdateData(true);
-  StoreToFont();
-  data.master = std::max(0, Item<QComboBox>(kMasterId)->currentIndex());
-  LoadFromFont();
-  UpdateData(false);
+  ChangePageMaster(this, Item<QComboBox>(kMasterId), &data.master);
 }
 
 void CTTO_Dimensions::OnRecalculate() {

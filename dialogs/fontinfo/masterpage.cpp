@@ -4,6 +4,7 @@
 #include <QPalette>
 
 #include "dialogs/assistkit.h"
+#include "dialogs/fontinfo/ttocore.h"
 #include "model/font.h"
 #include "render/qt/gdi.h"
 #include "ui/strings.h"
@@ -38,6 +39,22 @@ void FillPageMasterList(QComboBox* list, const FONT* font) {
   list->addItem(QString::fromStdString(LoadResString(IDS_PAGE_SINGLE_MASTER)));
   list->setCurrentIndex(0);
   list->setEnabled(false);
+}
+
+bool FollowPageFont(QComboBox* list, const FONT* font, const FONT** shown) {
+  if (font == *shown) return false;
+  FillPageMasterList(list, font);
+  *shown = font;
+  return true;
+}
+
+void ChangePageMaster(CTTO_Core* page, QComboBox* list, int* master) {
+  if (!page->font || !list) return;
+  page->UpdateData(true);
+  page->StoreToFont();
+  *master = std::max(0, list->currentIndex());
+  page->LoadFromFont();
+  page->UpdateData(false);
 }
 
 void SetPageNoteStyle(QWidget* note) {

@@ -6,6 +6,7 @@
 
 #include "model/base.h"
 
+class CTTO_Core;
 class FONT;
 class QComboBox;
 class QWidget;
@@ -23,6 +24,13 @@ int32 StoredUnits(int32 shown, const FONT* font);
 // The master names of the font's design space, the first selected; a font
 // of one master (or none) has the single disabled "Single master".
 void FillPageMasterList(QComboBox* list, const FONT* font);
+// The master list follows the page's font: filled again when the font is
+// another than the one it shows (*shown), and then true (the page starts on
+// master 0).
+bool FollowPageFont(QComboBox* list, const FONT* font, const FONT** shown);
+// Another master chosen in the list: the page stores the master it shows,
+// then loads and shows the chosen one.
+void ChangePageMaster(CTTO_Core* page, QComboBox* list, int* master);
 // A note of a page: the small face, 9 pixels high, in the shadow colour.
 void SetPageNoteStyle(QWidget* note);
 // A section label drawn on light grey.

@@ -321,11 +321,7 @@ bool CTTO_Blues::OnInitDialog() {
 
 void CTTO_Blues::LoadFromFont() {
   if (!font) return;
-  if (font != listFont_) {
-    FillPageMasterList(Item<QComboBox>(kMasterId), font);
-    data.master = 0;
-    listFont_ = font;
-  }
+  if (FollowPageFont(Item<QComboBox>(kMasterId), font, &listFont_)) data.master = 0;
   data.Load(font);
 }
 
@@ -338,12 +334,7 @@ void CTTO_Blues::DoDataExchange(CDataExchange* dx) {
 }
 
 void CTTO_Blues::OnMasterChanged() {
-  if (!font) return;
-  UpdateData(true);
-  StoreToFont();
-  data.master = std::max(0, Item<QComboBox>(kMasterId)->currentIndex());
-  LoadFromFont();
-  UpdateData(false);
+  ChangePageMaster(this, Item<QComboBox>(kMasterId), &data.master);
 }
 
 void CTTO_Blues::OnRepresentationChanged() {
@@ -380,11 +371,7 @@ bool CTTO_Stems::OnInitDialog() {
 
 void CTTO_Stems::LoadFromFont() {
   if (!font) return;
-  if (font != listFont_) {
-    FillPageMasterList(Item<QComboBox>(kMasterId), font);
-    data.master = 0;
-    listFont_ = font;
-  }
+  if (FollowPageFont(Item<QComboBox>(kMasterId), font, &listFont_)) data.master = 0;
   data.Load(font);
 }
 
@@ -466,12 +453,7 @@ void CTTO_Stems::OnAutoStems() {
 }
 
 void CTTO_Stems::OnMasterChanged() {
-  if (!font) return;
-  UpdateData(true);
-  StoreToFont();
-  data.master = std::max(0, Item<QComboBox>(kMasterId)->currentIndex());
-  LoadFromFont();
-  UpdateData(false);
+  ChangePageMaster(this, Item<QComboBox>(kMasterId), &data.master);
 }
 
 int CTTO_Stems::CopyFromFont(FONT* other) {

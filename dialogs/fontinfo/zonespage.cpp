@@ -340,11 +340,7 @@ bool CTTO_Zones::OnInitDialog() {
 
 void CTTO_Zones::LoadFromFont() {
   if (!font) return;
-  if (font != listFont_) {
-    FillPageMasterList(Item<QComboBox>(kMasterId), font);
-    data.master = 0;
-    listFont_ = font;
-  }
+  if (FollowPageFont(Item<QComboBox>(kMasterId), font, &listFont_)) data.master = 0;
   data.Load(font);
 }
 
@@ -459,10 +455,5 @@ void CTTO_Zones::OnModeChanged() {
 }
 
 void CTTO_Zones::OnMasterChanged() {
-  if (!font) return;
-  UpdateData(true);
-  StoreToFont();
-  data.master = std::max(0, Item<QComboBox>(kMasterId)->currentIndex());
-  LoadFromFont();
-  UpdateData(false);
+  ChangePageMaster(this, Item<QComboBox>(kMasterId), &data.master);
 }

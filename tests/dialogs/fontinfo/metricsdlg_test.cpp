@@ -98,6 +98,7 @@ TEST_F(MetricPages, DimensionsOfDejaVuSansWithTheGlyphSample) {
   FONT* font = g_fontList.CurrentFont();
   const MASTER_INFO& m0 = font->masterSet.masters[0];
   const int32 descender = m0.descender;
+  int32 measured = 0;
   QString prompt;
   RunInfo([&](CTrueTypeDlg* d) {
     Choose(d, kDimensions);
@@ -130,8 +131,17 @@ TEST_F(MetricPages, DimensionsOfDejaVuSansWithTheGlyphSample) {
     Choose(d, kVMetrics);
     EXPECT_EQ(m0.ascender, 1600);
     EXPECT_EQ(font->ttinfo.os2_s_typo_ascender, 1600);
-    // "abc" refused: the prompt, and the page still changes.
+    // Recalculate measures the glyphs into the master at once and proposes
+    // the upright angle.
     Choose(d, kDimensions);
+    Type(page->GetDlgItem(CTTO_Dimensions::kItalicId), "-4");
+    Click(page->GetDlgItem(CTTO_Dimensions::kRecalculateId));
+    EXPECT_EQ(page->GetDlgItemText(CTTO_Dimensions::kItalicId), "0");
+    EXPECT_EQ(page->GetDlgItemText(CTTO_Dimensions::kAscenderId), QString::number(m0.ascender));
+    EXPECT_NE(m0.ascender, 1600);
+    measured = m0.ascender;
+    EXPECT_FALSE(sample->guideLine);
+    // "abc" refused: the prompt, and the page still changes.
     Type(page->GetDlgItem(CTTO_Dimensions::kAscenderId), "abc");
     WhenModalOver(d, [&](QWidget* box) {
       if (auto* m = qobject_cast<QMessageBox*>(box)) {
@@ -146,7 +156,8 @@ TEST_F(MetricPages, DimensionsOfDejaVuSansWithTheGlyphSample) {
     Click(d->Item<QPushButton>(IDOK));
   });
   EXPECT_EQ(prompt, "Please enter an integer.");
-  EXPECT_EQ(m0.ascender, 1600);
+  // The refused field kept the measured value.
+  EXPECT_EQ(m0.ascender, measured);
   EXPECT_TRUE(DIMENSIONS::copyToTrueType);
   // The program-run box keeps its state for the next opening.
   RunInfo([&](CTrueTypeDlg* d) {
@@ -428,6 +439,21 @@ TEST_F(MetricPages, HintingParametersReachAType1Font) {
     EXPECT_EQ(line->selectedText(), "88");
     Click(s->GetDlgItem(CTTO_Stems::kForceBoldId));
     Grab(d, "fontinfo_stems");
+    // Stems of a font with other masters are not copied.
+    FONT twoMasters(false);
+    twoMasters.AddAxis("Weight");
+    QString refusal;
+    WhenModalOver(d, [&](QWidget* box) {
+      if (auto* m = qobject_cast<QMessageBox*>(box)) {
+        refusal = m->text();
+        m->accept();
+      }
+    });
+    EXPECT_EQ(s->CopyFromFont(&twoMasters), 1);
+    EXPECT_EQ(refusal,
+              "It is not possible to copy stems data between fonts that have different number of "
+              "masters");
+    EXPECT_EQ(s->GetDlgItemText(CTTO_Stems::kVLineId), "88 100 ");
 
     // Blues: the point-size form of the default blue scale.
     Choose(d, kBlues);
