@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
@@ -88,7 +91,28 @@ inline void Type(QWidget* w, const QString& text) {
 inline void Click(QWidget* w) {
   ASSERT_TRUE(w);
   ASSERT_TRUE(w->isVisible() && w->isEnabled());
-  QTest::mouseClick(w, Qt::LeftButton);
+  // A check box or radio button reacts on its box and label only, which
+  // may be narrower than the control: click on the box.
+  if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
+  else
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// Chooses a combo box item with the mouse in its open list.
+inline void Pick(QComboBox* combo, int row) {
+  ASSERT_TRUE(combo && combo->isVisible() && combo->isEnabled());
+  ASSERT_LT(row, combo->count());
+  combo->showPopup();
+  QApplication::processEvents();
+  QAbstractItemView* view = combo->view();
+  const QModelIndex index =
+      view->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+  view->scrollTo(index);
+  QApplication::processEvents();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    view->visualRect(index).center());
+  QApplication::processEvents();
 }
 
 template <typename T>
