@@ -95,6 +95,7 @@ constexpr StringEntry kStrings[] = {
      "Import of metrics file %s was successful. It contains metrics for %i glyphs %i of which "
      "exist in the current font. Overall metrics compatibility is %.2f%%. Average width difference "
      "is %i. Metrics file includes %i kerning pairs, %i of which are new."},
+    {IDS_DESIGN_SAMPLE, "ABCabc123"},
     {IDS_PROBLEM_FONT, "<problem with this font>"},
     {IDS_HELP_ERASE,
      "Drag mouse to remove nodes or press Ctrl key to switch to the rectangle eraser mode"},
@@ -412,6 +413,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_READING, "Reading..."},
     {IDS_OPENING_IMAGE, "Opening an Image"},
     {IDS_IMAGE_FILES, "Image Files"},
+    {IDS_PAGE_SINGLE_MASTER, "Single master"},
     {IDS_CLOSE_UNNAMED_FONT, "unnamed font"},
     {IDS_GENERATE_FILTER,
      "All Font Files|*.ttf;*.otf;*.pfb;*.pfa;*.qgf|TrueType (*.ttf)|*.ttf|OpenType-CFF "
@@ -456,6 +458,10 @@ constexpr StringEntry kStrings[] = {
      "You have changed font's UPM value and selected an option to scale all glyphs to match ne "
      "UPM value. TrueType hinting data will be lost."},
     {IDS_UPM_SCALE_QUESTION, "Do you really want to scale glyphs?"},
+    {IDS_ZONES_CHANGED_TEXT,
+     "After modification of font-level hinting data all visual TrueType instructions will be "
+     "modified."},
+    {IDS_ZONES_CHANGED_QUESTION, "Accept changes and modify TrueType instructions?"},
     {IDS_YES, "&Yes"},
     {IDS_NO, "&No"},
     {IDS_OPT_TYPE1, "Type 1 options: "},
