@@ -391,7 +391,9 @@ bool CInstancesDlg::OnInitDialog() {
   if (auto* list = Item<QListWidget>(kList)) {
     list->clear();
     for (int i = 0; font && i < font->instances.count; ++i) list->addItem(InstanceName(font->instances.items[i].position));
-    connect(list, &QListWidget::currentRowChanged, this, [this] {
+    // A selection, not only a current row (the list may make one current
+    // by itself).
+    connect(list, &QListWidget::itemSelectionChanged, this, [this] {
       UpdateData(true);
       UpdateButtons();
     });
