@@ -95,6 +95,7 @@ constexpr StringEntry kStrings[] = {
      "Import of metrics file %s was successful. It contains metrics for %i glyphs %i of which "
      "exist in the current font. Overall metrics compatibility is %.2f%%. Average width difference "
      "is %i. Metrics file includes %i kerning pairs, %i of which are new."},
+    {IDS_DESIGN_SAMPLE, "ABCabc123"},
     {IDS_PROBLEM_FONT, "<problem with this font>"},
     {IDS_HELP_ERASE,
      "Drag mouse to remove nodes or press Ctrl key to switch to the rectangle eraser mode"},
@@ -189,11 +190,17 @@ constexpr StringEntry kStrings[] = {
     {ID_MACRO_CALL_STOP, "Stops currently running macro program\nStop"},
     {ID_MACRO_CALL_EDIT, "Opens the current macro program for editing\nEdit macro"},
     {ID_MACRO_CALL_REFRESH, "Resets macro system\nReset macro"},
+    {ID_FIND_GLYPH, "Locates current glyph in the font\nFind glyph"},
     {ID_WINDOW_OPENTYPE, "Show or hide the OpenType panel\nOpenType Panel"},
+    {ID_OT_COMPILE, "Compiles current OpenType program\nCompile"},
+    {ID_OT_SAMPLE, "Opens the OpenType Sample panel\nOpen Sample Panel"},
     {ID_FONT_MODE_NAMES, "Switches Font window to the Names mode\nNames mode"},
     {ID_FONT_MODE_INDEX, "Switches Font window to the Index mode\nIndex mode"},
+    {ID_OT_FEATURES_OPEN, "Opens the existing features file\nOpen features file"},
+    {ID_OT_FEATURES_SAVE, "Saves the current features file\nSave features file"},
     {ID_BAR_MACRO, "Show or hide the Macro toolbar\nMacro"},
     {ID_WINDOW_MACRO, "Show or hide the Edit Macro panel\nEdit Macro Panel"},
+    {ID_OT_FEATURES_NEW, "Creates new set of features file\nNew features"},
     {ID_WINDOW_EDIT_LAYERS, "Show or hide the Editing Layers panel\nEditing Layers Panel"},
     {ID_WINDOW_PREVIEW, "Show or hide the Preview panel\nPreview Panel"},
     {ID_FONT_ADD_NOTE, "Adds note for the current glyph\nAdd note"},
@@ -213,6 +220,7 @@ constexpr StringEntry kStrings[] = {
     {ID_FONTS_SAVEPROJECT, "Saves the open fonts as a project\nSave Project"},
     {ID_FONTS_MACROS, "Runs a macro of the Fonts panel\nMacros Menu"},
     {ID_FONT_OPEN_CMAP, "Opens CMap file (usually used with CID fonts)\nOpen CMap"},
+    {ID_OT_ADD_ANCHOR, "Adds new anchor to the active Glyph window\nAdd anchor"},
     {ID_CLASS_ADD, "Adds new class\nAdd class"},
     {ID_CLASS_REMOVE, "Removes selected class\nRemove class"},
     {ID_CLASS_ACCEPT, "Accepts changes made in the text panel\nAccept changes"},
@@ -228,6 +236,9 @@ constexpr StringEntry kStrings[] = {
     {ID_FONTMAP_CODEPAGE, "Preview double-byte codepage\nPreview double-byte codepage"},
     {ID_COLLECT_REMOVEGLYPH,
      "Removes currently selected glyph from class or collection\nRemove glyph"},
+    {ID_PANEL_CLOSE, "Close the panel\nClose panel"},
+    {ID_OT_MENU, "Opens the menu to perform open/save operations\nOpenType menu"},
+    {ID_OT_RENAME, "Replaces glyph and class names in the feature-definition tables\nOpenType Rename"},
     {ID_VIEW_LARGEICONS, "Shows the glyphs as large icons\nLarge Icons"},
     {ID_COLLECT_VIEWMENU, "Opens the menu with the view commands\nView"},
     {33526, "Show the detailed metrics table\nExpand the panel"},
@@ -402,6 +413,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_READING, "Reading..."},
     {IDS_OPENING_IMAGE, "Opening an Image"},
     {IDS_IMAGE_FILES, "Image Files"},
+    {IDS_PAGE_SINGLE_MASTER, "Single master"},
     {IDS_CLOSE_UNNAMED_FONT, "unnamed font"},
     {IDS_GENERATE_FILTER,
      "All Font Files|*.ttf;*.otf;*.pfb;*.pfa;*.qgf|TrueType (*.ttf)|*.ttf|OpenType-CFF "
@@ -414,6 +426,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_METRICS_FILTER,
      "All Metrics Files|*.afm;*.pfm|Adobe Font Metrics (*.afm)|*.afm|Printer Font Metrics "
      "(*.pfm)|*.pfm||"},
+    {IDS_TRANSFORMATION, "Transformation"},
     {IDS_TEXT_AT_UNITS, "%s at %u units"},
     {IDS_MM_METRICS_FILTER,
      "All Metrics Files|*.afm;*.pfm;*.mmm|MM Font Metrics (*.mmm)|*.mmm|Adobe Font Metrics "
@@ -445,6 +458,10 @@ constexpr StringEntry kStrings[] = {
      "You have changed font's UPM value and selected an option to scale all glyphs to match ne "
      "UPM value. TrueType hinting data will be lost."},
     {IDS_UPM_SCALE_QUESTION, "Do you really want to scale glyphs?"},
+    {IDS_ZONES_CHANGED_TEXT,
+     "After modification of font-level hinting data all visual TrueType instructions will be "
+     "modified."},
+    {IDS_ZONES_CHANGED_QUESTION, "Accept changes and modify TrueType instructions?"},
     {IDS_YES, "&Yes"},
     {IDS_NO, "&No"},
     {IDS_OPT_TYPE1, "Type 1 options: "},
