@@ -29,6 +29,7 @@
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
 #include "app/outputbar.h"
+#include "app/otfeaturesdlg.h"
 #include "ui/ownerdrawn.h"
 #include "ui/panelstate.h"
 #include "app/resources.h"
@@ -481,6 +482,13 @@ int FMAIN::CreateBars() {
   addDockWidget(Qt::RightDockWidgetArea, collectBar);
   // Wide enough for a family name and a glyph list.
   resizeDocks({fontsBar, collectBar}, {180, 260}, Qt::Horizontal);
+  // The OpenType features bar (33235) below the document area, shown by
+  // its Window menu command.
+  auto* openTypeBar = new COpenTypeBar(this);
+  openTypeBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+  docks_.emplace_back(ID_BAR_OPENTYPE, openTypeBar);
+  addDockWidget(Qt::BottomDockWidgetArea, openTypeBar);
+  openTypeBar->hide();
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
@@ -594,6 +602,10 @@ bool FMAIN::OnBarCommand(int id) {
     }
     case ID_WINDOW_COLLECTION:
       return PanelsToggleCommand(this, id);
+    case ID_WINDOW_OPENTYPE:
+      if (!DockBarById(ID_BAR_OPENTYPE)) return false;
+      ToggleOpenTypeBar();
+      return true;
     case ID_WINDOW_FONTMAP:
       if (!fontMapFrame_) return false;
       fontMapFrame_->setVisible(fontMapFrame_->isHidden());
@@ -678,6 +690,12 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       bool visible = false;
       ui.Enable(PanelsToggleUpdate(this, ui.Id(), &visible));
       ui.SetCheck(visible ? 1 : 0);
+      return true;
+    }
+    case ID_WINDOW_OPENTYPE: {
+      QDockWidget* bar = DockBarById(ID_BAR_OPENTYPE);
+      ui.Enable(bar != nullptr);
+      ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
       return true;
     }
     case ID_WINDOW_FONTMAP:
