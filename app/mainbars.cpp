@@ -29,6 +29,7 @@
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
 #include "app/outputbar.h"
+#include "app/otpanelhub.h"
 #include "ui/ownerdrawn.h"
 #include "ui/panelstate.h"
 #include "app/resources.h"
@@ -481,6 +482,12 @@ int FMAIN::CreateBars() {
   addDockWidget(Qt::RightDockWidgetArea, collectBar);
   // Wide enough for a family name and a glyph list.
   resizeDocks({fontsBar, collectBar}, {180, 260}, Qt::Horizontal);
+  // The OpenType bar "Preview" (33296), hidden until Window > Preview Panel.
+  if (QDockWidget* otBar = OTPanelCreate(this)) {
+    docks_.emplace_back(ID_BAR_PREVIEW, otBar);
+    addDockWidget(Qt::BottomDockWidgetArea, otBar);
+    otBar->hide();
+  }
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
@@ -594,6 +601,8 @@ bool FMAIN::OnBarCommand(int id) {
     }
     case ID_WINDOW_COLLECTION:
       return PanelsToggleCommand(this, id);
+    case ID_WINDOW_PREVIEW:
+      return OTPanelCommand(this, id);
     case ID_WINDOW_FONTMAP:
       if (!fontMapFrame_) return false;
       fontMapFrame_->setVisible(fontMapFrame_->isHidden());
@@ -680,6 +689,8 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       ui.SetCheck(visible ? 1 : 0);
       return true;
     }
+    case ID_WINDOW_PREVIEW:
+      return OTPanelUpdate(this, ui);
     case ID_WINDOW_FONTMAP:
       ui.Enable(fontMapFrame_ != nullptr);
       ui.SetCheck(fontMapFrame_ && fontMapFrame_->isVisible() ? 1 : 0);

@@ -54,6 +54,7 @@ enum : unsigned {
   IDS_PAINT_HELP_SELECT = 4008,
   IDS_METRICS_IMPORTED = 20003,  // the report of a metrics import
   // The tools' status help.
+  IDS_SAMPLE_TEXT = 20005,  // the sample text of font previews
   IDS_PROBLEM_FONT = 20006,
   IDS_HELP_ZOOM = 22000,
   IDS_HELP_MARQUEE = 22001,
@@ -81,6 +82,9 @@ enum : unsigned {
   IDS_HELP_SET_BASE = 22028,
   IDS_HELP_SET_NODE = 22029,
   IDS_PRIMITIVE_BAR = 144,       // the primitive tool's option bar
+  IDS_PREVIEW_PRINT_TITLE = 59512,  // the OpenType preview's printout
+  IDS_WATERFALL_HEADER = 59548,
+  IDS_SAMPLE_FILES_FILTER = 59578,  // the preview options' Open...
   IDS_TEXT_AT_UNITS = 59585,     // the Enter Text dialog's font line
   IDS_HELP_ENVELOPE = 22030,
   IDS_HELP_MORPH = 22031,

@@ -95,6 +95,7 @@ constexpr StringEntry kStrings[] = {
      "Import of metrics file %s was successful. It contains metrics for %i glyphs %i of which "
      "exist in the current font. Overall metrics compatibility is %.2f%%. Average width difference "
      "is %i. Metrics file includes %i kerning pairs, %i of which are new."},
+    {IDS_SAMPLE_TEXT, "ABCabc123"},
     {IDS_PROBLEM_FONT, "<problem with this font>"},
     {IDS_HELP_ERASE,
      "Drag mouse to remove nodes or press Ctrl key to switch to the rectangle eraser mode"},
@@ -190,6 +191,7 @@ constexpr StringEntry kStrings[] = {
     {ID_MACRO_CALL_EDIT, "Opens the current macro program for editing\nEdit macro"},
     {ID_MACRO_CALL_REFRESH, "Resets macro system\nReset macro"},
     {ID_WINDOW_OPENTYPE, "Show or hide the OpenType panel\nOpenType Panel"},
+    {ID_OT_PREVIEW_METRICS, "Shows the metrics lines in the preview\nPreview metrics"},
     {ID_FONT_MODE_NAMES, "Switches Font window to the Names mode\nNames mode"},
     {ID_FONT_MODE_INDEX, "Switches Font window to the Index mode\nIndex mode"},
     {ID_BAR_MACRO, "Show or hide the Macro toolbar\nMacro"},
@@ -213,6 +215,7 @@ constexpr StringEntry kStrings[] = {
     {ID_FONTS_SAVEPROJECT, "Saves the open fonts as a project\nSave Project"},
     {ID_FONTS_MACROS, "Runs a macro of the Fonts panel\nMacros Menu"},
     {ID_FONT_OPEN_CMAP, "Opens CMap file (usually used with CID fonts)\nOpen CMap"},
+    {ID_OT_ADD_ANCHOR, "Adds new anchor to the active Glyph window\nAdd anchor"},
     {ID_CLASS_ADD, "Adds new class\nAdd class"},
     {ID_CLASS_REMOVE, "Removes selected class\nRemove class"},
     {ID_CLASS_ACCEPT, "Accepts changes made in the text panel\nAccept changes"},
@@ -226,6 +229,10 @@ constexpr StringEntry kStrings[] = {
     {ID_WINDOW_FONTMAP, "Show or hide the Font Map panel\nFont Map Panel"},
     {ID_FONTMAP_UPDATE, "Update the font map\nUpdate font map"},
     {ID_FONTMAP_CODEPAGE, "Preview double-byte codepage\nPreview double-byte codepage"},
+    {ID_OT_WATERFALL, "Shows the current glyph at the listed point sizes\nWaterfall"},
+    {ID_OT_OPTIONS, "Edits the sample texts, their font and the waterfall sizes\nPreview Options"},
+    {ID_OT_PRINT, "Prints the waterfall\nPrint waterfall"},
+    {ID_OT_KERNING, "Converts the OpenType kerning to plain pair kerning\nConvert kerning"},
     {ID_COLLECT_REMOVEGLYPH,
      "Removes currently selected glyph from class or collection\nRemove glyph"},
     {ID_VIEW_LARGEICONS, "Shows the glyphs as large icons\nLarge Icons"},
@@ -377,6 +384,7 @@ constexpr StringEntry kStrings[] = {
      "Use mouse to manipulate objects, press right mouse button to open popup menu or press F1 for "
      "help"},
     {IDS_OPTIONS_SHEET, "Korvane Options"},
+    {IDS_PREVIEW_PRINT_TITLE, "Korvane Preview Printout"},
     {IDS_STORAGEMANAGER_CANTLOADCONVERTER, "IDS_STORAGEMANAGER_CANTLOADCONVERTER"},
     {IDS_STORAGEMANAGER_CANNOTUSECONVERTER, "IDS_STORAGEMANAGER_CANNOTUSECONVERTER"},
     {IDS_STORAGEMANAGER_UNKNOWNEXTENSION, "IDS_STORAGEMANAGER_UNKNOWNEXTENSION"},
@@ -393,6 +401,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_STORAGEMANAGER_CANNOTWRITE, "IDS_STORAGEMANAGER_CANNOTWRITE"},
     {IDS_STORAGEMANAGER_UNKNOWNERROR, "IDS_STORAGEMANAGER_UNKNOWNERROR"},
     {IDS_STORAGEMANAGER_ACCESSDENIED, "IDS_STORAGEMANAGER_ACCESSDENIED"},
+    {IDS_WATERFALL_HEADER, "KORVANE WATERFALL PRINTOUT"},
     {IDS_SAVE_REMOVE_GLYPHS, "Remove some glyphs and try to save the font again."},
     {IDS_SAVE_TOO_MANY_GLYPHS,
      "Korvane cannot save or export a font containing more than %d glyphs."},
@@ -411,6 +420,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_IMPORTED_ENCODING, "Imported"},
     {IDS_EXPORTING_TRUETYPE, "Exporting TrueType font"},
     {IDS_EXPORTING_TYPE1, "Exporting Type 1 font"},
+    {IDS_SAMPLE_FILES_FILTER, "Sample text files (*.txt)|*.txt||"},
     {IDS_METRICS_FILTER,
      "All Metrics Files|*.afm;*.pfm|Adobe Font Metrics (*.afm)|*.afm|Printer Font Metrics "
      "(*.pfm)|*.pfm||"},

@@ -1123,6 +1123,18 @@ def fontinfo_pictures():
     strip('433', [('open', ''), ('letter', '+'), ('letter', '-'), ('new', '')])
 
 
+def opentype_preview_pictures():
+    """The pages of the OpenType bar "Preview": 369 the shaping tester's
+    toolbar (Convert kerning, Preview metrics, Right-to-left), 449 the
+    preview page's (Preview Options, Waterfall, Print waterfall, Preview
+    metrics, Right-to-left), 435 the anchors page's (Add anchor,
+    Right-to-left)."""
+    strip('369', [('letters', 'AV'), ('letters', 'ML'), ('letters', 'RL')])
+    strip('449', [('panel', 'PO'), ('letters', 'WF'), ('print', ''), ('letters', 'ML'),
+                  ('letters', 'RL')])
+    strip('435', [('letter', '+'), ('letters', 'RL')])
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
@@ -1136,3 +1148,4 @@ if __name__ == '__main__':
     metrics_window_pictures()
     assistant_pictures()
     fontinfo_pictures()
+    opentype_preview_pictures()
