@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QToolButton>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTabletEvent>
@@ -64,6 +65,9 @@ bool IsMainCommand(int id) {
     case ID_TOOLS_METRICS_ASSISTANCE:
     case ID_METRICS_KERNING:
     case ID_TOOLS_TRANSFORM_AGAIN:
+    case ID_METRICS_AUTOSPACE:
+    case ID_METRICS_SET_METRICS:
+    case ID_METRICS_SET_WIDTH:
     case ID_WINDOW_PRIMITIVES:
     case ID_WINDOW_FONTS:
     case ID_TOOLBARS_AUTOHIDE:
@@ -185,6 +189,7 @@ void CMainCommands::TogglePrimitives() {
 bool CMainCommands::HasCommandHandler(int id) const { return IsMainCommand(id); }
 
 bool CMainCommands::OnCommand(int id) {
+  if (OnTransformCommand(id)) return true;
   switch (id) {
     case ID_GLYPH_CHOOSE:
       ChooseGlyph();
@@ -206,9 +211,6 @@ bool CMainCommands::OnCommand(int id) {
       return true;
     case ID_TOOLS_OPTIONS:
       Options(-1);
-      return true;
-    case ID_TOOLS_TRANSFORM_RANGE:
-      TransformRange();
       return true;
     case ID_TOOLS_KERNING_ASSISTANCE:
       KerningAssistance();
@@ -279,8 +281,6 @@ bool CMainCommands::OnCommand(int id) {
     case ID_MM_ASSIGN_MASTER:
       AssignMaster();
       return true;
-    case ID_TOOLS_TRANSFORM_AGAIN:
-      return true;  // never enabled (see MultipleMasterEnabled and the update)
     default:
       return false;
   }
@@ -296,6 +296,7 @@ bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
     if (id == ID_WINDOW_AXIS) ui.SetCheck(axis_ && axis_->IsShown() ? 1 : 0);
     return true;
   }
+  if (OnUpdateTransformCommand(ui)) return true;
   FONT* font = CurrentFont();
   const MainFrameHooks& run = Hooks().main;
   switch (id) {
@@ -315,11 +316,8 @@ bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
       enabled = font != nullptr;
       break;
     case ID_TOOLS_OPTIONS:
-    case ID_TOOLS_TRANSFORM_RANGE:
     case ID_TOOLS_KERNING_ASSISTANCE:
-      enabled = id == ID_TOOLS_OPTIONS           ? bool(run.options)
-                : id == ID_TOOLS_TRANSFORM_RANGE ? bool(run.transformRange)
-                                                 : bool(run.kerningAssistance);
+      enabled = id == ID_TOOLS_OPTIONS ? bool(run.options) : bool(run.kerningAssistance);
       break;
     case ID_TOOLS_METRICS_ASSISTANCE:
       enabled = run.metricsAssistance && frame_->ActiveDocument() && font;
@@ -354,11 +352,6 @@ bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
       enabled = true;
       ui.SetCheck(windowTabs_ ? 1 : 0);
       break;
-    case ID_TOOLS_TRANSFORM_AGAIN:
-      // No action can have been applied while the one-action dialog is not
-      // built.
-      ui.SetText(QStringLiteral("Repeat Transformation"));
-      break;
     default:
       break;
   }
@@ -387,6 +380,9 @@ MsgResult CMainCommands::OnCommandMessage(int sub, LParam a, bool* handled) {
       return 0;
     case CMD_TRANSFORMRANGE:
       TransformRange();
+      return 0;
+    case CMD_FRAMEOPERATION:
+      OpenOneAction(int(a));
       return 0;
     case CMD_TRANSFORMSELECT:
       if (Transformation* panel = TransformationPanel(transformFrame_)) panel->ShowOperation(int(a));
@@ -438,6 +434,11 @@ void CMainCommands::OnTimer37() {
   ticks_++;
   // Every fifth tick the open-font list's periodic hook would run; it has
   // nothing to do.
+  if (Transformation* panel = TransformationPanel(transformFrame_); panel && transformFrame_->isVisible()) {
+    const bool target = ActiveHasTarget();
+    panel->again->setEnabled(TransformAgainEnabled());
+    panel->oneAction->setEnabled(target);
+  }
 }
 
 void CMainCommands::ShowFontWindowOfActive() {

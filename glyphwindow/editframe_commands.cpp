@@ -51,15 +51,9 @@ uint32 Format(ClipboardFormatIndex index) {
   return g_clipboardFormats[index];
 }
 
-// Commands that stay disabled until the operations they run are built.
-bool IsWaiting(int id) {
-  switch (id) {
-    case ID_TOOLS_TRANSFORM:
-      return true;
-    default:
-      return false;
-  }
-}
+// Commands that stay disabled until the operations they run are built
+// (none at present).
+bool IsWaiting(int) { return false; }
 
 // Commands whose state the current tool may decide first.
 bool AsksTool(int id) {
@@ -102,6 +96,7 @@ class WaitCursor {
 bool CEditFrame::HasGlyphCommand(int id) const {
   if (IsWaiting(id) || AsksTool(id)) return true;
   switch (id) {
+    case ID_TOOLS_TRANSFORM:
     case ID_EDIT_CUT:
     case ID_ACTION_CUT:
     case ID_EDIT_COPY_GLYPH:
@@ -144,6 +139,10 @@ bool CEditFrame::OnGlyphCommand(int id) {
   if (!HasGlyphCommand(id)) return false;
   if (IsWaiting(id)) return true;
   switch (id) {
+    case ID_TOOLS_TRANSFORM:
+      // The one-action dialog on this window's glyph and master.
+      SendToMain(UM_COMMAND, CMD_FRAMEOPERATION, -1);
+      break;
     case ID_EDIT_CUT:
     case ID_ACTION_CUT:
       CutSelection();
@@ -275,6 +274,9 @@ bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
   const bool outline = outlineFree && noSpecial && g->count > 0;
   bool enable = false;
   switch (id) {
+    case ID_TOOLS_TRANSFORM:
+      enable = glyph;
+      break;
     case ID_EDIT_CUT:
     case ID_ACTION_CUT:
       enable = outlineFree && g->IsAnySelected();

@@ -1073,6 +1073,20 @@ def assistant_pictures():
     p.save('483')
 
 
+def hinting_pictures():
+    # 313: the TrueType hinting tool's bar: vertical and horizontal
+    # commands; align, single link, double link, interpolate; middle and
+    # final delta; bitmap tool, preview panel; the layers menu.
+    strip('313', [('letter', 'V'), ('letter', 'H'), ('letter', 'A'), ('letter', 'S'), ('letter', 'D'),
+                  ('letter', 'I'), ('letter', 'M'), ('letter', 'F'), ('bitmap', ''), ('letters', 'PV'),
+                  ('letters', 'LY')])
+    # 392: the TrueType Stem Control toolbar: show X and Y stems; add X and
+    # Y stem, remove; optimize and reset thresholds; copy from Type 1,
+    # import.
+    strip('392', [('letter', 'X'), ('letter', 'Y'), ('letters', '+X'), ('letters', '+Y'), ('letter', '-'),
+                  ('letters', 'OP'), ('letter', 'R'), ('letters', 'T1'), ('open', '')])
+
+
 def fontinfo_pictures():
     """The Font Info dialog's image buttons (16 x 15 on the button face) and
     the name records page's toolbar."""
@@ -1123,6 +1137,19 @@ def fontinfo_pictures():
     strip('433', [('open', ''), ('letter', '+'), ('letter', '-'), ('new', '')])
 
 
+def coverage_pictures():
+    """The code pages page's Add (473: an arrow into the right-hand list)
+    and Delete (522: an arrow back out of it), 16 x 15 on the button face."""
+    for name, right in (('473', True), ('522', False)):
+        p = Picture(16, 15, LIGHT)
+        p.frame(11 if right else 1, 2, 15 if right else 5, 13, GREY)
+        for i in range(4):
+            x = 7 + i if right else 8 - i
+            p.line(x, 3 + i, x, 11 - i, NAVY)
+        p.rect(2 if right else 9, 6, 7 if right else 14, 9, NAVY)
+        p.save(name)
+
+
 def opentype_preview_pictures():
     """The pages of the OpenType bar "Preview": 369 the shaping tester's
     toolbar (Convert kerning, Preview metrics, Right-to-left), 449 the
@@ -1148,4 +1175,6 @@ if __name__ == '__main__':
     metrics_window_pictures()
     assistant_pictures()
     fontinfo_pictures()
+    coverage_pictures()
+    hinting_pictures()
     opentype_preview_pictures()
