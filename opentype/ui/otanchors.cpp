@@ -319,8 +319,7 @@ bool COTAnchorsDlg::OnCommand(int id) {
       OTAddAnchor();
       return true;
     case ID_PREVIEW_RTL:
-      preview_->flags ^= kLineRightToLeft;
-      preview_->Redraw();
+      FlipRightToLeft({preview_}, false);
       return true;
     default:
       return false;
@@ -334,8 +333,7 @@ bool COTAnchorsDlg::OnUpdateCommand(CmdUI& ui) {
       ui.SetCheck(0);
       return true;
     case ID_PREVIEW_RTL:
-      ui.Enable(font_ != nullptr);
-      ui.SetCheck(preview_->flags & kLineRightToLeft ? 1 : 0);
+      UpdateRightToLeft(ui, font_, preview_);
       return true;
     default:
       return false;

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,12 @@ class COTS_Frame : public QDockWidget, public MessageTarget {
   COTPreviewDlg* preview_ = nullptr;
   COTAnchorsDlg* anchors_ = nullptr;
 };
+
+// Right-to-left on the pages: each preview's flag inverted (its scroll
+// back at 0 with resetScroll) and repainted; the command is enabled with a
+// font and checked per the preview's flag.
+void FlipRightToLeft(std::initializer_list<CFontPreview*> previews, bool resetScroll);
+void UpdateRightToLeft(CmdUI& ui, const FONT* font, const CFontPreview* preview);
 
 // The main frame's bar, or null before it is made and after it is gone.
 COTS_Frame* OpenTypePreviewBar();

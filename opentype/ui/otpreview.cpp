@@ -265,9 +265,7 @@ bool COTPreviewDlg::OnCommand(int id) {
       preview_->Redraw();
       return true;
     case ID_PREVIEW_RTL:
-      preview_->scrollOffset = 0;
-      preview_->flags ^= kLineRightToLeft;
-      preview_->Redraw();
+      FlipRightToLeft({preview_}, true);
       return true;
     default:
       return false;
@@ -295,8 +293,7 @@ bool COTPreviewDlg::OnUpdateCommand(CmdUI& ui) {
       ui.SetCheck(preview_->flags & kMetricsFlags ? 1 : 0);
       return true;
     case ID_PREVIEW_RTL:
-      ui.Enable(font_ != nullptr);
-      ui.SetCheck(preview_->flags & kLineRightToLeft ? 1 : 0);
+      UpdateRightToLeft(ui, font_, preview_);
       return true;
     default:
       return false;

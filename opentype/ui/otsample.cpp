@@ -62,6 +62,19 @@ bool RunShows(const CFontPreview* preview, FONT* font, int32 glyph) {
 
 COTS_Frame* OpenTypePreviewBar() { return g_otsFrame; }
 
+void FlipRightToLeft(std::initializer_list<CFontPreview*> previews, bool resetScroll) {
+  for (CFontPreview* p : previews) {
+    if (resetScroll) p->scrollOffset = 0;
+    p->flags ^= kLineRightToLeft;
+    p->Redraw();
+  }
+}
+
+void UpdateRightToLeft(CmdUI& ui, const FONT* font, const CFontPreview* preview) {
+  ui.Enable(font != nullptr);
+  ui.SetCheck(preview->flags & kLineRightToLeft ? 1 : 0);
+}
+
 // ---------------------------------------------------------------------------
 // CDropRichEditCtrl
 
@@ -356,11 +369,7 @@ bool COTSampleDlg::OnCommand(int id) {
       result_->Redraw();
       return true;
     case ID_PREVIEW_RTL:
-      for (CFontPreview* p : {source_, result_}) {
-        p->flags ^= kLineRightToLeft;
-        p->scrollOffset = 0;
-        p->Redraw();
-      }
+      FlipRightToLeft({source_, result_}, true);
       return true;
     default:
       return false;
@@ -378,8 +387,7 @@ bool COTSampleDlg::OnUpdateCommand(CmdUI& ui) {
       ui.SetCheck(result_->flags & kMetricsFlags ? 1 : 0);
       return true;
     case ID_PREVIEW_RTL:
-      ui.Enable(font_ != nullptr);
-      ui.SetCheck(result_->flags & kLineRightToLeft ? 1 : 0);
+      UpdateRightToLeft(ui, font_, result_);
       return true;
     default:
       return false;

@@ -33,6 +33,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/designspace.h"
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/otdata.h"
@@ -40,6 +41,7 @@
 #include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
 #include "tests/formats/truetype/ttf_test_util.h"
+#include "tests/opentype/feafixture.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped_hooks.h"
@@ -146,20 +148,7 @@ class OTPanelTest : public MainWindowFixture {
     QApplication::processEvents();
     QApplication::processEvents();
   }
-  // A font compiled by feaLib from feature text.
-  std::string Fixture(const std::string& name, const std::string& fea) {
-    const std::string source = ttftest::TempPath(name + ".fea").string();
-    const std::string target = ttftest::TempPath(name + ".ttf").string();
-    std::ofstream(source) << fea;
-    std::string out;
-    EXPECT_EQ(ttftest::RunProgram({sysfiles::kPython,
-                                   std::string(KORVANE_SOURCE_DIR) + "/tests/data/opentype/otlayout_oracle.py",
-                                   "build", source, target},
-                                  &out),
-              0)
-        << out;
-    return target;
-  }
+  std::string Fixture(const std::string& name, const std::string& fea) { return FeaFixture(name, fea); }
 
   QTemporaryDir data;
   std::string savedXdg;
@@ -209,6 +198,17 @@ TEST_F(OTPanelTest, ShapingTesterOnLibertine) {
   for (int y = r.top() + r.height() / 3; y < r.bottom() - 3; ++y)
     for (int x = r.left() + 3; x < r.right() - 3; ++x) ink += qGray(picture.pixel(x, y)) < 100;
   EXPECT_GT(ink, 50);
+  // Right-to-left flips both previews and brings a scrolled one back.
+  page->Source()->scrollOffset = -40;
+  page->Result()->scrollOffset = -25;
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_PREVIEW_RTL, page, RouteScope::OriginOnly));
+  for (CFontPreview* p : {page->Source(), page->Result()}) {
+    EXPECT_EQ(p->scrollOffset, 0);
+    EXPECT_TRUE(p->flags & kLineRightToLeft);
+  }
+  Grab(bar, "otpanel_sample_rtl");
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_PREVIEW_RTL, page, RouteScope::OriginOnly));
+  EXPECT_FALSE(page->Result()->flags & kLineRightToLeft);
   // Unticked, the letters come back.
   Toggle("liga");
   EXPECT_EQ(Names(page->Result()), Names(page->Source()));
@@ -347,6 +347,21 @@ TEST_F(OTPanelTest, GlyphsDroppedOnTheSampleAndThePreview) {
   QTest::mouseClick(w->chart, Qt::LeftButton, Qt::NoModifier, CellCentre(w->chart, 66));
   DragCell(w, 66, p, p->rect().center());
   EXPECT_EQ(preview->SampleText(), "/A B");
+  // A glyph list's items (here one, "C") append "/name".
+  struct ListSource : QWidget, MessageTarget {
+    int32 glyph = -1;
+    MsgResult OnMessage(uint32_t id, WParam wparam, LParam) override {
+      if (id == UM_GETFONT) return g_fontList.current;
+      if (id == UM_DRAGSELECTION && wparam == DRAGSEL_COUNT) return 1;
+      if (id == UM_DRAGSELECTION && wparam == DRAGSEL_FIRST) return glyph;
+      return 0;
+    }
+  } list;
+  list.glyph = Glyph(font, "C");
+  win::SendMessage(p, UM_DRAGEND, 0, PtrParam(static_cast<QWidget*>(&list)));
+  win::SendMessage(p, UM_DROP, DRAGKIND_COLLECTION, 0);
+  EXPECT_EQ(preview->SampleText(), "/A B/C");
+  EXPECT_EQ(Names(p), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(OTPanelTest, SampleListFileAndQueries) {
@@ -404,8 +419,25 @@ TEST_F(OTPanelTest, SampleListFileAndQueries) {
   EXPECT_EQ(page->Preview()->run[page->Preview()->glyphCount - 1].glyph, zhe);
   EXPECT_EQ(page->Preview()->sizes, (std::vector<uint8>{12, 24, 25, 26}));
   EXPECT_STREQ(g_options->PreviewPointSize, "12, 24-26");
-  // The same list saved again: the file stays without duplicates.
-  runOptions([](COT_PreviewOptions*) {});
+  // The same list saved again: the file stays without duplicates; Open...
+  // reads another list file into the field and Reset brings the stored
+  // sizes back.
+  const QString other = data.path() + "/other.txt";
+  {
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("one\n\ntwo\n");
+  }
+  runOptions([&](COT_PreviewOptions* dlg) {
+    dlg->chooseFile = [&](QWidget*) { return other; };
+    dlg->Item<QLineEdit>(COT_PreviewOptions::kPointSizes)->setText("9");
+    QTest::mouseClick(dlg->Item<QPushButton>(COT_PreviewOptions::kReset), Qt::LeftButton);
+    EXPECT_EQ(dlg->Item<QLineEdit>(COT_PreviewOptions::kPointSizes)->text(), "12, 24-26");
+    const QString kept = dlg->GetDlgItemText(COT_PreviewOptions::kListText);
+    QTest::mouseClick(dlg->Item<QPushButton>(COT_PreviewOptions::kOpen), Qt::LeftButton);
+    EXPECT_EQ(dlg->GetDlgItemText(COT_PreviewOptions::kListText), "one\ntwo\n");
+    dlg->SetDlgItemText(COT_PreviewOptions::kListText, kept);
+  });
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), QByteArray("Second \\0416\r\nFirst line\r\nSecond\r\nThird"));
   saved.close();
@@ -519,6 +551,22 @@ TEST_F(OTPanelTest, WaterfallFollowsTheGlyphWindowAndPrints) {
   EXPECT_FALSE(QFile::exists(pdf) && QFile(pdf).size() > 0 &&
                testproc::Run({sysfiles::kPdfToText, pdf.toStdString(), "-"}).out.find("WATERFALL") != std::string::npos);
   CPrintChart::SetRememberedPrinter(nullptr);
+}
+
+// Window > Axis Panel over a font window waits for the preview bar.
+TEST_F(OTPanelTest, AxisPanelOverAFontWindowWithThePreviewShown) {
+  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  FONT* font = g_fontList.CurrentFont();
+  ASSERT_TRUE(font->axis);
+  font->axis->AddAxis("Weight");
+  ASSERT_GE(font->Masters(), 2);
+  auto axisEnabled = [] {
+    CommandRegistry::Instance().UpdateAll();
+    return CommandRegistry::Instance().Action(ID_WINDOW_AXIS)->isEnabled();
+  };
+  EXPECT_FALSE(axisEnabled());
+  ShowBar();
+  EXPECT_TRUE(axisEnabled());
 }
 
 TEST(WaterfallRows, SizesContinueOnFollowingRows) {

@@ -19,6 +19,7 @@
 #include "model/otdata.h"
 #include "opentype/otshape.h"
 #include "tests/formats/truetype/ttf_test_util.h"
+#include "tests/opentype/feafixture.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -162,20 +163,7 @@ TEST(OTShape, MatchesHarfBuzzWithTheSameFeatures) {
   EXPECT_EQ(av.x[1], 722 - 96);
 }
 
-// A small font compiled by feaLib; glyph i of the "# glyphs:" line has
-// index i + 1.
-std::string Fixture(const std::string& name, const std::string& fea) {
-  const std::string source = ttftest::TempPath(name + ".fea").string();
-  const std::string target = ttftest::TempPath(name + ".ttf").string();
-  {
-    std::ofstream f(source);
-    f << fea;
-  }
-  std::string out;
-  EXPECT_EQ(ttftest::RunProgram({sysfiles::kPython, Data("otlayout_oracle.py"), "build", source, target}, &out), 0)
-      << out;
-  return target;
-}
+std::string Fixture(const std::string& name, const std::string& fea) { return FeaFixture(name, fea); }
 
 std::vector<int32> Shaped(FONT* font, const std::vector<std::string>& features, const std::vector<int32>& glyphs,
                           std::vector<OT_POSITION>* positions = nullptr) {
