@@ -42,8 +42,10 @@ void OTPanelFollow(FMAIN* frame, bool force) {
   if (!bar || !frame) return;
   QWidget* doc = frame->ActiveDocument();
   FONT* font = g_fontList.CurrentFont();
+  // The window's own font by its index (every document window answers
+  // that form).
   if (doc) {
-    if (FONT* own = ParamPtr<FONT>(win::SendMessage(doc, UM_GETFONT, 1, 0))) font = own;
+    if (FONT* own = g_fontList.GetFont(int32(win::SendMessage(doc, UM_GETFONT, 0, 0)))) font = own;
   }
   const int glyph = doc && font ? int(win::SendMessage(doc, UM_GETGLYPH, 0, 0)) : -1;
   const bool fontChanged = !g_followed.any || font != g_followed.font;

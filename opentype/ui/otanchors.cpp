@@ -66,7 +66,8 @@ bool OTAddAnchor() {
   QWidget* doc = ActiveDocument();
   if (!doc || win::SendMessage(doc, UM_WINDOWKIND, 0, 0) != WINDOWKIND_GLYPH) return false;
   // 2.
-  FONT* font = ParamPtr<FONT>(win::SendMessage(doc, UM_GETFONT, 1, 0));
+  FONT* font = ParamPtr<FONT>(
+      SendToMainWindow(UM_GETFONTBYINDEX, WParam(win::SendMessage(doc, UM_GETFONT, 0, 0)), 0));
   const int32 index = int32(win::SendMessage(doc, UM_GETGLYPH, 0, 0));
   GLYPH* glyph = font ? font->GetGlyph(index) : nullptr;
   if (!glyph) return false;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/fmaincmds.h"
 #include "dialogs/glyphgendlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -560,6 +561,13 @@ TEST_F(OTPanelTest, AxisPanelOverAFontWindowWithThePreviewShown) {
   ASSERT_TRUE(font->axis);
   font->axis->AddAxis("Weight");
   ASSERT_GE(font->Masters(), 2);
+  struct AxisLink : CAxisPanelLink {
+    void SaveDesignPosition() override {}
+    void RestoreDesignPosition() override {}
+    bool IsShown() const override { return false; }
+    void Show(bool) override {}
+  } link;
+  frame->MainCommands()->SetAxisPanel(&link);
   auto axisEnabled = [] {
     CommandRegistry::Instance().UpdateAll();
     return CommandRegistry::Instance().Action(ID_WINDOW_AXIS)->isEnabled();
@@ -567,6 +575,7 @@ TEST_F(OTPanelTest, AxisPanelOverAFontWindowWithThePreviewShown) {
   EXPECT_FALSE(axisEnabled());
   ShowBar();
   EXPECT_TRUE(axisEnabled());
+  frame->MainCommands()->SetAxisPanel(nullptr);
 }
 
 TEST(WaterfallRows, SizesContinueOnFollowingRows) {
