@@ -498,6 +498,13 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       return properties_ && properties_->Frame() && properties_->Frame()->isVisible() ? 1 : 0;
     case QUERY_PREVIEWTEXT:
       return OTPanelPreviewText(a);
+    case QUERY_GLYPHBYNAME: {
+      FONT* font = g_fontList.CurrentFont();
+      const char* name = ParamPtr<const char>(a);
+      int32 glyph = -1;
+      if (!font || !name || !font->FindGlyph(name, &glyph, true)) return -1;
+      return glyph;
+    }
     case QUERY_ACTIVESELECTION: {
       QWidget* doc = ActiveDocument();
       if (doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH) return 1;

@@ -29,6 +29,7 @@
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
 #include "app/outputbar.h"
+#include "app/otfeaturesdlg.h"
 #include "app/otpanelhub.h"
 #include "ui/ownerdrawn.h"
 #include "ui/panelstate.h"
@@ -482,6 +483,13 @@ int FMAIN::CreateBars() {
   addDockWidget(Qt::RightDockWidgetArea, collectBar);
   // Wide enough for a family name and a glyph list.
   resizeDocks({fontsBar, collectBar}, {180, 260}, Qt::Horizontal);
+  // The OpenType features bar (33235) below the document area, shown by
+  // its Window menu command.
+  auto* openTypeBar = new COpenTypeBar(this);
+  openTypeBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+  docks_.emplace_back(ID_BAR_OPENTYPE, openTypeBar);
+  addDockWidget(Qt::BottomDockWidgetArea, openTypeBar);
+  openTypeBar->hide();
   // The OpenType bar "Preview" (33296), hidden until Window > Preview Panel.
   if (QDockWidget* otBar = OTPanelCreate(this)) {
     docks_.emplace_back(ID_BAR_PREVIEW, otBar);
@@ -601,6 +609,10 @@ bool FMAIN::OnBarCommand(int id) {
     }
     case ID_WINDOW_COLLECTION:
       return PanelsToggleCommand(this, id);
+    case ID_WINDOW_OPENTYPE:
+      if (!DockBarById(ID_BAR_OPENTYPE)) return false;
+      ToggleOpenTypeBar();
+      return true;
     case ID_WINDOW_PREVIEW:
       return OTPanelCommand(this, id);
     case ID_WINDOW_FONTMAP:
@@ -687,6 +699,12 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       bool visible = false;
       ui.Enable(PanelsToggleUpdate(this, ui.Id(), &visible));
       ui.SetCheck(visible ? 1 : 0);
+      return true;
+    }
+    case ID_WINDOW_OPENTYPE: {
+      QDockWidget* bar = DockBarById(ID_BAR_OPENTYPE);
+      ui.Enable(bar != nullptr);
+      ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
       return true;
     }
     case ID_WINDOW_PREVIEW:

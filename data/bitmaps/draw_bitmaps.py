@@ -779,7 +779,12 @@ def panel_pictures():
     # Macros, Open Project, Save Project.
     strip('407', [('letter', 'I'), ('letter', 'X'), ('letter', '+'), ('letter', 'M'), ('open', ''),
                   ('save', '')])
-    # 480 and 484: the Classes panel's add and remove buttons.
+    # 367: the OpenType features panel's toolbar: the OpenType menu, Find
+    # glyph, OpenType Rename, Compile, Open Sample Panel, Add anchor.
+    strip('367', [('open', ''), ('zoomin', ''), ('letters', 'AB'), ('run', ''), ('panel', 'PV'),
+                  ('letter', '+')])
+    # 480 and 484: the Classes panel's add and remove buttons (also the
+    # OpenType features panel's).
     for name, vertical in (('480', True), ('484', False)):
         p = Picture(16, 15, LIGHT)
         p.rect(3, 6, 13, 9, NAVY)

@@ -123,7 +123,7 @@ bool COTPreviewDlg::OnInitDialog() {
   initialised = false;
   CreateToolBar(IDR_OT_PREVIEW_TOOLBAR);
   if (ToolBar()) ToolBar()->adjustSize();
-  combo_->setEditText(QString::fromStdString(LoadResString(IDS_SAMPLE_TEXT)));
+  combo_->setEditText(QString::fromStdString(LoadResString(IDS_DESIGN_SAMPLE)));
   if (g_options && g_options->PreviewSampleFontName[0]) {
     comboFont_ = QFont(AnsiToQString(g_options->PreviewSampleFontName), 8);
     combo_->setFont(comboFont_);

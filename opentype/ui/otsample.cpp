@@ -178,7 +178,7 @@ bool COTSampleDlg::OnInitDialog() {
   if (ToolBar()) ToolBar()->adjustSize();
   {
     const QSignalBlocker block(edit_);
-    edit_->setPlainText(QString::fromStdString(LoadResString(IDS_SAMPLE_TEXT)));
+    edit_->setPlainText(QString::fromStdString(LoadResString(IDS_DESIGN_SAMPLE)));
   }
   source_->SetFont(font_);
   result_->SetFont(font_);
