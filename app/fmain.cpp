@@ -3,6 +3,7 @@
 #include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "app/fmain_layers.h"
+#include "app/mmpanels.h"
 #include "ui/panelstate.h"
 #include "formats/tracer.h"
 #include "app/fontsdlg.h"
@@ -402,6 +403,12 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
         PanelsTakeFont(g_fontList.CurrentFont(), true);
       // The Font Map follows the current font's glyph set.
       if (int(wparam) < 0 || int(wparam) == g_fontList.current) FontMapSetFont(g_fontList.CurrentFont());
+      // The Axis and Masters panels take its design space anew.
+      if (int(wparam) < 0 || int(wparam) == g_fontList.current) {
+        QWidget* doc = ActiveDocument();
+        MultipleMasterPanelsFollow(this, g_fontList.CurrentFont(), doc,
+                                   doc ? int(win::SendMessage(doc, UM_WINDOWKIND, 0, 0)) : 0);
+      }
       if (CFontsDlg* fonts = FontsPanel()) fonts->OnFontsChanged(int(wparam));
       // The OpenType pages read the glyph set anew.
       if (int(wparam) < 0 || int(wparam) == g_fontList.current) OTPanelFollow(this, true);
@@ -426,15 +433,19 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_SETGLYPH:
       SendToActiveDocument(id, wparam, lparam);
       return 0;
-    // To the active window (wparam 0); the Masters and Axis panels (wparam
-    // 1) come with the multiple-master panels.
+    // To the active window (wparam 0) or the Masters and Axis panels
+    // (wparam 1).
     case UM_SETMASTER:
     case UM_SETWEIGHTS: {
+      MsgResult r = 0;
+      if (MultipleMasterPanelsMessage(id, wparam, lparam, &r)) return r;
       QWidget* doc = ActiveDocument();
       if (id == UM_SETWEIGHTS && wparam == 0) OTPanelWeights(ParamPtr<const WEIGHTVECTOR>(lparam));
       return wparam == 0 && doc ? win::SendMessage(doc, id, 0, lparam) : 0;
     }
     case UM_SETVISIBLEMASTERS: {
+      MsgResult r = 0;
+      if (MultipleMasterPanelsMessage(id, wparam, lparam, &r)) return r;
       QWidget* doc = ActiveDocument();
       if (lparam && doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
         return win::SendMessage(doc, id, wparam, lparam);
@@ -563,6 +574,8 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
 
 MsgResult FMAIN::OnPanelState(int sub, LParam v) {
   if (LayersPanelWord(this, sub, uint32(v))) return 0;
+  MsgResult r = 0;
+  if (MultipleMasterPanelsMessage(UM_PANELSTATE, WParam(sub), v, &r)) return r;
   if (IsRememberedFlag(sub)) panelShown_[sub] = int(v);
   if (sub == PANELSTATE_LAYERS_SHOWN) LayersPanelFollow(this);
   // The status panes of a tool: with or without the tool pane.

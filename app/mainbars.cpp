@@ -48,6 +48,7 @@
 #include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "app/fmain_layers.h"
+#include "app/mmpanels.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"
 #include "render/qt/paint_resources.h"
@@ -66,8 +67,8 @@ struct FloatingPanel {
   bool built;
 };
 const FloatingPanel kFloatingPanels[] = {
-    {PANELSTATE_AXIS_SHOWN, "VectorsPosX", "VectorsPosY", "VectorsState", false},
-    {PANELSTATE_MASTERS_SHOWN, "LayersPosX", "LayersPosY", "LayersState", false},
+    {PANELSTATE_AXIS_SHOWN, "VectorsPosX", "VectorsPosY", "VectorsState", true},
+    {PANELSTATE_MASTERS_SHOWN, "LayersPosX", "LayersPosY", "LayersState", true},
     {PANELSTATE_TRANSFORM_SHOWN, "TransformationPosX", "TransformationPosY", "TransformationState",
      true},
     {PANELSTATE_LAYERS_SHOWN, "ELayersPosX", "ELayersPosY", "ELayersState", true},
@@ -431,6 +432,7 @@ int FMAIN::CreateBars() {
     if (QWidget* t = mainCommands_->CreateTransformationPanel()) layersY = 276 + t->frameGeometry().height();
   }
   CreateLayersPanel(this, layersY);
+  CreateMultipleMasterPanels(this);
   // The Font Map: made here, hidden even when it was open at the last close
   // (its command shows it), at its remembered place.
   {
@@ -543,6 +545,7 @@ void FMAIN::SaveFloatingPanels() {
     if (!p.built && p.shown && profile.Contains("General", p.shown))
       profile.WriteInt("General", p.shown, panelShown_[p.kind]);
   LayersPanelSave(this);
+  SaveMultipleMasterPanels(this);
   if (mainCommands_) mainCommands_->SavePanels();
   if (fontMapFrame_) {
     profile.WriteInt("General", "MapFramePosX", fontMapFrame_->frameGeometry().x());

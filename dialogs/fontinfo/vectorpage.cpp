@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dialogs/mmdialogs.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "platform/qt/messaging.h"
@@ -122,9 +123,25 @@ bool CTTO_Vector::OnInitDialog() {
             [this, a] { OnFieldEdited(a); });
   }
   OnClicked(kFromPanelId, [this] { OnFromPanel(); });
-  // The primary-instances dialog is not part of the program yet.
-  GetDlgItem(kInstancesId)->setEnabled(false);
+  OnClicked(kInstancesId, [this] { ShowInstances(); });
   return CTTO_Core::OnInitDialog();
+}
+
+CTTO_Vector::~CTTO_Vector() = default;
+
+void CTTO_Vector::ShowInstances() {
+  if (!instances_) {
+    // A modeless child of the page, kept while the page lives.
+    instances_ = std::make_unique<CInstancesDlg>();
+    instances_->setParent(this, Qt::Tool);
+    instances_->font = font;
+    instances_->owner = this;
+    std::copy(data.position, data.position + 4, instances_->current);
+    instances_->Create();
+  }
+  instances_->show();
+  instances_->raise();
+  instances_->UpdateButtons();
 }
 
 void CTTO_Vector::LoadFromFont() {
@@ -161,6 +178,11 @@ void CTTO_Vector::ShowPosition() {
   if (preview_) {
     preview_->SetDesignVector(data.position);
     preview_->Redraw();
+  }
+  // The instances dialog adds the position the page shows.
+  if (instances_) {
+    std::copy(data.position, data.position + 4, instances_->current);
+    instances_->UpdateButtons();
   }
 }
 

@@ -4,12 +4,14 @@
 // (DESIGNVECTOR) works without the page.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "dialogs/fontinfo/ttocore.h"
 #include "platform/messages.h"
 
 class CFontPreview;
+class CInstancesDlg;
 
 namespace fontinfo {
 
@@ -50,6 +52,7 @@ class CTTO_Vector : public CTTO_RecordPage<fontinfo::DESIGNVECTOR>, public Messa
   static const int kLabelIds[4], kScrollIds[4], kFieldIds[4];
 
   explicit CTTO_Vector(QWidget* dialog);
+  ~CTTO_Vector() override;
   void LoadFromFont() override;
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
   CFontPreview* Preview() const { return preview_; }
@@ -57,6 +60,10 @@ class CTTO_Vector : public CTTO_RecordPage<fontinfo::DESIGNVECTOR>, public Messa
   void OnScrolled(int axis, int value);
   void OnFieldEdited(int axis);
   void OnFromPanel();
+  // "Primary Instances": the font's stored positions, with the page's own
+  // to add.
+  void ShowInstances();
+  CInstancesDlg* Instances() const { return instances_.get(); }
 
  protected:
   bool OnInitDialog() override;
@@ -66,5 +73,6 @@ class CTTO_Vector : public CTTO_RecordPage<fontinfo::DESIGNVECTOR>, public Messa
   void ShowAxes();
   void ShowPosition();
   CFontPreview* preview_ = nullptr;
+  std::unique_ptr<CInstancesDlg> instances_;
   bool filling_ = false;
 };

@@ -25,6 +25,7 @@
 #include "dialogs/fontinfo/ttmetrics.h"
 #include "dialogs/fontinfo/ttoupm.h"
 #include "dialogs/fontinfo/vectorpage.h"
+#include "dialogs/mmdialogs.h"
 #include "dialogs/fontinfo/zonespage.h"
 #include "formats/native/fileops/fontfile.h"
 #include "hinting/tthinterp.h"
@@ -530,7 +531,7 @@ TEST_F(MetricPages, TheDesignVectorPage) {
     for (int a = 0; a < 4; a++)
       EXPECT_EQ(page->GetDlgItem(CTTO_Vector::kScrollIds[a])->isVisible(), a < 2) << a;
     EXPECT_EQ(page->GetDlgItemText(CTTO_Vector::kLabelIds[1]), "Width");
-    EXPECT_FALSE(page->GetDlgItem(CTTO_Vector::kInstancesId)->isEnabled());
+    ASSERT_TRUE(page->GetDlgItem(CTTO_Vector::kInstancesId)->isEnabled());
     auto* weight = page->Item<QScrollBar>(CTTO_Vector::kScrollIds[0]);
     weight->triggerAction(QAbstractSlider::SliderPageStepAdd);
     EXPECT_EQ(page->GetDlgItemText(CTTO_Vector::kFieldIds[0]), "5");
@@ -551,6 +552,29 @@ TEST_F(MetricPages, TheDesignVectorPage) {
     EXPECT_EQ(page->data.values[0], 11);
     win::SendMessage(page, UM_PANELSTATE, CTTO_Vector::kShowInstance, 1);
     EXPECT_EQ(page->GetDlgItemText(CTTO_Vector::kFieldIds[1]), "300");
+    // "Primary Instances": the stored ones listed, the page's position
+    // added, an instance previewed on the page.
+    Click(page->Item<QPushButton>(CTTO_Vector::kInstancesId));
+    CInstancesDlg* instances = page->Instances();
+    ASSERT_TRUE(instances && instances->isVisible());
+    auto* list = instances->Item<QListWidget>(CInstancesDlg::kList);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_FALSE(instances->GetDlgItem(CInstancesDlg::kAdd)->isEnabled());  // instance 1 is shown
+    weight->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_TRUE(instances->GetDlgItem(CInstancesDlg::kAdd)->isEnabled());
+    QTest::mouseClick(instances->Item<QAbstractButton>(CInstancesDlg::kAdd), Qt::LeftButton);
+    EXPECT_EQ(font->instances.count, 3);
+    EXPECT_EQ(list->count(), 3);
+    list->setCurrentRow(0);
+    QTest::mouseClick(instances->Item<QAbstractButton>(CInstancesDlg::kPreview), Qt::LeftButton);
+    double first[4] = {};
+    std::copy(font->instances.items[0].position, font->instances.items[0].position + 4, first);
+    EXPECT_EQ(page->data.values[1], int(first[1]));
+    Grab(instances, "fontinfo_instances");
+    QTest::mouseClick(instances->Item<QAbstractButton>(win32::IDCANCEL), Qt::LeftButton);
+    EXPECT_FALSE(instances->isVisible());
+    font->instances.RemoveAt(2, 1, false);
+    win::SendMessage(page, UM_PANELSTATE, CTTO_Vector::kShowInstance, 1);
     auto* width = page->Item<QScrollBar>(CTTO_Vector::kScrollIds[1]);
     width->triggerAction(QAbstractSlider::SliderToMinimum);
     width->triggerAction(QAbstractSlider::SliderPageStepSub);
