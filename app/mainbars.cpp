@@ -29,6 +29,7 @@
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
 #include "app/outputbar.h"
+#include "app/otfeaturesdlg.h"
 #include "ui/ownerdrawn.h"
 #include "ui/panelstate.h"
 #include "app/resources.h"
@@ -46,6 +47,7 @@
 #include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "app/fmain_layers.h"
+#include "app/mmpanels.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"
 #include "render/qt/paint_resources.h"
@@ -64,8 +66,8 @@ struct FloatingPanel {
   bool built;
 };
 const FloatingPanel kFloatingPanels[] = {
-    {PANELSTATE_AXIS_SHOWN, "VectorsPosX", "VectorsPosY", "VectorsState", false},
-    {PANELSTATE_MASTERS_SHOWN, "LayersPosX", "LayersPosY", "LayersState", false},
+    {PANELSTATE_AXIS_SHOWN, "VectorsPosX", "VectorsPosY", "VectorsState", true},
+    {PANELSTATE_MASTERS_SHOWN, "LayersPosX", "LayersPosY", "LayersState", true},
     {PANELSTATE_TRANSFORM_SHOWN, "TransformationPosX", "TransformationPosY", "TransformationState",
      true},
     {PANELSTATE_LAYERS_SHOWN, "ELayersPosX", "ELayersPosY", "ELayersState", true},
@@ -429,6 +431,7 @@ int FMAIN::CreateBars() {
     if (QWidget* t = mainCommands_->CreateTransformationPanel()) layersY = 276 + t->frameGeometry().height();
   }
   CreateLayersPanel(this, layersY);
+  CreateMultipleMasterPanels(this);
   // The Font Map: made here, hidden even when it was open at the last close
   // (its command shows it), at its remembered place.
   {
@@ -481,6 +484,13 @@ int FMAIN::CreateBars() {
   addDockWidget(Qt::RightDockWidgetArea, collectBar);
   // Wide enough for a family name and a glyph list.
   resizeDocks({fontsBar, collectBar}, {180, 260}, Qt::Horizontal);
+  // The OpenType features bar (33235) below the document area, shown by
+  // its Window menu command.
+  auto* openTypeBar = new COpenTypeBar(this);
+  openTypeBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+  docks_.emplace_back(ID_BAR_OPENTYPE, openTypeBar);
+  addDockWidget(Qt::BottomDockWidgetArea, openTypeBar);
+  openTypeBar->hide();
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
@@ -528,6 +538,7 @@ void FMAIN::SaveFloatingPanels() {
     if (!p.built && p.shown && profile.Contains("General", p.shown))
       profile.WriteInt("General", p.shown, panelShown_[p.kind]);
   LayersPanelSave(this);
+  SaveMultipleMasterPanels(this);
   if (mainCommands_) mainCommands_->SavePanels();
   if (fontMapFrame_) {
     profile.WriteInt("General", "MapFramePosX", fontMapFrame_->frameGeometry().x());
@@ -594,6 +605,10 @@ bool FMAIN::OnBarCommand(int id) {
     }
     case ID_WINDOW_COLLECTION:
       return PanelsToggleCommand(this, id);
+    case ID_WINDOW_OPENTYPE:
+      if (!DockBarById(ID_BAR_OPENTYPE)) return false;
+      ToggleOpenTypeBar();
+      return true;
     case ID_WINDOW_FONTMAP:
       if (!fontMapFrame_) return false;
       fontMapFrame_->setVisible(fontMapFrame_->isHidden());
@@ -678,6 +693,12 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       bool visible = false;
       ui.Enable(PanelsToggleUpdate(this, ui.Id(), &visible));
       ui.SetCheck(visible ? 1 : 0);
+      return true;
+    }
+    case ID_WINDOW_OPENTYPE: {
+      QDockWidget* bar = DockBarById(ID_BAR_OPENTYPE);
+      ui.Enable(bar != nullptr);
+      ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
       return true;
     }
     case ID_WINDOW_FONTMAP:

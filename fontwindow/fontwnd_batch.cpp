@@ -17,6 +17,7 @@
 #include "ui/progress.h"
 #include "ui/strings.h"
 #include "ui/hooks.h"
+#include "dialogs/mmdialogs.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -307,6 +308,19 @@ int OpMaskToMaster(int, GLYPH* g, FONT*, int test, void* data) {
   return 1;
 }
 
+// Expand Master: the chosen master's outline, hints and advance width in
+// every master.
+int OpExpandMaster(int, GLYPH* g, FONT*, int test, void* data) {
+  if (test) return g->masters > 1;
+  const int m = data ? *static_cast<const int*>(data) : -1;
+  if (g->masters < 2 || m < 0 || m >= g->masters) return 0;
+  g->ExpandMaster(m);
+  if (g->hints) g->hints->ExpandMaster(m);
+  for (int k = 0; k < g->masters; k++) g->Metrics(k).x = g->Metrics(m).x;
+  g->Changed();
+  return 1;
+}
+
 // The program's "Do not insert points", kept while it runs.
 bool g_noInsertPoints = false;
 
@@ -318,6 +332,7 @@ enum class Rule {
   kOpenContour,    // ... has an open contour
   kMaskToMaster,   // the dialog is there and some selected glyph has a mask
                    // and, once compared, one master or nodes of its own
+  kMultipleMaster, // the font has more than one master
   kNotBuiltYet,    // the operation is not part of the program yet
 };
 
@@ -353,7 +368,7 @@ const BatchCommand kCommands[] = {
     {ID_BITMAP_CREATE, OpCreateBackground, Rule::kMask, GLYPH::kDataNodes | GLYPH::kDataComponents},
     {ID_BITMAP_REMOVE, OpRemoveBackground, Rule::kMask, GLYPH::kDataImage},
     {ID_MASK_TO_MASTER, OpMaskToMaster, Rule::kMaskToMaster, GLYPH::kDataMask},
-    {ID_MM_EXPAND_MASTER, nullptr, Rule::kNotBuiltYet, 0},
+    {ID_MM_EXPAND_MASTER, OpExpandMaster, Rule::kMultipleMaster, 0},
 };
 
 const BatchCommand* FindCommand(int id) {
@@ -488,6 +503,9 @@ bool FCHART::OnUpdateBatchCommand(CmdUI& ui) {
                   return false;
                 }());
       break;
+    case Rule::kMultipleMaster:
+      ui.Enable(font && font->Masters() > 1);
+      break;
     case Rule::kNotBuiltYet:
       ui.Enable(false);
       break;
@@ -545,6 +563,17 @@ bool FCHART::OnBatchCommand(int id) {
                         QMessageBox::Ok, this);
         box.exec();
       }
+      break;
+    }
+    case ID_MM_EXPAND_MASTER: {
+      CMaskMasterDlg dlg(this, CMaskMasterDlg::kExpandMaster);
+      dlg.font = font;
+      if (dlg.DoModal() != win32::IDOK) {
+        if (chart) chart->setFocus();
+        break;
+      }
+      int master = dlg.master;
+      ApplyToSelection(command->operation, &master);
       break;
     }
     case ID_MASK_TO_MASTER: {
