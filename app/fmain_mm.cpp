@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/otpanelhub.h"
 #include "app/fmain.h"
 #include "ui/commandids.h"
 #include "app/fmaincmds.h"
@@ -281,8 +282,8 @@ bool CMainCommands::MultipleMasterEnabled(int id, bool* enabled) const {
     case ID_WINDOW_MASTERS:  // Masters panel
       *enabled = masters_ && ActiveKind() != WINDOWKIND_FONT && masters > 1;
       return true;
-    case ID_WINDOW_AXIS:  // Axis panel (the OpenType preview panel is not built)
-      *enabled = axis_ && masters >= 2 && ActiveKind() != WINDOWKIND_FONT;
+    case ID_WINDOW_AXIS:  // Axis panel: over a font window only beside the OpenType preview
+      *enabled = axis_ && masters >= 2 && (ActiveKind() != WINDOWKIND_FONT || OTPanelVisible());
       return true;
     case ID_MM_DEFINE_AXIS:
       *enabled = run.addAxis && font && axes < MM_DESIGN::kMaxAxes;

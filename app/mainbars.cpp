@@ -30,6 +30,7 @@
 #include "app/fmaincmds.h"
 #include "app/outputbar.h"
 #include "app/otfeaturesdlg.h"
+#include "app/otpanelhub.h"
 #include "ui/ownerdrawn.h"
 #include "ui/panelstate.h"
 #include "app/resources.h"
@@ -491,6 +492,12 @@ int FMAIN::CreateBars() {
   docks_.emplace_back(ID_BAR_OPENTYPE, openTypeBar);
   addDockWidget(Qt::BottomDockWidgetArea, openTypeBar);
   openTypeBar->hide();
+  // The OpenType bar "Preview" (33296), hidden until Window > Preview Panel.
+  if (QDockWidget* otBar = OTPanelCreate(this)) {
+    docks_.emplace_back(ID_BAR_PREVIEW, otBar);
+    addDockWidget(Qt::BottomDockWidgetArea, otBar);
+    otBar->hide();
+  }
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
@@ -609,6 +616,8 @@ bool FMAIN::OnBarCommand(int id) {
       if (!DockBarById(ID_BAR_OPENTYPE)) return false;
       ToggleOpenTypeBar();
       return true;
+    case ID_WINDOW_PREVIEW:
+      return OTPanelCommand(this, id);
     case ID_WINDOW_FONTMAP:
       if (!fontMapFrame_) return false;
       fontMapFrame_->setVisible(fontMapFrame_->isHidden());
@@ -701,6 +710,8 @@ bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
       ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
       return true;
     }
+    case ID_WINDOW_PREVIEW:
+      return OTPanelUpdate(this, ui);
     case ID_WINDOW_FONTMAP:
       ui.Enable(fontMapFrame_ != nullptr);
       ui.SetCheck(fontMapFrame_ && fontMapFrame_->isVisible() ? 1 : 0);

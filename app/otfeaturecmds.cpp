@@ -20,6 +20,7 @@
 
 #include "app/collectdlg.h"
 #include "app/otfeaturesdlg.h"
+#include "opentype/ui/otpanel.h"
 #include "dialogs/otrenamedlg.h"
 #include "dialogs/panelfiles.h"
 #include "formats/native/fileops/fontlist.h"
@@ -130,6 +131,9 @@ const std::vector<COpenTypeDlg::Command>& COpenTypeDlg::Commands() {
        [](const COpenTypeDlg& p) { return p.Font() != nullptr; }},
       {ID_OT_FEATURES_SAVE, [](COpenTypeDlg& p) { p.SaveFeatures(); },
        [](const COpenTypeDlg& p) { return p.CanCompile(); }},
+      // Add anchor is the anchors page's command.
+      {ID_OT_ADD_ANCHOR, [](COpenTypeDlg&) { OTAddAnchor(); },
+       [](const COpenTypeDlg&) { return OTGlyphWindowActive(); }},
       {ID_PANEL_CLOSE,
        [](COpenTypeDlg& p) {
          for (QWidget* w = p.parentWidget(); w; w = w->parentWidget())
@@ -440,4 +444,9 @@ void COpenTypeDlg::OpenSamplePanel() {
   CommandRegistry::Instance().DispatchSafely(ID_WINDOW_PREVIEW, MainWindow());
 }
 
-void COpenTypeDlg::TellSamplePage(bool) {}
+void COpenTypeDlg::TellSamplePage(bool reread) {
+  COTS_Frame* bar = OpenTypePreviewBar();
+  if (!bar) return;
+  bar->Sample()->SetFont(Font(), reread);
+  if (reread) bar->Sample()->RefillScripts();
+}

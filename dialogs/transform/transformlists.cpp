@@ -33,7 +33,9 @@
 #include "platform/lastfolder.h"
 #include "platform/profile.h"
 #include "platform/qt/ansitext.h"
+#include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
+#include "ui/commandids.h"
 #include "ui/ownerdrawn.h"
 #include "ui/previewctrl.h"
 
@@ -228,7 +230,7 @@ bool CTransformFonts::OnInitDialog() {
   OnClicked(kDelete, [this] { OnDeleteFont(); });
   OnClicked(kReset, [this] { OnResetList(); });
   OnClicked(kChooseFolder, [this] { OnChooseDirectory(); });
-  OnClicked(kPreferences, [] { SendToMainWindow(UM_COMMAND, CMD_OPTIONS, 0); });
+  OnClicked(kPreferences, [] { CommandRegistry::Instance().DispatchSafely(ID_TOOLS_OPTIONS); });
   for (int id : {int(kFileSuffixOn), int(kFontSuffixOn)})
     OnClicked(id, [this] {
       UpdateData(true);
