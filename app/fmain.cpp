@@ -516,6 +516,14 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       if (!font || !name || !font->FindGlyph(name, &glyph, true)) return -1;
       return glyph;
     }
+    case QUERY_DESIGNPOSITION: {
+      // The Axis panel's position, four doubles into the caller's buffer.
+      double* out = ParamPtr<double>(a);
+      CDesignVector* axis = AxisPanel();
+      if (!out || !axis || axis->Rows() <= 0) return 0;
+      axis->GetDesignVector(out);
+      return 1;
+    }
     case QUERY_ACTIVESELECTION: {
       QWidget* doc = ActiveDocument();
       if (doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH) return 1;
