@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 
 #include "app/collectdlg.h"
 #include "app/otfeaturesdlg.h"
+#include "app/otpanelhub.h"
 #include "opentype/ui/otpanel.h"
 #include "dialogs/otrenamedlg.h"
 #include "dialogs/panelfiles.h"
@@ -100,11 +102,7 @@ namespace {
 
 bool HasLayout(const COpenTypeDlg& p) { return p.Data() != nullptr; }
 
-bool SamplePanelShown() {
-  QWidget* main = MainWindow();
-  auto* bar = main ? main->findChild<QDockWidget*>(QStringLiteral("PreviewBar")) : nullptr;
-  return bar && bar->isVisible();
-}
+bool SamplePanelShown() { return OTPanelVisible(); }
 
 }  // namespace
 
@@ -302,6 +300,14 @@ void COpenTypeDlg::TakeCompiledLayout(const std::vector<uint8>& gpos, const std:
   }
   data->TakeLayout(fresh.get(), 0);
   TellSamplePage(true);
+  // The tabbed panel turns to the sample page as if its tab were chosen.
+  if (COTS_Frame* bar = OpenTypePreviewBar()) {
+    QTabWidget* tabs = bar->Tabs();
+    if (tabs->currentIndex() == COTS_Frame::kTabSample)
+      Q_EMIT tabs->currentChanged(COTS_Frame::kTabSample);
+    else
+      tabs->setCurrentIndex(COTS_Frame::kTabSample);
+  }
 }
 
 void COpenTypeDlg::SelectLine(QPlainTextEdit* editor, int line) {
