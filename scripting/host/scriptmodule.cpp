@@ -14,6 +14,8 @@
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
+#include "scripting/values/canvas.h"
+#include "scripting/values/dialog.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
     {"Korvane", nullptr, false},          {"Feature", nullptr, false},
     {"TrueTypeTable", nullptr, false},    {"Uni", SetupUniType, false},
-    {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
+    {"Canvas", SetupCanvasType, false},   {"Dialog", SetupDialogType, false},
     {"Options", SetupOptionsType, false}, {"Anchor", nullptr, false},
     {"NameRecord", nullptr, false},       {"Image", nullptr, false},
 };
