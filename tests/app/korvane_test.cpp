@@ -44,6 +44,12 @@ class KorvaneAppTest : public MainWindowFixture {
     ASSERT_TRUE(frame->ScriptingAvailable());
     ASSERT_TRUE(work.isValid());
   }
+  void TearDown() override {
+    MainWindowFixture::TearDown();
+    // A name that is not UTF-8 is beyond the temporary folder's own clean-up.
+    std::error_code error;
+    fs::remove_all(fs::path(Dir()), error);
+  }
   std::string Dir() const { return work.path().toStdString(); }
   std::string Copy(const char* source, const std::string& name) {
     const std::string target = Dir() + "/" + name;
@@ -53,7 +59,7 @@ class KorvaneAppTest : public MainWindowFixture {
   // Runs a macro file from the main frame, as Run on the Macro toolbar does.
   void Macro(const std::string& text) {
     const std::string path = Dir() + "/macro.py";
-    std::ofstream(path, std::ios::binary) << text;
+    std::ofstream(path, std::ios::binary) << "from KV import *\n" << text;
     ASSERT_TRUE(frame->RunMacroFile(path));
     QApplication::processEvents();
   }
@@ -132,7 +138,7 @@ TEST_F(KorvaneAppTest, TheProgressWindowCancelsTicks) {
   EXPECT_EQ(Value("closed"), "1");
   EXPECT_EQ(ProgressLevel(), 0);
   const std::string ticks = Value("ticks");
-  EXPECT_EQ(ticks.substr(ticks.size() - 3), "0]") << ticks;
+  EXPECT_EQ(ticks.substr(ticks.size() - 4), ", 0]") << ticks;
   EXPECT_EQ(ticks.rfind("[1, 1", 0), 0u) << ticks;
 }
 
@@ -176,6 +182,11 @@ TEST_F(KorvaneAppTest, ErrorsGoToTheOutputPanelAndCommandsRunOnce) {
   EXPECT_EQ(Value("after"), "1");
   EXPECT_EQ(g_fontList.Count(), 1);
   EXPECT_EQ(FontWindows(), 1);
+  // Reset would finalise the interpreter under the running script: refused.
+  const int starts = InterpreterStartCount();
+  Macro("kv.CallCommand(" + std::to_string(ID_MACRO_CALL_REFRESH) + ")\nsurvived = len(kv)\n");
+  EXPECT_EQ(Value("survived"), "1");
+  EXPECT_EQ(InterpreterStartCount(), starts);
 }
 
 TEST_F(KorvaneAppTest, FontsOpenAddAndCloseThroughKv) {
@@ -201,7 +212,9 @@ TEST_F(KorvaneAppTest, FontsOpenAddAndCloseThroughKv) {
   QApplication::processEvents();
   // A font window repaints after UpdateFont.
   int paints = 0;
-  QWidget* chart = dynamic_cast<FCHART*>(frame->FontWindowOf(0))->chart;
+  auto* fontWindow = dynamic_cast<FCHART*>(frame->FontWindowOf(0));
+  ASSERT_TRUE(fontWindow);
+  QWidget* chart = fontWindow->chart;
   struct Counter : QObject {
     int* n;
     explicit Counter(int* count) : n(count) {}

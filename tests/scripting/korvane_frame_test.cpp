@@ -193,6 +193,9 @@ TEST_F(KorvaneFrameTest, AttributesFollowTheFrameAndTheFontList) {
 
 TEST_F(KorvaneFrameTest, WritesSendTheFramesMessages) {
   AddFont("a");
+  // A font that shows its own encoding has its window's encoding list
+  // reset too.
+  g_fontList.GetFont(0)->encodingNumber = 0;
   frame.doc = Doc::kFont;
   Run("kv.iglyph = 'a'\nkv.iglyph = 'zz'\nkv.iglyph = Uni(0x41)\nkv.iglyph = 3\nkv.ifont = 0\n"
       "kv.UpdateFont()\nkv.UpdateFont(0)\nkv.UpdateFont(5)\n");
@@ -229,7 +232,7 @@ TEST_F(KorvaneFrameTest, FontsOfClosedFontsRaiseAndOthersGoOn) {
       "kv.Close(0)\n"
       "assert len(kv) == 1 and second.has_key('b') == 0\n"
       "try:\n    first.has_key('a')\n    assert False\nexcept RuntimeError:\n    pass\n"
-      "orphan = Font()\norphan[0] = Glyph()\n"
+      "orphan = Font()\norphan['c'] = Glyph()\n"
       "kv.Add(orphan)\n"
       "assert len(kv) == 2 and kv[1].has_key('a') < 0\n"
       "try:\n    kv.Add(orphan)\n    assert False\n"
