@@ -109,6 +109,9 @@ TEST_F(KorvaneAppTest, AMacroReadsTheCellsAUserClicked) {
   EXPECT_EQ(Value("count"), "1");
   EXPECT_EQ(Value("window"), "True");
   EXPECT_NE(Value("name").find("DejaVu Sans"), std::string::npos) << Value("name");
+  // The OpenType preview's sample line, written and read back.
+  Macro("kv.preview = 'Hamburgefonstiv \\xe9'\npreview = kv.preview\n");
+  EXPECT_EQ(Value("preview"), "Hamburgefonstiv \xc3\xa9");
 }
 
 TEST_F(KorvaneAppTest, TheProgressWindowCancelsTicks) {
@@ -267,7 +270,7 @@ TEST_F(KorvaneAppTest, SetFontWindowPlacesAndMaximises) {
   EXPECT_EQ(place.left, origin.x() + 40);
   EXPECT_EQ(place.bottom, origin.y() + 330);
   std::ostringstream maximise;
-  maximise << "kv.SetFontWindow(0, Rect(" << origin.x() + 10 << ", " << origin.y() + 10 << ", "
+  maximise << "kv.SetFontWindow(-1, Rect(" << origin.x() + 10 << ", " << origin.y() + 10 << ", "
            << origin.x() + 310 << ", " << origin.y() + 210 << "), 2)\n";
   Macro(maximise.str());
   EXPECT_TRUE(sub->isMaximized());

@@ -13,6 +13,7 @@
 
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
+#include "model/base.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/screenmap.h"
@@ -241,6 +242,20 @@ TEST_F(KorvaneFrameTest, FontsOfClosedFontsRaiseAndOthersGoOn) {
       "kv.Close(1)\n"
       "try:\n    len(orphan)\n    assert False\nexcept RuntimeError:\n    pass\n");
   EXPECT_EQ(g_fontList.Count(), 1);
+}
+
+TEST_F(KorvaneFrameTest, RandomNumbersComeFromTheProgramsGenerator) {
+  // The state before a draw of 32767: the generator's step taken back.
+  uint32 inverse = 1103515245u;
+  for (int i = 0; i < 5; i++) inverse *= 2u - 1103515245u * inverse;
+  const uint32 next = 0x7FFF0000u | 0x1234u;
+  SeedRandom((next - 12345u) * inverse);
+  Run("assert kv.Random() == 1000\n"
+      "assert all(kv.Random(5, 5) == 5 for i in range(100))\n"
+      "assert all(0 <= kv.Random(10, 0) <= 10 for i in range(100))\n"
+      "assert all(0 <= kv.Random() <= 1000 for i in range(2000))\n");
+  SeedRandom((next - 12345u) * inverse);
+  EXPECT_EQ(Random15(), 32767);
 }
 
 }  // namespace
