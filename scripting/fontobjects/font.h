@@ -17,6 +17,11 @@ class GLYPH;
 // Slots of the list objects a Font hands out (glyphs, features, fontnames,
 // truetypetables), filled by the list types.
 constexpr int kFontListSlots = 4;
+// Slots of the font's cached value lists: the per-master lists, xuid and
+// panose; and of the nested per-master lists, one per master position.
+constexpr int kFontViewSlots = 11;
+constexpr int kFontNestedLists = 6;
+constexpr int kFontMasterPositions = 16;
 
 struct KV_Font {
   KV_WRAPPER base;      // owned: an orphan's FONT
@@ -25,6 +30,8 @@ struct KV_Font {
   std::unique_ptr<FONT_HANDLE> handle;
   PyObject* workGlyph;  // an orphan Glyph of the font's master count, or null
   PyObject* listSlots[kFontListSlots];
+  PyObject* viewSlots[kFontViewSlots];
+  PyObject* nestedSlots[kFontNestedLists][kFontMasterPositions];
 };
 
 bool SetupFontType();
