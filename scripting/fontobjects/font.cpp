@@ -22,6 +22,7 @@
 #include "model/weightvector.h"
 #include "scripting/values/conversions.h"
 #include "scripting/fontobjects/encoding.h"
+#include "scripting/fontobjects/fontmethods.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/fontobjects/uni.h"
@@ -96,17 +97,6 @@ void Dealloc(PyObject* self) {
 
 // ---- Creation ----
 
-std::unique_ptr<FONT> ReadNativeFont(const std::string& path) {
-  std::unique_ptr<FONT> font;
-  int ok = 0;
-  {
-    OPENSTREAM in(path.c_str());
-    ok = in.is_open() && in.Good() && in.ReadFont(&font, nullptr, 0);
-  }
-  if (!ok) return nullptr;
-  return font;
-}
-
 // A design coordinate from a position item: ints and floats at single
 // precision; anything else counts as 0.
 double Coordinate(PyObject* item) {
@@ -140,10 +130,7 @@ PyObject* MakeInstance(FONT* source, PyObject* position) {
   }
   WEIGHTVECTOR wv;
   source->axis->GetWeightVector(design, &wv);
-  std::unique_ptr<FONT> instance = source->MakeInstance(&wv, true);
-  auto font = std::make_unique<FONT>(true);
-  font->Assign(instance.get(), true);
-  return NewOrphanFont(std::move(font));
+  return NewInstanceFont(source, &wv);
 }
 
 PyObject* CopyOf(FONT* source) {
@@ -161,7 +148,7 @@ PyObject* Create(PyObject*, PyObject* args) {
       std::string path;
       if (!ScriptStringToAnsi(a, &path)) path = ScriptStringToUtf8(a);
       if (path.size() > 255) path.resize(255);
-      std::unique_ptr<FONT> font = ReadNativeFont(path);
+      std::unique_ptr<FONT> font = ReadNativeFontFile(path);
       if (!font) {
         // A font that could not be read is refused; a wrapper without a
         // record would read None everywhere and hide the failure.
@@ -283,24 +270,7 @@ int SetItem(PyObject* self, PyObject* key, PyObject* value) {
 // ---- Methods ----
 
 PyObject* HasKey(PyObject* self, PyObject* args) {
-  if (ArgCount(args) != 1) return RaiseScriptError(msg::kFontHasKeyCount);
-  PyObject* a = Arg(args, 0);
-  FONT* font = FontOf(self);
-  if (!font) return nullptr;
-  int32 index = -1;
-  if (IsScriptString(a)) {
-    std::string name;
-    if (ScriptStringToAnsi(a, &name)) font->FindGlyph(name.c_str(), &index, true);
-  } else if (IsUni(a)) {
-    index = font->GlyphByUnicode(UniValue(a));
-  } else if (IsScriptNumber(a)) {
-    PyRef i(PyNumber_Long(a));  // int() of the number
-    if (!i) return nullptr;
-    index = font->GlyphByUnicode(int32(uint16_t(PyLong_AsUnsignedLongLongMask(i.get()))));
-  } else {
-    return RaiseScriptError(msg::kFontHasKeyType);
-  }
-  return PyLong_FromLong(index);
+  return FindGlyphByKey(self, args, msg::kFontHasKeyCount, msg::kFontHasKeyType);
 }
 
 PyObject* Repr(PyObject* self) {
@@ -797,6 +767,19 @@ PyObject* Dir(PyObject* self, PyObject*) {
 
 PyMethodDef kMethods[] = {
     {"has_key", HasKey, METH_VARARGS, ""},
+    {"New", FontNew, METH_VARARGS, ""},
+    {"Open", FontOpen, METH_VARARGS, ""},
+    {"Save", FontSave, METH_VARARGS, ""},
+    {"SaveAFM", FontSaveAFM, METH_VARARGS, ""},
+    {"OpenAFM", FontOpenAFM, METH_VARARGS, ""},
+    {"Reencode", FontReencode, METH_VARARGS, ""},
+    {"FindGlyph", FontFindGlyph, METH_VARARGS, ""},
+    {"DefineAxis", FontDefineAxis, METH_VARARGS, ""},
+    {"DeleteAxis", FontDeleteAxis, METH_VARARGS, ""},
+    {"GenerateUnicode", FontGenerateUnicode, METH_VARARGS, ""},
+    {"GenerateNames", FontGenerateNames, METH_VARARGS, ""},
+    {"GenerateGlyph", FontGenerateGlyph, METH_VARARGS, ""},
+    {"GenerateInstance", FontGenerateInstance, METH_VARARGS, ""},
     {"__dir__", Dir, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
@@ -923,4 +906,64 @@ void AdaptGlyphToFont(FONT* target, GLYPH* glyph, FONT* source) {
     return;
   }
   glyph->DropTTProgram();
+}
+
+std::unique_ptr<FONT> ReadNativeFontFile(const std::string& path) {
+  std::unique_ptr<FONT> font;
+  int ok = 0;
+  {
+    OPENSTREAM in(path.c_str());
+    ok = in.is_open() && in.Good() && in.ReadFont(&font, nullptr, 0);
+  }
+  if (!ok) return nullptr;
+  return font;
+}
+
+PyObject* NewInstanceFont(FONT* source, const WEIGHTVECTOR* wv) {
+  std::unique_ptr<FONT> instance = source->MakeInstance(wv, true);
+  if (!instance) return RaiseRecordGone();
+  auto font = std::make_unique<FONT>(true);
+  font->Assign(instance.get(), true);
+  return NewOrphanFont(std::move(font));
+}
+
+PyObject* FindGlyphByKey(PyObject* self, PyObject* args, const char* countText, const char* typeText) {
+  if (ArgCount(args) != 1) return RaiseScriptError(countText);
+  PyObject* a = Arg(args, 0);
+  FONT* font = FontOf(self);
+  if (!font) return nullptr;
+  int32 index = -1;
+  if (IsScriptString(a)) {
+    std::string name;
+    if (ScriptStringToAnsi(a, &name)) font->FindGlyph(name.c_str(), &index, true);
+  } else if (IsUni(a)) {
+    index = font->GlyphByUnicode(UniValue(a));
+  } else if (IsScriptNumber(a)) {
+    PyRef i(PyNumber_Long(a));  // int() of the number
+    if (!i) return nullptr;
+    index = font->GlyphByUnicode(int32(uint16_t(PyLong_AsUnsignedLongLongMask(i.get()))));
+  } else {
+    return RaiseScriptError(typeText);
+  }
+  return PyLong_FromLong(index);
+}
+
+bool ReplaceFontRecord(PyObject* object, std::unique_ptr<FONT> fresh) {
+  if (!IsFont(object) || !fresh) return false;
+  KV_Font* f = AsFont(object);
+  DetachEverything(f);
+  // An open font of the editor stays where it is, untouched; the wrapper
+  // lets go of it (or of the Font it reached a script's font through).
+  f->handle.reset();
+  Py_CLEAR(f->base.holder);
+  if (!f->base.attached && f->base.owned && f->base.freeOwned) f->base.freeOwned(f->base.owned);
+  f->base.owned = nullptr;
+  FONT* font = fresh.get();
+  WrapperOwn(&f->base, std::move(fresh));
+  return MakeWorkGlyph(f, font);
+}
+
+bool RenewWorkGlyph(PyObject* object) {
+  FONT* font = FontOf(object);
+  return font && MakeWorkGlyph(AsFont(object), font);
 }
