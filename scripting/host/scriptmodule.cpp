@@ -11,6 +11,7 @@
 #include "scripting/glyphobjects/rect.h"
 #include "scripting/fontobjects/encoding.h"
 #include "scripting/fontobjects/font.h"
+#include "scripting/fontobjects/kerning.h"
 #include "scripting/fontobjects/uni.h"
 #include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
@@ -36,8 +37,8 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
 
     {"VArray", SetupVArrayType, false},           {"Point", SetupPointType, false},
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
-    {"Node", SetupNodeType, false},             {"KerningPair", nullptr, false},
-    {"KerningArray", nullptr, false},     {"Hint", nullptr, false},
+    {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
+    {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
     {"Guide", nullptr, false},            {"Link", nullptr, false},
     {"GlyphAudit", nullptr, false},       {"AuditRecord", nullptr, false},
     {"Component", nullptr, false},        {"Replace", nullptr, false},
