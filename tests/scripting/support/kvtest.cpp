@@ -492,6 +492,16 @@ PyObject* FontCount(PyObject*, PyObject*) { return PyLong_FromLong(g_fontList.Co
 
 PyObject* LiveFonts(PyObject*, PyObject*) { return PyLong_FromLong(FONT::LiveCount()); }
 
+// encoding_number(f): the encoding number of the font a Font presents (0:
+// the font's own encoding).
+PyObject* EncodingNumber(PyObject*, PyObject* args) {
+  PyObject* font = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &font)) return nullptr;
+  FONT* record = FontOf(font);
+  if (!record) return nullptr;
+  return PyLong_FromLong(record->encodingNumber);
+}
+
 PyMethodDef kFunctions[] = {
     {"TestOwner", New, METH_VARARGS, nullptr},
     {"add_font", AddFont, METH_VARARGS, nullptr},
@@ -511,6 +521,7 @@ PyMethodDef kFunctions[] = {
     {"set_tt_program", SetTtProgram, METH_VARARGS, nullptr},
     {"tt_hinting", TtHinting, METH_VARARGS, nullptr},
     {"live_fonts", LiveFonts, METH_NOARGS, nullptr},
+    {"encoding_number", EncodingNumber, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
