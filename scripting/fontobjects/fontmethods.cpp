@@ -1,6 +1,7 @@
 #include "scripting/fontobjects/fontmethods.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -134,6 +135,12 @@ PyObject* FontOpenAFM(PyObject* self, PyObject* args) {
   if (n == 3 && !IntArgument(Arg(args, 2), &master)) return nullptr;
   FONT* font = FontOf(self);
   if (!font) return nullptr;
+  // The reader answers 0 for a file it cannot open; such a file is an
+  // error here, and the font stays as it was.
+  if (std::FILE* probe = std::fopen(path.c_str(), "rb"))
+    std::fclose(probe);
+  else
+    return PyLong_FromLong(FONTMETRICS::kMetricsFileError);
   FONTMETRICS record;
   const int result = record.ReadAFM(path.c_str());
   if (result == 0) font->ApplyMetrics(&record, uint32(mode), 0.1, master);
@@ -150,8 +157,7 @@ PyObject* FontReencode(PyObject* self, PyObject* args) {
   if (!font) return nullptr;
   ENCODING* e = EncodingOf(Arg(args, 0));
   if (!e) return nullptr;
-  if (!font->encoding) return PyLong_FromLong(0);
-  if (!font->cellMap || !font->cellMapValid) font->MapEncoding();
+  if (!font->encoding || !font->cellMap) return PyLong_FromLong(0);
   // The names are copied first: E may be the font's own encoding.
   std::vector<std::string> copies;
   std::vector<const char*> names;
@@ -160,7 +166,16 @@ PyObject* FontReencode(PyObject* self, PyObject* args) {
     if (name) copies.emplace_back(name);
     names.push_back(name ? copies.back().c_str() : nullptr);
   }
-  return PyLong_FromLong(font->ApplyEncodingNames(names.data(), int32(names.size()), style != 0));
+  // The cells are those of the font's encoding whatever its chart shows;
+  // the chart is mapped again afterwards, so that it shows the glyphs under
+  // their new names.
+  const int32 mode = font->chartMode;
+  font->chartMode = kChartEncoding;
+  font->MapEncoding();
+  const int done = font->ApplyEncodingNames(names.data(), int32(names.size()), style != 0);
+  font->chartMode = mode;
+  font->UpdateCellMap();
+  return PyLong_FromLong(done);
 }
 
 PyObject* FontFindGlyph(PyObject* self, PyObject* args) {
