@@ -1,6 +1,5 @@
 #include "scripting/fontobjects/encoding.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -158,59 +157,6 @@ int EncodingAssignItem(PyObject* self, Py_ssize_t i, PyObject* value) {
   return 0;
 }
 
-PyObject* EncodingSubscript(PyObject* self, PyObject* key) {
-  if (PySlice_Check(key)) return RaiseMissingMethod();
-  Py_ssize_t i = PyNumber_AsSsize_t(key, PyExc_IndexError);
-  if (i == -1 && PyErr_Occurred()) return nullptr;
-  if (i < 0) {
-    const Py_ssize_t n = EncodingLength(self);
-    if (n < 0) return nullptr;
-    i += n;
-  }
-  return EncodingItem(self, i);
-}
-
-int EncodingAssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
-  if (PySlice_Check(key)) {
-    RaiseMissingMethod();
-    return -1;
-  }
-  Py_ssize_t i = PyNumber_AsSsize_t(key, PyExc_IndexError);
-  if (i == -1 && PyErr_Occurred()) return -1;
-  if (i < 0) {
-    const Py_ssize_t n = EncodingLength(self);
-    if (n < 0) return -1;
-    i += n;
-  }
-  return EncodingAssignItem(self, i, value);
-}
-
-PyObject* Concat(PyObject*, PyObject*) { return RaiseMissingMethod(); }
-PyObject* Repeat(PyObject*, Py_ssize_t) { return RaiseMissingMethod(); }
-
-// int() of a method argument, held to 32 bits; false with the error set.
-bool IntArgument(PyObject* value, int32_t* out) {
-  PyRef i(PyNumber_Long(value));
-  if (!i) return false;
-  int overflow = 0;
-  const long long v = PyLong_AsLongLongAndOverflow(i.get(), &overflow);
-  if (PyErr_Occurred()) return false;
-  if (overflow || v > INT32_MAX || v < INT32_MIN)
-    *out = overflow < 0 || v < 0 ? INT32_MIN : INT32_MAX;
-  else
-    *out = int32_t(v);
-  return true;
-}
-
-// A string argument as code page 1252 text; TypeError for anything else.
-bool TextArgument(PyObject* value, std::string* out) {
-  if (!IsScriptString(value) || !ScriptStringToAnsi(value, out)) {
-    RaiseConversionError();
-    return false;
-  }
-  return true;
-}
-
 PyObject* Append(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n > 1) return RaiseScriptError(msg::kEncodingAppendCount);
@@ -227,7 +173,7 @@ PyObject* Insert(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n < 1 || n > 2) return RaiseScriptError(msg::kEncodingInsertCount);
   int32_t before = 0;
-  if (!IntArgument(Arg(args, 0), &before)) return nullptr;
+  if (!ScriptIntArgument(Arg(args, 0), &before)) return nullptr;
   if (n == 2 && !IsRecord(Arg(args, 1))) return RaiseScriptError(msg::kEncodingInsertType);
   ENCODING* e = EncodingOf(self);
   if (!e) return nullptr;
@@ -240,7 +186,7 @@ PyObject* Insert(PyObject* self, PyObject* args) {
 PyObject* Load(PyObject* self, PyObject* args) {
   if (ArgCount(args) != 1) return RaiseScriptError(msg::kEncodingLoadCount);
   std::string path;
-  if (!TextArgument(Arg(args, 0), &path)) return nullptr;
+  if (!ScriptTextArgument(Arg(args, 0), &path)) return nullptr;
   ENCODING* e = EncodingOf(self);
   if (!e) return nullptr;
   // The model's reader empties the encoding before it looks at the file: a
@@ -259,8 +205,8 @@ PyObject* Save(PyObject* self, PyObject* args) {
   if (ArgCount(args) != 3) return RaiseScriptError(msg::kEncodingSaveCount);
   std::string path, title;
   int32_t number = 0;
-  if (!TextArgument(Arg(args, 0), &path) || !TextArgument(Arg(args, 1), &title) ||
-      !IntArgument(Arg(args, 2), &number))
+  if (!ScriptTextArgument(Arg(args, 0), &path) || !ScriptTextArgument(Arg(args, 1), &title) ||
+      !ScriptIntArgument(Arg(args, 2), &number))
     return nullptr;
   ENCODING* e = EncodingOf(self);
   if (!e) return nullptr;
@@ -270,7 +216,7 @@ PyObject* Save(PyObject* self, PyObject* args) {
 PyObject* FindName(PyObject* self, PyObject* args) {
   if (ArgCount(args) != 1) return RaiseScriptError(msg::kEncodingFindNameCount);
   std::string name;
-  if (!TextArgument(Arg(args, 0), &name)) return nullptr;
+  if (!ScriptTextArgument(Arg(args, 0), &name)) return nullptr;
   ENCODING* e = EncodingOf(self);
   if (!e) return nullptr;
   int32 slot = -1;
@@ -337,11 +283,11 @@ PyType_Slot kEncodingSlots[] = {
     {Py_sq_length, reinterpret_cast<void*>(EncodingLength)},
     {Py_sq_item, reinterpret_cast<void*>(EncodingItem)},
     {Py_sq_ass_item, reinterpret_cast<void*>(EncodingAssignItem)},
-    {Py_sq_concat, reinterpret_cast<void*>(Concat)},
-    {Py_sq_repeat, reinterpret_cast<void*>(Repeat)},
+    {Py_sq_concat, reinterpret_cast<void*>(MissingConcat)},
+    {Py_sq_repeat, reinterpret_cast<void*>(MissingRepeat)},
     {Py_mp_length, reinterpret_cast<void*>(EncodingLength)},
-    {Py_mp_subscript, reinterpret_cast<void*>(EncodingSubscript)},
-    {Py_mp_ass_subscript, reinterpret_cast<void*>(EncodingAssignSubscript)},
+    {Py_mp_subscript, reinterpret_cast<void*>(SequenceSubscript<EncodingLength, EncodingItem>)},
+    {Py_mp_ass_subscript, reinterpret_cast<void*>(SequenceAssignSubscript<EncodingLength, EncodingAssignItem>)},
     {0, nullptr},
 };
 

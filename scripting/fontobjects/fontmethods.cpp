@@ -1,6 +1,5 @@
 #include "scripting/fontobjects/fontmethods.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -38,31 +37,6 @@ bool PathArgument(PyObject* value, const char* refusal, std::string* out) {
   }
   *out = ScriptStringToUtf8(value);
   if (out->size() > kPathLimit) out->resize(kPathLimit);
-  return true;
-}
-
-// int() of an argument, held to the 32-bit range; false with the error set.
-bool IntArgument(PyObject* value, int32_t* out) {
-  PyRef i(PyNumber_Long(value));
-  if (!i) return false;
-  int overflow = 0;
-  const long long v = PyLong_AsLongLongAndOverflow(i.get(), &overflow);
-  if (PyErr_Occurred()) return false;
-  if (overflow > 0 || v > INT32_MAX)
-    *out = INT32_MAX;
-  else if (overflow < 0 || v < INT32_MIN)
-    *out = INT32_MIN;
-  else
-    *out = int32_t(v);
-  return true;
-}
-
-// A text argument in code page 1252; TypeError for anything else.
-bool TextArgument(PyObject* value, std::string* out) {
-  if (!IsScriptString(value) || !ScriptStringToAnsi(value, out)) {
-    RaiseConversionError();
-    return false;
-  }
   return true;
 }
 
@@ -131,8 +105,8 @@ PyObject* FontOpenAFM(PyObject* self, PyObject* args) {
   std::string path;
   if (!PathArgument(Arg(args, 0), msg::kFontOpenAFMType, &path)) return nullptr;
   int32_t mode = 0, master = 0;
-  if (!IntArgument(Arg(args, 1), &mode)) return nullptr;
-  if (n == 3 && !IntArgument(Arg(args, 2), &master)) return nullptr;
+  if (!ScriptIntArgument(Arg(args, 1), &mode)) return nullptr;
+  if (n == 3 && !ScriptIntArgument(Arg(args, 2), &master)) return nullptr;
   FONT* font = FontOf(self);
   if (!font) return nullptr;
   // The reader answers 0 for a file it cannot open; such a file is an
@@ -152,7 +126,7 @@ PyObject* FontReencode(PyObject* self, PyObject* args) {
   if (n != 1 && n != 2) return RaiseScriptError(msg::kFontReencodeCount);
   if (!IsEncoding(Arg(args, 0))) return RaiseScriptError(msg::kFontReencodeType);
   int32_t style = 0;
-  if (n == 2 && !IntArgument(Arg(args, 1), &style)) return nullptr;
+  if (n == 2 && !ScriptIntArgument(Arg(args, 1), &style)) return nullptr;
   FONT* font = FontOf(self);
   if (!font) return nullptr;
   ENCODING* e = EncodingOf(Arg(args, 0));
@@ -186,7 +160,7 @@ PyObject* FontDefineAxis(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n < 1 || n > 3) return RaiseScriptError(msg::kFontDefineAxisCount);
   std::string name, type, shortName;
-  if (!TextArgument(Arg(args, 0), &name)) return nullptr;
+  if (!ScriptTextArgument(Arg(args, 0), &name)) return nullptr;
   if (name.size() > 255) name.resize(255);
   if (n >= 2 && (!IsScriptString(Arg(args, 1)) || !ScriptStringToAnsi(Arg(args, 1), &type)))
     return RaiseScriptError(n == 2 ? msg::kFontDefineAxisType2 : msg::kFontDefineAxisType2of3);
@@ -213,7 +187,7 @@ PyObject* FontDeleteAxis(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n != 1 && n != 2) return RaiseScriptError(msg::kFontDeleteAxisCount);
   int32_t index = 0;
-  if (!IntArgument(Arg(args, 0), &index)) return nullptr;
+  if (!ScriptIntArgument(Arg(args, 0), &index)) return nullptr;
   double position = 0.0;
   if (n == 2) {
     position = PyFloat_AsDouble(Arg(args, 1));  // float() of the value
@@ -230,7 +204,7 @@ PyObject* FontGenerateUnicode(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n > 1) return RaiseScriptError(msg::kFontGenerateUnicodeCount);
   int32_t flag = 0;
-  if (n == 1 && !IntArgument(Arg(args, 0), &flag)) return nullptr;
+  if (n == 1 && !ScriptIntArgument(Arg(args, 0), &flag)) return nullptr;
   FONT* font = FontOf(self);
   if (!font) return nullptr;
   font->GenerateUnicodes(flag != 0);
@@ -241,7 +215,7 @@ PyObject* FontGenerateNames(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n > 1) return RaiseScriptError(msg::kFontGenerateNamesCount);
   int32_t flag = 1;
-  if (n == 1 && !IntArgument(Arg(args, 0), &flag)) return nullptr;
+  if (n == 1 && !ScriptIntArgument(Arg(args, 0), &flag)) return nullptr;
   FONT* font = FontOf(self);
   if (!font) return nullptr;
   font->GenerateNames(flag != 0);

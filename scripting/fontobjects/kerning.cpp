@@ -150,36 +150,6 @@ int ArrayAssignItem(PyObject* self, Py_ssize_t i, PyObject* value) {
   return 0;
 }
 
-PyObject* ArraySubscript(PyObject* self, PyObject* key) {
-  if (PySlice_Check(key)) return RaiseMissingMethod();
-  Py_ssize_t i = PyNumber_AsSsize_t(key, PyExc_IndexError);
-  if (i == -1 && PyErr_Occurred()) return nullptr;
-  if (i < 0) {
-    const Py_ssize_t n = ArrayLength(self);
-    if (n < 0) return nullptr;
-    i += n;
-  }
-  return ArrayItem(self, i);
-}
-
-int ArrayAssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
-  if (PySlice_Check(key)) {
-    RaiseMissingMethod();
-    return -1;
-  }
-  Py_ssize_t i = PyNumber_AsSsize_t(key, PyExc_IndexError);
-  if (i == -1 && PyErr_Occurred()) return -1;
-  if (i < 0) {
-    const Py_ssize_t n = ArrayLength(self);
-    if (n < 0) return -1;
-    i += n;
-  }
-  return ArrayAssignItem(self, i, value);
-}
-
-PyObject* Concat(PyObject*, PyObject*) { return RaiseMissingMethod(); }
-PyObject* Repeat(PyObject*, Py_ssize_t) { return RaiseMissingMethod(); }
-
 PyObject* Clean(PyObject* self, PyObject*) {
   GLYPH* g = ArrayGlyph(self);
   if (!g) return nullptr;
@@ -200,29 +170,13 @@ PyObject* Append(PyObject* self, PyObject* args) {
   Py_RETURN_NONE;
 }
 
-// int() of an argument, held to the 32-bit range; false with the error set.
-bool IntArgument(PyObject* value, int32_t* out) {
-  PyRef i(PyNumber_Long(value));
-  if (!i) return false;
-  int overflow = 0;
-  const long long v = PyLong_AsLongLongAndOverflow(i.get(), &overflow);
-  if (PyErr_Occurred()) return false;
-  if (overflow > 0 || v > INT32_MAX)
-    *out = INT32_MAX;
-  else if (overflow < 0 || v < INT32_MIN)
-    *out = INT32_MIN;
-  else
-    *out = int32_t(v);
-  return true;
-}
-
 PyObject* Insert(PyObject* self, PyObject* args) {
   GLYPH* g = ArrayGlyph(self);
   if (!g) return nullptr;
   const Py_ssize_t n = ArgCount(args);
   if (n < 1 || n > 2) return RaiseScriptError(msg::kKerningInsertCount);
   int32_t before = 0;
-  if (!IntArgument(Arg(args, 0), &before)) return nullptr;
+  if (!ScriptIntArgument(Arg(args, 0), &before)) return nullptr;
   if (n == 2 && !IsPair(Arg(args, 1))) return RaiseScriptError(msg::kKerningInsertType);
   PAIRVALUE v;
   if (n == 2 && !ReadPair(Arg(args, 1), ValueWidth(g), &v)) return nullptr;
@@ -271,11 +225,11 @@ PyType_Slot kArraySlots[] = {
     {Py_sq_length, reinterpret_cast<void*>(ArrayLength)},
     {Py_sq_item, reinterpret_cast<void*>(ArrayItem)},
     {Py_sq_ass_item, reinterpret_cast<void*>(ArrayAssignItem)},
-    {Py_sq_concat, reinterpret_cast<void*>(Concat)},
-    {Py_sq_repeat, reinterpret_cast<void*>(Repeat)},
+    {Py_sq_concat, reinterpret_cast<void*>(MissingConcat)},
+    {Py_sq_repeat, reinterpret_cast<void*>(MissingRepeat)},
     {Py_mp_length, reinterpret_cast<void*>(ArrayLength)},
-    {Py_mp_subscript, reinterpret_cast<void*>(ArraySubscript)},
-    {Py_mp_ass_subscript, reinterpret_cast<void*>(ArrayAssignSubscript)},
+    {Py_mp_subscript, reinterpret_cast<void*>(SequenceSubscript<ArrayLength, ArrayItem>)},
+    {Py_mp_ass_subscript, reinterpret_cast<void*>(SequenceAssignSubscript<ArrayLength, ArrayAssignItem>)},
     {0, nullptr},
 };
 

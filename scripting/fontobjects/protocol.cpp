@@ -120,6 +120,8 @@ std::string FormatG(double value) {
 }
 
 PyObject* MissingUnary(PyObject*) { return RaiseMissingMethod(); }
+PyObject* MissingConcat(PyObject*, PyObject*) { return RaiseMissingMethod(); }
+PyObject* MissingRepeat(PyObject*, Py_ssize_t) { return RaiseMissingMethod(); }
 PyObject* MissingTernary(PyObject*, PyObject*, PyObject*) { return RaiseMissingMethod(); }
 int MissingBool(PyObject*) {
   RaiseMissingMethod();

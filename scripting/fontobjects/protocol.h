@@ -43,6 +43,39 @@ void DetachCachedViews(PyObject** slots, int count);
 // Formats like printf's %g of a double.
 std::string FormatG(double value);
 
+// The subscript slots of a sequence type: an int index (a negative one
+// counted from the end, as the sequence slots get it) goes to the item slot;
+// a slice raises the missing-method error.
+template <Py_ssize_t (*Length)(PyObject*)>
+bool SequenceIndex(PyObject* self, PyObject* key, Py_ssize_t* out) {
+  if (PySlice_Check(key)) {
+    RaiseMissingMethod();
+    return false;
+  }
+  Py_ssize_t i = PyNumber_AsSsize_t(key, PyExc_IndexError);
+  if (i == -1 && PyErr_Occurred()) return false;
+  if (i < 0) {
+    const Py_ssize_t n = Length(self);
+    if (n < 0) return false;
+    i += n;
+  }
+  *out = i;
+  return true;
+}
+template <Py_ssize_t (*Length)(PyObject*), PyObject* (*Item)(PyObject*, Py_ssize_t)>
+PyObject* SequenceSubscript(PyObject* self, PyObject* key) {
+  Py_ssize_t i = 0;
+  return SequenceIndex<Length>(self, key, &i) ? Item(self, i) : nullptr;
+}
+template <Py_ssize_t (*Length)(PyObject*), int (*Assign)(PyObject*, Py_ssize_t, PyObject*)>
+int SequenceAssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
+  Py_ssize_t i = 0;
+  return SequenceIndex<Length>(self, key, &i) ? Assign(self, i, value) : -1;
+}
+// Concatenation and repetition of a sequence type that has neither.
+PyObject* MissingConcat(PyObject*, PyObject*);
+PyObject* MissingRepeat(PyObject*, Py_ssize_t);
+
 // Number slots a type does not provide: RuntimeError "Extension object
 // missing a required method.".
 PyObject* MissingUnary(PyObject*);

@@ -87,36 +87,6 @@ int AssignItem(PyObject* self, Py_ssize_t i, PyObject* value) {
   return 0;
 }
 
-PyObject* Subscript(PyObject* self, PyObject* key) {
-  if (PySlice_Check(key)) return RaiseMissingMethod();
-  Py_ssize_t i = PyNumber_AsSsize_t(key, PyExc_IndexError);
-  if (i == -1 && PyErr_Occurred()) return nullptr;
-  if (i < 0) {
-    const Py_ssize_t n = LengthOf(self);
-    if (n < 0) return nullptr;
-    i += n;
-  }
-  return Item(self, i);
-}
-
-int AssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
-  if (PySlice_Check(key)) {
-    RaiseMissingMethod();
-    return -1;
-  }
-  Py_ssize_t i = PyNumber_AsSsize_t(key, PyExc_IndexError);
-  if (i == -1 && PyErr_Occurred()) return -1;
-  if (i < 0) {
-    const Py_ssize_t n = LengthOf(self);
-    if (n < 0) return -1;
-    i += n;
-  }
-  return AssignItem(self, i, value);
-}
-
-PyObject* Concat(PyObject*, PyObject*) { return RaiseMissingMethod(); }
-PyObject* Repeat(PyObject*, Py_ssize_t) { return RaiseMissingMethod(); }
-
 const char* const kAttributes[] = {"parent"};
 
 PyObject* GetAttr(PyObject* self, PyObject* name) {
@@ -153,11 +123,11 @@ PyType_Slot kSlots[] = {
     {Py_sq_length, reinterpret_cast<void*>(LengthOf)},
     {Py_sq_item, reinterpret_cast<void*>(Item)},
     {Py_sq_ass_item, reinterpret_cast<void*>(AssignItem)},
-    {Py_sq_concat, reinterpret_cast<void*>(Concat)},
-    {Py_sq_repeat, reinterpret_cast<void*>(Repeat)},
+    {Py_sq_concat, reinterpret_cast<void*>(MissingConcat)},
+    {Py_sq_repeat, reinterpret_cast<void*>(MissingRepeat)},
     {Py_mp_length, reinterpret_cast<void*>(LengthOf)},
-    {Py_mp_subscript, reinterpret_cast<void*>(Subscript)},
-    {Py_mp_ass_subscript, reinterpret_cast<void*>(AssignSubscript)},
+    {Py_mp_subscript, reinterpret_cast<void*>(SequenceSubscript<LengthOf, Item>)},
+    {Py_mp_ass_subscript, reinterpret_cast<void*>(SequenceAssignSubscript<LengthOf, AssignItem>)},
     {0, nullptr},
 };
 
