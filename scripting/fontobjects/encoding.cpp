@@ -75,25 +75,7 @@ void InsertSlot(ENCODING* e, int32_t at, SLOTVALUE value) {
 // ---- Encoding ----
 
 PyObject* AllocateEncoding(PyObject* font, std::unique_ptr<ENCODING> owned) {
-  if (!g_encodingType) {
-    PyErr_SetString(PyExc_RuntimeError, "The scripting module is not running");
-    return nullptr;
-  }
-  auto* w = PyObject_New(KV_Encoding, g_encodingType);
-  if (!w) return nullptr;
-  WrapperInit(&w->base, font ? 1 : 0);
-  if (font)
-    WrapperLink(&w->base, font, nullptr);
-  else
-    WrapperOwn(&w->base, std::move(owned));
-  return reinterpret_cast<PyObject*>(w);
-}
-
-void EncodingDealloc(PyObject* self) {
-  PyTypeObject* type = Py_TYPE(self);
-  WrapperUnlink(&AsEncoding(self)->base);
-  PyObject_Free(self);
-  Py_DECREF(type);
+  return NewFontPartWrapper<KV_Encoding>(g_encodingType, font, std::move(owned));
 }
 
 PyObject* CreateEncoding(PyObject*, PyObject* args) {
@@ -276,7 +258,7 @@ PyMethodDef kEncodingMethods[] = {
 
 PyType_Slot kEncodingSlots[] = {
     {Py_tp_doc, const_cast<char*>(msg::kEncodingDoc)},
-    {Py_tp_dealloc, reinterpret_cast<void*>(EncodingDealloc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(DeallocFontPartWrapper)},
     {Py_tp_repr, reinterpret_cast<void*>(EncodingRepr)},
     {Py_tp_getattro, reinterpret_cast<void*>(EncodingGetAttr)},
     {Py_tp_methods, kEncodingMethods},

@@ -397,7 +397,7 @@ PyObject* CachedView(PyObject* self, PyObject** slot, VARRAY_LOCATOR items, intp
 // A field of every per-master record, master position 0 first.
 template <auto M>
 void* PerMasterItems(PyObject* owner, intptr_t) {
-  FONT* font = FontOfQuiet(owner);
+  FONT* font = FontOf(owner);  // a closed font says so
   return font ? &(font->masterSet.masters[0].*M) : nullptr;
 }
 
@@ -412,7 +412,7 @@ PyObject* ReadPerMaster(PyObject* self, FONT*, const FONT_ATTRIBUTE& a) {
 // An array of one per-master record; the tag is the master position.
 template <auto M>
 void* NestedItems(PyObject* owner, intptr_t position) {
-  FONT* font = FontOfQuiet(owner);
+  FONT* font = FontOf(owner);  // a closed font says so
   if (!font || position < 0 || position >= MASTER_SET::kMasters) return nullptr;
   return &(font->masterSet.masters[position].*M)[0];
 }
@@ -434,7 +434,7 @@ PyObject* ReadNested(PyObject* self, FONT* font, const FONT_ATTRIBUTE& a) {
 }
 
 void* XuidItems(PyObject* owner, intptr_t) {
-  FONT* font = FontOfQuiet(owner);
+  FONT* font = FontOf(owner);  // a closed font says so
   return font ? font->info.xuid : nullptr;
 }
 
@@ -444,7 +444,7 @@ PyObject* ReadXuid(PyObject* self, FONT* font, const FONT_ATTRIBUTE& a) {
 }
 
 void* PanoseItems(PyObject* owner, intptr_t) {
-  FONT* font = FontOfQuiet(owner);
+  FONT* font = FontOf(owner);  // a closed font says so
   return font ? font->info.panose : nullptr;
 }
 

@@ -244,7 +244,19 @@ inline constexpr const char kFontDoc[] =
     "  f[key] = Glyph - copies a glyph into the font (appends it for an unknown key)\n"
     "\n"
     "METHODS:\n"
-    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n";
+    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n"
+    "  New() - replaces the font by a new empty one\n"
+    "  Open(string filename) - replaces the font by the font of a native file; 1 when read\n"
+    "  Save(string filename) - writes the font as a native file; 1 when written\n"
+    "  SaveAFM(string filename) - writes the AFM file and the INF file beside it\n"
+    "  OpenAFM(string filename, int mode[, int master]) - applies an AFM file; 0 when read\n"
+    "  Reencode(Encoding E[, integer style]) - renames the glyphs of the cells after E\n"
+    "  FindGlyph(string name), FindGlyph(integer unicode), FindGlyph(Uni unicode) - as has_key\n"
+    "  DefineAxis(string name[, string type[, string short_name]]) - adds a design axis\n"
+    "  DeleteAxis(integer index[, float blend_position]) - removes a design axis\n"
+    "  GenerateUnicode([integer keep]), GenerateNames([integer keep]) - from names, from values\n"
+    "  GenerateGlyph(string name) - a new glyph composed after its name, or None\n"
+    "  GenerateInstance(WeightVector vector) - a new Font of the instance at the weights\n";
 inline constexpr const char kFontFunctionDoc[] = "Font()";
 inline constexpr const char kFontArgCount[] = "Incorrect # of args to:\n  Font()\n  Font(Font f)\n  Font(string filename)";
 inline constexpr const char kFontArg1[] = "String or Font is expected in arg 1:\n  Font(string filename)\n Font(Font f)";

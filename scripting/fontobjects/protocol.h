@@ -7,9 +7,33 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "scripting/host/scriptbase.h"
+#include "scripting/host/wrapperbase.h"
+
+// A new wrapper (whose first member is its KV_WRAPPER `base`) over a record
+// of a font, holding the Font; without a font, over a record of its own.
+// Null with the error set.
+template <class WRAPPER, class RECORD>
+PyObject* NewFontPartWrapper(PyTypeObject* type, PyObject* font, std::unique_ptr<RECORD> owned) {
+  if (!type) {
+    PyErr_SetString(PyExc_RuntimeError, "The scripting module is not running");
+    return nullptr;
+  }
+  auto* w = PyObject_New(WRAPPER, type);
+  if (!w) return nullptr;
+  WrapperInit(&w->base, font ? 1 : 0);
+  if (font)
+    WrapperLink(&w->base, font, nullptr);
+  else
+    WrapperOwn(&w->base, std::move(owned));
+  return reinterpret_cast<PyObject*>(w);
+}
+// The deallocator of such a wrapper: its links ended, an orphan's record
+// deleted.
+void DeallocFontPartWrapper(PyObject* self);
 
 // A text with one %s or %d filled in.
 std::string FormatText(const char* format, const char* value);

@@ -17,25 +17,7 @@ PyTypeObject* g_type = nullptr;
 KV_WeightVector* AsVector(PyObject* o) { return reinterpret_cast<KV_WeightVector*>(o); }
 
 PyObject* Allocate(PyObject* font, std::unique_ptr<WEIGHTVECTOR> owned) {
-  if (!g_type) {
-    PyErr_SetString(PyExc_RuntimeError, "The scripting module is not running");
-    return nullptr;
-  }
-  auto* w = PyObject_New(KV_WeightVector, g_type);
-  if (!w) return nullptr;
-  WrapperInit(&w->base, font ? 1 : 0);
-  if (font)
-    WrapperLink(&w->base, font, nullptr);
-  else
-    WrapperOwn(&w->base, std::move(owned));
-  return reinterpret_cast<PyObject*>(w);
-}
-
-void Dealloc(PyObject* self) {
-  PyTypeObject* type = Py_TYPE(self);
-  WrapperUnlink(&AsVector(self)->base);
-  PyObject_Free(self);
-  Py_DECREF(type);
+  return NewFontPartWrapper<KV_WeightVector>(g_type, font, std::move(owned));
 }
 
 PyObject* Create(PyObject*, PyObject* args) {
@@ -116,7 +98,7 @@ PyMethodDef kMethods[] = {
 
 PyType_Slot kSlots[] = {
     {Py_tp_doc, const_cast<char*>(msg::kWeightVectorDoc)},
-    {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(DeallocFontPartWrapper)},
     {Py_tp_repr, reinterpret_cast<void*>(Repr)},
     {Py_tp_getattro, reinterpret_cast<void*>(GetAttr)},
     {Py_tp_methods, kMethods},

@@ -28,6 +28,14 @@ NIMBUS_ROMAN = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"
 NIMBUS_ROMAN_AFM = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm"
 
 _work = tempfile.TemporaryDirectory()
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Generation starts fontio's embedded interpreter (the feature compiler),
+# whose own allocations the leak checker is told about as in the C++ tests.
+_generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "support", "lsan_python.supp"))
+
+
+def generate(source, out):
+    subprocess.run([FONTIO, source, out], check=True, stdout=subprocess.DEVNULL, env=_generating)
 
 
 def native(source, name):
@@ -96,9 +104,28 @@ class NewOpenSave(unittest.TestCase):
         finally:
             kvtest.close_font(index)
 
+    def test_views_after_the_font_closed(self):
+        index = kvtest.add_font(native(NIMBUS_SANS, "nimbussans"))
+        f = kvtest.font(index)
+        a = f["A"]
+        a.kerning.append(KV.KerningPair(f.has_key("V"), -60))
+        pair = a.kerning[len(a.kerning) - 1]
+        values = pair.values
+        ascender, blues, wv, enc = f.ascender, f.blue_values[0], f.weight_vector, f.encoding
+        self.assertEqual((pair.value, values[0], ascender[0] > 0), (-60, -60, True))
+        kvtest.close_font(index)
+        gone = "The font of this object was closed"
+        for read in (lambda: ascender[0], lambda: wv[0], lambda: len(enc), lambda: f.family_name):
+            refused(self, RuntimeError, gone, read)
+        glyph_gone = "The glyph of this object was deleted or its font closed"
+        for read in (lambda: pair.key, lambda: values[0], lambda: a.kerning):
+            refused(self, RuntimeError, glyph_gone, read)
+        del f, a, pair, values, ascender, blues, wv, enc
+        gc.collect()
+
     def test_save_round_trip_and_generation(self):
         f = KV.Font(native(NIMBUS_SANS, "nimbussans"))
-        f["B"].name = "Bee"
+        f["copyright"].name = "copyright.alt"
         node = f["A"].nodes[0]
         x, y = node.x, node.y
         f["A"].nodes[0].x = x + 17  # in place
@@ -106,15 +133,15 @@ class NewOpenSave(unittest.TestCase):
         path = os.path.join(_work.name, "saved.qgf")
         self.assertEqual(f.Save(path), 1)
         g = KV.Font(path)
-        self.assertIsNotNone(g["Bee"])
-        self.assertIsNone(g["B"])
+        self.assertIsNotNone(g["copyright.alt"])
+        self.assertIsNone(g["copyright"])
         self.assertEqual(g["A"].width, 1500)
         self.assertEqual((g["A"].nodes[0].x, g["A"].nodes[0].y), (x + 17, y))
         ttf = os.path.join(_work.name, "saved.ttf")
-        subprocess.run([FONTIO, path, ttf], check=True, stdout=subprocess.DEVNULL)
+        generate(path, ttf)
         subprocess.run(["ots-sanitize", ttf], check=True, stdout=subprocess.DEVNULL)
         tt = TTFont(ttf)
-        self.assertIn("Bee", tt.getGlyphOrder())
+        self.assertIn("copyright.alt", tt.getGlyphOrder())
         self.assertEqual(tt["hmtx"]["A"][0], 1500)
         coords = tt["glyf"]["A"].getCoordinates(tt["glyf"])[0]
         self.assertIn((x + 17, y), list(coords))
@@ -224,8 +251,7 @@ class Reencoding(unittest.TestCase):
 class LookUpAndGeneration(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        here = os.path.dirname(os.path.abspath(__file__))
-        kvtest.load_name_table(os.path.join(here, "..", "..", "data", "mapping", "STANDARD.NAM"))
+        kvtest.load_name_table(os.path.join(HERE, "..", "..", "data", "mapping", "STANDARD.NAM"))
 
     def test_find_glyph(self):
         f = KV.Font(native(NIMBUS_SANS, "nimbussans"))

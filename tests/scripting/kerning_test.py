@@ -21,6 +21,14 @@ FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
 DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 _work = tempfile.TemporaryDirectory()
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Generation starts fontio's embedded interpreter (the feature compiler),
+# whose own allocations the leak checker is told about as in the C++ tests.
+_generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "support", "lsan_python.supp"))
+
+
+def generate(source, out):
+    subprocess.run([FONTIO, source, out], check=True, stdout=subprocess.DEVNULL, env=_generating)
 
 
 def native(source, name):
@@ -214,7 +222,7 @@ class GeneratedKerning(unittest.TestCase):
         saved = os.path.join(_work.name, "kerned.qgf")
         self.assertEqual(f.Save(saved), 1)
         out = os.path.join(_work.name, "kerned.ttf")
-        subprocess.run([FONTIO, saved, out], check=True, stdout=subprocess.DEVNULL)
+        generate(saved, out)
         subprocess.run(["ots-sanitize", out], check=True, stdout=subprocess.DEVNULL)
         tt = TTFont(out)
         self.assertEqual(self.kerning_of(tt, "A", "V"), -321)
