@@ -9,6 +9,7 @@
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
+#include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
@@ -23,11 +24,8 @@ SCRIPT_PAINTER_MAKER g_maker = nullptr;
 
 KV_Canvas* AsCanvas(PyObject* o) { return reinterpret_cast<KV_Canvas*>(o); }
 
-// The WeightVector and Image types are not part of the module yet: no
-// argument is one, and the forms that take them answer with their argument
-// errors.
-bool IsScriptWeightVector(PyObject*) { return false; }
-const WEIGHTVECTOR* ScriptWeightVectorOf(PyObject*) { return nullptr; }
+// The Image type is not part of the module yet: no argument is one, and
+// PutImage answers with its argument error.
 bool IsScriptImage(PyObject*) { return false; }
 const IMAGE* ScriptImageOf(PyObject*) { return nullptr; }
 
@@ -378,14 +376,15 @@ VIEWXFORM FreshView(PyObject* self, const WEIGHTVECTOR* weights) {
 PyObject* FitGlyph(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n != 2 && n != 3) return RaiseScriptError(msg::kCanvasFitGlyphCount);
-  if (n == 3 && !IsScriptWeightVector(Arg(args, 2))) return RaiseScriptError(msg::kCanvasFitGlyphWeights);
+  if (n == 3 && !IsWeightVector(Arg(args, 2))) return RaiseScriptError(msg::kCanvasFitGlyphWeights);
   if (!IsRect(Arg(args, 0))) return RaiseScriptError(msg::kCanvasFitGlyphRect);
   if (!IsGlyph(Arg(args, 1))) return RaiseScriptError(msg::kCanvasFitGlyphGlyph);
   int32_t c[4];
   if (!RectCorners(Arg(args, 0), c)) return nullptr;
   GLYPH_ARG g;
   if (!ReadGlyph(Arg(args, 1), &g)) return nullptr;
-  const WEIGHTVECTOR* weights = n == 3 ? ScriptWeightVectorOf(Arg(args, 2)) : nullptr;
+  const WEIGHTVECTOR* weights = nullptr;
+  if (n == 3 && !(weights = WeightVectorOf(Arg(args, 2)))) return nullptr;
   IRECT box;
   box.xmin = std::min(c[0], c[2]);
   box.ymin = std::min(c[1], c[3]);
@@ -400,11 +399,12 @@ PyObject* DrawGlyph(PyObject* self, PyObject* args, bool fill, const char* count
                     const char* glyphText) {
   const Py_ssize_t n = ArgCount(args);
   if (n != 1 && n != 2) return RaiseScriptError(count);
-  if (n == 2 && !IsScriptWeightVector(Arg(args, 1))) return RaiseScriptError(weightsText);
+  if (n == 2 && !IsWeightVector(Arg(args, 1))) return RaiseScriptError(weightsText);
   if (!IsGlyph(Arg(args, 0))) return RaiseScriptError(glyphText);
   GLYPH_ARG g;
   if (!ReadGlyph(Arg(args, 0), &g)) return nullptr;
-  const WEIGHTVECTOR* weights = n == 2 ? ScriptWeightVectorOf(Arg(args, 1)) : nullptr;
+  const WEIGHTVECTOR* weights = nullptr;
+  if (n == 2 && !(weights = WeightVectorOf(Arg(args, 1)))) return nullptr;
   SCRIPT_PAINTER* p = AsCanvas(self)->painter;
   if (!p || !p->HasDC()) Py_RETURN_NONE;
   const VIEWXFORM view = FreshView(self, weights);
@@ -442,14 +442,14 @@ PyObject* TextOut(PyObject* self, PyObject* args) {
       } else {
         if (!PointArg(args, 0, msg::kCanvasTextOutPointStyle, &x, &y)) return nullptr;
         text = Arg(args, 1);
-        if (!ScriptIntOf(Arg(args, 2), &style)) return nullptr;
+        if (!ScriptIntArgument(Arg(args, 2), &style)) return nullptr;
       }
       break;
     case 4:
       if (!Number(args, 0, msg::kCanvasTextOutNumber4, &x) || !Number(args, 1, msg::kCanvasTextOutNumber4, &y))
         return nullptr;
       text = Arg(args, 2);
-      if (!ScriptIntOf(Arg(args, 3), &style)) return nullptr;
+      if (!ScriptIntArgument(Arg(args, 3), &style)) return nullptr;
       break;
     default:
       return RaiseScriptError(msg::kCanvasTextOutCount);
@@ -468,7 +468,7 @@ PyObject* PutImage(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n != 2 && n != 3) return RaiseScriptError(msg::kCanvasPutImageCount);
   int32_t rop = int32_t(0x00CC0020);  // SRCCOPY
-  if (n == 3 && !ScriptIntOf(Arg(args, 2), &rop)) return nullptr;
+  if (n == 3 && !ScriptIntArgument(Arg(args, 2), &rop)) return nullptr;
   if (!IsScriptImage(Arg(args, 0))) return RaiseScriptError(msg::kCanvasPutImageImage);
   int32_t x, y;
   if (!PointArg(args, 1, msg::kCanvasPutImagePoint, &x, &y)) return nullptr;

@@ -64,20 +64,6 @@ bool RequireScriptNumber(PyObject* value, const char* message, float* out) {
   return !PyErr_Occurred();
 }
 
-bool ScriptIntOf(PyObject* value, int32_t* out) {
-  PyObject* number = PyNumber_Long(value);
-  if (!number) return false;
-  const long long v = PyLong_AsLongLong(number);
-  Py_DECREF(number);
-  if (v == -1 && PyErr_Occurred()) return false;
-  if (v < INT32_MIN || v > INT32_MAX) {
-    PyErr_SetString(PyExc_OverflowError, "Python int too large to convert to C long");
-    return false;
-  }
-  *out = int32_t(v);
-  return true;
-}
-
 int32_t TruncateToInt(double value) {
   if (std::isnan(value)) return 0;
   const double t = std::trunc(value);

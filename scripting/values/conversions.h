@@ -20,10 +20,6 @@ float ScriptNumberValue(PyObject* value);
 // The same for a number; anything else raises RuntimeError with exactly the
 // message. False with the error set.
 bool RequireScriptNumber(PyObject* value, const char* message, float* out);
-// A value converted as the language's int() does (a float truncated, a
-// string parsed), taken as a 32-bit integer; false with the language's own
-// error set (ValueError, TypeError, OverflowError beyond 32 bits).
-bool ScriptIntOf(PyObject* value, int32_t* out);
 // A float made an integer: truncated toward zero, held to the 32-bit range.
 int32_t TruncateToInt(double value);
 

@@ -184,12 +184,12 @@ PyObject* AddControl(PyObject* self, PyObject* args) {
   DIALOG_CONTROL c;
   if (n == 5 && !StringArg(Arg(args, 4), &c.label)) return RaiseScriptError(msg::kDialogAddType5);
   if (!PyNumber_Check(Arg(args, 0))) return RaiseScriptError(msg::kDialogAddType1);
-  if (!ScriptIntOf(Arg(args, 0), &c.kind)) return nullptr;
+  if (!ScriptIntArgument(Arg(args, 0), &c.kind)) return nullptr;
   if (!IsRect(Arg(args, 1))) return RaiseScriptError(msg::kDialogAddType2);
   int32_t given[4];
   if (!RectValues(Arg(args, 1), given)) return nullptr;
   if (!PyNumber_Check(Arg(args, 3))) return RaiseScriptError(msg::kDialogAddType4);
-  if (!ScriptIntOf(Arg(args, 3), &c.style)) return nullptr;
+  if (!ScriptIntArgument(Arg(args, 3), &c.style)) return nullptr;
   if (!StringArg(Arg(args, 2), &c.name)) return RaiseScriptError(msg::kDialogAddType3);
 
   DIALOG_STATE& s = State(self);
@@ -356,7 +356,7 @@ PyObject* End(PyObject* self, PyObject* args) {
   int32_t code = 1;
   if (n == 1) {
     if (!PyNumber_Check(Arg(args, 0))) return RaiseScriptError(msg::kDialogEndType);
-    if (!ScriptIntOf(Arg(args, 0), &code)) return nullptr;
+    if (!ScriptIntArgument(Arg(args, 0), &code)) return nullptr;
   } else if (n > 1) {
     Py_RETURN_NONE;
   }

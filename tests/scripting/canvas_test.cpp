@@ -316,6 +316,11 @@ TEST_F(CanvasTest, AFittedGlyphFillsAsFreeTypeRendersIt) {
   const int cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
   ASSERT_FALSE(ft(cx, cy));
   EXPECT_EQ(got.pixel(cx, cy), kWhite);
+  // With a weight vector (one master) the glyph fills the same.
+  EXPECT_EQ(Differences(Draw("c.FitGlyph(Rect(50, 40, 150, 140), font['o'], WeightVector())\n"
+                             "c.FillGlyph(font['o'], WeightVector())\n"),
+                        got, "glyph_o_weights"),
+            0);
   // The outline layer draws around the same place.
   const QImage outlined = Draw(fit + "c.OutlineGlyph(font['o'])\n");
   outlined.save(TestPictureDir() + "/canvas_glyph_o_outline.png");

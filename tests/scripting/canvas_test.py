@@ -179,8 +179,8 @@ class Failures(unittest.TestCase):
 
     def test_conversion_errors_of_styles(self):
         c = KV.Canvas()
-        with self.assertRaises(ValueError):
-            c.TextOut(KV.Point(), "A", "bold")
+        with self.assertRaises(TypeError):
+            c.TextOut(KV.Point(), "A", None)
         with self.assertRaises(ValueError):
             c.TextOut(1, 2, "A", "x")
         with self.assertRaises(TypeError):
@@ -192,6 +192,10 @@ class Failures(unittest.TestCase):
         self.assertIsNone(c.FillGlyph(g))
         self.assertIsNone(c.OutlineGlyph(g))
         self.assertIsNone(c.FitGlyph(KV.Rect(0, 0, 100, 100), g))
+        w = KV.WeightVector()
+        self.assertIsNone(c.FitGlyph(KV.Rect(0, 0, 100, 100), g, w))
+        self.assertIsNone(c.FillGlyph(g, w))
+        self.assertIsNone(c.OutlineGlyph(g, w))
 
 
 if __name__ == "__main__":

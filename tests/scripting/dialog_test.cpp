@@ -23,9 +23,15 @@
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/dialog.h"
 #include "scripting/values/qt/pythondlg.h"
+#include "tests/support/grab.h"
 #include "tests/support/mainwindow_fixture.h"
 
 namespace {
+
+// Where a picture for a look goes, by the run's screen scale.
+QString Picture(const char* name) {
+  return TestPictureDir() + "/" + name + "_x" + QString::number(RequestedTestScale()) + ".png";
+}
 
 class DialogTest : public ::testing::Test {
  protected:
@@ -114,7 +120,7 @@ TEST_F(DialogTest, LayoutCodes) {
   EXPECT_EQ(Rectangle("d", 4), "8,8," + std::to_string(8 + std::max(24, x5.width())) + ",28");
   EXPECT_EQ(Rectangle("d", 5), "8,8," + std::to_string(8 + std::max(12, label.width())) + "," +
                                    std::to_string(8 + std::max(12, label.height())));
-  EXPECT_EQ(Rectangle("d", 6), "8,8,20,20");
+  EXPECT_EQ(Rectangle("d", 6), "8,8,20," + std::to_string(8 + std::max(12, MeasureDialogText("").height())));
   EXPECT_EQ(Rectangle("d", 7), "8,8,-105,-105");
   // Without a control before, the reference is (8, 8, w - 8, h - 8); aSAME
   // makes a square.
@@ -210,7 +216,7 @@ TEST_F(DialogTest, ANewDialogShowsItsButtonsAndEnds) {
     EXPECT_EQ(ok->geometry(), QRect(138, 269, 75, 23));
     EXPECT_EQ(cancel->geometry(), QRect(217, 269, 75, 23));
     EXPECT_EQ(ControlText(ok), "OK");
-    dlg->grab().save(TestPictureDir() + "/scriptdialog_default.png");
+    dlg->grab().save(Picture("scriptdialog_default"));
     Click(ok);
   });
   EXPECT_EQ(Text("r"), "1");
@@ -352,10 +358,10 @@ TEST_F(DialogTest, ListsChoicesAndCheckBoxes) {
     EXPECT_TRUE(one->isChecked());
     EXPECT_FALSE(bad->isChecked());
     EXPECT_EQ(Text("s.calls"), "[]");
-    dlg->grab().save(TestPictureDir() + "/scriptdialog_lists.png");
+    dlg->grab().save(Picture("scriptdialog_lists"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     EXPECT_EQ(Text("s.calls"), "[('items', 1)]");
-    Click(one);
+    QTest::mouseClick(one, Qt::LeftButton, {}, QPoint(6, one->height() / 2));
     EXPECT_EQ(Text("s.calls[-1]"), "('one', 0)");
     // Choosing in the drop-down list, as the keyboard does it.
     combo->setFocus();
@@ -392,7 +398,7 @@ TEST_F(DialogTest, FailingHandlersAndAStoppedScript) {
     Click(Item(dlg, 1000));
     EXPECT_TRUE(dlg->isVisible());
     // Once the script is stopped no handler runs, and OK closes.
-    SetTraceHook([](int) { return 0; });
+    SetTraceHook([](int line) { return line == -1 ? 0 : 1; });
     Click(Item(dlg, 1000));
     Click(Item(dlg, 1));
   });
@@ -416,7 +422,7 @@ TEST_F(DialogTest, PaintedAreasDrawOnACanvas) {
   RunShown("r = s.d.Run()\n", [&](CPythonDlg* dlg) {
     QApplication::processEvents();
     const QImage image = dlg->grab().toImage();
-    image.save(TestPictureDir() + "/scriptdialog_painted.png");
+    image.save(Picture("scriptdialog_painted"));
     EXPECT_EQ(Text("s.seen[0]"), "(0, 0, 1.0, 1.0)");
     const double ratio = image.devicePixelRatio();
     auto at = [&](int x, int y) { return QColor(image.pixel(int(x * ratio), int(y * ratio))); };

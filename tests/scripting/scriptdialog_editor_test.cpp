@@ -10,11 +10,12 @@
 #include <string>
 
 #include "platform/qt/dataexchange.h"
-#include "scripting/fontobjects/font.h"
+#include "fontwindow/fontchart.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/qt/pythondlg.h"
+#include "tests/support/grab.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
 #include "ui/previewctrl.h"
@@ -25,15 +26,19 @@ namespace {
 class ScriptDialogInEditor : public MainWindowFixture {};
 
 TEST_F(ScriptDialogInEditor, AScriptAsksWithAChartOfTheGlyph) {
-  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  FCHART* w = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(w);
   ASSERT_TRUE(InterpreterRunning());
+  // The user makes "g" the current glyph.
+  FONT* font = g_fontList.CurrentFont();
+  const int cell = font->FindCellOfGlyph(font->GlyphByUnicode('g'));
+  ASSERT_GE(cell, 0);
+  w->chart->EnsureVisible(cell, cell);
+  QApplication::processEvents();
+  const GRECT r = w->chart->GetCellRect(cell);
+  QTest::mouseClick(w->chart, Qt::LeftButton, Qt::NoModifier, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
   std::string errors;
   SetErrorHook([&errors](const char* t) { errors += t; });
-  {
-    PyRef font(NewAttachedFont(g_fontList.current));
-    ASSERT_TRUE(font);
-    PyObject_SetAttrString(PyImport_AddModule("__main__"), "font", font.get());
-  }
   WhenModal([this](QWidget* w) {
     auto* dlg = qobject_cast<CPythonDlg*>(w);
     ASSERT_TRUE(dlg);
@@ -46,7 +51,7 @@ TEST_F(ScriptDialogInEditor, AScriptAsksWithAChartOfTheGlyph) {
     edit->selectAll();
     QTest::keyClicks(edit, "Oblique");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
-    const QImage picture = Grab(dlg, "scriptdialog_editor");
+    const QImage picture = Grab(dlg, RequestedTestScale() == 1 ? "scriptdialog_editor_x1" : "scriptdialog_editor_x2");
     // The chart shows the glyph in black within its area.
     const double r = picture.devicePixelRatio();
     int ink = 0;
@@ -67,22 +72,23 @@ TEST_F(ScriptDialogInEditor, AScriptAsksWithAChartOfTheGlyph) {
       "  def __init__(self):\n"
       "    self.style = 'Regular'\n    self.weights = ['Light', 'Book', ('Bold', 700)]\n"
       "    self.weights_index = 0\n    self.sample = 'F:0|D:Hamburgefonstiv|R:1'\n"
+      "    self.glyph = kv.glyph\n"
       "    self.d = Dialog(self)\n    self.d.title = 'Make a style'\n    self.d.size = Point(340, 260)\n"
       "    self.d.AddControl(EDITCONTROL, Rect(60, 10, 170, aAUTO), 'style', STYLE_EDIT, 'Style:')\n"
       "    self.d.AddControl(LISTCONTROL, Rect(10, 60, 170, 150), 'weights', STYLE_LIST, 'Weight')\n"
       "    self.d.AddControl(STATICCONTROL, Rect(180, 10, 320, 150), '_chart', STYLE_FRAME | WS_BORDER)\n"
       "    self.d.AddControl(PREVIEWCONTROL, Rect(10, 160, 320, 215), 'sample', STYLE_CUSTOM)\n"
       "  def on__chart(self, c):\n"
-      "    c.FitGlyph(Rect(4, 4, 132, 132), font['g'])\n    c.FillGlyph(font['g'])\n"
+      "    c.FitGlyph(Rect(4, 4, 132, 132), self.glyph)\n    c.FillGlyph(self.glyph)\n"
       "  def on_ok(self, code):\n    self.d.GetValue()\n"
       "ask = Ask()\nresult = ask.d.Run()\n"))
       << errors;
   PyObject* main = PyModule_GetDict(PyImport_AddModule("__main__"));
-  PyRef v(PyRun_String("(result, ask.style, ask.weights_index)", Py_eval_input, main, main));
+  PyRef v(PyRun_String("(result, ask.style, ask.weights_index, ask.glyph.name)", Py_eval_input, main, main));
   ASSERT_TRUE(v);
   PyRef text(PyObject_Repr(v.get()));
-  EXPECT_EQ(ScriptStringToUtf8(text.get()), "(1, 'Oblique', 2)") << errors;
-  PyObject_DelAttrString(PyImport_AddModule("__main__"), "font");
+  EXPECT_EQ(ScriptStringToUtf8(text.get()), "(1, 'Oblique', 2, 'g')") << errors;
+  PyRun_SimpleString("del ask");
   SetErrorHook({});
 }
 

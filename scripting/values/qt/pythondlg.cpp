@@ -379,6 +379,11 @@ bool CPythonDlg::OnInitDialog() {
   if (!s || !Py_IsInitialized()) return true;
   QWidget* ok = GetDlgItem(IDOK);
   QWidget* cancel = GetDlgItem(IDCANCEL);
+  // The buttons are 50 x 14 dialog units, each side converted on its own
+  // as the platform's dialog manager does it.
+  const QSize button(DluToPixelsX(50, BaseUnits()), DluToPixelsY(14, BaseUnits()));
+  for (QWidget* b : {ok, cancel})
+    if (b) b->resize(button);
   if (ok) {
     SetControlText(ok, Utf8(s->ok));
     ok->setVisible(!s->ok.empty());
