@@ -13,6 +13,7 @@
 #include "model/guides.h"
 #include "model/weightvector.h"
 #include "scripting/values/conversions.h"
+#include "scripting/containers/fontarrays.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/fontobjects/uni.h"
@@ -293,6 +294,11 @@ PyObject* Repr(PyObject* self) {
 PyObject* GetAttr(PyObject* self, PyObject* name) {
   // A closed font's wrapper refuses every attribute and method.
   if (!FontOf(self)) return nullptr;
+  const std::string n = AttributeName(name);
+  if (n == "glyphs") return FontGlyphsView(self);
+  if (n == "features") return FontFeaturesView(self);
+  if (n == "fontnames") return FontNamesView(self);
+  if (n == "truetypetables") return FontTablesView(self);
   return ReadMethodOrFail(self, name);
 }
 

@@ -8,12 +8,17 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "scripting/host/scriptbase.h"
 
 // A text with one %s or %d filled in.
 std::string FormatText(const char* format, const char* value);
 std::string FormatText(const char* format, int value);
+// A text whose %s and %d are filled in turn with the values given as
+// texts, without a fixed buffer (names may be long and hold a percent
+// sign).
+std::string FillFields(const char* format, const std::vector<std::string>& values);
 // Raises RuntimeError with the text of the format filled in; null / -1.
 PyObject* RaiseScriptErrorFormat(const char* format, const char* value);
 int RaiseScriptErrorStatus(const char* text);

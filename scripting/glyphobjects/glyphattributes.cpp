@@ -13,6 +13,7 @@
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/fontobjects/uni.h"
+#include "scripting/glyphobjects/anchor.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/point.h"
@@ -33,7 +34,7 @@ const char* const kAttributes[] = {
 
 // The list-valued attributes whose types come later: reading them (and
 // writing the writable ones) says so.
-const char* const kNotYetRead[] = {"anchors", "hhints", "vhints", "hguides", "vguides",
+const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides",
                                    "hlinks", "vlinks", "components", "replace_table", "kerning",
                                    "image", "end_points", "points", "instructions", "hdmx"};
 const char* const kNotYetWritten[] = {"kerning", "image", "end_points", "points", "instructions",
@@ -261,6 +262,7 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
     return PyLong_FromLong(glyph->GetUnicode(0));
   }
   if (n == "unicodes") return Unicodes(glyph);
+  if (n == "anchors") return GlyphAnchorsView(self);
   if (In(kNotYetRead, n)) return NotYet(n);
   if (n == "image_rect") return CornerRect(self, kImageLowerLeft);
   if (n == "rpoint") return NewPointOfKind(POINT_SHORT, glyph->rpoint.x, glyph->rpoint.y);
