@@ -48,6 +48,8 @@ void OrphanSlot(KV_VIEW* v, Py_ssize_t k) {
   if (k < 0 || size_t(k) >= c.size() || !c[size_t(k)]) return;
   PyObject* w = c[size_t(k)];
   c[size_t(k)] = nullptr;
+  // A wrapper whose element the editor moved keeps following its own.
+  if (!v->ops->current(w, v, k)) return;
   Py_INCREF(w);
   v->ops->orphan(w);
   Py_DECREF(w);
@@ -378,6 +380,9 @@ PyObject* ViewItem(KV_VIEW* v, Py_ssize_t i) {
   if (n < 0) return nullptr;
   if (i < 0 || i >= n) return IndexError();
   PyObject*& slot = (*v->cache)[size_t(i)];
+  // The editor may have moved elements under the view: a wrapper that no
+  // longer designates element i leaves the cache.
+  if (slot && !v->ops->current(slot, v, i)) slot = nullptr;
   if (slot) {
     Py_INCREF(slot);
     return slot;

@@ -27,6 +27,7 @@
 //     static bool RemoveFromParent(PyObject* item);
 //     static void Orphan(PyObject* item);                  // own copy, view released, index -1
 //     static void Rebind(PyObject* item, Py_ssize_t i);    // a cached wrapper's new index
+//     static bool Current(PyObject* item, KV_VIEW*, Py_ssize_t i);  // still element i's
 //     // Views without a parent edit the model list themselves (copies):
 //     static bool ListStore(KV_VIEW*, Py_ssize_t i, PyObject* item);
 //     static bool ListInsert(KV_VIEW*, Py_ssize_t i, PyObject* itemOrNull);  // null: the fill value
@@ -61,6 +62,7 @@ struct VIEW_OPS {
   bool (*remove)(PyObject*);
   void (*orphan)(PyObject*);
   void (*rebind)(PyObject*, Py_ssize_t);
+  bool (*current)(PyObject*, KV_VIEW*, Py_ssize_t);
   bool (*listStore)(KV_VIEW*, Py_ssize_t, PyObject*);
   bool (*listInsert)(KV_VIEW*, Py_ssize_t, PyObject*);
   bool (*listRemove)(KV_VIEW*, Py_ssize_t);
@@ -146,8 +148,10 @@ bool ListItemRebind(PyObject* item, Py_ssize_t index);
 // The parent a script reads: the view's parent for a bound item, else None.
 PyObject* ListItemParent(PyObject* item);
 
-// Parentless fallbacks of lists whose views always have a parent.
+// Parentless fallbacks of lists whose views always have a parent, and the
+// check of items that know their element only by its index.
 struct VIEW_ITEMS_BASE {
+  static bool Current(PyObject*, KV_VIEW*, Py_ssize_t) { return true; }
   static bool ListStore(KV_VIEW*, Py_ssize_t, PyObject*) { return false; }
   static bool ListInsert(KV_VIEW*, Py_ssize_t, PyObject*) { return false; }
   static bool ListRemove(KV_VIEW*, Py_ssize_t) { return false; }
@@ -161,6 +165,7 @@ class KV_VExPArray {
       ITEMS::kTypeName,        ITEMS::IsItem,         ITEMS::Valid,          ITEMS::Count,
       ITEMS::Bind,             ITEMS::AssignToParent, ITEMS::InsertIntoParent,
       ITEMS::AppendToParent,   ITEMS::RemoveFromParent, ITEMS::Orphan,       ITEMS::Rebind,
+      ITEMS::Current,
       ITEMS::ListStore,        ITEMS::ListInsert,     ITEMS::ListRemove,     ITEMS::ListClear,
   };
 

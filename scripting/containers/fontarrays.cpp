@@ -109,6 +109,13 @@ struct GLYPH_ITEMS : VIEW_ITEMS_BASE {
   }
 
   static void Orphan(PyObject* item) { GlyphOrphan(item); }
+  // Glyphs the editor removed or moved leave cached wrappers of other
+  // glyphs at an index: the serial tells.
+  static bool Current(PyObject* item, KV_VIEW* v, Py_ssize_t i) {
+    FONT* font = FontOfQuiet(v->parent);
+    GLYPH* at = font ? font->GetGlyph(int32(i)) : nullptr;
+    return at && at->serial == reinterpret_cast<KV_Glyph*>(item)->serial;
+  }
   static void Rebind(PyObject* item, Py_ssize_t i) { GlyphSetIndex(item, int32_t(i)); }
 };
 

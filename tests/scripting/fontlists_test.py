@@ -139,6 +139,16 @@ class ArrayViews(ListCase):
         self.assertEqual((w.index, w.name), (2, name))
         self.assertIs(a[2], w)
 
+    def test_glyphs_the_editor_removes(self):
+        o = self.open()
+        a = o.font.glyphs
+        before = names(a, 0, 8)
+        w = a[5]
+        kvtest.remove_glyphs(o.index, 2, 2)
+        self.assertEqual(w.name, before[5])  # it follows its glyph
+        self.assertEqual(a[5].name, before[6])
+        self.assertEqual(names(a, 0, 7), before[:2] + before[3:])
+
     def test_deleted_element_leaves_an_orphan(self):
         f = self.open().font
         a = f.glyphs
