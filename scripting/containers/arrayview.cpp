@@ -523,6 +523,13 @@ void ListItemUnlink(PyObject* item) {
   WrapperUnlink(&w->base);
 }
 
+void ListItemDealloc(PyObject* item) {
+  PyTypeObject* type = Py_TYPE(item);
+  ListItemUnlink(item);
+  PyObject_Free(item);
+  Py_DECREF(type);
+}
+
 bool ListItemRebind(PyObject* item, Py_ssize_t index) {
   KV_LISTITEM* w = AsListItem(item);
   if (w->shared || !w->base.attached) return false;

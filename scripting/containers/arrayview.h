@@ -43,6 +43,8 @@
 #include <Python.h>
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "scripting/host/wrapperbase.h"
@@ -121,6 +123,13 @@ using LIST_ELEMENT = void* (*)(KV_VIEW* view, Py_ssize_t index);
 
 // Allocates an item of the type with no record (an orphan without one).
 PyObject* NewListItem(PyTypeObject* type);
+// A new orphan item owning the record.
+template <class RECORD>
+PyObject* NewOrphanListItem(PyTypeObject* type, std::unique_ptr<RECORD> record) {
+  PyObject* o = NewListItem(type);
+  if (o) WrapperOwn(&AsListItem(o)->base, std::move(record));
+  return o;
+}
 // A new bound item of element i of the view.
 PyObject* NewBoundListItem(PyTypeObject* type, KV_VIEW* view, Py_ssize_t i);
 // A new item presenting the source item's record (it holds the source).
@@ -131,6 +140,8 @@ PyObject* NewSharedListItem(PyTypeObject* type, PyObject* source);
 void* ListItemRecord(PyObject* item, LIST_ELEMENT element);
 // The item's death: its cache slot, its holder, an orphan's record.
 void ListItemUnlink(PyObject* item);
+// The dealloc slot of the list item types.
+void ListItemDealloc(PyObject* item);
 // Makes a bound item an orphan owning the record given.
 template <class RECORD>
 void ListItemOwn(PyObject* item, std::unique_ptr<RECORD> record) {
@@ -183,4 +194,110 @@ class KV_VExPArray {
 
  private:
   static inline PyTypeObject* type_ = nullptr;
+};
+
+// The item policy of a list of records that the parent keeps in a
+// std::vector, by value or by unique_ptr; LIST gives the list kind:
+//
+//   struct LIST {
+//     static constexpr const char* kTypeName;
+//     using Record = ...; using Element = Record or std::unique_ptr<Record>;
+//     static PyTypeObject* ItemType();
+//     // The parent's list: false with the error when the parent's record
+//     // is gone; *out null when it has no list (make: one is made).
+//     static bool Reach(PyObject* parent, bool make, std::vector<Element>** out);
+//     static std::unique_ptr<Record> Copy(const Record&);       // the orphan's and the list's copy
+//     static void AssignInto(Record& target, const Record& source);  // in place
+//     static void Removed(std::vector<Element>&) {}              // after an element left
+//   };
+template <class LIST>
+struct VECTOR_ITEMS : VIEW_ITEMS_BASE {
+  using Record = typename LIST::Record;
+  using Element = typename LIST::Element;
+  static constexpr bool kHeld = !std::is_same_v<Element, Record>;
+  static constexpr const char* kTypeName = LIST::kTypeName;
+
+  static Record* RecordIn(Element& e) {
+    if constexpr (kHeld) return e.get();
+    else return &e;
+  }
+  static Element ElementOf(std::unique_ptr<Record> r) {
+    if constexpr (kHeld) return r;
+    else return std::move(*r);
+  }
+  static std::vector<Element>* List(PyObject* parent, bool make) {
+    std::vector<Element>* list = nullptr;
+    return LIST::Reach(parent, make, &list) ? list : nullptr;
+  }
+  static void* ElementAt(KV_VIEW* v, Py_ssize_t i) {
+    std::vector<Element>* list = List(v->parent, false);
+    if (!list || size_t(i) >= list->size()) {
+      PyErr_Clear();
+      return nullptr;
+    }
+    return RecordIn((*list)[size_t(i)]);
+  }
+  static Record* RecordOf(PyObject* item) { return static_cast<Record*>(ListItemRecord(item, ElementAt)); }
+
+  static bool IsItem(PyObject* o) { return o && Py_TYPE(o) == LIST::ItemType(); }
+  static bool Valid(PyObject* o) { return RecordOf(o) != nullptr; }
+  static Py_ssize_t Count(KV_VIEW* v) {
+    std::vector<Element>* list = nullptr;
+    if (!LIST::Reach(v->parent, false, &list)) return -1;
+    return list ? Py_ssize_t(list->size()) : 0;
+  }
+  // An empty position of a list of pointers gets a new default record.
+  static PyObject* Bind(KV_VIEW* v, Py_ssize_t i) {
+    if constexpr (kHeld) {
+      std::vector<Element>* list = List(v->parent, false);
+      if (list && size_t(i) < list->size() && !(*list)[size_t(i)]) (*list)[size_t(i)] = std::make_unique<Record>();
+    }
+    return NewBoundListItem(LIST::ItemType(), v, i);
+  }
+  static bool AssignToParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
+    if (!parent) return false;
+    Record* source = RecordOf(x);
+    if (!source) return false;
+    std::unique_ptr<Record> copy = LIST::Copy(*source);  // before the list moves
+    std::vector<Element>* list = List(parent, true);
+    if (!list) return false;
+    if (list->size() <= size_t(i)) list->resize(size_t(i) + 1);
+    Record* target = RecordIn((*list)[size_t(i)]);
+    if (target == source) return true;
+    if (target) LIST::AssignInto(*target, *copy);
+    else (*list)[size_t(i)] = ElementOf(std::move(copy));
+    return true;
+  }
+  static bool InsertIntoParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
+    if (!parent) return false;
+    Record* source = RecordOf(x);
+    if (!source) return false;
+    std::unique_ptr<Record> copy = LIST::Copy(*source);
+    std::vector<Element>* list = List(parent, true);
+    if (!list) return false;
+    if (i < 0 || size_t(i) > list->size()) i = Py_ssize_t(list->size());
+    list->insert(list->begin() + i, ElementOf(std::move(copy)));
+    return true;
+  }
+  static bool AppendToParent(PyObject* x, PyObject* parent, int32_t extra) {
+    return InsertIntoParent(x, parent, -1, extra);
+  }
+  static bool RemoveFromParent(PyObject* item) {
+    KV_LISTITEM* w = AsListItem(item);
+    if (!w->parent || w->index < 0) {
+      Orphan(item);
+      return false;
+    }
+    std::vector<Element>* list = List(w->parent, false);
+    if (!list) return !PyErr_Occurred();
+    if (size_t(w->index) < list->size()) list->erase(list->begin() + w->index);
+    LIST::Removed(*list);
+    return true;
+  }
+  static void Orphan(PyObject* item) {
+    Record* record = RecordOf(item);
+    if (!record) PyErr_Clear();
+    ListItemOwn(item, record ? LIST::Copy(*record) : std::make_unique<Record>());
+  }
+  static void Rebind(PyObject* item, Py_ssize_t i) { ListItemRebind(item, i); }
 };

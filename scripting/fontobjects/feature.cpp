@@ -68,86 +68,35 @@ std::unique_ptr<OT_FEATURE_INFO> CopyFeature(const OT_FEATURE_INFO* source) {
   return copy;
 }
 
-void* FeatureElement(KV_VIEW* v, Py_ssize_t i) {
-  auto* list = Definitions(FontOfQuiet(v->parent), false);
-  return list && size_t(i) < list->size() ? (*list)[size_t(i)].get() : nullptr;
-}
-
-OT_FEATURE_INFO* FeatureOf(PyObject* item) {
-  return static_cast<OT_FEATURE_INFO*>(ListItemRecord(item, FeatureElement));
-}
-
-struct FEATURE_ITEMS : VIEW_ITEMS_BASE {
+struct FEATURE_LIST {
   static constexpr const char* kTypeName = "VExOTFeatures";
-  static bool IsItem(PyObject* o) { return IsFeature(o); }
-  static bool Valid(PyObject* o) { return FeatureOf(o) != nullptr; }
-  static Py_ssize_t Count(KV_VIEW* v) {
-    FONT* font = FontOf(v->parent);
-    if (!font) return -1;
-    auto* list = Definitions(font, false);
-    return list ? Py_ssize_t(list->size()) : 0;
-  }
-  static PyObject* Bind(KV_VIEW* v, Py_ssize_t i) {
-    auto* list = Definitions(FontOf(v->parent), true);
-    if (!list) return nullptr;
-    if (size_t(i) < list->size() && !(*list)[size_t(i)])
-      (*list)[size_t(i)] = std::make_unique<OT_FEATURE_INFO>();
-    return NewBoundListItem(g_featureType, v, i);
-  }
-  static bool AssignToParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
-    if (!parent) return false;
-    auto* list = Definitions(FontOf(parent), true);
-    OT_FEATURE_INFO* source = FeatureOf(x);
-    if (!list || !source) return false;
-    if (list->size() <= size_t(i)) list->resize(size_t(i) + 1);
-    OT_FEATURE_INFO* target = (*list)[size_t(i)].get();
-    if (target == source) return true;
-    if (!target) {
-      (*list)[size_t(i)] = CopyFeature(source);
-      return true;
-    }
-    // In place: the definition keeps its entries.
-    std::memcpy(target->tag, source->tag, 4);
-    target->SetText(source->text.get());
-    target->SetComment(source->comment.get());
+  using Record = OT_FEATURE_INFO;
+  using Element = std::unique_ptr<OT_FEATURE_INFO>;
+  static PyTypeObject* ItemType() { return g_featureType; }
+  static bool Reach(PyObject* parent, bool make, std::vector<Element>** out) {
+    FONT* font = FontOf(parent);
+    if (!font) return false;
+    *out = Definitions(font, make);
     return true;
   }
-  static bool InsertIntoParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
-    if (!parent) return false;
-    auto* list = Definitions(FontOf(parent), true);
-    OT_FEATURE_INFO* source = FeatureOf(x);
-    if (!list || !source) return false;
-    if (size_t(i) > list->size()) i = Py_ssize_t(list->size());
-    list->insert(list->begin() + i, CopyFeature(source));
-    return true;
+  static std::unique_ptr<Record> Copy(const Record& r) { return CopyFeature(&r); }
+  // In place: the definition keeps its entries.
+  static void AssignInto(Record& target, const Record& source) {
+    std::memcpy(target.tag, source.tag, 4);
+    target.SetText(source.text.get());
+    target.SetComment(source.comment.get());
   }
-  static bool AppendToParent(PyObject* x, PyObject* parent, int32_t extra) {
-    return InsertIntoParent(x, parent, PY_SSIZE_T_MAX, extra);
-  }
-  static bool RemoveFromParent(PyObject* item) {
-    KV_LISTITEM* w = AsListItem(item);
-    if (!w->parent || w->index < 0) {
-      Orphan(item);
-      return false;
-    }
-    auto* list = Definitions(FontOf(w->parent), false);
-    if (list && size_t(w->index) < list->size()) list->erase(list->begin() + w->index);
-    return true;
-  }
-  static void Orphan(PyObject* item) {
-    OT_FEATURE_INFO* record = FeatureOf(item);
-    if (!record) PyErr_Clear();
-    ListItemOwn(item, record ? CopyFeature(record) : std::make_unique<OT_FEATURE_INFO>());
-  }
-  static void Rebind(PyObject* item, Py_ssize_t i) { ListItemRebind(item, i); }
+  static void Removed(std::vector<Element>&) {}
 };
+
+using FEATURE_ITEMS = VECTOR_ITEMS<FEATURE_LIST>;
+
+OT_FEATURE_INFO* FeatureOf(PyObject* item) { return FEATURE_ITEMS::RecordOf(item); }
 
 using FEATURE_ARRAY = KV_VExPArray<FEATURE_ITEMS>;
 
 PyObject* NewOrphanFeature(std::unique_ptr<OT_FEATURE_INFO> record) {
-  PyObject* o = NewListItem(g_featureType);
-  if (o) WrapperOwn(&AsListItem(o)->base, std::move(record));
-  return o;
+  return NewOrphanListItem(g_featureType, std::move(record));
 }
 
 PyObject* CreateFeature(PyObject*, PyObject* args) {
@@ -174,13 +123,6 @@ PyObject* CreateFeature(PyObject*, PyObject* args) {
     return NewOrphanFeature(std::make_unique<OT_FEATURE_INFO>(tag.c_str(), text.c_str()));
   }
   return RaiseScriptError(msg::kFeatureArgCount);
-}
-
-void FeatureDealloc(PyObject* self) {
-  PyTypeObject* type = Py_TYPE(self);
-  ListItemUnlink(self);
-  PyObject_Free(self);
-  Py_DECREF(type);
 }
 
 PyObject* FeatureRepr(PyObject* self) {
@@ -224,7 +166,7 @@ int FeatureSetAttr(PyObject* self, PyObject* name, PyObject* value) {
 
 PyType_Slot kFeatureSlots[] = {
     {Py_tp_doc, const_cast<char*>(msg::kFeatureDoc)},
-    {Py_tp_dealloc, reinterpret_cast<void*>(FeatureDealloc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(ListItemDealloc)},
     {Py_tp_repr, reinterpret_cast<void*>(FeatureRepr)},
     {Py_tp_getattro, reinterpret_cast<void*>(FeatureGetAttr)},
     {Py_tp_setattro, reinterpret_cast<void*>(FeatureSetAttr)},
@@ -234,18 +176,6 @@ PyType_Spec kFeatureSpec = {"KV.Feature", sizeof(KV_TagObject), 0, Py_TPFLAGS_DE
 
 // ======================= TrueTypeTable =======================
 
-void* TableElement(KV_VIEW* v, Py_ssize_t i) {
-  FONT* font = FontOfQuiet(v->parent);
-  return font && size_t(i) < font->truetypetables.size() ? &font->truetypetables[size_t(i)] : nullptr;
-}
-
-FONTTABLE* TableOf(PyObject* item) { return static_cast<FONTTABLE*>(ListItemRecord(item, TableElement)); }
-
-std::vector<FONTTABLE>* Tables(PyObject* parent) {
-  FONT* font = FontOf(parent);
-  return font ? &font->truetypetables : nullptr;
-}
-
 // The orphan copy: tag and bytes (the export flag stays the font's).
 std::unique_ptr<FONTTABLE> CopyTable(const FONTTABLE& source) {
   auto copy = std::make_unique<FONTTABLE>();
@@ -254,64 +184,33 @@ std::unique_ptr<FONTTABLE> CopyTable(const FONTTABLE& source) {
   return copy;
 }
 
-struct TABLE_ITEMS : VIEW_ITEMS_BASE {
+struct TABLE_LIST {
   static constexpr const char* kTypeName = "VExTTTables";
-  static bool IsItem(PyObject* o) { return IsTable(o); }
-  static bool Valid(PyObject* o) { return TableOf(o) != nullptr; }
-  static Py_ssize_t Count(KV_VIEW* v) {
-    auto* list = Tables(v->parent);
-    return list ? Py_ssize_t(list->size()) : -1;
-  }
-  static PyObject* Bind(KV_VIEW* v, Py_ssize_t i) { return NewBoundListItem(g_tableType, v, i); }
-  static bool AssignToParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
-    if (!parent) return false;
-    auto* list = Tables(parent);
-    FONTTABLE* source = TableOf(x);
-    if (!list || !source) return false;
-    if (list->size() <= size_t(i)) list->resize(size_t(i) + 1);
-    FONTTABLE& target = (*list)[size_t(i)];
-    if (&target == source) return true;
-    target.tag = source->tag;
-    target.data = source->data;
+  using Record = FONTTABLE;
+  using Element = FONTTABLE;
+  static PyTypeObject* ItemType() { return g_tableType; }
+  static bool Reach(PyObject* parent, bool, std::vector<Element>** out) {
+    FONT* font = FontOf(parent);
+    if (!font) return false;
+    *out = &font->truetypetables;
     return true;
   }
-  static bool InsertIntoParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
-    if (!parent) return false;
-    auto* list = Tables(parent);
-    FONTTABLE* source = TableOf(x);
-    if (!list || !source) return false;
-    if (size_t(i) > list->size()) i = Py_ssize_t(list->size());
-    FONTTABLE copy = *CopyTable(*source);  // before the list moves
-    list->insert(list->begin() + i, std::move(copy));
-    return true;
+  static std::unique_ptr<Record> Copy(const Record& r) { return CopyTable(r); }
+  static void AssignInto(Record& target, const Record& source) {
+    target.tag = source.tag;
+    target.data = source.data;
   }
-  static bool AppendToParent(PyObject* x, PyObject* parent, int32_t extra) {
-    return InsertIntoParent(x, parent, PY_SSIZE_T_MAX, extra);
-  }
-  static bool RemoveFromParent(PyObject* item) {
-    KV_LISTITEM* w = AsListItem(item);
-    if (!w->parent || w->index < 0) {
-      Orphan(item);
-      return false;
-    }
-    auto* list = Tables(w->parent);
-    if (list && size_t(w->index) < list->size()) list->erase(list->begin() + w->index);
-    return true;
-  }
-  static void Orphan(PyObject* item) {
-    FONTTABLE* record = TableOf(item);
-    if (!record) PyErr_Clear();
-    ListItemOwn(item, record ? CopyTable(*record) : std::make_unique<FONTTABLE>());
-  }
-  static void Rebind(PyObject* item, Py_ssize_t i) { ListItemRebind(item, i); }
+  static void Removed(std::vector<Element>&) {}
 };
+
+using TABLE_ITEMS = VECTOR_ITEMS<TABLE_LIST>;
+
+FONTTABLE* TableOf(PyObject* item) { return TABLE_ITEMS::RecordOf(item); }
 
 using TABLE_ARRAY = KV_VExPArray<TABLE_ITEMS>;
 
 PyObject* NewOrphanTable(std::unique_ptr<FONTTABLE> record) {
-  PyObject* o = NewListItem(g_tableType);
-  if (o) WrapperOwn(&AsListItem(o)->base, std::move(record));
-  return o;
+  return NewOrphanListItem(g_tableType, std::move(record));
 }
 
 // The first four bytes of the text become the tag, zero-padded, byte by
@@ -378,13 +277,6 @@ PyObject* CreateTable(PyObject*, PyObject* args) {
   return RaiseScriptError(msg::kTableArgCount);
 }
 
-void TableDealloc(PyObject* self) {
-  PyTypeObject* type = Py_TYPE(self);
-  ListItemUnlink(self);
-  PyObject_Free(self);
-  Py_DECREF(type);
-}
-
 PyObject* TableRepr(PyObject* self) {
   FONTTABLE* t = TableOf(self);
   if (!t) return nullptr;
@@ -440,7 +332,7 @@ int TableSetAttr(PyObject* self, PyObject* name, PyObject* value) {
 
 PyType_Slot kTableSlots[] = {
     {Py_tp_doc, const_cast<char*>(msg::kTableDoc)},
-    {Py_tp_dealloc, reinterpret_cast<void*>(TableDealloc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(ListItemDealloc)},
     {Py_tp_repr, reinterpret_cast<void*>(TableRepr)},
     {Py_tp_getattro, reinterpret_cast<void*>(TableGetAttr)},
     {Py_tp_setattro, reinterpret_cast<void*>(TableSetAttr)},

@@ -17,80 +17,28 @@ namespace {
 
 PyTypeObject* g_nameType = nullptr;
 
-using NAMES = std::vector<std::unique_ptr<FONTNAMERECORD>>;
-
-NAMES* Names(PyObject* parent) {
-  FONT* font = FontOf(parent);
-  return font ? &font->ttinfo.names : nullptr;
-}
-
-void* NameElement(KV_VIEW* v, Py_ssize_t i) {
-  FONT* font = FontOfQuiet(v->parent);
-  if (!font || size_t(i) >= font->ttinfo.names.size()) return nullptr;
-  return font->ttinfo.names[size_t(i)].get();
-}
-
-FONTNAMERECORD* RecordOf(PyObject* item) {
-  return static_cast<FONTNAMERECORD*>(ListItemRecord(item, NameElement));
-}
-
-struct NAME_ITEMS : VIEW_ITEMS_BASE {
+struct NAME_LIST {
   static constexpr const char* kTypeName = "VExFontNames";
-  static bool IsItem(PyObject* o) { return IsNameRecord(o); }
-  static bool Valid(PyObject* o) { return RecordOf(o) != nullptr; }
-  static Py_ssize_t Count(KV_VIEW* v) {
-    NAMES* names = Names(v->parent);
-    return names ? Py_ssize_t(names->size()) : -1;
-  }
-  static PyObject* Bind(KV_VIEW* v, Py_ssize_t i) {
-    NAMES* names = Names(v->parent);
-    if (!names) return nullptr;
-    if (size_t(i) < names->size() && !(*names)[size_t(i)])
-      (*names)[size_t(i)] = std::make_unique<FONTNAMERECORD>();
-    return NewBoundListItem(g_nameType, v, i);
-  }
-  static bool AssignToParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
-    if (!parent) return false;
-    NAMES* names = Names(parent);
-    FONTNAMERECORD* source = RecordOf(x);
-    if (!names || !source) return false;
-    if (names->size() <= size_t(i)) names->resize(size_t(i) + 1);
-    std::unique_ptr<FONTNAMERECORD>& target = (*names)[size_t(i)];
-    if (target) target->Assign(*source);  // ids and text
-    else target = std::make_unique<FONTNAMERECORD>(*source);
+  using Record = FONTNAMERECORD;
+  using Element = std::unique_ptr<FONTNAMERECORD>;
+  static PyTypeObject* ItemType() { return g_nameType; }
+  static bool Reach(PyObject* parent, bool, std::vector<Element>** out) {
+    FONT* font = FontOf(parent);
+    if (!font) return false;
+    *out = &font->ttinfo.names;
     return true;
   }
-  static bool InsertIntoParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
-    if (!parent) return false;
-    NAMES* names = Names(parent);
-    FONTNAMERECORD* source = RecordOf(x);
-    if (!names || !source) return false;
-    if (size_t(i) > names->size()) i = Py_ssize_t(names->size());
-    auto copy = std::make_unique<FONTNAMERECORD>(*source);  // before the list moves
-    names->insert(names->begin() + i, std::move(copy));
-    return true;
+  static std::unique_ptr<Record> Copy(const Record& r) { return std::make_unique<Record>(r); }
+  static void AssignInto(Record& target, const Record& source) { target.Assign(source); }  // ids and text
+  // An emptied list gives its storage back.
+  static void Removed(std::vector<Element>& list) {
+    if (list.empty()) list.shrink_to_fit();
   }
-  static bool AppendToParent(PyObject* x, PyObject* parent, int32_t extra) {
-    return InsertIntoParent(x, parent, PY_SSIZE_T_MAX, extra);
-  }
-  static bool RemoveFromParent(PyObject* item) {
-    KV_LISTITEM* w = AsListItem(item);
-    if (!w->parent || w->index < 0) {
-      Orphan(item);
-      return false;
-    }
-    NAMES* names = Names(w->parent);
-    if (names && size_t(w->index) < names->size()) names->erase(names->begin() + w->index);
-    if (names && names->empty()) names->shrink_to_fit();
-    return true;
-  }
-  static void Orphan(PyObject* item) {
-    FONTNAMERECORD* record = RecordOf(item);
-    if (!record) PyErr_Clear();
-    ListItemOwn(item, record ? std::make_unique<FONTNAMERECORD>(*record) : std::make_unique<FONTNAMERECORD>());
-  }
-  static void Rebind(PyObject* item, Py_ssize_t i) { ListItemRebind(item, i); }
 };
+
+using NAME_ITEMS = VECTOR_ITEMS<NAME_LIST>;
+
+FONTNAMERECORD* RecordOf(PyObject* item) { return NAME_ITEMS::RecordOf(item); }
 
 using NAME_ARRAY = KV_VExPArray<NAME_ITEMS>;
 
@@ -128,9 +76,7 @@ bool Id16(PyObject* value, uint16* out) {
 bool IsIdNumber(PyObject* o) { return PyNumber_Check(o) && !IsScriptString(o); }
 
 PyObject* NewOrphan(std::unique_ptr<FONTNAMERECORD> record) {
-  PyObject* o = NewListItem(g_nameType);
-  if (o) WrapperOwn(&AsListItem(o)->base, std::move(record));
-  return o;
+  return NewOrphanListItem(g_nameType, std::move(record));
 }
 
 // The five-argument form: ids first, then the text read by the new platform.
@@ -172,13 +118,6 @@ PyObject* Create(PyObject*, PyObject* args) {
   }
   if (n == 5) return FromParts(PySequence_Fast_ITEMS(args), msg::kNameArgs5);
   return RaiseScriptError(msg::kNameArgCount);
-}
-
-void Dealloc(PyObject* self) {
-  PyTypeObject* type = Py_TYPE(self);
-  ListItemUnlink(self);
-  PyObject_Free(self);
-  Py_DECREF(type);
 }
 
 PyObject* Repr(PyObject* self) {
@@ -242,7 +181,7 @@ PyMethodDef kMethods[] = {
 
 PyType_Slot kSlots[] = {
     {Py_tp_doc, const_cast<char*>(msg::kNameDoc)},
-    {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(ListItemDealloc)},
     {Py_tp_repr, reinterpret_cast<void*>(Repr)},
     {Py_tp_getattro, reinterpret_cast<void*>(GetAttr)},
     {Py_tp_setattro, reinterpret_cast<void*>(SetAttr)},

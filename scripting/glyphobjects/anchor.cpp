@@ -18,87 +18,34 @@ namespace {
 
 PyTypeObject* g_anchorType = nullptr;
 
-using ANCHORS = std::vector<OTANCHOR>;
-
-void* AnchorElement(KV_VIEW* v, Py_ssize_t i) {
-  GLYPH* g = GlyphOfQuiet(v->parent);
-  if (!g || !g->anchors || size_t(i) >= g->anchors->anchors.size()) return nullptr;
-  return &g->anchors->anchors[size_t(i)];
-}
-
-OTANCHOR* AnchorOf(PyObject* item) { return static_cast<OTANCHOR*>(ListItemRecord(item, AnchorElement)); }
-
-// The glyph's anchor list, the collection made when asked for and missing.
-ANCHORS* AnchorList(PyObject* glyph, bool make) {
-  GLYPH* g = GlyphOf(glyph);
-  if (!g) return nullptr;
-  if (!g->anchors && make) g->anchors = std::make_unique<ANCHORDATA>();
-  return g->anchors ? &g->anchors->anchors : nullptr;
-}
-
-struct ANCHOR_ITEMS : VIEW_ITEMS_BASE {
+// A glyph without an anchor collection has no anchors; one is made for the
+// first anchor put in.
+struct ANCHOR_LIST {
   static constexpr const char* kTypeName = "VExAnchorArray";
-  static bool IsItem(PyObject* o) { return IsAnchor(o); }
-  static bool Valid(PyObject* o) { return AnchorOf(o) != nullptr; }
-  // A glyph without an anchor collection has no anchors.
-  static Py_ssize_t Count(KV_VIEW* v) {
-    GLYPH* g = GlyphOf(v->parent);
-    if (!g) return -1;
-    return g->anchors ? Py_ssize_t(g->anchors->anchors.size()) : 0;
-  }
-  static PyObject* Bind(KV_VIEW* v, Py_ssize_t i) { return NewBoundListItem(g_anchorType, v, i); }
-  static bool AssignToParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
-    if (!parent) return false;
-    OTANCHOR* source = AnchorOf(x);
-    if (!source) return false;
-    OTANCHOR copy = *source;  // before the list moves
-    ANCHORS* list = AnchorList(parent, true);
-    if (!list) return false;
-    if (list->size() <= size_t(i)) list->resize(size_t(i) + 1);
-    (*list)[size_t(i)] = std::move(copy);
+  using Record = OTANCHOR;
+  using Element = OTANCHOR;
+  static PyTypeObject* ItemType() { return g_anchorType; }
+  static bool Reach(PyObject* parent, bool make, std::vector<Element>** out) {
+    GLYPH* g = GlyphOf(parent);
+    if (!g) return false;
+    if (!g->anchors && make) g->anchors = std::make_unique<ANCHORDATA>();
+    *out = g->anchors ? &g->anchors->anchors : nullptr;
     return true;
   }
-  static bool InsertIntoParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t) {
-    if (!parent) return false;
-    OTANCHOR* source = AnchorOf(x);
-    if (!source) return false;
-    OTANCHOR copy = *source;
-    ANCHORS* list = AnchorList(parent, true);
-    if (!list) return false;
-    if (size_t(i) > list->size()) i = Py_ssize_t(list->size());
-    list->insert(list->begin() + i, std::move(copy));
-    return true;
-  }
-  static bool AppendToParent(PyObject* x, PyObject* parent, int32_t extra) {
-    return InsertIntoParent(x, parent, PY_SSIZE_T_MAX, extra);
-  }
-  static bool RemoveFromParent(PyObject* item) {
-    KV_LISTITEM* w = AsListItem(item);
-    ANCHORS* list = w->parent && w->index >= 0 ? AnchorList(w->parent, false) : nullptr;
-    if (!list || size_t(w->index) >= list->size()) {
-      if (PyErr_Occurred()) return false;
-      Orphan(item);
-      return false;
-    }
-    auto own = std::make_unique<OTANCHOR>((*list)[size_t(w->index)]);
-    list->erase(list->begin() + w->index);
-    ListItemOwn(item, std::move(own));
-    return true;
-  }
-  static void Orphan(PyObject* item) {
-    OTANCHOR* record = AnchorOf(item);
-    if (!record) PyErr_Clear();
-    ListItemOwn(item, record ? std::make_unique<OTANCHOR>(*record) : std::make_unique<OTANCHOR>());
-  }
-  static void Rebind(PyObject* item, Py_ssize_t i) { ListItemRebind(item, i); }
+  // Both coordinates with their per-master values, the name, mark and data.
+  static std::unique_ptr<Record> Copy(const Record& r) { return std::make_unique<Record>(r); }
+  static void AssignInto(Record& target, const Record& source) { target = source; }
+  static void Removed(std::vector<Element>&) {}
 };
+
+using ANCHOR_ITEMS = VECTOR_ITEMS<ANCHOR_LIST>;
+
+OTANCHOR* AnchorOf(PyObject* item) { return ANCHOR_ITEMS::RecordOf(item); }
 
 using ANCHOR_ARRAY = KV_VExPArray<ANCHOR_ITEMS>;
 
 PyObject* NewOrphanAnchor(std::unique_ptr<OTANCHOR> record) {
-  PyObject* o = NewListItem(g_anchorType);
-  if (o) WrapperOwn(&AsListItem(o)->base, std::move(record));
-  return o;
+  return NewOrphanListItem(g_anchorType, std::move(record));
 }
 
 // The name from a str: its first 63 characters (code page 1252); the type
@@ -146,13 +93,6 @@ PyObject* Create(PyObject*, PyObject* args) {
     return NewOrphanAnchor(std::move(a));
   }
   return RaiseScriptError(msg::kAnchorArgCount);
-}
-
-void Dealloc(PyObject* self) {
-  PyTypeObject* type = Py_TYPE(self);
-  ListItemUnlink(self);
-  PyObject_Free(self);
-  Py_DECREF(type);
 }
 
 PyObject* Repr(PyObject* self) {
@@ -239,7 +179,7 @@ PyMethodDef kMethods[] = {
 
 PyType_Slot kSlots[] = {
     {Py_tp_doc, const_cast<char*>(msg::kAnchorDoc)},
-    {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(ListItemDealloc)},
     {Py_tp_repr, reinterpret_cast<void*>(Repr)},
     {Py_tp_getattro, reinterpret_cast<void*>(GetAttr)},
     {Py_tp_setattro, reinterpret_cast<void*>(SetAttr)},
