@@ -119,12 +119,21 @@ void Dealloc(PyObject* self) {
 
 Py_ssize_t Length(PyObject* self) { return ViewSync(AsView(self)); }
 
-PyObject* SliceRead(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
+// A half-open slice within the list: its end may be the count.
+bool SliceInRange(Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
   if (hi < lo) {
     PyErr_SetString(PyExc_IndexError, kBadSlice);
-    return nullptr;
+    return false;
   }
-  if (lo < 0 || hi > n) return IndexError();
+  if (lo < 0 || hi > n) {
+    IndexError();
+    return false;
+  }
+  return true;
+}
+
+PyObject* SliceRead(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
+  if (!SliceInRange(lo, hi, n)) return nullptr;
   PyRef list(PyList_New(hi - lo));
   if (!list) return nullptr;
   for (Py_ssize_t i = lo; i < hi; i++) {
@@ -186,14 +195,7 @@ int DeleteItem(KV_VIEW* v, Py_ssize_t i, Py_ssize_t n) {
 }
 
 int AssignSlice(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, PyObject* value, Py_ssize_t n) {
-  if (hi < lo) {
-    PyErr_SetString(PyExc_IndexError, kBadSlice);
-    return -1;
-  }
-  if (lo < 0 || hi > n) {
-    IndexError();
-    return -1;
-  }
+  if (!SliceInRange(lo, hi, n)) return -1;
   // Every value is checked before anything changes, wrappers included.
   if (v->ops->isItem(value)) {
     if (!v->ops->valid(value)) return -1;
@@ -237,14 +239,7 @@ int AssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
     Py_ssize_t lo = 0, hi = 0;
     if (!ScriptSliceBounds(key, n, &lo, &hi)) return -1;
     if (value) return AssignSlice(v, lo, hi, value, n);
-    if (hi < lo) {
-      PyErr_SetString(PyExc_IndexError, kBadSlice);
-      return -1;
-    }
-    if (lo < 0 || hi > n) {
-      IndexError();
-      return -1;
-    }
+    if (!SliceInRange(lo, hi, n)) return -1;
     for (Py_ssize_t k = lo; k < hi; k++)
       if (!DeleteAt(v, lo)) return -1;
     return 0;
