@@ -244,7 +244,19 @@ inline constexpr const char kFontDoc[] =
     "  f[key] = Glyph - copies a glyph into the font (appends it for an unknown key)\n"
     "\n"
     "METHODS:\n"
-    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n";
+    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n"
+    "  New() - replaces the font by a new empty one\n"
+    "  Open(string filename) - replaces the font by the font of a native file; 1 when read\n"
+    "  Save(string filename) - writes the font as a native file; 1 when written\n"
+    "  SaveAFM(string filename) - writes the AFM file and the INF file beside it\n"
+    "  OpenAFM(string filename, int mode[, int master]) - applies an AFM file; 0 when read\n"
+    "  Reencode(Encoding E[, integer style]) - renames the glyphs of the cells after E\n"
+    "  FindGlyph(string name), FindGlyph(integer unicode), FindGlyph(Uni unicode) - as has_key\n"
+    "  DefineAxis(string name[, string type[, string short_name]]) - adds a design axis\n"
+    "  DeleteAxis(integer index[, float blend_position]) - removes a design axis\n"
+    "  GenerateUnicode([integer keep]), GenerateNames([integer keep]) - from names, from values\n"
+    "  GenerateGlyph(string name) - a new glyph composed after its name, or None\n"
+    "  GenerateInstance(WeightVector vector) - a new Font of the instance at the weights\n";
 inline constexpr const char kFontFunctionDoc[] = "Font()";
 inline constexpr const char kFontArgCount[] = "Incorrect # of args to:\n  Font()\n  Font(Font f)\n  Font(string filename)";
 inline constexpr const char kFontArg1[] = "String or Font is expected in arg 1:\n  Font(string filename)\n Font(Font f)";
@@ -419,6 +431,112 @@ inline constexpr const char kFeatureDoc[] =
     "  parent (read-only) - parent object, Font\n"
     "  tag (string) - feature's tag\n"
     "  value (string) - feature's text\n"
+// ---- Font attributes ----
+inline constexpr const char kFontNoAttribute[] = "Class Font has no attribute %s or it is read-only";
+inline constexpr const char kFontNotAvailable[] = "Font attribute %s is not available yet";
+inline constexpr const char kFontCountRange[] = "New \"%s\" is out of range 0..%d";
+inline constexpr const char kFontSequence[] = "Sequence is expected to assigned to argument \"%s\" of class Font";
+inline constexpr const char kFontTTInfo[] = "TTInfo is expected to be assigned";
+
+// ---- Font methods ----
+inline constexpr const char kFontNewCount[] = "Incorrect # of args to:\n  Font.New()";
+inline constexpr const char kFontOpenCount[] = "Incorrect # of args to:\n  Font.Open(string filename)";
+inline constexpr const char kFontOpenType[] = "String is expected in arg 1:\n  Font.Open(string filename)";
+inline constexpr const char kFontSaveCount[] = "Incorrect # of args to:\n  Font.Save(string filename)";
+inline constexpr const char kFontSaveType[] = "String is expected in arg 1:\n  Font.Save(string filename)";
+inline constexpr const char kFontTooManyGlyphs[] =
+    "Korvane cannot save or export a font containing more than %d glyphs\n";
+inline constexpr const char kFontSaveAFMCount[] = "Incorrect # of args to:\n  Font.SaveAFM(string filename)";
+inline constexpr const char kFontSaveAFMType[] = "String is expected in arg 1:\n  Font.SaveAFM(string filename)";
+inline constexpr const char kFontCannotWrite[] = "Cannot write the file %s";
+inline constexpr const char kFontOpenAFMCount[] = "Incorrect # of args to:\n  Font.OpenAFM(string filename, int mode)";
+inline constexpr const char kFontOpenAFMType[] =
+    "String is expected in arg 1:\n  Font.OpenAFM(string filename, int mode)";
+inline constexpr const char kFontReencodeCount[] =
+    "Incorrect # of args to:\n  Font.Reencode(Encoding E)\n  Font.Reencode(Encoding E, integer style)";
+inline constexpr const char kFontReencodeType[] = "Encoding is expected in arg 1:\n  Font.Reencode(Encoding E)";
+inline constexpr const char kFontInstanceCount[] =
+    "Incorrect # of args to:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontInstanceType[] =
+    "WeightVector is expected in arg 1:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontInstanceParameters[] =
+    "Incorrect parameters passed to:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontGenerateGlyphCount[] = "Incorrect # of args to:\n  Font.GenerateGlyph(string name)";
+inline constexpr const char kFontGenerateGlyphType[] = "String is expected in arg 1:\n  Font.GenerateGlyph(string name)";
+inline constexpr const char kFontFindGlyphCount[] =
+    "Incorrect # of args to:\n  Font.FindGlyph(string name)\n  Font.FindGlyph(integer unicode)\n"
+    "  Font.FindGlyph(Uni uncode)";
+inline constexpr const char kFontFindGlyphType[] =
+    "String, integer or Uni is expected in arg 1:\n  Font.FindGlyph(string name)\n"
+    "  Font.FindGlyph(integer unicode)\n  Font.FindGlyph(Uni uncode)";
+inline constexpr const char kFontDefineAxisCount[] =
+    "Incorrect # of args to:\n  Font.DefineAxis(string name)\n  Font.DefineAxis(string name, string type)\n"
+    "  Font.DefineAxis(string name, string type, string short_name)\n";
+inline constexpr const char kFontDefineAxisType2[] =
+    "String is expected in arg 2:\n  Font.DefineAxis(string name, string type)";
+inline constexpr const char kFontDefineAxisType2of3[] =
+    "string is expected in arg 2:\n  Font.DefineAxis(string name, string type, string short_name)";
+inline constexpr const char kFontDefineAxisType3[] =
+    "string is expected in arg 3:\n  Font.DefineAxis(string name, string type, string short_name)";
+inline constexpr const char kFontDeleteAxisCount[] =
+    "Incorrect # of args to:\n  Font.DeleteAxis(integer index)\n  Font.DeleteAxis(integer index, float blend_position)";
+inline constexpr const char kFontGenerateUnicodeCount[] = "Incorrect # of args to:\n  Font.GenerateUnicode()";
+inline constexpr const char kFontGenerateNamesCount[] = "Incorrect # of args to:\n  Font.GenerateNames()";
+
+// ---- Encoding and EncodingRecord ----
+inline constexpr const char kEncodingDoc[] = "Encoding";
+inline constexpr const char kEncodingArgCount[] = "Incorrect # of args to: Encoding()";
+inline constexpr const char kEncodingReprParent[] = "<Encoding: parent: \"%s\">";
+inline constexpr const char kEncodingReprOrphan[] = "<Encoding: orpahn>";
+inline constexpr const char kEncodingAssignRecord[] = "EncodingRecord expected to be assigned";
+inline constexpr const char kEncodingAppendCount[] = "Incorrect # of args to Encoding.append([EncodingRecord])";
+inline constexpr const char kEncodingAppendType[] = "EncodingRecord expected in arg 1: Encoding.append([EncodingRecord])";
+inline constexpr const char kEncodingInsertCount[] =
+    "Incorrect # of args to Encoding.insert(int before[, EncodingRecord])";
+inline constexpr const char kEncodingInsertType[] =
+    "EncodingRecord expected in arg 2: Encoding.insert(int before,EncodingRecord)";
+inline constexpr const char kEncodingLoadCount[] = "Incorrect # of args to Encoding.load(String filename)";
+inline constexpr const char kEncodingSaveCount[] =
+    "Incorrect # of args to Encoding.save(String FileName,String EncodingTitle,Int Id)";
+inline constexpr const char kEncodingFindNameCount[] = "Incorrect # of args to Encoding.findname(String name)";
+inline constexpr const char kEncodingFillUnicodesCount[] = "Incorrect # of args to Encoding.fillunicodes(void)";
+inline constexpr const char kEncodingFillUnencodedCount[] = "Incorrect # of args to Encoding.fillunencoded(void)";
+inline constexpr const char kEncodingRecordDoc[] = "EncodingRecord";
+inline constexpr const char kEncodingRecordArg1[] =
+    "EncodingRecord, String or Int is expected in arg 1:\n EncodingRecord(EncodingRecord)\n"
+    " EncodingRecord(String name)\n EncodingRecord(Int unicode)";
+inline constexpr const char kEncodingRecordArgCount[] =
+    "Incorrect # of args to: \n EncodingRecord() \n EncodingRecord(EncodingRecord)\n"
+    " EncodingRecord(String name)\n EncodingRecord(Int unicode)";
+inline constexpr const char kEncodingRecordNoAttribute[] = "class EncodingRecord has no attribute %s";
+inline constexpr const char kEncodingRecordRepr[] = "<EncodingRecord: \"%s\", unicode: %d>";
+
+// ---- KerningArray and KerningPair ----
+inline constexpr const char kKerningArrayDoc[] = "KerningArray(void)";
+inline constexpr const char kKerningArrayRepr[] = "<KerningArray: parent: \"%s\", %d kerning pairs>";
+inline constexpr const char kKerningAssignPair[] = "KerningPair expected to be assigned";
+inline constexpr const char kKerningAppendCount[] = "Incorrect # of args to KerningArray.append([KerningPair])";
+inline constexpr const char kKerningAppendType[] = "KerningPair expected in arg 1: KerningArray.append(KerningPair)";
+inline constexpr const char kKerningInsertCount[] = "Incorrect # of args to KerningArray.insert(int before[, KerningPair])";
+inline constexpr const char kKerningInsertType[] =
+    "KerningPair expected in arg 2: KerningArray.insert(int before,KerningPair)";
+inline constexpr const char kKerningPairDoc[] =
+    "===============================================\n"
+    "  KerningPair - class to represent kerning pair\n"
+    "===============================================\n"
+    "This class is Multiple Master - compatible\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  KerningPair() - generic constructor, creates an empty KerningPair\n"
+    "  KerningPair(KerningPair) - copy constructor\n"
+    "  KerningPair(index) - creates a KerningPair to glyph referenced by index but zero value\n"
+    "  KerningPair(index, value) - creates a KerningPair to glyph referenced by index but and assigns value\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - KerningPair's parent object, Glyph\n"
+    "  key (integer) - index of right glyph of the pair\n"
+    "  value (integer) - value of the pair\n"
+    "  values [(integer)] - list of values for each master\n"
     "\n"
     "OPERATIONS:\n"
     "\n"
@@ -536,6 +654,39 @@ inline constexpr const char kAnchorNoAttribute[] = "class Anchor has no attribut
 inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
+inline constexpr const char kKerningPairFunctionDoc[] = "KerningPair";
+inline constexpr const char kKerningPairArg1[] =
+    "KerningPair or Int is expected in arg 1:\n KerningPair(KerningPair)\n KerningPair(Int Character)";
+inline constexpr const char kKerningPairArgCount[] =
+    "Incorrect # of args to: \n KerningPair()\n KerningPair(KerningPair Pair)\n KerningPair(Int Character)";
+inline constexpr const char kKerningPairType1[] =
+    "Incorrect type of argument 1 in KerningPair(Int character, Int value)\n Int expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairType2[] =
+    "Incorrect type of argument 2 in KerningPair(Int character, Int value)\n Int expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairNegative[] =
+    "Incorrect value of argument 1 in KerningPair(Int character, Int value)\n 0 or greater expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairReadOnlyParent[] =
+    "Attempt to write read only attribute \"parent\" of class KerningPair";
+inline constexpr const char kKerningPairReadOnlyValues[] =
+    "Attempt to write read only attribute \"values\" of class KerningPair";
+inline constexpr const char kKerningPairNoAttribute[] = "class KerningPair has no attribute %s";
+inline constexpr const char kKerningPairReprParent[] = "<KerningPair: key=%d, value=%d, parent: \"%s\">";
+inline constexpr const char kKerningPairReprOrphan[] = "<KerningPair: key=%d, value=%d, orphan>";
+inline constexpr const char kGlyphKerningType[] =
+    "KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph";
+inline constexpr const char kGlyphKerningElements[] = "Sequence of KerningPair objects is expected to be assigned";
+inline constexpr const char kGlyphKerningNoGlyph[] = "No glyph attached to source KerningArray";
+
+// ---- WeightVector ----
+inline constexpr const char kWeightVectorDoc[] = "WeightVector";
+inline constexpr const char kWeightVectorArgCount[] = "Incorrect # of args to: WeightVector([WeightVector])";
+inline constexpr const char kWeightVectorArgType[] = "WeightVector is expected in arg 1: WeightVector(WeightVector)";
+inline constexpr const char kWeightVectorNoDelete[] = "Items cannot be deleted in WeightVector";
+inline constexpr const char kWeightVectorReprParent[] = "<WeightVector: parent font: \"%s\">";
+inline constexpr const char kWeightVectorReprOrphan[] = "<WeightVector: orphan>";
 
 // ---- Korvane (the application object) ----
 inline constexpr const char kKorvaneDoc[] =

@@ -10,8 +10,11 @@
 #include "scripting/glyphobjects/matrix.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
+#include "scripting/fontobjects/encoding.h"
 #include "scripting/fontobjects/font.h"
+#include "scripting/fontobjects/kerning.h"
 #include "scripting/fontobjects/uni.h"
+#include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
@@ -39,16 +42,16 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
 
     {"VArray", SetupVArrayType, false},           {"Point", SetupPointType, false},
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
-    {"Node", SetupNodeType, false},             {"KerningPair", nullptr, false},
-    {"KerningArray", nullptr, false},     {"Hint", nullptr, false},
+    {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
+    {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
     {"Guide", nullptr, false},            {"Link", nullptr, false},
     {"GlyphAudit", nullptr, false},       {"AuditRecord", nullptr, false},
     {"Component", nullptr, false},        {"Replace", nullptr, false},
-    {"Glyph", SetupGlyphType, false},            {"EncodingRecord", nullptr, false},
-    {"Encoding", nullptr, false},         {"Font", SetupFontType, false},
+    {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
+    {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
     {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
-    {"TTPoint", nullptr, false},          {"WeightVector", nullptr, false},
+    {"TTPoint", nullptr, false},          {"WeightVector", SetupWeightVectorType, false},
     {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
     {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
     {"Korvane", SetupKorvaneType, false},  {"Feature", SetupFeatureType, false},
