@@ -25,6 +25,7 @@
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/canvas.h"
 #include "scripting/values/qt/pythondlg.h"
+#include "tests/scripting/support/script_windows_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
 
@@ -33,25 +34,8 @@ namespace {
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
 
-class CanvasTest : public ::testing::Test {
+class CanvasTest : public ScriptWindowsFixture {
  protected:
-  static void SetUpTestSuite() {
-    EnsureTestApp();
-    if (!g_options) g_ownedOptions.reset(std::make_unique<OPTIONS>());
-    if (!g_paintResources) g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
-    InstallScriptWindows();
-    ASSERT_TRUE(StartInterpreter(1));
-  }
-  static void TearDownTestSuite() {
-    StopInterpreter();
-    g_ownedPaintResources.reset();
-  }
-  void SetUp() override {
-    SetErrorHook([this](const char* t) { errors_ += t; });
-    SetTraceHook({});
-  }
-  void TearDown() override { SetErrorHook({}); }
-
   // A surface of the size painted as a window paints (a painter over the
   // paint's context with an off-screen buffer, white), lent to a canvas
   // that scripts find as `c` while `script` runs; the picture afterwards.
@@ -83,7 +67,6 @@ class CanvasTest : public ::testing::Test {
     if (RunProgramText("from KV import *\n" + script)) return "";
     return errors_;
   }
-  std::string errors_;
 };
 
 // A white picture with the pixels set by the painter function.

@@ -23,6 +23,7 @@
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/dialog.h"
 #include "scripting/values/qt/pythondlg.h"
+#include "tests/scripting/support/script_windows_fixture.h"
 #include "tests/support/grab.h"
 #include "tests/support/mainwindow_fixture.h"
 
@@ -33,27 +34,14 @@ QString Picture(const char* name) {
   return TestPictureDir() + "/" + name + "_x" + QString::number(RequestedTestScale()) + ".png";
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public ScriptWindowsFixture {
  protected:
-  static void SetUpTestSuite() {
-    EnsureTestApp();
-    if (!g_options) g_ownedOptions.reset(std::make_unique<OPTIONS>());
-    if (!g_paintResources) g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
-    InstallScriptWindows();
-    ASSERT_TRUE(StartInterpreter(1));
-  }
-  static void TearDownTestSuite() {
-    StopInterpreter();
-    g_ownedPaintResources.reset();
-  }
   void SetUp() override {
-    SetErrorHook([this](const char* t) { errors_ += t; });
-    SetTraceHook({});
+    ScriptWindowsFixture::SetUp();
     ASSERT_TRUE(RunProgramText("from KV import *\n"));
   }
   void TearDown() override {
-    SetErrorHook({});
-    SetTraceHook({});
+    ScriptWindowsFixture::TearDown();
     SetScriptDialogScreen(QSize());
   }
   static PyObject* Main() { return PyModule_GetDict(PyImport_AddModule("__main__")); }
@@ -91,7 +79,6 @@ class DialogTest : public ::testing::Test {
     return std::to_string(c.left) + "," + std::to_string(c.top) + "," + std::to_string(c.right) + "," +
            std::to_string(c.bottom);
   }
-  std::string errors_;
 };
 
 TEST_F(DialogTest, LayoutCodes) {
