@@ -359,6 +359,16 @@ class EncodingType(unittest.TestCase):
         self.assertEqual(e[7].name, "_0007")
         self.assertEqual(e[32].name, "_0032")
         self.assertEqual(e[20].name, "uni0041")
+        # Unicode values from the glyph name table the editor loads.
+        here = os.path.dirname(os.path.abspath(__file__))
+        kvtest.load_name_table(os.path.join(here, "..", "..", "data", "mapping", "STANDARD.NAM"))
+        e[21].name = "Aring"
+        e.append()
+        e.FillUnicodes()
+        self.assertEqual(e[20].unicode, 0x41)
+        self.assertEqual(e[21].unicode, 0xC5)
+        self.assertEqual(e[7].unicode, 65535)
+        self.assertEqual(e[256].unicode, 65535)  # a slot without a name has none
         refused(self, RuntimeError, "Incorrect # of args to Encoding.fillunicodes(void)", lambda: e.FillUnicodes(1))
         refused(self, RuntimeError, "Incorrect # of args to Encoding.findname(String name)", lambda: e.FindName())
         refused(self, RuntimeError, "EncodingRecord expected in arg 1: Encoding.append([EncodingRecord])",
