@@ -563,6 +563,11 @@ class Contours(unittest.TestCase, Raises):
         self.assertEqual(len(open_square), 5)
         self.assertIsNone(g.FindAnchor(5))  # no anchors: nothing looked at
         self.assertIsNone(g.FindAnchor())
+        o = KV.Font(native(DEJAVU, "dejavu"))["O"]  # anchors "mark0" and others
+        self.assertIsNone(o.FindAnchor("no such anchor"))
+        self.refused(lambda: o.FindAnchor(5), CXX, TypeError)
+        self.refused(lambda: o.FindAnchor(), "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)")
+        self.refused(lambda: o.FindAnchor("mark0"), "Glyph method FindAnchor is not available yet")
         self.refused(lambda: g.MakeExtremeNodes(1), "Specified layer is out of Glyph's range:\n"
                                                      "  Glyph.MakeExtremeNodes([integer layer_index])")
         self.refused(lambda: g.MakeExtremeNodes(0, 1), "Incorrect # of args:\n"
