@@ -8,7 +8,6 @@ bezierTools as the oracle."""
 
 import math
 import os
-import subprocess
 import tempfile
 import unittest
 
@@ -21,20 +20,10 @@ from fontTools.misc import bezierTools  # noqa: E402
 from fontTools.pens.recordingPen import DecomposingRecordingPen, RecordingPen  # noqa: E402
 from fontTools.ttLib import TTFont  # noqa: E402
 
+from nativefonts import DEJAVU, NIMBUS_SANS, native  # noqa: E402
+
 CXX = "CXX: type error."
 MISSING = "Extension object missing a required method."
-FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
-DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-NIMBUS_SANS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
-
-_work = tempfile.TemporaryDirectory()
-
-
-def native(source, name):
-    out = os.path.join(_work.name, name + ".qgf")
-    if not os.path.exists(out):
-        subprocess.run([FONTIO, source, out], check=True, stdout=subprocess.DEVNULL)
-    return out
 
 
 def P(x, y):
