@@ -38,10 +38,14 @@ def native(source, name, *options):
     return out
 
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Generation starts fontio's embedded interpreter (the feature compiler),
+# whose own allocations the leak checker is told about as in the C++ tests.
+_generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "support", "lsan_python.supp"))
+
+
 def fontio(source, out, *options):
-    # Generation runs the feature compiler in an embedded interpreter, whose
-    # own blocks the leak check would count.
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    env = _generating
     settings = [a for o in options for a in ("-o", o)]
     subprocess.run([FONTIO, *settings, source, out], check=True, stdout=subprocess.DEVNULL, env=env)
 
