@@ -358,8 +358,18 @@ bool IsArrayView(PyObject* object) {
   return object && Py_TYPE(object)->tp_dealloc == Dealloc;
 }
 
+void ViewDetach(PyObject* view) {
+  KV_VIEW* v = AsView(view);
+  if (v->parentSlot && *v->parentSlot == view) *v->parentSlot = nullptr;
+  v->parentSlot = nullptr;
+  v->list = nullptr;
+  Py_CLEAR(v->parent);
+}
+
 Py_ssize_t ViewSync(KV_VIEW* v) {
-  const Py_ssize_t n = v->ops->count(v);
+  // A view with neither a parent nor a list of its own (one its parent let
+  // go of) has no list: it is empty.
+  const Py_ssize_t n = !v->parent && !v->list ? 0 : v->ops->count(v);
   if (n < 0) return -1;
   std::vector<PyObject*>& c = *v->cache;
   // The list may have changed by other means (an assigned glyph's anchors,

@@ -85,6 +85,9 @@ inline KV_VIEW* AsView(PyObject* o) { return reinterpret_cast<KV_VIEW*>(o); }
 
 // Any list view, of whatever instance.
 bool IsArrayView(PyObject* object);
+// Its parent letting go of the view before the parent's record goes or is
+// replaced: no parent, no list, so that it is empty from then on.
+void ViewDetach(PyObject* view);
 // The view's model-list count, the cache made as long; -1 with the error.
 Py_ssize_t ViewSync(KV_VIEW* view);
 // Element i's wrapper as an item read gives it (cached, or made and
