@@ -5,9 +5,13 @@ fontio, and the check of a refusal's type and text."""
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
 import KV
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import nativefonts  # noqa: E402
 
 FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -37,15 +41,13 @@ def work_file(name):
 def native(source, name):
     """The source font written as a native file by the engine (a Type 1
     font with its AFM file beside it)."""
-    out = work_file(name + ".qgf")
-    if not os.path.exists(out):
-        src = source
-        if source.endswith(".t1"):  # the readers go by the extension
-            src = work_file(name + ".pfa")
+    if source.endswith(".t1"):  # the readers go by the extension
+        src = work_file(name + ".pfa")
+        if not os.path.exists(src):
             shutil.copy(source, src)
             shutil.copy(NIMBUS_ROMAN_AFM, work_file(name + ".afm"))
-        subprocess.run([FONTIO, src, out], check=True, stdout=subprocess.DEVNULL)
-    return out
+        source = src
+    return nativefonts.native(source, name)
 
 
 def generate(source, out, *options):
