@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QToolBar>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/messages.h"
+#include "render/ttpreview.h"
 #include "platform/profile.h"
 #include "platform/qt/ansitext.h"
 #include "ui/commandids.h"
@@ -285,6 +287,8 @@ TTTOOL::TTTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   if (!view) return;
   frame = view->Frame();
   savedViewFlags_ = view->view.flags;
+  // The tool paints the whole picture; the view paints none of its layers.
+  view->view.flags |= VIEWXFORM::kPaintNothing;
   UseCursor(20020);
   TthToolState().programExpanded = ReadInt("TTH_ProgramExpanded", 0);
   CreateToolbar();
@@ -292,6 +296,7 @@ TTTOOL::TTTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
 }
 
 TTTOOL::~TTTOOL() {
+  RemovePreviewFont();
   interpreter.Clear();
   SaveToolbar();
   SavePanels();
@@ -577,15 +582,15 @@ bool TTTOOL::Activate() {
 // Sizes and panels
 
 void TTTOOL::SetPpem(int ppem, bool rebuild, bool refreshProgram) {
-  (void)rebuild;  // no preview font yet: the interpreter renders the raster
   if (ppem >= 0) ppem_ = std::clamp(ppem, kMinPpem, kMaxPpem);
   if (!view || !view->glyph) return;
+  if (rebuild) UpdatePreviewFont();
   interpreter.Prepare(ppem_);
   interpreter.problems.clear();
   interpreter.NormalizeDeltas();
   interpreter.SortCommands();
   interpreter.TestProgram();
-  interpreter.RenderHinted(&raster, &rasterBox, nullptr);
+  RasteriseGlyph(&raster, &rasterBox, nullptr);
   RefreshOptionsPreview();
   view->Invalidate();
   if (refreshProgram) RefreshProgramPanel();
@@ -893,6 +898,10 @@ void TTTOOL::OnCommand(int id, int) {
       mode = id;
     }
     (void)m;
+    if (preview && preview->View()->bitmapEditing != (mode == ID_TTH_BITMAP)) {
+      preview->View()->bitmapEditing = mode == ID_TTH_BITMAP;
+      preview->View()->update();
+    }
     RefreshOptionsPreview();
     view->Invalidate();
     SetCursor();
@@ -1106,23 +1115,9 @@ void TTTOOL::OnCommand(int id, int) {
       RefreshPreviewPanel();
       break;
     }
-    case ID_TTH_GENERATE_BITMAP: {
-      if (!raster.data) return;
-      Announce(555);
-      int at = g->FindBitmap(ppem_);
-      if (at < 0) {
-        g->bitmaps.emplace_back();
-        at = int(g->bitmaps.size()) - 1;
-        g->bitmaps[size_t(at)].size = int16(ppem_);
-      }
-      auto image = std::make_unique<IMAGE>();
-      image->Create(raster.width, raster.height);
-      std::memcpy(image->data, raster.data, size_t(raster.size));
-      g->bitmaps[size_t(at)].image = std::move(image);
-      changed_ = true;
-      RefreshOptionsPreview();
+    case ID_TTH_GENERATE_BITMAP:
+      GenerateBitmap();
       break;
-    }
     case ID_TTH_PPM_UP:
     case ID_TTH_PPM_DOWN: {
       const int n = id == ID_TTH_PPM_UP ? std::min(ppem_ + 1, kMaxPpem) : std::max(ppem_ - 1, kMinPpem);
@@ -1380,6 +1375,7 @@ void TTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
 void TTTOOL::OnGlyphChanging(int) {
   GLYPH* g = view ? view->glyph : nullptr;
   if (!storedOnSuspend && g && g->HasData(GLYPH::kDataTTProgram)) interpreter.StoreProgram(g);
+  RemovePreviewFont();
   interpreter.Clear();
 }
 
@@ -1435,15 +1431,11 @@ void TTTOOL::ShowContextMenu(int x, int y) {
 }
 
 void TTTOOL::OnExitMenuLoop() {
-  if (menuPoint >= 0 && view) view->Invalidate();
+  if (menuPoint >= 0 && view) DrawPointMark(nullptr, menuPoint);
   menuPoint = -1;
   menuCommand = -1;
 }
 
-int TTTOOL::GetHelpStringId() {
-  const Mode* m = FindMode(mode);
-  return m ? m->id : TOOL::GetHelpStringId();
-}
 
 // ---------------------------------------------------------------------------
 
