@@ -380,7 +380,7 @@ void TTTOOL::DrawBitmap(CANVAS* cv, const IMAGE& image, int ox, int oy, bool squ
         cv->FillRect(box, brush);
       } else {
         cv->SelectBrush(brush);
-        const int cx = p.x + e / 2, cy = p.y - e / 2, r = std::max(1, e / 3);
+        const int cx = p.x + e / 2, cy = p.y - e / 2, r = std::max(1, e / 4);
         cv->Ellipse(GRECT{cx - r, cy - r, cx + r + 1, cy + r + 1});
       }
     }
