@@ -92,6 +92,7 @@ enum : unsigned {
   IDS_HELP_ERASE_RECT = 22033,
   IDS_HELP_ANCHOR = 22034,
   IDS_HELP_ZERO = 22037,
+  IDS_HELP_HINT_REPLACE = 22015,
   // The TrueType hinting tool's status help by mode and gesture.
   IDS_TTH_ALIGN = 3000,
   IDS_TTH_SINGLE_FIRST = 3001,

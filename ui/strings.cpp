@@ -129,6 +129,8 @@ constexpr StringEntry kStrings[] = {
     {IDS_HELP_STARTPOINT,
      "Point new startpoint of the contour and click left button or press right button on any node "
      "of the contour for additional options"},
+    {IDS_HELP_HINT_REPLACE,
+     "Click on nodes and hints with right mouse button to choose appropriate commands"},
     {IDS_HELP_BITMAP,
      "Drag handles to scale bitmap or drag center of bitmap to change its position"},
     {ID_INDICATOR_GLYPH_CODES, "0000, 0000, ..."},

@@ -15,6 +15,7 @@
 #include "formats/truetype/ttimport.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/tooldock.h"
 #include "glyphwindow/tools/tthpanels.h"
 #include "glyphwindow/tools/tthpreview.h"
 #include "glyphwindow/viewinput.h"
@@ -313,71 +314,21 @@ void TTTOOL::ReleaseView() {
 }
 
 void TTTOOL::CreateToolbar() {
-  auto* main = qobject_cast<QMainWindow*>(frame);
-  if (!main) return;
   for (const BarText& t : kBarTexts) {
     QAction* a = CommandRegistry::Instance().Register(t.id, QString(), t.prompt);
     a->setToolTip(QString::fromStdString(PromptToolTip(t.prompt)));
     a->setStatusTip(QString::fromStdString(PromptStatusText(t.prompt)));
   }
-  auto* bar = new QToolBar(QStringLiteral("TrueType Tools"));
-  FillToolBar(bar, kToolbarId);
-  for (QAction* a : bar->actions()) {
+  toolbar = CreateToolDock(frame, view, "TrueType Tools", kToolbarId, kBarId, "TTH_", &TthToolState().dockSide);
+  if (!toolbar) return;
+  for (QAction* a : static_cast<QToolBar*>(toolbar->widget())->actions()) {
     const int id = CommandIdOf(a);
     if (FindMode(id) || id == ID_TTH_VERTICAL || id == ID_TTH_HORIZONTAL || id == ID_TTH_PREVIEW)
       a->setCheckable(true);
   }
-  toolbar = new QDockWidget(QStringLiteral("TrueType Tools"), main);
-  SetControlId(toolbar, kBarId);
-  toolbar->setObjectName(QStringLiteral("bar35032"));
-  toolbar->setAllowedAreas(Qt::AllDockWidgetAreas);
-  toolbar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  toolbar->setWidget(bar);
-  toolbar->setAttribute(Qt::WA_ShowWithoutActivating);
-  const QPoint corner = view->mapToGlobal(QPoint(0, 0));
-  int x = ReadInt("TTH_BarPosX", corner.x());
-  int y = ReadInt("TTH_BarPosY", corner.y());
-  ClampToWorkArea(&x, &y);
-  const bool floating = ReadInt("TTH_BarFloat", 1) != 0;
-  TthToolState().dockSide = ReadInt("TTH_BarDock", TthToolState().dockSide);
-  const int dock = TthToolState().dockSide;
-  const Qt::DockWidgetArea area = dock == DOCKBAR_TOP      ? Qt::TopDockWidgetArea
-                                  : dock == DOCKBAR_RIGHT  ? Qt::RightDockWidgetArea
-                                  : dock == DOCKBAR_BOTTOM ? Qt::BottomDockWidgetArea
-                                                           : Qt::LeftDockWidgetArea;
-  main->addDockWidget(area, toolbar);
-  if (floating) {
-    // Floating, the bar stands upright.
-    bar->setOrientation(Qt::Vertical);
-    toolbar->setFloating(true);
-    toolbar->move(x, y);
-  }
-  toolbar->show();
 }
 
-void TTTOOL::SaveToolbar() {
-  auto* main = toolbar ? qobject_cast<QMainWindow*>(toolbar->parentWidget()) : nullptr;
-  if (!main) return;
-  QRect r;
-  if (toolbar->isFloating()) {
-    WriteInt("TTH_BarFloat", 1);
-    r = toolbar->frameGeometry();
-  } else {
-    WriteInt("TTH_BarFloat", 0);
-    const Qt::DockWidgetArea a = main->dockWidgetArea(toolbar);
-    const int dock = a == Qt::TopDockWidgetArea      ? DOCKBAR_TOP
-                     : a == Qt::RightDockWidgetArea  ? DOCKBAR_RIGHT
-                     : a == Qt::BottomDockWidgetArea ? DOCKBAR_BOTTOM
-                     : a == Qt::LeftDockWidgetArea   ? DOCKBAR_LEFT
-                                                     : 0;
-    if (dock) TthToolState().dockSide = dock;
-    WriteInt("TTH_BarDock", TthToolState().dockSide);
-    r = toolbar->geometry();
-  }
-  WriteInt("TTH_BarPosX", r.left());
-  WriteInt("TTH_BarPosY", r.top());
-  toolbar->hide();
-}
+void TTTOOL::SaveToolbar() { SaveToolDock(toolbar, "TTH_", &TthToolState().dockSide); }
 
 void TTTOOL::CreatePanels() {
   QWidget* main = frame ? frame->window() : nullptr;
@@ -883,7 +834,6 @@ void TTTOOL::OnCommand(int id, int) {
   GLYPH* g = view ? view->glyph : nullptr;
   if (!g || !view->font) return;
   TTH_TOOLSTATE& st = TthToolState();
-  const bool horizontal = st.direction == 1;
   TTH_COMMAND* sel = Selected();
   bool refresh = true;
   if (const Mode* m = FindMode(id)) {
