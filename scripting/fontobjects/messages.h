@@ -244,7 +244,19 @@ inline constexpr const char kFontDoc[] =
     "  f[key] = Glyph - copies a glyph into the font (appends it for an unknown key)\n"
     "\n"
     "METHODS:\n"
-    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n";
+    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n"
+    "  New() - replaces the font by a new empty one\n"
+    "  Open(string filename) - replaces the font by the font of a native file; 1 when read\n"
+    "  Save(string filename) - writes the font as a native file; 1 when written\n"
+    "  SaveAFM(string filename) - writes the AFM file and the INF file beside it\n"
+    "  OpenAFM(string filename, int mode[, int master]) - applies an AFM file; 0 when read\n"
+    "  Reencode(Encoding E[, integer style]) - renames the glyphs of the cells after E\n"
+    "  FindGlyph(string name), FindGlyph(integer unicode), FindGlyph(Uni unicode) - as has_key\n"
+    "  DefineAxis(string name[, string type[, string short_name]]) - adds a design axis\n"
+    "  DeleteAxis(integer index[, float blend_position]) - removes a design axis\n"
+    "  GenerateUnicode([integer keep]), GenerateNames([integer keep]) - from names, from values\n"
+    "  GenerateGlyph(string name) - a new glyph composed after its name, or None\n"
+    "  GenerateInstance(WeightVector vector) - a new Font of the instance at the weights\n";
 inline constexpr const char kFontFunctionDoc[] = "Font()";
 inline constexpr const char kFontArgCount[] = "Incorrect # of args to:\n  Font()\n  Font(Font f)\n  Font(string filename)";
 inline constexpr const char kFontArg1[] = "String or Font is expected in arg 1:\n  Font(string filename)\n Font(Font f)";
@@ -402,5 +414,250 @@ inline constexpr const char kNodeTransformCount[] = "Incorrect # of args to:\n  
 inline constexpr const char kNodeTransformType[] = "Matrix is expected in arg 1:\n  Node.Transform(Matrix m)";
 inline constexpr const char kNodeTransformRange[] = "Arg 2 is out of range:\n  Node.Transform(Matrix m[, integer layer_index])";
 inline constexpr const char kNodeCannotDelete[] = "Node does not support deleting its attributes or items";
+
+// ---- Font attributes ----
+inline constexpr const char kFontNoAttribute[] = "Class Font has no attribute %s or it is read-only";
+inline constexpr const char kFontNotAvailable[] = "Font attribute %s is not available yet";
+inline constexpr const char kFontCountRange[] = "New \"%s\" is out of range 0..%d";
+inline constexpr const char kFontSequence[] = "Sequence is expected to assigned to argument \"%s\" of class Font";
+inline constexpr const char kFontTTInfo[] = "TTInfo is expected to be assigned";
+
+// ---- Font methods ----
+inline constexpr const char kFontNewCount[] = "Incorrect # of args to:\n  Font.New()";
+inline constexpr const char kFontOpenCount[] = "Incorrect # of args to:\n  Font.Open(string filename)";
+inline constexpr const char kFontOpenType[] = "String is expected in arg 1:\n  Font.Open(string filename)";
+inline constexpr const char kFontSaveCount[] = "Incorrect # of args to:\n  Font.Save(string filename)";
+inline constexpr const char kFontSaveType[] = "String is expected in arg 1:\n  Font.Save(string filename)";
+inline constexpr const char kFontTooManyGlyphs[] =
+    "Korvane cannot save or export a font containing more than %d glyphs\n";
+inline constexpr const char kFontSaveAFMCount[] = "Incorrect # of args to:\n  Font.SaveAFM(string filename)";
+inline constexpr const char kFontSaveAFMType[] = "String is expected in arg 1:\n  Font.SaveAFM(string filename)";
+inline constexpr const char kFontCannotWrite[] = "Cannot write the file %s";
+inline constexpr const char kFontOpenAFMCount[] = "Incorrect # of args to:\n  Font.OpenAFM(string filename, int mode)";
+inline constexpr const char kFontOpenAFMType[] =
+    "String is expected in arg 1:\n  Font.OpenAFM(string filename, int mode)";
+inline constexpr const char kFontReencodeCount[] =
+    "Incorrect # of args to:\n  Font.Reencode(Encoding E)\n  Font.Reencode(Encoding E, integer style)";
+inline constexpr const char kFontReencodeType[] = "Encoding is expected in arg 1:\n  Font.Reencode(Encoding E)";
+inline constexpr const char kFontInstanceCount[] =
+    "Incorrect # of args to:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontInstanceType[] =
+    "WeightVector is expected in arg 1:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontInstanceParameters[] =
+    "Incorrect parameters passed to:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontGenerateGlyphCount[] = "Incorrect # of args to:\n  Font.GenerateGlyph(string name)";
+inline constexpr const char kFontGenerateGlyphType[] = "String is expected in arg 1:\n  Font.GenerateGlyph(string name)";
+inline constexpr const char kFontFindGlyphCount[] =
+    "Incorrect # of args to:\n  Font.FindGlyph(string name)\n  Font.FindGlyph(integer unicode)\n"
+    "  Font.FindGlyph(Uni uncode)";
+inline constexpr const char kFontFindGlyphType[] =
+    "String, integer or Uni is expected in arg 1:\n  Font.FindGlyph(string name)\n"
+    "  Font.FindGlyph(integer unicode)\n  Font.FindGlyph(Uni uncode)";
+inline constexpr const char kFontDefineAxisCount[] =
+    "Incorrect # of args to:\n  Font.DefineAxis(string name)\n  Font.DefineAxis(string name, string type)\n"
+    "  Font.DefineAxis(string name, string type, string short_name)\n";
+inline constexpr const char kFontDefineAxisType2[] =
+    "String is expected in arg 2:\n  Font.DefineAxis(string name, string type)";
+inline constexpr const char kFontDefineAxisType2of3[] =
+    "string is expected in arg 2:\n  Font.DefineAxis(string name, string type, string short_name)";
+inline constexpr const char kFontDefineAxisType3[] =
+    "string is expected in arg 3:\n  Font.DefineAxis(string name, string type, string short_name)";
+inline constexpr const char kFontDeleteAxisCount[] =
+    "Incorrect # of args to:\n  Font.DeleteAxis(integer index)\n  Font.DeleteAxis(integer index, float blend_position)";
+inline constexpr const char kFontGenerateUnicodeCount[] = "Incorrect # of args to:\n  Font.GenerateUnicode()";
+inline constexpr const char kFontGenerateNamesCount[] = "Incorrect # of args to:\n  Font.GenerateNames()";
+
+// ---- Encoding and EncodingRecord ----
+inline constexpr const char kEncodingDoc[] = "Encoding";
+inline constexpr const char kEncodingArgCount[] = "Incorrect # of args to: Encoding()";
+inline constexpr const char kEncodingReprParent[] = "<Encoding: parent: \"%s\">";
+inline constexpr const char kEncodingReprOrphan[] = "<Encoding: orpahn>";
+inline constexpr const char kEncodingAssignRecord[] = "EncodingRecord expected to be assigned";
+inline constexpr const char kEncodingAppendCount[] = "Incorrect # of args to Encoding.append([EncodingRecord])";
+inline constexpr const char kEncodingAppendType[] = "EncodingRecord expected in arg 1: Encoding.append([EncodingRecord])";
+inline constexpr const char kEncodingInsertCount[] =
+    "Incorrect # of args to Encoding.insert(int before[, EncodingRecord])";
+inline constexpr const char kEncodingInsertType[] =
+    "EncodingRecord expected in arg 2: Encoding.insert(int before,EncodingRecord)";
+inline constexpr const char kEncodingLoadCount[] = "Incorrect # of args to Encoding.load(String filename)";
+inline constexpr const char kEncodingSaveCount[] =
+    "Incorrect # of args to Encoding.save(String FileName,String EncodingTitle,Int Id)";
+inline constexpr const char kEncodingFindNameCount[] = "Incorrect # of args to Encoding.findname(String name)";
+inline constexpr const char kEncodingFillUnicodesCount[] = "Incorrect # of args to Encoding.fillunicodes(void)";
+inline constexpr const char kEncodingFillUnencodedCount[] = "Incorrect # of args to Encoding.fillunencoded(void)";
+inline constexpr const char kEncodingRecordDoc[] = "EncodingRecord";
+inline constexpr const char kEncodingRecordArg1[] =
+    "EncodingRecord, String or Int is expected in arg 1:\n EncodingRecord(EncodingRecord)\n"
+    " EncodingRecord(String name)\n EncodingRecord(Int unicode)";
+inline constexpr const char kEncodingRecordArgCount[] =
+    "Incorrect # of args to: \n EncodingRecord() \n EncodingRecord(EncodingRecord)\n"
+    " EncodingRecord(String name)\n EncodingRecord(Int unicode)";
+inline constexpr const char kEncodingRecordNoAttribute[] = "class EncodingRecord has no attribute %s";
+inline constexpr const char kEncodingRecordRepr[] = "<EncodingRecord: \"%s\", unicode: %d>";
+
+// ---- KerningArray and KerningPair ----
+inline constexpr const char kKerningArrayDoc[] = "KerningArray(void)";
+inline constexpr const char kKerningArrayRepr[] = "<KerningArray: parent: \"%s\", %d kerning pairs>";
+inline constexpr const char kKerningAssignPair[] = "KerningPair expected to be assigned";
+inline constexpr const char kKerningAppendCount[] = "Incorrect # of args to KerningArray.append([KerningPair])";
+inline constexpr const char kKerningAppendType[] = "KerningPair expected in arg 1: KerningArray.append(KerningPair)";
+inline constexpr const char kKerningInsertCount[] = "Incorrect # of args to KerningArray.insert(int before[, KerningPair])";
+inline constexpr const char kKerningInsertType[] =
+    "KerningPair expected in arg 2: KerningArray.insert(int before,KerningPair)";
+inline constexpr const char kKerningPairDoc[] =
+    "===============================================\n"
+    "  KerningPair - class to represent kerning pair\n"
+    "===============================================\n"
+    "This class is Multiple Master - compatible\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  KerningPair() - generic constructor, creates an empty KerningPair\n"
+    "  KerningPair(KerningPair) - copy constructor\n"
+    "  KerningPair(index) - creates a KerningPair to glyph referenced by index but zero value\n"
+    "  KerningPair(index, value) - creates a KerningPair to glyph referenced by index but and assigns value\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - KerningPair's parent object, Glyph\n"
+    "  key (integer) - index of right glyph of the pair\n"
+    "  value (integer) - value of the pair\n"
+    "  values [(integer)] - list of values for each master\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kKerningPairFunctionDoc[] = "KerningPair";
+inline constexpr const char kKerningPairArg1[] =
+    "KerningPair or Int is expected in arg 1:\n KerningPair(KerningPair)\n KerningPair(Int Character)";
+inline constexpr const char kKerningPairArgCount[] =
+    "Incorrect # of args to: \n KerningPair()\n KerningPair(KerningPair Pair)\n KerningPair(Int Character)";
+inline constexpr const char kKerningPairType1[] =
+    "Incorrect type of argument 1 in KerningPair(Int character, Int value)\n Int expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairType2[] =
+    "Incorrect type of argument 2 in KerningPair(Int character, Int value)\n Int expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairNegative[] =
+    "Incorrect value of argument 1 in KerningPair(Int character, Int value)\n 0 or greater expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairReadOnlyParent[] =
+    "Attempt to write read only attribute \"parent\" of class KerningPair";
+inline constexpr const char kKerningPairReadOnlyValues[] =
+    "Attempt to write read only attribute \"values\" of class KerningPair";
+inline constexpr const char kKerningPairNoAttribute[] = "class KerningPair has no attribute %s";
+inline constexpr const char kKerningPairReprParent[] = "<KerningPair: key=%d, value=%d, parent: \"%s\">";
+inline constexpr const char kKerningPairReprOrphan[] = "<KerningPair: key=%d, value=%d, orphan>";
+inline constexpr const char kGlyphKerningType[] =
+    "KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph";
+inline constexpr const char kGlyphKerningElements[] = "Sequence of KerningPair objects is expected to be assigned";
+inline constexpr const char kGlyphKerningNoGlyph[] = "No glyph attached to source KerningArray";
+
+// ---- WeightVector ----
+inline constexpr const char kWeightVectorDoc[] = "WeightVector";
+inline constexpr const char kWeightVectorArgCount[] = "Incorrect # of args to: WeightVector([WeightVector])";
+inline constexpr const char kWeightVectorArgType[] = "WeightVector is expected in arg 1: WeightVector(WeightVector)";
+inline constexpr const char kWeightVectorNoDelete[] = "Items cannot be deleted in WeightVector";
+inline constexpr const char kWeightVectorReprParent[] = "<WeightVector: parent font: \"%s\">";
+inline constexpr const char kWeightVectorReprOrphan[] = "<WeightVector: orphan>";
+
+// ---- Korvane (the application object) ----
+inline constexpr const char kKorvaneDoc[] =
+    "===============================================\n"
+    "  Korvane - the application object (kv)\n"
+    "===============================================\n"
+    "ATTRIBUTES:\n"
+    "  FONTS\n"
+    "    font, ifont - the current Font and its index (None, -1 without fonts)\n"
+    "    ifontslist - the font selected in the Fonts panel, or -1\n"
+    "    count - the number of open fonts\n"
+    "  GLYPHS\n"
+    "    glyph, iglyph - the current Glyph and its index (None, -1 without one)\n"
+    "    tobject, iobject - the kind and index of the object the tool selected\n"
+    "    count_selected - the selected glyphs of the active window\n"
+    "  WINDOWS\n"
+    "    mainwindow, window - the main and the active document window\n"
+    "    delta, scale - the origin and scale of the glyph view's mapping\n"
+    "    capture - gives the glyph view the mouse capture (write only)\n"
+    "    preview - the OpenType preview's sample text\n"
+    "  PROGRAM\n"
+    "    path, filename, version - the program's folder, file name and version\n"
+    "    namfilename - the glyph name table of the \"mapping\" folder\n"
+    "    tablet_active, tablet_pressure - the tablet's state\n"
+    "\n"
+    "OPERATIONS:\n"
+    "  len(kv) - the number of open fonts\n"
+    "  kv[i] - the open font of index i\n"
+    "\n"
+    "METHODS:\n"
+    "  FONTS AND FILES\n"
+    "    Open, OpenFont, Add, Close, Save, GenerateFont, LoadNamFile,\n"
+    "    UpdateFont, SetFontWindow\n"
+    "  USER INTERFACE\n"
+    "    BeginProgress, TickProgress, EndProgress, Message, GetFileName,\n"
+    "    GetPathName, CallCommand, Random\n";
+inline constexpr const char kKorvaneFunctionDoc[] = "Korvane interface";
+inline constexpr const char kKorvaneRepr[] = "<Korvane Fonts: %d>";
+inline constexpr const char kKorvaneSubscript[] = "Korvane supports only Int as a subscript";
+inline constexpr const char kKorvaneNoSuchFont[] = "Internal error: There are no fonts with the specified indexes";
+inline constexpr const char kKorvaneDeltaPoint[] = "Point is expected to be assigned to \"delta\" property.";
+inline constexpr const char kKorvaneScalePoint[] = "Point is expected to be assigned to \"scale\" property.";
+inline constexpr const char kKorvaneNoNamFile[] = ".nam file doesn't exist: namfilename";
+inline constexpr const char kKorvaneCaptureNoWindow[] = "No window is opened: capture";
+inline constexpr const char kKorvaneNotGlyphWindow[] = "Current window is not Glyph window";
+inline constexpr const char kKorvaneIglyphType[] = "Only name, index or Unicode can be used to assign iglyph";
+inline constexpr const char kKorvaneNoToolObject[] = "No object is selected by a tool of a Glyph window: %s";
+inline constexpr const char kKorvaneOpenCount[] = "Incorrect # of args to: Korvane.Open(String filename)";
+inline constexpr const char kKorvaneOpenType[] = "String is expected in arg 1: Korvane.Open(String filename)";
+inline constexpr const char kKorvaneOpenFontCount[] = "Incorrect # of args to: Korvane.OpenFont(String filename)";
+inline constexpr const char kKorvaneOpenFontType[] = "String is expected in arg 1: Korvane.OpenFont(String filename)";
+inline constexpr const char kKorvaneAddCount[] = "Incorrect # of args to: Korvane.Add(Font font)";
+inline constexpr const char kKorvaneAddType[] = "Font is expected in arg 1: Korvane.Add(Font font)";
+inline constexpr const char kKorvaneAddAttached[] =
+    "It is not possible to Add font obtained from Korvane: Korvane.Add(Font font)";
+inline constexpr const char kKorvaneCloseCount[] = "Incorrect # of args to: Korvane.close()";
+inline constexpr const char kKorvaneCloseType[] = "Incorrect argument type, expecting Int: Korvane.close()";
+inline constexpr const char kKorvaneSaveType1[] = "String is expected in arg 1: Korvane.Save(String filename)";
+inline constexpr const char kKorvaneSaveIndexName[] =
+    "String is expected in arg 2: Korvane.Save(Int fontindex, String filename)";
+inline constexpr const char kKorvaneSaveArg1[] = "Number or String is expected in arg 1: Korvane.Save(arg1, arg2)";
+inline constexpr const char kKorvaneSaveNameIndex[] =
+    "Number is expected in arg 2: Korvane.Save(String filename, Int fontindex)";
+inline constexpr const char kKorvaneSaveCount[] = "Incorrect # of args to: Korvane.save(String filename)";
+inline constexpr const char kKorvaneGenerateCount[] =
+    "Incorrect # of args to:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateArg1[] =
+    "Number is expected in arg 1:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateFormatType[] =
+    "Number is expected as format:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGeneratePath[] =
+    "String is expected as pathname:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateFormat[] =
+    "Wrong format argument:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateIndex[] =
+    "Wrong index argument:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneLoadNamCount[] = "Incorrect # of args to:\n  Font.LoadNamFile(namfilename)";
+inline constexpr const char kKorvaneUpdateFontType[] = "Number is expected in arg 1: Korvane.UpdateFont(Int fontindex)";
+inline constexpr const char kKorvaneUpdateFontCount[] = "Incorrect # of args to: Korvane.UpdateFont()";
+inline constexpr const char kKorvaneSetWindowCount[] = "Incorrect # of args to: Korvane.Korvane.SetFontWindow()";
+inline constexpr const char kKorvaneSetWindowState[] =
+    "Bool is expected in arg 3: Korvane.SetFontWindow(Int fontindex, Rect position, Int state)";
+inline constexpr const char kKorvaneSetWindowIndex[] =
+    "Number is expected in arg 1: Korvane.SetFontWindow(Int fontindex, Rect position, Int state)";
+inline constexpr const char kKorvaneSetWindowRect[] =
+    "Rect type is expected in arg 2: Korvane.SetFontWindow(Int fontindex, Rect position, Int state)";
+inline constexpr const char kKorvaneBeginProgressCount[] = "Incorrect # of args to: Korvane.BeginProgress(Int)";
+inline constexpr const char kKorvaneBeginProgressType[] =
+    "Incorrect value type in a parameter: Korvane.BeginProgress(...)";
+inline constexpr const char kKorvaneProgressTitle[] = "Running macro...";
+inline constexpr const char kKorvaneTickProgressCount[] = "Incorrect # of args to: Korvane.TickProgress(Int)";
+inline constexpr const char kKorvaneMessageCount[] = "Incorrect # of args to: Korvane.Message()";
+inline constexpr const char kKorvaneMessageType[] = "String is expected in arg %d: Korvane.Message(String message, ...)";
+inline constexpr const char kKorvaneFileNameCount[] = "Incorrect # of args to: Korvane.GetFileName(open_save, ...)";
+inline constexpr const char kKorvaneFileNameType[] =
+    "String is expected in arg %d: Korvane.GetFileName(open_save, string extension, ...)";
+inline constexpr const char kKorvanePathNameType[] = "String is expected in arg %d: Korvane.GetPathName(String title, ...)";
+inline constexpr const char kKorvanePathNameTitle[] = "Browse for folder";
+inline constexpr const char kKorvanePathNamePrompt[] = "Select a folder:";
+inline constexpr const char kKorvaneCallCommandCount[] = "Incorrect # of args to: Korvane.callcommand()";
+inline constexpr const char kIntegerRequired[] = "an integer is required";
 
 }  // namespace msg

@@ -119,7 +119,16 @@ std::string FormatG(double value) {
   return buffer;
 }
 
+void DeallocFontPartWrapper(PyObject* self) {
+  PyTypeObject* type = Py_TYPE(self);
+  WrapperUnlink(reinterpret_cast<KV_WRAPPER*>(self));
+  PyObject_Free(self);
+  Py_DECREF(type);
+}
+
 PyObject* MissingUnary(PyObject*) { return RaiseMissingMethod(); }
+PyObject* MissingConcat(PyObject*, PyObject*) { return RaiseMissingMethod(); }
+PyObject* MissingRepeat(PyObject*, Py_ssize_t) { return RaiseMissingMethod(); }
 PyObject* MissingTernary(PyObject*, PyObject*, PyObject*) { return RaiseMissingMethod(); }
 int MissingBool(PyObject*) {
   RaiseMissingMethod();

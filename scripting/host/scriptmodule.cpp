@@ -4,13 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "scripting/values/korvane.h"
 #include "scripting/values/optionsobject.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/glyphobjects/matrix.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
+#include "scripting/fontobjects/encoding.h"
 #include "scripting/fontobjects/font.h"
+#include "scripting/fontobjects/kerning.h"
 #include "scripting/fontobjects/uni.h"
+#include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
@@ -34,19 +38,19 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
 
     {"VArray", SetupVArrayType, false},           {"Point", SetupPointType, false},
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
-    {"Node", SetupNodeType, false},             {"KerningPair", nullptr, false},
-    {"KerningArray", nullptr, false},     {"Hint", nullptr, false},
+    {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
+    {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
     {"Guide", nullptr, false},            {"Link", nullptr, false},
     {"GlyphAudit", nullptr, false},       {"AuditRecord", nullptr, false},
     {"Component", nullptr, false},        {"Replace", nullptr, false},
-    {"Glyph", SetupGlyphType, false},            {"EncodingRecord", nullptr, false},
-    {"Encoding", nullptr, false},         {"Font", SetupFontType, false},
+    {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
+    {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
     {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
-    {"TTPoint", nullptr, false},          {"WeightVector", nullptr, false},
+    {"TTPoint", nullptr, false},          {"WeightVector", SetupWeightVectorType, false},
     {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
     {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
-    {"Korvane", nullptr, false},          {"Feature", nullptr, false},
+    {"Korvane", SetupKorvaneType, false},  {"Feature", nullptr, false},
     {"TrueTypeTable", nullptr, false},    {"Uni", SetupUniType, false},
     {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
     {"Options", SetupOptionsType, false}, {"Anchor", nullptr, false},
@@ -145,7 +149,11 @@ PyObject* BuildKVModule() {
   kKVDef.m_methods = s.methods.data();
   PyRef module(PyModule_Create(&kKVDef));
   if (!module) return nullptr;
-  // 5. The application object comes with its own type.
+  // 5. The application object.
+  if (ScriptType("Korvane")) {
+    PyRef kv(NewKorvaneObject());
+    if (!kv || PyObject_SetAttrString(module.get(), "kv", kv.get()) != 0) return nullptr;
+  }
   // 6. The options object.
   if (ScriptType("Options")) {
     PyRef options(NewOptionsObject());

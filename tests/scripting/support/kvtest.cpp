@@ -14,6 +14,7 @@
 #include "hinting/tthinterp.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/nametable.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/host/scriptbase.h"
@@ -492,6 +493,27 @@ PyObject* FontCount(PyObject*, PyObject*) { return PyLong_FromLong(g_fontList.Co
 
 PyObject* LiveFonts(PyObject*, PyObject*) { return PyLong_FromLong(FONT::LiveCount()); }
 
+// load_name_table(path): the glyph name table the editor loads at its
+// start, so that names give Unicode values as they do there.
+PyObject* LoadNameTable(PyObject*, PyObject* args) {
+  const char* path = nullptr;
+  if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
+  static NAMETABLE names;
+  if (!names.LoadFromPath(path)) return RaiseScriptError("cannot read the name table");
+  g_nameTable = &names;
+  Py_RETURN_NONE;
+}
+
+// encoding_number(f): the encoding number of the font a Font presents (0:
+// the font's own encoding).
+PyObject* EncodingNumber(PyObject*, PyObject* args) {
+  PyObject* font = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &font)) return nullptr;
+  FONT* record = FontOf(font);
+  if (!record) return nullptr;
+  return PyLong_FromLong(record->encodingNumber);
+}
+
 PyMethodDef kFunctions[] = {
     {"TestOwner", New, METH_VARARGS, nullptr},
     {"add_font", AddFont, METH_VARARGS, nullptr},
@@ -511,6 +533,8 @@ PyMethodDef kFunctions[] = {
     {"set_tt_program", SetTtProgram, METH_VARARGS, nullptr},
     {"tt_hinting", TtHinting, METH_VARARGS, nullptr},
     {"live_fonts", LiveFonts, METH_NOARGS, nullptr},
+    {"encoding_number", EncodingNumber, METH_VARARGS, nullptr},
+    {"load_name_table", LoadNameTable, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
