@@ -469,10 +469,7 @@ void HINTREPLACETOOL::RButtonDown(uint32 flags, int x, int y) {
     RequestMenu(x, y, 4);
     return;
   }
-  if (hints->replace.count == 0) {
-    menuHint[0] = menuHint[1] = highlighted[0] = highlighted[1] = -1;
-    return;
-  }
+  if (hints->replace.count == 0) return;
   int first, last;
   ActiveSet(&first, &last);
   const int d = found[0] >= 0 ? 0 : 1;
