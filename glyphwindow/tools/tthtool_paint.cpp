@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/tools/objtoolutil.h"
@@ -180,6 +182,24 @@ void DrawKindStrip(CANVAS* cv, int x, int y, int kind) {
 }
 
 HPEN Pen(int i) { return g_paintResources->Pen(i); }
+
+// Brushes and pens of the tool's own colours, made once: a device context
+// may still hold them after a paint.
+HBRUSH SolidBrush(COLORREF colour) {
+  static COLORREF colours[8];
+  static HBRUSH brushes[8];
+  static int count = 0;
+  for (int i = 0; i < count; ++i)
+    if (colours[i] == colour) return brushes[i];
+  if (count == 8) return brushes[0];
+  colours[count] = colour;
+  brushes[count] = CreateSolidBrush(colour);
+  return brushes[count++];
+}
+HPEN HighlightPen() {
+  static HPEN pen = CreatePen(PS_SOLID, 3, win::RGB(255, 0, 0));
+  return pen;
+}
 HBRUSH Brush(int i) { return g_paintResources->Brush(i); }
 
 bool Horizontal(int type) {
@@ -526,8 +546,7 @@ void TTTOOL::DrawCommandHighlight(CANVAS* cv, int index) {
   const TTH_COMMAND* c = interpreter.At(index);
   const int n = int(interpreter.unhintedPoints.size());
   if (!c || c->p[0] < 0 || c->p[0] >= n) return;
-  HPEN red = CreatePen(PS_SOLID, 3, win::RGB(255, 0, 0));
-  cv->SelectPen(red);
+  cv->SelectPen(HighlightPen());
   cv->SelectBrush(HBRUSH(GetStockObject(NULL_BRUSH)));
   const IPOINT p = PointOnScreen(c->p[0]);
   const bool link = c->type >= kTthSingleLinkH && c->type <= kTthDoubleLinkV;
@@ -546,7 +565,6 @@ void TTTOOL::DrawCommandHighlight(CANVAS* cv, int index) {
     cv->Rectangle(GRECT{a.x - 5, a.y - 5, a.x + 6, a.y + 6});
   }
   cv->SelectPen(Pen(PAINT_RESOURCES::kPenBlack));
-  DeleteObject(HGDIOBJ(red));
 }
 
 void TTTOOL::Paint(CANVAS* cv) {
@@ -630,7 +648,7 @@ void TTTOOL::Paint(CANVAS* cv) {
   const IMAGESLOT* own = at >= 0 && g->bitmaps[size_t(at)].image ? &g->bitmaps[size_t(at)] : nullptr;
   const int rx = rasterBox.xmin / 64 - (rasterBox.xmin < 0 && rasterBox.xmin % 64 ? 1 : 0);
   const int ry = rasterBox.ymin / 64 - (rasterBox.ymin < 0 && rasterBox.ymin % 64 ? 1 : 0);
-  HBRUSH lightGrey = CreateSolidBrush(win::RGB(192, 192, 192));
+  HBRUSH lightGrey = SolidBrush(win::RGB(192, 192, 192));
   if (mode == ID_TTH_BITMAP) {
     if (own)
       DrawBitmap(cv, *own->image, own->a, own->b, true, true, HBRUSH(GetStockObject(BLACK_BRUSH)));
@@ -638,9 +656,7 @@ void TTTOOL::Paint(CANVAS* cv) {
       DrawBitmap(cv, raster, rx, ry, false, true, lightGrey);
   } else {
     if (resultingImage && own) {
-      HBRUSH pale = CreateSolidBrush(win::RGB(224, 224, 224));
-      DrawBitmap(cv, *own->image, own->a, own->b, true, false, pale);
-      DeleteObject(HGDIOBJ(pale));
+      DrawBitmap(cv, *own->image, own->a, own->b, true, false, SolidBrush(win::RGB(224, 224, 224)));
       if (TthToolState().highlightDifferences && raster.data) {
         // Where the two differ, over both boxes.
         const int x0 = std::min<int>(own->a, rx), y0 = std::min<int>(own->b, ry);
@@ -656,9 +672,7 @@ void TTTOOL::Paint(CANVAS* cv) {
               const bool b = !raster.IsBackground(i - rx, j - ry);
               if (a != b) diff.SetBit(i - x0, j - y0, false);
             }
-          HBRUSH red = CreateSolidBrush(win::RGB(255, 0, 0));
-          DrawBitmap(cv, diff, x0, y0, true, false, red);
-          DeleteObject(HGDIOBJ(red));
+          DrawBitmap(cv, diff, x0, y0, true, false, SolidBrush(win::RGB(255, 0, 0)));
         } catch (int) {
         }
       }
@@ -676,7 +690,6 @@ void TTTOOL::Paint(CANVAS* cv) {
         cv->Ellipse(GRECT{s.x - 1, s.y - 1, s.x + 2, s.y + 2});
       }
   }
-  DeleteObject(HGDIOBJ(lightGrey));
 
   // Outlines: the unhinted one with its markers (a composite's components
   // by the glyph painter), then the grid-fitted one.

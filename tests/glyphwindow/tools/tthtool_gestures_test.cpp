@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "dialogs/vettoscandlg.h"
+#include "glyphwindow/tools/hintreplacetool.h"
 #include "render/ttpreview.h"
 #include "tests/glyphwindow/tools/tthtool_fixture.h"
 
@@ -491,6 +492,119 @@ TEST_F(TthGestures, DeltaArrowsAtTheirSizesStemNamesWhenFarApartAndFeedbackErase
   Tool()->pressedPoint = -1;
   Tool()->deltaDragActive = Tool()->zoneDragActive = 0;
   Tool()->draggedZone = -1;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace tthtest;
+
+// As a user hints Nimbus Sans "H" with both tools: the TrueType tool by
+// its button (the outline corrected), a link across the left stem, a delta
+// dragged at 12 ppem and Tab; then the Type 1 tool by its button and a
+// replace point from the right-click menu.
+TEST_F(TthTool, NimbusSansHWithBothHintingToolsAsAUserWorks) {
+  OpenGlyph(sysfiles::kNimbusSansPfb, "H");
+  Attach(w, glyphIndex, 0.6, 80, 120);
+  QToolButton* tt = MainButton(ID_OPER_TT_HINTING);
+  ASSERT_TRUE(tt);
+  WhenModal([](QWidget* box) {
+    auto* msg = dynamic_cast<CMsgDlg*>(box);
+    ASSERT_TRUE(msg);
+    QTest::mouseClick(msg->buttonOk(), Qt::LeftButton);
+  });
+  view->setFocus();
+  QTest::mouseClick(tt, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(Tool());
+  QTest::mouseClick(BarButton(ID_TTH_HORIZONTAL), Qt::LeftButton);
+  ASSERT_EQ(TthToolState().direction, 1);
+  QTest::mouseClick(BarButton(ID_TTH_SINGLE), Qt::LeftButton);
+  // The left stem: the leftmost point and the one across from it.
+  const auto& pts = Tool()->interpreter.unhintedPoints;
+  int a = 0;
+  for (size_t i = 0; i + 2 < pts.size(); ++i)
+    if (pts[i].x < pts[size_t(a)].x || (pts[i].x == pts[size_t(a)].x && pts[i].y < pts[size_t(a)].y)) a = int(i);
+  int b = -1;
+  for (size_t i = 0; i + 2 < pts.size(); ++i)
+    if (pts[i].y == pts[size_t(a)].y && int(i) != a && (b < 0 || pts[i].x < pts[size_t(b)].x)) b = int(i);
+  ASSERT_GE(b, 0);
+  auto screen = [&](int i) {
+    const IPOINT s = Tool()->PointOnScreen(i);
+    return QPoint(int(s.x / view->devicePixelRatioF()), int(s.y / view->devicePixelRatioF()));
+  };
+  Drag(screen(a), screen(b), Qt::LeftButton, 5);
+  std::vector<Cmd> now = ProgramOf(view->glyph);
+  ASSERT_EQ(now.size(), 2u);
+  EXPECT_EQ(now[0], (Cmd{kTthAlignH, {a, 0}}));
+  EXPECT_EQ(now[1].type, kTthSingleLinkH);
+  // A middle delta of half a pixel to the right on the stem's other side.
+  QTest::mouseClick(BarButton(ID_TTH_MID_DELTA), Qt::LeftButton);
+  const double pixel = Tool()->Factor() * view->map->scaleX / view->devicePixelRatioF();
+  Drag(screen(b), screen(b) + QPoint(int(std::lround(pixel / 2)), 0), Qt::LeftButton, 6);
+  now = ProgramOf(view->glyph);
+  ASSERT_EQ(now.size(), 3u);
+  EXPECT_EQ(now[2], (Cmd{kTthMiddleDeltaH, {b, 4, 12, 12}}));
+  view->setFocus();
+  QTest::keyClick(view, Qt::Key_Tab);
+  EXPECT_EQ(Tool()->mode, ID_TTH_FINAL_DELTA);
+  Tool()->pointNumbers = 1;
+  view->Invalidate();
+  Grab(SubOf(w), "tthgesture_nimbus_tt");
+  Command(ID_TTH_PREVIEW);
+  ASSERT_TRUE(Tool()->preview->View()->face);
+  Tool()->preview->View()->repaint();
+  Grab(Tool()->previewFrame, "tthgesture_nimbus_ttpreview");
+  // The generated font's instructions for the glyph, as fontTools reads
+  // them: the link as a move relative to the aligned point, the delta.
+  const auto out = ttexporttest::Temp("tthgesture_nimbus.ttf");
+  ASSERT_EQ(ttexporttest::Export(*font, out, TTE_UNICODE | TTE_HINT | TTE_VISUAL), TTEXPORT_OK);
+  std::string listing;
+  ASSERT_EQ(ttftest::RunProgram({sysfiles::kPython, "-c",
+                                 "import sys\nfrom fontTools.ttLib import TTFont\n"
+                                 "f = TTFont(sys.argv[1])\n"
+                                 "print(' '.join(f['glyf']['H'].program.getAssembly()))\n",
+                                 out.string()},
+                                &listing),
+            0)
+      << listing;
+  EXPECT_NE(listing.find("MDAP"), std::string::npos) << listing;
+  EXPECT_TRUE(listing.find("MIRP") != std::string::npos || listing.find("MDRP") != std::string::npos) << listing;
+  EXPECT_TRUE(listing.find("DELTAP") != std::string::npos || listing.find("SHPIX") != std::string::npos) << listing;
+  Command(ID_TOOL_OK);
+  ASSERT_FALSE(Tool());
+
+  // The Type 1 tool: the outline is quadratic now; the question answered.
+  QToolButton* t1 = MainButton(ID_OPER_T1_HINTING);
+  ASSERT_TRUE(t1);
+  WhenModal([](QWidget* box) {
+    auto* msg = dynamic_cast<CMsgDlg*>(box);
+    ASSERT_TRUE(msg);
+    QTest::mouseClick(msg->buttonOk(), Qt::LeftButton);
+  });
+  view->setFocus();
+  QTest::mouseClick(t1, Qt::LeftButton);
+  QApplication::processEvents();
+  auto* hr = dynamic_cast<HINTREPLACETOOL*>(view->currentTool);
+  ASSERT_TRUE(hr);
+  EXPECT_FALSE(view->glyph->HasOffCurveNodes());
+  const SPOINT node = view->glyph->GetNode(3)->Point(0, 0, view->glyph->masters);
+  Press(At(node), Qt::RightButton);
+  Release(At(node), Qt::RightButton);
+  QMenu* menu = WaitPopup();
+  ASSERT_TRUE(menu);
+  Walk(menu, {"&Add replace point here"});
+  QApplication::processEvents();
+  EXPECT_GE(view->glyph->hints->FindSetAtNode(3), 0);
+  EXPECT_EQ(Steps().back(), 101);
+  Grab(SubOf(w), "tthgesture_nimbus_t1");
+  Command(ID_TTH_PREVIEW);
+  ASSERT_TRUE(hr->preview && hr->preview->View()->face);
+  hr->preview->View()->repaint();
+  Grab(hr->previewFrame, "tthgesture_nimbus_t1preview");
+  Command(ID_TOOL_OK);
+  EXPECT_FALSE(view->currentTool && view->currentTool->kind == TOOL::kToolHintReplace);
 }
 
 }  // namespace
