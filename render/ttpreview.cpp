@@ -75,6 +75,17 @@ class NAMESCOPE {
 
 }  // namespace
 
+FT_Error LoadClassicGlyph(FT_Face face, FT_UInt index, FT_Int32 flags) {
+  FT_Library library = face->glyph->library;
+  FT_UInt before = TT_INTERPRETER_VERSION_40;
+  const bool have = FT_Property_Get(library, "truetype", "interpreter-version", &before) == 0;
+  FT_UInt v35 = TT_INTERPRETER_VERSION_35;
+  FT_Property_Set(library, "truetype", "interpreter-version", &v35);
+  const FT_Error e = FT_Load_Glyph(face, index, flags);
+  if (have) FT_Property_Set(library, "truetype", "interpreter-version", &before);
+  return e;
+}
+
 TT_PREVIEW_GLYPHS BuildPreviewGlyphs(const FONT* font, int32 current, const std::vector<int32>& text) {
   TT_PREVIEW_GLYPHS out;
   out.list = {0, 0, current};
@@ -155,16 +166,10 @@ bool TT_PREVIEW_FONT::Rasterise(TTH_INTERPRETER* interpreter, int ppem, IMAGE* i
                                 int16 pair[2]) {
   if (!face_ || ppem <= 0) return false;
   if (FT_Set_Pixel_Sizes(face_, 0, FT_UInt(ppem)) != 0) return false;
-  const FT_UInt index = FT_Get_Char_Index(face_, kPreviewGlyphCode);
   // The classic interpreter, as a TrueType rasteriser of its time runs the
-  // instructions; the library may be shared, so its mode comes back.
-  FT_Library library = face_->glyph->library;
-  FT_UInt before = TT_INTERPRETER_VERSION_40;
-  const bool have = FT_Property_Get(library, "truetype", "interpreter-version", &before) == 0;
-  FT_UInt v35 = TT_INTERPRETER_VERSION_35;
-  FT_Property_Set(library, "truetype", "interpreter-version", &v35);
-  FT_Error e = FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_MONO);
-  if (have) FT_Property_Set(library, "truetype", "interpreter-version", &before);
+  // instructions.
+  const FT_UInt index = FT_Get_Char_Index(face_, kPreviewGlyphCode);
+  const FT_Error e = LoadClassicGlyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT | FT_LOAD_TARGET_MONO);
   if (e != 0 || face_->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
   FT_GlyphSlot slot = face_->glyph;
   const FT_Pos advance = slot->advance.x;

@@ -18,6 +18,11 @@
 #include "model/geometry.h"
 
 class FONT;
+
+// Loads a TrueType glyph through FreeType's classic (v35) interpreter with
+// the load flags; the library's interpreter mode comes back afterwards, as
+// the library may be shared.
+FT_Error LoadClassicGlyph(FT_Face face, FT_UInt index, FT_Int32 flags);
 class IMAGE;
 class TEMPFOLDER;
 class TTH_INTERPRETER;

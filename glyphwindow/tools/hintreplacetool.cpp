@@ -97,11 +97,7 @@ bool RegisterResources() {
   return true;
 }
 
-struct BarText {
-  int id;
-  const char* prompt;
-};
-constexpr BarText kBarTexts[] = {
+constexpr TOOLBARPROMPT kBarTexts[] = {
     {kAutoreplace, "Builds the hint replacement automatically\nAutoreplacing"},
     {kHStem3, "Allows horizontal 3-stems\nHorizontal 3-stem"},
     {kVStem3, "Allows vertical 3-stems\nVertical 3-stem"},
@@ -123,11 +119,7 @@ HINTREPLACETOOL::HINTREPLACETOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   UseCursor(kCursor);
   if (!view) return;
   glyphFrame = view->Frame();
-  for (const BarText& t : kBarTexts) {
-    QAction* a = CommandRegistry::Instance().Register(t.id, QString(), t.prompt);
-    a->setToolTip(QString::fromStdString(PromptToolTip(t.prompt)));
-    a->setStatusTip(QString::fromStdString(PromptStatusText(t.prompt)));
-  }
+  RegisterBarPrompts(kBarTexts, std::size(kBarTexts));
   QWidget* main = glyphFrame;
   toolbar = CreateToolDock(main, view, "Type 1 Hinting", kToolbarId, kBarId, "HR_", &HintReplaceToolState().dockSide);
   if (toolbar)

@@ -11,6 +11,7 @@
 #include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/splash.h"
+#include "ui/strings.h"
 #include "ui/menus.h"
 #include "ui/miniframe.h"
 
@@ -20,6 +21,14 @@ int ReadInt(const std::string& key, int def) { return Profile::Instance().GetInt
 void WriteInt(const std::string& key, int value) { Profile::Instance().WriteInt("General", key.c_str(), value); }
 
 }  // namespace
+
+void RegisterBarPrompts(const TOOLBARPROMPT* prompts, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    QAction* a = CommandRegistry::Instance().Register(prompts[i].id, QString(), prompts[i].prompt);
+    a->setToolTip(QString::fromStdString(PromptToolTip(prompts[i].prompt)));
+    a->setStatusTip(QString::fromStdString(PromptStatusText(prompts[i].prompt)));
+  }
+}
 
 QDockWidget* CreateToolDock(QWidget* anchor, QWidget* view, const char* title, int resourceId, int barId,
                             const char* prefix, int* dockSide) {

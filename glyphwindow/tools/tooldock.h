@@ -6,7 +6,17 @@
 
 #include <QDockWidget>
 
+#include <cstddef>
+
 class QWidget;
+
+// The status-line text and tool tip of the bar's commands (their prompts
+// "status\ntip").
+struct TOOLBARPROMPT {
+  int id;
+  const char* prompt;
+};
+void RegisterBarPrompts(const TOOLBARPROMPT* prompts, size_t count);
 
 // A new dock on the main window of `anchor`, null without one; dockSide
 // holds the remembered dock bar (read from and kept for the profile).

@@ -243,11 +243,7 @@ bool RegisterResources() {
 
 
 // The texts of the toolbar's commands: status line and tool tip.
-struct BarText {
-  int id;
-  const char* prompt;
-};
-constexpr BarText kBarTexts[] = {
+constexpr TOOLBARPROMPT kBarTexts[] = {
     {ID_TTH_VERTICAL, "Vertical commands\nVertical commands"},
     {ID_TTH_HORIZONTAL, "Horizontal commands\nHorizontal commands"},
     {ID_TTH_ALIGN, "Align point to grid or alignment zone\nAlign point"},
@@ -314,11 +310,7 @@ void TTTOOL::ReleaseView() {
 }
 
 void TTTOOL::CreateToolbar() {
-  for (const BarText& t : kBarTexts) {
-    QAction* a = CommandRegistry::Instance().Register(t.id, QString(), t.prompt);
-    a->setToolTip(QString::fromStdString(PromptToolTip(t.prompt)));
-    a->setStatusTip(QString::fromStdString(PromptStatusText(t.prompt)));
-  }
+  RegisterBarPrompts(kBarTexts, std::size(kBarTexts));
   toolbar = CreateToolDock(frame, view, "TrueType Tools", kToolbarId, kBarId, "TTH_", &TthToolState().dockSide);
   if (!toolbar) return;
   for (QAction* a : static_cast<QToolBar*>(toolbar->widget())->actions()) {
