@@ -21,6 +21,7 @@
 #include "model/strings.h"
 #include "model/weightvector.h"
 #include "scripting/values/conversions.h"
+#include "scripting/containers/fontarrays.h"
 #include "scripting/fontobjects/encoding.h"
 #include "scripting/fontobjects/fontmethods.h"
 #include "scripting/fontobjects/messages.h"
@@ -613,6 +614,11 @@ int WriteBits(PyObject*, FONT* font, PyObject* value, const FONT_ATTRIBUTE& a) {
 PyObject* NotAvailable(PyObject*, FONT*, const FONT_ATTRIBUTE& a) {
   return RaiseScriptErrorFormat(msg::kFontNotAvailable, a.name);
 }
+// The font's list views, which the wrapper keeps in its list slots.
+template <PyObject* (*View)(PyObject*)>
+PyObject* ReadList(PyObject* self, FONT*, const FONT_ATTRIBUTE&) {
+  return View(self);
+}
 int NotAvailableWrite(PyObject*, FONT*, PyObject*, const FONT_ATTRIBUTE& a) {
   RaiseScriptErrorFormat(msg::kFontNotAvailable, a.name);
   return -1;
@@ -674,7 +680,7 @@ const FONT_ATTRIBUTE kAttributes[] = {
     KV_TEXT("pcl_chars_set", &FONTINFO::pcl_chars_set),
     KV_NUMBER("fond_id", &FONTINFO::fond_id),
     {"panose", ReadPanose, nullptr, kSlotPanose},
-    {"fontnames", NotAvailable, nullptr},
+    {"fontnames", ReadList<FontNamesView>, nullptr},
     KV_TEXT("file_name", &FONT::file_name),
     KV_TEXT("default_character", &FONT::default_character),
     KV_NUMBER("modified", &FONT::modified),
@@ -708,13 +714,13 @@ const FONT_ATTRIBUTE kAttributes[] = {
     KV_COUNT("stem_snap_v_num", &FONTINFO::stem_snap_v_num, 12),
     KV_NESTED("stem_snap_v", &MASTER_INFO::stem_snap_v, &FONTINFO::stem_snap_v_num, 5),
     // Other attributes.
-    {"glyphs", NotAvailable, nullptr},
+    {"glyphs", ReadList<FontGlyphsView>, nullptr},
     {"encoding", ReadEncoding, nullptr},
     {"classes", ReadClasses, WriteClasses},
     {"ot_classes", ReadOtClasses, WriteOtClasses},
-    {"features", NotAvailable, nullptr},
+    {"features", ReadList<FontFeaturesView>, nullptr},
     {"customdata", ReadCustomData, WriteCustomData},
-    {"truetypetables", NotAvailable, nullptr},
+    {"truetypetables", ReadList<FontTablesView>, nullptr},
     {"ttinfo", NotAvailable, NotAvailableWrite},
     {"weight_vector", ReadWeightVector, nullptr},
     {"axis", ReadAxis, nullptr},

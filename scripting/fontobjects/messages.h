@@ -660,4 +660,138 @@ inline constexpr const char kKorvanePathNamePrompt[] = "Select a folder:";
 inline constexpr const char kKorvaneCallCommandCount[] = "Incorrect # of args to: Korvane.callcommand()";
 inline constexpr const char kIntegerRequired[] = "an integer is required";
 
+// ---- Feature ----
+inline constexpr const char kFeatureDoc[] =
+    "===============================================\n"
+    "  Feature - class to represent OpenType feature-definition record\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Feature() - generic constructor, creates an empty Feature record\n"
+    "  Feature(Feature) - copy constructor\n"
+    "  Feature(string tag) - creates feature, assigns 'tag' and empty value\n"
+    "  Feature(string tag, string value) - creates feature and assigns values to both attributes\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Font\n"
+    "  tag (string) - feature's tag\n"
+    "  value (string) - feature's text\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kFeatureFunctionDoc[] = "Feature";
+inline constexpr const char kFeatureArg1[] =
+    "TagObject or string is expected in arg 1:\n TagObject(TagObject)\n TagObject(string Tag)";
+inline constexpr const char kFeatureArgs2[] = "Both arguments must be strings:\n TagObject(string Tag, string Value)";
+inline constexpr const char kFeatureArgCount[] =
+    "Incorrect # of args to: \n TagObject()\n TagObject(TagObject)\n TagObject(string Tag)\n TagObject(string Tag, string Value)";
+inline constexpr const char kFeatureReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class TagObject";
+inline constexpr const char kFeatureNoAttribute[] = "class TagObject has no attribute %s";
+inline constexpr const char kFeatureRepr[] = "<TagObject: tag=%s, value=%s...";
+inline constexpr const char kNoData[] = "[No Data]";
+
+// ---- TrueTypeTable ----
+inline constexpr const char kTableDoc[] =
+    "===============================================\n"
+    "  TrueTypeTable - class to represent custom OpenType table\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  TrueTypeTable() - generic constructor, creates an empty TrueTypeTable record\n"
+    "  TrueTypeTable(TrueTypeTable) - copy constructor\n"
+    "  TrueTypeTable(string tag) - creates table, assigns 'tag' and empty value\n"
+    "  TrueTypeTable(string tag, string value) - creates TrueType table and assigns values to both attributes\n"
+    "  TrueTypeTable(string tag, string value, integer valuelen) - creates TrueType table and assigns values to both attributes. 'value' may include zeroes\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Font\n"
+    "  tag (string) - TrueType table's tag\n"
+    "  value (string) - TrueType table's value\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kTableFunctionDoc[] = "TrueTypeTable";
+inline constexpr const char kTableArg1[] =
+    "TTTable or String is expected in arg 1:\n TTTable(TTTable)\n TTTable(String Tag)";
+inline constexpr const char kTableArgs2[] = "Both arguments must be strings:\n TTTable(String Tag, String Value)";
+inline constexpr const char kTableArgCount[] =
+    "Incorrect # of args to: \n TTTable()\n TTTable(TTTable)\n TTTable(String Tag)\n TTTable(String Tag, String Value)";
+inline constexpr const char kTableReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class TTTable";
+inline constexpr const char kTableNoAttribute[] = "class TTTable has no attribute %s";
+inline constexpr const char kTableRepr[] = "<TTTable: tag=%s";
+
+// ---- NameRecord ----
+inline constexpr const char kNameDoc[] =
+    "===============================================\n"
+    "  NameRecord - class to represent OpenType name table record\n"
+    "===============================================\n"
+    "Unicode-encoding syntax ('\\XX' - for Mac name records and '\\XXXX - for Windows and Unicode name records) must be used to assign characters with codes above 127.\n"
+    "Refer to OpenType specification for information about constants used for platform, encoding, language and name IDs\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  NameRecord() - generic constructor, creates an empty default-language (0, 3, 1, 1033) name record\n"
+    "  NameRecord(NameRecord) - copy constructor\n"
+    "  NameRecord(string s) - creates default-language (0, 3, 1, 1033) name record and assigns s as a name value\n"
+    "  NameRecord((nid, pid, eid, lid, string s)) - creates name record from a tuple of ids and a name value\n"
+    "  NameRecord(nid, pid, eid, lid, string s) - creates name record with the ids and the name value\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Font\n"
+    "  nid (integer) - name ID\n"
+    "  pid (integer) - platform ID\n"
+    "  eid (integer) - encoding ID\n"
+    "  lid (integer) - language ID\n"
+    "  name (string) - the name value\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kNameFunctionDoc[] = "NameRecord";
+inline constexpr const char kNameTupleCount[] =
+    "Incorrect number of arguments in tuple:\n FontName((Nid, Pid, Eid, Lid, string Name))";
+inline constexpr const char kNameTupleTypes[] = "Incorrect type of arguments:\n FontName((Nid, Pid, Eid, Lid, string Name))";
+inline constexpr const char kNameArg1[] = "FontName or string is expected in arg 1:\n FontName(FontName)\n FontName(string Name)";
+inline constexpr const char kNameArgs5[] = "Incorrect type of arguments:\n FontName(Nid, Pid, Eid, Lid, string Name)";
+inline constexpr const char kNameArgCount[] = "Incorrect # of args to: \n FontName()";
+inline constexpr const char kNameReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class FontName";
+inline constexpr const char kNameNoAttribute[] = "class FontName has no attribute %s";
+inline constexpr const char kNameTooLong[] = "A name record holds at most 65535 characters";
+inline constexpr const char kNameRepr[] = "<FontName: nid=%d, pid=%d, eid=%d, lid=%d, name=%s...";
+
+// ---- Anchor ----
+inline constexpr const char kAnchorDoc[] =
+    "===============================================\n"
+    "  Anchor - class to represent Anchor point\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Anchor() - generic constructor, creates an anchor at (0, 0) without a name\n"
+    "  Anchor(Anchor a) - copy constructor\n"
+    "  Anchor(string name, integer x, integer y) - creates a named anchor at (x, y)\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Glyph\n"
+    "  name (string) - the anchor's name (63 characters at most)\n"
+    "  x, y (integer) - the anchor's position\n"
+    "  p, point (Point) - the anchor's position as a Point\n"
+    "  mark (integer) - mark value\n"
+    "  data (integer) - data value\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n"
+    "  Transform(Matrix m) - applies the matrix to the anchor's position\n";
+inline constexpr const char kAnchorFunctionDoc[] = "Anchor";
+inline constexpr const char kAnchorArg1[] = "Anchor type is expected in arg 1: Anchor(Anchor)";
+inline constexpr const char kAnchorArgCount[] =
+    "Incorrect # of args to:\n  Anchor()\n  Anchor(string name, integer x, integer y)\n  Anchor(Anchor a)";
+inline constexpr const char kAnchorReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class Anchor";
+inline constexpr const char kAnchorPoint[] = "Point type expected to be assigned to attribute \"p\"";
+inline constexpr const char kAnchorNoAttribute[] = "class Anchor has no attribute %s";
+inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  Anchor.transform(Matrix M)";
+inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
+inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
+
 }  // namespace msg

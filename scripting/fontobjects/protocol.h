@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/wrapperbase.h"
@@ -38,6 +39,10 @@ void DeallocFontPartWrapper(PyObject* self);
 // A text with one %s or %d filled in.
 std::string FormatText(const char* format, const char* value);
 std::string FormatText(const char* format, int value);
+// A text whose %s and %d are filled in turn with the values given as
+// texts, without a fixed buffer (names may be long and hold a percent
+// sign).
+std::string FillFields(const char* format, const std::vector<std::string>& values);
 // Raises RuntimeError with the text of the format filled in; null / -1.
 PyObject* RaiseScriptErrorFormat(const char* format, const char* value);
 int RaiseScriptErrorStatus(const char* text);

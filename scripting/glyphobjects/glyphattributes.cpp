@@ -14,6 +14,7 @@
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/fontobjects/uni.h"
+#include "scripting/glyphobjects/anchor.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/point.h"
@@ -34,8 +35,9 @@ const char* const kAttributes[] = {
 
 // The list-valued attributes whose types come later: reading them (and
 // writing the writable ones) says so.
-const char* const kNotYetRead[] = {"anchors", "hhints", "vhints", "hguides", "vguides",
-                                   "hlinks", "vlinks", "components", "replace_table", "image", "end_points", "points", "instructions", "hdmx"};
+const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks",
+                                   "components", "replace_table", "image", "end_points", "points",
+                                   "instructions", "hdmx"};
 const char* const kNotYetWritten[] = {"image", "end_points", "points", "instructions",
                                       "hdmx"};
 // Names refused with the read-only text (three of them without the
@@ -261,6 +263,7 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
     return PyLong_FromLong(glyph->GetUnicode(0));
   }
   if (n == "unicodes") return Unicodes(glyph);
+  if (n == "anchors") return GlyphAnchorsView(self);
   if (n == "kerning") return NewKerningArray(self);
   if (In(kNotYetRead, n)) return NotYet(n);
   if (n == "image_rect") return CornerRect(self, kImageLowerLeft);

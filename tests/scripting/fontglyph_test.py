@@ -391,7 +391,7 @@ class GlyphAttributes(unittest.TestCase):
 
     def test_lists_not_available_yet(self):
         g = KV.Glyph()
-        for name in ("anchors", "hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks", "components",
+        for name in ("hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks", "components",
                      "replace_table", "image", "end_points", "points", "instructions", "hdmx"):
             with self.subTest(attribute=name):
                 with self.assertRaises(RuntimeError) as e:
