@@ -15,6 +15,7 @@
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyphattributes.h"
+#include "scripting/glyphobjects/glyphengines.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -147,6 +148,15 @@ PyObject* Repr(PyObject* self) {
 
 PyMethodDef kMethods[] = {
     {"__dir__", GlyphDir, METH_NOARGS, nullptr},
+    {"GetBoundingRect", GlyphGetBoundingRect, METH_VARARGS, ""},
+    {"GetMetrics", GlyphGetMetrics, METH_VARARGS, ""},
+    {"SetMetrics", GlyphSetMetrics, METH_VARARGS, ""},
+    {"RemoveOverlap", GlyphRemoveOverlap, METH_VARARGS, ""},
+    {"Autohint", GlyphAutohint, METH_VARARGS, ""},
+    {"RemoveHints", GlyphRemoveHints, METH_VARARGS, ""},
+    {"Rasterize", GlyphRasterize, METH_VARARGS, ""},
+    {"LoadEPS", GlyphLoadEPS, METH_VARARGS, ""},
+    {"SaveEPS", GlyphSaveEPS, METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -14,6 +14,7 @@
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/fontobjects/uni.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
@@ -35,9 +36,8 @@ const char* const kAttributes[] = {
 // writing the writable ones) says so.
 const char* const kNotYetRead[] = {"anchors", "hhints", "vhints", "hguides", "vguides",
                                    "hlinks", "vlinks", "components", "replace_table", "kerning",
-                                   "image", "end_points", "points", "instructions", "hdmx"};
-const char* const kNotYetWritten[] = {"kerning", "image", "end_points", "points", "instructions",
-                                      "hdmx"};
+                                   "end_points", "points", "instructions", "hdmx"};
+const char* const kNotYetWritten[] = {"kerning", "end_points", "points", "instructions", "hdmx"};
 // Names refused with the read-only text (three of them without the
 // underscores the readable names have).
 const char* const kReadOnly[] = {"anchors", "hhints",     "vhints",      "hlinks",     "vlinks",
@@ -262,6 +262,7 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   }
   if (n == "unicodes") return Unicodes(glyph);
   if (In(kNotYetRead, n)) return NotYet(n);
+  if (n == "image") return NewImageCopy(&glyph->image);
   if (n == "image_rect") return CornerRect(self, kImageLowerLeft);
   if (n == "rpoint") return NewPointOfKind(POINT_SHORT, glyph->rpoint.x, glyph->rpoint.y);
   if (n == "advance_width") return PyLong_FromLong(TrueTypeData(glyph)->advanceX);
@@ -296,6 +297,18 @@ int GlyphSetAttr(PyObject* self, PyObject* name, PyObject* value) {
   }
   if (n == "name" || n == "note") return WriteText(self, glyph, value, n == "name");
   if (n == "customdata") return WriteCustomData(glyph, value);
+  if (n == "image") {
+    // The glyph takes a copy of the bits; where it shows them (image_rect)
+    // stays.
+    if (!IsImage(value)) return RaiseScriptErrorStatus(msg::kGlyphImage);
+    try {
+      ImageOf(value)->CopyTo(&glyph->image);
+    } catch (int) {
+      PyErr_NoMemory();
+      return -1;
+    }
+    return 0;
+  }
   if (n == "unicodes") return WriteUnicodes(self, glyph, value);
   if (n == "image_rect") {
     if (!IsRect(value)) return RaiseScriptErrorStatus(msg::kGlyphImageRect);

@@ -12,6 +12,7 @@
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/uni.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
 
@@ -50,7 +51,7 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"TrueTypeTable", nullptr, false},    {"Uni", SetupUniType, false},
     {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
     {"Options", SetupOptionsType, false}, {"Anchor", nullptr, false},
-    {"NameRecord", nullptr, false},       {"Image", nullptr, false},
+    {"NameRecord", nullptr, false},       {"Image", SetupImageType, false},
 };
 
 struct MODULE_STATE {

@@ -3,9 +3,11 @@
 // sys.modules. With no main frame, every message to the frame answers 0.
 #include <memory>
 
+#include "formats/tracer.h"
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/profile_qt.h"
+#include "render/grayraster.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -25,7 +27,12 @@ PyMODINIT_FUNC PyInit_KV() {
   }
   if (!g_options) {
     g_ownedOptions.reset(std::make_unique<OPTIONS>())->Load();
+    // The tracing plug-in as the editor binds it: beside the program, or
+    // beside the one the "TracePath" setting names.
+    g_options->tracerPresent = BindTracer();
     Py_AtExit(FreeOptions);
+    // The raster pool Rasterize makes when it first draws.
+    Py_AtExit(DoneGrayRaster);
   }
   PyRef kv(BuildKVModule());
   if (!kv) return nullptr;
