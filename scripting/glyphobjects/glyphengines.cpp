@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "actions/actions.h"
@@ -13,6 +13,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/image.h"
+#include "platform/atomicfile.h"
 #include "render/grayraster.h"
 #include "render/monoraster.h"
 #include "scripting/fontobjects/font.h"
@@ -211,11 +212,13 @@ PyObject* GlyphSaveEPS(PyObject* self, PyObject* args) {
   if (!FileName(Arg(args, 0), &path)) return RaiseScriptError(msg::kGlyphSaveEPSString);
   // The writer reads the points of the master it is given.
   if (layer < 0 || layer >= glyph->masters) return RaiseScriptError(msg::kGlyphSaveEPSLayer);
-  std::filebuf file;
-  if (!file.open(path, std::ios::out | std::ios::binary | std::ios::trunc)) return PyLong_FromLong(0);
-  int written = WriteEPS(&file, glyph, int(layer), ContextOf(self).upm);
-  if (!file.close()) written = 0;
-  return PyLong_FromLong(written);
+  // Written whole before it replaces the file, as every save is.
+  std::stringbuf text;
+  if (WriteEPS(&text, glyph, int(layer), ContextOf(self).upm) != 1) return PyLong_FromLong(0);
+  ATOMICFILE file(path);
+  const std::string bytes = text.str();
+  const bool saved = file.IsOpen() && file.Write(bytes.data(), bytes.size()) && file.Commit();
+  return PyLong_FromLong(saved ? 1 : 0);
 }
 
 PyObject* GlyphRasterize(PyObject* self, PyObject* args) {

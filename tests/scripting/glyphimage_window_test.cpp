@@ -50,19 +50,26 @@ TEST_F(GlyphImageWindow, ARasterizedGlyphShowsAsItsBackground) {
     ASSERT_TRUE(f);
     ASSERT_EQ(PyModule_AddObject(main, "f", f), 0);
   }
+  // The picture is cut to its ink, so that over the glyph's box it lies
+  // under the outline.
   ASSERT_TRUE(RunProgramText(
       "import KV\n"
       "o = f['O']\n"
       "picture = KV.Image(64, 64)\n"
       "o.Rasterize(picture)\n"
-      "o.image = picture\n"
+      "ink = [(x, y) for y in range(64) for x in range(64) if not picture.GetPixel(x, y)]\n"
+      "x0, x1 = min(p[0] for p in ink), max(p[0] for p in ink)\n"
+      "y0, y1 = min(p[1] for p in ink), max(p[1] for p in ink)\n"
+      "cut = KV.Image(x1 - x0 + 1, y1 - y0 + 1)\n"
+      "picture.ImageBlt(cut, KV.Rect(KV.Point(x0, y0), KV.Point(x1 + 1, y1 + 1)), KV.Point(0, 0))\n"
+      "o.image = cut\n"
       "o.image_rect = o.GetBoundingRect()\n"));
   // The glyph holds the picture where the script put it.
-  ASSERT_EQ(o->image.width, 64);
-  ASSERT_EQ(o->image.height, 64);
+  ASSERT_GT(o->image.width, 30);
+  ASSERT_GT(o->image.height, 30);
   int inkPixels = 0;
-  for (int y = 0; y < 64; y++)
-    for (int x = 0; x < 64; x++) inkPixels += o->image.IsBackground(x, y) ? 0 : 1;
+  for (int y = 0; y < o->image.height; y++)
+    for (int x = 0; x < o->image.width; x++) inkPixels += o->image.IsBackground(x, y) ? 0 : 1;
   EXPECT_GT(inkPixels, 200);
   SRECT bounds;
   o->GetBounds(0, &bounds, font->glyphs.get(), 0.0);
@@ -87,9 +94,20 @@ TEST_F(GlyphImageWindow, ARasterizedGlyphShowsAsItsBackground) {
   if (!(w->view->view.flags & VIEWXFORM::kShowBackground)) w->OnCommand(ID_VIEW_BACKGROUND);
   ASSERT_TRUE(w->view->view.flags & VIEWXFORM::kShowBackground);
   const QImage on = Grab(w->view, "glyphimage_window_background_on");
+  // Inside the left and right strokes of the O, on its middle line.
+  const int middle = (bounds.ymin + bounds.ymax) / 2;
+  const IPOINT left = w->view->map->ToScreen(bounds.xmin + 25, middle);
+  const IPOINT right = w->view->map->ToScreen(bounds.xmax - 25, middle);
+  auto isPicture = [&](const QImage& image, IPOINT p) {
+    const QRgb c = image.pixel(p.x, p.y) & 0xFFFFFF;
+    return c == (shown & 0xFFFFFF) || c == (picture & 0xFFFFFF);
+  };
+  EXPECT_TRUE(isPicture(on, left));
+  EXPECT_TRUE(isPicture(on, right));
   w->OnCommand(ID_VIEW_BACKGROUND);
   ASSERT_FALSE(w->view->view.flags & VIEWXFORM::kShowBackground);
   const QImage off = Grab(w->view, "glyphimage_window_background_off");
+  EXPECT_FALSE(isPicture(off, left));
   // The picture's ink takes a good share of the glyph's box on screen, and
   // goes with the layer.
   const int withLayer = ColourCount(on, shown) + ColourCount(on, picture);
