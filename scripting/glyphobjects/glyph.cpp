@@ -56,14 +56,7 @@ void Dealloc(PyObject* self) {
 bool ValidMasters(long n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
 
 // int() of a number argument, held to the long range; false with the error.
-bool IntOf(PyObject* value, long* out) {
-  PyRef i(PyNumber_Long(value));
-  if (!i) return false;
-  int overflow = 0;
-  *out = PyLong_AsLongAndOverflow(i.get(), &overflow);
-  if (overflow) *out = overflow > 0 ? LONG_MAX : LONG_MIN;
-  return !PyErr_Occurred();
-}
+bool IntOf(PyObject* value, long* out) { return ScriptIntArgument(value, out); }
 
 PyObject* Create(PyObject*, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);

@@ -100,14 +100,7 @@ PyObject* PointList(PyObject* self, int count, bool alongMasters, int fixed) {
 }
 
 // int() of an index argument; false with int()'s error.
-bool IndexArg(PyObject* value, long* out) {
-  PyRef i(PyNumber_Long(value));
-  if (!i) return false;
-  int overflow = 0;
-  *out = PyLong_AsLongAndOverflow(i.get(), &overflow);
-  if (overflow) *out = overflow > 0 ? LONG_MAX : LONG_MIN;
-  return !PyErr_Occurred();
-}
+bool IndexArg(PyObject* value, long* out) { return ScriptIntArgument(value, out); }
 
 // A node of its own holds at most three points; a bound node keeps the
 // point count its place in the outline has.
