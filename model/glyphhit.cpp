@@ -1,6 +1,5 @@
 // GLYPH: hit testing, snapping, the active node and item, and bounds.
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -81,96 +80,25 @@ struct BOX {
   }
 };
 
-// The extent of one quadratic piece a-c-b (doubles: an implied on-curve
-// point lies halfway between two off-curve points), rounded outward and
-// held to the band.
-void AddQuadPiece(double ax, double ay, double cx, double cy, double bx, double by, int ymin,
-                  int ymax, BOX* box) {
-  double x0 = std::min(ax, bx), x1 = std::max(ax, bx);
-  double y0 = std::min(ay, by), y1 = std::max(ay, by);
-  auto extreme = [](double a, double c, double b, double* lo, double* hi) {
-    const double d = a - 2.0 * c + b;
-    if (d == 0.0) return;
-    const double t = (a - c) / d;
-    if (t <= 0.0 || t >= 1.0) return;
-    const double v = (1 - t) * (1 - t) * a + 2 * t * (1 - t) * c + t * t * b;
-    *lo = std::min(*lo, v);
-    *hi = std::max(*hi, v);
-  };
-  extreme(ax, cx, bx, &x0, &x1);
-  extreme(ay, cy, by, &y0, &y1);
-  const int32 top = std::min(int32(std::ceil(y1)), int32(ymax));
-  const int32 bottom = std::max(int32(std::floor(y0)), int32(ymin));
-  const int32 left = std::max(int32(std::floor(x0)), -kBandLimit);
-  const int32 right = std::min(int32(std::ceil(x1)), kBandLimit);
-  if (bottom > top || left > right) return;
-  box->Add(left, bottom);
-  box->Add(right, top);
-}
-
-// The measure of GetBoundsInBand over points given by get(node, j): every
-// on-curve point, and each curve by its extent: cubics, and the quadratic
-// pieces of a run of TrueType off-curve points, whose control points lie
-// off the outline.
+// The measure of GetBoundsInBand over points given by get(node, j).
 template <typename GET>
 void MeasureNodes(CONTOUR* c, GET get, double slant, int ymin, int ymax, BOX* box) {
-  auto slanted = [slant](const SPOINT& p) {
-    return IPOINT(slant == 0.0 ? int32(p.x) : int32(p.x) + RoundInt(p.y * slant), p.y);
+  auto slantX = [slant](const SPOINT& p) {
+    return slant == 0.0 ? int32(p.x) : int32(p.x) + RoundInt(p.y * slant);
   };
-  SPOINT prev, contourStart, runStart;
-  std::vector<SPOINT> offs;  // the pending run of off-curve points
-  auto addPoint = [&](const SPOINT& p) {
-    if (p.y >= ymin && p.y <= ymax) box->Add(slanted(p).x, p.y);
-  };
-  // The run's pieces from its on-curve start to end.
-  auto flush = [&](double ex, double ey) {
-    const IPOINT s = slanted(runStart);
-    double ax = s.x, ay = s.y;
-    for (size_t k = 0; k < offs.size(); ++k) {
-      const IPOINT q = slanted(offs[k]);
-      double bx = ex, by = ey;
-      if (k + 1 < offs.size()) {
-        const IPOINT r = slanted(offs[k + 1]);
-        bx = (double(q.x) + r.x) * 0.5;
-        by = (double(q.y) + r.y) * 0.5;
-      }
-      AddQuadPiece(ax, ay, q.x, q.y, bx, by, ymin, ymax, box);
-      ax = bx;
-      ay = by;
-    }
-    offs.clear();
-  };
-  auto flushTo = [&](const SPOINT& end) {
-    if (offs.empty()) return;
-    const IPOINT e = slanted(end);
-    flush(e.x, e.y);
-  };
+  SPOINT prev;
   // The records in order, without building a node index for every glyph.
   const NODE* node = c->count > 0 ? c->GetNode(0) : nullptr;
   for (int i = 0; i < c->count && node; ++i, node = node->Next(c->masters)) {
     const int type = Type(node);
-    if (type == nMOVE) {
-      flushTo(contourStart);
-      const SPOINT p = get(node, 0);
-      addPoint(p);
-      prev = contourStart = p;
-    } else if (type == nLINE) {
-      const SPOINT p = get(node, 0);
-      flushTo(p);
-      addPoint(p);
+    if (type == nLINE || type == nMOVE || type == nOFF) {
+      SPOINT p = get(node, 0);
+      if (p.y >= ymin && p.y <= ymax) box->Add(slantX(p), p.y);
       prev = p;
-    } else if (type == nOFF) {
-      if (offs.empty()) runStart = prev;
-      prev = get(node, 0);
-      offs.push_back(prev);
     } else if (type == nCURVE) {
       SPOINT p1 = get(node, 1), p2 = get(node, 2), p0 = get(node, 0);
-      if (!offs.empty()) {
-        // A cubic after a conic control starts at their midpoint.
-        prev = SPOINT(int16((int32(offs.back().x) + p1.x) / 2), int16((int32(offs.back().y) + p1.y) / 2));
-        flushTo(prev);
-      }
-      CURVE curve(slanted(prev), slanted(p1), slanted(p2), slanted(p0));
+      CURVE curve(IPOINT(slantX(prev), prev.y), IPOINT(slantX(p1), p1.y),
+                  IPOINT(slantX(p2), p2.y), IPOINT(slantX(p0), p0.y));
       IRECT r = curve.ExactBounds();
       int32 y0 = std::max(r.ymin, int32(ymin)), y1 = std::min(r.ymax, int32(ymax));
       int32 x0 = std::max(r.xmin, -kBandLimit), x1 = std::min(r.xmax, kBandLimit);
@@ -183,7 +111,6 @@ void MeasureNodes(CONTOUR* c, GET get, double slant, int ymin, int ymax, BOX* bo
       prev = get(node, 0);
     }
   }
-  flushTo(contourStart);
 }
 
 }  // namespace

@@ -274,14 +274,16 @@ def stems_agree(ours, theirs, tolerance=2):
 
 class Bounds(unittest.TestCase):
     def test_every_glyph_against_fonttools(self):
-        for path in (DEJAVU, NIMBUS_ROMAN_ITALIC):
+        # A glyph's box holds its cubic curves by their extent and its
+        # TrueType off-curve points as points (the glyf table's own box).
+        for path, pen in ((DEJAVU, ControlBoundsPen), (NIMBUS_ROMAN_ITALIC, BoundsPen)):
             f, gs = font(path), tt(path).getGlyphSet()
             checked, wrong = 0, []
             for i in range(len(f)):
                 g = f[i]
                 if g is None or g.name not in gs:
                     continue
-                bounds = drawn_bounds(gs, g.name)
+                bounds = drawn_bounds(gs, g.name, pen)
                 expect = outward(bounds) if bounds else EMPTY_BOX
                 got = box(g.GetBoundingRect())
                 checked += 1
@@ -305,7 +307,7 @@ class Bounds(unittest.TestCase):
                 composite = g
                 break
         self.assertIsNotNone(composite)
-        self.assertEqual(box(composite.GetBoundingRect()), outward(drawn_bounds(gs, composite.name)))
+        self.assertEqual(box(composite.GetBoundingRect()), outward(drawn_bounds(gs, composite.name, ControlBoundsPen)))
         self.assertEqual(box(KV.Glyph(composite).GetBoundingRect()), EMPTY_BOX)
         r = composite.GetBoundingRect()
         self.assertTrue(repr(r.ll).endswith("orphan>") or "orphan" in repr(r.ll))
