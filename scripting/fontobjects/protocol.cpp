@@ -26,6 +26,20 @@ std::string FormatText(const char* format, int value) {
   return std::string(buffer.data());
 }
 
+std::string FillFields(const char* format, const std::vector<std::string>& values) {
+  std::string out;
+  size_t v = 0;
+  for (const char* p = format; *p; p++) {
+    if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && v < values.size()) {
+      out += values[v++];
+      p++;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
 PyObject* RaiseScriptErrorFormat(const char* format, const char* value) {
   return RaiseScriptError(FormatText(format, value).c_str());
 }
@@ -119,7 +133,16 @@ std::string FormatG(double value) {
   return buffer;
 }
 
+void DeallocFontPartWrapper(PyObject* self) {
+  PyTypeObject* type = Py_TYPE(self);
+  WrapperUnlink(reinterpret_cast<KV_WRAPPER*>(self));
+  PyObject_Free(self);
+  Py_DECREF(type);
+}
+
 PyObject* MissingUnary(PyObject*) { return RaiseMissingMethod(); }
+PyObject* MissingConcat(PyObject*, PyObject*) { return RaiseMissingMethod(); }
+PyObject* MissingRepeat(PyObject*, Py_ssize_t) { return RaiseMissingMethod(); }
 PyObject* MissingTernary(PyObject*, PyObject*, PyObject*) { return RaiseMissingMethod(); }
 int MissingBool(PyObject*) {
   RaiseMissingMethod();
