@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "scripting/containers/arrayview.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/wrapperbase.h"
 #include "scripting/fontobjects/messages.h"
@@ -115,6 +116,8 @@ void DetachCachedViews(PyObject** slots, int count) {
     if (!child) continue;
     if (IsVArray(child)) {
       VArrayUnbind(child);  // empties the slot
+    } else if (IsArrayView(child)) {
+      ViewDetach(child);
     } else if (IsPoint(child)) {
       // A view stays a view, of nothing: it refuses from now on.
       auto* w = reinterpret_cast<KV_WRAPPER*>(child);

@@ -54,7 +54,7 @@ FONT* FontOfGlyph(PyObject* self) {
 // to the glyph's masters; false with the error set.
 bool LayerArg(PyObject* args, Py_ssize_t at, const GLYPH* glyph, const char* rangeText, int* out) {
   long m = 0;
-  if (ArgCount(args) > at && !ScriptIntArgument(Arg(args, at), &m)) return false;
+  if (ArgCount(args) > at && !IntArgument(Arg(args, at), &m)) return false;
   if (m < 0 || m >= glyph->masters) {
     RaiseScriptError(rangeText);
     return false;
@@ -140,7 +140,7 @@ PyObject* GlyphRemoveHints(PyObject* self, PyObject* args) {
   if (!glyph) return nullptr;
   if (ArgCount(args) != 1) return RaiseScriptError(msg::kGlyphRemoveHintsCount);
   long mode = 0;
-  if (!ScriptIntArgument(Arg(args, 0), &mode)) return nullptr;
+  if (!IntArgument(Arg(args, 0), &mode)) return nullptr;
   GLYPHHINTS* hints = glyph->hints.get();
   if (!hints) Py_RETURN_NONE;
   // Bit 1: the horizontal hints and links; bit 2: the vertical ones. The
@@ -207,7 +207,7 @@ PyObject* GlyphSaveEPS(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n != 1 && n != 2) return RaiseScriptError(msg::kGlyphSaveEPSCount);
   long layer = 0;
-  if (n == 2 && !ScriptIntArgument(Arg(args, 1), &layer)) return nullptr;
+  if (n == 2 && !IntArgument(Arg(args, 1), &layer)) return nullptr;
   std::string path;
   if (!FileName(Arg(args, 0), &path)) return RaiseScriptError(msg::kGlyphSaveEPSString);
   // The writer reads the points of the master it is given.

@@ -80,7 +80,7 @@ void Dealloc(PyObject* self) {
 
 // Two integer arguments by int().
 bool TwoInts(PyObject* args, Py_ssize_t first, long* a, long* b) {
-  return ScriptIntArgument(Arg(args, first), a) && ScriptIntArgument(Arg(args, first + 1), b);
+  return IntArgument(Arg(args, first), a) && IntArgument(Arg(args, first + 1), b);
 }
 
 PyObject* Create(PyObject*, PyObject* args) {
@@ -151,7 +151,7 @@ PyObject* CreateMethod(PyObject* self, PyObject* args) {
 PyObject* Clear(PyObject* self, PyObject* args) {
   if (ArgCount(args) != 1) return RaiseScriptError(msg::kImageClearCount);
   long color = 0;
-  if (!ScriptIntArgument(Arg(args, 0), &color)) return nullptr;
+  if (!IntArgument(Arg(args, 0), &color)) return nullptr;
   ImageOf(self)->Fill(color != 0);
   Py_RETURN_NONE;
 }
@@ -199,9 +199,9 @@ PyObject* SetPixel(PyObject* self, PyObject* args) {
   if (n == 1 || n == 2) {
     if (!IsPoint(Arg(args, 0))) return RaiseScriptError(msg::kImageSetPixelPoint);
     if (!PointPosition(Arg(args, 0), &x, &y)) return nullptr;
-    if (n == 2 && !ScriptIntArgument(Arg(args, 1), &color)) return nullptr;
+    if (n == 2 && !IntArgument(Arg(args, 1), &color)) return nullptr;
   } else if (n == 3) {
-    if (!TwoInts(args, 0, &x, &y) || !ScriptIntArgument(Arg(args, 2), &color)) return nullptr;
+    if (!TwoInts(args, 0, &x, &y) || !IntArgument(Arg(args, 2), &color)) return nullptr;
   } else {
     return RaiseScriptError(msg::kImageSetPixelCount);
   }
@@ -215,8 +215,8 @@ PyObject* HLine(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n != 3 && n != 4) return RaiseScriptError(msg::kImageHLineCount);
   long x0 = 0, x1 = 0, y = 0, color = 1;
-  if (!TwoInts(args, 0, &x0, &x1) || !ScriptIntArgument(Arg(args, 2), &y)) return nullptr;
-  if (n == 4 && !ScriptIntArgument(Arg(args, 3), &color)) return nullptr;
+  if (!TwoInts(args, 0, &x0, &x1) || !IntArgument(Arg(args, 2), &y)) return nullptr;
+  if (n == 4 && !IntArgument(Arg(args, 3), &color)) return nullptr;
   image->FillSpan(Clamp32(x0), Clamp32(y), Clamp32(x1), color != 0);
   Py_RETURN_NONE;
 }

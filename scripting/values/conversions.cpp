@@ -1,7 +1,6 @@
 #include "scripting/values/conversions.h"
 
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -75,13 +74,3 @@ int32_t TruncateToInt(double value) {
 
 int32_t PointIntX(int kind, const void* storage) { return Coordinate(kind, storage, 0); }
 int32_t PointIntY(int kind, const void* storage) { return Coordinate(kind, storage, 1); }
-
-bool ScriptIntArgument(PyObject* value, long* out) {
-  PyObject* i = PyNumber_Long(value);
-  if (!i) return false;
-  int overflow = 0;
-  *out = PyLong_AsLongAndOverflow(i, &overflow);
-  Py_DECREF(i);
-  if (overflow) *out = overflow > 0 ? LONG_MAX : LONG_MIN;
-  return !PyErr_Occurred();
-}

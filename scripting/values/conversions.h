@@ -20,10 +20,6 @@ float ScriptNumberValue(PyObject* value);
 // The same for a number; anything else raises RuntimeError with exactly the
 // message. False with the error set.
 bool RequireScriptNumber(PyObject* value, const char* message, float* out);
-// An integer argument as int() converts it (a float truncated toward zero,
-// a numeric string read), held to the range of a long; false with int()'s
-// own error set.
-bool ScriptIntArgument(PyObject* value, long* out);
 // A float made an integer: truncated toward zero, held to the 32-bit range.
 int32_t TruncateToInt(double value);
 

@@ -34,8 +34,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 _generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "support", "lsan_python.supp"))
 
 
-def generate(source, out):
-    subprocess.run([FONTIO, source, out], check=True, stdout=subprocess.DEVNULL, env=_generating)
+def generate(source, out, *options):
+    """The font generated as the editor generates it, with the options set
+    (NAME=VALUE) as the Options sheet would set them."""
+    args = [FONTIO]
+    for o in options:
+        args += ["-o", o]
+    subprocess.run(args + [source, out], check=True, stdout=subprocess.DEVNULL, env=_generating)
 
 
 def native(source, name):
@@ -90,10 +95,12 @@ class NewOpenSave(unittest.TestCase):
         try:
             f = kvtest.font(index)
             count = len(f)
-            glyphs = f.ascender
+            glyphs, ascender = f.glyphs, f.ascender
+            self.assertEqual(len(glyphs), count)
             f.New()
             self.assertEqual(len(f), 0)
             self.assertEqual(len(glyphs), 0)
+            self.assertEqual(len(ascender), 0)
             self.assertEqual(len(kvtest.font(index)), count)  # the editor's font stays
             self.assertEqual(kvtest.font(index).family_name, "Nimbus Sans")
             f.family_name = "Mine"
@@ -130,6 +137,8 @@ class NewOpenSave(unittest.TestCase):
         x, y = node.x, node.y
         f["A"].nodes[0].x = x + 17  # in place
         f["A"].width = 1500
+        f.truetypetables.append(KV.TrueTypeTable("ZKVT", b"\x00korvane\x01", 9))
+        f.fontnames.append(KV.NameRecord(300, 3, 1, 0x409, "Scripted record"))
         path = os.path.join(_work.name, "saved.qgf")
         self.assertEqual(f.Save(path), 1)
         g = KV.Font(path)
@@ -137,14 +146,26 @@ class NewOpenSave(unittest.TestCase):
         self.assertIsNone(g["copyright"])
         self.assertEqual(g["A"].width, 1500)
         self.assertEqual((g["A"].nodes[0].x, g["A"].nodes[0].y), (x + 17, y))
+        self.assertEqual([(t.tag, t.value) for t in g.truetypetables if t.tag == "ZKVT"],
+                         [("ZKVT", b"\x00korvane\x01")])
+        self.assertIn((300, "Scripted record"), [(r.nid, r.name) for r in g.fontnames])
         ttf = os.path.join(_work.name, "saved.ttf")
-        generate(path, ttf)
+        generate(path, ttf, "TTIStoreTables=1")  # the font's custom tables go out too
         subprocess.run(["ots-sanitize", ttf], check=True, stdout=subprocess.DEVNULL)
         tt = TTFont(ttf)
         self.assertIn("copyright.alt", tt.getGlyphOrder())
         self.assertEqual(tt["hmtx"]["A"][0], 1500)
         coords = tt["glyf"]["A"].getCoordinates(tt["glyf"])[0]
         self.assertIn((x + 17, y), list(coords))
+        self.assertEqual(tt.reader["ZKVT"], b"\x00korvane\x01")
+        self.assertEqual(tt["name"].getName(300, 3, 1, 0x409).toUnicode(), "Scripted record")
+        # ttx itself lists the table and dumps the record.
+        listing = subprocess.run(["ttx", "-l", ttf], check=True, capture_output=True, text=True).stdout
+        self.assertRegex(listing, r"ZKVT\s+0x[0-9A-Fa-f]+\s+9\s")
+        dump = os.path.join(_work.name, "saved.name.ttx")
+        subprocess.run(["ttx", "-q", "-t", "name", "-o", dump, ttf], check=True)
+        with open(dump, encoding="utf-8") as t:
+            self.assertRegex(t.read(), r'nameID="300" platformID="3" platEncID="1" langID="0x409">\s*Scripted record')
 
     def test_save_refuses_6400_glyphs(self):
         path = os.path.join(_work.name, "keep.qgf")
