@@ -11,6 +11,7 @@
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
+#include "scripting/glyphobjects/anchor.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/glyphedit.h"
 #include "scripting/glyphobjects/node.h"
@@ -293,9 +294,10 @@ PyObject* GlyphFindAnchor(PyObject* self, PyObject* args) {
   std::string name;
   if (!IsScriptString(Arg(args, 0)) || !ScriptStringToAnsi(Arg(args, 0), &name))
     return RaiseConversionError();
-  if (glyph->anchors->FindAnchor(name.c_str(), false) < 0) Py_RETURN_NONE;
-  // The Anchor type comes with the glyph's anchor list.
-  return RaiseScriptErrorFormat(msg::kGlyphMethodNotAvailable, "FindAnchor");
+  const int index = glyph->anchors->FindAnchor(name.c_str(), false);
+  if (index < 0) Py_RETURN_NONE;
+  // The anchor as the glyph's anchors list hands it out.
+  return GlyphAnchorItem(self, index);
 }
 
 PyObject* GlyphPresent(PyObject* self, PyObject* args) {

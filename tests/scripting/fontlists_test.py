@@ -735,14 +735,21 @@ class Anchors(ListCase):
         self.assertEqual([(x.name, x.x) for x in v], [("only", 7)])
         with self.assertRaises(RuntimeError):
             w.name
-        if hasattr(glyphs[i], "Assign"):
-            g = glyphs[i]
-            g.Assign(square(name="B"))
-            self.assertEqual(len(v), 0)
-        if hasattr(glyphs[i], "FindAnchor"):
-            found = glyphs[i].FindAnchor("only") if len(v) else None
-            if found is not None:
-                self.assertIs(found.parent, glyphs[i])
+        g = glyphs[i]
+        found = g.FindAnchor("only")  # the list's own wrapper
+        self.assertIs(found, v[0])
+        self.assertIs(found.parent, g)
+        k = square(name="B")
+        k.anchors.append(KV.Anchor("one", 1, 1))
+        k.anchors.append(KV.Anchor("two", 2, 2))
+        g.Assign(k)  # the anchor collection is made anew
+        self.assertIs(g.anchors, v)
+        self.assertEqual([x.name for x in v], ["one", "two"])
+        self.assertEqual(found.name, "one")  # bound by its position
+        g.Assign(square(name="B"))
+        self.assertEqual(len(v), 0)
+        with self.assertRaises(RuntimeError):
+            found.name
 
     def test_cached_view_lives_with_its_holders(self):
         f = self.open().font

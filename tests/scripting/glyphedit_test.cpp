@@ -196,17 +196,18 @@ TEST_F(GlyphEditTest, FindAnchorOnAGlyphWithAnchors) {
   Bind(std::move(glyph));
   ASSERT_TRUE(Run("import KV"));
   EXPECT_TRUE(Run("assert g.FindAnchor('bottom') is None"));
-  for (const char* call : {"g.FindAnchor(5)", "g.FindAnchor()", "g.FindAnchor('top')"}) {
+  // An attached Anchor, the one the anchors list hands out.
+  EXPECT_TRUE(Run("a = g.FindAnchor('top')\nassert a is g.anchors[0] and a.name == 'top' and a.parent is g\n"
+                  "a.x = 12\nassert g.anchors[0].x == 12\ndel a"));
+  for (const char* call : {"g.FindAnchor(5)", "g.FindAnchor()"}) {
     SCOPED_TRACE(call);
     PyObject* d = PyModule_GetDict(PyImport_AddModule("__main__"));
     PyRef r(PyRun_String(call, Py_eval_input, d, d));
     EXPECT_FALSE(r);
     if (std::strcmp(call, "g.FindAnchor(5)") == 0)
       EXPECT_EQ(TakeError(PyExc_TypeError), "CXX: type error.");
-    else if (std::strcmp(call, "g.FindAnchor()") == 0)
-      EXPECT_EQ(TakeError(PyExc_RuntimeError), "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)");
     else
-      EXPECT_EQ(TakeError(PyExc_RuntimeError), "Glyph method FindAnchor is not available yet");
+      EXPECT_EQ(TakeError(PyExc_RuntimeError), "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)");
   }
 }
 

@@ -556,7 +556,10 @@ class Contours(unittest.TestCase, Raises):
         self.assertIsNone(o.FindAnchor("no such anchor"))
         self.refused(lambda: o.FindAnchor(5), CXX, TypeError)
         self.refused(lambda: o.FindAnchor(), "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)")
-        self.refused(lambda: o.FindAnchor("mark0"), "Glyph method FindAnchor is not available yet")
+        found = o.FindAnchor("mark0")  # the anchors list's own Anchor
+        self.assertEqual(found.name, "mark0")
+        self.assertIs(found.parent, o)
+        self.assertIs(o.anchors[[a.name for a in o.anchors].index("mark0")], found)
         self.refused(lambda: g.MakeExtremeNodes(1), "Specified layer is out of Glyph's range:\n"
                                                      "  Glyph.MakeExtremeNodes([integer layer_index])")
         self.refused(lambda: g.MakeExtremeNodes(0, 1), "Incorrect # of args:\n"
