@@ -12,6 +12,7 @@
 #include "converter/formats/strike.h"
 #include "converter/ui/controls.h"
 #include "converter/ui/converterdlg.h"
+#include "converter/ui/prefsdlg.h"
 #include "converter/ui/resources.h"
 #include "converter/ui/smalldlgs.h"
 #include "formats/postscript/t1keywords.h"
@@ -66,6 +67,7 @@ bool CConverterApp::InitInstance(const QStringList& arguments, bool* ran) {
     ShowSplash(nullptr, true, &art);
   }
   RegisterConverterAccelerators();
+  ConverterHooks().preferences = RunPreferences;
   // The data files of "files" beside the program.
   if (!filesFolder.empty()) SetConverterFilesFolder(filesFolder);
   const std::string folder = ConverterFilesFolder();
