@@ -66,13 +66,13 @@ class HelpFilter : public QObject {
 };
 
 const DialogTemplate kPrefsTemplate = {
-    153, "Preferences", 290, 262, {
-        {IDOK, "BUTTON", 176, 242, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {IDCANCEL, "BUTTON", 232, 242, 50, 14, "Cancel", WS_TABSTOP},
+    153, "Preferences", 290, 270, {
+        {IDOK, "BUTTON", 176, 250, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 232, 250, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
 // The pages' area inside the tab control, in dialog units.
-constexpr int kPageW = 276, kPageH = 214;
+constexpr int kPageW = 276, kPageH = 222;
 
 const char* const kScriptList =
     "Roman\nJapanese\nTraditional Chinese\nKorean\nArabic\nHebrew\nGreek\nCyrillic\n"
@@ -84,34 +84,34 @@ const char* const kScriptList =
 const DialogTemplate kGeneralTemplate = {
     129, "General", kPageW, kPageH, {
         {1066, "PLMLABEL", 6, 4, 200, 9, "Codepages", 0},
-        {-1, "STATIC", 6, 17, 104, 8, "Default &Windows Codepage:", 0},
-        {1001, "COMBOBOX", 112, 15, 156, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {1004, "BUTTON", 112, 30, 156, 10, "Only W&indows codepages", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {-1, "STATIC", 6, 45, 104, 8, "Default &Macintosh Codepage:", 0},
-        {1003, "COMBOBOX", 112, 43, 156, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {1006, "BUTTON", 112, 58, 156, 10, "Only M&acintosh codepages", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {-1, "STATIC", 6, 17, 110, 8, "Default &Windows Codepage:", 0},
+        {1001, "COMBOBOX", 120, 15, 148, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {1004, "BUTTON", 120, 30, 148, 10, "Only W&indows codepages", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {-1, "STATIC", 6, 45, 110, 8, "Default &Macintosh Codepage:", 0},
+        {1003, "COMBOBOX", 120, 43, 148, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {1006, "BUTTON", 120, 58, 148, 10, "Only M&acintosh codepages", BS_AUTOCHECKBOX | WS_TABSTOP},
         {1008, "BUTTON", 6, 71, 262, 10, "Prefer \"&Leave as is\" for destination",
          BS_AUTOCHECKBOX | WS_TABSTOP},
         {1068, "PLMLABEL", 6, 86, 200, 9, "Macintosh", 0},
-        {-1, "STATIC", 6, 99, 104, 8, "Default destination &Script:", 0},
-        {1011, "COMBOBOX", 112, 97, 156, 120, kScriptList, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {-1, "STATIC", 6, 99, 110, 8, "Default destination &Script:", 0},
+        {1011, "COMBOBOX", 120, 97, 148, 120, kScriptList, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
         {1014, "BUTTON", 6, 112, 262, 10, "Try to &combine Macintosh suitcase with MSMenuName",
          BS_AUTOCHECKBOX | WS_TABSTOP},
         {1017, "BUTTON", 6, 123, 262, 10, "Do &not combine Macintosh font family into single suitcase",
          BS_AUTOCHECKBOX | WS_TABSTOP},
         {1019, "BUTTON", 16, 134, 252, 10, "Force all styles to &Plain", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {-1, "STATIC", 6, 147, 60, 8, "Mac files as:", 0},
-        {1145, "BUTTON", 70, 146, 60, 10, "Mac&Binary", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {1143, "BUTTON", 134, 146, 60, 10, "Bin&Hex", BS_AUTORADIOBUTTON},
-        {1069, "PLMLABEL", 6, 160, 200, 9, "Destination folder", WS_GROUP},
-        {1020, "BUTTON", 6, 172, 50, 10, "&Ask", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
-        {1021, "BUTTON", 58, 172, 80, 10, "Same as &original", BS_AUTORADIOBUTTON},
-        {1024, "BUTTON", 6, 185, 44, 10, "C&ustom", BS_AUTORADIOBUTTON},
-        {1028, "EDIT", 52, 184, 196, 12, "", ES_AUTOHSCROLL | WS_GROUP | WS_TABSTOP},
-        {1026, "BUTTON", 252, 184, 16, 12, "...", WS_TABSTOP},
-        {1030, "BUTTON", 6, 199, 150, 10, "Save &families in separate folders",
+        {-1, "STATIC", 6, 160, 60, 8, "Mac files as:", 0},
+        {1145, "BUTTON", 70, 159, 60, 10, "Mac&Binary", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {1143, "BUTTON", 134, 159, 60, 10, "Bin&Hex", BS_AUTORADIOBUTTON},
+        {1069, "PLMLABEL", 6, 173, 200, 9, "Destination folder", WS_GROUP},
+        {1020, "BUTTON", 6, 185, 50, 10, "&Ask", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+        {1021, "BUTTON", 58, 185, 80, 10, "Same as &original", BS_AUTORADIOBUTTON},
+        {1024, "BUTTON", 6, 198, 44, 10, "C&ustom", BS_AUTORADIOBUTTON},
+        {1028, "EDIT", 52, 197, 196, 12, "", ES_AUTOHSCROLL | WS_GROUP | WS_TABSTOP},
+        {1026, "BUTTON", 252, 197, 16, 12, "...", WS_TABSTOP},
+        {1030, "BUTTON", 6, 211, 200, 10, "Save &families in separate folders",
          BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1213, "BUTTON", 140, 172, 128, 10, "Launch Troubleshooter if no files were added",
+        {1213, "BUTTON", 6, 145, 262, 10, "Launch Troubleshooter if no files were added",
          BS_AUTOCHECKBOX | WS_TABSTOP},
     }};
 
@@ -134,12 +134,12 @@ const DialogTemplate kType1Template = {
         {1158, "BUTTON", 6, 140, 262, 10, "Use Family name as Menu name in PFM and I&NF",
          BS_AUTOCHECKBOX | WS_TABSTOP},
         {1069, "PLMLABEL", 6, 156, 200, 9, "Bitmaps and hinting", 0},
-        {1038, "BUTTON", 6, 168, 130, 10, "Generate &bitmaps (Macintosh only)", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {1173, "STATIC", 140, 169, 128, 8, "(Requires ATM to be installed)", 0},
-        {-1, "STATIC", 6, 183, 150, 8, "Genarate bitmap &sizes (e.g. \"12, 14, 18\") :", 0},
-        {1040, "EDIT", 160, 181, 108, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {-1, "STATIC", 6, 199, 150, 8, "Level of automatic &hinting:", 0},
-        {1042, "COMBOBOX", 160, 197, 108, 60, "No hinting\nDefault level", CBS_DROPDOWNLIST | WS_TABSTOP},
+        {1038, "BUTTON", 6, 168, 136, 10, "Generate &bitmaps (Macintosh only)", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {1173, "STATIC", 146, 169, 124, 8, "(Requires ATM to be installed)", 0},
+        {-1, "STATIC", 6, 183, 170, 8, "Genarate bitmap &sizes (e.g. \"12, 14, 18\") :", 0},
+        {1040, "EDIT", 180, 181, 88, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {-1, "STATIC", 6, 199, 170, 8, "Level of automatic &hinting:", 0},
+        {1042, "COMBOBOX", 180, 197, 88, 60, "No hinting\nDefault level", CBS_DROPDOWNLIST | WS_TABSTOP},
     }};
 
 const DialogTemplate kTrueTypeTemplate = {
@@ -234,7 +234,8 @@ bool ShowControlHelp(QWidget* control, const QPoint& globalPos) {
 
 void InstallControlHelp(QDialog* dialog) {
   F1();
-  dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+  // Changing the flags of a shown window would hide it.
+  if (!dialog->isVisible()) dialog->setWindowFlag(Qt::WindowContextHelpButtonHint, true);
   auto* filter = new HelpFilter(dialog);
   for (QWidget* w : dialog->findChildren<QWidget*>())
     if (ControlId(w) > 0) w->installEventFilter(filter);
@@ -345,7 +346,9 @@ void CGeneralPage::OnBrowse() {
   dir.m_strSelDir = GetDlgItemText(1028);
   if (!dir.DoBrowse(this)) return;
   QString path = dir.m_strPath;
-  while (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) path.chop(1);
+  // The root folder keeps its one separator.
+  while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+    path.chop(1);
   SetDlgItemText(1028, path);
   Item<QAbstractButton>(1024)->setChecked(true);
 }
@@ -470,7 +473,8 @@ CPreferencesDlg::CPreferencesDlg(QWidget* owner, CONVERTER_SETTINGS* s)
     : CDialog(kPrefsTemplate, owner), s_(s) {
   tabs_ = new QTabWidget(this);
   SetControlId(tabs_, 1211);
-  tabs_->setGeometry(MapDialogRect(4, 4, 282, 234));
+  tabs_->setGeometry(MapDialogRect(4, 4, 282, 242));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, true);
 }
 
 CPrefsPage* CPreferencesDlg::Page(int index) const {

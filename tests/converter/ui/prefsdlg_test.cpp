@@ -180,7 +180,7 @@ TEST(Preferences, OpensOnTheLastPageAndOkStoresEveryPage) {
   // Type 1.
   p.Tab(1);
   p.Save("converter_prefs_type1.png");
-  EXPECT_FALSE(p.On<QLabel>(1, 1173)->isVisible());
+  EXPECT_TRUE(p.On<QLabel>(1, 1173)->isHidden());
   p.Click(1, 1044);  // DontUseFullname 1 -> 0
   p.Click(1, 1036);  // ATR 0 -> 1
   p.Click(1, 1038);  // UseScaler 1 -> 0
@@ -194,7 +194,7 @@ TEST(Preferences, OpensOnTheLastPageAndOkStoresEveryPage) {
   p.Choose(3, 1170, "MM PC Type 1");
   p.Ok();
 
-  EXPECT_EQ(p.result, QDialog::Accepted);
+  EXPECT_EQ(p.result, win32::IDOK);
   const CONVERTER_SETTINGS& s = p.s;
   EXPECT_EQ(s.LastPrefsPage, 3);
   EXPECT_EQ(s.Use83, 0);
@@ -254,7 +254,7 @@ TEST(Preferences, DebugTabOnlyWithCtrlAndLastPageFour) {
     EXPECT_EQ(p.dlg->Tabs()->currentIndex(), 0);
     EXPECT_TRUE(p.dlg->Page(0)->isVisible());
     p.Cancel();
-    EXPECT_EQ(p.result, QDialog::Rejected);
+    EXPECT_EQ(p.result, win32::IDCANCEL);
     EXPECT_EQ(p.s.LastPrefsPage, 0);
   }
   {
@@ -354,7 +354,7 @@ TEST(Preferences, DestinationFolderTypedAndChosen) {
     label = d.labelText(QFileDialog::LookIn);
     start = d.directory().absolutePath();
     d.setDirectory(QString::fromStdString(dir.path));
-    d.selectFile(QString::fromStdString(dir.path) + "//");
+    d.selectFile(QString::fromStdString(dir.path));
     return int(QDialog::Accepted);
   });
   p.Click(0, 1026);
@@ -393,7 +393,7 @@ TEST(Preferences, BitmapsWithoutAtm) {
   auto* bitmaps = p.On<QCheckBox>(1, 1038);
   EXPECT_FALSE(bitmaps->isChecked());
   EXPECT_FALSE(bitmaps->isEnabled());
-  EXPECT_TRUE(p.On<QLabel>(1, 1173)->isVisible());
+  EXPECT_FALSE(p.On<QLabel>(1, 1173)->isHidden());
   p.Type(1, 1040, "9, 10");
   EXPECT_FALSE(bitmaps->isChecked());
   p.Save("converter_prefs_type1_noatm.png");
@@ -408,14 +408,14 @@ TEST(Preferences, EnterAndEscapeInThePages) {
     Prefs p;
     p.Click(0, 1008);
     QTest::keyClick(p.On<QCheckBox>(0, 1008), Qt::Key_Return);
-    EXPECT_EQ(p.result, QDialog::Accepted);
+    EXPECT_EQ(p.result, win32::IDOK);
     EXPECT_EQ(p.s.LeaveAsIs, 1);
   }
   {
     Prefs p([](CONVERTER_SETTINGS& s) { s.LastPrefsPage = 1; });
     p.Click(1, 1032);
     QTest::keyClick(p.On<QCheckBox>(1, 1032), Qt::Key_Escape);
-    EXPECT_EQ(p.result, QDialog::Rejected);
+    EXPECT_EQ(p.result, win32::IDCANCEL);
     EXPECT_EQ(p.s.DeleteExtra, 0);
     EXPECT_EQ(p.s.LastPrefsPage, 1);
   }
