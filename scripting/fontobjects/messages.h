@@ -308,12 +308,36 @@ inline constexpr const char kGlyphDoc[] =
     "  len(g), g[i], g[i:j], g + g, g * Matrix\n"
     "\n"
     "METHODS:\n"
+    "  Assign(Glyph g) - copies g, keeping the number of masters\n"
+    "  SetLayersNumber(integer layers_number) - the number of masters of a glyph of its own\n"
+    "  Clear(), clear() - removes every node\n"
+    "  Add(Node n), Add(sequence<Node> s), Add(Glyph g), Add(Glyph g, integer from, integer count)\n"
+    "  Insert(Node n | sequence<Node> s | Glyph g[, integer insert_at][, integer from, integer count])\n"
+    "  Delete(integer node_index[, integer count])\n"
+    "  ExpandLayer(integer source_layer_index[, integer dest_layer_index])\n"
+    "  Shift(Point p[, integer layer_index])\n"
+    "  Scale(Point scale[, Point center[, integer layer_index]])\n"
+    "  Transform(Matrix m[, integer layer_index])\n"
+    "  Layer(integer layer_index) - the points of a master\n"
+    "  Section(integer layer_index, integer point_index, integer node_type) - chosen points\n"
+    "  MoveNode(integer node_index, integer point_index, Point p[, float time[, integer layer_index]])\n"
+    "  DeleteNode(integer node_index[, integer point_index[, integer layer_index]]), InsertNode(...)\n"
     "  SELECTION OPERATIONS\n"
+    "    Selection(), SelectAll(), UnselectAll(), InvertSelection(), isAnySelected(), SelectedCount()\n"
+    "    SelectRect(Rect r[, integer layer_index]), UnselectRect(Rect r[, integer layer_index])\n"
+    "    DeleteSelected()\n"
     "  METRICS AND BBOX OPERATIONS\n"
     "  OVERLAP OPERATIONS\n"
     "  OPERATIONS ON CONTOURS\n"
+    "    GetContoursNumber(), GetContourBegin(integer contour_index), GetContourLength(integer contour_index)\n"
+    "    FindContour(integer node_index), SelectContour(integer contour_index)\n"
+    "    DeleteContour(integer contour_index), ReverseContour(integer contour_index)\n"
+    "    ReorderContour(integer contour_index, integer new_contour_index), SetStartNode(integer node_index)\n"
+    "    isContourClockwise(integer contour_index[, integer layer_index])\n"
+    "    JoinAll(), MakeExtremeNodes([integer layer_index]), Decompose(), Present(integer code)\n"
     "  HINTS OPERATIONS\n"
     "  ANCHOR OPERATIONS\n"
+    "    FindAnchor(string anchor_name)\n"
     "  TRANSFORMATION ACTIONS\n";
 inline constexpr const char kGlyphFunctionDoc[] = "Glyph()";
 inline constexpr const char kGlyphArg1[] =
@@ -336,6 +360,7 @@ inline constexpr const char kGlyphReadOnlyParent[] = "Attempt to write to read-o
 inline constexpr const char kGlyphReadOnly[] = "Attempt to write to read-only attribute \"%s\" of class Glyph";
 inline constexpr const char kGlyphNoAttribute[] = "Class Glyph has no attribute %s or it's read-only";
 inline constexpr const char kGlyphNotAvailable[] = "Glyph attribute %s is not available yet";
+inline constexpr const char kGlyphMethodNotAvailable[] = "Glyph method %s is not available yet";
 inline constexpr const char kGlyphImageRect[] = "Rect type expected to be assigned to attribute \"image_rect\"";
 inline constexpr const char kGlyphRPoint[] = "Point type expected to be assigned to attribute \"rpoint\"";
 inline constexpr const char kGlyphBoundingBox[] = "Rect is expected to be assigned";
@@ -343,6 +368,221 @@ inline constexpr const char kGlyphUnicodesSequence[] =
     "Sequence is expected to be assigned to argument \"unicodes\" of class Glyph";
 inline constexpr const char kGlyphUnicodesElement[] =
     "Wrong type of sequence element assigned to \"unicodes\" of class Glyph\nUni, integer or string expected";
+
+// ---- Glyph outline editing ----
+inline constexpr const char kGlyphAssignCount[] = "Incorrect # of args:\n  Glyph.Assign(Glyph g)";
+inline constexpr const char kGlyphAssignType[] = "Glyph is expected in arg 1:\n  Glyph.Assign(Glyph g)";
+inline constexpr const char kGlyphLayersCount[] = "Incorrect # of args:\n  Glyph.SetLayersNumber(integer layers_number";
+inline constexpr const char kGlyphLayersOrphan[] = "Number of layers can be changed only in orphan Glyph object";
+inline constexpr const char kGlyphLayersValue[] =
+    "Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph.SetLayersNumber(integer layers_number)";
+inline constexpr const char kGlyphClearCount[] = "Incorrect # of args:\n  Glyph.Clear()";
+inline constexpr const char kGlyphAddCount[] =
+    "Incorrect # of args:\n  Glyph.Add(Node n)\n  Glyph.Add(sequence<Node> s)\n  Glyph.Add(Glyph g)\n"
+    "  Glyph.Add(Glyph g, integer from, integer count)";
+inline constexpr const char kGlyphAddType[] =
+    "Node or Glyph is expected in arg 1:\n  Glyph.Add(Node n)\n  Glyph.Add(sequence<Node> s)\n  Glyph.Add(Glyph g)";
+inline constexpr const char kGlyphAddElement[] = "Sequence of nodes is expected in arg 1:\n  Glyph.Add(sequence<Node> s)";
+inline constexpr const char kGlyphAddRangeType[] =
+    "Glyph is expected in arg 1:\n  Glyph.Add(Glyph g, integer from, integer count)";
+inline constexpr const char kGlyphAddRange[] =
+    "Parameters must be within the Glyph's nodes range:\n  Glyph.Add(Glyph g, integer from, integer count)";
+inline constexpr const char kGlyphInsertCount[] =
+    "Incorrect # of args:\n  Glyph.Insert(Node n[, integer insert_at])\n"
+    "  Glyph.Insert(sequence<Node> s[, integer insert_at])\n"
+    "  Glyph.Insert(Glyph g[, integer insert_at][, integer from, integer count])";
+inline constexpr const char kGlyphInsertType1[] =
+    "Node, sequence<Node> or Glyph is expected in arg 1:\n  Glyph.Insert(Node n)\n  Glyph.Insert(sequence<Node> s)\n"
+    "  Glyph.Insert(Glyph g)";
+inline constexpr const char kGlyphInsertElement1[] =
+    "Sequence of nodes is expected in arg 1:\n  Glyph.Insert(sequence<Node> s)";
+inline constexpr const char kGlyphInsertType2[] =
+    "Node or sequence<Node> is expected in arg 1:\n  Glyph.Insert(Node b, integer insert_at)\n"
+    "  Glyph.Insert(sequence<Node> s, integer insert_at)\n  Glyph.Insert(Glyph g, integer insert_at)";
+inline constexpr const char kGlyphInsertElement2[] =
+    "Sequence of nodes is expected in arg 1:\n  Glyph.Insert(sequence<Node> s, integer insert_at)";
+inline constexpr const char kGlyphInsertRangeType[] =
+    "Glyph is expected in arg 1:\n  Glyph.Insert(Glyph g, integer insert_at, integer from, integer count)";
+inline constexpr const char kGlyphInsertRange[] =
+    "Parameters must be within the Glyph's nodes range:  Glyph.Insert(Glyph g, integer insert_at, integer from, "
+    "integer count)";
+inline constexpr const char kGlyphDeleteCount[] = "Incorrect # of args:\n  Glyph.Delete(integer node_index[, integer count])";
+inline constexpr const char kGlyphExpandCount[] =
+    "Incorrect # of args:\n  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+inline constexpr const char kGlyphExpandRange1[] =
+    "Arg 1 is out of range:\n  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+inline constexpr const char kGlyphExpandRange2[] =
+    "Arg 2 is out of range:\n  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+inline constexpr const char kGlyphShiftCount[] = "Incorrect # of args:\n  Glyph.Shift(Point p[, integer layer_index]";
+inline constexpr const char kGlyphShiftType[] = "Point is expected in arg 1:\n  Glyph.Shift(Point p[, integer layer_index])";
+inline constexpr const char kGlyphShiftRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Shift(Point p[, integer layer_index]";
+inline constexpr const char kGlyphScaleCount[] =
+    "Incorrect # of args:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+inline constexpr const char kGlyphScaleType[] =
+    "Point is expected in arg 1:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+inline constexpr const char kGlyphScaleRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+inline constexpr const char kGlyphTransformCount[] = "Incorrect # of args:\n Glyph.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kGlyphTransformType[] = "Matrix is expected in arg 1:\n Glyph.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kGlyphTransformRange[] =
+    "Specified layer is out of Glyph's range:\n Glyph.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kGlyphLayerCount[] = "Incorrect # of args:\n  Glyph.Layer(integer layer_index)";
+inline constexpr const char kGlyphLayerRange[] = "Arg 1 is out of Glyph's layers range:\n  Glyph.Layer(integer layer_index)";
+inline constexpr const char kGlyphSectionCount[] =
+    "Incorrect # of args:\n  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+inline constexpr const char kGlyphSectionLayer[] =
+    "Arg 1 is out of Glyph's layers range:\n  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+inline constexpr const char kGlyphSectionPoint[] =
+    "Arg 2 is out of possible point index range [-1..2]:\n"
+    "  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+
+// ---- Glyph as a sequence of nodes ----
+inline constexpr const char kGlyphItemAssign[] = "Node is expected to be assigned";
+inline constexpr const char kGlyphSliceAssign[] = "Sequence<Node> is expected to be assigned";
+inline constexpr const char kGlyphDeleteItems[] =
+    "Nodes of a Glyph cannot be deleted with del:\n  Glyph.Delete(integer node_index[, integer count])";
+inline constexpr const char kGlyphAddOperand[] =
+    "Glyph, Node or Sequence of Nodes is expected in arg 2:\n  Glyph.operator+ (Glyph g1, Glyph g2)\n"
+    "  Glyph.operator+ (Glyph g, Node n)\n  Glyph.operator+ (Glyph g, sequence<Node> s)";
+inline constexpr const char kGlyphAddOperandElement[] =
+    "Sequence<Node> is expected in arg 2:\n  Glyph.operator+ (Glyph g, sequence<Node> s)";
+inline constexpr const char kGlyphMulOperand[] = "Matrix is expected in arg 2:\n  Glyph.operator* (Glyph g, Matrix m)";
+inline constexpr const char kGlyphMoveNodeCount[] =
+    "Incorrect # of args:\n  Glyph.movenode(integer node_index, integer point_index, Point p_destination, "
+    "float time = 0, integer layer_index = 0)";
+inline constexpr const char kGlyphMoveNodeType[] =
+    "Point is expected in arg 3:\n  Glyph.MoveNode(integer node_index, integer point_index, Point p_destination, "
+    "float time = 0, integer layer_index = 0)";
+inline constexpr const char kGlyphNodeLayerRange[] = "Specified layer is out of Glyph's range";
+inline constexpr const char kGlyphNodeIndexRange[] = "Node index is out of glyph's nodes range";
+inline constexpr const char kGlyphPointIndexRange[] = "point_index value must be integer within the range from 0 to 2";
+inline constexpr const char kGlyphTimeRange[] = "Time value must lie within the range from 0 to 1";
+inline constexpr const char kGlyphDeleteNodeCount[] =
+    "Incorrect # of args:\n  Glyph.DeleteNode(integer node_index, integer point_index = 0, integer layer_index = 0)";
+
+// ---- Glyph selection ----
+inline constexpr const char kGlyphSelectedCount[] = "Incorrect # of args:\n  Glyph.Selected()";
+inline constexpr const char kGlyphSelectAllCount[] = "Incorrect # of args:\n  Glyph.SelectAll()";
+inline constexpr const char kGlyphUnselectAllCount[] = "Incorrect # of args:\n  Glyph.UnselectAll()";
+inline constexpr const char kGlyphInvertSelectionCount[] = "Incorrect # of args:\n  Glyph.InvertSelection()";
+inline constexpr const char kGlyphIsAnySelectedCount[] = "Incorrect # of args:\n  Glyph.IsAnySelected()";
+inline constexpr const char kGlyphSelectedNumberCount[] = "Incorrect # of args:\n  Glyph.SelectedCount()";
+inline constexpr const char kGlyphDeleteSelectedCount[] = "Incorrect # of args:\n  Glyph.DeleteSelected()";
+inline constexpr const char kGlyphSelectRectCount[] = "Incorrect # of args:\n  Glyph.SelectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphSelectRectRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SelectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphSelectRectType[] = "Rect is expected in arg 1:\n  Glyph.SelectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphUnselectRectCount[] =
+    "Incorrect # of args:\n  Glyph.UnselectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphUnselectRectRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.UnselectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphUnselectRectType[] =
+    "Rect is expected in arg 1:\n  Glyph.UnselectRect(Rect r[, integer layer_index])";
+
+// ---- Glyph contours ----
+inline constexpr const char kGlyphContoursNumberCount[] = "Incorrect # of args:\n  Glyph.GetContoursNumber()";
+inline constexpr const char kGlyphContourBeginCount[] = "Incorrect # of args:\n  Glyph.GetContourBegin(integer contour_index)";
+inline constexpr const char kGlyphContourLengthCount[] = "Incorrect # of args:\n  Glyph.GetContourLength(integer contour_index)";
+inline constexpr const char kGlyphFindContourCount[] = "Incorrect # of args:\n  Glyph.FindContour(integer node_index)";
+inline constexpr const char kGlyphSelectContourCount[] = "Incorrect # of args:\n  Glyph.SelectContour(integer contour_index)";
+inline constexpr const char kGlyphDeleteContourCount[] = "Incorrect # of args:\n  Glyph.DeleteContour(integer contour_index)";
+inline constexpr const char kGlyphReverseContourCount[] = "Incorrect # of args:\n  Glyph.ReverseContour(integer contour_index)";
+inline constexpr const char kGlyphReorderContourCount[] =
+    "Incorrect # of args:\n  Glyph.ReorderContour(integer contour_index, integer new_contour_index)";
+inline constexpr const char kGlyphSetStartNodeCount[] = "Incorrect # of args:\n  Glyph.SetStartNode(integer node_index)";
+inline constexpr const char kGlyphClockwiseCount[] =
+    "Incorrect # of args:\n  Glyph.IsContourClockwise(integer contour_index[, integer layer_index])";
+inline constexpr const char kGlyphClockwiseRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.IsContourClockwise(integer contour_index, integer layer_index)";
+inline constexpr const char kGlyphJoinAllCount[] = "Incorrect # of args:\n  Glyph.JoinAll()";
+inline constexpr const char kGlyphExtremesCount[] = "Incorrect # of args:\n  Glyph.MakeExtremeNodes([integer layer_index])";
+inline constexpr const char kGlyphExtremesRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.MakeExtremeNodes([integer layer_index])";
+inline constexpr const char kGlyphDecomposeCount[] = "Incorrect # of args:\n  Glyph.Decompose()";
+inline constexpr const char kGlyphFindAnchorCount[] = "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)";
+inline constexpr const char kGlyphPresentCount[] = "Incorrect # of args:\n  Glyph.Present(integer code)";
+// ---- Glyph metrics, hint, file and rendering methods ----
+inline constexpr const char kGlyphBoundsCount[] = "Incorrect # of args:\n  Glyph.GetBoundingBox([integer layer_index])";
+inline constexpr const char kGlyphBoundsLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.GetBoundingBox([integer layer_index])";
+inline constexpr const char kGlyphGetMetricsCount[] = "Incorrect # of args:\n  Glyph.GetMetrics([integer layer_index])";
+inline constexpr const char kGlyphGetMetricsLayer[] = "Specified layer is out of Glyph's range";
+inline constexpr const char kGlyphSetMetricsCount[] =
+    "Incorrect # of args:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphSetMetricsLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphSetMetricsPoint[] =
+    "Point is expected in arg 1:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphRemoveHintsCount[] = "Incorrect # of args:\n  Glyph.RemoveHints(integer mode)";
+inline constexpr const char kGlyphAutohintCount[] = "Incorrect # of args:\n  Glyph.Autohint([integer layer_index])";
+inline constexpr const char kGlyphAutohintLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Autohint([integer layer_index])";
+inline constexpr const char kGlyphRemoveOverlapCount[] =
+    "Incorrect # of args:\n  Glyph.RemoveOverlap([integer layer_index])";
+inline constexpr const char kGlyphRemoveOverlapLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.RemoveOverlap([integer layer_index])";
+inline constexpr const char kGlyphLoadEPSCount[] = "Incorrect # of args:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSString[] = "String is expected in arg 1:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSMissing[] = "File does not exist:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSNoContour[] =
+    "Contour is not found in source EPS file:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSCount[] = "Incorrect # of args:\n  Glyph.SaveEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSString[] = "String is expected in arg 1:\n  Glyph.SaveEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SaveEPS(string filename[, integer layer_index])";
+inline constexpr const char kGlyphRasterizeCount[] = "Incorrect # of args:\n  Glyph.Rasterize()";
+inline constexpr const char kGlyphRasterizeImage[] = "Image is expected in arg 1:\n  Glyph.Rasterize(Image i)";
+inline constexpr const char kGlyphRasterizeEmpty[] = "Image is empty:\n  Glyph.Rasterize(Image i)";
+inline constexpr const char kGlyphImage[] = "Image type expected to be assigned to attribute \"image\"";
+
+// ---- Image ----
+inline constexpr const char kImageDoc[] =
+    "===============================================\n"
+    "  Image - a one-bit-per-pixel bitmap\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Image() - an empty bitmap\n"
+    "  Image(int width, int height) - a cleared bitmap of that size\n"
+    "  Image(Image i) - a copy of i\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  width, height, size, width_bytes, empty, traceenabled (read-only)\n"
+    "  data - the bitmap's bytes, rows padded to 16 bits\n"
+    "\n"
+    "METHODS:\n"
+    "  GetPixel, SetPixel, Clear, Invert, HLine, ImageBlt, Trace, Create\n";
+inline constexpr const char kImageFunctionDoc[] = "Image";
+inline constexpr const char kImageRepr[] = "<Image: width=%d, height=%d>";
+inline constexpr const char kImageReprEmpty[] = "<Image: *empty*>";
+inline constexpr const char kImageArgCount[] =
+    "Incorrect # of args to: \n Image() \n Image(int width, int height)\n Image(Image H)";
+inline constexpr const char kImageArgType[] = "Image type is expected in arg 1: Image(Image)";
+inline constexpr const char kImageNotWritable[] = "Class Image does not have writable attributes";
+inline constexpr const char kImageCreateCount[] = "Incorrect # of args to: \n Image.Create(int width, int height)";
+inline constexpr const char kImageClearCount[] = "Incorrect # of args to Image.Clear(integer color)";
+inline constexpr const char kImageInvertEmpty[] = "Image is empty:\n  Image.Invert()";
+inline constexpr const char kImageInvertCount[] = "Incorrect # of args to:\n  Image.Invert()";
+inline constexpr const char kImageGetPixelPoint[] = "Point is expected in arg 1:\n  Image.GetPixel(Point p)";
+inline constexpr const char kImageGetPixelCount[] = "Incorrect # of args to:\n  Image.GetPixel(Point p)";
+inline constexpr const char kImageSetPixelEmpty[] = "Image is empty:\n  Image.SetPixel(...)";
+inline constexpr const char kImageSetPixelCount[] =
+    "Incorrect # of args to:\n  Image.SetPixel(Point p[, int color])\n  Image.SetPixel(int x, int y, int color)";
+inline constexpr const char kImageSetPixelPoint[] = "Point is expected in arg 1:\n  Image.SetPixel(Point p[, int color])";
+inline constexpr const char kImageHLineEmpty[] = "Image is empty:\n  Image.HLine(...)";
+inline constexpr const char kImageHLineCount[] = "Incorrect # of args to: \n Image.HLine(int x0, int x0, int y, int color)";
+inline constexpr const char kImageBltEmpty[] =
+    "Image is empty:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageBltCount[] =
+    "Incorrect # of args to:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageBltDest[] = "Image type is expected in arg 1: Image.ImageBlt(...)";
+inline constexpr const char kImageBltRect[] = "Rect is expected in arg 2: Image.ImageBlt(...)";
+inline constexpr const char kImageBltPoint[] = "Point is expected in arg 3: Image.ImageBlt(...)";
+inline constexpr const char kImageBltDestEmpty[] =
+    "Destination image is empty:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageNoTracer[] = "Tracing library is not available";
+inline constexpr const char kImageTraceCount[] = "Incorrect # of args to Image.Trace(Glyph)";
+inline constexpr const char kImageTraceGlyph[] = "Expecting Glyph as first argument of Image.Trace(Glyph)";
 
 // ---- Node ----
 inline constexpr const char kNodeDoc[] =
@@ -793,5 +1033,160 @@ inline constexpr const char kAnchorNoAttribute[] = "class Anchor has no attribut
 inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
+
+// ---- Canvas ----
+inline constexpr const char kCanvasDoc[] =
+    "===============================================\n"
+    "  Canvas - a surface to draw on\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Canvas() - a canvas that draws nowhere\n"
+    "  Canvas(Canvas c) - a canvas over the same surface as c\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  delta (Point) - screen position of the glyph origin\n"
+    "  scale (Point, write-only) - pixels per font unit; shift reads it\n"
+    "  draw_style, pen_color, pen_style, brush_color, brush_style,\n"
+    "  text_color, bk_color, bk_mode (write-only integers)\n"
+    "\n"
+    "METHODS:\n"
+    "  MoveTo, LineTo, CurveTo, SplineTo, Ellipse, Rectangle(style, ...),\n"
+    "  Convert, UnConvert, FitGlyph, FillGlyph, OutlineGlyph, TextOut, PutImage\n";
+inline constexpr const char kCanvasRepr[] = "<Canvas>";
+inline constexpr const char kCanvasFunctionDoc[] = "Canvas(), Canvas(Canvas c)";
+inline constexpr const char kRGBFunctionDoc[] = "RGB(number r, number g, number b)";
+inline constexpr const char kCanvasArgCount[] = "Incorrect # of args to:\n  Canvas()\n  Canvas(Canvas c)";
+inline constexpr const char kCanvasArgType[] = "Canvas type is expected in arg 1:\n  Canvas(Canvas c)";
+inline constexpr const char kRGBArgCount[] = "Incorrect # of args to:\n  RGB(number r, number g, number b)";
+inline constexpr const char kCanvasNoAttribute[] = "Class Canvas has no attribute %s";
+inline constexpr const char kCanvasDeltaType[] = "Point is expected to be assigned to attribute \"delta\"";
+inline constexpr const char kCanvasScaleType[] = "Point is expected to be assigned to attribute \"scale\"";
+inline constexpr const char kCanvasMoveToCount[] =
+    "Incorrect # of args to:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasMoveToPoint[] = "Point is expected in arg 1:\n  Canvas.MoveTo(Point p)";
+inline constexpr const char kCanvasMoveToNumber[] = "Number is expected in arg %d:\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasMoveToNoDC[] =
+    "Canvas is not initialized:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasLineToCount[] =
+    "Incorrect # of args to:\n  Canvas.LineTo(Point p)\n  Canvas.LineTo(number x, number y)";
+inline constexpr const char kCanvasLineToPoint[] = "Point is expected in arg 1:\n  Canvas.LineTo(Point p)";
+inline constexpr const char kCanvasLineToNumber[] = "Number is expected in arg %d:\n  Canvas.LineTo(number x, number y)";
+inline constexpr const char kCanvasLineToNoDC[] = "Canvas is not initialized:\n  Canvas.LineTo(...)";
+inline constexpr const char kCanvasCurveToCount[] = "Incorrect # of args to:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).";
+inline constexpr const char kCanvasCurveToPoint[] = "Point is expected in arg %d:\n  Canvas.CurveTo(Point p0, Point p1, Point p2)";
+inline constexpr const char kCanvasCurveToNoDC[] = "Canvas is not initialized:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).";
+inline constexpr const char kCanvasSplineToCount[] = "Incorrect # of args to:\n  Canvas.SplineTo(Point p0, Point p1).";
+inline constexpr const char kCanvasSplineToPoint[] = "Point is expected in arg %d:\n  Canvas.SplineTo(Point p0, Point p1)";
+inline constexpr const char kCanvasSplineToNoDC[] = "Canvas is not initialized:\n  Canvas.SplineTo(Point p0, Point p1).";
+inline constexpr const char kCanvasEllipseCount[] =
+    "Incorrect # of args to:\n  Canvas.Ellipse(Rect r)\n  Canvas.Ellipse(Point p0, Point p1)\n"
+    "  Canvas.Ellipse(number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasEllipseRect[] = "Rect is expected in arg 1:\n  Canvas.Ellipse(Rect r)";
+inline constexpr const char kCanvasEllipsePoint[] = "Point is expected in arg %d:\n  Canvas.Ellipse(Point p0, Point p1)";
+inline constexpr const char kCanvasEllipseNumber[] =
+    "Number is expected in arg %d:\n  Canvas.Ellipse(number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasEllipseNoDC[] = "Canvas is not initialized:\n  Canvas.Ellipse(...)";
+inline constexpr const char kCanvasRectangleFew[] = "Incorrect # of args to:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasRectangleStyle[] = "Number is expected in arg 1:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasRectangleCount[] =
+    "Incorrect # of args to:\n  Canvas.Rectangle(integer style, Rect r)\n"
+    "  Canvas.Rectangle(integer style, Point p0, Point p1)\n"
+    "  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasRectangleRect[] = "Rect is expected in arg 2:\n  Canvas.Rectangle(integer style, Rect r)";
+inline constexpr const char kCanvasRectanglePoint[] =
+    "Point is expected in arg %d:\n  Canvas.Rectangle(integer style, Point p0, Point p1)";
+inline constexpr const char kCanvasRectangleNumber[] =
+    "Number is expected in arg %d:\n  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasRectangleNoDC[] = "Canvas is not initialized:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasConvertCount[] = "Incorrect # of args to:\n  Canvas.Convert(Point p)";
+inline constexpr const char kCanvasConvertType[] = "Point type is expected in arg 1:\n  Canvas.Convert(Point p)";
+inline constexpr const char kCanvasUnConvertCount[] = "Incorrect # of args to:\n  Canvas.UnConvert(Point p)";
+inline constexpr const char kCanvasUnConvertType[] = "Point type is expected in arg 1:\n  Canvas.UnConvert(Point p)";
+inline constexpr const char kCanvasFitGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphWeights[] =
+    "WeightVector type is expected in arg 3:\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphRect[] =
+    "Rect type is expected in arg 1:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphGlyph[] =
+    "Glyph type is expected in arg 2:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphWeights[] =
+    "WeightVector type is expected in arg 2:\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphGlyph[] =
+    "Glyph type is expected in arg 1:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphWeights[] =
+    "WeightVector type is expected in arg 2:\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphGlyph[] =
+    "Glyph type is expected in arg 1:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasTextOutCount[] =
+    "Incorrect # of args to:\n  Canvas.TextOut(Point p, string text)\n  Canvas.TextOut(number x, number y, string text)\n"
+    "  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutPoint[] = "Point is expected in arg 1:\n  Canvas.TextOut(Point p, string text)";
+inline constexpr const char kCanvasTextOutNumber3[] = "Number is expected in arg %d:\n  Canvas.TextOut(number x, number y, string text)";
+inline constexpr const char kCanvasTextOutPointStyle[] = "Point is expected in arg 1: Canvas.TextOut(Point,string)";
+inline constexpr const char kCanvasTextOutNumber4[] =
+    "Number is expected in arg %d:\n  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutString[] =
+    "String is expected as second or third argument in:\n  Canvas.TextOut(Point p, string text)\n"
+    "  Canvas.TextOut(number x, number y, string text)\n  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutNoDC[] = "Canvas is not initialized:\n  Canvas.TextOut(...)";
+inline constexpr const char kCanvasPutImageCount[] =
+    "Incorrect # of args to:\n  Canvas.PutImage(Image image, Point p)\n  Canvas.PutImage(Image image, Point p, integer mode)";
+inline constexpr const char kCanvasPutImageImage[] = "Image is expected in arg 1:\n  Canvas.PutImage(Image image, Point p)";
+inline constexpr const char kCanvasPutImagePoint[] = "Point is expected in arg 2:\n  Canvas.PutImage(Image image, Point p)";
+
+// ---- Dialog ----
+inline constexpr const char kDialogDoc[] =
+    "===============================================\n"
+    "  Dialog - a modal dialog box of a script\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Dialog(DialogClass) - the object that holds the values and handlers\n"
+    "\n"
+    "ATTRIBUTES (write-only):\n"
+    "  title, ok, cancel (strings), position, size (Point), rectangle (Rect)\n"
+    "\n"
+    "METHODS:\n"
+    "  MoveTo(Rect), Center(), AddControl(kind, Rect, identifier, style[, label]),\n"
+    "  PutValue([identifier]), GetValue([identifier]), SetLabel(identifier, text),\n"
+    "  Show(identifier, flag), Repaint([identifier]), Enable(identifier, flag),\n"
+    "  Run(), End([code]), GetRect(identifier)\n";
+inline constexpr const char kDialogRepr[] = "<Dialog>";
+inline constexpr const char kDialogFunctionDoc[] = "Dialog(DialogClass)";
+inline constexpr const char kDialogArgCount[] = "Incorrect # of args to: \n Dialog(DialogClass)";
+inline constexpr const char kDialogPointAssigned[] = "Point is expected to be assigned";
+inline constexpr const char kDialogRectAssigned[] = "Rect is expected to be assigned";
+inline constexpr const char kDialogNoAttribute[] = "class Dialog has no attribute %s";
+inline constexpr const char kDialogMoveToCount[] = "Incorrect # of args to:\n Dialog.MoveTo(Point)\n Dialog.MoveTo(num,num).";
+inline constexpr const char kDialogMoveToType[] = "Rect is expected in arg 1: Dialog.MoveTo(Rect)";
+inline constexpr const char kDialogAddCount[] = "Incorrect # of args to:\n Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType5[] = "Incorrect type of arg 5: Dialog.AddControl(Int, Rect, String, Int, String)";
+inline constexpr const char kDialogAddType1[] = "Incorrect type of arg 1: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType2[] = "Rect is expected in arg 2: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType4[] = "Incorrect type of arg 4: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType3[] = "Incorrect type of arg 3: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddKind[] = "Unknown type of control in arg 1: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogPutValueCount[] = "Incorrect # of args to:\n Dialog.PutValue().\nDialog.PutValue(String)";
+inline constexpr const char kDialogPutValueType[] = "Incorrect type of arg 1: Dialog.PutValue(String)";
+inline constexpr const char kDialogGetValueCount[] = "Incorrect # of args to:\n Dialog.GetValue().\nDialog.GetValue(String)";
+inline constexpr const char kDialogGetValueType[] = "Incorrect type of arg 1: Dialog.GetValue(String)";
+inline constexpr const char kDialogSetLabelCount[] = "Incorrect # of args to: Dialog.SetLabel(String, String).";
+inline constexpr const char kDialogSetLabelType1[] = "Incorrect type of arg 1: Dialog.SetLabel(String, String)";
+inline constexpr const char kDialogSetLabelType2[] = "Incorrect type of arg 2: Dialog.SetLabel(String, String)";
+inline constexpr const char kDialogShowCount[] = "Incorrect # of args to: Dialog.Show(String, Int).";
+inline constexpr const char kDialogShowType1[] = "Incorrect type of arg 1: Dialog.Show(String, Int)";
+inline constexpr const char kDialogShowType2[] = "Incorrect type of arg 2: Dialog.Show(String, Int)";
+inline constexpr const char kDialogRepaintCount[] = "Incorrect # of args to: Dialog.Repaint(String).";
+inline constexpr const char kDialogRepaintType[] = "Incorrect type of arg 1: Dialog.Repaint(String, Int)";
+inline constexpr const char kDialogEnableCount[] = "Incorrect # of args to: Dialog.Enable(String, Int).";
+inline constexpr const char kDialogEnableType1[] = "Incorrect type of arg 1: Dialog.Enable(String, Int)";
+inline constexpr const char kDialogEnableType2[] = "Incorrect type of arg 2: Dialog.Enable(String, Int)";
+inline constexpr const char kDialogEndType[] = "Incorrect type of arg 1: Dialog.End(Int)";
+inline constexpr const char kDialogGetRectCount[] = "Incorrect # of args to:\n Dialog.GetRect().";
+inline constexpr const char kDialogGetRectType[] = "Incorrect type of arg 1:\n Dialog.GetRect(String)";
 
 }  // namespace msg
