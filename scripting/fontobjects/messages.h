@@ -503,6 +503,53 @@ inline constexpr const char kGlyphDecomposeCount[] = "Incorrect # of args:\n  Gl
 inline constexpr const char kGlyphFindAnchorCount[] = "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)";
 inline constexpr const char kGlyphPresentCount[] = "Incorrect # of args:\n  Glyph.Present(integer code)";
 
+// ---- Glyph geometry ----
+#define KV_BOOLEAN_TEXTS(NAME)                                                                     \
+  inline constexpr const char kGlyph##NAME##Count[] =                                              \
+      "Incorrect # of args:\n  Glyph." #NAME "(Glyph g[, integer layer_index])\n  Glyph." #NAME    \
+      "(sequence<Node> s[, integer layer_index])";                                                 \
+  inline constexpr const char kGlyph##NAME##Range[] =                                              \
+      "Specified layer is out of Glyph's range:\n  Glyph." #NAME "(sequence<Node> s[, integer layer_index])"; \
+  inline constexpr const char kGlyph##NAME##Type[] =                                               \
+      "Glyph or sequence<Node> is expected in arg 1:\n  Glyph." #NAME                              \
+      "(Glyph g[, integer layer_index])\n  Glyph." #NAME "(sequence<Node> s[, integer layer_index])"; \
+  inline constexpr const char kGlyph##NAME##Element[] =                                            \
+      "Sequence<Node> is expected in arg 1:\n  Glyph." #NAME "(sequence<Node> s[, integer layer_index])";
+KV_BOOLEAN_TEXTS(Badd)
+KV_BOOLEAN_TEXTS(Bsubtract)
+KV_BOOLEAN_TEXTS(Bintersect)
+#undef KV_BOOLEAN_TEXTS
+inline constexpr const char kGlyphBooleanFailed[] = "Boolean operation failed with error %d";
+inline constexpr const char kGlyphLayerOutOfRange[] = "Specified layer is out of Glyph's range";
+inline constexpr const char kGlyphBlendCount[] =
+    "Incorrect # of args:\n  Glyph.Blend(Glyph glyph, integer layer1, integer layer2, Point amount)";
+inline constexpr const char kGlyphBlendType[] =
+    "Destination Glyph is expected in arg 1:\n  Glyph.Blend(Glyph glyph, integer layer1, integer layer2, Point amount)";
+inline constexpr const char kGlyphBlendPoint[] =
+    "Point is expected in arg 4:\n  Glyph.Blend(Glyph glyph, integer layer1, integer layer2, Point amount)";
+inline constexpr const char kGlyphDistanceCount[] =
+    "Incorrect # of args:\n  Glyph.distance([integer brish_width, integer brush_height, integer brush_style][, Glyph destination])";
+inline constexpr const char kGlyphDistanceType1[] = "Destination Glyph is expected in arg 1:\n  Glyph.Distance(Glyph destination)";
+inline constexpr const char kGlyphDistanceType4[] =
+    "Destination Glyph is expected in arg 4:\n  Glyph.Distance(integer brish_width, integer brush_height, integer brush_style, Glyph destination)";
+inline constexpr const char kGlyphDistanceBrush[] = "Invalid brushstyle. It should be within the range from 1 to 3";
+inline constexpr const char kGlyphInterpolateCount[] = "Incorrect # of args:\n  Glyph.Interpolate(Tuple moves[, integer layer_index])";
+inline constexpr const char kGlyphInterpolateRange[] = "Layer number is out of glyph's range";
+inline constexpr const char kGlyphInterpolateTuple[] = "Tuple is expected in arg 1:\n  Glyph.interpolate(Tuple moves[, integer layer_index])";
+inline constexpr const char kGlyphInterpolateEven[] =
+    "Tuple Moves must have even number of elements because it consist of pairs <integer node_index, Point p_destination>";
+inline constexpr const char kGlyphInterpolatePairs[] = "Tuple Moves must consist of pairs <integer node_index, Point p_destination>";
+inline constexpr const char kGlyphInterpolateNode[] =
+    "Node in pair %d of Tuple Moves contains value, which is out of glyph's nodes range";
+inline constexpr const char kGlyphWarpCount[] =
+    "Incorrect # of args:\n  Glyph.Warp(sequence<Point> s, float force=100, integer layer_index = 0)";
+inline constexpr const char kGlyphWarpRange[] =
+    "Layer Number is out of Glyph's range:\n  Glyph.Warp(sequence<Point> s, float force=100, integer layer_index = 0)";
+inline constexpr const char kGlyphWarpSequence[] =
+    "Sequence is expected in arg 1:\n  Glyph.warp(sequence<Point> s, float force = 100, integer layer_index = 0)";
+inline constexpr const char kGlyphWarpLength[] = "Sequence<Point> must contain exactly 24 elements of the class Point";
+inline constexpr const char kGlyphWarpElement[] = "Sequence<Point> must consist of elements of the class Point";
+
 // ---- Node ----
 inline constexpr const char kNodeDoc[] =
     "===============================================\n"

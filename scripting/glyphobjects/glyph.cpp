@@ -17,6 +17,7 @@
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyphattributes.h"
 #include "scripting/glyphobjects/glyphedit.h"
+#include "scripting/glyphobjects/glyphgeometry.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -164,6 +165,13 @@ PyMethodDef kMethods[] = {
     {"Decompose", GlyphDecompose, METH_VARARGS, nullptr},
     {"FindAnchor", GlyphFindAnchor, METH_VARARGS, nullptr},
     {"Present", GlyphPresent, METH_VARARGS, nullptr},
+    {"Badd", GlyphBadd, METH_VARARGS, nullptr},
+    {"Bsubtract", GlyphBsubtract, METH_VARARGS, nullptr},
+    {"Bintersect", GlyphBintersect, METH_VARARGS, nullptr},
+    {"Blend", GlyphBlend, METH_VARARGS, nullptr},
+    {"Distance", GlyphDistance, METH_VARARGS, nullptr},
+    {"Interpolate", GlyphInterpolate, METH_VARARGS, nullptr},
+    {"Warp", GlyphWarp, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
