@@ -350,6 +350,8 @@ class EncodingType(unittest.TestCase):
         refused(self, RuntimeError, "EncodingRecord expected in arg 2: Encoding.insert(int before,EncodingRecord)",
                 lambda: e.insert(1, 5))
         refused(self, RuntimeError, "Incorrect # of args to: Encoding()", lambda: KV.Encoding(5))
+        refused(self, TypeError, "'Encoding' object has only read-only attributes (assign to .parent)",
+                assign(e, "parent", None))
 
     def test_copy_of_a_long_encoding(self):
         f = KV.Font()
@@ -423,6 +425,8 @@ class WeightVectorType(unittest.TestCase):
         refused(self, RuntimeError, "Incorrect # of args to: WeightVector([WeightVector])",
                 lambda: KV.WeightVector(w, w))
         refused(self, RuntimeError, "Extension object missing a required method.", lambda: w[0:2])
+        refused(self, TypeError, "'WeightVector' object has only read-only attributes (assign to .x)",
+                assign(w, "x", 1))
 
     def test_a_fonts_vector(self):
         f = KV.Font()

@@ -50,6 +50,8 @@ class KerningArrayType(unittest.TestCase):
         self.assertIs(k.parent, g)
         refused(self, IndexError, "Index is out of range", lambda: k[0])
         refused(self, RuntimeError, "This auxiliary object cannot be created explicitly", KV.KerningArray)
+        refused(self, TypeError, "'KerningArray' object has only read-only attributes (assign to .parent)",
+                lambda: setattr(k, "parent", g))
         for bad in (lambda: k[0:1], lambda: k + k, lambda: k * 2):
             refused(self, RuntimeError, "Extension object missing a required method.", bad)
 
