@@ -549,6 +549,61 @@ inline constexpr const char kGlyphWarpSequence[] =
     "Sequence is expected in arg 1:\n  Glyph.warp(sequence<Point> s, float force = 100, integer layer_index = 0)";
 inline constexpr const char kGlyphWarpLength[] = "Sequence<Point> must contain exactly 24 elements of the class Point";
 inline constexpr const char kGlyphWarpElement[] = "Sequence<Point> must consist of elements of the class Point";
+inline constexpr const char kGlyphRotate3DCount[] =
+    "Incorrect # of args:\n  Glyph.rotate3d([float focus, float angleY, float angleZ[, Point p_center]][, integer layer_index])";
+inline constexpr const char kGlyphRotate3DRange[] = "Layer's number is out of range";
+inline constexpr const char kGlyphRotate3DRange4[] =
+    "Layer's number is out of range:\n  Glyph.Rotate3D(float focus, float angleY, float angle Z, integer layer_index)";
+inline constexpr const char kGlyphRotate3DPoint[] =
+    "Point is expected in arg 4:\n  Glyph.Rotate3D(float focus, float angleY, float angle Z, Point p_center, integer layer_index)";
+inline constexpr const char kGlyphRotate3DRange5[] =
+    "Layer's number is out of range:\n  Glyph.Rotate3D(float focus, float angleY, float angle Z, Point p_center, integer layer_index)";
+inline constexpr const char kGlyphShadowCount[] = "Incorrect # of args:\n  Glyph.Shadow([integer outline_width, Point p_shift])";
+inline constexpr const char kGlyphShadowPoint[] = "Point is expected in arg 2:\n  Glyph.Shadow(integer outline_width, Point p_shift)";
+inline constexpr const char kGlyphExtrude3DCount[] = "Incorrect # of args:\n  Glyph.Extrude3d([integer outline_width, Point p_shift])";
+inline constexpr const char kGlyphExtrude3DPoint[] = "Point is expected in arg 2:\n  Glyph.Extrude3d(integer outline_width, Point p_shift)";
+inline constexpr const char kGlyphCollegeCount[] =
+    "Incorrect # of args:\n  Glyph.College([integer outline_width, integer distance_to_outline])";
+inline constexpr const char kGlyphGradientCount[] =
+    "Incorrect # of args:\n  Glyph.Gradient([integer outline_width, integer direction, integer stripes[, integer start, integer finish]])";
+inline constexpr const char kGlyphAuditCount[] = "Incorrect # of args:\n  Glyph.Audit([integer layer_index])";
+inline constexpr const char kGlyphIterateCount[] = "Incorrect # of args:\n  Glyph.Iterate(Iterator itr)";
+inline constexpr const char kGlyphIterateStart[] = "Error calling iterator method Start()";
+inline constexpr const char kGlyphIterateStartPath[] = "Error calling iterator method StartPath(Node n)";
+inline constexpr const char kGlyphIterateLineTo[] = "Error calling iterator method LineTo(Node n)";
+inline constexpr const char kGlyphIterateCurveTo[] = "Error calling iterator method CurveTo(Node n)";
+inline constexpr const char kGlyphIterateSplineTo[] = "Error calling iterator method SplineTo(Node n)";
+inline constexpr const char kGlyphIterateClosePath[] = "Error calling iterator method ClosePath()";
+inline constexpr const char kGlyphIterateFinish[] = "Error calling iterator method Finish()";
+inline constexpr const char kGlyphIterateChanged[] = "Glyph's outline lost its next node during Iterate";
+
+// ---- AuditRecord and GlyphAudit ----
+inline constexpr const char kAuditRecordDoc[] =
+    "===============================================\n"
+    "  AuditRecord - class to represent one finding of the outline check\n"
+    "===============================================\n"
+    "Made by Glyph.Audit(); cannot be created explicitly.\n"
+    "\n"
+    "ATTRIBUTES (read-only):\n"
+    "  parent - the Glyph that was checked\n"
+    "  id - the name of the finding, for example \"Flat curve\"\n"
+    "  description - what the finding means\n"
+    "  index - the node whose segment holds the finding\n"
+    "  t - the place on that segment\n"
+    "  p, position, coordinates - the finding's place, a new Point on every read\n"
+    "\n"
+    "METHODS\n"
+    "  CanBeFixed() - 1 when the finding can be repaired\n"
+    "  Repair() - repairs the glyph's outline in master 0; 1 when it did\n";
+inline constexpr const char kAuditRecordFunctionDoc[] = "AuditRecord";
+inline constexpr const char kGlyphAuditDoc[] = "GlyphAudit";
+inline constexpr const char kAuditRecordCreate[] = "AuditRecord cannot be created explicitly. Use Glyph.Audit(void)";
+inline constexpr const char kGlyphAuditCreate[] = "GlyphAudit cannot be created explicitly";
+inline constexpr const char kAuditRecordCanBeFixedCount[] = "Incorrect # of args:\n  AuditRecord.CanBeFixed()";
+inline constexpr const char kAuditRecordRepairCount[] = "Incorrect # of args:\n  AuditRecord.Repair(void)";
+inline constexpr const char kAuditRecordChanged[] = "Outline has changed since the check";
+inline constexpr const char kAuditRecordRepr[] = "<AuditRecord: parent: \"%s\", id: %d>";
+inline constexpr const char kGlyphAuditRepr[] = "<GlyphAudit: %d errors>";
 
 // ---- Node ----
 inline constexpr const char kNodeDoc[] =

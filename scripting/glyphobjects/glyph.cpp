@@ -172,6 +172,12 @@ PyMethodDef kMethods[] = {
     {"Distance", GlyphDistance, METH_VARARGS, nullptr},
     {"Interpolate", GlyphInterpolate, METH_VARARGS, nullptr},
     {"Warp", GlyphWarp, METH_VARARGS, nullptr},
+    {"Rotate3D", GlyphRotate3D, METH_VARARGS, nullptr},
+    {"Shadow", GlyphShadow, METH_VARARGS, nullptr},
+    {"Extrude3D", GlyphExtrude3D, METH_VARARGS, nullptr},
+    {"College", GlyphCollege, METH_VARARGS, nullptr},
+    {"Gradient", GlyphGradient, METH_VARARGS, nullptr},
+    {"Iterate", GlyphIterate, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

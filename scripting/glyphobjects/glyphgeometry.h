@@ -14,3 +14,11 @@ PyObject* GlyphBlend(PyObject* self, PyObject* args);
 PyObject* GlyphDistance(PyObject* self, PyObject* args);
 PyObject* GlyphInterpolate(PyObject* self, PyObject* args);
 PyObject* GlyphWarp(PyObject* self, PyObject* args);
+
+// The outline effects and the walk of the outline through a script object.
+PyObject* GlyphRotate3D(PyObject* self, PyObject* args);
+PyObject* GlyphShadow(PyObject* self, PyObject* args);
+PyObject* GlyphExtrude3D(PyObject* self, PyObject* args);
+PyObject* GlyphCollege(PyObject* self, PyObject* args);
+PyObject* GlyphGradient(PyObject* self, PyObject* args);
+PyObject* GlyphIterate(PyObject* self, PyObject* args);

@@ -415,5 +415,235 @@ class Warp(unittest.TestCase, Raises):
         self.assertEqual(masters(g), before)
 
 
+DEGREE = 3.14 / 180
+
+
+def project(x, y, cx, focus, a, b):
+    """The turn of the 3D rotation, computed here from its formula."""
+    import math
+    dx, dy = x - cx, y
+    x1 = dx * math.cos(a)
+    z1 = x1 * math.sin(a)
+    y2 = dy * math.cos(b) - z1 * math.sin(b)
+    z2 = dy * math.sin(b) + z1 * math.cos(b)
+    z2 = max(z2, -focus + 1)
+    rx, ry = x1 - x1 * z2 / (z2 + focus), y2 - y2 * z2 / (z2 + focus)
+    r = lambda v: math.ceil(v - 0.5)  # noqa: E731
+    return r(r(rx) + cx), r(r(ry))
+
+
+class Effects(unittest.TestCase, Raises):
+    def test_rotate_forms(self):
+        pts = square(0, 10000, 2000)
+        for args, angle in (((), 30 * DEGREE), ((1000.0, 30.0, 30.0), 30 * DEGREE), ((800, "10", 20.0), None)):
+            g = poly(1, pts)
+            g.Rotate3D(*args)
+            a = b = angle
+            focus = 1000.0
+            if angle is None:
+                focus, a, b = 800.0, 10 * DEGREE, 20 * DEGREE
+            with self.subTest(args=args):
+                self.assertEqual(masters(g)[0], [project(x, y, 1000, focus, a, b) for x, y in pts])
+
+    def test_rotate_centre_and_masters(self):
+        plain = two_masters([square(0, 0, 100)], [square(300, 0, 400)])
+        centred = KV.Glyph(plain)
+        plain.Rotate3D(1000.0, 0.0, 0.0)
+        centred.Rotate3D(1000.0, 0.0, 0.0, P(500, 500))
+        self.assertEqual(masters(plain), masters(centred))
+        g = two_masters([square(0, 0, 100)], [square(300, 0, 400)])
+        g.Rotate3D(1)  # master 1 alone, about the middle of its own box
+        self.assertEqual(masters(g)[0], [(p.x, p.y) for n in nodes_of(square(0, 0, 100)) for p in n.Layer(0)])
+        self.assertEqual(masters(g)[1], [project(x, y, 500, 1000.0, 30 * DEGREE, 30 * DEGREE) for x, y in square(300, 0, 400)])
+        g.Rotate3D(30, 30, 30, P(0, 0), 0)
+        self.assertNotEqual(masters(g)[0], [(p.x, p.y) for n in nodes_of(square(0, 0, 100)) for p in n.Layer(0)])
+
+    def test_rotate_refusals(self):
+        g = two_masters([square(0, 0, 100)], [square(0, 0, 200)])
+        before = masters(g)
+        for call, text in (
+                (lambda: g.Rotate3D(2), "Layer's number is out of range"),
+                (lambda: g.Rotate3D(1.0, 2.0), "Incorrect # of args:\n  Glyph.rotate3d([float focus, float angleY, float "
+                 "angleZ[, Point p_center]][, integer layer_index])"),
+                (lambda: g.Rotate3D(1, 2, 3, P(0, 0), 0, 0), "Incorrect # of args:\n  Glyph.rotate3d([float focus, float "
+                 "angleY, float angleZ[, Point p_center]][, integer layer_index])"),
+                (lambda: g.Rotate3D(1000, 0, 0, 2), "Layer's number is out of range:\n  Glyph.Rotate3D(float focus, float "
+                 "angleY, float angle Z, integer layer_index)"),
+                (lambda: g.Rotate3D(1000, 0, 0, 0, 0), "Point is expected in arg 4:\n  Glyph.Rotate3D(float focus, float "
+                 "angleY, float angle Z, Point p_center, integer layer_index)"),
+                (lambda: g.Rotate3D(1000, 0, 0, P(0, 0), -1), "Layer's number is out of range:\n  Glyph.Rotate3D(float "
+                 "focus, float angleY, float angle Z, Point p_center, integer layer_index)")):
+            with self.subTest(text=text):
+                self.refused(call, text)
+        self.assertRaises(ValueError, g.Rotate3D, "x", 0, 0)
+        self.assertEqual(masters(g), before)
+
+    def test_shadow_and_extrusion(self):
+        # The shadow's offset outline is at the depth, the extrusion's three
+        # units inside it.
+        for name, count, point, corner in (
+                ("Shadow", "Incorrect # of args:\n  Glyph.Shadow([integer outline_width, Point p_shift])",
+                 "Point is expected in arg 2:\n  Glyph.Shadow(integer outline_width, Point p_shift)", (160, -60)),
+                ("Extrude3D", "Incorrect # of args:\n  Glyph.Extrude3d([integer outline_width, Point p_shift])",
+                 "Point is expected in arg 2:\n  Glyph.Extrude3d(integer outline_width, Point p_shift)", (157, -57))):
+            with self.subTest(effect=name):
+                default = poly(1, square(0, 0, 100))
+                getattr(default, name)()
+                explicit = poly(1, square(0, 0, 100))
+                getattr(explicit, name)(10, P(50, -50))
+                self.assertEqual(masters(default), masters(explicit))
+                x0, y0, x1, y1 = bounds(default)
+                self.assertEqual((x1, y0), corner)  # the shifted offset outline
+                wider = poly(1, square(0, 0, 100))
+                getattr(wider, name)(20, P(50, -50))
+                self.assertNotEqual(masters(wider), masters(default))
+                two = two_masters([square(0, 0, 100)], [square(0, 0, 300)])
+                getattr(two, name)()
+                a, b = masters(two)
+                self.assertEqual(a, b)
+                self.assertEqual(a, masters(default)[0])
+                g = poly(1, square(0, 0, 100))
+                self.refused(lambda: getattr(g, name)(10, 5), point)
+                self.refused(lambda: getattr(g, name)(10), count)
+                self.assertEqual(len(g), 4)
+
+    def test_college(self):
+        default = poly(1, square(0, 0, 100))
+        default.College()
+        explicit = poly(1, square(0, 0, 100))
+        explicit.College(10, 10)
+        self.assertEqual(masters(default), masters(explicit))
+        self.assertGreater(default.GetContoursNumber(), 1)
+        self.refused(lambda: default.College(1), "Incorrect # of args:\n  Glyph.College([integer outline_width, integer "
+                     "distance_to_outline])")
+
+    def test_gradient(self):
+        orphan = poly(1, square(0, 0, 500))
+        before = masters(orphan)
+        orphan.Gradient()
+        orphan.Gradient(10, 0, 5, 0, 700)
+        self.assertEqual(masters(orphan), before)  # no font record
+        self.refused(lambda: orphan.Gradient(10, 0), "Incorrect # of args:\n  Glyph.Gradient([integer outline_width, "
+                     "integer direction, integer stripes[, integer start, integer finish]])")
+        font = KV.Font(native(NIMBUS_SANS, "nimbussans"))
+        g = font["l"]
+        before = masters(g)
+        g.Gradient(10, 0, 0)
+        self.assertEqual(masters(g), before)  # no stripes
+        full = abs(area(g))
+        g.Gradient(10, 0, 5, 0, 700)
+        self.assertGreater(g.GetContoursNumber(), 3)
+        self.assertLess(abs(area(g)), full)  # the stripes are cut out of the stem
+        self.assertGreater(abs(area(g)), 0)
+
+
+class Recorder:
+    def __init__(self, on_line=None):
+        self.calls = []
+        self.on_line = on_line
+
+    def Start(self):
+        self.calls.append("Start")
+
+    def StartPath(self, n):
+        self.calls.append(("StartPath", n.x, n.y))
+
+    def LineTo(self, n):
+        self.calls.append(("LineTo", n.x, n.y))
+        if self.on_line:
+            self.on_line(n)
+
+    def CurveTo(self, n):
+        self.calls.append(("CurveTo", n.x, n.y))
+
+    def SplineTo(self, n):
+        self.calls.append(("SplineTo", n.x, n.y))
+
+    def ClosePath(self):
+        self.calls.append("ClosePath")
+
+    def Finish(self):
+        self.calls.append("Finish")
+
+
+class Iterate(unittest.TestCase, Raises):
+    def test_calls_in_order(self):
+        r = Recorder()
+        poly(1, square(0, 0, 100)).Iterate(r)
+        self.assertEqual(r.calls, ["Start", ("StartPath", 0, 0), ("LineTo", 100, 0), ("LineTo", 100, 100),
+                                   ("LineTo", 0, 100), "ClosePath", "Finish"])
+        r = Recorder()
+        poly(1, [(0, 0), (1, 0), (1, 1)], [(5, 5), (6, 5), (6, 6)]).Iterate(r)
+        self.assertEqual(r.calls, ["Start", ("StartPath", 0, 0), ("LineTo", 1, 0), ("LineTo", 1, 1), "ClosePath",
+                                   ("StartPath", 5, 5), ("LineTo", 6, 5), ("LineTo", 6, 6), "ClosePath", "Finish"])
+        r = Recorder()
+        KV.Glyph().Iterate(r)
+        self.assertEqual(r.calls, ["Start", "ClosePath", "Finish"])
+
+    def test_nodes_are_the_glyphs(self):
+        g = poly(1, square(0, 0, 100))
+        kept = []
+
+        class Mover(Recorder):
+            def LineTo(self, n):
+                kept.append(n)
+                n.x = n.x + 1
+        g.Iterate(Mover())
+        self.assertEqual([n.x for n in g], [0, 101, 101, 1])
+        self.assertIs(kept[0].parent, g)
+
+    def test_real_glyph_against_its_node_types(self):
+        font = KV.Font(native(DEJAVU, "dejavu"))
+        g = font["S"]
+        r = Recorder()
+        g.Iterate(r)
+        kinds = {KV.nMOVE: "StartPath", KV.nLINE: "LineTo", KV.nCURVE: "CurveTo", KV.nOFF: "SplineTo"}
+        expected = ["Start"]
+        for i, n in enumerate(g):
+            if n.type == KV.nMOVE and i > 0:
+                expected.append("ClosePath")
+            expected.append((kinds[n.type], n.x, n.y))
+        self.assertEqual(r.calls, expected + ["ClosePath", "Finish"])
+        self.assertIn("SplineTo", [c[0] for c in r.calls if isinstance(c, tuple)])
+
+    def test_missing_or_raising_method(self):
+        curve = KV.Glyph(1, [N(KV.nMOVE, 0, 0), N(KV.nLINE, 10, 0), KV.Node(KV.nCURVE, P(10, 10)), N(KV.nLINE, 0, 10)])
+        NoCurve = type("NoCurve", (), {k: v for k, v in vars(Recorder).items() if k != "CurveTo"})
+        r = NoCurve()
+        with self.assertRaises(RuntimeError) as e:
+            curve.Iterate(r)
+        self.assertEqual(str(e.exception), "Error calling iterator method CurveTo(Node n)")
+        self.assertIsInstance(e.exception.__cause__, AttributeError)
+        self.assertEqual(r.calls, ["Start", ("StartPath", 0, 0), ("LineTo", 10, 0)])
+        for name, text in (("Start", "Start()"), ("StartPath", "StartPath(Node n)"), ("LineTo", "LineTo(Node n)"),
+                           ("ClosePath", "ClosePath()"), ("Finish", "Finish()")):
+            class Failing(Recorder):
+                pass
+
+            def fail(*args):
+                raise ValueError("inside")
+            setattr(Failing, name, fail)
+            with self.subTest(method=name):
+                with self.assertRaises(RuntimeError) as e:
+                    poly(1, square(0, 0, 1)).Iterate(Failing())
+                self.assertEqual(str(e.exception), "Error calling iterator method " + text)
+                self.assertIsInstance(e.exception.__cause__, ValueError)
+        spline = KV.Glyph(1, [N(KV.nMOVE, 0, 0), N(KV.nOFF, 10, 0), N(KV.nLINE, 10, 10)])
+        self.refused(lambda: spline.Iterate(object()), "Error calling iterator method Start()")
+
+        class NoSpline(Recorder):
+            SplineTo = None
+        self.refused(lambda: spline.Iterate(NoSpline()), "Error calling iterator method SplineTo(Node n)")
+        self.refused(lambda: spline.Iterate(), "Incorrect # of args:\n  Glyph.Iterate(Iterator itr)")
+
+    def test_callback_deleting_the_outline(self):
+        g = poly(1, square(0, 0, 100))
+        r = Recorder(on_line=lambda n: g.Clear())
+        with self.assertRaises(RuntimeError):
+            g.Iterate(r)
+        self.assertEqual(len(g), 0)
+        self.assertEqual(r.calls, ["Start", ("StartPath", 0, 0), ("LineTo", 100, 0)])
+
+
 if __name__ == "__main__":
     unittest.main()
