@@ -17,6 +17,7 @@ import KV  # noqa: E402
 import kvtest  # noqa: E402
 
 from fontTools.ttLib import TTFont  # noqa: E402
+from nativefonts import DEJAVU, NIMBUS_SANS, native  # noqa: E402
 
 CXX = "CXX: type error."
 OUT_OF_RANGE = "List index is out of range"
@@ -24,24 +25,12 @@ BAD_SLICE = "Incorrect indexes for slice operation"
 WRONG_TYPE = "Element being assigned has inappropriate type"
 WRONG_ITEM = "Sequence containing inapropriate type Interface is assigned to list item"
 FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
-DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-NIMBUS_SANS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
-
-_work = tempfile.TemporaryDirectory()
-
-
-def native(source, name, *options):
-    out = os.path.join(_work.name, name + ".qgf")
-    if not os.path.exists(out):
-        settings = [a for o in options for a in ("-o", o)]
-        subprocess.run([FONTIO, *settings, source, out], check=True, stdout=subprocess.DEVNULL)
-    return out
-
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Generation starts fontio's embedded interpreter (the feature compiler),
 # whose own allocations the leak checker is told about as in the C++ tests.
 _generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "support", "lsan_python.supp"))
+
+_work = tempfile.TemporaryDirectory()
 
 
 def fontio(source, out, *options):
