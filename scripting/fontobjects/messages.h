@@ -502,6 +502,87 @@ inline constexpr const char kGlyphExtremesRange[] =
 inline constexpr const char kGlyphDecomposeCount[] = "Incorrect # of args:\n  Glyph.Decompose()";
 inline constexpr const char kGlyphFindAnchorCount[] = "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)";
 inline constexpr const char kGlyphPresentCount[] = "Incorrect # of args:\n  Glyph.Present(integer code)";
+// ---- Glyph metrics, hint, file and rendering methods ----
+inline constexpr const char kGlyphBoundsCount[] = "Incorrect # of args:\n  Glyph.GetBoundingBox([integer layer_index])";
+inline constexpr const char kGlyphBoundsLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.GetBoundingBox([integer layer_index])";
+inline constexpr const char kGlyphGetMetricsCount[] = "Incorrect # of args:\n  Glyph.GetMetrics([integer layer_index])";
+inline constexpr const char kGlyphGetMetricsLayer[] = "Specified layer is out of Glyph's range";
+inline constexpr const char kGlyphSetMetricsCount[] =
+    "Incorrect # of args:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphSetMetricsLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphSetMetricsPoint[] =
+    "Point is expected in arg 1:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphRemoveHintsCount[] = "Incorrect # of args:\n  Glyph.RemoveHints(integer mode)";
+inline constexpr const char kGlyphAutohintCount[] = "Incorrect # of args:\n  Glyph.Autohint([integer layer_index])";
+inline constexpr const char kGlyphAutohintLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Autohint([integer layer_index])";
+inline constexpr const char kGlyphRemoveOverlapCount[] =
+    "Incorrect # of args:\n  Glyph.RemoveOverlap([integer layer_index])";
+inline constexpr const char kGlyphRemoveOverlapLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.RemoveOverlap([integer layer_index])";
+inline constexpr const char kGlyphLoadEPSCount[] = "Incorrect # of args:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSString[] = "String is expected in arg 1:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSMissing[] = "File does not exist:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSNoContour[] =
+    "Contour is not found in source EPS file:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSCount[] = "Incorrect # of args:\n  Glyph.SaveEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSString[] = "String is expected in arg 1:\n  Glyph.SaveEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SaveEPS(string filename[, integer layer_index])";
+inline constexpr const char kGlyphRasterizeCount[] = "Incorrect # of args:\n  Glyph.Rasterize()";
+inline constexpr const char kGlyphRasterizeImage[] = "Image is expected in arg 1:\n  Glyph.Rasterize(Image i)";
+inline constexpr const char kGlyphRasterizeEmpty[] = "Image is empty:\n  Glyph.Rasterize(Image i)";
+inline constexpr const char kGlyphImage[] = "Image type expected to be assigned to attribute \"image\"";
+
+// ---- Image ----
+inline constexpr const char kImageDoc[] =
+    "===============================================\n"
+    "  Image - a one-bit-per-pixel bitmap\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Image() - an empty bitmap\n"
+    "  Image(int width, int height) - a cleared bitmap of that size\n"
+    "  Image(Image i) - a copy of i\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  width, height, size, width_bytes, empty, traceenabled (read-only)\n"
+    "  data - the bitmap's bytes, rows padded to 16 bits\n"
+    "\n"
+    "METHODS:\n"
+    "  GetPixel, SetPixel, Clear, Invert, HLine, ImageBlt, Trace, Create\n";
+inline constexpr const char kImageFunctionDoc[] = "Image";
+inline constexpr const char kImageRepr[] = "<Image: width=%d, height=%d>";
+inline constexpr const char kImageReprEmpty[] = "<Image: *empty*>";
+inline constexpr const char kImageArgCount[] =
+    "Incorrect # of args to: \n Image() \n Image(int width, int height)\n Image(Image H)";
+inline constexpr const char kImageArgType[] = "Image type is expected in arg 1: Image(Image)";
+inline constexpr const char kImageNotWritable[] = "Class Image does not have writable attributes";
+inline constexpr const char kImageCreateCount[] = "Incorrect # of args to: \n Image.Create(int width, int height)";
+inline constexpr const char kImageClearCount[] = "Incorrect # of args to Image.Clear(integer color)";
+inline constexpr const char kImageInvertEmpty[] = "Image is empty:\n  Image.Invert()";
+inline constexpr const char kImageInvertCount[] = "Incorrect # of args to:\n  Image.Invert()";
+inline constexpr const char kImageGetPixelPoint[] = "Point is expected in arg 1:\n  Image.GetPixel(Point p)";
+inline constexpr const char kImageGetPixelCount[] = "Incorrect # of args to:\n  Image.GetPixel(Point p)";
+inline constexpr const char kImageSetPixelEmpty[] = "Image is empty:\n  Image.SetPixel(...)";
+inline constexpr const char kImageSetPixelCount[] =
+    "Incorrect # of args to:\n  Image.SetPixel(Point p[, int color])\n  Image.SetPixel(int x, int y, int color)";
+inline constexpr const char kImageSetPixelPoint[] = "Point is expected in arg 1:\n  Image.SetPixel(Point p[, int color])";
+inline constexpr const char kImageHLineEmpty[] = "Image is empty:\n  Image.HLine(...)";
+inline constexpr const char kImageHLineCount[] = "Incorrect # of args to: \n Image.HLine(int x0, int x0, int y, int color)";
+inline constexpr const char kImageBltEmpty[] =
+    "Image is empty:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageBltCount[] =
+    "Incorrect # of args to:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageBltDest[] = "Image type is expected in arg 1: Image.ImageBlt(...)";
+inline constexpr const char kImageBltRect[] = "Rect is expected in arg 2: Image.ImageBlt(...)";
+inline constexpr const char kImageBltPoint[] = "Point is expected in arg 3: Image.ImageBlt(...)";
+inline constexpr const char kImageBltDestEmpty[] =
+    "Destination image is empty:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageNoTracer[] = "Tracing library is not available";
+inline constexpr const char kImageTraceCount[] = "Incorrect # of args to Image.Trace(Glyph)";
+inline constexpr const char kImageTraceGlyph[] = "Expecting Glyph as first argument of Image.Trace(Glyph)";
 
 // ---- Node ----
 inline constexpr const char kNodeDoc[] =

@@ -16,6 +16,7 @@
 #include "scripting/fontobjects/uni.h"
 #include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
 #include "scripting/containers/fontarrays.h"
@@ -58,7 +59,7 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"TrueTypeTable", SetupTableType, false},    {"Uni", SetupUniType, false},
     {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
     {"Options", SetupOptionsType, false}, {"Anchor", SetupAnchorType, false},
-    {"NameRecord", SetupNameRecordType, false},       {"Image", nullptr, false},
+    {"NameRecord", SetupNameRecordType, false},       {"Image", SetupImageType, false},
 };
 
 struct MODULE_STATE {
