@@ -1034,4 +1034,159 @@ inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  A
 inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
 
+// ---- Canvas ----
+inline constexpr const char kCanvasDoc[] =
+    "===============================================\n"
+    "  Canvas - a surface to draw on\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Canvas() - a canvas that draws nowhere\n"
+    "  Canvas(Canvas c) - a canvas over the same surface as c\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  delta (Point) - screen position of the glyph origin\n"
+    "  scale (Point, write-only) - pixels per font unit; shift reads it\n"
+    "  draw_style, pen_color, pen_style, brush_color, brush_style,\n"
+    "  text_color, bk_color, bk_mode (write-only integers)\n"
+    "\n"
+    "METHODS:\n"
+    "  MoveTo, LineTo, CurveTo, SplineTo, Ellipse, Rectangle(style, ...),\n"
+    "  Convert, UnConvert, FitGlyph, FillGlyph, OutlineGlyph, TextOut, PutImage\n";
+inline constexpr const char kCanvasRepr[] = "<Canvas>";
+inline constexpr const char kCanvasFunctionDoc[] = "Canvas(), Canvas(Canvas c)";
+inline constexpr const char kRGBFunctionDoc[] = "RGB(number r, number g, number b)";
+inline constexpr const char kCanvasArgCount[] = "Incorrect # of args to:\n  Canvas()\n  Canvas(Canvas c)";
+inline constexpr const char kCanvasArgType[] = "Canvas type is expected in arg 1:\n  Canvas(Canvas c)";
+inline constexpr const char kRGBArgCount[] = "Incorrect # of args to:\n  RGB(number r, number g, number b)";
+inline constexpr const char kCanvasNoAttribute[] = "Class Canvas has no attribute %s";
+inline constexpr const char kCanvasDeltaType[] = "Point is expected to be assigned to attribute \"delta\"";
+inline constexpr const char kCanvasScaleType[] = "Point is expected to be assigned to attribute \"scale\"";
+inline constexpr const char kCanvasMoveToCount[] =
+    "Incorrect # of args to:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasMoveToPoint[] = "Point is expected in arg 1:\n  Canvas.MoveTo(Point p)";
+inline constexpr const char kCanvasMoveToNumber[] = "Number is expected in arg %d:\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasMoveToNoDC[] =
+    "Canvas is not initialized:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasLineToCount[] =
+    "Incorrect # of args to:\n  Canvas.LineTo(Point p)\n  Canvas.LineTo(number x, number y)";
+inline constexpr const char kCanvasLineToPoint[] = "Point is expected in arg 1:\n  Canvas.LineTo(Point p)";
+inline constexpr const char kCanvasLineToNumber[] = "Number is expected in arg %d:\n  Canvas.LineTo(number x, number y)";
+inline constexpr const char kCanvasLineToNoDC[] = "Canvas is not initialized:\n  Canvas.LineTo(...)";
+inline constexpr const char kCanvasCurveToCount[] = "Incorrect # of args to:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).";
+inline constexpr const char kCanvasCurveToPoint[] = "Point is expected in arg %d:\n  Canvas.CurveTo(Point p0, Point p1, Point p2)";
+inline constexpr const char kCanvasCurveToNoDC[] = "Canvas is not initialized:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).";
+inline constexpr const char kCanvasSplineToCount[] = "Incorrect # of args to:\n  Canvas.SplineTo(Point p0, Point p1).";
+inline constexpr const char kCanvasSplineToPoint[] = "Point is expected in arg %d:\n  Canvas.SplineTo(Point p0, Point p1)";
+inline constexpr const char kCanvasSplineToNoDC[] = "Canvas is not initialized:\n  Canvas.SplineTo(Point p0, Point p1).";
+inline constexpr const char kCanvasEllipseCount[] =
+    "Incorrect # of args to:\n  Canvas.Ellipse(Rect r)\n  Canvas.Ellipse(Point p0, Point p1)\n"
+    "  Canvas.Ellipse(number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasEllipseRect[] = "Rect is expected in arg 1:\n  Canvas.Ellipse(Rect r)";
+inline constexpr const char kCanvasEllipsePoint[] = "Point is expected in arg %d:\n  Canvas.Ellipse(Point p0, Point p1)";
+inline constexpr const char kCanvasEllipseNumber[] =
+    "Number is expected in arg %d:\n  Canvas.Ellipse(number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasEllipseNoDC[] = "Canvas is not initialized:\n  Canvas.Ellipse(...)";
+inline constexpr const char kCanvasRectangleFew[] = "Incorrect # of args to:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasRectangleStyle[] = "Number is expected in arg 1:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasRectangleCount[] =
+    "Incorrect # of args to:\n  Canvas.Rectangle(integer style, Rect r)\n"
+    "  Canvas.Rectangle(integer style, Point p0, Point p1)\n"
+    "  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasRectangleRect[] = "Rect is expected in arg 2:\n  Canvas.Rectangle(integer style, Rect r)";
+inline constexpr const char kCanvasRectanglePoint[] =
+    "Point is expected in arg %d:\n  Canvas.Rectangle(integer style, Point p0, Point p1)";
+inline constexpr const char kCanvasRectangleNumber[] =
+    "Number is expected in arg %d:\n  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasRectangleNoDC[] = "Canvas is not initialized:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasConvertCount[] = "Incorrect # of args to:\n  Canvas.Convert(Point p)";
+inline constexpr const char kCanvasConvertType[] = "Point type is expected in arg 1:\n  Canvas.Convert(Point p)";
+inline constexpr const char kCanvasUnConvertCount[] = "Incorrect # of args to:\n  Canvas.UnConvert(Point p)";
+inline constexpr const char kCanvasUnConvertType[] = "Point type is expected in arg 1:\n  Canvas.UnConvert(Point p)";
+inline constexpr const char kCanvasFitGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphWeights[] =
+    "WeightVector type is expected in arg 3:\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphRect[] =
+    "Rect type is expected in arg 1:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphGlyph[] =
+    "Glyph type is expected in arg 2:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphWeights[] =
+    "WeightVector type is expected in arg 2:\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphGlyph[] =
+    "Glyph type is expected in arg 1:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphWeights[] =
+    "WeightVector type is expected in arg 2:\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphGlyph[] =
+    "Glyph type is expected in arg 1:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasTextOutCount[] =
+    "Incorrect # of args to:\n  Canvas.TextOut(Point p, string text)\n  Canvas.TextOut(number x, number y, string text)\n"
+    "  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutPoint[] = "Point is expected in arg 1:\n  Canvas.TextOut(Point p, string text)";
+inline constexpr const char kCanvasTextOutNumber3[] = "Number is expected in arg %d:\n  Canvas.TextOut(number x, number y, string text)";
+inline constexpr const char kCanvasTextOutPointStyle[] = "Point is expected in arg 1: Canvas.TextOut(Point,string)";
+inline constexpr const char kCanvasTextOutNumber4[] =
+    "Number is expected in arg %d:\n  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutString[] =
+    "String is expected as second or third argument in:\n  Canvas.TextOut(Point p, string text)\n"
+    "  Canvas.TextOut(number x, number y, string text)\n  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutNoDC[] = "Canvas is not initialized:\n  Canvas.TextOut(...)";
+inline constexpr const char kCanvasPutImageCount[] =
+    "Incorrect # of args to:\n  Canvas.PutImage(Image image, Point p)\n  Canvas.PutImage(Image image, Point p, integer mode)";
+inline constexpr const char kCanvasPutImageImage[] = "Image is expected in arg 1:\n  Canvas.PutImage(Image image, Point p)";
+inline constexpr const char kCanvasPutImagePoint[] = "Point is expected in arg 2:\n  Canvas.PutImage(Image image, Point p)";
+
+// ---- Dialog ----
+inline constexpr const char kDialogDoc[] =
+    "===============================================\n"
+    "  Dialog - a modal dialog box of a script\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Dialog(DialogClass) - the object that holds the values and handlers\n"
+    "\n"
+    "ATTRIBUTES (write-only):\n"
+    "  title, ok, cancel (strings), position, size (Point), rectangle (Rect)\n"
+    "\n"
+    "METHODS:\n"
+    "  MoveTo(Rect), Center(), AddControl(kind, Rect, identifier, style[, label]),\n"
+    "  PutValue([identifier]), GetValue([identifier]), SetLabel(identifier, text),\n"
+    "  Show(identifier, flag), Repaint([identifier]), Enable(identifier, flag),\n"
+    "  Run(), End([code]), GetRect(identifier)\n";
+inline constexpr const char kDialogRepr[] = "<Dialog>";
+inline constexpr const char kDialogFunctionDoc[] = "Dialog(DialogClass)";
+inline constexpr const char kDialogArgCount[] = "Incorrect # of args to: \n Dialog(DialogClass)";
+inline constexpr const char kDialogPointAssigned[] = "Point is expected to be assigned";
+inline constexpr const char kDialogRectAssigned[] = "Rect is expected to be assigned";
+inline constexpr const char kDialogNoAttribute[] = "class Dialog has no attribute %s";
+inline constexpr const char kDialogMoveToCount[] = "Incorrect # of args to:\n Dialog.MoveTo(Point)\n Dialog.MoveTo(num,num).";
+inline constexpr const char kDialogMoveToType[] = "Rect is expected in arg 1: Dialog.MoveTo(Rect)";
+inline constexpr const char kDialogAddCount[] = "Incorrect # of args to:\n Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType5[] = "Incorrect type of arg 5: Dialog.AddControl(Int, Rect, String, Int, String)";
+inline constexpr const char kDialogAddType1[] = "Incorrect type of arg 1: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType2[] = "Rect is expected in arg 2: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType4[] = "Incorrect type of arg 4: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType3[] = "Incorrect type of arg 3: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddKind[] = "Unknown type of control in arg 1: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogPutValueCount[] = "Incorrect # of args to:\n Dialog.PutValue().\nDialog.PutValue(String)";
+inline constexpr const char kDialogPutValueType[] = "Incorrect type of arg 1: Dialog.PutValue(String)";
+inline constexpr const char kDialogGetValueCount[] = "Incorrect # of args to:\n Dialog.GetValue().\nDialog.GetValue(String)";
+inline constexpr const char kDialogGetValueType[] = "Incorrect type of arg 1: Dialog.GetValue(String)";
+inline constexpr const char kDialogSetLabelCount[] = "Incorrect # of args to: Dialog.SetLabel(String, String).";
+inline constexpr const char kDialogSetLabelType1[] = "Incorrect type of arg 1: Dialog.SetLabel(String, String)";
+inline constexpr const char kDialogSetLabelType2[] = "Incorrect type of arg 2: Dialog.SetLabel(String, String)";
+inline constexpr const char kDialogShowCount[] = "Incorrect # of args to: Dialog.Show(String, Int).";
+inline constexpr const char kDialogShowType1[] = "Incorrect type of arg 1: Dialog.Show(String, Int)";
+inline constexpr const char kDialogShowType2[] = "Incorrect type of arg 2: Dialog.Show(String, Int)";
+inline constexpr const char kDialogRepaintCount[] = "Incorrect # of args to: Dialog.Repaint(String).";
+inline constexpr const char kDialogRepaintType[] = "Incorrect type of arg 1: Dialog.Repaint(String, Int)";
+inline constexpr const char kDialogEnableCount[] = "Incorrect # of args to: Dialog.Enable(String, Int).";
+inline constexpr const char kDialogEnableType1[] = "Incorrect type of arg 1: Dialog.Enable(String, Int)";
+inline constexpr const char kDialogEnableType2[] = "Incorrect type of arg 2: Dialog.Enable(String, Int)";
+inline constexpr const char kDialogEndType[] = "Incorrect type of arg 1: Dialog.End(Int)";
+inline constexpr const char kDialogGetRectCount[] = "Incorrect # of args to:\n Dialog.GetRect().";
+inline constexpr const char kDialogGetRectType[] = "Incorrect type of arg 1:\n Dialog.GetRect(String)";
+
 }  // namespace msg

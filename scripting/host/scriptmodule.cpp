@@ -23,6 +23,8 @@
 #include "scripting/fontobjects/feature.h"
 #include "scripting/fontobjects/namerecord.h"
 #include "scripting/glyphobjects/anchor.h"
+#include "scripting/values/canvas.h"
+#include "scripting/values/dialog.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
     {"Korvane", SetupKorvaneType, false},  {"Feature", SetupFeatureType, false},
     {"TrueTypeTable", SetupTableType, false},    {"Uni", SetupUniType, false},
-    {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
+    {"Canvas", SetupCanvasType, false},   {"Dialog", SetupDialogType, false},
     {"Options", SetupOptionsType, false}, {"Anchor", SetupAnchorType, false},
     {"NameRecord", SetupNameRecordType, false},       {"Image", SetupImageType, false},
 };
