@@ -18,6 +18,7 @@
 #include "scripting/glyphobjects/glyphattributes.h"
 #include "scripting/glyphobjects/glyphedit.h"
 #include "scripting/glyphobjects/glyphengines.h"
+#include "scripting/glyphobjects/auditrecord.h"
 #include "scripting/glyphobjects/glyphgeometry.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
@@ -187,6 +188,7 @@ PyMethodDef kMethods[] = {
     {"Extrude3D", GlyphExtrude3D, METH_VARARGS, nullptr},
     {"College", GlyphCollege, METH_VARARGS, nullptr},
     {"Gradient", GlyphGradient, METH_VARARGS, nullptr},
+    {"Audit", GlyphAudit, METH_VARARGS, nullptr},
     {"Iterate", GlyphIterate, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

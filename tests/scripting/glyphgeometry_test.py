@@ -645,5 +645,80 @@ class Iterate(unittest.TestCase, Raises):
         self.assertEqual(r.calls, ["Start", ("StartPath", 0, 0), ("LineTo", 100, 0)])
 
 
+def curve(x, y, c1, c2):
+    n = KV.Node(KV.nCURVE, P(x, y))
+    for i, (a, b) in ((1, c1), (2, c2)):
+        n.Layer(0)[i].x = a
+        n.Layer(0)[i].y = b
+    return n
+
+
+def two_findings():
+    """A semi-horizontal line (node 1) and a flat curve (node 2)."""
+    return KV.Glyph(1, [N(KV.nMOVE, 0, 0), N(KV.nLINE, 300, 2), curve(300, 300, (300, 100), (300, 200)),
+                        N(KV.nLINE, 0, 300)])
+
+
+class Audit(unittest.TestCase, Raises):
+    def test_passing_glyphs(self):
+        self.assertEqual(poly(1, square(0, 0, 100)).Audit(), [])
+        self.assertEqual(KV.Glyph().Audit(), [])
+
+    def test_records(self):
+        records = two_findings().Audit()  # the glyph object goes at once
+        self.assertEqual([type(r).__name__ for r in records], ["AuditRecord", "AuditRecord"])
+        kept = records[1]
+        del records
+        self.assertEqual(kept.id, "Flat curve")
+        self.assertEqual(repr(kept), '<AuditRecord: parent: "", id: 45000>')
+        self.assertEqual(kept.description, "This curve is flat and can be replaced by a vector without any loss of quality.")
+        self.assertEqual((kept.index, kept.t), (2, 0.5))
+        p, q = kept.p, kept.position
+        self.assertIsNot(p, q)
+        self.assertEqual((p.x, p.y), (q.x, q.y))
+        self.assertEqual((p.x, p.y), (300.0, 150.0))
+        self.assertIsInstance(p.x, float)
+        self.assertEqual(kept.CanBeFixed(), 1)
+        self.assertEqual(len(kept.parent), 4)
+        with self.assertRaises(TypeError):
+            kept.id = "x"
+
+    def test_repair(self):
+        g = two_findings()
+        semi, flat = g.Audit()
+        self.assertEqual(semi.id, "Semi-horizontal vector")
+        self.assertEqual(semi.Repair(), 1)
+        self.assertEqual(g[0].y, g[1].y)
+        self.assertEqual(flat.Repair(), 1)
+        self.assertEqual(g[2].type, KV.nLINE)
+        self.assertEqual(g.Audit(), [])
+        g.Clear()
+        self.refused(lambda: semi.Repair(), "Outline has changed since the check")
+
+    def test_refusals(self):
+        g = two_findings()
+        r = g.Audit()[0]
+        for call, text in ((lambda: KV.AuditRecord(), "AuditRecord cannot be created explicitly. Use Glyph.Audit(void)"),
+                           (lambda: KV.AuditRecord(1, 2), "AuditRecord cannot be created explicitly. Use Glyph.Audit(void)"),
+                           (lambda: KV.GlyphAudit(), "GlyphAudit cannot be created explicitly"),
+                           (lambda: r.CanBeFixed(1), "Incorrect # of args:\n  AuditRecord.CanBeFixed()"),
+                           (lambda: r.Repair(1), "Incorrect # of args:\n  AuditRecord.Repair(void)"),
+                           (lambda: g.Audit(0, 1), "Incorrect # of args:\n  Glyph.Audit([integer layer_index])"),
+                           (lambda: g.Audit(1), "Specified layer is out of Glyph's range")):
+            with self.subTest(text=text):
+                self.refused(call, text)
+
+    def test_real_glyphs(self):
+        for path, key in ((DEJAVU, "dejavu"), (NIMBUS_SANS, "nimbussans")):
+            font = KV.Font(native(path, key))
+            for name in ("S", "a", "g", "ampersand", "at"):
+                g = font[name]
+                for r in g.Audit():
+                    with self.subTest(font=key, glyph=name, finding=r.id):
+                        self.assertTrue(0 <= r.index < len(g))
+                        self.assertTrue(r.id and r.description)
+                        self.assertEqual(repr(r).split('"')[1], name)
+
+
 if __name__ == "__main__":
     unittest.main()
