@@ -318,3 +318,21 @@ TEST_F(HintReplaceTool, ARightClickOnABandsEdgeOffersTheHintsMenuAndDeleteTakesI
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HintReplaceTool, WithThePanelHiddenAndNotForcedNoFontIsWritten) {
+  Start();
+  ASSERT_TRUE(Tool());
+  ASSERT_TRUE(Tool()->previewFrame);
+  ASSERT_FALSE(Tool()->previewFrame->isVisible());
+  Tool()->BuildPreview(false);
+  EXPECT_FALSE(Tool()->previewInstalled);
+  EXPECT_TRUE(!Tool()->previewFont || Tool()->previewFont->FontFile().empty());
+  // Forced, it is written even so.
+  Tool()->BuildPreview(true);
+  ASSERT_TRUE(Tool()->previewInstalled);
+  EXPECT_TRUE(fs::exists(Tool()->previewFont->FontFile()));
+}
+
+}  // namespace
