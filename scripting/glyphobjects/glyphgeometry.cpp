@@ -355,9 +355,14 @@ PyObject* GlyphWarp(PyObject* self, PyObject* args) {
   const double hw = std::ceil((double(box.xmax) - box.xmin) / 2 - 0.5);
   const double hh = std::ceil((double(box.ymax) - box.ymin) / 2 - 0.5);
   const double f = double(force) * 0.01;
+  // Displacements beyond the 16-bit plane are held at its edge.
+  auto move = [](int32 at, double d) {
+    const double v = double(at) + std::ceil(d - 0.5);
+    return int32(v > 65535.0 ? 65535.0 : v < -65535.0 ? -65535.0 : v != v ? double(at) : v);
+  };
   for (int i = 0; i < kEnvelopePoints; i++) {
-    points[i].x += int32(std::ceil(hw * dx[i] * f - 0.5));
-    points[i].y += int32(std::ceil(hh * dy[i] * f - 0.5));
+    points[i].x = move(points[i].x, hw * dx[i] * f);
+    points[i].y = move(points[i].y, hh * dy[i] * f);
   }
   CURVE curves[kEnvelopeCurves];
   EnvelopeToCurves(curves, points);

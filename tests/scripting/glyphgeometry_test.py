@@ -398,6 +398,9 @@ class Warp(unittest.TestCase, Raises):
         k = poly(1, square(0, 0, 100))
         k.Warp(s, 0.0)
         self.assertEqual(masters(k), masters(h))
+        for force in (1e30, float("inf"), float("nan"), -10 ** 40):
+            huge = poly(1, square(0, 0, 100))
+            huge.Warp([P(1, 1)] * 24, force)  # held to the plane, no overflow
 
     def test_refusals(self):
         g = poly(1, square(0, 0, 100))
