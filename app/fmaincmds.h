@@ -31,6 +31,7 @@
 #include "platform/messages.h"
 #include "platform/tablet.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 
 class CPrimWindow;
 class FMAIN;
@@ -109,8 +110,7 @@ class CMainCommands : public QObject, public CommandTarget {
   void Options(int page);
   void KerningAssistance();
   void MetricsAssistance();
-  // Metrics > Kerning Dialog...: UM_COMMAND 2010 with the active window's
-  // master; KerningDialog answers 2010 for a master.
+  // Metrics > Kerning Dialog...: the dialog for the active window's master.
   void KerningDialogCommand();
   void KerningDialog(int master);
   void TransformRange();
@@ -175,7 +175,7 @@ class CMainCommands : public QObject, public CommandTarget {
   FONT* CurrentFont() const;
   int ActiveKind() const;
   void Refresh();
-  bool MultipleMasterEnabled(int id, bool* enabled) const;
+  static const CommandTable<CMainCommands>& Commands();
   void TogglePrimitives();
 
   FMAIN* frame_;

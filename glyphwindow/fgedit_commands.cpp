@@ -719,8 +719,7 @@ bool FGEDIT::OnFrameOwnCommand(int id) {
       NextGlyph();
       return true;
     case ID_GLYPH_SHOW_FONT_WINDOW:
-      SendToMain(UM_COMMAND, CMD_FRAMECOMMAND, 0);
-      return true;
+      return false;  // the main frame shows it
     case ID_TOOL_CONTEXT_MENU:
       if (TOOL* t = CurrentTool()) t->ContextMenuAtCursor();
       return true;

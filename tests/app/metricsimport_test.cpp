@@ -410,7 +410,7 @@ TEST_F(MetricsImport, MmmOfAnotherMasterCountIsRefused) {
         QTest::keyClick(FindControl(w, 1235), Qt::Key_Return);
       })
       .Then(Answer(&log));
-  frame->OnMessage(UM_COMMAND, CMD_IMPORTMETRICS, 0);
+  Run(ID_FILE_IMPORT_METRICS);
   ASSERT_EQ(modals.Left(), 0u);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0], LoadResString(IDS_MMM_CANNOT_OPEN) + " | ");
