@@ -12,6 +12,8 @@
 #include <string>
 
 #include "actions/kernassist.h"
+#include "platform/qt/commandtable.h"
+#include "ui/commandids.h"
 #include "model/base.h"
 #include "model/screenmap.h"
 #include "model/viewxform.h"
@@ -73,6 +75,44 @@ std::string ChooseSettingsFile(QWidget* parent, bool open, const char* filter,
 // settings staying in the dialog.
 bool WriteSettingsOrTell(QWidget* parent, const char* what, const char* path,
                          const std::function<bool(int* error)>& write);
+// The toolbar commands of both assistants: Open and Save of the settings
+// file (each dialog's own ids), and Select All and Deselect of the list the
+// dialog checks rows in. The dialog has font, OpenFile(), SaveFile(),
+// SelectAll(bool), SavedRows() (the rows Save writes) and CheckedList() (the
+// list Select All works on, null for none).
+int CheckedRows(const QTreeWidget* list);
+template <class T, int kOpenId, int kSaveId>
+const CommandTable<T>& AssistantCommands() {
+  static const auto listState = [](T& d, int id) {
+    const QTreeWidget* list = d.CheckedList();
+    const int rows = list ? list->topLevelItemCount() : 0;
+    const int checked = list ? CheckedRows(list) : 0;
+    return d.font && rows > 0 && (id == ID_ASSIST_SELECT_ALL ? checked < rows : checked > 0);
+  };
+  static const CommandTable<T> table = {
+      {kOpenId,
+       [](T& d, int) {
+         if (d.font) d.OpenFile();
+       },
+       [](T& d, int) { return d.font != nullptr; }},
+      {kSaveId,
+       [](T& d, int) {
+         if (d.font) d.SaveFile();
+       },
+       [](T& d, int) { return d.font && d.SavedRows() > 0; }},
+      {ID_ASSIST_SELECT_ALL,
+       [](T& d, int) {
+         if (d.font) d.SelectAll(true);
+       },
+       listState},
+      {ID_ASSIST_DESELECT,
+       [](T& d, int) {
+         if (d.font) d.SelectAll(false);
+       },
+       listState},
+  };
+  return table;
+}
 // Puts a window over a placeholder control of the dialog and hides the
 // placeholder.
 void PlaceOver(QWidget* window, QDialog* dialog, int placeholderId, int id);

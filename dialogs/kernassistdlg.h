@@ -120,6 +120,11 @@ class CKerningAssistance : public CPanelDlg {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  template <class T, int kOpenId, int kSaveId>
+  friend const CommandTable<T>& AssistantCommands();
+  static const CommandTable<CKerningAssistance>& Commands();
+  int SavedRows() const;
+  const QTreeWidget* CheckedList() const;
   // From the lists.
   void OnListFocus(bool right, bool focused);
 

@@ -104,6 +104,11 @@ class CMetricsAssistance : public CPanelDlg, public MessageTarget {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  template <class T, int kOpenId, int kSaveId>
+  friend const CommandTable<T>& AssistantCommands();
+  static const CommandTable<CMetricsAssistance>& Commands();
+  int SavedRows() const;
+  const QTreeWidget* CheckedList() const;
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
 
  protected:

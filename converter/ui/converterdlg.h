@@ -19,6 +19,7 @@
 #include "converter/engine/fonttrees.h"
 #include "converter/ui/smalldlgs.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/dialog.h"
 
 class FONT;
@@ -89,6 +90,7 @@ class CConverterDlg : public CDialog,
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<CConverterDlg>& Commands();
   void OnAdd();
   void OnConnect();
   void OnConvert();
