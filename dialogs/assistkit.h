@@ -75,12 +75,27 @@ std::string ChooseSettingsFile(QWidget* parent, bool open, const char* filter,
 // settings staying in the dialog.
 bool WriteSettingsOrTell(QWidget* parent, const char* what, const char* path,
                          const std::function<bool(int* error)>& write);
-// The toolbar commands of both assistants: Open and Save of the settings
-// file (each dialog's own ids), and Select All and Deselect of the list the
-// dialog checks rows in. The dialog has font, OpenFile(), SaveFile(),
-// SelectAll(bool), SavedRows() (the rows Save writes) and CheckedList() (the
-// list Select All works on, null for none).
+// Puts a window over a placeholder control of the dialog and hides the
+// placeholder.
+void PlaceOver(QWidget* window, QDialog* dialog, int placeholderId, int id);
+
+// An assistant's settings files: the filters of Open and Save ("Title|*.ext
+// |...||"), the default extension and the folder key.
+struct SettingsFiles {
+  const char* openFilter;
+  const char* saveFilter;
+  const char* extension;
+  const char* folderKey;
+};
+// The number of checked rows of a list.
 int CheckedRows(const QTreeWidget* list);
+
+// The toolbar commands of both assistants: Open and Save of the settings
+// file (each dialog's own ids; the file chosen, then ReadSettingsFile or
+// WriteSettingsFile), and Select All and Deselect of the list the dialog
+// checks rows in. The dialog has font, Files(), SelectAll(bool),
+// SavedRows() (the rows Save writes) and CheckedList() (the list Select All
+// works on, null for none).
 template <class T, int kOpenId, int kSaveId>
 const CommandTable<T>& AssistantCommands() {
   static const auto listState = [](T& d, int id) {
@@ -92,12 +107,20 @@ const CommandTable<T>& AssistantCommands() {
   static const CommandTable<T> table = {
       {kOpenId,
        [](T& d, int) {
-         if (d.font) d.OpenFile();
+         if (!d.font) return;
+         const SettingsFiles& files = T::Files();
+         const std::string path =
+             ChooseSettingsFile(&d, true, files.openFilter, files.extension, files.folderKey);
+         if (!path.empty()) d.ReadSettingsFile(path.c_str());
        },
        [](T& d, int) { return d.font != nullptr; }},
       {kSaveId,
        [](T& d, int) {
-         if (d.font) d.SaveFile();
+         if (!d.font) return;
+         const SettingsFiles& files = T::Files();
+         const std::string path =
+             ChooseSettingsFile(&d, false, files.saveFilter, files.extension, files.folderKey);
+         if (!path.empty()) d.WriteSettingsFile(path.c_str());
        },
        [](T& d, int) { return d.font && d.SavedRows() > 0; }},
       {ID_ASSIST_SELECT_ALL,
@@ -113,9 +136,6 @@ const CommandTable<T>& AssistantCommands() {
   };
   return table;
 }
-// Puts a window over a placeholder control of the dialog and hides the
-// placeholder.
-void PlaceOver(QWidget* window, QDialog* dialog, int placeholderId, int id);
 
 // A strip of glyphs in a sunken frame. The owner's paint draws into the
 // canvas from penStart on and sets scrollExtent to how far the strip may

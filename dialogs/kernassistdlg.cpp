@@ -463,14 +463,9 @@ bool CKerningAssistance::WriteSettingsFile(const char* path) {
                              [this, path](int* error) { return engine.WriteSettingsFile(path, error); });
 }
 
-void CKerningAssistance::OpenFile() {
-  const std::string path = ChooseSettingsFile(this, true, kOpenFilter, "kvk", kFolderKey);
-  if (!path.empty()) ReadSettingsFile(path.c_str());
-}
-
-void CKerningAssistance::SaveFile() {
-  const std::string path = ChooseSettingsFile(this, false, kSaveFilter, "kvk", kFolderKey);
-  if (!path.empty()) WriteSettingsFile(path.c_str());
+const SettingsFiles& CKerningAssistance::Files() {
+  static const SettingsFiles files = {kOpenFilter, kSaveFilter, "kvk", kFolderKey};
+  return files;
 }
 
 const CommandTable<CKerningAssistance>& CKerningAssistance::Commands() {

@@ -124,6 +124,7 @@ class CKerningAssistance : public CPanelDlg {
   friend const CommandTable<T>& AssistantCommands();
   static const CommandTable<CKerningAssistance>& Commands();
   int SavedRows() const;
+  static const SettingsFiles& Files();
   const QTreeWidget* CheckedList() const;
   // From the lists.
   void OnListFocus(bool right, bool focused);
@@ -141,8 +142,6 @@ class CKerningAssistance : public CPanelDlg {
   void PaintMarks(QTreeWidget* list);
   void ShowClass(QTreeWidgetItem* item);
   QTreeWidget* FocusedList() const;
-  void OpenFile();
-  void SaveFile();
 
   CClassKerningListCtrl* left_ = nullptr;
   CClassKerningListCtrl* right_ = nullptr;

@@ -547,14 +547,9 @@ bool CMetricsAssistance::WriteSettingsFile(const char* path) {
                              [this, path](int* error) { return engine.WriteSettingsFile(path, error); });
 }
 
-void CMetricsAssistance::OpenFile() {
-  const std::string path = ChooseSettingsFile(this, true, kOpenFilter, "kvm", kFolderKey);
-  if (!path.empty()) ReadSettingsFile(path.c_str());
-}
-
-void CMetricsAssistance::SaveFile() {
-  const std::string path = ChooseSettingsFile(this, false, kSaveFilter, "kvm", kFolderKey);
-  if (!path.empty()) WriteSettingsFile(path.c_str());
+const SettingsFiles& CMetricsAssistance::Files() {
+  static const SettingsFiles files = {kOpenFilter, kSaveFilter, "kvm", kFolderKey};
+  return files;
 }
 
 const CommandTable<CMetricsAssistance>& CMetricsAssistance::Commands() {

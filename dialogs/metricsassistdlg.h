@@ -108,6 +108,7 @@ class CMetricsAssistance : public CPanelDlg, public MessageTarget {
   friend const CommandTable<T>& AssistantCommands();
   static const CommandTable<CMetricsAssistance>& Commands();
   int SavedRows() const;
+  static const SettingsFiles& Files();
   const QTreeWidget* CheckedList() const;
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
 
@@ -123,8 +124,6 @@ class CMetricsAssistance : public CPanelDlg, public MessageTarget {
   void SetRowCheck(int row, bool check);
   void OnRowChanged(int row, bool selectionChanged);
   void ShowClassText(int row);
-  void OpenFile();
-  void SaveFile();
 
   CRearrangeListCtrl* list_ = nullptr;
   CMetricsPreview* preview_ = nullptr;

@@ -832,6 +832,12 @@ const CommandTable<FPREVIEW>& FPREVIEW::Commands() {
     return can;
   };
   static const auto print = [](P& p, int) { PrintPreviewLine(p.view, &p); };
+  // The line laid out again after a change of its direction or measure.
+  static const auto remeasure = [](P& p) {
+    p.view->MeasureLine();
+    p.view->UpdateScrollBars(0, 1);
+    p.view->Invalidate();
+  };
   static const CommandTable<P> table = {
       {CommandIds::Matching(IsZoomItem), [](P& p, int id) { p.FitPercent(FindZoomItem(id)->factor); }, hasFont,
        [](P& p, int id) { return WPREVIEW::pointSize < 0 && p.view->zoom == FindZoomItem(id)->factor ? 1 : 0; }},
@@ -885,17 +891,13 @@ const CommandTable<FPREVIEW>& FPREVIEW::Commands() {
       {ID_PREVIEW_RTL,
        [](P& p, int) {
          p.view->rightToLeft = p.view->rightToLeft ? 0 : 1;
-         p.view->MeasureLine();
-         p.view->UpdateScrollBars(0, 1);
-         p.view->Invalidate();
+         remeasure(p);
        },
        hasFont, [](P& p, int) { return p.view->rightToLeft ? 1 : 0; }},
       {ID_PREVIEW_MEASURE_LINE,
        [](P& p, int) {
          p.view->measureLine = p.view->measureLine ? 0 : 1;
-         p.view->MeasureLine();
-         p.view->UpdateScrollBars(0, 1);
-         p.view->Invalidate();
+         remeasure(p);
        },
        [](P& p, int) {
          FONT* font = p.Font();

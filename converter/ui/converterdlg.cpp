@@ -391,7 +391,6 @@ const CommandTable<CConverterDlg>& CConverterDlg::Commands() {
   // A button's command while its button is enabled.
   static const auto button = [](D& d, int id) { return d.Button(id)->isEnabled() && d.running_ == 0; };
   static const auto idle = [](D& d, int) { return d.running_ == 0; };
-  static const auto format = [](D& d, int id) { d.OnFormat(id); };
   static const auto macNames = [](D& d, int) { d.OnMacCodepage(kCodepageByNames); };
   static const auto pcNames = [](D& d, int id) { d.OnPCCodepage(id, kCodepageByNames); };
   static const CommandTable<D> table(
@@ -412,12 +411,12 @@ const CommandTable<CConverterDlg>& CConverterDlg::Commands() {
           {ID_CVT_MOVE_NEW, [](D& d, int) { d.OnMoveItem(true); }, idle},
           {ID_CVT_MAC_MORE, [](D& d, int) { d.OnMore(true); }, idle},
           {ID_CVT_PC_MORE, [](D& d, int) { d.OnMore(false); }, idle},
-          {ID_CVT_FORMAT_MAC_TT, format, idle},
-          {ID_CVT_FORMAT_MAC_T1, format, idle},
-          {ID_CVT_FORMAT_PC_TT, format, idle},
-          {ID_CVT_FORMAT_PC_T1, format, idle},
-          {ID_CVT_FORMAT_MAC_MM, format, idle},
-          {ID_CVT_FORMAT_PC_MM, format, idle},
+          {ID_CVT_FORMAT_MAC_TT, [](D& d, int) { d.OnFormat(2); }, idle},
+          {ID_CVT_FORMAT_MAC_T1, [](D& d, int) { d.OnFormat(3); }, idle},
+          {ID_CVT_FORMAT_PC_TT, [](D& d, int) { d.OnFormat(4); }, idle},
+          {ID_CVT_FORMAT_PC_T1, [](D& d, int) { d.OnFormat(5); }, idle},
+          {ID_CVT_FORMAT_MAC_MM, [](D& d, int) { d.OnFormat(6); }, idle},
+          {ID_CVT_FORMAT_PC_MM, [](D& d, int) { d.OnFormat(7); }, idle},
           {ID_CVT_MAC_DEFAULT, [](D& d, int) { d.OnMacCodepage(kCodepageDefault); }, idle},
           {ID_CVT_MAC_UNICODE, [](D& d, int) { d.OnMacCodepage(kCodepageUnicode); }, idle},
           {ID_CVT_MAC_NAMES, macNames, idle},
