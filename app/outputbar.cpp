@@ -102,7 +102,9 @@ void COutputEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (!id) continue;
     CmdUI ui(id, a);
     OnUpdateCommand(ui);
-    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    connect(a, &QAction::triggered, this, [this, id] {
+      CommandRegistry::Instance().DispatchSafely(id, this, RouteScope::OriginOnly);
+    });
   }
   shownMenu_ = menu;
   menu->popup(event->globalPos());
