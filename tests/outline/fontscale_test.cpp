@@ -1,12 +1,17 @@
 // Appending glyphs from another font and rescaling the units per em.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "model/exportsettings.h"
 #include "model/guides.h"
 #include "model/otdata.h"
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "tests/model/font_fixture.h"
+#include "tests/model/masters_fixture.h"
 
 using namespace fonttest;
 
@@ -94,6 +99,30 @@ TEST_F(CopiesTest, ScalingTheUnitsPerEm) {
   EXPECT_EQ(f.ttinfo.os2_us_win_ascent, r(1001));
   EXPECT_EQ(f.templateOutline->GetNode(0)->Point(0, 0, 1).x, r(-33));
   EXPECT_EQ(f.templateOutline->GetNode(0)->Point(0, 0, 1).y, r(250));
+}
+
+// Every master of every glyph is scaled as its own: each master of the
+// scaled font is the scaled instance of that master.
+TEST_F(CopiesTest, ScalingTheUnitsPerEmScalesEveryMasterAsItsOwn) {
+  f.axis->AddAxis("weight");
+  f.axis->AddAxis("width");
+  ASSERT_EQ(f.Masters(), 4);
+  std::unique_ptr<GLYPH> sample = masters_fixture::Sample(4);
+  GLYPH* g = sample.release();
+  Put(f, g);
+  for (int m = 0; m < 4; ++m) f.masterSet.masters[m].cap_height = 650 + 10 * m;
+  std::vector<std::unique_ptr<GLYPH>> expected;
+  for (int m = 0; m < 4; ++m) {
+    expected.push_back(std::make_unique<GLYPH>(g, m, nullptr));
+    expected.back()->Scale(0, 2.048, 2.048, SPOINT(0, 0), 15);
+  }
+  f.ScaleUPM(2048, 15);
+  for (int m = 0; m < 4; ++m) {
+    SCOPED_TRACE(m);
+    GLYPH scaled(g, m, nullptr);
+    masters_fixture::ExpectSameMaster(scaled, 0, *expected[size_t(m)], 0, false);
+    EXPECT_EQ(f.masterSet.masters[m].cap_height, static_cast<int32>(std::ceil((650 + 10 * m) * 2.048 - 0.5)));
+  }
 }
 
 }  // namespace
