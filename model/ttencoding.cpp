@@ -53,3 +53,33 @@ std::string ExpandCodepageTabs(const char* name) {
   }
   return out;
 }
+
+void TT_ENCODING_ROWS::Load(uint16 packed, int32 cmap10Row, int32 storedCount,
+                            const TT_CODEPAGE_LIST& listed) {
+  const TT_ENCODING_CHOICE c = UnpackTTEncoding(packed);
+  unicode = c.unicode;
+  only256 = c.only256;
+  msCharSet = c.msCharSet;
+  const int count = int(listed.ids.size());
+  firstCodepage = 0;
+  cmap10 = 0;
+  if (count != storedCount) return;
+  if (c.codepageChosen) {
+    const int row = listed.RowOf(c.codepageId);
+    firstCodepage = row >= 0 ? row + 1 : c.codepageId + 1;
+    if (firstCodepage > count) firstCodepage = 0;
+  }
+  cmap10 = cmap10Row >= 0 && cmap10Row < count + 2 ? cmap10Row : 0;
+}
+
+uint16 TT_ENCODING_ROWS::Pack(const TT_CODEPAGE_LIST& listed) const {
+  TT_ENCODING_CHOICE c;
+  c.unicode = unicode;
+  if (firstCodepage > 0 && size_t(firstCodepage) <= listed.ids.size()) {
+    c.codepageChosen = true;
+    c.codepageId = listed.ids[size_t(firstCodepage - 1)];
+  }
+  c.only256 = only256;
+  c.msCharSet = msCharSet;
+  return PackTTEncoding(c);
+}

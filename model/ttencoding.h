@@ -46,3 +46,18 @@ TT_CODEPAGE_LIST ListedCodepages();
 // A tab at position j > 0 becomes 6 - j % 6 spaces, one at position 0 is
 // dropped (positions count the characters already written).
 std::string ExpandCodepageTabs(const char* name);
+
+// The choice as the export pages' two code-page lists show it: the first
+// list's row 0 "do not reencode", row k the (k-1)-th listed code page; the
+// cmap (1,0) list's row 0 Mac OS Roman, 1 the font window's code page, n the
+// (n-2)-th listed one.
+struct TT_ENCODING_ROWS {
+  bool unicode = false, only256 = false, msCharSet = false;
+  int firstCodepage = 0;
+  int cmap10 = 0;
+  // The stored rows name code pages by their place in the list: when the
+  // number of listed code pages changed since (storedCount), both lists
+  // start at row 0.
+  void Load(uint16 packed, int32 cmap10Row, int32 storedCount, const TT_CODEPAGE_LIST& listed);
+  uint16 Pack(const TT_CODEPAGE_LIST& listed) const;
+};

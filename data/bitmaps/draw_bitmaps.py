@@ -1123,6 +1123,19 @@ def fontinfo_pictures():
     strip('433', [('open', ''), ('letter', '+'), ('letter', '-'), ('new', '')])
 
 
+def coverage_pictures():
+    """The code pages page's Add (473: an arrow into the right-hand list)
+    and Delete (522: an arrow back out of it), 16 x 15 on the button face."""
+    for name, right in (('473', True), ('522', False)):
+        p = Picture(16, 15, LIGHT)
+        p.frame(11 if right else 1, 2, 15 if right else 5, 13, GREY)
+        for i in range(4):
+            x = 7 + i if right else 8 - i
+            p.line(x, 3 + i, x, 11 - i, NAVY)
+        p.rect(2 if right else 9, 6, 7 if right else 14, 9, NAVY)
+        p.save(name)
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
@@ -1136,3 +1149,4 @@ if __name__ == '__main__':
     metrics_window_pictures()
     assistant_pictures()
     fontinfo_pictures()
+    coverage_pictures()

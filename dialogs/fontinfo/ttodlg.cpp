@@ -403,6 +403,7 @@ void CTrueTypeDlg::OnCopy() {
   if (CFontSelectDlg::copyMode == 1) {
     font->info.Assign(source->info);
     font->ttinfo.Assign(source->ttinfo);
+    font->pcl = source->pcl;
     SetString(&font->default_character, source->default_character.get());
     if (font->Masters() == source->Masters()) {
       font->masterSet = source->masterSet;

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "dialogs/fontinfo/pagetext.h"
 #include "ui/commandids.h"
 #include "ui/strings.h"
 
@@ -15,14 +16,7 @@ namespace {
 
 enum : uint32 { kBmpBuild = 476, kBmpCheckMenu = 479, kBmpCatalogue = 496, kBmpRemove = 475 };
 
-std::string ListItems(const char* const* items, int count) {
-  std::string s;
-  for (int i = 0; i < count; i++) {
-    if (i) s += '\n';
-    s += items[i];
-  }
-  return s;
-}
+using fontinfo::ListItems;
 
 const std::string& WeightItems() {
   static const std::string s = ListItems(fontinfo::kWeightItems, kWeightItemCount);

@@ -3,7 +3,11 @@
 // shows an empty title and no page.
 #include <vector>
 
+#include "dialogs/fontinfo/coveragepages.h"
+#include "dialogs/fontinfo/exportpages.h"
 #include "dialogs/fontinfo/gasppage.h"
+#include "dialogs/fontinfo/identpages.h"
+#include "dialogs/fontinfo/pcltpages.h"
 #include "dialogs/fontinfo/ttocredits.h"
 #include "dialogs/fontinfo/ttodlg.h"
 #include "dialogs/fontinfo/ttonamepages.h"
@@ -30,32 +34,32 @@ const ROW kRows[] = {
     {IDS_TTO_OTNAMES, Make<CTTO_OTNames>},
     {IDS_TTO_NAMES, Make<CTTO_Names>},
     {IDS_TTO_COPYRIGHT, Make<CTTO_Copyright>},
-    {IDS_TTO_EMBEDDING, nullptr},
+    {IDS_TTO_EMBEDDING, Make<CTTO_Embedding>},
     {IDS_TTO_DESIGNER, Make<CTTO_Designer>},
     {IDS_TTO_LICENSE, Make<CTTO_License>},
     {IDS_TTO_VERSION, Make<CTTO_Version>},
-    {IDS_TTO_IDENT, nullptr},
-    {IDS_TTO_PANOSE, nullptr},
-    {IDS_TTO_IBM, nullptr},
+    {IDS_TTO_IDENT, Make<CTTO_Ident>},
+    {IDS_TTO_PANOSE, Make<CTTO_IdentPanose>},
+    {IDS_TTO_IBM, Make<CTTO_IdentIBM>},
     {IDS_TTO_UPM, Make<CTTO_UPM>},
     {IDS_TTO_DIMENSIONS, nullptr},
     {IDS_TTO_VMETRICS, nullptr},
     {IDS_TTO_SUPERSCRIPT, nullptr},
-    {IDS_TTO_CODEPAGES, nullptr},
-    {IDS_TTO_RANGES, nullptr},
+    {IDS_TTO_CODEPAGES, Make<CTTO_Codepages>},
+    {IDS_TTO_RANGES, Make<CTTO_Ranges>},
     {IDS_TTO_ZONES, nullptr},
     {IDS_TTO_STEMS, nullptr},
     {IDS_TTO_BLUES, nullptr},
-    {IDS_TTO_T1EXPORT, nullptr},
-    {IDS_TTO_TTEXPORT, nullptr},
-    {IDS_TTO_MAPPING, nullptr},
+    {IDS_TTO_T1EXPORT, Make<CTTO_T1Export>},
+    {IDS_TTO_TTEXPORT, Make<CTTO_TTExport>},
+    {IDS_TTO_MAPPING, Make<CTTO_Cmap>},
     {IDS_TTO_DEVICE, nullptr},
     {IDS_TTO_GASP, Make<CTTO_Gasp>},
     {IDS_TTO_HEAD, nullptr},
-    {IDS_TTO_PCL1, nullptr},
-    {IDS_TTO_PCL2, nullptr},
-    {IDS_TTO_PCL3, nullptr},
-    {IDS_TTO_PCL4, nullptr},
+    {IDS_TTO_PCL1, Make<CTTO_PCL1>},
+    {IDS_TTO_PCL2, Make<CTTO_PCL2>},
+    {IDS_TTO_PCL3, Make<CTTO_PCL3>},
+    {IDS_TTO_PCL4, Make<CTTO_PCL4>},
     {IDS_TTO_NOTE, Make<CTTO_Note>},
     {IDS_TTO_VECTOR, nullptr},
 };

@@ -413,23 +413,14 @@ void OPT_TRUETYPE::LoadOptions(const OPTIONS& o) {
   writeBitmaps = Flag(o.TTEWriteBitmaps);
   noReorder = Flag(o.TTENoReorder);
   copyHdmx = Flag(o.CopyHDMXData);
-  const TT_ENCODING_CHOICE c = UnpackTTEncoding(o.TTEExportUnicode);
-  unicode = c.unicode;
-  only256 = c.only256;
-  msCharSet = c.msCharSet;
   listed = ListedCodepages();
-  const int count = int(listed.ids.size());
-  firstCodepage = 0;
-  cmap10 = 0;
-  // The stored choices name code pages by their place in the list: when
-  // the set of code pages changed they name others, so both start afresh.
-  if (count != o.CodepagesCount) return;
-  if (c.codepageChosen) {
-    const int row = listed.RowOf(c.codepageId);
-    firstCodepage = row >= 0 ? row + 1 : c.codepageId + 1;
-    if (firstCodepage > count) firstCodepage = 0;
-  }
-  cmap10 = o.TTECmap10 >= 0 && o.TTECmap10 < count + 2 ? o.TTECmap10 : 0;
+  TT_ENCODING_ROWS rows;
+  rows.Load(o.TTEExportUnicode, o.TTECmap10, o.CodepagesCount, listed);
+  unicode = rows.unicode;
+  only256 = rows.only256;
+  msCharSet = rows.msCharSet;
+  firstCodepage = rows.firstCodepage;
+  cmap10 = rows.cmap10;
 }
 
 void OPT_TRUETYPE::StoreOptions(OPTIONS& o) const {
@@ -447,15 +438,12 @@ void OPT_TRUETYPE::StoreOptions(OPTIONS& o) const {
   o.TTEWriteBitmaps = writeBitmaps;
   o.TTENoReorder = noReorder;
   o.CopyHDMXData = copyHdmx;
-  TT_ENCODING_CHOICE c;
-  c.unicode = unicode;
-  if (firstCodepage > 0 && size_t(firstCodepage) <= listed.ids.size()) {
-    c.codepageChosen = true;
-    c.codepageId = listed.ids[size_t(firstCodepage - 1)];
-  }
-  c.only256 = only256;
-  c.msCharSet = msCharSet;
-  o.TTEExportUnicode = PackTTEncoding(c);
+  TT_ENCODING_ROWS rows;
+  rows.unicode = unicode;
+  rows.only256 = only256;
+  rows.msCharSet = msCharSet;
+  rows.firstCodepage = firstCodepage;
+  o.TTEExportUnicode = rows.Pack(listed);
   o.TTECmap10 = cmap10;
   o.CodepagesCount = int32(listed.ids.size());
 }
