@@ -550,11 +550,6 @@ MsgResult CClassDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           RebuildText();
           StoreText(false);
           break;
-        case CMD_LIST_REMOVEGLYPHS:
-          for (auto rows = glyphList_->SelectedRows(); !rows.empty(); rows.pop_back())
-            glyphList_->DeleteItem(rows.back());
-          RebuildText();
-          break;
         default:
           break;
       }
@@ -612,7 +607,12 @@ const CommandTable<CClassDlg>& CClassDlg::Commands() {
       {ID_CLASS_ADD, [](D& d, int) { d.AddClass(); }, hasFont},
       {ID_CLASS_REMOVE, [](D& d, int) { d.RemoveClass(); }, current},
       {ID_CLASS_ACCEPT, [](D& d, int) { d.Accept(); }, current},
-      {ID_COLLECT_REMOVEGLYPH, [](D& d, int) { win::SendMessage(&d, UM_COMMAND, CMD_LIST_REMOVEGLYPHS, 0); },
+      {ID_COLLECT_REMOVEGLYPH,
+       [](D& d, int) {
+         for (auto rows = d.glyphList_->SelectedRows(); !rows.empty(); rows.pop_back())
+           d.glyphList_->DeleteItem(rows.back());
+         d.RebuildText();
+       },
        listedAndButton},
       {ID_CLASS_SELECT, [](D& d, int) { d.SelectGlyphs(); }, listed},
       {ID_CLASS_MARK, [](D& d, int) { d.MarkGlyphs(); }, listedAndButton},

@@ -241,7 +241,6 @@ MsgResult CCollectDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
   switch (id) {
     case UM_COMMAND:
       if (int(wparam) == CMD_LIST_ADDGLYPH) AddGlyph(int32(lparam));
-      if (int(wparam) == CMD_LIST_REMOVEGLYPHS) RemoveSelected();
       return 0;
     case UM_FONTCLOSED:
       // The font goes from the list right after this notice.
