@@ -434,6 +434,15 @@ bool FCHART::SelectionHas(uint32 mask) const {
 }
 
 
+void FCHART::ApplyMaskToMaster(int master, bool noInsertPoints) {
+  FONT* font = Font();
+  if (!font || master < 0 || master >= font->Masters()) return;
+  MaskToMasterRun run;
+  run.master = master;
+  run.noInsertPoints = noInsertPoints;
+  ApplyToSelection(OpMaskToMaster, &run);
+}
+
 const CommandTable<FCHART>& FCHART::BatchCommands() {
   static const CommandTable<FCHART> table(
       {
