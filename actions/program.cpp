@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <set>
 
+#include "formats/postscript/shortenname.h"
+#include "model/font.h"
+#include "model/fontinfo.h"
+#include "model/strings.h"
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 
@@ -134,4 +138,74 @@ std::vector<REGISTERED_PROGRAM> ListRegisteredPrograms() {
   for (const REGISTERED_PROGRAM& r : ListProgramsIn(ProgramFolder() + "programs/"))
     if (!seen.count(std::filesystem::path(r.path).filename().string())) out.push_back(r);
   return out;
+}
+
+// ---- Renaming the fonts of a run over files ----
+
+namespace {
+
+bool EqualNoCase(const std::string& a, const char* b) {
+  const size_t n = std::strlen(b);
+  if (a.size() != n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string Text(const std::unique_ptr<char[]>& field) { return field ? std::string(field.get()) : std::string(); }
+
+}  // namespace
+
+void AppendFontNameSuffix(FONT* font, const char* suffix) {
+  if (!font) return;
+  FONTINFO& info = font->info;
+  std::string family = Text(info.family_name);
+  std::string name = Text(info.font_name);
+  if (family.empty() && !name.empty()) {
+    size_t cut = name.find('-');
+    if (cut == std::string::npos) cut = name.find('_');
+    family = cut == std::string::npos ? name : name.substr(0, cut);
+  }
+  if (family.empty()) family = "Untitled";
+  family += suffix ? suffix : "";
+  name = family;
+  std::string full = family;
+  std::string style = Text(info.style_name);
+  if (style.empty()) {
+    const std::string width = Text(info.width);
+    const int w = WidthFromName(width.c_str());
+    if (!width.empty() && w != 0 && w != 5) style = width;
+    static const char* const kWeights[] = {"thin",     "ultralight", "extralight", "light",     "book",
+                                           "medium",   "demi",       "demibold",   "semibold",  "bold",
+                                           "extrabold", "heavy",     "heavyface",  "black",     "ultra",
+                                           "ultrablack", "fat",      "extrablack", "obese"};
+    const std::string weight = Text(info.weight);
+    for (const char* k : kWeights)
+      if (EqualNoCase(weight, k)) {
+        if (!style.empty()) style += ' ';
+        style += weight;
+        break;
+      }
+    if (info.font_style & 1) {
+      if (!style.empty()) style += ' ';
+      style += "Italic";
+    }
+  }
+  if (!style.empty() && !EqualNoCase(style, "regular")) {
+    name += "-" + style;
+    full += " " + style;
+  }
+  std::string stripped = style;
+  StripBlanks(name);
+  StripBlanks(stripped);
+  const std::string apple = stripped.empty() ? family : family + " " + stripped;
+  char menu[32] = {};
+  ShortenFontName(menu, family.c_str(), font->Masters() == 1 ? 30 : 7);
+  SetString(&info.full_name, full.c_str());
+  SetString(&info.font_name, name.c_str());
+  SetString(&info.style_name, style.c_str());
+  SetString(&info.family_name, family.c_str());
+  SetString(&info.menu_name, menu);
+  SetString(&info.apple_name, apple.c_str());
 }

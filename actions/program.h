@@ -56,3 +56,11 @@ std::vector<REGISTERED_PROGRAM> ListProgramsIn(const std::string& folder);
 // then that of the shipped data folder (a file name found in the first
 // hides the same name in the second).
 std::vector<REGISTERED_PROGRAM> ListRegisteredPrograms();
+
+// The new names of a font written by a program run over font files, with
+// the suffix appended to its family name: family "F+suffix", font name
+// "F+suffix-Style", full name "F+suffix Style" (the style composed from the
+// width, weight and italic flag when the font has none), Apple name and menu
+// name from them.
+class FONT;
+void AppendFontNameSuffix(FONT* font, const char* suffix);

@@ -370,11 +370,3 @@ void CMainCommands::KerningDialog(int master) {
   Refresh();
 }
 
-void CMainCommands::TransformRange() {
-  auto& run = Hooks().main.transformRange;
-  if (!run) return;
-  FONT* font = CurrentFont();
-  const int index = g_fontList.current;
-  if (run(frame_, font) == 1 && font) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(index), 0);
-  if (QWidget* doc = frame_->ActiveDocument()) doc->setFocus();
-}

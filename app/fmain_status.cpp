@@ -14,6 +14,7 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QToolButton>
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QTabletEvent>
@@ -162,7 +163,7 @@ MasterCounts Counts(FONT* font) {
 
 const CommandTable<CMainCommands>& CMainCommands::Commands() {
   using C = CMainCommands;
-  static const CommandTable<C> table = {
+  static const CommandTable<C> own = {
       {ID_GLYPH_CHOOSE, [](C& c, int) { c.ChooseGlyph(); },
        [](C& c, int) { return c.frame_->ActiveDocument() && g_fontList.Count() >= 1 && c.CurrentFont(); }},
       {ID_GLYPH_RENAME, [](C& c, int) { c.RenameGlyph(); },
@@ -176,8 +177,6 @@ const CommandTable<CMainCommands>& CMainCommands::Commands() {
       {ID_GLYPH_SHOW_FONT_WINDOW, [](C& c, int) { c.ShowFontWindowOfActive(); },
        [](C& c, int) { return c.ActiveKind() == WINDOWKIND_GLYPH || c.ActiveKind() == WINDOWKIND_METRICS; }},
       {ID_TOOLS_OPTIONS, [](C& c, int) { c.Options(-1); }, [](C&, int) { return bool(Hooks().main.options); }},
-      {ID_TOOLS_TRANSFORM_RANGE, [](C& c, int) { c.TransformRange(); },
-       [](C&, int) { return bool(Hooks().main.transformRange); }},
       {ID_TOOLS_KERNING_ASSISTANCE, [](C& c, int) { c.KerningAssistance(); },
        [](C&, int) { return bool(Hooks().main.kerningAssistance); }},
       {ID_TOOLS_METRICS_ASSISTANCE, [](C& c, int) { c.MetricsAssistance(); },
@@ -258,11 +257,8 @@ const CommandTable<CMainCommands>& CMainCommands::Commands() {
        [](C&, int) { return Hooks().main.blendFonts && g_fontList.Count() > 1; }},
       {ID_TOOLS_ASSIGN_MASK, [](C& c, int) { c.AssignMask(); },
        [](C& c, int) { return Hooks().main.assignMask && c.CurrentFont(); }},
-      // No action can have been applied while the one-action dialog is not
-      // built: never enabled.
-      {ID_TOOLS_TRANSFORM_AGAIN, nullptr, [](C&, int) { return false; }, nullptr,
-       [](C&, int) { return QStringLiteral("Repeat Transformation"); }},
   };
+  static const CommandTable<C> table = CommandTable<C>::Join({&own, &TransformCommands()});
   return table;
 }
 
@@ -330,6 +326,11 @@ void CMainCommands::OnTimer37() {
   ticks_++;
   // Every fifth tick the open-font list's periodic hook would run; it has
   // nothing to do.
+  if (Transformation* panel = TransformationPanel(transformFrame_); panel && transformFrame_->isVisible()) {
+    const bool target = ActiveHasTarget();
+    panel->again->setEnabled(TransformAgainEnabled());
+    panel->oneAction->setEnabled(target);
+  }
 }
 
 void CMainCommands::ShowFontWindowOfActive() {

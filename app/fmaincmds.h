@@ -113,7 +113,24 @@ class CMainCommands : public QObject, public CommandTarget {
   // Metrics > Kerning Dialog...: the dialog for the active window's master.
   void KerningDialogCommand();
   void KerningDialog(int master);
+  // ---- Transformations (fmain_transform.cpp) ----
+  // Trans&form Range...: the Transformation dialog on the active window's
+  // glyph, selection or text; after its OK the glyph set of the current
+  // font is announced.
   void TransformRange();
+  // The one-action dialog, on the action of that index of the global list
+  // when it is 0 or more, for the active window's target.
+  void OpenOneAction(int index);
+  // The last applied action again, on the active window's target.
+  void TransformAgain();
+  // What Transform Again needs: an applied action, an active window with a
+  // target and a current font.
+  bool TransformAgainEnabled() const;
+  // The active document window's target (a glyph or metrics window with a
+  // current glyph, a font window with a selected or current cell).
+  bool ActiveHasTarget() const;
+  // The commands of this area.
+  static const CommandTable<CMainCommands>& TransformCommands();
   // Shows the font window of the active child's font with its glyph.
   void ShowFontWindowOfActive();
 

@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
+#include "dialogs/transform/transformdlg.h"
 #include "app/fmain.h"
 #include "app/optionsrunner.h"
 #include "dialogs/fontinfo/ttodlg.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   RegisterBlendFontsDialog();
   RegisterFontInfoDialog();
   RegisterOptionsSheet();
+  RegisterTransformDialog();
   CGlyphProp::classesDialog = RunGlyphClassesDialog;
   Hooks().main.kerningAssistance = RunKerningAssistance;
   Hooks().main.metricsAssistance = RunMetricsAssistance;

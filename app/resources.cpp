@@ -19,6 +19,7 @@
 #include "glyphwindow/tools/painttool.h"
 #include "glyphwindow/tools/primitivetool.h"
 #include "glyphwindow/tools/settool.h"
+#include "glyphwindow/tools/tthtool.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/guidetool.h"
 #include "glyphwindow/tools/metertool.h"
@@ -349,6 +350,7 @@ void RegisterEditorResources() {
   RegisterSketchTool();
   RegisterPaintTool();
   RegisterSetTool();
+  RegisterTrueTypeHintingTool();
   RegisterPrimitiveTool();
   RegisterToolbarResource(IDR_STANDARD_TOOLBAR, kStandard);
   RegisterToolbarResource(IDR_PANELS_TOOLBAR, kPanels);

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cmath>
@@ -31,7 +32,9 @@
 #include "platform/profile.h"
 #include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
+#include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
+#include "ui/commandids.h"
 #include "render/qt/bitmaps.h"
 
 namespace {
@@ -203,11 +206,18 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   };
   connect(mirrorVertical, &QToolButton::clicked, this, [mirrorAt] { mirrorAt("90.0"); });
   connect(mirrorHorizontal, &QToolButton::clicked, this, [mirrorAt] { mirrorAt("0.0"); });
-  // The one-action dialog and Transform Again are not available yet.
+  // The one-action dialog and Transform Again; the main frame's timer
+  // enables them.
   oneAction = imageButton(kDialog, kBmpTransformDialog, QStringLiteral("Transformation dialog"), 78);
   again = imageButton(kAgain, kBmpTransformAgain, QStringLiteral("Repeats last transformation action"), 92);
   oneAction->setEnabled(false);
   again->setEnabled(false);
+  connect(oneAction, &QToolButton::clicked, this, [this] {
+    CommandRegistry::Instance().DispatchSafely(ID_TOOLS_TRANSFORM, this);
+  });
+  connect(again, &QToolButton::clicked, this, [] {
+    QTimer::singleShot(0, [] { CommandRegistry::Instance().DispatchSafely(ID_TOOLS_TRANSFORM_AGAIN); });
+  });
   resize(DluRect(0, 0, 110, 90).size());
   operations[state.operation]->setChecked(true);
   centre->setCurrentIndex(state.centreMode);
@@ -339,11 +349,7 @@ void Transformation::ShowAmount(const double* v) {
   WriteFields();
 }
 
-void Transformation::EnableApply(bool enable) {
-  apply->setEnabled(enable);
-  // The one-action dialog stays off until it exists.
-  oneAction->setEnabled(false);
-}
+void Transformation::EnableApply(bool enable) { apply->setEnabled(enable); }
 
 void Transformation::OnWindowActivated(QWidget* glyphWindow) {
   auto* w = dynamic_cast<CEditFrame*>(glyphWindow);

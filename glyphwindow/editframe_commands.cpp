@@ -181,8 +181,9 @@ const CommandTable<CEditFrame>& CEditFrame::GlyphCommands() {
          return g_options && g_options->MaskMetrics && g && !f.HasLockFlag(kLockMetrics) && g->mask &&
                 g->maskMetrics && g->maskMetrics[0].x != -32000;
        }},
-      // Stays disabled until the operation it runs is built.
-      {ID_TOOLS_TRANSFORM, nullptr, [](F&, int) { return false; }},
+      // The one-action dialog on this window's glyph and master: enabled
+      // here, the main frame opens it.
+      {ID_TOOLS_TRANSFORM, nullptr, glyph, nullptr, nullptr, PassOn<F>},
   };
   return table;
 }

@@ -1,9 +1,11 @@
 #include "ui/controls.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -14,6 +16,7 @@
 
 #include <map>
 
+#include "ui/kvsession.h"
 #include "ui/msgdlg.h"
 #include "ui/strings.h"
 #include "platform/qt/messaging.h"
@@ -253,4 +256,33 @@ bool OpenThroughShell(const QString& target) {
   return QDesktopServices::openUrl(url);
 }
 
-void CWebBrowser2::Navigate(const QString& url) { OpenThroughShell(url); }
+CWebBrowser2::CWebBrowser2(QWidget* parent) : QLabel(parent) {
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setBackgroundRole(QPalette::Base);
+  setAutoFillBackground(true);
+}
+
+void CWebBrowser2::Navigate(const QString& url) {
+  location_ = url;
+  picture_ = QPixmap();
+  clear();
+  if (url.isEmpty() || url == QLatin1String("about:blank")) return;
+  const CKVSession::ANSWER a = CKVSession::Get(url, kMaxBytes, "image/png, image/jpeg, image/gif");
+  if (a.error != CKVSession::kOk || a.status != 200 || a.cut) return;
+  // Decoded only as a picture of a known kind, and only when its size is
+  // sane before any pixel is allocated.
+  QBuffer buffer;
+  buffer.setData(a.body);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setDecideFormatFromContent(true);
+  const QByteArray format = reader.format().toLower();
+  if (format != "png" && format != "jpeg" && format != "gif") return;
+  const QSize size = reader.size();
+  if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide) return;
+  const QImage image = reader.read();
+  if (image.isNull()) return;
+  picture_ = QPixmap::fromImage(image);
+  setPixmap(picture_);
+}

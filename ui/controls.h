@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QString>
 #include <QToolBar>
@@ -140,9 +141,21 @@ class CStaticEx : public QLabel {
 // could not be opened (a local file that does not exist included).
 bool OpenThroughShell(const QString& target);
 
-// The browser wrapper of the online lookup: pages open in the desktop's
-// browser.
-class CWebBrowser2 {
+// The sample area of the online family-name lookup. It shows the picture
+// an address answers (PNG, JPEG or GIF, within the limits below) and never
+// renders a page: anything else, and "about:blank", leaves it empty.
+class CWebBrowser2 : public QLabel {
  public:
+  static constexpr qint64 kMaxBytes = 4 << 20;
+  static constexpr int kMaxSide = 4096;
+
+  explicit CWebBrowser2(QWidget* parent = nullptr);
   void Navigate(const QString& url);
+  bool HasPicture() const { return !picture_.isNull(); }
+  // The address of the last Navigate.
+  const QString& LocationURL() const { return location_; }
+
+ private:
+  QPixmap picture_;
+  QString location_;
 };

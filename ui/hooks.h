@@ -34,8 +34,18 @@ struct MainFrameHooks {
   // showing the master; IDOK or IDCANCEL, the dialog's left glyph at the end
   // (-1 none) in *leftGlyph.
   std::function<int(QWidget* parent, FONT* font, int glyph, int master, int* leftGlyph)> kerningDialog;
-  // The transformation-program dialog (it applies the program itself).
-  std::function<int(QWidget* parent, FONT* font)> transformRange;
+  // The transformation-program dialog (it applies the program itself),
+  // with what the active document window gives it: the cell range and
+  // current cell of the current glyph or the font window's selection (its
+  // selection bits, null for every cell of the range), a metrics window's
+  // text as the glyph list and the range mode to start in.
+  struct TransformRangeArgs {
+    int firstCell = -1, lastCell = -1, currentCell = -1;
+    const uint32* selection = nullptr;
+    std::string glyphList;  // cp1252
+    int rangeMode = 0;
+  };
+  std::function<int(QWidget* parent, FONT* font, const TransformRangeArgs& args)> transformRange;
   std::function<int(QWidget* parent, FONT* font)> editAxisGraph;
   // Edits the copy of the font's design.
   std::function<int(QWidget* parent, FONT* font, MM_DESIGN* copy)> modifyAxisNames;

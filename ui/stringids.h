@@ -163,6 +163,7 @@ enum : unsigned {
   IDS_GENERATE_FILTER = 59568,
   IDS_IMPORTED_ENCODING = 59573,  // the encoding list's entry of a font's own encoding
   IDS_METRICS_FILTER = 59582,
+  IDS_TRANSFORMATION = 59584,  // the progress caption of transformation runs
   IDS_MM_METRICS_FILTER = 59591,
   IDS_SAVE_FILTER = 59592,
   IDS_OPEN_NO_TTC = 59595,

@@ -414,6 +414,7 @@ constexpr StringEntry kStrings[] = {
     {IDS_METRICS_FILTER,
      "All Metrics Files|*.afm;*.pfm|Adobe Font Metrics (*.afm)|*.afm|Printer Font Metrics "
      "(*.pfm)|*.pfm||"},
+    {IDS_TRANSFORMATION, "Transformation"},
     {IDS_TEXT_AT_UNITS, "%s at %u units"},
     {IDS_MM_METRICS_FILTER,
      "All Metrics Files|*.afm;*.pfm;*.mmm|MM Font Metrics (*.mmm)|*.mmm|Adobe Font Metrics "

@@ -1073,6 +1073,20 @@ def assistant_pictures():
     p.save('483')
 
 
+def hinting_pictures():
+    # 313: the TrueType hinting tool's bar: vertical and horizontal
+    # commands; align, single link, double link, interpolate; middle and
+    # final delta; bitmap tool, preview panel; the layers menu.
+    strip('313', [('letter', 'V'), ('letter', 'H'), ('letter', 'A'), ('letter', 'S'), ('letter', 'D'),
+                  ('letter', 'I'), ('letter', 'M'), ('letter', 'F'), ('bitmap', ''), ('letters', 'PV'),
+                  ('letters', 'LY')])
+    # 392: the TrueType Stem Control toolbar: show X and Y stems; add X and
+    # Y stem, remove; optimize and reset thresholds; copy from Type 1,
+    # import.
+    strip('392', [('letter', 'X'), ('letter', 'Y'), ('letters', '+X'), ('letters', '+Y'), ('letter', '-'),
+                  ('letters', 'OP'), ('letter', 'R'), ('letters', 'T1'), ('open', '')])
+
+
 def fontinfo_pictures():
     """The Font Info dialog's image buttons (16 x 15 on the button face) and
     the name records page's toolbar."""
@@ -1150,3 +1164,4 @@ if __name__ == '__main__':
     assistant_pictures()
     fontinfo_pictures()
     coverage_pictures()
+    hinting_pictures()

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dialogs/fontinfo/pagetext.h"
+#include "dialogs/tthautohint.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/options.h"
@@ -256,8 +257,6 @@ bool CTTO_TTExport::OnInitDialog() {
     for (int id : {int(kKeepId), int(kVisualId), int(kAutohintId)})
       GetDlgItem(id)->setEnabled(data.hint);
     GetDlgItem(kOnly256Id)->setEnabled(data.Only256Enabled());
-    // The autohinting options dialog is not built yet.
-    GetDlgItem(kAutohintOptionsId)->setEnabled(false);
   };
   ConnectSwitch(this, enable);
   for (int id : {int(kHintId), int(kUnicodeId)})
@@ -268,6 +267,11 @@ bool CTTO_TTExport::OnInitDialog() {
   connect(first, &QComboBox::activated, this, [this, enable] {
     UpdateData(true);
     enable();
+  });
+  // The autohinter's options are the program's, as in the Options sheet.
+  OnClicked(kAutohintOptionsId, [this] {
+    CTTH_Autohint dialog(this);
+    dialog.DoModalOnOptions();
   });
   enable_ = enable;
   return CTTO_Core::OnInitDialog();

@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "dialogs/fontinfo/familylookup.h"
 #include "dialogs/fontinfo/pagetext.h"
+#include "platform/qt/ansitext.h"
 #include "ui/commandids.h"
 #include "ui/strings.h"
 
@@ -105,9 +107,12 @@ bool CTTO_KeyNames::OnInitDialog() {
     GetDlgItem(id)->hide();
   SetImageButton(GetDlgItem(kBuildNamesId), kBmpBuild, QStringLiteral("Build Names"));
   SetImageButton(GetDlgItem(kCheckMenuId), kBmpCheckMenu, QStringLiteral("Check menu name"));
-  // The online family-name lookup is not part of the program yet.
+  // The lookup is offered only when a catalogue address is set.
+  const bool catalogue = !familylookup::BaseAddress().isEmpty();
   SetImageButton(GetDlgItem(kCatalogueId), kBmpCatalogue,
-                 QStringLiteral("Look the family name up in the online font catalogue"));
+                 catalogue ? QStringLiteral("Look the family name up in the online font catalogue")
+                           : QStringLiteral("No catalogue address is set (option CatalogueAddress)"));
+  GetDlgItem(kCatalogueId)->setEnabled(catalogue);
   styles_ = new QMenu(this);
   for (const STYLECOMMAND& c : kStyleCommands) {
     QAction* a = styles_->addAction(QString::fromStdString(LoadResString(uint32(c.id))));
@@ -125,6 +130,9 @@ bool CTTO_KeyNames::OnInitDialog() {
   OnClicked(kBuildStyleId, [this] { OnBuildStyleName(); });
   OnClicked(kBuildNamesId, [this] { OnBuildNames(); });
   OnClicked(kCheckMenuId, [this] { OnCheckMenuName(); });
+  OnClicked(kCatalogueId, [this] {
+    if (UpdateData(true)) RunFamilyLookup(this, AnsiToQString(data.family.c_str()));
+  });
   return CTTO_Core::OnInitDialog();
 }
 

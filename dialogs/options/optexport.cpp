@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "dialogs/options/optpagewnds.h"
+#include "dialogs/tthautohint.h"
 #include "model/options.h"
 #include "render/qt/gdi.h"
 
@@ -158,7 +159,11 @@ void COptHintsPage::DoDataExchange(CDataExchange* dx) {
 // ---------------------------------------------------------------------------
 // TrueType
 
-std::function<void(QWidget* parent)> COptTrueType::autohintDialog;
+// The TrueType autohinter's options, set in their own dialog.
+std::function<void(QWidget* parent)> COptTrueType::autohintDialog = [](QWidget* parent) {
+  CTTH_Autohint dialog(parent);
+  dialog.DoModalOnOptions();
+};
 
 COptTrueType::COptTrueType(OPT_TRUETYPE& record, QWidget* parent)
     : CRecordPage(kTrueTypeTemplate, record, parent) {

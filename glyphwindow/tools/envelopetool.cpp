@@ -6,6 +6,8 @@
 
 #include <QMenu>
 
+#include "actions/actions.h"
+#include "dialogs/transform/actionpages.h"
 #include "ui/commandids.h"
 #include "ui/cursorids.h"
 #include "ui/menuids.h"
@@ -323,9 +325,33 @@ void ENVELOPETOOL::ShowContextMenu(int x, int y) {
   view->SendToFrame(UM_TOOLREQUEST, FRAMEREQUEST_CONTEXTMENU, PtrParam(&request));
 }
 
-void ENVELOPETOOL::UpdateToolCommand(int id, int* enable, int* check) {
-  *enable = id == ID_ENVELOPE_PREDEFINED ? 0 : 1;
+void ENVELOPETOOL::UpdateToolCommand(int, int* enable, int* check) {
+  *enable = 1;
   *check = 0;
+}
+
+void ENVELOPETOOL::OnCommand(int id, int arg) {
+  if (id != ID_ENVELOPE_PREDEFINED) {
+    TOOL::OnCommand(id, arg);
+    return;
+  }
+  int shape = -1, force = 100, randomize = 0;
+  const bool ok = RunEnvelopeChoice(MainWindow(), &shape, &force, &randomize);
+  view->setFocus();
+  // Without a chosen shape (or an envelope to bend) there is nothing to do.
+  if (!ok || shape < 0 || shape >= 8 || !glyph || EmptyRect(rect)) return;
+  const double k = force * 0.01;
+  const int hx = Round((rect.xmax - rect.xmin) * 0.5), hy = Round((rect.ymax - rect.ymin) * 0.5);
+  IPOINT d[kEnvelopePoints];
+  InitEnvelope(rect.xmin, rect.ymin, rect.xmax, rect.ymax, d);
+  const double* factors = ACTION_ENVELOPE::kShapes[shape];
+  for (int i = 0; i < kEnvelopePoints; ++i) {
+    const double f = randomize ? Random15() * k / 32767 : k;
+    points[i] = IPOINT(d[i].x + Round(hx * factors[i] * f), d[i].y + Round(hy * factors[kEnvelopePoints + i] * f));
+  }
+  ApplyWarp();
+  view->Invalidate();
+  view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }
 
 void ENVELOPETOOL::UpdateStackCommand(int, int* enable, int* check) {

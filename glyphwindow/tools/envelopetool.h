@@ -35,6 +35,9 @@ class ENVELOPETOOL : public TOOL {
   void Apply() override;
   void Cancel() override;
   void UpdateToolCommand(int id, int* enable, int* check) override;
+  // Select predefined (40170): a shape of the envelope page, bent by its
+  // force.
+  void OnCommand(int id, int arg) override;
   void UpdateStackCommand(int id, int* enable, int* check) override;
   int GetHelpStringId() override { return IDS_HELP_ENVELOPE; }
 

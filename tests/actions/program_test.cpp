@@ -9,6 +9,8 @@
 
 #include "actions/actions.h"
 #include "actions/program.h"
+#include "model/font.h"
+#include "model/strings.h"
 #include "platform/folders.h"
 #include "tests/support/scratch_dir.h"
 
@@ -164,6 +166,60 @@ TEST_F(ProgramFiles, UserProgramsComeFirstAndHideShippedOnes) {
   std::vector<std::string> names;
   for (const REGISTERED_PROGRAM& r : list) names.push_back(r.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Mine", "User copy", "Shipped"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The names a font written by a run over files gets with a font-name
+// suffix.
+TEST(ProgramRenaming, SuffixedNames) {
+  struct CASE {
+    const char* family;
+    const char* fontName;
+    const char* style;
+    const char* weight;
+    const char* width;
+    uint16 fontStyle;
+    int masters;
+    const char* wantFamily;
+    const char* wantName;
+    const char* wantFull;
+    const char* wantStyle;
+    const char* wantApple;
+  };
+  const CASE cases[] = {
+      // The family taken from the font name, the style from the weight.
+      {"", "Abc-Bold", "", "Bold", "medium", 64, 1, "AbcX", "AbcX-Bold", "AbcX Bold", "Bold", "AbcX Bold"},
+      // "Regular" in any letter case keeps the names equal to the family.
+      {"Sans", "Sans-Regular", "Regular", "Book", "", 64, 1, "SansX", "SansX", "SansX", "Regular", "SansX Regular"},
+      {"Sans", "Sans", "rEGULAR", "", "", 64, 1, "SansX", "SansX", "SansX", "rEGULAR", "SansX rEGULAR"},
+      // Width, weight and italic make the style; blanks leave the font name.
+      {"Big Sans", "", "", "semibold", "condensed", 1, 1, "Big SansX", "BigSansX-condensedsemiboldItalic",
+       "Big SansX condensed semibold Italic", "condensed semibold Italic", "Big SansX condensedsemiboldItalic"},
+      // Without a "-" the family is the name before "_", else the whole name.
+      {"", "Abc_Light", "", "Light", "", 64, 1, "AbcX", "AbcX-Light", "AbcX Light", "Light", "AbcX Light"},
+      {"", "", "", "regular", "", 64, 1, "UntitledX", "UntitledX", "UntitledX", nullptr, "UntitledX"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::string(c.family) + "/" + c.fontName + "/" + c.style);
+    FONT font;
+    SetString(&font.info.family_name, c.family);
+    SetString(&font.info.font_name, c.fontName);
+    SetString(&font.info.style_name, c.style);
+    SetString(&font.info.weight, c.weight);
+    SetString(&font.info.width, c.width);
+    font.info.font_style = c.fontStyle;
+    AppendFontNameSuffix(&font, "X");
+    auto text = [](const std::unique_ptr<char[]>& p) { return p ? std::string(p.get()) : std::string(); };
+    EXPECT_EQ(text(font.info.family_name), c.wantFamily);
+    EXPECT_EQ(text(font.info.font_name), c.wantName);
+    EXPECT_EQ(text(font.info.full_name), c.wantFull);
+    EXPECT_EQ(text(font.info.style_name), c.wantStyle ? c.wantStyle : "");
+    EXPECT_EQ(text(font.info.apple_name), c.wantApple);
+    EXPECT_EQ(text(font.info.menu_name), c.wantFamily);
+  }
 }
 
 }  // namespace

@@ -1107,9 +1107,10 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {ID_TOOLS_KERNING_ASSISTANCE, none, all},        // Kerning Assistance
       {ID_TOOLS_METRICS_ASSISTANCE, none, withFont},   // Metrics Assistance
       {ID_METRICS_KERNING, none, all},  // Kerning Dialog
-      {ID_METRICS_AUTOSPACE, none, none},
-      {ID_METRICS_SET_METRICS, none, none},
-      {ID_METRICS_SET_WIDTH, none, none},
+      // The one-action dialog on an action: an active window and a font.
+      {ID_METRICS_AUTOSPACE, withFont, withFont},
+      {ID_METRICS_SET_METRICS, withFont, withFont},
+      {ID_METRICS_SET_WIDTH, withFont, withFont},
       {ID_FILE_IMPORT_METRICS, withFont, withFont},                 // Import Metrics
       {ID_WINDOW_EDIT_LAYERS, {kMMGlyphWindow}, {kMMGlyphWindow}},  // Editing Layers panel
       {ID_WINDOW_TRANSFORMATION, all, all},                         // Transformation panel
@@ -1149,8 +1150,8 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
     if (dialogs) {
       MainFrameHooks& r = hooks->main;
       r.options = [](QWidget*, int) { return 1; };
-      r.transformRange = r.kerningAssistance = r.metricsAssistance = r.editAxisGraph =
-          [](QWidget*, FONT*) { return 1; };
+      r.kerningAssistance = r.metricsAssistance = r.editAxisGraph = [](QWidget*, FONT*) { return 1; };
+      r.transformRange = [](QWidget*, FONT*, const MainFrameHooks::TransformRangeArgs&) { return 1; };
       r.modifyAxisNames = [](QWidget*, FONT*, MM_DESIGN*) { return 1; };
       r.kerningDialog = [](QWidget*, FONT*, int, int, int*) { return 1; };
       r.generateInstance = [](QWidget*, FONT*, WEIGHTVECTOR*) { return 1; };

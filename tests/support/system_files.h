@@ -41,6 +41,7 @@ inline constexpr char kPdfToText[] = "/usr/bin/pdftotext";       // poppler-util
 inline constexpr char kPdfToPpm[] = "/usr/bin/pdftoppm";         // poppler-utils
 inline constexpr char kPdfInfo[] = "/usr/bin/pdfinfo";           // poppler-utils
 inline constexpr char kGs[] = "/usr/bin/gs";                     // ghostscript
+inline constexpr char kOpenssl[] = "/usr/bin/openssl";           // openssl
 
 // ---------------------------------------------------------------------------
 // Data files

@@ -594,7 +594,15 @@ TEST_F(FontInfoDialog, OwnExportSettingsReachType1Generation) {
     EXPECT_FALSE(tt->GetDlgItem(CTTO_TTExport::kHintId)->isEnabled());
     Click(tt->GetDlgItem(CTTO_TTExport::kDefaultId));
     EXPECT_TRUE(tt->GetDlgItem(CTTO_TTExport::kHintId)->isEnabled());
-    EXPECT_FALSE(tt->GetDlgItem(CTTO_TTExport::kAutohintOptionsId)->isEnabled());
+    // The autohinting options open in their dialog.
+    ASSERT_TRUE(tt->GetDlgItem(CTTO_TTExport::kAutohintOptionsId)->isEnabled());
+    QString title;
+    WhenModalOver(d, [&title](QWidget* w) {
+      title = w->windowTitle();
+      QTest::mouseClick(qobject_cast<QAbstractButton*>(FindControl(w, 2)), Qt::LeftButton);
+    });
+    Click(tt->GetDlgItem(CTTO_TTExport::kAutohintOptionsId));
+    EXPECT_EQ(title.toStdString(), "TrueType Autohinting");
     Save(d, "ttexport");
     Click(tt->GetDlgItem(CTTO_TTExport::kDefaultId));
     Click(d->Item<QPushButton>(IDOK));

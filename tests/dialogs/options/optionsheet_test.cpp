@@ -284,8 +284,26 @@ TEST_F(OptionsSheet, TrueTypePagePacksTheEncoding) {
   EXPECT_FALSE(Control<QWidget>(5, IDC_TT_AUTOHINT)->isEnabled());
   Click(5, IDC_TT_HINT);
   EXPECT_TRUE(Control<QWidget>(5, IDC_TT_VISUAL)->isEnabled());
-  // Without its dialog the autohinting options button waits.
-  EXPECT_FALSE(Control<QWidget>(5, IDC_TT_AUTOHINT_OPTIONS)->isEnabled());
+  // The autohinting options button opens their dialog, which stores the
+  // word on OK: the precision modulo 256, the six switches.
+  options.TTHHintingOptions = 0xFF07;
+  ASSERT_TRUE(Control<QWidget>(5, IDC_TT_AUTOHINT_OPTIONS)->isEnabled());
+  QString shownPrecision;
+  WhenModal([&](QWidget* w) {
+    auto* d = dynamic_cast<CDialog*>(w);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->windowTitle().toStdString(), "TrueType Autohinting");
+    shownPrecision = ControlText(d->GetDlgItem(1730));
+    QLineEdit* edit = LineEditOf(d->GetDlgItem(1730));
+    edit->selectAll();
+    QTest::keyClicks(edit, "300");
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(d->GetDlgItem(1476)), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(d->GetDlgItem(1)), Qt::LeftButton);
+  });
+  QTest::mouseClick(qobject_cast<QAbstractButton*>(Control<QWidget>(5, IDC_TT_AUTOHINT_OPTIONS)),
+                    Qt::LeftButton);
+  EXPECT_EQ(shownPrecision.toStdString(), "7");
+  EXPECT_EQ(options.TTHHintingOptions, 0x1F00 + 44);
 
   Click(5, IDC_TT_UNICODE);
   ChooseWithKeys(first, 6);  // code page id 5

@@ -3,6 +3,8 @@
 // two-master glyph warped in both masters or refused when the masters would
 // no longer match. Pictures: build folder, test-pictures/envelopetool_*.png.
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -20,6 +22,9 @@
 #include "model/undostore.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/envelopetool.h"
+#include "actions/actions.h"
+#include "dialogs/transform/actionpages.h"
+#include "platform/qt/dataexchange.h"
 
 class EnvelopeTool : public GlyphWindowFixture {
  protected:
@@ -124,8 +129,7 @@ TEST_F(EnvelopeTool, DragsAndEsc) {
   Drag(before[8], IPOINT(before[8].x + 60, before[8].y));
   for (int i = 0; i < kEnvelopePoints; ++i) EXPECT_EQ(t->points[i].x, before[i].x + (i == 8 ? 60 : 0)) << i;
   Grab(SubOf(w), "envelopetool_drags");
-  // The right button opens the tool's menu; the predefined envelopes are
-  // not available yet.
+  // The right button opens the tool's menu with the predefined envelopes.
   QTimer::singleShot(0, [] {
     QMenu* menu = WaitPopup();
     ASSERT_TRUE(menu);
@@ -137,7 +141,7 @@ TEST_F(EnvelopeTool, DragsAndEsc) {
       if (a->text() == "Select &predefined") predefinedEnabled = a->isEnabled();
     }
     EXPECT_EQ(texts, (QStringList{"Cancel", "Select &predefined"}));
-    EXPECT_FALSE(predefinedEnabled);
+    EXPECT_TRUE(predefinedEnabled);
     menu->close();
   });
   {
@@ -249,4 +253,47 @@ TEST_F(EnvelopeTool, LinksArePlainHintsDuringADrag) {
   ASSERT_TRUE(g->hints->vLinks);
   EXPECT_EQ(g->hints->vLinks->count, 1);
   EXPECT_EQ(g->hints->vHints->count, 0);
+}
+
+// "Select predefined": the envelope page as a dialog with Force 100; OK
+// bends the envelope by the chosen shape's factors, Cancel leaves it.
+TEST_F(EnvelopeTool, PredefinedEnvelope) {
+  Open(1);
+  ENVELOPETOOL* t = Start();
+  ASSERT_TRUE(t);
+  IPOINT before[kEnvelopePoints];
+  std::copy(t->points, t->points + kEnvelopePoints, before);
+  const std::vector<std::string> square = Points();
+  auto choose = [&](int shape, bool ok) {
+    bool shown = false;
+    WhenModal([&shown, shape, ok](QWidget* modal) {
+      shown = true;
+      EXPECT_EQ(modal->windowTitle(), "Select an Envelope");
+      QLineEdit* force = LineEditOf(FindControl(modal, 1500));
+      ASSERT_TRUE(force);
+      EXPECT_EQ(force->text(), "100");
+      auto* list = FindControlAs<QListWidget>(modal, 1518);
+      ASSERT_TRUE(list);
+      EXPECT_EQ(list->count(), 8);
+      list->setCurrentRow(shape);
+      auto* b = FindControlAs<QAbstractButton>(modal, ok ? 1 : 2);
+      ASSERT_TRUE(b);
+      QTest::mouseClick(b, Qt::LeftButton);
+    });
+    t->OnCommand(ID_ENVELOPE_PREDEFINED, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+  };
+  choose(1, false);
+  for (int i = 0; i < kEnvelopePoints; ++i) EXPECT_EQ(t->points[i].x, before[i].x) << i;
+  EXPECT_EQ(Points(), square);
+  choose(1, true);
+  const int hx = int(std::ceil((t->rect.xmax - t->rect.xmin) * 0.5 - 0.5));
+  const int hy = int(std::ceil((t->rect.ymax - t->rect.ymin) * 0.5 - 0.5));
+  for (int i = 0; i < kEnvelopePoints; ++i) {
+    EXPECT_EQ(t->points[i].x, before[i].x + int(std::ceil(hx * ACTION_ENVELOPE::kShapes[1][i] - 0.5))) << i;
+    EXPECT_EQ(t->points[i].y, before[i].y + int(std::ceil(hy * ACTION_ENVELOPE::kShapes[1][24 + i] - 0.5))) << i;
+  }
+  EXPECT_NE(Points(), square);
+  Grab(SubOf(w), "envelopetool_predefined");
 }
