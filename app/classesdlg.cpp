@@ -64,37 +64,40 @@ class ListHolder : public QWidget, public MessageTarget {
   QWidget* panel_;
 };
 
-QIcon ButtonImage(uint32 id) {
-  const QImage image = LoadBitmapImage(id);
-  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
+// The bar beside the class list: the list's column follows its width.
+class CClassSplitterBar : public CSplitterBar {
+ public:
+  explicit CClassSplitterBar(QWidget* parent) : CSplitterBar(false, parent) {}
+  void OnPanesResized() override {
+    if (!list) return;
+    const int sb = list->verticalScrollBar()->sizeHint().width();
+    list->setColumnWidth(0, std::max(0, list->width() - sb - 4));
+  }
+  CRearrangeListCtrl* list = nullptr;
+};
 
 }  // namespace
 
 CClassDlg::CClassDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
   // A dialog class, but a child of the bar, not a window of its own.
   if (parent) setWindowFlags(Qt::Widget);
-  classSplitter_ = new QSplitter(Qt::Horizontal, this);
-  classSplitter_->setChildrenCollapsible(false);
+  auto* classSplitter = new CClassSplitterBar(this);
+  classSplitter_ = classSplitter;
   auto* holder = new ListHolder(classSplitter_, this);
   classList_ = new CRearrangeListCtrl(holder);
+  classSplitter->list = classList_;
   SetControlId(classList_, kClassListId);
   classList_->setHeaderLabels({QStringLiteral("Name")});
   classList_->setMinimumWidth(kSplitterMinimum);
-  holder->setMinimumWidth(kSplitterMinimum);
-  textSplitter_ = new QSplitter(Qt::Vertical, classSplitter_);
-  textSplitter_->setChildrenCollapsible(false);
-  textSplitter_->setMinimumWidth(kSplitterMinimum);
+  textSplitter_ = new CSplitterBar(true, classSplitter_);
   glyphList_ = new CCollectListCtrl(this);
-  textSplitter_->addWidget(glyphList_);
   SetControlId(glyphList_, kGlyphListId);
-  glyphList_->setMinimumHeight(kSplitterMinimum);
   textBox_ = new QPlainTextEdit(textSplitter_);
   SetControlId(textBox_, kTextId);
-  textBox_->setMinimumHeight(kSplitterMinimum);
-  textSplitter_->addWidget(textBox_);
-  classSplitter_->addWidget(holder);
-  classSplitter_->addWidget(textSplitter_);
+  textSplitter_->SetMinimums(kSplitterMinimum, kSplitterMinimum);
+  textSplitter_->Attach(glyphList_, textBox_);
+  classSplitter_->SetMinimums(kSplitterMinimum, kSplitterMinimum);
+  classSplitter_->Attach(holder, textSplitter_);
   countLabel_ = new CDragClass(this);
   SetControlId(countLabel_, kCountId);
   countLabel_->value = &dragValue_;
@@ -121,10 +124,6 @@ CClassDlg::CClassDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
   connect(classList_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
     const int row = item ? classList_->indexOfTopLevelItem(item) : -1;
     if (row != current_ || row < 0) ShowClass(row);
-  });
-  connect(classSplitter_, &QSplitter::splitterMoved, this, [this] {
-    const int sb = classList_->verticalScrollBar()->sizeHint().width();
-    classList_->setColumnWidth(0, std::max(0, classList_->width() - sb - 4));
   });
   glyphList_->onColumnClick = [this](int column) {
     if (!font_) return;
@@ -159,8 +158,8 @@ bool CClassDlg::OnInitDialog() {
   classSplitter_->setSizes({std::max(width, kSplitterMinimum), 200});
   const int sb = classList_->verticalScrollBar()->sizeHint().width();
   classList_->setColumnWidth(0, std::max(0, width - sb - 2));
-  addButton_->setIcon(ButtonImage(kBmpClassAdd));
-  removeButton_->setIcon(ButtonImage(kBmpClassRemove));
+  addButton_->setIcon(PanelButtonImage(kBmpClassAdd));
+  removeButton_->setIcon(PanelButtonImage(kBmpClassRemove));
   CreateToolBar(IDR_CLASS_TOOLBAR);
   if (ToolBar()) ToolBar()->adjustSize();
   glyphList_->SetView(CCollectListCtrl::kIconView);

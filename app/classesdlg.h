@@ -7,7 +7,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QSplitter>
 #include <QToolButton>
 
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/qt/commandtable.h"
 #include "ui/dragwnd.h"
 #include "ui/paneldlg.h"
+#include "ui/splitter.h"
 #include "ui/toolbarids.h"
 
 class FONT;
@@ -64,7 +64,8 @@ class CClassDlg : public CPanelDlg, public MessageTarget {
   CRearrangeListCtrl* ClassList() const { return classList_; }
   CCollectListCtrl* GlyphList() const { return glyphList_; }
   QPlainTextEdit* TextBox() const { return textBox_; }
-  QSplitter* ClassSplitter() const { return classSplitter_; }
+  CSplitterBar* ClassSplitter() const { return classSplitter_; }
+  CSplitterBar* TextSplitter() const { return textSplitter_; }
 
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
   bool OnCommand(int id) override;
@@ -96,8 +97,8 @@ class CClassDlg : public CPanelDlg, public MessageTarget {
   bool laidOut_ = false;
   int glyphShare_ = 0;
 
-  QSplitter* classSplitter_;
-  QSplitter* textSplitter_;
+  CSplitterBar* classSplitter_;
+  CSplitterBar* textSplitter_;
   CRearrangeListCtrl* classList_;
   CCollectListCtrl* glyphList_;
   QPlainTextEdit* textBox_;

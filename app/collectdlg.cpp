@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QToolButton>
@@ -21,6 +23,7 @@
 #include "model/glyph.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
+#include "render/qt/bitmaps.h"
 
 namespace {
 
@@ -31,17 +34,20 @@ std::function<Qt::KeyboardModifiers()>& ModifiersSource() {
   return source;
 }
 
-// A plain menu item whose command goes to the window that shows the menu,
-// with the id the update pass reads.
-QAction* PanelMenuItem(QMenu* menu, int id, const char* text, bool checkable = false) {
+}  // namespace
+
+QIcon PanelButtonImage(uint32 id) {
+  const QImage image = LoadBitmapImage(id);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+QAction* PanelMenuItem(QMenu* menu, int id, const char* text, bool checkable) {
   QAction* a = menu->addAction(QString::fromUtf8(text));
   a->setData(id);
   a->setProperty("korvaneCommandId", id);
   a->setCheckable(checkable);
   return a;
 }
-
-}  // namespace
 
 CCollectFrame* CollectionPanel() { return g_collectFrame.data(); }
 
@@ -79,7 +85,7 @@ void RegisterCollectionResources() {
 }
 
 // Shows the drop-down menu of a toolbar button below it.
-void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu) {
+void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu, int menuId) {
   CMyToolBarCtrl* bar = panel->ToolBar();
   QPoint at = panel->mapToGlobal(QPoint(0, 0));
   if (bar) {
@@ -87,7 +93,7 @@ void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu) {
       if (item.id == buttonId)
         if (QWidget* w = bar->widgetForAction(item.action)) at = w->mapToGlobal(QPoint(0, w->height()));
   }
-  TrackContextMenu(IDR_PANEL_MENU, subMenu, at.x(), at.y(), -1, panel);
+  TrackContextMenu(menuId, subMenu, at.x(), at.y(), -1, panel);
 }
 
 void DragFromCurrentFont(CCollectListCtrl* list) {

@@ -15,6 +15,10 @@
 #include "ui/paneldlg.h"
 #include "ui/toolbarids.h"
 
+class QAction;
+class QIcon;
+class QMenu;
+
 class CClassDlg;
 class FMAIN;
 class FONT;
@@ -109,8 +113,15 @@ void RegisterCollectionResources();
 Qt::KeyboardModifiers PanelModifiers();
 bool PanelCtrlHeld();
 void SetPanelModifiersSource(std::function<Qt::KeyboardModifiers()> source);
-// Shows sub-menu subMenu of the panels' menu below the panel's toolbar button.
-void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu);
+// Shows sub-menu subMenu of a menu resource (the panels' view and file
+// menu unless another is named) below the panel's toolbar button.
+void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu, int menuId = IDR_PANEL_MENU);
+// The picture of a panel button from its bitmap resource (none when
+// missing).
+QIcon PanelButtonImage(uint32 id);
+// A plain menu item whose command goes to the window that shows the menu,
+// with the id the update pass reads.
+QAction* PanelMenuItem(QMenu* menu, int id, const char* text, bool checkable = false);
 
 // What both panels' glyph lists do alike.
 // A drag out of the list carries the current font's index.

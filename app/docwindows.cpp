@@ -15,6 +15,7 @@
 
 #include "app/accelerators.h"
 #include "app/fmain.h"
+#include "app/mmpanels.h"
 #include "app/outputbar.h"
 #include "app/resources.h"
 #include "ui/splash.h"
@@ -362,6 +363,7 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
     SetPaneSet(kPanesNone);
     FontMapSetFont(nullptr);
     PanelsTakeFont(nullptr, false);
+    MultipleMasterPanelsHide();
     if (properties_ && properties_->Frame() && properties_->Frame()->isVisible())
       OnProperties(GLYPH::kActiveNoFont, 0);
     focusRestore = true;
@@ -409,8 +411,11 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
       break;
   }
   PanelsChildActivated(frame, kind);
-  // 7. The Masters and Axis panels come with their windows.
-  if (kind != 0) win::SendMessage(this, UM_CELLSELECTION, 1, 0);
+  // 7.
+  if (kind != 0) {
+    MultipleMasterPanelsFollow(this, font, frame, int(win::SendMessage(frame, UM_WINDOWKIND, 0, 0)));
+    win::SendMessage(this, UM_CELLSELECTION, 1, 0);
+  }
   // 8.
   if (kind == DOC_METRICS)
     win::SendMessage(frame, UM_COMMAND, CMD_REFRESH, 0);

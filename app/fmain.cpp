@@ -2,6 +2,7 @@
 #include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "app/fmain_layers.h"
+#include "app/mmpanels.h"
 #include "ui/panelstate.h"
 #include "formats/tracer.h"
 #include "app/fontsdlg.h"
@@ -399,6 +400,12 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
         PanelsTakeFont(g_fontList.CurrentFont(), true);
       // The Font Map follows the current font's glyph set.
       if (int(wparam) < 0 || int(wparam) == g_fontList.current) FontMapSetFont(g_fontList.CurrentFont());
+      // The Axis and Masters panels take its design space anew.
+      if (int(wparam) < 0 || int(wparam) == g_fontList.current) {
+        QWidget* doc = ActiveDocument();
+        MultipleMasterPanelsFollow(this, g_fontList.CurrentFont(), doc,
+                                   doc ? int(win::SendMessage(doc, UM_WINDOWKIND, 0, 0)) : 0);
+      }
       if (CFontsDlg* fonts = FontsPanel()) fonts->OnFontsChanged(int(wparam));
       return 0;
     // ... and those that go to every window and panel.
@@ -421,14 +428,18 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_SETGLYPH:
       SendToActiveDocument(id, wparam, lparam);
       return 0;
-    // To the active window (wparam 0); the Masters and Axis panels (wparam
-    // 1) come with the multiple-master panels.
+    // To the active window (wparam 0) or the Masters and Axis panels
+    // (wparam 1).
     case UM_SETMASTER:
     case UM_SETWEIGHTS: {
+      MsgResult r = 0;
+      if (MultipleMasterPanelsMessage(id, wparam, lparam, &r)) return r;
       QWidget* doc = ActiveDocument();
       return wparam == 0 && doc ? win::SendMessage(doc, id, 0, lparam) : 0;
     }
     case UM_SETVISIBLEMASTERS: {
+      MsgResult r = 0;
+      if (MultipleMasterPanelsMessage(id, wparam, lparam, &r)) return r;
       QWidget* doc = ActiveDocument();
       if (lparam && doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
         return win::SendMessage(doc, id, wparam, lparam);
@@ -490,6 +501,13 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       return PtrParam(FloatingFrame(int(a)));
     case QUERY_PROPERTIESSHOWN:
       return properties_ && properties_->Frame() && properties_->Frame()->isVisible() ? 1 : 0;
+    case QUERY_GLYPHBYNAME: {
+      FONT* font = g_fontList.CurrentFont();
+      const char* name = ParamPtr<const char>(a);
+      int32 glyph = -1;
+      if (!font || !name || !font->FindGlyph(name, &glyph, true)) return -1;
+      return glyph;
+    }
     case QUERY_ACTIVESELECTION: {
       QWidget* doc = ActiveDocument();
       if (doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH) return 1;
@@ -539,6 +557,8 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
 
 MsgResult FMAIN::OnPanelState(int sub, LParam v) {
   if (LayersPanelWord(this, sub, uint32(v))) return 0;
+  MsgResult r = 0;
+  if (MultipleMasterPanelsMessage(UM_PANELSTATE, WParam(sub), v, &r)) return r;
   if (IsRememberedFlag(sub)) panelShown_[sub] = int(v);
   if (sub == PANELSTATE_LAYERS_SHOWN) LayersPanelFollow(this);
   // The status panes of a tool: with or without the tool pane.

@@ -591,8 +591,9 @@ void FMAIN::RevertFont() {
   font->modified = 0;
   OnMessage(UM_GLYPHSETCHANGED, WParam(index), GLYPHSET_CELLMAP);
   SendToDocuments(UM_MASTERSCHANGED, WParam(index), 0);
-  // The Axis and Masters panels follow once they exist.
+  // The window and the Masters panel are back on the first master.
   OnMessage(UM_SETMASTER, 0, 0);
+  OnMessage(UM_SETMASTER, 1, 0);
 }
 
 int FMAIN::CloseFont(int index, bool destroyWindow) {

@@ -295,6 +295,8 @@ MsgResult CMainCommands::OnQuery(int sub, LParam, bool* handled) {
       return masters_ && masters_->IsShown() ? 1 : 0;
     case QUERY_AXISSHOWN:
       return axis_ && axis_->IsShown() ? 1 : 0;
+    case QUERY_AXISAUTOALIGN:
+      return axis_ ? axis_->AutoAlign() : -1;
     case QUERY_CURRENTMASTER: {
       FONT* font = CurrentFont();
       return masters_ && font && font->Masters() > 1 ? masters_->CurrentMaster() : -1;

@@ -41,7 +41,7 @@ class QMenu;
 class QWidget;
 
 // The Masters and Axis panels as the multiple-master commands see them
-// (their windows come with the multiple-master panels).
+// (app/mmpanels.h).
 class CMastersPanelLink {
  public:
   virtual ~CMastersPanelLink() = default;
@@ -57,6 +57,8 @@ class CAxisPanelLink {
   // redraws) after it.
   virtual void SaveDesignPosition() = 0;
   virtual void RestoreDesignPosition() = 0;
+  // The "Auto Align" switch (QUERY_AXISAUTOALIGN).
+  virtual int AutoAlign() const { return -1; }
   virtual bool IsShown() const = 0;
   virtual void Show(bool show) = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "app/application.h"
 #include "app/blendfontsdlg.h"
+#include "app/mmpanels.h"
 #include "dialogs/transform/transformdlg.h"
 #include "app/fmain.h"
 #include "app/optionsrunner.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
   RegisterBlendFontsDialog();
+  RegisterMultipleMasterDialogs();
   RegisterFontInfoDialog();
   RegisterOptionsSheet();
   RegisterTransformDialog();

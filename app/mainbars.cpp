@@ -29,6 +29,7 @@
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
 #include "app/outputbar.h"
+#include "app/otfeaturesdlg.h"
 #include "ui/ownerdrawn.h"
 #include "ui/panelstate.h"
 #include "app/resources.h"
@@ -46,6 +47,7 @@
 #include "platform/qt/dialog.h"
 #include "platform/qt/dialog_units.h"
 #include "app/fmain_layers.h"
+#include "app/mmpanels.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/bitmaps.h"
 #include "render/qt/paint_resources.h"
@@ -64,8 +66,8 @@ struct FloatingPanel {
   bool built;
 };
 const FloatingPanel kFloatingPanels[] = {
-    {PANELSTATE_AXIS_SHOWN, "VectorsPosX", "VectorsPosY", "VectorsState", false},
-    {PANELSTATE_MASTERS_SHOWN, "LayersPosX", "LayersPosY", "LayersState", false},
+    {PANELSTATE_AXIS_SHOWN, "VectorsPosX", "VectorsPosY", "VectorsState", true},
+    {PANELSTATE_MASTERS_SHOWN, "LayersPosX", "LayersPosY", "LayersState", true},
     {PANELSTATE_TRANSFORM_SHOWN, "TransformationPosX", "TransformationPosY", "TransformationState",
      true},
     {PANELSTATE_LAYERS_SHOWN, "ELayersPosX", "ELayersPosY", "ELayersState", true},
@@ -446,6 +448,7 @@ int FMAIN::CreateBars() {
     if (QWidget* t = mainCommands_->CreateTransformationPanel()) layersY = 276 + t->frameGeometry().height();
   }
   CreateLayersPanel(this, layersY);
+  CreateMultipleMasterPanels(this);
   // The Font Map: made here, hidden even when it was open at the last close
   // (its command shows it), at its remembered place.
   {
@@ -498,6 +501,13 @@ int FMAIN::CreateBars() {
   addDockWidget(Qt::RightDockWidgetArea, collectBar);
   // Wide enough for a family name and a glyph list.
   resizeDocks({fontsBar, collectBar}, {180, 260}, Qt::Horizontal);
+  // The OpenType features bar (33235) below the document area, shown by
+  // its Window menu command.
+  auto* openTypeBar = new COpenTypeBar(this);
+  openTypeBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+  docks_.emplace_back(ID_BAR_OPENTYPE, openTypeBar);
+  addDockWidget(Qt::BottomDockWidgetArea, openTypeBar);
+  openTypeBar->hide();
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
@@ -545,6 +555,7 @@ void FMAIN::SaveFloatingPanels() {
     if (!p.built && p.shown && profile.Contains("General", p.shown))
       profile.WriteInt("General", p.shown, panelShown_[p.kind]);
   LayersPanelSave(this);
+  SaveMultipleMasterPanels(this);
   if (mainCommands_) mainCommands_->SavePanels();
   if (fontMapFrame_) {
     profile.WriteInt("General", "MapFramePosX", fontMapFrame_->frameGeometry().x());
@@ -616,6 +627,17 @@ const CommandTable<FMAIN>& FMAIN::BarCommands() {
          return visible ? 1 : 0;
        },
        nullptr, [](F& f, int id) { return PanelsToggleCommand(&f, id); }},
+      {ID_WINDOW_OPENTYPE, nullptr, [](F& f, int) { return f.DockBarById(ID_BAR_OPENTYPE) != nullptr; },
+       [](F& f, int) {
+         QDockWidget* bar = f.DockBarById(ID_BAR_OPENTYPE);
+         return bar && bar->isVisible() ? 1 : 0;
+       },
+       nullptr,
+       [](F& f, int) {
+         if (!f.DockBarById(ID_BAR_OPENTYPE)) return false;
+         ToggleOpenTypeBar();
+         return true;
+       }},
       {ID_WINDOW_FONTMAP, nullptr, [](F& f, int) { return f.fontMapFrame_ != nullptr; },
        [](F& f, int) { return f.fontMapFrame_ && f.fontMapFrame_->isVisible() ? 1 : 0; }, nullptr,
        [](F& f, int) {

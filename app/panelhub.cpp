@@ -9,6 +9,7 @@
 #include "ui/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsdlg.h"
+#include "app/otfeaturesdlg.h"
 #include "ui/panelstate.h"
 #include "fontwindow/cellchart.h"
 #include "fontwindow/fontchart.h"
@@ -20,6 +21,7 @@
 
 void PanelsTakeFont(FONT* font, bool force) {
   if (CCollectFrame* bar = CollectionPanel()) bar->SetFont(font, force);
+  if (COpenTypeDlg* features = OpenTypePanel()) features->SetFont(font, force);
 }
 
 void PanelsGlyphChanged(FONT* font, int32 glyph) {

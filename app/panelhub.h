@@ -10,7 +10,8 @@ class FMAIN;
 class FONT;
 class QWidget;
 
-// The Collection and Classes panels take the font (none: they empty).
+// The Collection, Classes and OpenType features panels take the font
+// (none: they empty).
 void PanelsTakeFont(FONT* font, bool force);
 // A glyph (-1: every glyph) of the font changed.
 void PanelsGlyphChanged(FONT* font, int32 glyph);

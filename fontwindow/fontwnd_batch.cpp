@@ -17,6 +17,7 @@
 #include "ui/progress.h"
 #include "ui/strings.h"
 #include "ui/hooks.h"
+#include "dialogs/mmdialogs.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -307,6 +308,19 @@ int OpMaskToMaster(int, GLYPH* g, FONT*, int test, void* data) {
   return 1;
 }
 
+// Expand Master: the chosen master's outline, hints and advance width in
+// every master.
+int OpExpandMaster(int, GLYPH* g, FONT*, int test, void* data) {
+  if (test) return g->masters > 1;
+  const int m = data ? *static_cast<const int*>(data) : -1;
+  if (g->masters < 2 || m < 0 || m >= g->masters) return 0;
+  g->ExpandMaster(m);
+  if (g->hints) g->hints->ExpandMaster(m);
+  for (int k = 0; k < g->masters; k++) g->Metrics(k).x = g->Metrics(m).x;
+  g->Changed();
+  return 1;
+}
+
 // The program's "Do not insert points", kept while it runs.
 bool g_noInsertPoints = false;
 
@@ -542,8 +556,19 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
              }
              return false;
            }},
-          // Not part of the program yet.
-          {ID_MM_EXPAND_MASTER, nullptr, [](FCHART&, int) { return false; }},
+          // The chosen master's outline in every master.
+          {ID_MM_EXPAND_MASTER,
+           [](FCHART& w, int) {
+             CMaskMasterDlg dlg(&w, CMaskMasterDlg::kExpandMaster);
+             dlg.font = w.Font();
+             if (dlg.DoModal() != win32::IDOK) {
+               if (w.chart) w.chart->setFocus();
+               return;
+             }
+             int master = dlg.master;
+             w.ApplyToSelection(OpExpandMaster, &master);
+           },
+           [](FCHART& w, int) { return w.Font() && w.Font()->Masters() > 1; }},
       },
       // A batch already running, or no font: nothing runs (Paste Special
       // checks its own font).

@@ -158,6 +158,9 @@ class FONT {
   std::unique_ptr<char[]> note;
   char classPanelText[kPanelTextSize] = {};
   char panelText2[kPanelTextSize] = {};
+  // The tag of the feature the OpenType features panel showed last, so that
+  // it shows it again when the font comes back; not stored in files.
+  char featurePanelText[kPanelTextSize] = {};
   int32 chartSelection = -1;
   int32 modified = 0;
 

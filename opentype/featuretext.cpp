@@ -1,5 +1,7 @@
 #include "opentype/featuretext.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -29,4 +31,24 @@ std::unique_ptr<char[]> RenameGlyphInText(const char* text, const char* oldName,
   auto result = std::make_unique<char[]>(out.size() + 1);
   std::memcpy(result.get(), out.c_str(), out.size() + 1);
   return result;
+}
+
+bool IsFeatureKeyword(std::string_view word) {
+  static constexpr std::string_view kWords =
+      " anonymous anon by cursive device enumerate enum except excludeDFLT feature feat from include"
+      " includeDFLT language lookup lookupflag mark nameid position pos required script substitute"
+      " sub subtable table";
+  if (word.empty()) return false;
+  auto same = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  for (size_t at = 0; at < kWords.size();) {
+    const size_t start = at + 1;
+    size_t end = kWords.find(' ', start);
+    if (end == std::string_view::npos) end = kWords.size();
+    const std::string_view w = kWords.substr(start, end - start);
+    if (w.size() == word.size() && std::equal(w.begin(), w.end(), word.begin(), same)) return true;
+    at = end;
+  }
+  return false;
 }

@@ -24,6 +24,10 @@ bool IsFeatureDelimiter(char c);
 std::unique_ptr<char[]> RenameGlyphInText(const char* text, const char* oldName,
                                          const char* newName);
 
+// True when the word is one of the feature language's reserved words
+// (compared without regard to case), which no glyph or class is named.
+bool IsFeatureKeyword(std::string_view word);
+
 class FONT;
 
 // Line breaks of a feature text as every line number of it counts them: a

@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <cstdint>
 
 #include "ui/cursorids.h"
 #include "platform/qt/messaging.h"
@@ -267,6 +273,63 @@ void CDragStatic::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   QLabel::mouseReleaseEvent(event);
+}
+
+// ---- CDragRichEditCtrl ----
+
+CDragRichEditCtrl::CDragRichEditCtrl(QWidget* parent) : QPlainTextEdit(parent), CDragSource(this) {}
+
+MsgResult CDragRichEditCtrl::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+  switch (id) {
+    case UM_DRAGQUERY:
+      return AcceptsDrag(int(wparam)) ? DRAG_ACCEPT : 0;
+    case UM_DRAGOVER:
+      if (const GPOINT* p = ParamPtr<const GPOINT>(lparam)) MoveCaretTo(QPoint(p->x, p->y));
+      return 0;
+    case UM_DRAGEND:
+      dragSource_ = ParamPtr<QWidget>(lparam);
+      return 0;
+    case UM_DROP:
+      if (dragSource_ && AcceptsDrag(int(wparam))) OnDrop(int(wparam), lparam);
+      dragSource_ = nullptr;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+void CDragRichEditCtrl::MoveCaretTo(const QPoint& editorPoint) {
+  QTextCursor c = cursorForPosition(viewport()->mapFrom(this, editorPoint));
+  setTextCursor(c);
+  ensureCursorVisible();
+}
+
+int CDragRichEditCtrl::Room() const {
+  if (limit_ <= 0) return INT32_MAX;
+  const QTextCursor c = textCursor();
+  const int length = document()->characterCount() - 1;
+  return std::max(0, limit_ - (length - (c.selectionEnd() - c.selectionStart())));
+}
+
+void CDragRichEditCtrl::InsertText(const QString& text) {
+  const int room = Room();
+  if (room < text.size()) QApplication::beep();
+  insertPlainText(text.left(room));
+}
+
+void CDragRichEditCtrl::keyPressEvent(QKeyEvent* event) {
+  const QString typed = event->text();
+  const bool inserts = !typed.isEmpty() && (typed.at(0).isPrint() || typed == QLatin1String("\r") ||
+                                            typed == QLatin1String("\t"));
+  if (inserts && !(event->modifiers() & Qt::ControlModifier) && Room() < 1) {
+    QApplication::beep();
+    return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void CDragRichEditCtrl::insertFromMimeData(const QMimeData* source) {
+  if (source && source->hasText()) InsertText(source->text());
 }
 
 // ---- CRearrangeListCtrl ----

@@ -12,6 +12,7 @@
 
 #include <QCursor>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
@@ -126,6 +127,45 @@ class CDragStatic : public QLabel, public CDragSource, public MessageTarget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+};
+
+// A plain-text editor that takes part in drags as a target only (its drag
+// kind is 0): the base of the editors glyph names, classes and test texts
+// are dropped into. It accepts the kinds AcceptsDrag answers for, moves
+// the caret to the point under the cursor while a drag passes over it,
+// keeps the source from UM_DRAGEND for the drop (the source is asked about
+// the dragged items while OnDrop runs) and forgets it after the drop. The
+// text is limited to a number of characters.
+class CDragRichEditCtrl : public QPlainTextEdit, public CDragSource, public MessageTarget {
+ public:
+  explicit CDragRichEditCtrl(QWidget* parent = nullptr);
+
+  QWidget* ClientWidget() const override { return viewport(); }
+  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
+
+  // The largest number of characters the editor holds (0: no limit);
+  // typing, pasting and InsertText stop there.
+  void LimitText(int characters) { limit_ = characters; }
+  int TextLimit() const { return limit_; }
+  // Replaces the selection with the text, cut to what the limit leaves.
+  void InsertText(const QString& text);
+  // The caret moves to the character under a point of the editor.
+  void MoveCaretTo(const QPoint& editorPoint);
+  // The source of the drag in progress (from UM_DRAGEND), null outside one.
+  QWidget* DragSourceWindow() const { return dragSource_.data(); }
+
+ protected:
+  virtual bool AcceptsDrag(int kind) const { return false; }
+  // The drop of a kind AcceptsDrag took; the source is DragSourceWindow().
+  virtual void OnDrop(int kind, LParam data) {}
+  void keyPressEvent(QKeyEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  // How many more characters fit in place of the selection.
+  int Room() const;
+  int limit_ = 0;
+  QPointer<QWidget> dragSource_;
 };
 
 // The UM_COMMAND sub-code a CRearrangeListCtrl sends its parent after a

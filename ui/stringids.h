@@ -53,6 +53,7 @@ enum : unsigned {
   IDS_PAINT_HELP_ELLIPSE = 4007,
   IDS_PAINT_HELP_SELECT = 4008,
   IDS_METRICS_IMPORTED = 20003,  // the report of a metrics import
+  IDS_DESIGN_SAMPLE = 20005,     // the design-vector page's sample text
   // The tools' status help.
   IDS_PROBLEM_FONT = 20006,
   IDS_HELP_ZOOM = 22000,
@@ -159,6 +160,7 @@ enum : unsigned {
   IDS_READING = 59562,
   IDS_OPENING_IMAGE = 59563,
   IDS_IMAGE_FILES = 59564,
+  IDS_PAGE_SINGLE_MASTER = 59565,  // the master list of a page for a font of one master
   IDS_CLOSE_UNNAMED_FONT = 59567,  // the font named when closing asks to save
   IDS_GENERATE_FILTER = 59568,
   IDS_IMPORTED_ENCODING = 59573,  // the encoding list's entry of a font's own encoding
@@ -174,6 +176,8 @@ enum : unsigned {
   IDS_ASK_REPLACE = 61332,
   IDS_UPM_SCALE_TEXT = 61340,
   IDS_UPM_SCALE_QUESTION = 61341,
+  IDS_ZONES_CHANGED_TEXT = 61342,  // deleting zones renumbers the visual TrueType hints
+  IDS_ZONES_CHANGED_QUESTION = 61343,
   IDS_YES = 61344,
   IDS_NO = 61345,
   // The Generate dialog's summary of the export options.

@@ -16,6 +16,7 @@ enum : int {
   IDR_FONTS_TOOLBAR = 407,
   IDR_COLLECT_TOOLBAR = 393,
   IDR_CLASS_TOOLBAR = 415,
+  IDR_OPENTYPE_TOOLBAR = 367,  // the OpenType features panel
   // The assistants' dialogs.
   IDR_METRICSASSIST_TOOLBAR = 576,
   IDR_KERNASSIST_TOOLBAR = 611,

@@ -779,7 +779,12 @@ def panel_pictures():
     # Macros, Open Project, Save Project.
     strip('407', [('letter', 'I'), ('letter', 'X'), ('letter', '+'), ('letter', 'M'), ('open', ''),
                   ('save', '')])
-    # 480 and 484: the Classes panel's add and remove buttons.
+    # 367: the OpenType features panel's toolbar: the OpenType menu, Find
+    # glyph, OpenType Rename, Compile, Open Sample Panel, Add anchor.
+    strip('367', [('open', ''), ('zoomin', ''), ('letters', 'AB'), ('run', ''), ('panel', 'PV'),
+                  ('letter', '+')])
+    # 480 and 484: the Classes panel's add and remove buttons (also the
+    # OpenType features panel's).
     for name, vertical in (('480', True), ('484', False)):
         p = Picture(16, 15, LIGHT)
         p.rect(3, 6, 13, 9, NAVY)
@@ -1137,6 +1142,37 @@ def fontinfo_pictures():
     strip('433', [('open', ''), ('letter', '+'), ('letter', '-'), ('new', '')])
 
 
+def multiple_master_pictures():
+    """The Axis panel's X/Y button 155 (a curve over its diagonal) and the
+    Primary Instances buttons 493 (close the panel) and 494 (preview the
+    instance: an eye), 16 x 15 on the button face."""
+    p = Picture(16, 15, LIGHT)
+    p.line(2, 1, 2, 13, BLACK), p.line(2, 13, 14, 13, BLACK)
+    for x in range(3, 15, 2):
+        p.set(x, 15 - x, GREY)
+    prev = None
+    for x in range(3, 15):
+        t = (x - 2) / 12
+        y = round(13 - 12 * (t ** 0.5))
+        if prev:
+            p.line(prev[0], prev[1], x, y, NAVY)
+        prev = (x, y)
+    p.save('155')
+    p = Picture(16, 15, LIGHT)
+    p.frame(2, 2, 14, 13, GREY)
+    p.line(5, 5, 10, 10, BLACK), p.line(6, 5, 11, 10, BLACK)
+    p.line(10, 5, 5, 10, BLACK), p.line(11, 5, 6, 10, BLACK)
+    p.save('493')
+    p = Picture(16, 15, LIGHT)
+    for x in range(1, 15):
+        d = abs(x - 7.5) / 6.5
+        h = round(4 * (1 - d * d) ** 0.5)
+        p.set(x, 7 - h, BLACK), p.set(x, 7 + h, BLACK)
+    p.disc(7.5, 7, 2.5, NAVY)
+    p.set(7, 6, WHITE)
+    p.save('494')
+
+
 def coverage_pictures():
     """The code pages page's Add (473: an arrow into the right-hand list)
     and Delete (522: an arrow back out of it), 16 x 15 on the button face."""
@@ -1163,5 +1199,6 @@ if __name__ == '__main__':
     metrics_window_pictures()
     assistant_pictures()
     fontinfo_pictures()
+    multiple_master_pictures()
     coverage_pictures()
     hinting_pictures()

@@ -466,10 +466,10 @@ DialogTemplate Pcl2Template() {
           {P::kUniqueId, "EDIT", 86, 48, 80, 12, "", kEdit},
           {P::kCopyUidId, "BUTTON", 172, 47, 70, 14, "Copy T1 UID", WS_TABSTOP},
           {-1, "BUTTON", 4, 82, 262, 56, "Type family", BS_GROUPBOX},
-          {-1, "STATIC", 12, 96, 90, 8, "Typeface family code:", 0},
-          {P::kFamilyId, "EDIT", 104, 94, 60, 12, "", kEdit},
-          {-1, "STATIC", 12, 114, 90, 8, "TypeFamily vendor code:", 0},
-          {P::kVendorClassId, "COMBOBOX", 104, 112, 156, 120, classes.c_str(), kDropList},
+          {-1, "STATIC", 12, 96, 100, 8, "Typeface family code:", 0},
+          {P::kFamilyId, "EDIT", 114, 94, 60, 12, "", kEdit},
+          {-1, "STATIC", 12, 114, 100, 8, "TypeFamily vendor code:", 0},
+          {P::kVendorClassId, "COMBOBOX", 114, 112, 146, 120, classes.c_str(), kDropList},
       });
 }
 

@@ -4,15 +4,20 @@
 #include <vector>
 
 #include "dialogs/fontinfo/coveragepages.h"
+#include "dialogs/fontinfo/dimpage.h"
 #include "dialogs/fontinfo/exportpages.h"
 #include "dialogs/fontinfo/gasppage.h"
 #include "dialogs/fontinfo/identpages.h"
 #include "dialogs/fontinfo/pcltpages.h"
+#include "dialogs/fontinfo/t1hinting.h"
+#include "dialogs/fontinfo/ttmetrics.h"
 #include "dialogs/fontinfo/ttocredits.h"
 #include "dialogs/fontinfo/ttodlg.h"
 #include "dialogs/fontinfo/ttonamepages.h"
 #include "dialogs/fontinfo/ttonamerecs.h"
 #include "dialogs/fontinfo/ttoupm.h"
+#include "dialogs/fontinfo/vectorpage.h"
+#include "dialogs/fontinfo/zonespage.h"
 #include "ui/stringids.h"
 
 namespace {
@@ -42,26 +47,26 @@ const ROW kRows[] = {
     {IDS_TTO_PANOSE, Make<CTTO_IdentPanose>},
     {IDS_TTO_IBM, Make<CTTO_IdentIBM>},
     {IDS_TTO_UPM, Make<CTTO_UPM>},
-    {IDS_TTO_DIMENSIONS, nullptr},
-    {IDS_TTO_VMETRICS, nullptr},
-    {IDS_TTO_SUPERSCRIPT, nullptr},
+    {IDS_TTO_DIMENSIONS, Make<CTTO_Dimensions>},
+    {IDS_TTO_VMETRICS, Make<CTTO_VMetrics>},
+    {IDS_TTO_SUPERSCRIPT, Make<CTTO_Superscript>},
     {IDS_TTO_CODEPAGES, Make<CTTO_Codepages>},
     {IDS_TTO_RANGES, Make<CTTO_Ranges>},
-    {IDS_TTO_ZONES, nullptr},
-    {IDS_TTO_STEMS, nullptr},
-    {IDS_TTO_BLUES, nullptr},
+    {IDS_TTO_ZONES, Make<CTTO_Zones>},
+    {IDS_TTO_STEMS, Make<CTTO_Stems>},
+    {IDS_TTO_BLUES, Make<CTTO_Blues>},
     {IDS_TTO_T1EXPORT, Make<CTTO_T1Export>},
     {IDS_TTO_TTEXPORT, Make<CTTO_TTExport>},
     {IDS_TTO_MAPPING, Make<CTTO_Cmap>},
-    {IDS_TTO_DEVICE, nullptr},
+    {IDS_TTO_DEVICE, Make<CTTO_Device>},
     {IDS_TTO_GASP, Make<CTTO_Gasp>},
-    {IDS_TTO_HEAD, nullptr},
+    {IDS_TTO_HEAD, Make<CTTO_Head>},
     {IDS_TTO_PCL1, Make<CTTO_PCL1>},
     {IDS_TTO_PCL2, Make<CTTO_PCL2>},
     {IDS_TTO_PCL3, Make<CTTO_PCL3>},
     {IDS_TTO_PCL4, Make<CTTO_PCL4>},
     {IDS_TTO_NOTE, Make<CTTO_Note>},
-    {IDS_TTO_VECTOR, nullptr},
+    {IDS_TTO_VECTOR, Make<CTTO_Vector>},
 };
 
 }  // namespace

@@ -154,7 +154,8 @@ TEST_F(FontsPanelRestTest, AGroupOfThreeClosesAndTheRestKeepsItsPlaceAndState) {
   tree->setFocus();
   tree->setCurrentItem(boldEntry);
   QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
-  tree->setCurrentItem(group);
+  // The panel fills its tree again after the Font Info: find the group anew.
+  tree->setCurrentItem(Find(QStringLiteral("Nimbus Sans")));
   QTest::keyClick(tree, Qt::Key_F, Qt::ControlModifier);
   // A released Ctrl still carries its own modifier: the next main window
   // would start with Ctrl held.

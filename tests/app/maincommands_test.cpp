@@ -1118,7 +1118,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {ID_WINDOW_FONTMAP, all, all},
       {ID_VIEW_OUTPUT, all, all},
       {ID_WINDOW_FONTS, all, all},
-      {ID_WINDOW_OPENTYPE, none, none},
+      {ID_WINDOW_OPENTYPE, all, all},
       {ID_WINDOW_PREVIEW, none, none},
       {ID_WINDOW_MACRO, none, none},
       {ID_BAR_MACRO, all, all},  // the Macro toolbar: scripting is there
@@ -1129,9 +1129,10 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {ID_HELP_ABOUT, all, all},
       {ID_HELP_ABOUT_PRODUCTS, all, all},
       // Multiple master: Masters panel (not in a font window, more than one
-      // master), Axis panel, the axis commands, Blend Fonts, Assign Mask.
-      {ID_WINDOW_MASTERS, none, {kMMGlyphWindow, kMetricsWindow}},
-      {ID_WINDOW_AXIS, none, {kMMGlyphWindow, kMetricsWindow}},
+      // master) and Axis panel, which the main window always has; the axis
+      // commands, Blend Fonts, Assign Mask.
+      {ID_WINDOW_MASTERS, {kMMGlyphWindow, kMetricsWindow}, {kMMGlyphWindow, kMetricsWindow}},
+      {ID_WINDOW_AXIS, {kMMGlyphWindow, kMetricsWindow}, {kMMGlyphWindow, kMetricsWindow}},
       {ID_MM_DEFINE_AXIS, none, withFont},
       {ID_MM_REMOVE_AXIS, none, mm},
       {ID_MM_ASSIGN_MASTER, none, mm},

@@ -231,7 +231,12 @@ TEST_F(MainWindowTest, CtrlAtStartResetsTheWindowSettingsWhenConfirmed) {
     EXPECT_EQ(asked, ok ? 1 : 0);
     Stop();
     Profile p = Stored();
-    EXPECT_EQ(p.GetInt("General", "VectorsPosX", -1), ok ? -1 : 321) << ok;
+    // The Axis panel's place: the stored one, or after the reset the place
+    // the panel took anew.
+    if (ok)
+      EXPECT_NE(p.GetInt("General", "VectorsPosX", -1), 321);
+    else
+      EXPECT_EQ(p.GetInt("General", "VectorsPosX", -1), 321);
     EXPECT_EQ(p.GetInt("Options", "DefaultGlyph", 0), 66);
   }
 }
@@ -300,13 +305,14 @@ class TestDoc : public QWidget,
       default: return 0;
     }
   }
-  // What it was sent, queries and the activation's current-font notice
-  // aside.
+  // What it was sent, queries (the multiple-master panels' among them)
+  // and the activation's current-font notice aside.
   std::vector<std::pair<uint32_t, WParam>> Sent() const {
     std::vector<std::pair<uint32_t, WParam>> out;
     for (auto& m : log)
-      if (m.id != UM_WINDOWKIND && m.id != UM_GETFONT && m.id != UM_GETGLYPH &&
-          m.id != UM_QUERY && !(m.id == UM_COMMAND && m.w == WParam(CMD_FONTCHANGEDTO)))
+      if (m.id != UM_WINDOWKIND && m.id != UM_GETFONT && m.id != UM_GETGLYPH && m.id != UM_GETMASTER &&
+          m.id != UM_GETWEIGHTS && m.id != UM_GETVISIBLEMASTERS && m.id != UM_QUERY &&
+          !(m.id == UM_COMMAND && m.w == WParam(CMD_FONTCHANGEDTO)))
         out.emplace_back(m.id, m.w);
     return out;
   }

@@ -61,4 +61,11 @@ TEST(RenameGlyphInText, DelimiterSetIsTheFeatureSyntaxOne) {
   EXPECT_FALSE(IsFeatureDelimiter(0));
 }
 
+TEST(FeatureKeywords, ReservedWordsInAnyCase) {
+  for (const char* w : {"sub", "SUB", "Substitute", "lookupflag", "excludeDFLT", "includedflt", "anon", "table"})
+    EXPECT_TRUE(IsFeatureKeyword(w)) << w;
+  for (const char* w : {"", "subs", "su", "@sub", "a", "lookup flag", "anonymousx", "liga"})
+    EXPECT_FALSE(IsFeatureKeyword(w)) << w;
+}
+
 }  // namespace

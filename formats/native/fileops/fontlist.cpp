@@ -82,6 +82,8 @@ int FONTLISTITEM::SwapOut() {
   saved.firstCode = font->firstCode;
   saved.lastCode = font->lastCode;
   saved.codepageTable = font->codepageTable;
+  static_assert(sizeof saved.featurePanelText == sizeof font->featurePanelText);
+  std::memcpy(saved.featurePanelText, font->featurePanelText, sizeof saved.featurePanelText);
   font.reset();
   flags &= uint16(~1u);
   return 1;
@@ -107,6 +109,7 @@ int FONTLISTITEM::SwapIn() {
   f->firstCode = saved.firstCode;
   f->lastCode = saved.lastCode;
   f->codepageTable = saved.codepageTable;
+  std::memcpy(f->featurePanelText, saved.featurePanelText, sizeof f->featurePanelText);
   if (saved.cellMapValid) f->UpdateCellMap();
   font = std::move(f);
   flags |= 1;

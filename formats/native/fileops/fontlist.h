@@ -33,6 +33,7 @@ struct FONTSWAPSTATE {
   uint16 firstCode;
   uint16 lastCode;
   const uint16* codepageTable;
+  char featurePanelText[64];  // FONT::featurePanelText
 };
 
 // One open font. The item's font and texts free themselves; Destroy removes

@@ -31,6 +31,7 @@
 #include "model/exportsettings.h"
 #include "model/fontinfo.h"
 #include "model/options.h"
+#include "model/ttinfo.h"
 #include "platform/profile.h"
 #include "tests/dialogs/fontinfo/fontinfo_support.h"
 #include "tests/support/process.h"
@@ -173,6 +174,7 @@ TEST_F(FontInfoDialog, DejaVuSansIdentificationAndCoverage) {
     Choose(d, kEmbedding);
     auto* embedding = PageAt<CTTO_Embedding>(d, kEmbedding);
     Pick(embedding->Item<QComboBox>(CTTO_Embedding::kListId), 2);
+    Save(d, "embedding");
     Click(d->Item<QPushButton>(IDOK));
   });
   EXPECT_EQ(std::string(font->info.vendor, 4), std::string("GNU\0", 4));
@@ -451,11 +453,20 @@ TEST_F(FontInfoDialog, PcltPages) {
   font->pcl.fontNumber = 0x80000000u | 77;
   font->pcl.widthType = 1;
   font->pcl.symbolSet = 277;
+  font->ttinfo.head_flags &= ~int32(kHeadAddCharacters);
   RunInfo([&](CTrueTypeDlg* d) {
+    Choose(d, kMapping);
+    auto* cmap = PageAt<CTTO_Cmap>(d, kMapping);
+    EXPECT_FALSE(cmap->Item<QAbstractButton>(CTTO_Cmap::kAddId)->isChecked());
+    Click(cmap->GetDlgItem(CTTO_Cmap::kAddId));
+    Save(d, "cmap");
+    Choose(d, kPcl1);
+    Save(d, "pclt1");
     Choose(d, kPcl2);
     auto* p2 = PageAt<CTTO_PCL2>(d, kPcl2);
     EXPECT_TRUE(p2->Item<QAbstractButton>(CTTO_PCL2::kConvertedId)->isChecked());
     Click(p2->GetDlgItem(CTTO_PCL2::kNativeId));
+    Save(d, "pclt2");
     Choose(d, kPcl3);
     auto* p3 = PageAt<CTTO_PCL3>(d, kPcl3);
     EXPECT_EQ(p3->Item<QComboBox>(CTTO_PCL3::kWidthTypeId)->currentIndex(), -1);
@@ -471,6 +482,8 @@ TEST_F(FontInfoDialog, PcltPages) {
     Save(d, "pclt4");
     Click(d->Item<QPushButton>(IDOK));
   });
+  EXPECT_TRUE(font->ttinfo.head_flags & kHeadAddCharacters);
+  EXPECT_EQ(g_options->TTEAddCharacters, 1);
   EXPECT_EQ(font->pcl.fontNumber, 77u);
   EXPECT_EQ(font->pcl.widthType, 1);
   EXPECT_EQ(font->pcl.symbolSet, 19 * 32 + 21);

@@ -195,6 +195,19 @@ TEST(Panose, AVisitLeavesAnUnsetPanoseAndThePitch) {
   EXPECT_EQ(font.info.is_fixed_pitch, 0);
 }
 
+TEST(Panose, AutoGuessesFromTheFont) {
+  FONT font(false);
+  SetString(&font.info.weight, "Bold");
+  font.info.font_style = 32;
+  PANOSEPAGE p;
+  p.Load(&font);
+  p.Auto(&font);
+  EXPECT_TRUE(p.changed);
+  EXPECT_EQ(p.kind, 2);
+  EXPECT_EQ(p.digits[2], 8);  // weight 700: "Bold"
+  EXPECT_EQ(PANOSEPAGE::ValueNames(2, 1)[size_t(p.digits[2])], "Bold");
+}
+
 TEST(Panose, MonospacedSetsTheFixedPitch) {
   struct CASE {
     int kind, digit3;
@@ -382,6 +395,7 @@ TEST(Codepages, EntriesAndMoves) {
   EXPECT_EQ(bits.size(), 64u);
   EXPECT_EQ(GetCharsetCount(), 20);
   EXPECT_STREQ(CODEPAGES::MacScriptName(32), "Uninterpreted symbols");
+  EXPECT_STREQ(CODEPAGES::MacScriptName(33), "");  // 33 scripts
 
   FONT font(false);
   font.ttinfo.os2_ul_code_page_range1 = 0x3;  // 1252 and 1250

@@ -177,6 +177,7 @@ TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   rich->firstCode = 0x400;
   rich->lastCode = 0x4FF;
   rich->UpdateCellMap();
+  std::strcpy(rich->featurePanelText, "liga");
   AddGlyphTo(rich, nullptr);
   const std::vector<uint8> before = Content(rich);
   const int32 glyphs = rich->GlyphCount();
@@ -212,6 +213,7 @@ TEST_F(FontListTest, EditedFontsSwapOutAndBackUnchanged) {
   EXPECT_EQ(back->chartMode, kChartUnicodeRange);
   EXPECT_EQ(back->firstCode, 0x400);
   EXPECT_EQ(back->cellMapValid, 1);
+  EXPECT_STREQ(back->featurePanelText, "liga");
   EXPECT_EQ(SwapFiles(), 2);
 
   // A second round trip reuses the item's swap file.

@@ -1,0 +1,443 @@
+// The OpenType features panel's commands on the whole feature set: Compile
+// (the texts through the feature compiler, its lines in the Output panel,
+// the offending line selected in its editor, the offer to create missing
+// glyphs and the compiled layout taken into the font), Open, Save and
+// Reset of the feature texts, Rename across the texts, the sample page and
+// closing the panel; the panel's command table, toolbar and menu.
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPointer>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/collectdlg.h"
+#include "app/otfeaturesdlg.h"
+#include "dialogs/otrenamedlg.h"
+#include "dialogs/panelfiles.h"
+#include "formats/native/fileops/fontlist.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "model/otdata.h"
+#include "opentype/featurecompiler.h"
+#include "opentype/featuretext.h"
+#include "platform/atomicfile.h"
+#include "platform/qt/ansitext.h"
+#include "platform/qt/messaging.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
+#include "ui/toolbarids.h"
+
+namespace {
+
+const char kOpenFilter[] =
+    "Feature-definition files (*.fea)|*.fea|Text files (*.txt)|*.txt|All Files|*.*||";
+const char kSaveFilter[] =
+    "All Files|*.fea;*.txt;*.vtp|Feature-definition files (*.fea)|*.fea|VOLT project fles "
+    "(*.vtp)|*.vtp|Text files (*.txt)|*.txt||";
+constexpr char kFolderKey[] = "Features";
+
+void Output(const std::string& utf8) { SendToMainWindow(UM_OUTPUTLINE, 0, PtrParam(utf8.c_str())); }
+
+// A question in the program's message dialog: true for Yes.
+bool AskYesNo(QWidget* parent, const QString& text) {
+  CMsgDlg dlg(parent, CMsgDlg::kTemplate);
+  dlg.m_strMessage = text;
+  dlg.m_strOk = QStringLiteral("&Yes");
+  dlg.m_strCancel = QStringLiteral("&No");
+  return dlg.DoModal() == 1;
+}
+
+void Tell(QWidget* parent, const QString& text) {
+  CMsgDlg dlg(parent, CMsgDlg::kTemplate);
+  dlg.m_strMessage = text;
+  dlg.m_bShowCancel = 0;
+  dlg.DoModal();
+}
+
+}  // namespace
+
+void RegisterOpenTypeResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterToolbarResource(IDR_OPENTYPE_TOOLBAR,
+                          {16, 15,
+                           {ID_OT_MENU, 0, ID_FIND_GLYPH, ID_OT_RENAME, 0, ID_OT_COMPILE, ID_OT_SAMPLE, 0,
+                            ID_OT_ADD_ANCHOR}});
+  RegisterMenuResource(IDR_OPENTYPE_EDITOR_MENU, [](QMenu* m) {
+    QMenu* menu = m->addMenu(QStringLiteral("OPEN TYPE"));
+    PanelMenuItem(menu, ID_OT_FEATURES_NEW, "Reset features");
+    PanelMenuItem(menu, ID_OT_FEATURES_OPEN, "Open features");
+    menu->addSeparator();
+    PanelMenuItem(menu, ID_OT_FEATURES_SAVE, "Save features");
+    menu->addSeparator();
+    PanelMenuItem(menu, ID_PANEL_CLOSE, "Close panel");
+  });
+}
+
+// ---- the command table ----
+
+struct COpenTypeDlg::Command {
+  int id;
+  void (*run)(COpenTypeDlg& panel);
+  bool (*enabled)(const COpenTypeDlg& panel);
+  int (*check)(const COpenTypeDlg& panel) = nullptr;
+};
+
+namespace {
+
+bool HasLayout(const COpenTypeDlg& p) { return p.Data() != nullptr; }
+
+bool SamplePanelShown() {
+  QWidget* main = MainWindow();
+  auto* bar = main ? main->findChild<QDockWidget*>(QStringLiteral("PreviewBar")) : nullptr;
+  return bar && bar->isVisible();
+}
+
+}  // namespace
+
+bool COpenTypeDlg::CanCompile() const {
+  const OT_DATA* data = Data();
+  return data && (data->DefinitionCount() > 0 || (data->classText && data->classText[0]));
+}
+
+const std::vector<COpenTypeDlg::Command>& COpenTypeDlg::Commands() {
+  static const std::vector<Command> table = {
+      {ID_OT_MENU, [](COpenTypeDlg& p) { ShowPanelMenu(&p, ID_OT_MENU, 0, IDR_OPENTYPE_EDITOR_MENU); },
+       [](const COpenTypeDlg&) { return true; }},
+      {ID_FIND_GLYPH, [](COpenTypeDlg& p) { p.FindGlyph(); },
+       [](const COpenTypeDlg& p) { return p.LastEditor() && !p.LastEditor()->document()->isEmpty(); }},
+      {ID_OT_RENAME, [](COpenTypeDlg& p) { p.Rename(); },
+       [](const COpenTypeDlg& p) { return p.Font() && HasLayout(p); }},
+      {ID_OT_COMPILE, [](COpenTypeDlg& p) { p.Compile(); },
+       [](const COpenTypeDlg& p) { return p.CanCompile(); }},
+      {ID_OT_SAMPLE, [](COpenTypeDlg& p) { p.OpenSamplePanel(); }, [](const COpenTypeDlg&) { return true; },
+       [](const COpenTypeDlg&) { return SamplePanelShown() ? 1 : 0; }},
+      {ID_OT_FEATURES_NEW, [](COpenTypeDlg& p) { p.ResetFeatures(); },
+       [](const COpenTypeDlg& p) { return p.CanCompile(); }},
+      {ID_OT_FEATURES_OPEN, [](COpenTypeDlg& p) { p.OpenFeatures(); },
+       [](const COpenTypeDlg& p) { return p.Font() != nullptr; }},
+      {ID_OT_FEATURES_SAVE, [](COpenTypeDlg& p) { p.SaveFeatures(); },
+       [](const COpenTypeDlg& p) { return p.CanCompile(); }},
+      {ID_PANEL_CLOSE,
+       [](COpenTypeDlg& p) {
+         for (QWidget* w = p.parentWidget(); w; w = w->parentWidget())
+           if (auto* bar = qobject_cast<QDockWidget*>(w)) {
+             bar->close();
+             break;
+           }
+       },
+       [](const COpenTypeDlg&) { return true; }},
+  };
+  return table;
+}
+
+bool COpenTypeDlg::HasCommandHandler(int id) const {
+  for (const Command& c : Commands())
+    if (c.id == id) return true;
+  return false;
+}
+
+bool COpenTypeDlg::OnCommand(int id) {
+  for (const Command& c : Commands())
+    if (c.id == id) {
+      c.run(*this);
+      return true;
+    }
+  return false;
+}
+
+bool COpenTypeDlg::OnUpdateCommand(CmdUI& ui) {
+  for (const Command& c : Commands())
+    if (c.id == ui.Id()) {
+      ui.Enable(c.enabled(*this));
+      if (c.check) ui.SetCheck(c.check(*this));
+      return true;
+    }
+  return false;
+}
+
+// ---- Compile ----
+
+namespace {
+
+// The panel compiling now: the compiler's message function has no other
+// way to it.
+QPointer<COpenTypeDlg> g_compiling;
+
+}  // namespace
+
+void COpenTypeDlg::PrintCompilerMessage(OT_COMPILER_CLIENT*, int kind, const char* text) {
+  static const char* const kPrefixes[] = {"[NOTE] ", "[WARNING] ", "[ERROR] ", "[FATAL] "};
+  std::string line = kind >= 0 && kind < 4 ? kPrefixes[kind] : "";
+  line += text ? text : "";
+  line += "\n";
+  Output(line);
+}
+
+void COpenTypeDlg::Compile() {
+  FONT* font = font_;
+  OT_DATA* data = Data();
+  if (!font || !data || g_compiling) return;
+  QPointer<COpenTypeDlg> self(this);
+  g_compiling = this;
+  // 1.
+  SendToMainWindow(UM_OUTPUTLINE, 1, 0);
+  // 2.
+  std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(nullptr, &PrintCompilerMessage);
+  if (!client) {
+    g_compiling = nullptr;
+    return;
+  }
+  // 3-4. The font's classes first when they are asked for, then every
+  // definition in the order of the list.
+  std::string text;
+  prefixLines_ = 0;
+  if (g_options && g_options->OTAddClasses) prefixLines_ = font->ClassesToFeatureText(&text);
+  SyncFeatureOrder();
+  std::ostringstream file;
+  data->WriteFeatureFile(file, nullptr);
+  text += file.str();
+  FeatureTempFile main;
+  if (!main.Write(text)) {
+    PrintCompilerMessage(client.get(), kMessageError,
+                         "the feature text could not be written to a temporary file; nothing was compiled");
+    g_compiling = nullptr;
+    return;
+  }
+  // 5.
+  OT_COMPILED_LAYOUT layout;
+  bool compiled = false;
+  try {
+    compiled = OT_COMPILER_CLIENT::Compile(client.get(), font, main.Path().c_str(), &layout,
+                                           g_options ? g_options->OTOldContextRule : 0) != 0;
+  } catch (int) {
+    compiled = false;
+  }
+  if (!self) return;
+  std::vector<std::string> missing;
+  for (const std::string& name : client->missingGlyphs)
+    if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
+  if (!missing.empty()) {
+    // 6. Each name once; the compiled tables are not used.
+    for (const std::string& name : missing)
+      Output("Glyph is not exist: " + AnsiToQString(name.c_str()).toStdString() + "\n");
+    PrintCompilerMessage(client.get(), kMessageError, "One of more glyphs not found in the font");
+    if (AskYesNo(this, QStringLiteral("Some glyphs do not exist in the current font.\nDo you want "
+                                      "Korvane to create those glyphs??")) &&
+        self && font_ == font)
+      CreateMissingGlyphs(missing);
+  } else if (compiled) {
+    // 7-9.
+    TakeCompiledLayout(layout.gpos, layout.gsub);
+  } else if (self) {
+    // 10. Only the main file's lines are the panel's.
+    const std::string& failing = client->errorFile;
+    if (!failing.empty() && QString::fromLocal8Bit(failing.c_str()).compare(
+                                QString::fromLocal8Bit(main.Path().c_str()), Qt::CaseInsensitive) == 0)
+      ShowErrorLine(client->errorLine - prefixLines_);
+  }
+  // 11. The client and the temporary file go with this scope.
+  g_compiling = nullptr;
+}
+
+void COpenTypeDlg::CreateMissingGlyphs(const std::vector<std::string>& names) {
+  FONT* font = font_;
+  if (!font) return;
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (GLYPH* g = font->GetGlyph(i)) g->mark = 0;
+  for (const std::string& name : names) {
+    std::unique_ptr<GLYPH> glyph = font->GenerateGlyph(name.c_str(), nullptr, 0, 0);
+    if (!glyph) continue;
+    glyph->mark = 1;
+    if (font->AddGlyph(std::move(glyph), 0) >= 0) font->modified = 1;
+  }
+  SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font));
+}
+
+void COpenTypeDlg::TakeCompiledLayout(const std::vector<uint8>& gpos, const std::vector<uint8>& gsub) {
+  FONT* font = font_;
+  if (!font) return;
+  auto fresh = std::make_unique<OT_DATA>();
+  // GPOS first: the GSUB entries follow its features and lookups.
+  if (!gpos.empty()) fresh->ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, font);
+  if (!gsub.empty()) fresh->ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font);
+  fresh->Attach(nullptr, 0);
+  // The Ctrl key as the result is taken.
+  if ((PanelModifiers() & Qt::ControlModifier) || !font->otData) {
+    fresh->ConsolidateClasses();
+    fresh->BuildFeatureDefinitions(1);
+    font->otData = std::move(fresh);
+    font->modified = 1;
+    SetFont(font, true);
+    return;
+  }
+  // The definitions keep their texts; what they were made from goes with
+  // the old compiled face, so a definition without text gets its text now.
+  OT_DATA* data = font->otData.get();
+  for (int32 i = 0; i < data->DefinitionCount(); ++i) {
+    OT_FEATURE_INFO* d = data->definitions[size_t(i)].get();
+    if (!d) continue;
+    if (!d->text && !d->pairs.empty()) {
+      std::ostringstream text;
+      data->WriteFeature(text, i);
+      d->SetText(text.str().c_str());
+    }
+    d->pairs.clear();
+  }
+  data->TakeLayout(fresh.get(), 0);
+  TellSamplePage(true);
+}
+
+void COpenTypeDlg::SelectLine(QPlainTextEdit* editor, int line) {
+  const QTextBlock block = editor->document()->findBlockByNumber(line - 1);
+  if (!editor || line < 1 || !block.isValid()) return;
+  QTextCursor c(editor->document());
+  c.setPosition(block.position());
+  const QTextBlock next = block.next();
+  // To the character before the next line's start.
+  c.setPosition(next.isValid() ? next.position() - 1 : block.position() + block.length() - 1,
+                QTextCursor::KeepAnchor);
+  editor->setTextCursor(c);
+  editor->ensureCursorVisible();
+}
+
+void COpenTypeDlg::ShowErrorLine(int32 line) {
+  OT_DATA* data = Data();
+  int32 index = 0, within = 0;
+  if (!data || !data->LocateLine(line, &index, &within)) return;
+  if (index == -1) {
+    ShowClasses();
+    SelectLine(classEditor_, within);
+    classEditor_->setFocus();
+    return;
+  }
+  const int row = RowOfDefinition(index);
+  if (row < 0) return;
+  SelectRow(row);
+  ShowFeature(row);
+  SelectLine(featureEditor_, within);
+  featureEditor_->setFocus();
+}
+
+// ---- Open, Save, Reset ----
+
+void COpenTypeDlg::OpenFeatures() {
+  if (!font_) return;
+  QPointer<COpenTypeDlg> self(this);
+  FONT* font = font_;
+  const QString path = RunPanelFileDialog(this, true, QString::fromLatin1(kOpenFilter), QStringLiteral("fea"),
+                                          kFolderKey);
+  if (path.isEmpty() || !self || font_ != font) return;
+  std::ifstream in(path.toLocal8Bit().toStdString(), std::ios::binary);
+  if (!in) return;
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (length <= 0) return;
+  if (font->otData &&
+      !AskYesNo(this, QStringLiteral("Are you sure to replace the current OpenType data with\nthe contents of "
+                                     "the feature-definition file?")))
+    return;
+  if (!self || font_ != font) return;
+  auto data = std::make_unique<OT_DATA>();
+  data->ParseFeatureFile(in, size_t(length));
+  font->otData = std::move(data);
+  font->modified = 1;
+  SetFont(font, true);
+}
+
+void COpenTypeDlg::SaveFeatures() {
+  OT_DATA* data = Data();
+  if (!font_ || !data) return;
+  QPointer<COpenTypeDlg> self(this);
+  FONT* font = font_;
+  const QString path = RunPanelFileDialog(this, false, QString::fromLatin1(kSaveFilter), QStringLiteral("fea"),
+                                          kFolderKey);
+  if (path.isEmpty() || !self || font_ != font || !(data = Data())) return;
+  std::ostringstream out;
+  if (QFileInfo(path).suffix().compare(QLatin1String("vtp"), Qt::CaseInsensitive) == 0)
+    data->WriteVoltProject(out, font);
+  else
+    data->WriteFeatureFile(out, nullptr);
+  int error = 0;
+  if (ATOMICFILE::WriteFile(path.toLocal8Bit().toStdString(), out.str(), &error)) return;
+  Tell(this, QStringLiteral("The features could not be written to %1:\n%2")
+                 .arg(path, QString::fromLocal8Bit(std::strerror(error ? error : EIO))));
+}
+
+void COpenTypeDlg::ResetFeatures() {
+  if (!font_ || !font_->otData) return;
+  QPointer<COpenTypeDlg> self(this);
+  FONT* font = font_;
+  if (!AskYesNo(this, QStringLiteral("Are you sure to remove all OpenType data?")) || !self || font_ != font)
+    return;
+  font->otData.reset();
+  font->modified = 1;
+  SetFont(font, true);
+}
+
+// ---- Rename ----
+
+void COpenTypeDlg::Rename() {
+  OT_DATA* data = Data();
+  if (!font_ || !data) return;
+  QPointer<COpenTypeDlg> self(this);
+  FONT* font = font_;
+  COTRename dlg(this);
+  // The word under the caret of the last editor.
+  if (CMyRichEditCtrl* editor = lastEditor_.data()) dlg.source = WordAtCaret(editor, nullptr);
+  if (dlg.DoModal() != win32::IDOK || !self || font_ != font || !(data = Data())) return;
+  const std::string source = QStringToAnsi(dlg.source);
+  const std::string replacement = QStringToAnsi(dlg.replacement);
+  if (source.empty()) return;
+  auto bare = [](const std::string& s) { return s.empty() || s[0] != '@' ? s : s.substr(1); };
+  if (!IsFeatureKeyword(bare(source)) && IsFeatureKeyword(bare(replacement))) {
+    Tell(this, QStringLiteral("%1 is a reserved keyword. You cannot rename glyph name or class reference to one "
+                              "of reserved keywords.")
+                   .arg(dlg.replacement));
+    return;
+  }
+  data->RenameGlyph(source.c_str(), replacement.c_str());
+  font->modified = 1;
+  ShowFeature(selectedRow_);
+  ShowClasses();
+  if (!dlg.alsoInClasses) return;
+  const bool classes = source[0] == '@' && !replacement.empty() && replacement[0] == '@';
+  for (std::unique_ptr<char[]>& text : font->classes) {
+    if (!text) continue;
+    if (classes) {
+      const char* colon = std::strchr(text.get(), ':');
+      const std::string name = colon ? std::string(text.get(), size_t(colon - text.get())) : text.get();
+      if (name != source.substr(1)) continue;
+      const std::string renamed = replacement.substr(1) + (colon ? colon : "");
+      text = std::make_unique<char[]>(renamed.size() + 1);
+      std::memcpy(text.get(), renamed.c_str(), renamed.size() + 1);
+    } else if (std::unique_ptr<char[]> renamed = RenameGlyphInText(text.get(), source.c_str(), replacement.c_str());
+               renamed && std::strcmp(renamed.get(), text.get()) != 0) {
+      text = std::move(renamed);
+    }
+  }
+  SendToMainWindow(UM_COMMAND, CMD_PANELFONT, -1);
+}
+
+// ---- the sample page ----
+
+void COpenTypeDlg::OpenSamplePanel() {
+  TellSamplePage(true);
+  // The Window menu's Preview Panel shows or hides the tabbed panel.
+  CommandRegistry::Instance().DispatchSafely(ID_WINDOW_PREVIEW, MainWindow());
+}
+
+void COpenTypeDlg::TellSamplePage(bool) {}
