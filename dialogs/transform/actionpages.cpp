@@ -151,7 +151,7 @@ const std::map<int, PAGE_SPEC>& Specs() {
                                        Label(2, 16, 60, "Horizontal scale:"), Edit(1419, 64, 16, 40),
                                        Label(2, 30, 60, "Vertical scale:", 1423), Edit(1420, 64, 30, 40),
                                        Check(1422, 112, 2, 70, "Scale hints"), Check(1424, 112, 14, 70, "Scale metrics"),
-                                       Label(112, 30, 44, "Scale center:"), Combo(1415, 156, 28, 62, kCentres)}),
+                                       Label(112, 30, 48, "Scale center:"), Combo(1415, 162, 28, 58, kCentres)}),
                      {{1421, 'c', 2, 0}, {1419, 'd', 0, 0}, {1420, 'd', 1, 0}, {1422, 'c', 3, 0}, {1424, 'c', 4, 1},
                       {1415, 'b', 5, 0}},
                      true, true};

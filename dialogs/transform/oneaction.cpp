@@ -84,7 +84,9 @@ bool COneAction::OnInitDialog() {
   UpdateData(false);
   UpdateOK();
   QObject::connect(tree, &QTreeWidget::currentItemChanged, this, [this] { OnTreeSelChanged(); });
-  QObject::connect(tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+  // A double click applies the action; Enter in the tree reaches the
+  // default button, OK, by itself.
+  QObject::connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
     if (item && item->data(0, Qt::UserRole).toInt() >= 0) OnOK();
   });
   tree->setFocus();

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -196,7 +197,9 @@ bool CTransformDialog::OnInitDialog() {
   QObject::connect(tree, &QTreeWidget::currentItemChanged, this, [this] {
     if (!updating_) OnTreeSelChanged();
   });
-  QObject::connect(tree, &QTreeWidget::itemActivated, this, [this] { OnAddAction(); });
+  // Enter in the tree adds too (the event filter), without running the
+  // program.
+  QObject::connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { OnAddAction(); });
   QObject::connect(list, &QListWidget::currentRowChanged, this, [this] {
     if (!updating_) OnProgramSelChange();
   });
@@ -260,6 +263,13 @@ void CTransformDialog::ShowMembers() {
 }
 
 bool CTransformDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == Tree()) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      OnAddAction();
+      return true;
+    }
+  }
   if (event->type() == QEvent::FocusOut) {
     if (watched == Tree()) {
       currentActionText.clear();

@@ -230,7 +230,7 @@ bool CTransformFonts::OnInitDialog() {
   OnClicked(kDelete, [this] { OnDeleteFont(); });
   OnClicked(kReset, [this] { OnResetList(); });
   OnClicked(kChooseFolder, [this] { OnChooseDirectory(); });
-  OnClicked(kPreferences, [this] { CommandRegistry::Instance().DispatchSafely(ID_TOOLS_OPTIONS, this); });
+  OnClicked(kPreferences, [] { CommandRegistry::Instance().DispatchSafely(ID_TOOLS_OPTIONS); });
   for (int id : {int(kFileSuffixOn), int(kFontSuffixOn)})
     OnClicked(id, [this] {
       UpdateData(true);

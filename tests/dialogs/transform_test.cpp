@@ -556,8 +556,11 @@ TEST_F(Transform, EditingTheProgram) {
   QTest::keyClick(LineEditOf(page->GetDlgItem(1419)), Qt::Key_Escape);
   EXPECT_EQ(page->GetDlgItemText(1419), "120");
   EXPECT_TRUE(dlg->isVisible());
-  // A second Scale comes with the defaults.
-  AddAction(dlg.get(), "Scale");
+  // A second Scale comes with the defaults; Enter in the tree adds it
+  // without running the program.
+  ClickItem(dlg->Tree(), TreeItem(dlg->Tree(), "Scale"));
+  QTest::keyClick(dlg->Tree(), Qt::Key_Return);
+  EXPECT_TRUE(dlg->isVisible());
   AddAction(dlg.get(), "Shift");
   ASSERT_EQ(ProgramActions.size(), 3u);
   EXPECT_DOUBLE_EQ(static_cast<ACTION_SCALE*>(ProgramActions[1].get())->kx, 0.8);
