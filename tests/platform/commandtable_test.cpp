@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kOpen = 100, kClose = 101, kRangeFirst = 200, kRangeLast = 209, kPassed = 300;
-constexpr int kGuarded = 400, kOdd = 501, kUnknown = 999;
+constexpr int kGuarded = 400, kOdd = 501, kUnknown = 1000;
 
 class Target : public CommandTarget {
  public:
