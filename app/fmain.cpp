@@ -1,3 +1,4 @@
+#include "app/otpanelhub.h"
 #include "app/fmain.h"
 #include "ui/batchundo.h"
 #include "ui/commandids.h"
@@ -369,11 +370,13 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       if (lparam) {
         FONT* font = ParamPtr<FONT>(win::SendMessage(ParamPtr<QObject>(lparam), UM_GETFONT, 1, 0));
         PanelsGlyphChanged(font ? font : g_fontList.CurrentFont(), int32(wparam));
+        OTPanelGlyphChanged(font ? font : g_fontList.CurrentFont(), int32(wparam));
       }
       return 0;
     case UM_FONTCHANGED:
       SendToDocuments(id, wparam, lparam);
       PanelsGlyphChanged(ParamPtr<FONT>(lparam), int32(wparam));
+      OTPanelGlyphChanged(ParamPtr<FONT>(lparam), int32(wparam));
       return 0;
     case UM_GLYPHMARKCHANGED: {
       SendToDocuments(id, wparam, lparam);
@@ -407,6 +410,8 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
                                    doc ? int(win::SendMessage(doc, UM_WINDOWKIND, 0, 0)) : 0);
       }
       if (CFontsDlg* fonts = FontsPanel()) fonts->OnFontsChanged(int(wparam));
+      // The OpenType pages read the glyph set anew.
+      if (int(wparam) < 0 || int(wparam) == g_fontList.current) OTPanelFollow(this, true);
       return 0;
     // ... and those that go to every window and panel.
     case UM_GLYPHSRENUMBERED:
@@ -435,6 +440,7 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       MsgResult r = 0;
       if (MultipleMasterPanelsMessage(id, wparam, lparam, &r)) return r;
       QWidget* doc = ActiveDocument();
+      if (id == UM_SETWEIGHTS && wparam == 0) OTPanelWeights(ParamPtr<const WEIGHTVECTOR>(lparam));
       return wparam == 0 && doc ? win::SendMessage(doc, id, 0, lparam) : 0;
     }
     case UM_SETVISIBLEMASTERS: {
@@ -501,12 +507,22 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       return PtrParam(FloatingFrame(int(a)));
     case QUERY_PROPERTIESSHOWN:
       return properties_ && properties_->Frame() && properties_->Frame()->isVisible() ? 1 : 0;
+    case QUERY_PREVIEWTEXT:
+      return OTPanelPreviewText(a);
     case QUERY_GLYPHBYNAME: {
       FONT* font = g_fontList.CurrentFont();
       const char* name = ParamPtr<const char>(a);
       int32 glyph = -1;
       if (!font || !name || !font->FindGlyph(name, &glyph, true)) return -1;
       return glyph;
+    }
+    case QUERY_DESIGNPOSITION: {
+      // The Axis panel's position, four doubles into the caller's buffer.
+      double* out = ParamPtr<double>(a);
+      CDesignVector* axis = AxisPanel();
+      if (!out || !axis || axis->Rows() <= 0) return 0;
+      axis->GetDesignVector(out);
+      return 1;
     }
     case QUERY_ACTIVESELECTION: {
       QWidget* doc = ActiveDocument();
@@ -564,6 +580,7 @@ MsgResult FMAIN::OnPanelState(int sub, LParam v) {
   // The status panes of a tool: with or without the tool pane.
   if (sub == PANELSTATE_STATUS_PANES) SetPaneSet(v == 1 ? kPanesTool : kPanesGlyphNoTool);
   if (sub == PANELSTATE_SELECT_CELL || sub == PANELSTATE_SHOW_CLASS) PanelsState(this, sub, v);
+  if (sub == PANELSTATE_PREVIEW_TEXT) OTPanelSetPreviewText(v);
   if (mainCommands_) mainCommands_->OnPanelState(sub, v);
   return 0;
 }

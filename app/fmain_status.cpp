@@ -30,6 +30,7 @@
 #include "ui/msgdlg.h"
 #include "app/fmain_layers.h"
 #include "app/fmaincmds.h"
+#include "app/otpanelhub.h"
 #include "ui/miniframe.h"
 #include "ui/panelstate.h"
 #include "app/primitivesdlg.h"
@@ -223,7 +224,7 @@ const CommandTable<CMainCommands>& CMainCommands::Commands() {
        },
        nullptr, [](C& c, int) { return c.windowTabs_ ? 1 : 0; }},
       {ID_WINDOW_MANAGER, [](C& c, int) { c.ShowWindowList(); }},
-      // The Masters and Axis panels (the OpenType preview panel is not built).
+      // The Masters and Axis panels.
       {ID_WINDOW_MASTERS,
        [](C& c, int) {
          if (c.masters_) c.masters_->Show(!c.masters_->IsShown());
@@ -236,7 +237,11 @@ const CommandTable<CMainCommands>& CMainCommands::Commands() {
        [](C& c, int) {
          if (c.axis_) c.axis_->Show(!c.axis_->IsShown());
        },
-       [](C& c, int) { return c.axis_ && Counts(c.CurrentFont()).masters >= 2 && c.ActiveKind() != WINDOWKIND_FONT; },
+       // Over a font window only beside the OpenType preview.
+      [](C& c, int) {
+        return c.axis_ && Counts(c.CurrentFont()).masters >= 2 &&
+               (c.ActiveKind() != WINDOWKIND_FONT || OTPanelVisible());
+      },
        [](C& c, int) { return c.axis_ && c.axis_->IsShown() ? 1 : 0; }},
       {ID_MM_DEFINE_AXIS, [](C& c, int) { c.DefineNewAxis(); },
        [](C& c, int) {

@@ -30,6 +30,7 @@
 #include "app/fmaincmds.h"
 #include "app/outputbar.h"
 #include "app/otfeaturesdlg.h"
+#include "app/otpanelhub.h"
 #include "ui/ownerdrawn.h"
 #include "ui/panelstate.h"
 #include "app/resources.h"
@@ -508,6 +509,12 @@ int FMAIN::CreateBars() {
   docks_.emplace_back(ID_BAR_OPENTYPE, openTypeBar);
   addDockWidget(Qt::BottomDockWidgetArea, openTypeBar);
   openTypeBar->hide();
+  // The OpenType bar "Preview" (33296), hidden until Window > Preview Panel.
+  if (QDockWidget* otBar = OTPanelCreate(this)) {
+    docks_.emplace_back(ID_BAR_PREVIEW, otBar);
+    addDockWidget(Qt::BottomDockWidgetArea, otBar);
+    otBar->hide();
+  }
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
@@ -638,6 +645,7 @@ const CommandTable<FMAIN>& FMAIN::BarCommands() {
          ToggleOpenTypeBar();
          return true;
        }},
+      {ID_WINDOW_PREVIEW, [](F& f, int) { OTPanelToggle(&f); }, nullptr, [](F&, int) { return OTPanelShown() ? 1 : 0; }},
       {ID_WINDOW_FONTMAP, nullptr, [](F& f, int) { return f.fontMapFrame_ != nullptr; },
        [](F& f, int) { return f.fontMapFrame_ && f.fontMapFrame_->isVisible() ? 1 : 0; }, nullptr,
        [](F& f, int) {

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 
 #include "app/collectdlg.h"
 #include "app/otfeaturesdlg.h"
+#include "app/otpanelhub.h"
+#include "opentype/ui/otpanel.h"
 #include "dialogs/otrenamedlg.h"
 #include "dialogs/panelfiles.h"
 #include "formats/native/fileops/fontlist.h"
@@ -99,11 +102,7 @@ namespace {
 
 bool HasLayout(const COpenTypeDlg& p) { return p.Data() != nullptr; }
 
-bool SamplePanelShown() {
-  QWidget* main = MainWindow();
-  auto* bar = main ? main->findChild<QDockWidget*>(QStringLiteral("PreviewBar")) : nullptr;
-  return bar && bar->isVisible();
-}
+bool SamplePanelShown() { return OTPanelVisible(); }
 
 }  // namespace
 
@@ -130,6 +129,9 @@ const std::vector<COpenTypeDlg::Command>& COpenTypeDlg::Commands() {
        [](const COpenTypeDlg& p) { return p.Font() != nullptr; }},
       {ID_OT_FEATURES_SAVE, [](COpenTypeDlg& p) { p.SaveFeatures(); },
        [](const COpenTypeDlg& p) { return p.CanCompile(); }},
+      // Add anchor is the anchors page's command.
+      {ID_OT_ADD_ANCHOR, [](COpenTypeDlg&) { OTAddAnchor(); },
+       [](const COpenTypeDlg&) { return OTGlyphWindowActive(); }},
       {ID_PANEL_CLOSE,
        [](COpenTypeDlg& p) {
          for (QWidget* w = p.parentWidget(); w; w = w->parentWidget())
@@ -298,6 +300,14 @@ void COpenTypeDlg::TakeCompiledLayout(const std::vector<uint8>& gpos, const std:
   }
   data->TakeLayout(fresh.get(), 0);
   TellSamplePage(true);
+  // The tabbed panel turns to the sample page as if its tab were chosen.
+  if (COTS_Frame* bar = OpenTypePreviewBar()) {
+    QTabWidget* tabs = bar->Tabs();
+    if (tabs->currentIndex() == COTS_Frame::kTabSample)
+      Q_EMIT tabs->currentChanged(COTS_Frame::kTabSample);
+    else
+      tabs->setCurrentIndex(COTS_Frame::kTabSample);
+  }
 }
 
 void COpenTypeDlg::SelectLine(QPlainTextEdit* editor, int line) {
@@ -440,4 +450,9 @@ void COpenTypeDlg::OpenSamplePanel() {
   CommandRegistry::Instance().DispatchSafely(ID_WINDOW_PREVIEW, MainWindow());
 }
 
-void COpenTypeDlg::TellSamplePage(bool) {}
+void COpenTypeDlg::TellSamplePage(bool reread) {
+  COTS_Frame* bar = OpenTypePreviewBar();
+  if (!bar) return;
+  bar->Sample()->SetFont(Font(), reread);
+  if (reread) bar->Sample()->RefillScripts();
+}

@@ -351,12 +351,9 @@ void CGetGlyphDlg::FillList() {
   wv.Init(std::max(1, font->Masters()));
   wv.SelectMaster(0);
   if (kind >= kSearchWidth && kind <= kSearchTop) {
-    const MsgResult design = SendToMainWindow(UM_QUERY, QUERY_DESIGNPOSITION, 0);
-    if (design && font->axis) {
-      double d[4];
-      std::memcpy(d, ParamPtr<const double>(design), sizeof d);
+    double d[4] = {};
+    if (SendToMainWindow(UM_QUERY, QUERY_DESIGNPOSITION, PtrParam(d)) && font->axis)
       font->axis->GetWeightVector(d, &wv);
-    }
   }
   const int32 n = font->GlyphCount();
   for (int32 i = 0; i < n; i++) {

@@ -63,6 +63,20 @@ const DialogTemplate kGenerateTemplate = {
         {IDCANCEL, "BUTTON", 183, 94 + 2, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
+const DialogTemplate kAnchorsGenerateTemplate = {
+    CAnchorsGenerateDlg::kTemplateId,
+    "Generate Glyph",
+    200,
+    70,
+    {
+        {-1, "STATIC", 7, 7, 186, 8, "Enter the name for the generated glyph:", 0},
+        {CAnchorsGenerateDlg::kName, "EDIT", 7, 18, 186, 13, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {CAnchorsGenerateDlg::kReplace, "BUTTON", 7, 35, 186, 10,
+         "Replace the glyph if it already exist in the font", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {IDOK, "BUTTON", 89, 51, 50, 14, "OK", WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 143, 51, 50, 14, "Cancel", BS_DEFPUSHBUTTON | WS_TABSTOP},
+    }};
+
 constexpr char kSeparators[] = " \t\r\n;,";
 
 }  // namespace
@@ -301,4 +315,22 @@ void CGenerateDlg::OnCancel() {
   // The caller may still use the chosen table and the default switch.
   UpdateData(true);
   CDialog::OnCancel();
+}
+
+// ---------------------------------------------------------------------------
+// CAnchorsGenerateDlg
+
+int& CAnchorsGenerateDlg::Replace() {
+  static int value = 0;
+  return value;
+}
+
+CAnchorsGenerateDlg::CAnchorsGenerateDlg(QWidget* parent)
+    : CDialog(kAnchorsGenerateTemplate, parent) {}
+
+void CAnchorsGenerateDlg::DoDataExchange(CDataExchange* dx) {
+  QString text = AnsiToQString(name.c_str());
+  DDX_Text(dx, kName, text);
+  if (dx->saveAndValidate) name = QStringToAnsi(text);
+  DDX_Check(dx, kReplace, Replace());
 }

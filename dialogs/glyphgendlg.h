@@ -117,3 +117,28 @@ class CGenerateDlg : public CDialog {
  private:
   void BuildList();
 };
+
+// "Generate Glyph": the name of one glyph to be composed from a base and a
+// mark glyph (the OpenType anchors preview), and whether it replaces a
+// glyph of that name. Cancel is the default button: Enter does not build.
+class CAnchorsGenerateDlg : public CDialog {
+ public:
+  enum : int {
+    kTemplateId = 27384,
+    kName = 2110,
+    kReplace = 6,
+  };
+
+  explicit CAnchorsGenerateDlg(QWidget* parent = nullptr);
+
+  // "Replace the glyph if it already exist in the font": kept while the
+  // program runs, off at start.
+  static int& Replace();
+
+  // The glyph name (code page 1252 bytes), set by the caller before the
+  // dialog runs.
+  std::string name;
+
+ protected:
+  void DoDataExchange(CDataExchange* dx) override;
+};

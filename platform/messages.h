@@ -259,8 +259,9 @@ enum : int {
   QUERY_GLYPHSELECTED = 1007,
   QUERY_FLOATINGCOUNT = 1008,
   QUERY_FLOATINGFRAME = 1009,
-  // The text of the OpenType preview's sample line (at most 510
-  // characters), in the frame's own buffer, valid until the next such query.
+  // lparam a buffer of at least 511 bytes: the OpenType preview's sample
+  // line is copied into it (at most 510 characters, 8-bit with a character
+  // above 255 as "\xxxx", then a zero); the answer is its length.
   QUERY_PREVIEWTEXT = 1010,
   QUERY_PROPERTIESSHOWN = 1011,  // nonzero while the Properties panel shows
 };

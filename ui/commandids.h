@@ -196,6 +196,7 @@ enum : int {
   ID_BAR_FONTS = 32979,       // the Fonts panel's bar
   ID_BAR_COLLECTION = 33305,  // the Collection/Classes panel's bar
   ID_BAR_OPENTYPE = 33235,    // the OpenType features panel's bar (ID_TOOL_SCRIPT's number too)
+  ID_BAR_PREVIEW = 33296,     // the OpenType tabbed panel's bar (the number of ID_FONT_CREATE_CHARACTERS)
   ID_TOOLBARS_AUTOHIDE = 33177,
   ID_TOOLBARS_SLOT_FIRST = 32771,  // User toolbar 1 to 11
   ID_TOOLBARS_SLOT_LAST = 32781,
@@ -289,6 +290,7 @@ enum : int {
   ID_OT_OPTIONS = 33430,
   ID_OT_PRINT = 33482,
   ID_OT_KERNING = 33486,
+  ID_OT_PREVIEW_METRICS = 33204,  // the OpenType pages' Preview metrics
   ID_OT_RENAME = 33521,
   ID_OT_MENU = 33491,  // the features panel's OpenType menu button
   // Font window.

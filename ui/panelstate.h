@@ -29,6 +29,9 @@ enum : int {
   PANELSTATE_ENCODING_LIST = 24,  // the font window of open font v shows its first encoding
   PANELSTATE_TRANSFORM_SHOWN = 25,
   PANELSTATE_STATUS_PANES = 102,  // v = 1: the status bar shows a tool pane
+  // The OpenType preview's sample line becomes the text v (8-bit, a
+  // character above 255 as "\xxxx") and the preview shows it.
+  PANELSTATE_PREVIEW_TEXT = 103,
 };
 
 // PANELSTATE_SELECT_CELL's value that clears the selection.

@@ -82,6 +82,9 @@ enum : unsigned {
   IDS_HELP_SET_BASE = 22028,
   IDS_HELP_SET_NODE = 22029,
   IDS_PRIMITIVE_BAR = 144,       // the primitive tool's option bar
+  IDS_PREVIEW_PRINT_TITLE = 59512,  // the OpenType preview's printout
+  IDS_WATERFALL_HEADER = 59548,
+  IDS_SAMPLE_FILES_FILTER = 59578,  // the preview options' Open...
   IDS_TEXT_AT_UNITS = 59585,     // the Enter Text dialog's font line
   IDS_HELP_ENVELOPE = 22030,
   IDS_HELP_MORPH = 22031,

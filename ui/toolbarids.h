@@ -30,4 +30,8 @@ enum : int {
   IDR_EDIT_TOOL_MENU_IMAGES = 450,  // the pictures of the edit tool's context menu
   IDR_T1_HINTING_TOOLBAR = 448,
   IDR_TT_HINTING_TOOLBAR = 313,
+  // The pages of the OpenType bar "Preview".
+  IDR_OT_SAMPLE_TOOLBAR = 369,
+  IDR_OT_PREVIEW_TOOLBAR = 449,
+  IDR_OT_ANCHORS_TOOLBAR = 435,
 };

@@ -1186,6 +1186,18 @@ def coverage_pictures():
         p.save(name)
 
 
+def opentype_preview_pictures():
+    """The pages of the OpenType bar "Preview": 369 the shaping tester's
+    toolbar (Convert kerning, Preview metrics, Right-to-left), 449 the
+    preview page's (Preview Options, Waterfall, Print waterfall, Preview
+    metrics, Right-to-left), 435 the anchors page's (Add anchor,
+    Right-to-left)."""
+    strip('369', [('letters', 'AV'), ('letters', 'ML'), ('letters', 'RL')])
+    strip('449', [('panel', 'PO'), ('letters', 'WF'), ('print', ''), ('letters', 'ML'),
+                  ('letters', 'RL')])
+    strip('435', [('letter', '+'), ('letters', 'RL')])
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
@@ -1202,3 +1214,4 @@ if __name__ == '__main__':
     multiple_master_pictures()
     coverage_pictures()
     hinting_pictures()
+    opentype_preview_pictures()

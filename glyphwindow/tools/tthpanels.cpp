@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -170,6 +172,11 @@ void DrawSunkenFrame(QPainter* p, const QWidget* w) {
   p->setPen(w->palette().color(QPalette::Light));
   p->drawLine(0, b, r, b);
   p->drawLine(r, 0, r, b);
+}
+
+void PostPanelCommand(QWidget* owner, int id) {
+  QPointer<QWidget> to(owner);
+  QTimer::singleShot(0, qApp, [to, id] { SendPanelCommand(to, id); });
 }
 
 // ---------------------------------------------------------------------------
@@ -385,6 +392,15 @@ void CTTH_Options::OpenStems() {
   SendPanelCommand(owner, ID_TTH_STEMS_CLOSED);
 }
 
+void CTTH_Options::keyPressEvent(QKeyEvent* event) {
+  // Enter is the panel's OK; it has no default button to take it.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    OnOK();
+    return;
+  }
+  CPanelDlg::keyPressEvent(event);
+}
+
 bool CTTH_Options::eventFilter(QObject* watched, QEvent* event) {
   // The stem list taking the focus chooses a listed stem.
   if (event->type() == QEvent::FocusIn && watched == GetDlgItem(kStemList))
@@ -407,8 +423,10 @@ const CommandTable<CTTH_Options>& CTTH_Options::Commands() {
 bool CTTH_Options::HasCommandHandler(int id) const { return Commands().Has(id); }
 bool CTTH_Options::OnCommand(int id) { return Commands().Run(*this, id); }
 
-void CTTH_Options::OnOK() { SendPanelCommand(owner, ID_TTH_PANEL_ENTER); }
-void CTTH_Options::OnCancel() { SendPanelCommand(owner, ID_TTH_PANEL_ESCAPE); }
+// Enter and Escape end the tool, which deletes this panel: the command goes
+// once the key has been handled.
+void CTTH_Options::OnOK() { PostPanelCommand(owner, ID_TTH_PANEL_ENTER); }
+void CTTH_Options::OnCancel() { PostPanelCommand(owner, ID_TTH_PANEL_ESCAPE); }
 
 // ---------------------------------------------------------------------------
 // Property panels

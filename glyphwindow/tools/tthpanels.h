@@ -43,6 +43,8 @@ enum : int {
 
 // Sends a command id to a panel's owner (the tool's frame).
 void SendPanelCommand(QWidget* owner, int id);
+// The same from the event loop, for commands that end the panel's tool.
+void PostPanelCommand(QWidget* owner, int id);
 // Appends the font's stems that links in x (the vertical stems) or in y
 // (the horizontal stems) use: each by its name, or "X: %d" / "Y: %d" with
 // its width.
@@ -160,6 +162,7 @@ class CTTH_Options : public CPanelDlg {
   void OnOK() override;
   void OnCancel() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void Send(int id);

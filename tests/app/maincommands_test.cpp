@@ -1119,7 +1119,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {ID_VIEW_OUTPUT, all, all},
       {ID_WINDOW_FONTS, all, all},
       {ID_WINDOW_OPENTYPE, all, all},
-      {ID_WINDOW_PREVIEW, none, none},
+      {ID_WINDOW_PREVIEW, all, all},  // Preview panel: always
       {ID_WINDOW_MACRO, none, none},
       {ID_BAR_MACRO, all, all},  // the Macro toolbar: scripting is there
       {ID_TOOLBARS_AUTOHIDE, all, all},

@@ -29,6 +29,7 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/otglyph.h"
+#include "opentype/ui/otpanel.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
 #include "platform/tempfolder.h"
@@ -763,6 +764,11 @@ TEST_F(OpenTypePanelTest, LibertineLigatureTypedAndCompiled) {
   EXPECT_EQ(OutputText().find("[ERROR]"), std::string::npos) << OutputText();
   EXPECT_EQ(Substituted(font, "liga", "ct"), (std::vector<std::string>{"c_t"}));
   EXPECT_EQ(Substituted(font, "liga", "fi"), (std::vector<std::string>{"f_i"}));
+  // The sample page of the Preview bar is the one shown, on this font.
+  COTS_Frame* preview = OpenTypePreviewBar();
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->Tabs()->currentIndex(), COTS_Frame::kTabSample);
+  EXPECT_EQ(preview->Sample()->Font(), font);
   Grab(OpenTypeBar(), "otfeatures-libertine-liga");
   Grab(frame, "otfeatures-libertine-main");
 }

@@ -18,6 +18,7 @@
 #include "model/otdata.h"
 #include "opentype/otlayout.h"
 #include "tests/formats/truetype/ttf_test_util.h"
+#include "tests/opentype/feafixture.h"
 #include "tests/opentype/otdump.h"
 #include "tests/support/system_files.h"
 
@@ -203,19 +204,7 @@ TEST(OTApply, DejaVuKerningAsHarfBuzz) {
   ExpectPositions(sysfiles::kDejaVuSans, "kern", kKernTexts);
 }
 
-// A fixture font compiled from feature text by feaLib.
-std::string Fixture(const std::string& name, const std::string& fea) {
-  const std::string source = ttftest::TempPath(name + ".fea").string();
-  const std::string target = ttftest::TempPath(name + ".ttf").string();
-  {
-    std::ofstream f(source);
-    f << fea;
-  }
-  std::string out;
-  const int rc = ttftest::RunProgram({sysfiles::kPython, Oracle(), "build", source, target}, &out);
-  EXPECT_EQ(rc, 0) << out;
-  return target;
-}
+std::string Fixture(const std::string& name, const std::string& fea) { return FeaFixture(name, fea); }
 
 std::vector<std::string> OracleDump(const std::string& path) {
   std::string out;

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/mmpanels.h"
 #include "dialogs/fontinfo/dimpage.h"
 #include "dialogs/fontinfo/gasppage.h"
 #include "dialogs/fontinfo/t1hinting.h"
@@ -33,6 +34,7 @@
 #include "tests/dialogs/fontinfo/fontinfo_support.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "ui/commandids.h"
 #include "ui/msgdlg.h"
 
 namespace {
@@ -574,6 +576,17 @@ TEST_F(MetricPages, TheDesignVectorPage) {
     QTest::mouseClick(instances->Item<QAbstractButton>(win32::IDCANCEL), Qt::LeftButton);
     EXPECT_FALSE(instances->isVisible());
     font->instances.RemoveAt(2, 1, false);
+    // "Get position from the Vector panel" takes the Axis panel's position.
+    if (CDesignVector* axis = AxisPanel()) {
+      const double there[4] = {7, 250, 0, 0};
+      axis->SetDesign(font->axis.get());  // as the frame feeds it for the current font
+      axis->SetDesignVector(there);
+      Click(page->Item<QPushButton>(CTTO_Vector::kFromPanelId));
+      EXPECT_EQ(page->GetDlgItemText(CTTO_Vector::kFieldIds[0]), "7");
+      EXPECT_EQ(page->GetDlgItemText(CTTO_Vector::kFieldIds[1]), "250");
+    } else {
+      ADD_FAILURE() << "no Axis panel";
+    }
     win::SendMessage(page, UM_PANELSTATE, CTTO_Vector::kShowInstance, 1);
     auto* width = page->Item<QScrollBar>(CTTO_Vector::kScrollIds[1]);
     width->triggerAction(QAbstractSlider::SliderToMinimum);

@@ -868,6 +868,18 @@ TEST_F(TthCommands, OptionsPanelDeltaPickerAndStemsDialog) {
   o->owner = owner;
 }
 
+TEST_F(TthCommands, EnterAndEscapeInTheOptionsPanelEndTheTool) {
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    StartWith({{kTthAlignV, {0, 0}}});
+    QWidget* edit = Tool()->options->GetDlgItem(CTTH_Options::kDeltaFrom);
+    edit->setFocus();
+    QTest::keyClick(edit, key);
+    QTest::qWait(20);
+    EXPECT_FALSE(Tool()) << key;
+    EXPECT_EQ(Now(), (std::vector<Cmd>{{kTthAlignV, {0, 0}}}));
+  }
+}
+
 TEST_F(TthCommands, PreviewPanelSizesDropsAndDoubleClicks) {
   std::snprintf(g_options->PreviewPPMs, sizeof g_options->PreviewPPMs, "9-12, 16");
   Start();
