@@ -626,14 +626,7 @@ const CommandTable<CClassDlg>& CClassDlg::Commands() {
       {ID_CLASS_SAVE, [](D& d, int) { d.SaveClasses(); }, hasClasses},
       {ID_COLLECT_VIEWMENU, [](D& d, int) { ShowPanelMenu(&d, ID_COLLECT_VIEWMENU, 0); }},
       {ID_CLASS_FILEMENU, [](D& d, int) { ShowPanelMenu(&d, ID_CLASS_FILEMENU, 1); }},
-      {ID_PANEL_CLOSE,
-       [](D& d, int) {
-         for (QWidget* w = d.parentWidget(); w; w = w->parentWidget())
-           if (auto* bar = qobject_cast<QDockWidget*>(w)) {
-             bar->close();
-             break;
-           }
-       }},
+      {ID_PANEL_CLOSE, [](D& d, int) { ClosePanelBar(&d); }},
   };
   static const CommandTable<D> table = CommandTable<D>::Join({&own, &GlyphListViewCommands<D>()});
   return table;

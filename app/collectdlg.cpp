@@ -1,6 +1,7 @@
 #include "app/collectdlg.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -85,6 +86,14 @@ void RegisterCollectionResources() {
 }
 
 // Shows the drop-down menu of a toolbar button below it.
+void ClosePanelBar(QWidget* panel) {
+  for (QWidget* w = panel->parentWidget(); w; w = w->parentWidget())
+    if (auto* bar = qobject_cast<QDockWidget*>(w)) {
+      bar->close();
+      return;
+    }
+}
+
 void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu, int menuId) {
   CMyToolBarCtrl* bar = panel->ToolBar();
   QPoint at = panel->mapToGlobal(QPoint(0, 0));

@@ -116,6 +116,8 @@ void SetPanelModifiersSource(std::function<Qt::KeyboardModifiers()> source);
 // Shows sub-menu subMenu of a menu resource (the panels' view and file
 // menu unless another is named) below the panel's toolbar button.
 void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu, int menuId = IDR_PANEL_MENU);
+// Close panel: closes the control bar that holds the panel.
+void ClosePanelBar(QWidget* panel);
 // The picture of a panel button from its bitmap resource (none when
 // missing).
 QIcon PanelButtonImage(uint32 id);

@@ -27,6 +27,7 @@
 #include "ui/batchundo.h"
 #include "app/fontsdlg.h"
 #include "ui/msgdlg.h"
+#include "ui/hooks.h"
 #include "ui/progress.h"
 #include "ui/strings.h"
 #include "dialogs/fontfiledlg.h"
@@ -737,6 +738,9 @@ const CommandTable<FMAIN>& FMAIN::Commands() {
          return font && font->file_name && font->file_name[0];
        }},
       {ID_FILE_CLOSE_ALL, [](F& f, int) { f.CloseAll(); }},
+      // Font Info: the document windows pass it on to here, and Generate asks for it.
+      {ID_FILE_FONTINFO, [](F& f, int) { f.FontInfo(-1); },
+       [](F&, int) { return Hooks().main.fontInfo && g_fontList.CurrentFont(); }},
       {ID_FILE_IMPORT_METRICS, [](F& f, int) { f.ImportMetrics(-1); },
        [](F& f, int) {
          return f.ActiveDocument() && g_fontList.Count() > 0 && g_fontList.GetFont(g_fontList.current);

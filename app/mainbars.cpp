@@ -606,8 +606,6 @@ const CommandTable<FMAIN>& FMAIN::BarCommands() {
        [](F&, int) { return g_fontList.Count() > 0 && FindDocumentFactory(DOC_METRICS); }},
       // Without a glyph window it shows the glyph (or no-font) page.
       {ID_EDIT_PROPERTIES, [](F& f, int) { f.OnEditProperties(); }},
-      {ID_FILE_FONTINFO, [](F& f, int) { f.FontInfo(-1); },
-       [](F&, int) { return Hooks().main.fontInfo && g_fontList.CurrentFont(); }},
       {ID_HELP_ABOUT, [](F& f, int) { ShowSplash(&f, false); }},
       {ID_TOOLS_CUSTOMIZE,
        [](F& f, int) {

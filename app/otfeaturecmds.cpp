@@ -4,7 +4,6 @@
 // glyphs and the compiled layout taken into the font), Open, Save and
 // Reset of the feature texts, Rename across the texts, the sample page and
 // closing the panel; the panel's command table, toolbar and menu.
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
@@ -125,14 +124,7 @@ const CommandTable<COpenTypeDlg>& COpenTypeDlg::Commands() {
       // Add anchor is the anchors page's command.
       {ID_OT_ADD_ANCHOR, [](D&, int) { OTAddAnchor(); },
        [](D&, int) { return OTGlyphWindowActive(); }},
-      {ID_PANEL_CLOSE,
-       [](D& p, int) {
-         for (QWidget* w = p.parentWidget(); w; w = w->parentWidget())
-           if (auto* bar = qobject_cast<QDockWidget*>(w)) {
-             bar->close();
-             break;
-           }
-       }},
+      {ID_PANEL_CLOSE, [](D& p, int) { ClosePanelBar(&p); }},
   };
   return table;
 }
