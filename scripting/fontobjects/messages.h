@@ -403,4 +403,105 @@ inline constexpr const char kNodeTransformType[] = "Matrix is expected in arg 1:
 inline constexpr const char kNodeTransformRange[] = "Arg 2 is out of range:\n  Node.Transform(Matrix m[, integer layer_index])";
 inline constexpr const char kNodeCannotDelete[] = "Node does not support deleting its attributes or items";
 
+// ---- Korvane (the application object) ----
+inline constexpr const char kKorvaneDoc[] =
+    "===============================================\n"
+    "  Korvane - the application object (kv)\n"
+    "===============================================\n"
+    "ATTRIBUTES:\n"
+    "  FONTS\n"
+    "    font, ifont - the current Font and its index (None, -1 without fonts)\n"
+    "    ifontslist - the font selected in the Fonts panel, or -1\n"
+    "    count - the number of open fonts\n"
+    "  GLYPHS\n"
+    "    glyph, iglyph - the current Glyph and its index (None, -1 without one)\n"
+    "    tobject, iobject - the kind and index of the object the tool selected\n"
+    "    count_selected - the selected glyphs of the active window\n"
+    "  WINDOWS\n"
+    "    mainwindow, window - the main and the active document window\n"
+    "    delta, scale - the origin and scale of the glyph view's mapping\n"
+    "    capture - gives the glyph view the mouse capture (write only)\n"
+    "    preview - the OpenType preview's sample text\n"
+    "  PROGRAM\n"
+    "    path, filename, version - the program's folder, file name and version\n"
+    "    namfilename - the glyph name table of the \"mapping\" folder\n"
+    "    tablet_active, tablet_pressure - the tablet's state\n"
+    "\n"
+    "OPERATIONS:\n"
+    "  len(kv) - the number of open fonts\n"
+    "  kv[i] - the open font of index i\n"
+    "\n"
+    "METHODS:\n"
+    "  FONTS AND FILES\n"
+    "    Open, OpenFont, Add, Close, Save, GenerateFont, LoadNamFile,\n"
+    "    UpdateFont, SetFontWindow\n"
+    "  USER INTERFACE\n"
+    "    BeginProgress, TickProgress, EndProgress, Message, GetFileName,\n"
+    "    GetPathName, CallCommand, Random\n";
+inline constexpr const char kKorvaneFunctionDoc[] = "Korvane interface";
+inline constexpr const char kKorvaneRepr[] = "<Korvane Fonts: %d>";
+inline constexpr const char kKorvaneSubscript[] = "Korvane supports only Int as a subscript";
+inline constexpr const char kKorvaneNoSuchFont[] = "Internal error: There are no fonts with the specified indexes";
+inline constexpr const char kKorvaneDeltaPoint[] = "Point is expected to be assigned to \"delta\" property.";
+inline constexpr const char kKorvaneScalePoint[] = "Point is expected to be assigned to \"scale\" property.";
+inline constexpr const char kKorvaneNoNamFile[] = ".nam file doesn't exist: namfilename";
+inline constexpr const char kKorvaneCaptureNoWindow[] = "No window is opened: capture";
+inline constexpr const char kKorvaneNotGlyphWindow[] = "Current window is not Glyph window";
+inline constexpr const char kKorvaneIglyphType[] = "Only name, index or Unicode can be used to assign iglyph";
+inline constexpr const char kKorvaneNoToolObject[] = "No object is selected by a tool of a Glyph window: %s";
+inline constexpr const char kKorvaneOpenCount[] = "Incorrect # of args to: Korvane.Open(String filename)";
+inline constexpr const char kKorvaneOpenType[] = "String is expected in arg 1: Korvane.Open(String filename)";
+inline constexpr const char kKorvaneOpenFontCount[] = "Incorrect # of args to: Korvane.OpenFont(String filename)";
+inline constexpr const char kKorvaneOpenFontType[] = "String is expected in arg 1: Korvane.OpenFont(String filename)";
+inline constexpr const char kKorvaneAddCount[] = "Incorrect # of args to: Korvane.Add(Font font)";
+inline constexpr const char kKorvaneAddType[] = "Font is expected in arg 1: Korvane.Add(Font font)";
+inline constexpr const char kKorvaneAddAttached[] =
+    "It is not possible to Add font obtained from Korvane: Korvane.Add(Font font)";
+inline constexpr const char kKorvaneCloseCount[] = "Incorrect # of args to: Korvane.close()";
+inline constexpr const char kKorvaneCloseType[] = "Incorrect argument type, expecting Int: Korvane.close()";
+inline constexpr const char kKorvaneSaveType1[] = "String is expected in arg 1: Korvane.Save(String filename)";
+inline constexpr const char kKorvaneSaveIndexName[] =
+    "String is expected in arg 2: Korvane.Save(Int fontindex, String filename)";
+inline constexpr const char kKorvaneSaveArg1[] = "Number or String is expected in arg 1: Korvane.Save(arg1, arg2)";
+inline constexpr const char kKorvaneSaveNameIndex[] =
+    "Number is expected in arg 2: Korvane.Save(String filename, Int fontindex)";
+inline constexpr const char kKorvaneSaveCount[] = "Incorrect # of args to: Korvane.save(String filename)";
+inline constexpr const char kKorvaneGenerateCount[] =
+    "Incorrect # of args to:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateArg1[] =
+    "Number is expected in arg 1:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateFormatType[] =
+    "Number is expected as format:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGeneratePath[] =
+    "String is expected as pathname:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateFormat[] =
+    "Wrong format argument:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateIndex[] =
+    "Wrong index argument:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneLoadNamCount[] = "Incorrect # of args to:\n  Font.LoadNamFile(namfilename)";
+inline constexpr const char kKorvaneUpdateFontType[] = "Number is expected in arg 1: Korvane.UpdateFont(Int fontindex)";
+inline constexpr const char kKorvaneUpdateFontCount[] = "Incorrect # of args to: Korvane.UpdateFont()";
+inline constexpr const char kKorvaneSetWindowCount[] = "Incorrect # of args to: Korvane.Korvane.SetFontWindow()";
+inline constexpr const char kKorvaneSetWindowState[] =
+    "Bool is expected in arg 3: Korvane.SetFontWindow(Int fontindex, Rect position, Int state)";
+inline constexpr const char kKorvaneSetWindowIndex[] =
+    "Number is expected in arg 1: Korvane.SetFontWindow(Int fontindex, Rect position, Int state)";
+inline constexpr const char kKorvaneSetWindowRect[] =
+    "Rect type is expected in arg 2: Korvane.SetFontWindow(Int fontindex, Rect position, Int state)";
+inline constexpr const char kKorvaneBeginProgressCount[] = "Incorrect # of args to: Korvane.BeginProgress(Int)";
+inline constexpr const char kKorvaneBeginProgressType[] =
+    "Incorrect value type in a parameter: Korvane.BeginProgress(...)";
+inline constexpr const char kKorvaneProgressTitle[] = "Running macro...";
+inline constexpr const char kKorvaneTickProgressCount[] = "Incorrect # of args to: Korvane.TickProgress(Int)";
+inline constexpr const char kKorvaneMessageCount[] = "Incorrect # of args to: Korvane.Message()";
+inline constexpr const char kKorvaneMessageType[] = "String is expected in arg %d: Korvane.Message(String message, ...)";
+inline constexpr const char kKorvaneFileNameCount[] = "Incorrect # of args to: Korvane.GetFileName(open_save, ...)";
+inline constexpr const char kKorvaneFileNameType[] =
+    "String is expected in arg %d: Korvane.GetFileName(open_save, string extension, ...)";
+inline constexpr const char kKorvanePathNameType[] = "String is expected in arg %d: Korvane.GetPathName(String title, ...)";
+inline constexpr const char kKorvanePathNameTitle[] = "Browse for folder";
+inline constexpr const char kKorvanePathNamePrompt[] = "Select a folder:";
+inline constexpr const char kKorvaneCallCommandCount[] = "Incorrect # of args to: Korvane.callcommand()";
+inline constexpr const char kIntegerRequired[] = "an integer is required";
+
 }  // namespace msg

@@ -266,6 +266,31 @@ bool RunProgramText(const std::string& text, const char* fileName) {
 
 bool ProgramTextRunning() { return g_runDepth > 0; }
 
+bool ImportNamesIntoMain(const char* moduleName) {
+  if (!g_running) return false;
+  PyRef module(PyImport_ImportModule(moduleName));
+  PyObject* main = module ? PyImport_AddModule("__main__") : nullptr;  // borrowed
+  if (!main) {
+    ReportScriptError();
+    return false;
+  }
+  PyObject* names = PyModule_GetDict(module.get());  // borrowed
+  PyObject* globals = PyModule_GetDict(main);         // borrowed
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  Py_ssize_t at = 0;
+  // The public names, as a star import takes them from a module without
+  // __all__.
+  while (PyDict_Next(names, &at, &key, &value)) {
+    if (!PyUnicode_Check(key) || PyUnicode_GET_LENGTH(key) == 0 || PyUnicode_READ_CHAR(key, 0) == '_') continue;
+    if (PyDict_SetItem(globals, key, value) != 0) {
+      ReportScriptError();
+      return false;
+    }
+  }
+  return true;
+}
+
 bool IsModuleName(const std::string& name) {
   if (name.empty()) return false;
   for (size_t i = 0; i < name.size(); ++i) {

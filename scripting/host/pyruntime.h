@@ -53,6 +53,9 @@ std::string NormalizeProgramText(const std::string& text);
 bool RunProgramText(const std::string& text, const char* fileName = "<string>");
 // Whether a program text runs now (a window message handled inside it).
 bool ProgramTextRunning();
+// Binds the public names of a module in __main__, as "from <module>
+// import *" does; false (the error reported) when it cannot be imported.
+bool ImportNamesIntoMain(const char* moduleName);
 // Whether a name can be imported as a module: a Python identifier.
 bool IsModuleName(const std::string& name);
 // Imports a module by its name (never through program text); an error's

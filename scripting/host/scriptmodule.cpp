@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "scripting/values/korvane.h"
 #include "scripting/values/optionsobject.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/glyphobjects/matrix.h"
@@ -46,7 +47,7 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"TTPoint", nullptr, false},          {"WeightVector", nullptr, false},
     {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
     {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
-    {"Korvane", nullptr, false},          {"Feature", nullptr, false},
+    {"Korvane", SetupKorvaneType, false},  {"Feature", nullptr, false},
     {"TrueTypeTable", nullptr, false},    {"Uni", SetupUniType, false},
     {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
     {"Options", SetupOptionsType, false}, {"Anchor", nullptr, false},
@@ -145,7 +146,11 @@ PyObject* BuildKVModule() {
   kKVDef.m_methods = s.methods.data();
   PyRef module(PyModule_Create(&kKVDef));
   if (!module) return nullptr;
-  // 5. The application object comes with its own type.
+  // 5. The application object.
+  if (ScriptType("Korvane")) {
+    PyRef kv(NewKorvaneObject());
+    if (!kv || PyObject_SetAttrString(module.get(), "kv", kv.get()) != 0) return nullptr;
+  }
   // 6. The options object.
   if (ScriptType("Options")) {
     PyRef options(NewOptionsObject());

@@ -1,8 +1,11 @@
 // The scripting module as an extension module that a plain Python imports:
 // `import KV` builds KV and puts kv_cmd and kvsysc beside it into
-// sys.modules. With no main frame, every message to the frame answers 0.
+// sys.modules. With no main frame, every message to the frame gets the
+// answer of an editor without windows.
+#include <ctime>
 #include <memory>
 
+#include "model/base.h"
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/profile_qt.h"
@@ -22,6 +25,12 @@ PyMODINIT_FUNC PyInit_KV() {
   if (!profileSet) {
     Profile::Instance().SetBackend(MakeQtProfileBackend("korvane46"));
     profileSet = true;
+  }
+  // Random numbers of a module run differ from run to run, as the editor's.
+  static bool seeded = false;
+  if (!seeded) {
+    SeedRandom(uint32(std::time(nullptr)));
+    seeded = true;
   }
   if (!g_options) {
     g_ownedOptions.reset(std::make_unique<OPTIONS>())->Load();
