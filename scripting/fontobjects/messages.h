@@ -244,7 +244,19 @@ inline constexpr const char kFontDoc[] =
     "  f[key] = Glyph - copies a glyph into the font (appends it for an unknown key)\n"
     "\n"
     "METHODS:\n"
-    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n";
+    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n"
+    "  New() - replaces the font by a new empty one\n"
+    "  Open(string filename) - replaces the font by the font of a native file; 1 when read\n"
+    "  Save(string filename) - writes the font as a native file; 1 when written\n"
+    "  SaveAFM(string filename) - writes the AFM file and the INF file beside it\n"
+    "  OpenAFM(string filename, int mode[, int master]) - applies an AFM file; 0 when read\n"
+    "  Reencode(Encoding E[, integer style]) - renames the glyphs of the cells after E\n"
+    "  FindGlyph(string name), FindGlyph(integer unicode), FindGlyph(Uni unicode) - as has_key\n"
+    "  DefineAxis(string name[, string type[, string short_name]]) - adds a design axis\n"
+    "  DeleteAxis(integer index[, float blend_position]) - removes a design axis\n"
+    "  GenerateUnicode([integer keep]), GenerateNames([integer keep]) - from names, from values\n"
+    "  GenerateGlyph(string name) - a new glyph composed after its name, or None\n"
+    "  GenerateInstance(WeightVector vector) - a new Font of the instance at the weights\n";
 inline constexpr const char kFontFunctionDoc[] = "Font()";
 inline constexpr const char kFontArgCount[] = "Incorrect # of args to:\n  Font()\n  Font(Font f)\n  Font(string filename)";
 inline constexpr const char kFontArg1[] = "String or Font is expected in arg 1:\n  Font(string filename)\n Font(Font f)";
@@ -403,6 +415,150 @@ inline constexpr const char kNodeTransformType[] = "Matrix is expected in arg 1:
 inline constexpr const char kNodeTransformRange[] = "Arg 2 is out of range:\n  Node.Transform(Matrix m[, integer layer_index])";
 inline constexpr const char kNodeCannotDelete[] = "Node does not support deleting its attributes or items";
 
+// ---- Font attributes ----
+inline constexpr const char kFontNoAttribute[] = "Class Font has no attribute %s or it is read-only";
+inline constexpr const char kFontNotAvailable[] = "Font attribute %s is not available yet";
+inline constexpr const char kFontCountRange[] = "New \"%s\" is out of range 0..%d";
+inline constexpr const char kFontSequence[] = "Sequence is expected to assigned to argument \"%s\" of class Font";
+inline constexpr const char kFontTTInfo[] = "TTInfo is expected to be assigned";
+
+// ---- Font methods ----
+inline constexpr const char kFontNewCount[] = "Incorrect # of args to:\n  Font.New()";
+inline constexpr const char kFontOpenCount[] = "Incorrect # of args to:\n  Font.Open(string filename)";
+inline constexpr const char kFontOpenType[] = "String is expected in arg 1:\n  Font.Open(string filename)";
+inline constexpr const char kFontSaveCount[] = "Incorrect # of args to:\n  Font.Save(string filename)";
+inline constexpr const char kFontSaveType[] = "String is expected in arg 1:\n  Font.Save(string filename)";
+inline constexpr const char kFontTooManyGlyphs[] =
+    "Korvane cannot save or export a font containing more than %d glyphs\n";
+inline constexpr const char kFontSaveAFMCount[] = "Incorrect # of args to:\n  Font.SaveAFM(string filename)";
+inline constexpr const char kFontSaveAFMType[] = "String is expected in arg 1:\n  Font.SaveAFM(string filename)";
+inline constexpr const char kFontCannotWrite[] = "Cannot write the file %s";
+inline constexpr const char kFontOpenAFMCount[] = "Incorrect # of args to:\n  Font.OpenAFM(string filename, int mode)";
+inline constexpr const char kFontOpenAFMType[] =
+    "String is expected in arg 1:\n  Font.OpenAFM(string filename, int mode)";
+inline constexpr const char kFontReencodeCount[] =
+    "Incorrect # of args to:\n  Font.Reencode(Encoding E)\n  Font.Reencode(Encoding E, integer style)";
+inline constexpr const char kFontReencodeType[] = "Encoding is expected in arg 1:\n  Font.Reencode(Encoding E)";
+inline constexpr const char kFontInstanceCount[] =
+    "Incorrect # of args to:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontInstanceType[] =
+    "WeightVector is expected in arg 1:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontInstanceParameters[] =
+    "Incorrect parameters passed to:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontGenerateGlyphCount[] = "Incorrect # of args to:\n  Font.GenerateGlyph(string name)";
+inline constexpr const char kFontGenerateGlyphType[] = "String is expected in arg 1:\n  Font.GenerateGlyph(string name)";
+inline constexpr const char kFontFindGlyphCount[] =
+    "Incorrect # of args to:\n  Font.FindGlyph(string name)\n  Font.FindGlyph(integer unicode)\n"
+    "  Font.FindGlyph(Uni uncode)";
+inline constexpr const char kFontFindGlyphType[] =
+    "String, integer or Uni is expected in arg 1:\n  Font.FindGlyph(string name)\n"
+    "  Font.FindGlyph(integer unicode)\n  Font.FindGlyph(Uni uncode)";
+inline constexpr const char kFontDefineAxisCount[] =
+    "Incorrect # of args to:\n  Font.DefineAxis(string name)\n  Font.DefineAxis(string name, string type)\n"
+    "  Font.DefineAxis(string name, string type, string short_name)\n";
+inline constexpr const char kFontDefineAxisType2[] =
+    "String is expected in arg 2:\n  Font.DefineAxis(string name, string type)";
+inline constexpr const char kFontDefineAxisType2of3[] =
+    "string is expected in arg 2:\n  Font.DefineAxis(string name, string type, string short_name)";
+inline constexpr const char kFontDefineAxisType3[] =
+    "string is expected in arg 3:\n  Font.DefineAxis(string name, string type, string short_name)";
+inline constexpr const char kFontDeleteAxisCount[] =
+    "Incorrect # of args to:\n  Font.DeleteAxis(integer index)\n  Font.DeleteAxis(integer index, float blend_position)";
+inline constexpr const char kFontGenerateUnicodeCount[] = "Incorrect # of args to:\n  Font.GenerateUnicode()";
+inline constexpr const char kFontGenerateNamesCount[] = "Incorrect # of args to:\n  Font.GenerateNames()";
+
+// ---- Encoding and EncodingRecord ----
+inline constexpr const char kEncodingDoc[] = "Encoding";
+inline constexpr const char kEncodingArgCount[] = "Incorrect # of args to: Encoding()";
+inline constexpr const char kEncodingReprParent[] = "<Encoding: parent: \"%s\">";
+inline constexpr const char kEncodingReprOrphan[] = "<Encoding: orpahn>";
+inline constexpr const char kEncodingAssignRecord[] = "EncodingRecord expected to be assigned";
+inline constexpr const char kEncodingAppendCount[] = "Incorrect # of args to Encoding.append([EncodingRecord])";
+inline constexpr const char kEncodingAppendType[] = "EncodingRecord expected in arg 1: Encoding.append([EncodingRecord])";
+inline constexpr const char kEncodingInsertCount[] =
+    "Incorrect # of args to Encoding.insert(int before[, EncodingRecord])";
+inline constexpr const char kEncodingInsertType[] =
+    "EncodingRecord expected in arg 2: Encoding.insert(int before,EncodingRecord)";
+inline constexpr const char kEncodingLoadCount[] = "Incorrect # of args to Encoding.load(String filename)";
+inline constexpr const char kEncodingSaveCount[] =
+    "Incorrect # of args to Encoding.save(String FileName,String EncodingTitle,Int Id)";
+inline constexpr const char kEncodingFindNameCount[] = "Incorrect # of args to Encoding.findname(String name)";
+inline constexpr const char kEncodingFillUnicodesCount[] = "Incorrect # of args to Encoding.fillunicodes(void)";
+inline constexpr const char kEncodingFillUnencodedCount[] = "Incorrect # of args to Encoding.fillunencoded(void)";
+inline constexpr const char kEncodingRecordDoc[] = "EncodingRecord";
+inline constexpr const char kEncodingRecordArg1[] =
+    "EncodingRecord, String or Int is expected in arg 1:\n EncodingRecord(EncodingRecord)\n"
+    " EncodingRecord(String name)\n EncodingRecord(Int unicode)";
+inline constexpr const char kEncodingRecordArgCount[] =
+    "Incorrect # of args to: \n EncodingRecord() \n EncodingRecord(EncodingRecord)\n"
+    " EncodingRecord(String name)\n EncodingRecord(Int unicode)";
+inline constexpr const char kEncodingRecordNoAttribute[] = "class EncodingRecord has no attribute %s";
+inline constexpr const char kEncodingRecordRepr[] = "<EncodingRecord: \"%s\", unicode: %d>";
+
+// ---- KerningArray and KerningPair ----
+inline constexpr const char kKerningArrayDoc[] = "KerningArray(void)";
+inline constexpr const char kKerningArrayRepr[] = "<KerningArray: parent: \"%s\", %d kerning pairs>";
+inline constexpr const char kKerningAssignPair[] = "KerningPair expected to be assigned";
+inline constexpr const char kKerningAppendCount[] = "Incorrect # of args to KerningArray.append([KerningPair])";
+inline constexpr const char kKerningAppendType[] = "KerningPair expected in arg 1: KerningArray.append(KerningPair)";
+inline constexpr const char kKerningInsertCount[] = "Incorrect # of args to KerningArray.insert(int before[, KerningPair])";
+inline constexpr const char kKerningInsertType[] =
+    "KerningPair expected in arg 2: KerningArray.insert(int before,KerningPair)";
+inline constexpr const char kKerningPairDoc[] =
+    "===============================================\n"
+    "  KerningPair - class to represent kerning pair\n"
+    "===============================================\n"
+    "This class is Multiple Master - compatible\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  KerningPair() - generic constructor, creates an empty KerningPair\n"
+    "  KerningPair(KerningPair) - copy constructor\n"
+    "  KerningPair(index) - creates a KerningPair to glyph referenced by index but zero value\n"
+    "  KerningPair(index, value) - creates a KerningPair to glyph referenced by index but and assigns value\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - KerningPair's parent object, Glyph\n"
+    "  key (integer) - index of right glyph of the pair\n"
+    "  value (integer) - value of the pair\n"
+    "  values [(integer)] - list of values for each master\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kKerningPairFunctionDoc[] = "KerningPair";
+inline constexpr const char kKerningPairArg1[] =
+    "KerningPair or Int is expected in arg 1:\n KerningPair(KerningPair)\n KerningPair(Int Character)";
+inline constexpr const char kKerningPairArgCount[] =
+    "Incorrect # of args to: \n KerningPair()\n KerningPair(KerningPair Pair)\n KerningPair(Int Character)";
+inline constexpr const char kKerningPairType1[] =
+    "Incorrect type of argument 1 in KerningPair(Int character, Int value)\n Int expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairType2[] =
+    "Incorrect type of argument 2 in KerningPair(Int character, Int value)\n Int expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairNegative[] =
+    "Incorrect value of argument 1 in KerningPair(Int character, Int value)\n 0 or greater expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairReadOnlyParent[] =
+    "Attempt to write read only attribute \"parent\" of class KerningPair";
+inline constexpr const char kKerningPairReadOnlyValues[] =
+    "Attempt to write read only attribute \"values\" of class KerningPair";
+inline constexpr const char kKerningPairNoAttribute[] = "class KerningPair has no attribute %s";
+inline constexpr const char kKerningPairReprParent[] = "<KerningPair: key=%d, value=%d, parent: \"%s\">";
+inline constexpr const char kKerningPairReprOrphan[] = "<KerningPair: key=%d, value=%d, orphan>";
+inline constexpr const char kGlyphKerningType[] =
+    "KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph";
+inline constexpr const char kGlyphKerningElements[] = "Sequence of KerningPair objects is expected to be assigned";
+inline constexpr const char kGlyphKerningNoGlyph[] = "No glyph attached to source KerningArray";
+
+// ---- WeightVector ----
+inline constexpr const char kWeightVectorDoc[] = "WeightVector";
+inline constexpr const char kWeightVectorArgCount[] = "Incorrect # of args to: WeightVector([WeightVector])";
+inline constexpr const char kWeightVectorArgType[] = "WeightVector is expected in arg 1: WeightVector(WeightVector)";
+inline constexpr const char kWeightVectorNoDelete[] = "Items cannot be deleted in WeightVector";
+inline constexpr const char kWeightVectorReprParent[] = "<WeightVector: parent font: \"%s\">";
+inline constexpr const char kWeightVectorReprOrphan[] = "<WeightVector: orphan>";
+
 // ---- Korvane (the application object) ----
 inline constexpr const char kKorvaneDoc[] =
     "===============================================\n"
@@ -503,5 +659,139 @@ inline constexpr const char kKorvanePathNameTitle[] = "Browse for folder";
 inline constexpr const char kKorvanePathNamePrompt[] = "Select a folder:";
 inline constexpr const char kKorvaneCallCommandCount[] = "Incorrect # of args to: Korvane.callcommand()";
 inline constexpr const char kIntegerRequired[] = "an integer is required";
+
+// ---- Feature ----
+inline constexpr const char kFeatureDoc[] =
+    "===============================================\n"
+    "  Feature - class to represent OpenType feature-definition record\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Feature() - generic constructor, creates an empty Feature record\n"
+    "  Feature(Feature) - copy constructor\n"
+    "  Feature(string tag) - creates feature, assigns 'tag' and empty value\n"
+    "  Feature(string tag, string value) - creates feature and assigns values to both attributes\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Font\n"
+    "  tag (string) - feature's tag\n"
+    "  value (string) - feature's text\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kFeatureFunctionDoc[] = "Feature";
+inline constexpr const char kFeatureArg1[] =
+    "TagObject or string is expected in arg 1:\n TagObject(TagObject)\n TagObject(string Tag)";
+inline constexpr const char kFeatureArgs2[] = "Both arguments must be strings:\n TagObject(string Tag, string Value)";
+inline constexpr const char kFeatureArgCount[] =
+    "Incorrect # of args to: \n TagObject()\n TagObject(TagObject)\n TagObject(string Tag)\n TagObject(string Tag, string Value)";
+inline constexpr const char kFeatureReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class TagObject";
+inline constexpr const char kFeatureNoAttribute[] = "class TagObject has no attribute %s";
+inline constexpr const char kFeatureRepr[] = "<TagObject: tag=%s, value=%s...";
+inline constexpr const char kNoData[] = "[No Data]";
+
+// ---- TrueTypeTable ----
+inline constexpr const char kTableDoc[] =
+    "===============================================\n"
+    "  TrueTypeTable - class to represent custom OpenType table\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  TrueTypeTable() - generic constructor, creates an empty TrueTypeTable record\n"
+    "  TrueTypeTable(TrueTypeTable) - copy constructor\n"
+    "  TrueTypeTable(string tag) - creates table, assigns 'tag' and empty value\n"
+    "  TrueTypeTable(string tag, string value) - creates TrueType table and assigns values to both attributes\n"
+    "  TrueTypeTable(string tag, string value, integer valuelen) - creates TrueType table and assigns values to both attributes. 'value' may include zeroes\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Font\n"
+    "  tag (string) - TrueType table's tag\n"
+    "  value (string) - TrueType table's value\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kTableFunctionDoc[] = "TrueTypeTable";
+inline constexpr const char kTableArg1[] =
+    "TTTable or String is expected in arg 1:\n TTTable(TTTable)\n TTTable(String Tag)";
+inline constexpr const char kTableArgs2[] = "Both arguments must be strings:\n TTTable(String Tag, String Value)";
+inline constexpr const char kTableArgCount[] =
+    "Incorrect # of args to: \n TTTable()\n TTTable(TTTable)\n TTTable(String Tag)\n TTTable(String Tag, String Value)";
+inline constexpr const char kTableReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class TTTable";
+inline constexpr const char kTableNoAttribute[] = "class TTTable has no attribute %s";
+inline constexpr const char kTableRepr[] = "<TTTable: tag=%s";
+
+// ---- NameRecord ----
+inline constexpr const char kNameDoc[] =
+    "===============================================\n"
+    "  NameRecord - class to represent OpenType name table record\n"
+    "===============================================\n"
+    "Unicode-encoding syntax ('\\XX' - for Mac name records and '\\XXXX - for Windows and Unicode name records) must be used to assign characters with codes above 127.\n"
+    "Refer to OpenType specification for information about constants used for platform, encoding, language and name IDs\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  NameRecord() - generic constructor, creates an empty default-language (0, 3, 1, 1033) name record\n"
+    "  NameRecord(NameRecord) - copy constructor\n"
+    "  NameRecord(string s) - creates default-language (0, 3, 1, 1033) name record and assigns s as a name value\n"
+    "  NameRecord((nid, pid, eid, lid, string s)) - creates name record from a tuple of ids and a name value\n"
+    "  NameRecord(nid, pid, eid, lid, string s) - creates name record with the ids and the name value\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Font\n"
+    "  nid (integer) - name ID\n"
+    "  pid (integer) - platform ID\n"
+    "  eid (integer) - encoding ID\n"
+    "  lid (integer) - language ID\n"
+    "  name (string) - the name value\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kNameFunctionDoc[] = "NameRecord";
+inline constexpr const char kNameTupleCount[] =
+    "Incorrect number of arguments in tuple:\n FontName((Nid, Pid, Eid, Lid, string Name))";
+inline constexpr const char kNameTupleTypes[] = "Incorrect type of arguments:\n FontName((Nid, Pid, Eid, Lid, string Name))";
+inline constexpr const char kNameArg1[] = "FontName or string is expected in arg 1:\n FontName(FontName)\n FontName(string Name)";
+inline constexpr const char kNameArgs5[] = "Incorrect type of arguments:\n FontName(Nid, Pid, Eid, Lid, string Name)";
+inline constexpr const char kNameArgCount[] = "Incorrect # of args to: \n FontName()";
+inline constexpr const char kNameReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class FontName";
+inline constexpr const char kNameNoAttribute[] = "class FontName has no attribute %s";
+inline constexpr const char kNameTooLong[] = "A name record holds at most 65535 characters";
+inline constexpr const char kNameRepr[] = "<FontName: nid=%d, pid=%d, eid=%d, lid=%d, name=%s...";
+
+// ---- Anchor ----
+inline constexpr const char kAnchorDoc[] =
+    "===============================================\n"
+    "  Anchor - class to represent Anchor point\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Anchor() - generic constructor, creates an anchor at (0, 0) without a name\n"
+    "  Anchor(Anchor a) - copy constructor\n"
+    "  Anchor(string name, integer x, integer y) - creates a named anchor at (x, y)\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Glyph\n"
+    "  name (string) - the anchor's name (63 characters at most)\n"
+    "  x, y (integer) - the anchor's position\n"
+    "  p, point (Point) - the anchor's position as a Point\n"
+    "  mark (integer) - mark value\n"
+    "  data (integer) - data value\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n"
+    "  Transform(Matrix m) - applies the matrix to the anchor's position\n";
+inline constexpr const char kAnchorFunctionDoc[] = "Anchor";
+inline constexpr const char kAnchorArg1[] = "Anchor type is expected in arg 1: Anchor(Anchor)";
+inline constexpr const char kAnchorArgCount[] =
+    "Incorrect # of args to:\n  Anchor()\n  Anchor(string name, integer x, integer y)\n  Anchor(Anchor a)";
+inline constexpr const char kAnchorReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class Anchor";
+inline constexpr const char kAnchorPoint[] = "Point type expected to be assigned to attribute \"p\"";
+inline constexpr const char kAnchorNoAttribute[] = "class Anchor has no attribute %s";
+inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  Anchor.transform(Matrix M)";
+inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
+inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
 
 }  // namespace msg

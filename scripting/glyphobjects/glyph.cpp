@@ -11,6 +11,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "scripting/values/conversions.h"
+#include "scripting/containers/arrayview.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
@@ -45,6 +46,8 @@ void Dealloc(PyObject* self) {
   KV_Glyph* g = AsGlyph(self);
   PyTypeObject* type = Py_TYPE(self);
   DetachCachedViews(g->slots, kGlyphSlots);
+  // The cache link of a glyph list's item: its view and its index.
+  if (g->base.attached) ViewItemForget(g->base.holder, g->index, self);
   WrapperUnlink(&g->base);  // back-pointer, holder, an orphan's GLYPH
   PyObject_Free(self);
   Py_DECREF(type);
@@ -112,22 +115,6 @@ PyObject* Create(PyObject*, PyObject* args) {
   return RaiseScriptError(msg::kGlyphArgCount);
 }
 
-// The repr's fields filled in turn, without a fixed buffer (names may be
-// long and may hold a percent sign).
-std::string Fill(const char* format, const std::vector<std::string>& values) {
-  std::string out;
-  size_t v = 0;
-  for (const char* p = format; *p; p++) {
-    if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && v < values.size()) {
-      out += values[v++];
-      p++;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
-
 PyObject* Repr(PyObject* self) {
   GLYPH* glyph = GlyphOf(self);
   if (!glyph) return nullptr;
@@ -138,9 +125,9 @@ PyObject* Repr(PyObject* self) {
   std::string text;
   if (font) {
     const char* fontName = font->GetFullName();
-    text = Fill(msg::kGlyphReprParent, {glyphName, std::to_string(glyph->count), fontName ? fontName : ""});
+    text = FillFields(msg::kGlyphReprParent, {glyphName, std::to_string(glyph->count), fontName ? fontName : ""});
   } else {
-    text = Fill(msg::kGlyphReprOrphan, {glyphName, std::to_string(glyph->count)});
+    text = FillFields(msg::kGlyphReprOrphan, {glyphName, std::to_string(glyph->count)});
   }
   return AnsiToScriptString(text.c_str());
 }
@@ -250,8 +237,32 @@ bool GlyphRebind(PyObject* object, GLYPH* record) {
   KV_Glyph* g = AsGlyph(object);
   if (!g->base.attached) return false;
   g->serial = record->serial;
-  // The list objects cached in the slots follow the glyph through it.
+  // The list objects cached in the slots reach their lists through the
+  // wrapper on every access, so they follow the glyph with it.
   return true;
+}
+
+bool GlyphOrphan(PyObject* object) {
+  if (!IsGlyph(object)) return false;
+  KV_Glyph* g = AsGlyph(object);
+  if (!g->base.attached) return false;
+  GLYPH* glyph = GlyphOfQuiet(object);
+  g->font = nullptr;
+  g->index = -1;
+  g->place = -1;
+  g->serial = 0;
+  Py_CLEAR(g->base.holder);
+  // A glyph already gone leaves a wrapper that finds nothing.
+  if (glyph) WrapperOwn(&g->base, std::make_unique<GLYPH>(glyph));
+  return true;
+}
+
+void GlyphSetIndex(PyObject* object, int32_t index) {
+  if (!IsGlyph(object)) return;
+  KV_Glyph* g = AsGlyph(object);
+  if (!g->base.attached) return;
+  g->index = index;
+  g->place = index;
 }
 
 // ---- Shared operations ----

@@ -66,6 +66,13 @@ PyObject* NewAttachedGlyph(PyObject* holder, PyObject* fontWrapper, int32_t inde
 // Binds an attached wrapper to another GLYPH of the same font (the glyph
 // list's replacement and removal); false for an orphan.
 bool GlyphRebind(PyObject* glyph, GLYPH* record);
+// A glyph list's wrapper whose glyph leaves the list: it becomes an orphan
+// owning a copy of the glyph (its cached list objects follow it); false for
+// an orphan.
+bool GlyphOrphan(PyObject* glyph);
+// A glyph list's wrapper renumbered: its index and the place it looks at
+// first.
+void GlyphSetIndex(PyObject* glyph, int32_t index);
 
 // ---- Operations the Glyph and Node methods share ----
 // The node copy rule: the source node of an outline of s masters copied

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
@@ -462,16 +463,27 @@ PyObject* SetFontWindow(PyObject*, PyObject* args) {
 }
 
 // Reads or writes with the interactive flag cleared: no questions, no
-// progress window.
+// progress window, and no collection members chosen (a collection's reader
+// would put them into the list).
 class QuietList {
  public:
-  QuietList() : was_(g_fontList.interactive) { g_fontList.interactive = 0; }
-  ~QuietList() { g_fontList.interactive = was_; }
+  QuietList() : was_(g_fontList.interactive), chooser_(g_fontList.chooseMembers) {
+    g_fontList.interactive = 0;
+    g_fontList.chooseMembers = nullptr;
+    members_.swap(g_fontList.collectionMembers);
+  }
+  ~QuietList() {
+    g_fontList.interactive = was_;
+    g_fontList.chooseMembers = chooser_;
+    members_.swap(g_fontList.collectionMembers);
+  }
   QuietList(const QuietList&) = delete;
   QuietList& operator=(const QuietList&) = delete;
 
  private:
   int32 was_;
+  decltype(g_fontList.chooseMembers) chooser_;
+  std::vector<int32> members_;
 };
 
 PyObject* OpenFont(PyObject*, PyObject* args) {
@@ -481,10 +493,16 @@ PyObject* OpenFont(PyObject*, PyObject* args) {
   if (!PathBytes(Arg(args, 0), kPathLength, &path)) return nullptr;
   int code = 0;
   std::unique_ptr<FONT> font;
+  const int32 before = g_fontList.Count();
+  const int32 current = g_fontList.current;
   {
     QuietList quiet;
     font = g_fontList.ReadFontFile(path.c_str(), &code);
   }
+  // A collection's reader puts its members into the list itself; this
+  // method leaves the list as it was.
+  while (g_fontList.Count() > before) g_fontList.RemoveFont(g_fontList.Count() - 1);
+  g_fontList.current = current;
   if (code != 0 || !font) Py_RETURN_NONE;
   return NewOrphanFont(std::move(font));
 }

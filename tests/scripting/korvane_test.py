@@ -183,6 +183,8 @@ class Fonts(unittest.TestCase):
         self.assertIsNone(kv.OpenFont(text))
         self.assertIsNone(kv.OpenFont(self.path("missing.qgf")))
         self.assertIsNone(kv.OpenFont(self.path("work.kvw")))
+        # A collection's members are not put into the list.
+        self.assertIsNone(kv.OpenFont("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"))
         self.assertEqual(len(kv), 0)
         f = KV.Font()
         for fmt in [7, 23, 30, 4]:
