@@ -157,10 +157,10 @@ FMAIN::FMAIN() {
   g_ownedOptions.reset(std::make_unique<OPTIONS>());
   // 6. The image converters.
   CreateStorageManager();
-  // 7. Probes: the tracing plug-in; the Type 1 preview service and the
-  // tablet are not part of this build yet, their flags stay clear.
+  // 7. Probes: the tracing plug-in; the Type 1 preview is FreeType's, always
+  // there; the tablet is not part of this build yet, its flag stays clear.
   g_options->tracerPresent = BindTracer();
-  g_options->previewServicePresent = 0;
+  g_options->previewServicePresent = 1;
   // 8. The raster pool for glyph rendering.
   InitGrayRaster();
   // 9. The check-box strip.

@@ -196,6 +196,10 @@ int DeleteItem(KV_VIEW* v, Py_ssize_t i, Py_ssize_t n) {
 
 int AssignSlice(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, PyObject* value, Py_ssize_t n) {
   if (!SliceInRange(lo, hi, n)) return -1;
+  if (v->detached) {
+    RaiseRecordGone();  // a view let go of takes nothing in
+    return -1;
+  }
   // Every value is checked before anything changes, wrappers included.
   if (v->ops->isItem(value)) {
     if (!v->ops->valid(value)) return -1;
@@ -279,6 +283,7 @@ PyObject* Append(PyObject* self, PyObject* args) {
     return nullptr;
   }
   if (ViewSync(v) < 0) return nullptr;
+  if (v->detached) return RaiseRecordGone();  // a view let go of takes nothing in
   PyObject* x = Arg(args, 0);
   if (!CheckItem(v, x, kWrongType)) return nullptr;
   if (!v->ops->append(x, v->parent, v->extra) && !v->ops->listInsert(v, PY_SSIZE_T_MAX, x)) {
@@ -300,6 +305,7 @@ PyObject* InsertMethod(PyObject* self, PyObject* args) {
   if (!index) return nullptr;
   const Py_ssize_t n = ViewSync(v);
   if (n < 0) return nullptr;
+  if (v->detached) return RaiseRecordGone();
   int overflow = 0;
   long long i = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
   if (overflow) i = overflow > 0 ? LLONG_MAX : 0;
@@ -363,13 +369,15 @@ void ViewDetach(PyObject* view) {
   if (v->parentSlot && *v->parentSlot == view) *v->parentSlot = nullptr;
   v->parentSlot = nullptr;
   v->list = nullptr;
-  Py_CLEAR(v->parent);
+  // The parent stays held: the view's item wrappers name it without a
+  // reference of their own. They find no element from now on.
+  v->detached = 1;
 }
 
+Py_ssize_t ViewCount(KV_VIEW* v) { return v->detached ? 0 : v->ops->count(v); }
+
 Py_ssize_t ViewSync(KV_VIEW* v) {
-  // A view with neither a parent nor a list of its own (one its parent let
-  // go of) has no list: it is empty.
-  const Py_ssize_t n = !v->parent && !v->list ? 0 : v->ops->count(v);
+  const Py_ssize_t n = ViewCount(v);
   if (n < 0) return -1;
   std::vector<PyObject*>& c = *v->cache;
   // The list may have changed by other means (an assigned glyph's anchors,
@@ -446,6 +454,7 @@ PyObject* GetOrMakeView(PyTypeObject* type, const VIEW_OPS* ops, PyObject* paren
   v->parentSlot = slot;
   v->cache = new std::vector<PyObject*>();
   v->ops = ops;
+  v->detached = 0;
   PyObject* self = reinterpret_cast<PyObject*>(v);
   if (ViewSync(v) < 0) {
     v->parentSlot = nullptr;
@@ -514,7 +523,7 @@ void* ListItemRecord(PyObject* item, LIST_ELEMENT element) {
   if (!w->base.attached) record = w->base.owned;
   else if (IsArrayView(w->base.holder) && w->index >= 0) {
     KV_VIEW* v = AsView(w->base.holder);
-    const Py_ssize_t n = v->ops->count(v);
+    const Py_ssize_t n = ViewCount(v);
     if (n < 0) return nullptr;  // the font or glyph is gone: its error stands
     if (w->index < n) record = element(v, w->index);
   }

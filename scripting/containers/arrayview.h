@@ -79,6 +79,9 @@ struct KV_VIEW {
   PyObject** parentSlot;   // the parent's field that remembers this view, or null
   std::vector<PyObject*>* cache;  // one slot per element: its live wrapper (not counted) or null
   const VIEW_OPS* ops;
+  // Let go of by its parent: it presents no list from then on, but keeps
+  // its parent, which its item wrappers still name.
+  int32_t detached;
 };
 
 inline KV_VIEW* AsView(PyObject* o) { return reinterpret_cast<KV_VIEW*>(o); }
@@ -86,9 +89,11 @@ inline KV_VIEW* AsView(PyObject* o) { return reinterpret_cast<KV_VIEW*>(o); }
 // Any list view, of whatever instance.
 bool IsArrayView(PyObject* object);
 // Its parent letting go of the view before the parent's record goes or is
-// replaced: no parent, no list, so that it is empty from then on.
+// replaced: the parent's slot forgets it and it is empty from then on.
 void ViewDetach(PyObject* view);
-// The view's model-list count, the cache made as long; -1 with the error.
+// The view's model-list count (0 once detached); -1 with the error.
+Py_ssize_t ViewCount(KV_VIEW* view);
+// The same, the cache made as long.
 Py_ssize_t ViewSync(KV_VIEW* view);
 // Element i's wrapper as an item read gives it (cached, or made and
 // cached); null with the error set.

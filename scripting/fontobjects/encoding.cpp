@@ -261,6 +261,7 @@ PyType_Slot kEncodingSlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(DeallocFontPartWrapper)},
     {Py_tp_repr, reinterpret_cast<void*>(EncodingRepr)},
     {Py_tp_getattro, reinterpret_cast<void*>(EncodingGetAttr)},
+    {Py_tp_setattro, reinterpret_cast<void*>(ReadOnlyAttributes)},
     {Py_tp_methods, kEncodingMethods},
     {Py_sq_length, reinterpret_cast<void*>(EncodingLength)},
     {Py_sq_item, reinterpret_cast<void*>(EncodingItem)},

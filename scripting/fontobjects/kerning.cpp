@@ -221,6 +221,7 @@ PyType_Slot kArraySlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(ArrayDealloc)},
     {Py_tp_repr, reinterpret_cast<void*>(ArrayRepr)},
     {Py_tp_getattro, reinterpret_cast<void*>(ArrayGetAttr)},
+    {Py_tp_setattro, reinterpret_cast<void*>(ReadOnlyAttributes)},
     {Py_tp_methods, kArrayMethods},
     {Py_sq_length, reinterpret_cast<void*>(ArrayLength)},
     {Py_sq_item, reinterpret_cast<void*>(ArrayItem)},

@@ -308,12 +308,36 @@ inline constexpr const char kGlyphDoc[] =
     "  len(g), g[i], g[i:j], g + g, g * Matrix\n"
     "\n"
     "METHODS:\n"
+    "  Assign(Glyph g) - copies g, keeping the number of masters\n"
+    "  SetLayersNumber(integer layers_number) - the number of masters of a glyph of its own\n"
+    "  Clear(), clear() - removes every node\n"
+    "  Add(Node n), Add(sequence<Node> s), Add(Glyph g), Add(Glyph g, integer from, integer count)\n"
+    "  Insert(Node n | sequence<Node> s | Glyph g[, integer insert_at][, integer from, integer count])\n"
+    "  Delete(integer node_index[, integer count])\n"
+    "  ExpandLayer(integer source_layer_index[, integer dest_layer_index])\n"
+    "  Shift(Point p[, integer layer_index])\n"
+    "  Scale(Point scale[, Point center[, integer layer_index]])\n"
+    "  Transform(Matrix m[, integer layer_index])\n"
+    "  Layer(integer layer_index) - the points of a master\n"
+    "  Section(integer layer_index, integer point_index, integer node_type) - chosen points\n"
+    "  MoveNode(integer node_index, integer point_index, Point p[, float time[, integer layer_index]])\n"
+    "  DeleteNode(integer node_index[, integer point_index[, integer layer_index]]), InsertNode(...)\n"
     "  SELECTION OPERATIONS\n"
+    "    Selection(), SelectAll(), UnselectAll(), InvertSelection(), isAnySelected(), SelectedCount()\n"
+    "    SelectRect(Rect r[, integer layer_index]), UnselectRect(Rect r[, integer layer_index])\n"
+    "    DeleteSelected()\n"
     "  METRICS AND BBOX OPERATIONS\n"
     "  OVERLAP OPERATIONS\n"
     "  OPERATIONS ON CONTOURS\n"
+    "    GetContoursNumber(), GetContourBegin(integer contour_index), GetContourLength(integer contour_index)\n"
+    "    FindContour(integer node_index), SelectContour(integer contour_index)\n"
+    "    DeleteContour(integer contour_index), ReverseContour(integer contour_index)\n"
+    "    ReorderContour(integer contour_index, integer new_contour_index), SetStartNode(integer node_index)\n"
+    "    isContourClockwise(integer contour_index[, integer layer_index])\n"
+    "    JoinAll(), MakeExtremeNodes([integer layer_index]), Decompose(), Present(integer code)\n"
     "  HINTS OPERATIONS\n"
     "  ANCHOR OPERATIONS\n"
+    "    FindAnchor(string anchor_name)\n"
     "  TRANSFORMATION ACTIONS\n";
 inline constexpr const char kGlyphFunctionDoc[] = "Glyph()";
 inline constexpr const char kGlyphArg1[] =
@@ -336,6 +360,7 @@ inline constexpr const char kGlyphReadOnlyParent[] = "Attempt to write to read-o
 inline constexpr const char kGlyphReadOnly[] = "Attempt to write to read-only attribute \"%s\" of class Glyph";
 inline constexpr const char kGlyphNoAttribute[] = "Class Glyph has no attribute %s or it's read-only";
 inline constexpr const char kGlyphNotAvailable[] = "Glyph attribute %s is not available yet";
+inline constexpr const char kGlyphMethodNotAvailable[] = "Glyph method %s is not available yet";
 inline constexpr const char kGlyphImageRect[] = "Rect type expected to be assigned to attribute \"image_rect\"";
 inline constexpr const char kGlyphRPoint[] = "Point type expected to be assigned to attribute \"rpoint\"";
 inline constexpr const char kGlyphBoundingBox[] = "Rect is expected to be assigned";
@@ -343,6 +368,140 @@ inline constexpr const char kGlyphUnicodesSequence[] =
     "Sequence is expected to be assigned to argument \"unicodes\" of class Glyph";
 inline constexpr const char kGlyphUnicodesElement[] =
     "Wrong type of sequence element assigned to \"unicodes\" of class Glyph\nUni, integer or string expected";
+
+// ---- Glyph outline editing ----
+inline constexpr const char kGlyphAssignCount[] = "Incorrect # of args:\n  Glyph.Assign(Glyph g)";
+inline constexpr const char kGlyphAssignType[] = "Glyph is expected in arg 1:\n  Glyph.Assign(Glyph g)";
+inline constexpr const char kGlyphLayersCount[] = "Incorrect # of args:\n  Glyph.SetLayersNumber(integer layers_number";
+inline constexpr const char kGlyphLayersOrphan[] = "Number of layers can be changed only in orphan Glyph object";
+inline constexpr const char kGlyphLayersValue[] =
+    "Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph.SetLayersNumber(integer layers_number)";
+inline constexpr const char kGlyphClearCount[] = "Incorrect # of args:\n  Glyph.Clear()";
+inline constexpr const char kGlyphAddCount[] =
+    "Incorrect # of args:\n  Glyph.Add(Node n)\n  Glyph.Add(sequence<Node> s)\n  Glyph.Add(Glyph g)\n"
+    "  Glyph.Add(Glyph g, integer from, integer count)";
+inline constexpr const char kGlyphAddType[] =
+    "Node or Glyph is expected in arg 1:\n  Glyph.Add(Node n)\n  Glyph.Add(sequence<Node> s)\n  Glyph.Add(Glyph g)";
+inline constexpr const char kGlyphAddElement[] = "Sequence of nodes is expected in arg 1:\n  Glyph.Add(sequence<Node> s)";
+inline constexpr const char kGlyphAddRangeType[] =
+    "Glyph is expected in arg 1:\n  Glyph.Add(Glyph g, integer from, integer count)";
+inline constexpr const char kGlyphAddRange[] =
+    "Parameters must be within the Glyph's nodes range:\n  Glyph.Add(Glyph g, integer from, integer count)";
+inline constexpr const char kGlyphInsertCount[] =
+    "Incorrect # of args:\n  Glyph.Insert(Node n[, integer insert_at])\n"
+    "  Glyph.Insert(sequence<Node> s[, integer insert_at])\n"
+    "  Glyph.Insert(Glyph g[, integer insert_at][, integer from, integer count])";
+inline constexpr const char kGlyphInsertType1[] =
+    "Node, sequence<Node> or Glyph is expected in arg 1:\n  Glyph.Insert(Node n)\n  Glyph.Insert(sequence<Node> s)\n"
+    "  Glyph.Insert(Glyph g)";
+inline constexpr const char kGlyphInsertElement1[] =
+    "Sequence of nodes is expected in arg 1:\n  Glyph.Insert(sequence<Node> s)";
+inline constexpr const char kGlyphInsertType2[] =
+    "Node or sequence<Node> is expected in arg 1:\n  Glyph.Insert(Node b, integer insert_at)\n"
+    "  Glyph.Insert(sequence<Node> s, integer insert_at)\n  Glyph.Insert(Glyph g, integer insert_at)";
+inline constexpr const char kGlyphInsertElement2[] =
+    "Sequence of nodes is expected in arg 1:\n  Glyph.Insert(sequence<Node> s, integer insert_at)";
+inline constexpr const char kGlyphInsertRangeType[] =
+    "Glyph is expected in arg 1:\n  Glyph.Insert(Glyph g, integer insert_at, integer from, integer count)";
+inline constexpr const char kGlyphInsertRange[] =
+    "Parameters must be within the Glyph's nodes range:  Glyph.Insert(Glyph g, integer insert_at, integer from, "
+    "integer count)";
+inline constexpr const char kGlyphDeleteCount[] = "Incorrect # of args:\n  Glyph.Delete(integer node_index[, integer count])";
+inline constexpr const char kGlyphExpandCount[] =
+    "Incorrect # of args:\n  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+inline constexpr const char kGlyphExpandRange1[] =
+    "Arg 1 is out of range:\n  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+inline constexpr const char kGlyphExpandRange2[] =
+    "Arg 2 is out of range:\n  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+inline constexpr const char kGlyphShiftCount[] = "Incorrect # of args:\n  Glyph.Shift(Point p[, integer layer_index]";
+inline constexpr const char kGlyphShiftType[] = "Point is expected in arg 1:\n  Glyph.Shift(Point p[, integer layer_index])";
+inline constexpr const char kGlyphShiftRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Shift(Point p[, integer layer_index]";
+inline constexpr const char kGlyphScaleCount[] =
+    "Incorrect # of args:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+inline constexpr const char kGlyphScaleType[] =
+    "Point is expected in arg 1:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+inline constexpr const char kGlyphScaleRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+inline constexpr const char kGlyphTransformCount[] = "Incorrect # of args:\n Glyph.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kGlyphTransformType[] = "Matrix is expected in arg 1:\n Glyph.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kGlyphTransformRange[] =
+    "Specified layer is out of Glyph's range:\n Glyph.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kGlyphLayerCount[] = "Incorrect # of args:\n  Glyph.Layer(integer layer_index)";
+inline constexpr const char kGlyphLayerRange[] = "Arg 1 is out of Glyph's layers range:\n  Glyph.Layer(integer layer_index)";
+inline constexpr const char kGlyphSectionCount[] =
+    "Incorrect # of args:\n  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+inline constexpr const char kGlyphSectionLayer[] =
+    "Arg 1 is out of Glyph's layers range:\n  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+inline constexpr const char kGlyphSectionPoint[] =
+    "Arg 2 is out of possible point index range [-1..2]:\n"
+    "  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+
+// ---- Glyph as a sequence of nodes ----
+inline constexpr const char kGlyphItemAssign[] = "Node is expected to be assigned";
+inline constexpr const char kGlyphSliceAssign[] = "Sequence<Node> is expected to be assigned";
+inline constexpr const char kGlyphDeleteItems[] =
+    "Nodes of a Glyph cannot be deleted with del:\n  Glyph.Delete(integer node_index[, integer count])";
+inline constexpr const char kGlyphAddOperand[] =
+    "Glyph, Node or Sequence of Nodes is expected in arg 2:\n  Glyph.operator+ (Glyph g1, Glyph g2)\n"
+    "  Glyph.operator+ (Glyph g, Node n)\n  Glyph.operator+ (Glyph g, sequence<Node> s)";
+inline constexpr const char kGlyphAddOperandElement[] =
+    "Sequence<Node> is expected in arg 2:\n  Glyph.operator+ (Glyph g, sequence<Node> s)";
+inline constexpr const char kGlyphMulOperand[] = "Matrix is expected in arg 2:\n  Glyph.operator* (Glyph g, Matrix m)";
+inline constexpr const char kGlyphMoveNodeCount[] =
+    "Incorrect # of args:\n  Glyph.movenode(integer node_index, integer point_index, Point p_destination, "
+    "float time = 0, integer layer_index = 0)";
+inline constexpr const char kGlyphMoveNodeType[] =
+    "Point is expected in arg 3:\n  Glyph.MoveNode(integer node_index, integer point_index, Point p_destination, "
+    "float time = 0, integer layer_index = 0)";
+inline constexpr const char kGlyphNodeLayerRange[] = "Specified layer is out of Glyph's range";
+inline constexpr const char kGlyphNodeIndexRange[] = "Node index is out of glyph's nodes range";
+inline constexpr const char kGlyphPointIndexRange[] = "point_index value must be integer within the range from 0 to 2";
+inline constexpr const char kGlyphTimeRange[] = "Time value must lie within the range from 0 to 1";
+inline constexpr const char kGlyphDeleteNodeCount[] =
+    "Incorrect # of args:\n  Glyph.DeleteNode(integer node_index, integer point_index = 0, integer layer_index = 0)";
+
+// ---- Glyph selection ----
+inline constexpr const char kGlyphSelectedCount[] = "Incorrect # of args:\n  Glyph.Selected()";
+inline constexpr const char kGlyphSelectAllCount[] = "Incorrect # of args:\n  Glyph.SelectAll()";
+inline constexpr const char kGlyphUnselectAllCount[] = "Incorrect # of args:\n  Glyph.UnselectAll()";
+inline constexpr const char kGlyphInvertSelectionCount[] = "Incorrect # of args:\n  Glyph.InvertSelection()";
+inline constexpr const char kGlyphIsAnySelectedCount[] = "Incorrect # of args:\n  Glyph.IsAnySelected()";
+inline constexpr const char kGlyphSelectedNumberCount[] = "Incorrect # of args:\n  Glyph.SelectedCount()";
+inline constexpr const char kGlyphDeleteSelectedCount[] = "Incorrect # of args:\n  Glyph.DeleteSelected()";
+inline constexpr const char kGlyphSelectRectCount[] = "Incorrect # of args:\n  Glyph.SelectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphSelectRectRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SelectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphSelectRectType[] = "Rect is expected in arg 1:\n  Glyph.SelectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphUnselectRectCount[] =
+    "Incorrect # of args:\n  Glyph.UnselectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphUnselectRectRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.UnselectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphUnselectRectType[] =
+    "Rect is expected in arg 1:\n  Glyph.UnselectRect(Rect r[, integer layer_index])";
+
+// ---- Glyph contours ----
+inline constexpr const char kGlyphContoursNumberCount[] = "Incorrect # of args:\n  Glyph.GetContoursNumber()";
+inline constexpr const char kGlyphContourBeginCount[] = "Incorrect # of args:\n  Glyph.GetContourBegin(integer contour_index)";
+inline constexpr const char kGlyphContourLengthCount[] = "Incorrect # of args:\n  Glyph.GetContourLength(integer contour_index)";
+inline constexpr const char kGlyphFindContourCount[] = "Incorrect # of args:\n  Glyph.FindContour(integer node_index)";
+inline constexpr const char kGlyphSelectContourCount[] = "Incorrect # of args:\n  Glyph.SelectContour(integer contour_index)";
+inline constexpr const char kGlyphDeleteContourCount[] = "Incorrect # of args:\n  Glyph.DeleteContour(integer contour_index)";
+inline constexpr const char kGlyphReverseContourCount[] = "Incorrect # of args:\n  Glyph.ReverseContour(integer contour_index)";
+inline constexpr const char kGlyphReorderContourCount[] =
+    "Incorrect # of args:\n  Glyph.ReorderContour(integer contour_index, integer new_contour_index)";
+inline constexpr const char kGlyphSetStartNodeCount[] = "Incorrect # of args:\n  Glyph.SetStartNode(integer node_index)";
+inline constexpr const char kGlyphClockwiseCount[] =
+    "Incorrect # of args:\n  Glyph.IsContourClockwise(integer contour_index[, integer layer_index])";
+inline constexpr const char kGlyphClockwiseRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.IsContourClockwise(integer contour_index, integer layer_index)";
+inline constexpr const char kGlyphJoinAllCount[] = "Incorrect # of args:\n  Glyph.JoinAll()";
+inline constexpr const char kGlyphExtremesCount[] = "Incorrect # of args:\n  Glyph.MakeExtremeNodes([integer layer_index])";
+inline constexpr const char kGlyphExtremesRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.MakeExtremeNodes([integer layer_index])";
+inline constexpr const char kGlyphDecomposeCount[] = "Incorrect # of args:\n  Glyph.Decompose()";
+inline constexpr const char kGlyphFindAnchorCount[] = "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)";
+inline constexpr const char kGlyphPresentCount[] = "Incorrect # of args:\n  Glyph.Present(integer code)";
 
 // ---- Node ----
 inline constexpr const char kNodeDoc[] =

@@ -144,6 +144,16 @@ void DeallocFontPartWrapper(PyObject* self) {
 }
 
 PyObject* MissingUnary(PyObject*) { return RaiseMissingMethod(); }
+int ReadOnlyAttributes(PyObject* self, PyObject* name, PyObject* value) {
+  std::string type = Py_TYPE(self)->tp_name;
+  const size_t dot = type.rfind('.');
+  if (dot != std::string::npos) type.erase(0, dot + 1);  // the name scripts know it by
+  const std::string text = "'" + type + "' object has only read-only attributes (" + (value ? "assign to ." : "del .") +
+                           AttributeName(name) + ")";
+  PyErr_SetString(PyExc_TypeError, text.c_str());
+  return -1;
+}
+
 PyObject* MissingConcat(PyObject*, PyObject*) { return RaiseMissingMethod(); }
 PyObject* MissingRepeat(PyObject*, Py_ssize_t) { return RaiseMissingMethod(); }
 PyObject* MissingTernary(PyObject*, PyObject*, PyObject*) { return RaiseMissingMethod(); }

@@ -101,6 +101,10 @@ int SequenceAssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
   Py_ssize_t i = 0;
   return SequenceIndex<Length>(self, key, &i) ? Assign(self, i, value) : -1;
 }
+// The attribute-write slot of a type whose attributes are all read-only:
+// TypeError "'Type' object has only read-only attributes (assign to .name)"
+// ("del .name" for a deletion).
+int ReadOnlyAttributes(PyObject* self, PyObject* name, PyObject* value);
 // Concatenation and repetition of a sequence type that has neither.
 PyObject* MissingConcat(PyObject*, PyObject*);
 PyObject* MissingRepeat(PyObject*, Py_ssize_t);

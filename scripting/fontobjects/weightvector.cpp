@@ -101,6 +101,7 @@ PyType_Slot kSlots[] = {
     {Py_tp_dealloc, reinterpret_cast<void*>(DeallocFontPartWrapper)},
     {Py_tp_repr, reinterpret_cast<void*>(Repr)},
     {Py_tp_getattro, reinterpret_cast<void*>(GetAttr)},
+    {Py_tp_setattro, reinterpret_cast<void*>(ReadOnlyAttributes)},
     {Py_tp_methods, kMethods},
     {Py_sq_length, reinterpret_cast<void*>(LengthOf)},
     {Py_sq_item, reinterpret_cast<void*>(Item)},

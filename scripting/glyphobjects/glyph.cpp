@@ -16,6 +16,7 @@
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyphattributes.h"
+#include "scripting/glyphobjects/glyphedit.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -55,18 +56,6 @@ void Dealloc(PyObject* self) {
 
 // ---- Creation ----
 
-bool ValidMasters(long n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
-
-// int() of a number argument, held to the long range; false with the error.
-bool IntOf(PyObject* value, long* out) {
-  PyRef i(PyNumber_Long(value));
-  if (!i) return false;
-  int overflow = 0;
-  *out = PyLong_AsLongAndOverflow(i.get(), &overflow);
-  if (overflow) *out = overflow > 0 ? LONG_MAX : LONG_MIN;
-  return !PyErr_Occurred();
-}
-
 PyObject* Create(PyObject*, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n == 0) return NewOrphanGlyph(std::make_unique<GLYPH>(1));
@@ -78,14 +67,14 @@ PyObject* Create(PyObject*, PyObject* args) {
     }
     if (!PyNumber_Check(a) || IsScriptString(a)) return RaiseScriptError(msg::kGlyphArg1);
     long masters = 0;
-    if (!IntOf(a, &masters)) return nullptr;
-    if (!ValidMasters(masters)) return RaiseScriptError(msg::kGlyphLayers1);
+    if (!IntArgument(a, &masters)) return nullptr;
+    if (!ValidMasterCount(masters)) return RaiseScriptError(msg::kGlyphLayers1);
     return NewOrphanGlyph(std::make_unique<GLYPH>(int(masters)));
   }
   if (n == 2) {
     long masters = 0;
-    if (!IntOf(Arg(args, 0), &masters)) return nullptr;
-    if (!ValidMasters(masters)) return RaiseScriptError(msg::kGlyphLayers2);
+    if (!IntArgument(Arg(args, 0), &masters)) return nullptr;
+    if (!ValidMasterCount(masters)) return RaiseScriptError(msg::kGlyphLayers2);
     PyObject* s = Arg(args, 1);
     if (!PySequence_Check(s)) return RaiseScriptError(msg::kGlyphSequence);
     PyRef items(PySequence_Fast(s, msg::kGlyphSequence));
@@ -134,20 +123,70 @@ PyObject* Repr(PyObject* self) {
 
 PyMethodDef kMethods[] = {
     {"__dir__", GlyphDir, METH_NOARGS, nullptr},
+    // Outline editing, the sequence's node methods, selection, contours.
+    {"Assign", GlyphAssign, METH_VARARGS, nullptr},
+    {"SetLayersNumber", GlyphSetLayersNumber, METH_VARARGS, nullptr},
+    {"Clear", GlyphClear, METH_VARARGS, nullptr},
+    {"clear", GlyphClear, METH_VARARGS, nullptr},
+    {"Add", GlyphAdd, METH_VARARGS, nullptr},
+    {"Insert", GlyphInsert, METH_VARARGS, nullptr},
+    {"Delete", GlyphDelete, METH_VARARGS, nullptr},
+    {"ExpandLayer", GlyphExpandLayer, METH_VARARGS, nullptr},
+    {"Shift", GlyphShift, METH_VARARGS, nullptr},
+    {"Scale", GlyphScale, METH_VARARGS, nullptr},
+    {"Transform", GlyphTransform, METH_VARARGS, nullptr},
+    {"Layer", GlyphLayer, METH_VARARGS, nullptr},
+    {"Section", GlyphSection, METH_VARARGS, nullptr},
+    {"MoveNode", GlyphMoveNode, METH_VARARGS, nullptr},
+    {"DeleteNode", GlyphDeleteNode, METH_VARARGS, nullptr},
+    {"InsertNode", GlyphDeleteNode, METH_VARARGS, nullptr},
+    {"Selection", GlyphSelection, METH_VARARGS, nullptr},
+    {"SelectAll", GlyphSelectAll, METH_VARARGS, nullptr},
+    {"UnselectAll", GlyphUnselectAll, METH_VARARGS, nullptr},
+    {"InvertSelection", GlyphInvertSelection, METH_VARARGS, nullptr},
+    {"isAnySelected", GlyphIsAnySelected, METH_VARARGS, nullptr},
+    {"SelectedCount", GlyphSelectedCount, METH_VARARGS, nullptr},
+    {"SelectRect", GlyphSelectRect, METH_VARARGS, nullptr},
+    {"UnselectRect", GlyphUnselectRect, METH_VARARGS, nullptr},
+    {"DeleteSelected", GlyphDeleteSelected, METH_VARARGS, nullptr},
+    {"GetContoursNumber", GlyphGetContoursNumber, METH_VARARGS, nullptr},
+    {"GetContourBegin", GlyphGetContourBegin, METH_VARARGS, nullptr},
+    {"GetContourLength", GlyphGetContourLength, METH_VARARGS, nullptr},
+    {"FindContour", GlyphFindContour, METH_VARARGS, nullptr},
+    {"SelectContour", GlyphSelectContour, METH_VARARGS, nullptr},
+    {"DeleteContour", GlyphDeleteContour, METH_VARARGS, nullptr},
+    {"ReverseContour", GlyphReverseContour, METH_VARARGS, nullptr},
+    {"ReorderContour", GlyphReorderContour, METH_VARARGS, nullptr},
+    {"SetStartNode", GlyphSetStartNode, METH_VARARGS, nullptr},
+    {"isContourClockwise", GlyphIsContourClockwise, METH_VARARGS, nullptr},
+    {"JoinAll", GlyphJoinAll, METH_VARARGS, nullptr},
+    {"MakeExtremeNodes", GlyphMakeExtremeNodes, METH_VARARGS, nullptr},
+    {"Decompose", GlyphDecompose, METH_VARARGS, nullptr},
+    {"FindAnchor", GlyphFindAnchor, METH_VARARGS, nullptr},
+    {"Present", GlyphPresent, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyType_Slot kSlots[] = {
+auto kSlots = ValueTypeSlots<GlyphCoerced>({
     {Py_tp_doc, const_cast<char*>(msg::kGlyphDoc)},
     {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
     {Py_tp_repr, reinterpret_cast<void*>(Repr)},
     {Py_tp_getattro, reinterpret_cast<void*>(GlyphGetAttr)},
     {Py_tp_setattro, reinterpret_cast<void*>(GlyphSetAttr)},
     {Py_tp_methods, kMethods},
-    {0, nullptr},
-};
+    // The glyph as a sequence of its nodes, and its two operators.
+    {Py_sq_length, reinterpret_cast<void*>(GlyphLength)},
+    {Py_sq_item, reinterpret_cast<void*>(GlyphItem)},
+    {Py_sq_repeat, reinterpret_cast<void*>(GlyphRepeat)},
+    {Py_mp_length, reinterpret_cast<void*>(GlyphLength)},
+    {Py_mp_subscript, reinterpret_cast<void*>(GlyphSubscript)},
+    {Py_mp_ass_subscript, reinterpret_cast<void*>(GlyphAssignSubscript)},
+    {Py_nb_add, reinterpret_cast<void*>(GlyphPlus)},
+    {Py_nb_multiply, reinterpret_cast<void*>(GlyphTimes)},
+    {Py_nb_subtract, reinterpret_cast<void*>(MissingCoercedBinary<GlyphCoerced>)},
+});
 
-PyType_Spec kSpec = {"KV.Glyph", sizeof(KV_Glyph), 0, Py_TPFLAGS_DEFAULT, kSlots};
+PyType_Spec kSpec = {"KV.Glyph", sizeof(KV_Glyph), 0, Py_TPFLAGS_DEFAULT, kSlots.data()};
 
 }  // namespace
 
@@ -266,6 +305,15 @@ void GlyphSetIndex(PyObject* object, int32_t index) {
 }
 
 // ---- Shared operations ----
+
+bool IntArgument(PyObject* value, long* out) {
+  PyRef i(PyNumber_Long(value));
+  if (!i) return false;
+  int overflow = 0;
+  *out = PyLong_AsLongAndOverflow(i.get(), &overflow);
+  if (overflow) *out = overflow > 0 ? LONG_MAX : LONG_MIN;
+  return !PyErr_Occurred();
+}
 
 void CopyNodeRecord(const NODE* source, int s, int m, NODE* out) {
   out->header = source->header;

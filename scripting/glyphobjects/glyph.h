@@ -75,6 +75,11 @@ bool GlyphOrphan(PyObject* glyph);
 void GlyphSetIndex(PyObject* glyph, int32_t index);
 
 // ---- Operations the Glyph and Node methods share ----
+// int() of an index, count or master argument (a float truncated, a
+// numeric string read), held to the long range; false with int()'s error.
+bool IntArgument(PyObject* value, long* out);
+// A master count a glyph can have: 1, 2, 4, 8 or 16.
+inline bool ValidMasterCount(long n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
 // The node copy rule: the source node of an outline of s masters copied
 // into a record for m masters (master j from source master j mod s).
 void CopyNodeRecord(const NODE* source, int s, int m, NODE* out);

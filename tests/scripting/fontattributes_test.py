@@ -6,7 +6,7 @@ made from real fonts, checked against fontTools."""
 
 import gc
 import os
-import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -16,35 +16,10 @@ os.environ["XDG_CONFIG_HOME"] = _profile.name
 import KV  # noqa: E402
 import kvtest  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from scriptfonts import CXX, DEJAVU, DEJAVU_OBLIQUE, NAME_TABLE, NIMBUS_SANS, NIMBUS_SANS_ITALIC, assign, native, refused, work_file  # noqa: E402
+
 from fontTools.ttLib import TTFont  # noqa: E402
-
-CXX = "CXX: type error."
-FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
-DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-DEJAVU_OBLIQUE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf"
-NIMBUS_SANS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
-NIMBUS_SANS_ITALIC = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Italic.otf"
-
-_work = tempfile.TemporaryDirectory()
-
-
-def native(source, name):
-    out = os.path.join(_work.name, name + ".qgf")
-    if not os.path.exists(out):
-        subprocess.run([FONTIO, source, out], check=True, stdout=subprocess.DEVNULL)
-    return out
-
-
-def refused(test, error, text, action):
-    with test.assertRaises(error) as e:
-        action()
-    test.assertEqual(str(e.exception), text)
-
-
-def assign(obj, name, value):
-    def run():
-        setattr(obj, name, value)
-    return run
 
 
 # Every string attribute, and every number attribute with a value to write
@@ -230,7 +205,7 @@ class AttributeTable(unittest.TestCase):
         f.unicoderanges = [0, 1, 127]
         f.customdata = b"\x00\x01binary"
         f.classes = ["_caps: A B"]
-        path = os.path.join(_work.name, "attributes.qgf")
+        path = work_file("attributes.qgf")
         self.assertEqual(f.Save(path), 1)
         g = KV.Font(path)
         for i, name in enumerate(TEXTS):
@@ -359,6 +334,15 @@ class EncodingType(unittest.TestCase):
         self.assertEqual(e[7].name, "_0007")
         self.assertEqual(e[32].name, "_0032")
         self.assertEqual(e[20].name, "uni0041")
+        # Unicode values from the glyph name table the editor loads.
+        kvtest.load_name_table(NAME_TABLE)
+        e[21].name = "Aring"
+        e.append()
+        e.FillUnicodes()
+        self.assertEqual(e[20].unicode, 0x41)
+        self.assertEqual(e[21].unicode, 0xC5)
+        self.assertEqual(e[7].unicode, 65535)
+        self.assertEqual(e[256].unicode, 65535)  # a slot without a name has none
         refused(self, RuntimeError, "Incorrect # of args to Encoding.fillunicodes(void)", lambda: e.FillUnicodes(1))
         refused(self, RuntimeError, "Incorrect # of args to Encoding.findname(String name)", lambda: e.FindName())
         refused(self, RuntimeError, "EncodingRecord expected in arg 1: Encoding.append([EncodingRecord])",
@@ -366,6 +350,8 @@ class EncodingType(unittest.TestCase):
         refused(self, RuntimeError, "EncodingRecord expected in arg 2: Encoding.insert(int before,EncodingRecord)",
                 lambda: e.insert(1, 5))
         refused(self, RuntimeError, "Incorrect # of args to: Encoding()", lambda: KV.Encoding(5))
+        refused(self, TypeError, "'Encoding' object has only read-only attributes (assign to .parent)",
+                assign(e, "parent", None))
 
     def test_copy_of_a_long_encoding(self):
         f = KV.Font()
@@ -387,7 +373,7 @@ class EncodingType(unittest.TestCase):
     def test_save_and_load(self):
         f = KV.Font(native(NIMBUS_SANS, "nimbussans"))
         e = f.encoding
-        path = os.path.join(_work.name, "enc.txt")
+        path = work_file("enc.txt")
         self.assertEqual(e.Save(path, "Test encoding", 77), 1)
         with open(path, encoding="cp1252") as t:
             self.assertEqual(t.readline(), "%%KORVANE ENCODING: 77; Test encoding\n")
@@ -402,7 +388,7 @@ class EncodingType(unittest.TestCase):
         self.assertEqual(g.encoding.Load(path), 1)
         self.assertEqual(kvtest.encoding_number(g), 0)
         self.assertEqual(g.encoding[65].name, names[65])
-        self.assertEqual(e.Save(os.path.join(_work.name, "no", "such", "dir.txt"), "x", 1), 0)
+        self.assertEqual(e.Save(work_file("no/such/dir.txt"), "x", 1), 0)
 
     def test_loading_a_missing_file_changes_nothing(self):
         f = KV.Font()
@@ -411,7 +397,7 @@ class EncodingType(unittest.TestCase):
         before = [r.name for r in e]
         number = kvtest.encoding_number(f)
         self.assertNotEqual(number, 0)
-        self.assertEqual(e.Load(os.path.join(_work.name, "missing.enc")), 0)
+        self.assertEqual(e.Load(work_file("missing.enc")), 0)
         self.assertEqual([r.name for r in e], before)
         self.assertEqual(kvtest.encoding_number(f), number)
         refused(self, TypeError, CXX, lambda: e.Load(5))
@@ -439,6 +425,8 @@ class WeightVectorType(unittest.TestCase):
         refused(self, RuntimeError, "Incorrect # of args to: WeightVector([WeightVector])",
                 lambda: KV.WeightVector(w, w))
         refused(self, RuntimeError, "Extension object missing a required method.", lambda: w[0:2])
+        refused(self, TypeError, "'WeightVector' object has only read-only attributes (assign to .x)",
+                assign(w, "x", 1))
 
     def test_a_fonts_vector(self):
         f = KV.Font()

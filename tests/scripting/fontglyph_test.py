@@ -6,7 +6,6 @@ font is closed or their glyph deleted."""
 
 import gc
 import os
-import subprocess
 import tempfile
 import unittest
 
@@ -18,21 +17,9 @@ import kvtest  # noqa: E402
 
 from fontTools.ttLib import TTFont  # noqa: E402
 
+from nativefonts import DEJAVU, NIMBUS_ROMAN, NIMBUS_SANS, NIMBUS_SANS_BOLD, native  # noqa: E402
+
 CXX = "CXX: type error."
-FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
-DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-NIMBUS_SANS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
-NIMBUS_SANS_BOLD = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf"
-NIMBUS_ROMAN = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf"
-
-_work = tempfile.TemporaryDirectory()
-
-
-def native(source, name):
-    out = os.path.join(_work.name, name + ".qgf")
-    if not os.path.exists(out):
-        subprocess.run([FONTIO, source, out], check=True, stdout=subprocess.DEVNULL)
-    return out
 
 
 def line_glyph(masters, points):

@@ -38,10 +38,14 @@ def native(source, name, *options):
     return out
 
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+# Generation starts fontio's embedded interpreter (the feature compiler),
+# whose own allocations the leak checker is told about as in the C++ tests.
+_generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "support", "lsan_python.supp"))
+
+
 def fontio(source, out, *options):
-    # Generation runs the feature compiler in an embedded interpreter, whose
-    # own blocks the leak check would count.
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    env = _generating
     settings = [a for o in options for a in ("-o", o)]
     subprocess.run([FONTIO, *settings, source, out], check=True, stdout=subprocess.DEVNULL, env=env)
 
@@ -251,6 +255,22 @@ class ArrayViews(ListCase):
         self.assertTrue(repr(last).endswith("orphan>"))
         self.assertEqual(last.name, name)
         self.assertIsNone(w.parent)
+
+    def test_views_a_new_font_lets_go_of(self):
+        f = KV.Font(native(NIMBUS_SANS, "nimbus"))
+        v, names_, tables = f.glyphs, f.fontnames, f.truetypetables
+        tables.append(KV.TrueTypeTable("TEST", b"x"))
+        g, t = v[0], tables[0]
+        f.New()
+        del f
+        gc.collect()  # the views keep their font wrapper
+        self.assertEqual((len(v), len(names_), len(tables)), (0, 0, 0))
+        for label, fn in [("glyph", lambda: g.name), ("table", lambda: t.tag),
+                          ("append", lambda: v.append(square())), ("insert", lambda: tables.insert(0, t)),
+                          ("slice", lambda: v.__setitem__(slice(0, 0), [square()]))]:
+            with self.subTest(label):
+                with self.assertRaises(RuntimeError):
+                    fn()
 
     def test_views_and_items_of_a_closed_font_refuse(self):
         o = OpenFont(DEJAVU, "dejavu")
@@ -715,14 +735,21 @@ class Anchors(ListCase):
         self.assertEqual([(x.name, x.x) for x in v], [("only", 7)])
         with self.assertRaises(RuntimeError):
             w.name
-        if hasattr(glyphs[i], "Assign"):
-            g = glyphs[i]
-            g.Assign(square(name="B"))
-            self.assertEqual(len(v), 0)
-        if hasattr(glyphs[i], "FindAnchor"):
-            found = glyphs[i].FindAnchor("only") if len(v) else None
-            if found is not None:
-                self.assertIs(found.parent, glyphs[i])
+        g = glyphs[i]
+        found = g.FindAnchor("only")  # the list's own wrapper
+        self.assertIs(found, v[0])
+        self.assertIs(found.parent, g)
+        k = square(name="B")
+        k.anchors.append(KV.Anchor("one", 1, 1))
+        k.anchors.append(KV.Anchor("two", 2, 2))
+        g.Assign(k)  # the anchor collection is made anew
+        self.assertIs(g.anchors, v)
+        self.assertEqual([x.name for x in v], ["one", "two"])
+        self.assertEqual(found.name, "one")  # bound by its position
+        g.Assign(square(name="B"))
+        self.assertEqual(len(v), 0)
+        with self.assertRaises(RuntimeError):
+            found.name
 
     def test_cached_view_lives_with_its_holders(self):
         f = self.open().font

@@ -6,8 +6,8 @@ instances of a multiple-master font."""
 
 import gc
 import os
-import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -17,48 +17,11 @@ os.environ["XDG_CONFIG_HOME"] = _profile.name
 import KV  # noqa: E402
 import kvtest  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from scriptfonts import DEJAVU, NAME_TABLE, NIMBUS_ROMAN, NIMBUS_ROMAN_AFM, NIMBUS_SANS, generate, native, refused, work_file  # noqa: E402
+
 from fontTools import afmLib  # noqa: E402
 from fontTools.ttLib import TTFont  # noqa: E402
-
-CXX = "CXX: type error."
-FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
-DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-NIMBUS_SANS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
-NIMBUS_ROMAN = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.t1"
-NIMBUS_ROMAN_AFM = "/usr/share/fonts/type1/urw-base35/NimbusRoman-Regular.afm"
-
-_work = tempfile.TemporaryDirectory()
-HERE = os.path.dirname(os.path.abspath(__file__))
-# Generation starts fontio's embedded interpreter (the feature compiler),
-# whose own allocations the leak checker is told about as in the C++ tests.
-_generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "support", "lsan_python.supp"))
-
-
-def generate(source, out, *options):
-    """The font generated as the editor generates it, with the options set
-    (NAME=VALUE) as the Options sheet would set them."""
-    args = [FONTIO]
-    for o in options:
-        args += ["-o", o]
-    subprocess.run(args + [source, out], check=True, stdout=subprocess.DEVNULL, env=_generating)
-
-
-def native(source, name):
-    out = os.path.join(_work.name, name + ".qgf")
-    if not os.path.exists(out):
-        src = source
-        if source.endswith(".t1"):  # the readers go by the extension
-            src = os.path.join(_work.name, name + ".pfa")
-            shutil.copy(source, src)
-            shutil.copy(NIMBUS_ROMAN_AFM, os.path.join(_work.name, name + ".afm"))
-        subprocess.run([FONTIO, src, out], check=True, stdout=subprocess.DEVNULL)
-    return out
-
-
-def refused(test, error, text, action):
-    with test.assertRaises(error) as e:
-        action()
-    test.assertEqual(str(e.exception), text)
 
 
 def xs(glyph, m=0):
@@ -139,7 +102,7 @@ class NewOpenSave(unittest.TestCase):
         f["A"].width = 1500
         f.truetypetables.append(KV.TrueTypeTable("ZKVT", b"\x00korvane\x01", 9))
         f.fontnames.append(KV.NameRecord(300, 3, 1, 0x409, "Scripted record"))
-        path = os.path.join(_work.name, "saved.qgf")
+        path = work_file("saved.qgf")
         self.assertEqual(f.Save(path), 1)
         g = KV.Font(path)
         self.assertIsNotNone(g["copyright.alt"])
@@ -149,7 +112,7 @@ class NewOpenSave(unittest.TestCase):
         self.assertEqual([(t.tag, t.value) for t in g.truetypetables if t.tag == "ZKVT"],
                          [("ZKVT", b"\x00korvane\x01")])
         self.assertIn((300, "Scripted record"), [(r.nid, r.name) for r in g.fontnames])
-        ttf = os.path.join(_work.name, "saved.ttf")
+        ttf = work_file("saved.ttf")
         generate(path, ttf, "TTIStoreTables=1")  # the font's custom tables go out too
         subprocess.run(["ots-sanitize", ttf], check=True, stdout=subprocess.DEVNULL)
         tt = TTFont(ttf)
@@ -162,13 +125,13 @@ class NewOpenSave(unittest.TestCase):
         # ttx itself lists the table and dumps the record.
         listing = subprocess.run(["ttx", "-l", ttf], check=True, capture_output=True, text=True).stdout
         self.assertRegex(listing, r"ZKVT\s+0x[0-9A-Fa-f]+\s+9\s")
-        dump = os.path.join(_work.name, "saved.name.ttx")
+        dump = work_file("saved.name.ttx")
         subprocess.run(["ttx", "-q", "-t", "name", "-o", dump, ttf], check=True)
         with open(dump, encoding="utf-8") as t:
             self.assertRegex(t.read(), r'nameID="300" platformID="3" platEncID="1" langID="0x409">\s*Scripted record')
 
     def test_save_refuses_6400_glyphs(self):
-        path = os.path.join(_work.name, "keep.qgf")
+        path = work_file("keep.qgf")
         small = KV.Font()
         small[-1] = KV.Glyph()
         self.assertEqual(small.Save(path), 1)
@@ -178,19 +141,19 @@ class NewOpenSave(unittest.TestCase):
         g = KV.Glyph()
         for _ in range(6399):
             f[-1] = g
-        self.assertEqual(f.Save(os.path.join(_work.name, "6399.qgf")), 1)
+        self.assertEqual(f.Save(work_file("6399.qgf")), 1)
         f[-1] = g
         refused(self, RuntimeError, "Korvane cannot save or export a font containing more than 6400 glyphs\n",
                 lambda: f.Save(path))
         with open(path, "rb") as t:
             self.assertEqual(t.read(), before)
-        self.assertEqual(small.Save(os.path.join(_work.name, "no", "such", "dir.qgf")), 0)
+        self.assertEqual(small.Save(work_file("no/such/dir.qgf")), 0)
 
 
 class MetricsFiles(unittest.TestCase):
     def test_save_afm_of_nimbus_roman(self):
         f = KV.Font(native(NIMBUS_ROMAN, "nimbusroman"))
-        path = os.path.join(_work.name, "roman.afm")
+        path = work_file("roman.afm")
         self.assertIsNone(f.SaveAFM(path))
         ours = afmLib.AFM(path)
         urw = afmLib.AFM(NIMBUS_ROMAN_AFM)
@@ -203,19 +166,19 @@ class MetricsFiles(unittest.TestCase):
         self.assertEqual(ours._kerning, urw._kerning)
         self.assertEqual(ours.FontBBox, urw.FontBBox)
         self.assertEqual(ours.FontName, urw.FontName)
-        self.assertTrue(os.path.exists(os.path.join(_work.name, "roman.inf")))
+        self.assertTrue(os.path.exists(work_file("roman.inf")))
 
     def test_inf_path_and_write_errors(self):
         f = KV.Font(native(NIMBUS_SANS, "nimbussans"))
-        folder = os.path.join(_work.name, "dotted.dir")
+        folder = work_file("dotted.dir")
         os.makedirs(folder, exist_ok=True)
         f.SaveAFM(os.path.join(folder, "plain"))
         self.assertTrue(os.path.exists(os.path.join(folder, "plain")))
         self.assertTrue(os.path.exists(os.path.join(folder, "plain.inf")))
-        self.assertFalse(os.path.exists(os.path.join(_work.name, "dotted.inf")))
+        self.assertFalse(os.path.exists(work_file("dotted.inf")))
         with open(os.path.join(folder, "plain.inf"), encoding="cp1252") as t:
             self.assertIn("FontName", t.read())
-        missing = os.path.join(_work.name, "no", "such", "x.afm")
+        missing = work_file("no/such/x.afm")
         refused(self, RuntimeError, "Cannot write the file %s" % missing, lambda: f.SaveAFM(missing))
         refused(self, RuntimeError, "Incorrect # of args to:\n  Font.SaveAFM(string filename)", lambda: f.SaveAFM())
 
@@ -223,7 +186,7 @@ class MetricsFiles(unittest.TestCase):
         f = KV.Font(native(NIMBUS_ROMAN, "nimbusroman"))
         urw = afmLib.AFM(NIMBUS_ROMAN_AFM)
         widths = {f[i].name: f[i].width for i in range(len(f))}
-        self.assertNotEqual(f.OpenAFM(os.path.join(_work.name, "missing.afm"), 1), 0)
+        self.assertNotEqual(f.OpenAFM(work_file("missing.afm"), 1), 0)
         self.assertEqual({f[i].name: f[i].width for i in range(len(f))}, widths)
         for name in ("A", "B", "o"):
             f[name].width = 5
@@ -272,7 +235,7 @@ class Reencoding(unittest.TestCase):
 class LookUpAndGeneration(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        kvtest.load_name_table(os.path.join(HERE, "..", "..", "data", "mapping", "STANDARD.NAM"))
+        kvtest.load_name_table(NAME_TABLE)
 
     def test_find_glyph(self):
         f = KV.Font(native(NIMBUS_SANS, "nimbussans"))
@@ -320,12 +283,12 @@ class Axes(unittest.TestCase):
         self.assertEqual(f.DefineAxis("Optical", "OpticalSize", "Op"), 2)
         self.assertEqual(f.axis[2], ("Optical", "Op", "OpticalSize"))
         self.assertEqual(f.DefineAxis("Serif"), 4)
-        self.assertEqual(f["A"].layers_number, 16)
+        self.assertEqual({f[i].layers_number for i in range(len(f))}, {16})
         self.assertEqual(f.DefineAxis("Fifth"), -1)
         self.assertEqual(f["A"].layers_number, 16)
         self.assertEqual(len(f.weight_vector), 16)
         self.assertEqual(f.DeleteAxis(3, 0.5), 1)
-        self.assertEqual(f["A"].layers_number, 8)
+        self.assertEqual({f[i].layers_number for i in range(len(f))}, {8})
         self.assertEqual(len(f.axis), 3)
         for _ in range(3):
             self.assertEqual(f.DeleteAxis(0), 1)
@@ -346,7 +309,7 @@ class Axes(unittest.TestCase):
         for name in ("A", "O"):
             for n in f[name].nodes:
                 n.Shift(KV.Point(100, 40), 1)
-        path = os.path.join(_work.name, "twomasters.qgf")
+        path = work_file("twomasters.qgf")
         self.assertEqual(f.Save(path), 1)
         return KV.Font(path)
 

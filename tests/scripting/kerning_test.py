@@ -6,6 +6,7 @@ the Glyph attribute kerning, on DejaVu Sans checked against its 'kern' table
 import gc
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -14,34 +15,10 @@ os.environ["XDG_CONFIG_HOME"] = _profile.name
 
 import KV  # noqa: E402
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from scriptfonts import CXX, DEJAVU, generate, native, refused, work_file  # noqa: E402
+
 from fontTools.ttLib import TTFont  # noqa: E402
-
-CXX = "CXX: type error."
-FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
-DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-
-_work = tempfile.TemporaryDirectory()
-HERE = os.path.dirname(os.path.abspath(__file__))
-# Generation starts fontio's embedded interpreter (the feature compiler),
-# whose own allocations the leak checker is told about as in the C++ tests.
-_generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "support", "lsan_python.supp"))
-
-
-def generate(source, out):
-    subprocess.run([FONTIO, source, out], check=True, stdout=subprocess.DEVNULL, env=_generating)
-
-
-def native(source, name):
-    out = os.path.join(_work.name, name + ".qgf")
-    if not os.path.exists(out):
-        subprocess.run([FONTIO, source, out], check=True, stdout=subprocess.DEVNULL)
-    return out
-
-
-def refused(test, error, text, action):
-    with test.assertRaises(error) as e:
-        action()
-    test.assertEqual(str(e.exception), text)
 
 
 def pairs(glyph):
@@ -73,6 +50,8 @@ class KerningArrayType(unittest.TestCase):
         self.assertIs(k.parent, g)
         refused(self, IndexError, "Index is out of range", lambda: k[0])
         refused(self, RuntimeError, "This auxiliary object cannot be created explicitly", KV.KerningArray)
+        refused(self, TypeError, "'KerningArray' object has only read-only attributes (assign to .parent)",
+                lambda: setattr(k, "parent", g))
         for bad in (lambda: k[0:1], lambda: k + k, lambda: k * 2):
             refused(self, RuntimeError, "Extension object missing a required method.", bad)
 
@@ -219,9 +198,9 @@ class GeneratedKerning(unittest.TestCase):
             if p.key == v:
                 p.value = -321
         k.append(KV.KerningPair(o, -77))
-        saved = os.path.join(_work.name, "kerned.qgf")
+        saved = work_file("kerned.qgf")
         self.assertEqual(f.Save(saved), 1)
-        out = os.path.join(_work.name, "kerned.ttf")
+        out = work_file("kerned.ttf")
         generate(saved, out)
         subprocess.run(["ots-sanitize", out], check=True, stdout=subprocess.DEVNULL)
         tt = TTFont(out)
