@@ -35,6 +35,7 @@
 #include "scripting/host/pyruntime.h"
 #include "scripting/ui/captionscript.h"
 #include "scripting/ui/framehooks.h"
+#include "scripting/values/qt/pythondlg.h"
 #include "glyphwindow/proppages.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
@@ -119,6 +120,7 @@ void FMAIN::StartScripting() {
     return;
   }
   InstallCaptionScript();
+  InstallScriptWindows();
   LoadKeySlots();
   g_macroList.Rebuild();
   // Nothing runs any more: Init and Preview (and Run) may start.

@@ -502,6 +502,87 @@ inline constexpr const char kGlyphExtremesRange[] =
 inline constexpr const char kGlyphDecomposeCount[] = "Incorrect # of args:\n  Glyph.Decompose()";
 inline constexpr const char kGlyphFindAnchorCount[] = "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)";
 inline constexpr const char kGlyphPresentCount[] = "Incorrect # of args:\n  Glyph.Present(integer code)";
+// ---- Glyph metrics, hint, file and rendering methods ----
+inline constexpr const char kGlyphBoundsCount[] = "Incorrect # of args:\n  Glyph.GetBoundingBox([integer layer_index])";
+inline constexpr const char kGlyphBoundsLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.GetBoundingBox([integer layer_index])";
+inline constexpr const char kGlyphGetMetricsCount[] = "Incorrect # of args:\n  Glyph.GetMetrics([integer layer_index])";
+inline constexpr const char kGlyphGetMetricsLayer[] = "Specified layer is out of Glyph's range";
+inline constexpr const char kGlyphSetMetricsCount[] =
+    "Incorrect # of args:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphSetMetricsLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphSetMetricsPoint[] =
+    "Point is expected in arg 1:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphRemoveHintsCount[] = "Incorrect # of args:\n  Glyph.RemoveHints(integer mode)";
+inline constexpr const char kGlyphAutohintCount[] = "Incorrect # of args:\n  Glyph.Autohint([integer layer_index])";
+inline constexpr const char kGlyphAutohintLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Autohint([integer layer_index])";
+inline constexpr const char kGlyphRemoveOverlapCount[] =
+    "Incorrect # of args:\n  Glyph.RemoveOverlap([integer layer_index])";
+inline constexpr const char kGlyphRemoveOverlapLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.RemoveOverlap([integer layer_index])";
+inline constexpr const char kGlyphLoadEPSCount[] = "Incorrect # of args:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSString[] = "String is expected in arg 1:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSMissing[] = "File does not exist:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSNoContour[] =
+    "Contour is not found in source EPS file:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSCount[] = "Incorrect # of args:\n  Glyph.SaveEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSString[] = "String is expected in arg 1:\n  Glyph.SaveEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SaveEPS(string filename[, integer layer_index])";
+inline constexpr const char kGlyphRasterizeCount[] = "Incorrect # of args:\n  Glyph.Rasterize()";
+inline constexpr const char kGlyphRasterizeImage[] = "Image is expected in arg 1:\n  Glyph.Rasterize(Image i)";
+inline constexpr const char kGlyphRasterizeEmpty[] = "Image is empty:\n  Glyph.Rasterize(Image i)";
+inline constexpr const char kGlyphImage[] = "Image type expected to be assigned to attribute \"image\"";
+
+// ---- Image ----
+inline constexpr const char kImageDoc[] =
+    "===============================================\n"
+    "  Image - a one-bit-per-pixel bitmap\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Image() - an empty bitmap\n"
+    "  Image(int width, int height) - a cleared bitmap of that size\n"
+    "  Image(Image i) - a copy of i\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  width, height, size, width_bytes, empty, traceenabled (read-only)\n"
+    "  data - the bitmap's bytes, rows padded to 16 bits\n"
+    "\n"
+    "METHODS:\n"
+    "  GetPixel, SetPixel, Clear, Invert, HLine, ImageBlt, Trace, Create\n";
+inline constexpr const char kImageFunctionDoc[] = "Image";
+inline constexpr const char kImageRepr[] = "<Image: width=%d, height=%d>";
+inline constexpr const char kImageReprEmpty[] = "<Image: *empty*>";
+inline constexpr const char kImageArgCount[] =
+    "Incorrect # of args to: \n Image() \n Image(int width, int height)\n Image(Image H)";
+inline constexpr const char kImageArgType[] = "Image type is expected in arg 1: Image(Image)";
+inline constexpr const char kImageNotWritable[] = "Class Image does not have writable attributes";
+inline constexpr const char kImageCreateCount[] = "Incorrect # of args to: \n Image.Create(int width, int height)";
+inline constexpr const char kImageClearCount[] = "Incorrect # of args to Image.Clear(integer color)";
+inline constexpr const char kImageInvertEmpty[] = "Image is empty:\n  Image.Invert()";
+inline constexpr const char kImageInvertCount[] = "Incorrect # of args to:\n  Image.Invert()";
+inline constexpr const char kImageGetPixelPoint[] = "Point is expected in arg 1:\n  Image.GetPixel(Point p)";
+inline constexpr const char kImageGetPixelCount[] = "Incorrect # of args to:\n  Image.GetPixel(Point p)";
+inline constexpr const char kImageSetPixelEmpty[] = "Image is empty:\n  Image.SetPixel(...)";
+inline constexpr const char kImageSetPixelCount[] =
+    "Incorrect # of args to:\n  Image.SetPixel(Point p[, int color])\n  Image.SetPixel(int x, int y, int color)";
+inline constexpr const char kImageSetPixelPoint[] = "Point is expected in arg 1:\n  Image.SetPixel(Point p[, int color])";
+inline constexpr const char kImageHLineEmpty[] = "Image is empty:\n  Image.HLine(...)";
+inline constexpr const char kImageHLineCount[] = "Incorrect # of args to: \n Image.HLine(int x0, int x0, int y, int color)";
+inline constexpr const char kImageBltEmpty[] =
+    "Image is empty:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageBltCount[] =
+    "Incorrect # of args to:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageBltDest[] = "Image type is expected in arg 1: Image.ImageBlt(...)";
+inline constexpr const char kImageBltRect[] = "Rect is expected in arg 2: Image.ImageBlt(...)";
+inline constexpr const char kImageBltPoint[] = "Point is expected in arg 3: Image.ImageBlt(...)";
+inline constexpr const char kImageBltDestEmpty[] =
+    "Destination image is empty:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageNoTracer[] = "Tracing library is not available";
+inline constexpr const char kImageTraceCount[] = "Incorrect # of args to Image.Trace(Glyph)";
+inline constexpr const char kImageTraceGlyph[] = "Expecting Glyph as first argument of Image.Trace(Glyph)";
 
 // ---- Node ----
 inline constexpr const char kNodeDoc[] =
@@ -952,5 +1033,160 @@ inline constexpr const char kAnchorNoAttribute[] = "class Anchor has no attribut
 inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
+
+// ---- Canvas ----
+inline constexpr const char kCanvasDoc[] =
+    "===============================================\n"
+    "  Canvas - a surface to draw on\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Canvas() - a canvas that draws nowhere\n"
+    "  Canvas(Canvas c) - a canvas over the same surface as c\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  delta (Point) - screen position of the glyph origin\n"
+    "  scale (Point, write-only) - pixels per font unit; shift reads it\n"
+    "  draw_style, pen_color, pen_style, brush_color, brush_style,\n"
+    "  text_color, bk_color, bk_mode (write-only integers)\n"
+    "\n"
+    "METHODS:\n"
+    "  MoveTo, LineTo, CurveTo, SplineTo, Ellipse, Rectangle(style, ...),\n"
+    "  Convert, UnConvert, FitGlyph, FillGlyph, OutlineGlyph, TextOut, PutImage\n";
+inline constexpr const char kCanvasRepr[] = "<Canvas>";
+inline constexpr const char kCanvasFunctionDoc[] = "Canvas(), Canvas(Canvas c)";
+inline constexpr const char kRGBFunctionDoc[] = "RGB(number r, number g, number b)";
+inline constexpr const char kCanvasArgCount[] = "Incorrect # of args to:\n  Canvas()\n  Canvas(Canvas c)";
+inline constexpr const char kCanvasArgType[] = "Canvas type is expected in arg 1:\n  Canvas(Canvas c)";
+inline constexpr const char kRGBArgCount[] = "Incorrect # of args to:\n  RGB(number r, number g, number b)";
+inline constexpr const char kCanvasNoAttribute[] = "Class Canvas has no attribute %s";
+inline constexpr const char kCanvasDeltaType[] = "Point is expected to be assigned to attribute \"delta\"";
+inline constexpr const char kCanvasScaleType[] = "Point is expected to be assigned to attribute \"scale\"";
+inline constexpr const char kCanvasMoveToCount[] =
+    "Incorrect # of args to:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasMoveToPoint[] = "Point is expected in arg 1:\n  Canvas.MoveTo(Point p)";
+inline constexpr const char kCanvasMoveToNumber[] = "Number is expected in arg %d:\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasMoveToNoDC[] =
+    "Canvas is not initialized:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasLineToCount[] =
+    "Incorrect # of args to:\n  Canvas.LineTo(Point p)\n  Canvas.LineTo(number x, number y)";
+inline constexpr const char kCanvasLineToPoint[] = "Point is expected in arg 1:\n  Canvas.LineTo(Point p)";
+inline constexpr const char kCanvasLineToNumber[] = "Number is expected in arg %d:\n  Canvas.LineTo(number x, number y)";
+inline constexpr const char kCanvasLineToNoDC[] = "Canvas is not initialized:\n  Canvas.LineTo(...)";
+inline constexpr const char kCanvasCurveToCount[] = "Incorrect # of args to:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).";
+inline constexpr const char kCanvasCurveToPoint[] = "Point is expected in arg %d:\n  Canvas.CurveTo(Point p0, Point p1, Point p2)";
+inline constexpr const char kCanvasCurveToNoDC[] = "Canvas is not initialized:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).";
+inline constexpr const char kCanvasSplineToCount[] = "Incorrect # of args to:\n  Canvas.SplineTo(Point p0, Point p1).";
+inline constexpr const char kCanvasSplineToPoint[] = "Point is expected in arg %d:\n  Canvas.SplineTo(Point p0, Point p1)";
+inline constexpr const char kCanvasSplineToNoDC[] = "Canvas is not initialized:\n  Canvas.SplineTo(Point p0, Point p1).";
+inline constexpr const char kCanvasEllipseCount[] =
+    "Incorrect # of args to:\n  Canvas.Ellipse(Rect r)\n  Canvas.Ellipse(Point p0, Point p1)\n"
+    "  Canvas.Ellipse(number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasEllipseRect[] = "Rect is expected in arg 1:\n  Canvas.Ellipse(Rect r)";
+inline constexpr const char kCanvasEllipsePoint[] = "Point is expected in arg %d:\n  Canvas.Ellipse(Point p0, Point p1)";
+inline constexpr const char kCanvasEllipseNumber[] =
+    "Number is expected in arg %d:\n  Canvas.Ellipse(number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasEllipseNoDC[] = "Canvas is not initialized:\n  Canvas.Ellipse(...)";
+inline constexpr const char kCanvasRectangleFew[] = "Incorrect # of args to:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasRectangleStyle[] = "Number is expected in arg 1:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasRectangleCount[] =
+    "Incorrect # of args to:\n  Canvas.Rectangle(integer style, Rect r)\n"
+    "  Canvas.Rectangle(integer style, Point p0, Point p1)\n"
+    "  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasRectangleRect[] = "Rect is expected in arg 2:\n  Canvas.Rectangle(integer style, Rect r)";
+inline constexpr const char kCanvasRectanglePoint[] =
+    "Point is expected in arg %d:\n  Canvas.Rectangle(integer style, Point p0, Point p1)";
+inline constexpr const char kCanvasRectangleNumber[] =
+    "Number is expected in arg %d:\n  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasRectangleNoDC[] = "Canvas is not initialized:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasConvertCount[] = "Incorrect # of args to:\n  Canvas.Convert(Point p)";
+inline constexpr const char kCanvasConvertType[] = "Point type is expected in arg 1:\n  Canvas.Convert(Point p)";
+inline constexpr const char kCanvasUnConvertCount[] = "Incorrect # of args to:\n  Canvas.UnConvert(Point p)";
+inline constexpr const char kCanvasUnConvertType[] = "Point type is expected in arg 1:\n  Canvas.UnConvert(Point p)";
+inline constexpr const char kCanvasFitGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphWeights[] =
+    "WeightVector type is expected in arg 3:\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphRect[] =
+    "Rect type is expected in arg 1:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphGlyph[] =
+    "Glyph type is expected in arg 2:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphWeights[] =
+    "WeightVector type is expected in arg 2:\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphGlyph[] =
+    "Glyph type is expected in arg 1:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphWeights[] =
+    "WeightVector type is expected in arg 2:\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphGlyph[] =
+    "Glyph type is expected in arg 1:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasTextOutCount[] =
+    "Incorrect # of args to:\n  Canvas.TextOut(Point p, string text)\n  Canvas.TextOut(number x, number y, string text)\n"
+    "  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutPoint[] = "Point is expected in arg 1:\n  Canvas.TextOut(Point p, string text)";
+inline constexpr const char kCanvasTextOutNumber3[] = "Number is expected in arg %d:\n  Canvas.TextOut(number x, number y, string text)";
+inline constexpr const char kCanvasTextOutPointStyle[] = "Point is expected in arg 1: Canvas.TextOut(Point,string)";
+inline constexpr const char kCanvasTextOutNumber4[] =
+    "Number is expected in arg %d:\n  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutString[] =
+    "String is expected as second or third argument in:\n  Canvas.TextOut(Point p, string text)\n"
+    "  Canvas.TextOut(number x, number y, string text)\n  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutNoDC[] = "Canvas is not initialized:\n  Canvas.TextOut(...)";
+inline constexpr const char kCanvasPutImageCount[] =
+    "Incorrect # of args to:\n  Canvas.PutImage(Image image, Point p)\n  Canvas.PutImage(Image image, Point p, integer mode)";
+inline constexpr const char kCanvasPutImageImage[] = "Image is expected in arg 1:\n  Canvas.PutImage(Image image, Point p)";
+inline constexpr const char kCanvasPutImagePoint[] = "Point is expected in arg 2:\n  Canvas.PutImage(Image image, Point p)";
+
+// ---- Dialog ----
+inline constexpr const char kDialogDoc[] =
+    "===============================================\n"
+    "  Dialog - a modal dialog box of a script\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Dialog(DialogClass) - the object that holds the values and handlers\n"
+    "\n"
+    "ATTRIBUTES (write-only):\n"
+    "  title, ok, cancel (strings), position, size (Point), rectangle (Rect)\n"
+    "\n"
+    "METHODS:\n"
+    "  MoveTo(Rect), Center(), AddControl(kind, Rect, identifier, style[, label]),\n"
+    "  PutValue([identifier]), GetValue([identifier]), SetLabel(identifier, text),\n"
+    "  Show(identifier, flag), Repaint([identifier]), Enable(identifier, flag),\n"
+    "  Run(), End([code]), GetRect(identifier)\n";
+inline constexpr const char kDialogRepr[] = "<Dialog>";
+inline constexpr const char kDialogFunctionDoc[] = "Dialog(DialogClass)";
+inline constexpr const char kDialogArgCount[] = "Incorrect # of args to: \n Dialog(DialogClass)";
+inline constexpr const char kDialogPointAssigned[] = "Point is expected to be assigned";
+inline constexpr const char kDialogRectAssigned[] = "Rect is expected to be assigned";
+inline constexpr const char kDialogNoAttribute[] = "class Dialog has no attribute %s";
+inline constexpr const char kDialogMoveToCount[] = "Incorrect # of args to:\n Dialog.MoveTo(Point)\n Dialog.MoveTo(num,num).";
+inline constexpr const char kDialogMoveToType[] = "Rect is expected in arg 1: Dialog.MoveTo(Rect)";
+inline constexpr const char kDialogAddCount[] = "Incorrect # of args to:\n Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType5[] = "Incorrect type of arg 5: Dialog.AddControl(Int, Rect, String, Int, String)";
+inline constexpr const char kDialogAddType1[] = "Incorrect type of arg 1: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType2[] = "Rect is expected in arg 2: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType4[] = "Incorrect type of arg 4: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType3[] = "Incorrect type of arg 3: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddKind[] = "Unknown type of control in arg 1: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogPutValueCount[] = "Incorrect # of args to:\n Dialog.PutValue().\nDialog.PutValue(String)";
+inline constexpr const char kDialogPutValueType[] = "Incorrect type of arg 1: Dialog.PutValue(String)";
+inline constexpr const char kDialogGetValueCount[] = "Incorrect # of args to:\n Dialog.GetValue().\nDialog.GetValue(String)";
+inline constexpr const char kDialogGetValueType[] = "Incorrect type of arg 1: Dialog.GetValue(String)";
+inline constexpr const char kDialogSetLabelCount[] = "Incorrect # of args to: Dialog.SetLabel(String, String).";
+inline constexpr const char kDialogSetLabelType1[] = "Incorrect type of arg 1: Dialog.SetLabel(String, String)";
+inline constexpr const char kDialogSetLabelType2[] = "Incorrect type of arg 2: Dialog.SetLabel(String, String)";
+inline constexpr const char kDialogShowCount[] = "Incorrect # of args to: Dialog.Show(String, Int).";
+inline constexpr const char kDialogShowType1[] = "Incorrect type of arg 1: Dialog.Show(String, Int)";
+inline constexpr const char kDialogShowType2[] = "Incorrect type of arg 2: Dialog.Show(String, Int)";
+inline constexpr const char kDialogRepaintCount[] = "Incorrect # of args to: Dialog.Repaint(String).";
+inline constexpr const char kDialogRepaintType[] = "Incorrect type of arg 1: Dialog.Repaint(String, Int)";
+inline constexpr const char kDialogEnableCount[] = "Incorrect # of args to: Dialog.Enable(String, Int).";
+inline constexpr const char kDialogEnableType1[] = "Incorrect type of arg 1: Dialog.Enable(String, Int)";
+inline constexpr const char kDialogEnableType2[] = "Incorrect type of arg 2: Dialog.Enable(String, Int)";
+inline constexpr const char kDialogEndType[] = "Incorrect type of arg 1: Dialog.End(Int)";
+inline constexpr const char kDialogGetRectCount[] = "Incorrect # of args to:\n Dialog.GetRect().";
+inline constexpr const char kDialogGetRectType[] = "Incorrect type of arg 1:\n Dialog.GetRect(String)";
 
 }  // namespace msg

@@ -17,6 +17,7 @@
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyphattributes.h"
 #include "scripting/glyphobjects/glyphedit.h"
+#include "scripting/glyphobjects/glyphengines.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -164,6 +165,15 @@ PyMethodDef kMethods[] = {
     {"Decompose", GlyphDecompose, METH_VARARGS, nullptr},
     {"FindAnchor", GlyphFindAnchor, METH_VARARGS, nullptr},
     {"Present", GlyphPresent, METH_VARARGS, nullptr},
+    {"GetBoundingRect", GlyphGetBoundingRect, METH_VARARGS, ""},
+    {"GetMetrics", GlyphGetMetrics, METH_VARARGS, ""},
+    {"SetMetrics", GlyphSetMetrics, METH_VARARGS, ""},
+    {"RemoveOverlap", GlyphRemoveOverlap, METH_VARARGS, ""},
+    {"Autohint", GlyphAutohint, METH_VARARGS, ""},
+    {"RemoveHints", GlyphRemoveHints, METH_VARARGS, ""},
+    {"Rasterize", GlyphRasterize, METH_VARARGS, ""},
+    {"LoadEPS", GlyphLoadEPS, METH_VARARGS, ""},
+    {"SaveEPS", GlyphSaveEPS, METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -51,6 +51,10 @@ std::string NormalizeProgramText(const std::string& text);
 // Text that is not UTF-8 (and names no coding of its own) is taken as code
 // page 1252, as older macros were written.
 bool RunProgramText(const std::string& text, const char* fileName = "<string>");
+// The pending error's traceback to the error output (a script the user
+// stopped says so in one line); SystemExit is cleared, never ending the
+// program.
+void ReportScriptError();
 // Whether a program text runs now (a window message handled inside it).
 bool ProgramTextRunning();
 // Binds the public names of a module in __main__, as "from <module>

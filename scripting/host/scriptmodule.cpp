@@ -16,12 +16,15 @@
 #include "scripting/fontobjects/uni.h"
 #include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
 #include "scripting/containers/fontarrays.h"
 #include "scripting/fontobjects/feature.h"
 #include "scripting/fontobjects/namerecord.h"
 #include "scripting/glyphobjects/anchor.h"
+#include "scripting/values/canvas.h"
+#include "scripting/values/dialog.h"
 
 namespace {
 
@@ -56,9 +59,9 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
     {"Korvane", SetupKorvaneType, false},  {"Feature", SetupFeatureType, false},
     {"TrueTypeTable", SetupTableType, false},    {"Uni", SetupUniType, false},
-    {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
+    {"Canvas", SetupCanvasType, false},   {"Dialog", SetupDialogType, false},
     {"Options", SetupOptionsType, false}, {"Anchor", SetupAnchorType, false},
-    {"NameRecord", SetupNameRecordType, false},       {"Image", nullptr, false},
+    {"NameRecord", SetupNameRecordType, false},       {"Image", SetupImageType, false},
 };
 
 struct MODULE_STATE {

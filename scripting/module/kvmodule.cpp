@@ -5,10 +5,12 @@
 #include <ctime>
 #include <memory>
 
+#include "formats/tracer.h"
 #include "model/base.h"
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/qt/profile_qt.h"
+#include "render/grayraster.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -34,7 +36,12 @@ PyMODINIT_FUNC PyInit_KV() {
   }
   if (!g_options) {
     g_ownedOptions.reset(std::make_unique<OPTIONS>())->Load();
+    // The tracing plug-in as the editor binds it: beside the program, or
+    // beside the one the "TracePath" setting names.
+    g_options->tracerPresent = BindTracer();
     Py_AtExit(FreeOptions);
+    // The raster pool Rasterize makes when it first draws.
+    Py_AtExit(DoneGrayRaster);
   }
   PyRef kv(BuildKVModule());
   if (!kv) return nullptr;

@@ -15,6 +15,7 @@
 #include "hinting/tthinterp.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
 #include "model/otdata.h"
 #include "model/nametable.h"
 #include "scripting/fontobjects/font.h"
@@ -580,6 +581,54 @@ PyObject* OtData(PyObject*, PyObject* args) {
   return out;
 }
 
+// glyph_hints(glyph): master 0's horizontal and vertical hints as lists of
+// (position, width), the counts of the horizontal and vertical links and of
+// the replacement records; (None, ...) for a glyph without hints.
+PyObject* HintValues(const EXARRAY<SHINT>* list) {
+  PyObject* out = PyList_New(0);
+  for (int i = 0; out && list && i < list->count; ++i) {
+    const SHINT* h = &list->items[size_t(i) * size_t(list->width)];
+    PyObject* t = Py_BuildValue("(ii)", int(h->position), int(h->width));
+    PyList_Append(out, t);
+    Py_DECREF(t);
+  }
+  return out;
+}
+
+PyObject* GlyphHints(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  const GLYPHHINTS* h = g->hints.get();
+  if (!h) Py_RETURN_NONE;
+  auto links = [](const EXARRAY<HLINK>* l) { return l ? int(l->count) : 0; };
+  return Py_BuildValue("(NNiii)", HintValues(h->Hints(1)), HintValues(h->Hints(2)),
+                       links(h->Links(1)), links(h->Links(2)), int(h->replace.count));
+}
+
+// add_hints(glyph): one hint (100, 50) and one link (nodes 0 and 1) in
+// each direction, every master, and one replacement record.
+PyObject* AddHints(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
+  GLYPHHINTS* h = g->hints.get();
+  std::vector<SHINT> values(size_t(g->masters), SHINT{100, 50});
+  for (int dir = 1; dir <= 2; ++dir) {
+    h->Hints(dir)->Append(values.data(), 1);
+    auto& links = dir == 1 ? h->hLinks : h->vLinks;
+    if (!links) links = std::make_unique<EXARRAY<HLINK>>();
+    const HLINK link{0, 1};
+    links->Append(&link, 1);
+  }
+  const REPLACERECORD r{REPLACERECORD::kHorizontal, 0};
+  h->replace.Append(&r, 1);
+  Py_RETURN_NONE;
+}
+
 PyObject* FontCount(PyObject*, PyObject*) { return PyLong_FromLong(g_fontList.Count()); }
 
 PyObject* LiveFonts(PyObject*, PyObject*) { return PyLong_FromLong(FONT::LiveCount()); }
@@ -624,6 +673,8 @@ PyMethodDef kFunctions[] = {
     {"set_tt_program", SetTtProgram, METH_VARARGS, nullptr},
     {"tt_hinting", TtHinting, METH_VARARGS, nullptr},
     {"live_fonts", LiveFonts, METH_NOARGS, nullptr},
+    {"glyph_hints", GlyphHints, METH_VARARGS, nullptr},
+    {"add_hints", AddHints, METH_VARARGS, nullptr},
     {"record_hook", RecordHookOn, METH_VARARGS, nullptr},
     {"hook_log", HookLog, METH_NOARGS, nullptr},
     {"glyph_refs", GlyphRefs, METH_VARARGS, nullptr},
