@@ -155,17 +155,17 @@ const DialogTemplate kTrueTypeTemplate = {
         {1070, "BUTTON", 6, 76, 262, 10, "Reencode embedded bitmaps if possible", BS_AUTOCHECKBOX | WS_TABSTOP},
         {1068, "PLMLABEL", 6, 92, 200, 9, "Font embedding", 0},
         {-1, "STATIC", 6, 106, 90, 8, "Embedding settings:", 0},
-        {1167, "COMBOBOX", 100, 104, 168, 80,
+        {1167, "COMBOBOX", 108, 104, 160, 80,
          "Installable embedding\nRestricted license embedding\nPreview & Print embedding\n"
          "Editable embedding",
          CBS_DROPDOWNLIST | WS_TABSTOP},
         {-1, "STATIC", 6, 122, 90, 8, "Vendor code:", 0},
-        {1171, "EDIT", 100, 120, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {1171, "EDIT", 108, 120, 40, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {1069, "PLMLABEL", 6, 140, 200, 9, "Hinting", 0},
-        {-1, "STATIC", 6, 154, 90, 8, "Level of automatic hinting:", 0},
-        {1164, "COMBOBOX", 100, 152, 168, 60, "No hinting\nDefault\nAdvanced", CBS_DROPDOWNLIST | WS_TABSTOP},
+        {-1, "STATIC", 6, 154, 100, 8, "Level of automatic hinting:", 0},
+        {1164, "COMBOBOX", 108, 152, 160, 60, "No hinting\nDefault\nAdvanced", CBS_DROPDOWNLIST | WS_TABSTOP},
         {-1, "STATIC", 6, 170, 90, 8, "Font smoothing:", 0},
-        {1056, "COMBOBOX", 100, 168, 168, 60, "Default\nOff\nAlways", CBS_DROPDOWNLIST | WS_TABSTOP},
+        {1056, "COMBOBOX", 108, 168, 160, 60, "Default\nOff\nAlways", CBS_DROPDOWNLIST | WS_TABSTOP},
     }};
 
 const char* const kFour = "PC TrueType\nMac TrueType\nPC Type 1\nMac Type 1";
