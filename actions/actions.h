@@ -7,6 +7,8 @@
 #include "actions/action.h"
 #include "model/contour.h"
 
+struct SHINT;
+
 // ---- Contour transformations (actions/transform_actions.cpp) ----
 // Centre codes of SCALE, ROTATE and SLANT.
 enum ActionCentre : int { kCentreOrigin = 0, kCentreBox = 1, kCentreReference = 2, kCentreExact = 3 };
@@ -98,6 +100,11 @@ class ACTION_REMOVE : public ACTION_BASE {
     int Apply(GLYPH* glyph, FONT* font, int master) override;        \
   };
 KORVANE_PLAIN_ACTION(ACTION_AUTOHINT)
+// The zone table the Type 1 autohinter is given: kAutohintZones (position,
+// width) pairs, (0, 21) where the font gives none, filled with the font's
+// (null: no font) alignment zones of the master; returns their count.
+constexpr int kAutohintZones = 30;
+int AutohintZones(const FONT* font, int master, SHINT zones[kAutohintZones]);
 KORVANE_PLAIN_ACTION(ACTION_TT_AUTOHINT)
 KORVANE_PLAIN_ACTION(ACTION_AUTOREPLACE)
 KORVANE_PLAIN_ACTION(ACTION_TOLINKS)

@@ -71,20 +71,25 @@ std::string ACTION_REMOVE::FormatParameters() {
 
 // ---- AUTOHINT ----
 
+int AutohintZones(const FONT* font, int master, SHINT zones[kAutohintZones]) {
+  int16 raw[2 * kAutohintZones];
+  for (int i = 0; i < kAutohintZones; ++i) {
+    raw[2 * i] = 0;
+    raw[2 * i + 1] = 21;
+  }
+  int count = 0;
+  if (font) font->GetAlignmentZones(raw, &count, master);
+  for (int i = 0; i < kAutohintZones; ++i) zones[i] = SHINT{raw[2 * i], raw[2 * i + 1]};
+  return count;
+}
+
 ACTION_AUTOHINT::ACTION_AUTOHINT(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(this, kActionAutohint); }
 
 int ACTION_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int master) {
   if (!glyph || glyph->count < 2) return 0;
   const int m = master >= 0 ? master : 0;
-  int16 raw[60];
-  for (int i = 0; i < 30; ++i) {
-    raw[2 * i] = 0;
-    raw[2 * i + 1] = 21;
-  }
-  int count = 0;
-  if (font) font->GetAlignmentZones(raw, &count, m);
-  SHINT zones[30];
-  for (int i = 0; i < 30; ++i) zones[i] = SHINT{raw[2 * i], raw[2 * i + 1]};
+  SHINT zones[kAutohintZones];
+  const int count = AutohintZones(font, m, zones);
   const bool built = !glyph->indexed;
   if (built) glyph->BuildNodeIndex();
   glyph->Autohint(m, zones, count, font ? font->glyphs.get() : nullptr, font ? font->info.upm : 1000);

@@ -19,6 +19,7 @@
 #include "app/outputbar.h"
 #include "app/resources.h"
 #include "ui/splash.h"
+#include "ui/windowplace.h"
 #include "ui/strings.h"
 #include "fontwindow/fontwnd.h"
 #include "glyphwindow/fgedit.h"
@@ -258,6 +259,7 @@ QWidget* FMAIN::NewFontWindow() {
   QWidget* doc = factory ? factory(this, index) : CreateFontWindow();
   if (!doc) return nullptr;
   Place(mdi_, doc, IDS_FONT_WINDOW_TITLE, IDR_FONTWINDOW_ACCEL);
+  TrackDocumentWindowPlace(doc);
   win::SendMessage(doc, UM_SETFONT, WParam(index), 0);
   win::SendMessage(doc, UM_SELECTCELL, WParam(g_options ? g_options->DefaultGlyph : 65), 0);
   if (auto* chart = dynamic_cast<FCHART*>(doc)) chart->SetDefaultWidth();

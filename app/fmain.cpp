@@ -8,6 +8,7 @@
 #include "formats/tracer.h"
 #include "app/fontsdlg.h"
 #include "app/panelhub.h"
+#include "glyphwindow/editwnd.h"
 #include "glyphwindow/proppages.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/ui/macromenus.h"
@@ -41,6 +42,7 @@
 #include "metrics/previewframe.h"
 #include "model/font.h"
 #include "model/clock.h"
+#include "model/glyph.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/nametable.h"
@@ -155,10 +157,10 @@ FMAIN::FMAIN() {
   g_ownedOptions.reset(std::make_unique<OPTIONS>());
   // 6. The image converters.
   CreateStorageManager();
-  // 7. Probes: the tracing plug-in; the Type 1 preview service and the
-  // tablet are not part of this build yet, their flags stay clear.
+  // 7. Probes: the tracing plug-in; the Type 1 preview is FreeType's, always
+  // there; the tablet is not part of this build yet, its flag stays clear.
   g_options->tracerPresent = BindTracer();
-  g_options->previewServicePresent = 0;
+  g_options->previewServicePresent = 1;
   // 8. The raster pool for glyph rendering.
   InitGrayRaster();
   // 9. The check-box strip.
@@ -452,8 +454,9 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return 0;
     }
     case UM_OPENFILE: {
+      // The path's file-system bytes.
       const char* path = ParamPtr<const char>(lparam);
-      if (path) OpenFontFile(QString::fromUtf8(path), int(wparam));
+      if (path) OpenFontPath(path, int(wparam));
       return 0;
     }
     case UM_OUTPUTLINE:
@@ -525,9 +528,26 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       return 1;
     }
     case QUERY_ACTIVESELECTION: {
+      // 1 for a glyph window, the selected cells of a font window.
       QWidget* doc = ActiveDocument();
-      if (doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH) return 1;
+      const MsgResult kind = doc ? win::SendMessage(doc, UM_WINDOWKIND, 0, 0) : 0;
+      if (kind == WINDOWKIND_GLYPH) return 1;
+      if (auto* chart = dynamic_cast<CFontWindowState*>(doc); chart && kind == WINDOWKIND_FONT)
+        return MsgResult(chart->SelectedCells().size());
       return 0;
+    }
+    case QUERY_TOOLOBJECTKIND:
+    case QUERY_TOOLOBJECTINDEX: {
+      // The element the glyph window's tool has made current: its kind and
+      // its index (a node's number for the node kinds).
+      QWidget* doc = ActiveDocument();
+      auto* state = dynamic_cast<CGlyphWindowState*>(doc);
+      auto* view = state ? dynamic_cast<CEditWnd*>(state->View()) : nullptr;
+      const GLYPH* glyph = state ? state->Glyph() : nullptr;
+      if (!view || !view->currentTool || !glyph) return -1;
+      if (sub == QUERY_TOOLOBJECTKIND) return glyph->activeItemKind;
+      const bool node = glyph->activeItemKind == GLYPH::kActiveNode || glyph->activeItemKind == GLYPH::kActiveKeyNode;
+      return node ? glyph->activeNode : glyph->activeItem;
     }
     default: {
       MsgResult answer = 0;
@@ -590,6 +610,8 @@ MsgResult FMAIN::OnPanelState(int sub, LParam v) {
   if (sub == PANELSTATE_STATUS_PANES) SetPaneSet(v == 1 ? kPanesTool : kPanesGlyphNoTool);
   if (sub == PANELSTATE_SELECT_CELL || sub == PANELSTATE_SHOW_CLASS) PanelsState(this, sub, v);
   if (sub == PANELSTATE_PREVIEW_TEXT) OTPanelSetPreviewText(v);
+  if (sub == PANELSTATE_ENCODING_LIST)
+    if (QWidget* w = FontWindowOf(int(v))) win::SendMessage(w, UM_PANELSTATE, WParam(sub), v);
   if (mainCommands_) mainCommands_->OnPanelState(sub, v);
   return 0;
 }

@@ -46,6 +46,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // mode 2 runs the "Open" macros (both come with the file commands); every
   // request is recorded. True when a font was opened.
   bool OpenFontFile(const QString& path, int mode);
+  // The same for a path of file-system bytes (scripts and workspaces pass
+  // names that need not be valid UTF-8).
+  bool OpenFontPath(const std::string& path, int mode);
   const std::vector<std::pair<QString, int>>& OpenRequests() const { return openRequests_; }
 
   // ---- File commands (fmain_file.cpp) ----
@@ -62,7 +65,7 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   void CloseAll();
   // 1 closed (or nothing to do), 0 kept open.
   int CloseFont(int index, bool destroyWindow);
-  void OnFontAppended(const QString& path);
+  void OnFontAppended(const std::string& path);
   // The File menu's recent files (the application's, or the frame's own
   // list when there is no application object).
   RecentFileList& RecentFiles();

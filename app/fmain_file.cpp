@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
@@ -29,10 +30,12 @@
 #include "ui/msgdlg.h"
 #include "ui/progress.h"
 #include "ui/strings.h"
+#include "ui/windowplace.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/native/fileops/workspace.h"
 #include "formats/postscript/t1writer.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
@@ -222,6 +225,13 @@ bool ChooseMembers(void*, const std::vector<std::string>& names, std::vector<int
 
 int ProgressCallback(int kind, intptr_t argument) { return ProgressStep(kind, argument); }
 
+// Where a workspace records a font's window.
+bool PlaceOfFontWindow(int32 index, workspace::WINDOWPLACE* place) {
+  auto* frame = dynamic_cast<FMAIN*>(EditorFrame());
+  QWidget* window = frame ? frame->FontWindowOf(index) : nullptr;
+  return window && DocumentWindowPlace(window, place);
+}
+
 }  // namespace
 
 void FMAIN::InstallFileCallbacks() {
@@ -242,6 +252,9 @@ void FMAIN::InstallFileCallbacks() {
   p.customTables = AskCustomTables;
   p.otfUpm = AskOtfUpm;
   p.terminal = T1ExportTerminal;
+  workspace::HOOKS hooks = workspace::Hooks();
+  hooks.placeOf = PlaceOfFontWindow;
+  workspace::SetHooks(hooks);
 }
 
 void FMAIN::RemoveFileCallbacks() {
@@ -250,6 +263,9 @@ void FMAIN::RemoveFileCallbacks() {
   g_fontList.chooseMembers = nullptr;
   g_fontList.chooserContext = nullptr;
   g_fontList.prompts = FONTLIST::PROMPTS();
+  workspace::HOOKS hooks = workspace::Hooks();
+  hooks.placeOf = nullptr;
+  workspace::SetHooks(hooks);
 }
 
 RecentFileList& FMAIN::RecentFiles() {
@@ -271,30 +287,36 @@ QWidget* FMAIN::FontWindowOf(int index) const {
 // ---------------------------------------------------------------------------
 // Open
 
-bool FMAIN::OpenFontFile(const QString& path, int mode) {
-  QString p = path;
-  if (p.startsWith(QLatin1Char('"'))) {
-    p.remove(0, 1);
-    if (!p.isEmpty() && p.endsWith(QLatin1Char('"'))) p.chop(1);
+bool FMAIN::OpenFontFile(const QString& path, int mode) { return OpenFontPath(Local(path), mode); }
+
+bool FMAIN::OpenFontPath(const std::string& path, int mode) {
+  std::string p = path;
+  if (!p.empty() && p.front() == '"') {
+    p.erase(0, 1);
+    if (!p.empty() && p.back() == '"') p.pop_back();
   }
-  openRequests_.emplace_back(p, mode);
+  openRequests_.emplace_back(QFile::decodeName(p.c_str()), mode);
   const int32 before = g_fontList.Count();
   int32 index = -1;
-  const int code = g_fontList.OpenFont(Local(p).c_str(), &index);
-  const QString recent = (mode & 1) ? QFileInfo(p).absoluteFilePath() : QString();
+  const int code = g_fontList.OpenFont(p.c_str(), &index);
+  std::string recent;
+  if (mode & 1) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(p, error);
+    recent = error ? p : absolute.lexically_normal().string();
+  }
   // Each outcome also goes to the standard output, for those who start the
   // editor from a shell or a script.
-  const QByteArray shown = p.toLocal8Bit();
+  const char* shown = p.c_str();
   if (code == kOpenOK)
-    std::fprintf(stdout, "korvane46: opened %s\n", shown.constData());
+    std::fprintf(stdout, "korvane46: opened %s\n", shown);
   else if (code == kOpenHandled)
-    std::fprintf(stdout, "korvane46: %s is open already or was handled\n", shown.constData());
+    std::fprintf(stdout, "korvane46: %s is open already or was handled\n", shown);
   // A file of no known kind is named in the reason itself.
-  const std::string reason =
-      code == kOpenUnknownType ? UnknownKindMessage(Local(p).c_str()) : OpenErrorText(code);
+  const std::string reason = code == kOpenUnknownType ? UnknownKindMessage(p.c_str()) : OpenErrorText(code);
   if (code != kOpenOK && code != kOpenHandled)
-    std::fprintf(stdout, "korvane46: %s\nERROR! Import failed for the following reason:\n%s\n",
-                 shown.constData(), reason.c_str());
+    std::fprintf(stdout, "korvane46: %s\nERROR! Import failed for the following reason:\n%s\n", shown,
+                 reason.c_str());
   std::fflush(stdout);
   if (code == kOpenHandled) {
     if (index >= 0) {
@@ -307,12 +329,13 @@ bool FMAIN::OpenFontFile(const QString& path, int mode) {
         if (frame->isMinimized()) frame->showNormal();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frame)) mdi_->setActiveSubWindow(sub);
       }
-      if (!recent.isEmpty()) RecentFiles().Add(Local(recent));
+      if (!recent.empty()) RecentFiles().Add(recent);
     } else if (g_fontList.Count() > before) {
       // Collection members were added: each opens in its own font window,
-      // as any font does.
-      if (!recent.isEmpty()) RecentFiles().Add(Local(recent));
+      // as any font does. Fonts that a workspace opened have theirs.
+      if (!recent.empty()) RecentFiles().Add(recent);
       for (int32 i = before; i < g_fontList.Count(); ++i) {
+        if (FontWindowOf(i)) continue;
         g_fontList.current = i;
         if (CFontsDlg* fonts = FontsPanel()) fonts->AddFontItem(i);
         NewFontWindow();
@@ -388,8 +411,8 @@ void FMAIN::UpdateRecentFileMenu(QMenu* file) {
   }
 }
 
-void FMAIN::OnFontAppended(const QString& path) {
-  if (!path.isEmpty()) RecentFiles().Add(Local(path));
+void FMAIN::OnFontAppended(const std::string& path) {
+  if (!path.empty()) RecentFiles().Add(path);
   if (g_fontList.Count() > 0) g_fontList.current = g_fontList.Count() - 1;
   if (CFontsDlg* fonts = FontsPanel()) fonts->AddFontItem(g_fontList.Count() - 1);
 }
@@ -398,7 +421,7 @@ void FMAIN::NewFont() {
   auto font = std::make_unique<FONT>(true);
   font->MapEncoding();
   g_fontList.AddFont(std::move(font), nullptr);
-  OnFontAppended(QString());
+  OnFontAppended({});
   NewFontWindow();
 }
 
@@ -674,6 +697,16 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
       if (font->undo) font->undo->Remember(glyph, i, int16(lparam));
       return 0;
     }
+    case UM_SETFONT:
+      // The font window of that font comes forward, restored when it was
+      // minimised.
+      if (QWidget* w = FontWindowOf(int(intptr_t(wparam)))) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(w);
+        if (!sub) sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        if (sub && sub->isMinimized()) sub->showNormal();
+        if (sub) mdi_->setActiveSubWindow(sub);
+      }
+      return 0;
     case UM_FONTADDED:
       if (g_fontList.Count() > 0) g_fontList.current = g_fontList.Count() - 1;
       if (wparam != 0) RunFirstMacro(MACRO_OPEN);
@@ -688,6 +721,8 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
                 PtrParam(g_fontList.items[size_t(i)].font.get()) == lparam)
               return 1;
           return 0;
+        case QUERY_FONTWINDOW:
+          return PtrParam(FontWindowOf(int(lparam)));
         case QUERY_CELLSELECTION: {
           QWidget* w = FontWindowOf(int(lparam));
           return w ? win::SendMessage(w, UM_QUERY, QUERY_CELLSELECTION, lparam) : 0;
@@ -704,8 +739,11 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
     case UM_COMMAND:
       if (int(wparam) == CMD_ADDFONT) {
         if (FONT* font = ParamPtr<FONT>(lparam)) {
-          // The message hands the font over.
+          // The message hands the font over; it shows as an opened font
+          // does, without the "Open" macros.
           g_fontList.AddFont(std::unique_ptr<FONT>(font), nullptr);
+          OnFontAppended({});
+          NewFontWindow();
           OnMessage(UM_FONTADDED, 0, 0);
         }
         return 0;

@@ -35,6 +35,7 @@
 #include "scripting/host/pyruntime.h"
 #include "scripting/ui/captionscript.h"
 #include "scripting/ui/framehooks.h"
+#include "scripting/values/qt/pythondlg.h"
 #include "glyphwindow/proppages.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
@@ -119,6 +120,7 @@ void FMAIN::StartScripting() {
     return;
   }
   InstallCaptionScript();
+  InstallScriptWindows();
   LoadKeySlots();
   g_macroList.Rebuild();
   // Nothing runs any more: Init and Preview (and Run) may start.
@@ -541,8 +543,11 @@ MsgResult FMAIN::OnMacroMessage(uint32_t id, WParam wparam, LParam lparam, bool*
       if (!path || !scriptingAvailable_ || runningMacro || ProgramTextRunning()) return 0;
       // A workspace asks first when it comes from elsewhere; then it runs
       // as any macro file does.
-      const intptr_t workspace = RunWorkspaceFile(
-          this, path, [this](const std::string& text, const char* file) { RunMacroText(text, file); });
+      // Its lines call kv and Rect without importing them.
+      const intptr_t workspace = RunWorkspaceFile(this, path, [this](const std::string& text, const char* file) {
+        ImportNamesIntoMain("KV");
+        RunMacroText(text, file);
+      });
       if (workspace) return workspace;
       return RunMacroFile(path) ? 1 : 0;
     }

@@ -86,7 +86,7 @@ int CMainCommands::ApplyGenerateInstance(const WEIGHTVECTOR& weights) {
   g_fontList.AddFont(std::move(instance), nullptr);
   const int index = g_fontList.Count() - 1;
   g_fontList.current = index;
-  frame_->OnFontAppended(QString());
+  frame_->OnFontAppended({});
   frame_->NewFontWindow();
   return index;
 }

@@ -19,6 +19,7 @@
 #include "glyphwindow/tools/painttool.h"
 #include "glyphwindow/tools/primitivetool.h"
 #include "glyphwindow/tools/settool.h"
+#include "glyphwindow/tools/hintreplacetool.h"
 #include "glyphwindow/tools/tthtool.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/guidetool.h"
@@ -351,6 +352,7 @@ void RegisterEditorResources() {
   RegisterPaintTool();
   RegisterSetTool();
   RegisterTrueTypeHintingTool();
+  RegisterHintReplaceTool();
   RegisterPrimitiveTool();
   RegisterToolbarResource(IDR_STANDARD_TOOLBAR, kStandard);
   RegisterToolbarResource(IDR_PANELS_TOOLBAR, kPanels);

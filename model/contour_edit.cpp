@@ -100,8 +100,10 @@ void CONTOUR::AppendNodeRecords(const CONTOUR* source, int first, int n) {
     return;
   }
   if (n > source->count - first) n = source->count - first;
-  const uint32 from = OffsetOf(*source, source->GetNode(first));
-  const NODE* after = source->GetNode(first + n);
+  // Found without building an index: one built here on the old nodes would
+  // be left standing when source is this outline.
+  const uint32 from = OffsetOf(*source, source->FindNode(first));
+  const NODE* after = source->FindNode(first + n);
   const uint32 to = after ? OffsetOf(*source, after) : source->used;
   const uint32 bytes = to - from;
   const bool wasIndexed = indexed != 0;
@@ -126,8 +128,8 @@ void CONTOUR::InsertNodeRecords(const CONTOUR* source, int at, int first, int n)
   }
   if (at < 0) at = 0;
   if (n > source->count - first) n = source->count - first;
-  const uint32 from = OffsetOf(*source, source->GetNode(first));
-  const NODE* after = source->GetNode(first + n);
+  const uint32 from = OffsetOf(*source, source->FindNode(first));
+  const NODE* after = source->FindNode(first + n);
   const uint32 bytes = (after ? OffsetOf(*source, after) : source->used) - from;
   // The block is copied aside first: inserting an outline's own nodes moves
   // them.
@@ -135,7 +137,8 @@ void CONTOUR::InsertNodeRecords(const CONTOUR* source, int at, int first, int n)
   const bool wasIndexed = indexed != 0;
   Reserve(bytes);
   if (error || capacity - used < bytes) return;
-  const uint32 off = OffsetOf(*this, GetNode(at));
+  // Without building an index, which the insertion would leave stale.
+  const uint32 off = OffsetOf(*this, FindNode(at));
   std::memmove(data + off + bytes, data + off, used - off);
   std::memcpy(data + off, block.data(), bytes);
   used += bytes;

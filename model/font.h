@@ -259,6 +259,9 @@ class FONT {
   int32 PutGlyph(int32 cell, std::unique_ptr<GLYPH> glyph, int flags);
   int32 AddNewGlyph(const char* name, const int16* widths);
   int32 AddNewGlyph(const char* name);
+  // Appends a glyph as it is (no renaming, no cell): the name and Unicode
+  // look-ups follow. Returns its index.
+  int32 AppendGlyph(std::unique_ptr<GLYPH> glyph);
   int RenameGlyph(int32 index, const char* name, int count, const int32* unicodes, int flags);
   void FreeGlyphCaches();
 
@@ -428,8 +431,6 @@ class FONT {
   static std::vector<int32> ValuesOf(const GLYPH* g);
   // Glyph `index` takes name; the look-ups follow.
   void SetNameOf(int32 index, const char* name);
-  // Appends a glyph to the list; the look-ups follow. Returns its index.
-  int32 AppendGlyph(std::unique_ptr<GLYPH> glyph);
   // Clears the list, letting the hook see every removal.
   void DeleteAllGlyphs();
 

@@ -179,11 +179,11 @@ int FONTNAMERECORD::GetUnicode(uint16* buffer, int capacity) const {
 }
 
 template <typename C>
-void FONTNAMERECORD::SetEscaped(const C* s, bool wide) {
+bool FONTNAMERECORD::SetEscaped(const C* s, bool wide) {
   std::vector<uint16> units;
   const int digits = platformID == 1 ? 2 : 4;
   if (s) {
-    for (size_t i = 0; s[i] != 0 && units.size() < 65535;) {
+    for (size_t i = 0; s[i] != 0;) {
       uint16 c = wide ? uint16(s[i]) : uint16(static_cast<uint8>(s[i]));
       if (c != '\\') {
         units.push_back(wide ? c : FromCp1252(uint8(c)));
@@ -215,11 +215,13 @@ void FONTNAMERECORD::SetEscaped(const C* s, bool wide) {
       i += size_t(1 + digits);
     }
   }
+  if (units.size() > 65535) return false;
   SetUnits(units.data(), int(units.size()));
+  return true;
 }
 
-void FONTNAMERECORD::SetText(const char* escaped) { SetEscaped(escaped, false); }
-void FONTNAMERECORD::SetTextW(const uint16* escaped) { SetEscaped(escaped, true); }
+bool FONTNAMERECORD::SetText(const char* escaped) { return SetEscaped(escaped, false); }
+bool FONTNAMERECORD::SetTextW(const uint16* escaped) { return SetEscaped(escaped, true); }
 
 // ---- TTINFO ----
 

@@ -79,14 +79,15 @@ class FONTNAMERECORD {
   // At most capacity - 1 units and a 0; returns the number copied.
   int GetUnicode(uint16* buffer, int capacity) const;
   // Replace the text from its escaped form: 8-bit text (code page 1252) or
-  // 16-bit code units.
-  void SetText(const char* escaped);
-  void SetTextW(const uint16* escaped);
+  // 16-bit code units. A text of more than 65535 units, which the record
+  // cannot hold, is refused: false, the record unchanged.
+  bool SetText(const char* escaped);
+  bool SetTextW(const uint16* escaped);
   void SetUnits(const uint16* units, int count);
 
  private:
   template <typename C>
-  void SetEscaped(const C* escaped, bool wide);
+  bool SetEscaped(const C* escaped, bool wide);
 };
 
 // The low 16 bits of TTINFO::head_flags are the 'head' table's flags; the

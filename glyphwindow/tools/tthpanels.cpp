@@ -149,18 +149,23 @@ void SendPanelCommand(QWidget* owner, int id) {
     target->OnCommand(id);
 }
 
+QString StemLabel(const FONT* font, bool x, int i) {
+  if (!font) return {};
+  const EXARRAY<TTINFO_STEMRECORD>& list = x ? font->ttinfo.vstem_data : font->ttinfo.hstem_data;
+  if (i < 0 || i >= list.count) return {};
+  const TTINFO_STEMRECORD& s = list.items[i];
+  char name[80];
+  if (s.name[0])
+    std::snprintf(name, sizeof name, "%s", s.name);
+  else
+    std::snprintf(name, sizeof name, x ? "X: %d" : "Y: %d", int(uint16(s.width)));
+  return AnsiToQString(name);
+}
+
 void AddStemNames(QComboBox* box, const FONT* font, bool x) {
   if (!box || !font) return;
-  const EXARRAY<TTINFO_STEMRECORD>& list = x ? font->ttinfo.vstem_data : font->ttinfo.hstem_data;
-  for (int i = 0; i < list.count; i++) {
-    const TTINFO_STEMRECORD& s = list.items[i];
-    char name[80];
-    if (s.name[0])
-      std::snprintf(name, sizeof name, "%s", s.name);
-    else
-      std::snprintf(name, sizeof name, x ? "X: %d" : "Y: %d", int(uint16(s.width)));
-    box->addItem(AnsiToQString(name));
-  }
+  const int n = x ? font->ttinfo.vstem_data.count : font->ttinfo.hstem_data.count;
+  for (int i = 0; i < n; i++) box->addItem(StemLabel(font, x, i));
 }
 
 void DrawSunkenFrame(QPainter* p, const QWidget* w) {

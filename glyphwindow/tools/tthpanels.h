@@ -48,6 +48,9 @@ void PostPanelCommand(QWidget* owner, int id);
 // (the horizontal stems) use: each by its name, or "X: %d" / "Y: %d" with
 // its width.
 void AddStemNames(QComboBox* box, const FONT* font, bool x);
+// Stem i of the font's vertical (x) or horizontal stems as the lists show
+// it: its name, else "X: width" or "Y: width"; empty outside the list.
+QString StemLabel(const FONT* font, bool x, int i);
 // The thin sunken frame around a drawing window.
 void DrawSunkenFrame(QPainter* p, const QWidget* w);
 

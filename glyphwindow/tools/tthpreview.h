@@ -42,6 +42,8 @@ class CTTH_Installed : public QWidget {
   // Sizes at which the edited glyph holds its own bitmap (size numbers in
   // dark red).
   std::vector<int> bitmapSizes;
+  // The hinting tool is in its bitmap mode.
+  bool bitmapEditing = false;
   // The size the last double click chose, -1 none.
   int chosenSize = -1;
   QWidget* owner = nullptr;

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QMenu>
 #include <QToolBar>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "formats/truetype/ttimport.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/tooldock.h"
 #include "glyphwindow/tools/tthpanels.h"
 #include "glyphwindow/tools/tthpreview.h"
 #include "glyphwindow/viewinput.h"
@@ -21,6 +23,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/messages.h"
+#include "render/ttpreview.h"
 #include "platform/profile.h"
 #include "platform/qt/ansitext.h"
 #include "ui/commandids.h"
@@ -240,11 +243,7 @@ bool RegisterResources() {
 
 
 // The texts of the toolbar's commands: status line and tool tip.
-struct BarText {
-  int id;
-  const char* prompt;
-};
-constexpr BarText kBarTexts[] = {
+constexpr TOOLBARPROMPT kBarTexts[] = {
     {ID_TTH_VERTICAL, "Vertical commands\nVertical commands"},
     {ID_TTH_HORIZONTAL, "Horizontal commands\nHorizontal commands"},
     {ID_TTH_ALIGN, "Align point to grid or alignment zone\nAlign point"},
@@ -285,6 +284,8 @@ TTTOOL::TTTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   if (!view) return;
   frame = view->Frame();
   savedViewFlags_ = view->view.flags;
+  // The tool paints the whole picture; the view paints none of its layers.
+  view->view.flags |= VIEWXFORM::kPaintNothing;
   UseCursor(20020);
   TthToolState().programExpanded = ReadInt("TTH_ProgramExpanded", 0);
   CreateToolbar();
@@ -292,6 +293,7 @@ TTTOOL::TTTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
 }
 
 TTTOOL::~TTTOOL() {
+  RemovePreviewFont();
   interpreter.Clear();
   SaveToolbar();
   SavePanels();
@@ -308,71 +310,17 @@ void TTTOOL::ReleaseView() {
 }
 
 void TTTOOL::CreateToolbar() {
-  auto* main = qobject_cast<QMainWindow*>(frame);
-  if (!main) return;
-  for (const BarText& t : kBarTexts) {
-    QAction* a = CommandRegistry::Instance().Register(t.id, QString(), t.prompt);
-    a->setToolTip(QString::fromStdString(PromptToolTip(t.prompt)));
-    a->setStatusTip(QString::fromStdString(PromptStatusText(t.prompt)));
-  }
-  auto* bar = new QToolBar(QStringLiteral("TrueType Tools"));
-  FillToolBar(bar, kToolbarId);
-  for (QAction* a : bar->actions()) {
+  RegisterBarPrompts(kBarTexts, std::size(kBarTexts));
+  toolbar = CreateToolDock(frame, view, "TrueType Tools", kToolbarId, kBarId, "TTH_", &TthToolState().dockSide);
+  if (!toolbar) return;
+  for (QAction* a : static_cast<QToolBar*>(toolbar->widget())->actions()) {
     const int id = CommandIdOf(a);
     if (FindMode(id) || id == ID_TTH_VERTICAL || id == ID_TTH_HORIZONTAL || id == ID_TTH_PREVIEW)
       a->setCheckable(true);
   }
-  toolbar = new QDockWidget(QStringLiteral("TrueType Tools"), main);
-  SetControlId(toolbar, kBarId);
-  toolbar->setObjectName(QStringLiteral("bar35032"));
-  toolbar->setAllowedAreas(Qt::AllDockWidgetAreas);
-  toolbar->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
-  toolbar->setWidget(bar);
-  toolbar->setAttribute(Qt::WA_ShowWithoutActivating);
-  const QPoint corner = view->mapToGlobal(QPoint(0, 0));
-  int x = ReadInt("TTH_BarPosX", corner.x());
-  int y = ReadInt("TTH_BarPosY", corner.y());
-  ClampToWorkArea(&x, &y);
-  const bool floating = ReadInt("TTH_BarFloat", 1) != 0;
-  TthToolState().dockSide = ReadInt("TTH_BarDock", TthToolState().dockSide);
-  const int dock = TthToolState().dockSide;
-  const Qt::DockWidgetArea area = dock == DOCKBAR_TOP      ? Qt::TopDockWidgetArea
-                                  : dock == DOCKBAR_RIGHT  ? Qt::RightDockWidgetArea
-                                  : dock == DOCKBAR_BOTTOM ? Qt::BottomDockWidgetArea
-                                                           : Qt::LeftDockWidgetArea;
-  main->addDockWidget(area, toolbar);
-  if (floating) {
-    // Floating, the bar stands upright.
-    bar->setOrientation(Qt::Vertical);
-    toolbar->setFloating(true);
-    toolbar->move(x, y);
-  }
-  toolbar->show();
 }
 
-void TTTOOL::SaveToolbar() {
-  auto* main = toolbar ? qobject_cast<QMainWindow*>(toolbar->parentWidget()) : nullptr;
-  if (!main) return;
-  QRect r;
-  if (toolbar->isFloating()) {
-    WriteInt("TTH_BarFloat", 1);
-    r = toolbar->frameGeometry();
-  } else {
-    WriteInt("TTH_BarFloat", 0);
-    const Qt::DockWidgetArea a = main->dockWidgetArea(toolbar);
-    const int dock = a == Qt::TopDockWidgetArea      ? DOCKBAR_TOP
-                     : a == Qt::RightDockWidgetArea  ? DOCKBAR_RIGHT
-                     : a == Qt::BottomDockWidgetArea ? DOCKBAR_BOTTOM
-                     : a == Qt::LeftDockWidgetArea   ? DOCKBAR_LEFT
-                                                     : 0;
-    if (dock) TthToolState().dockSide = dock;
-    WriteInt("TTH_BarDock", TthToolState().dockSide);
-    r = toolbar->geometry();
-  }
-  WriteInt("TTH_BarPosX", r.left());
-  WriteInt("TTH_BarPosY", r.top());
-  toolbar->hide();
-}
+void TTTOOL::SaveToolbar() { SaveToolDock(toolbar, "TTH_", &TthToolState().dockSide); }
 
 void TTTOOL::CreatePanels() {
   QWidget* main = frame ? frame->window() : nullptr;
@@ -577,15 +525,15 @@ bool TTTOOL::Activate() {
 // Sizes and panels
 
 void TTTOOL::SetPpem(int ppem, bool rebuild, bool refreshProgram) {
-  (void)rebuild;  // no preview font yet: the interpreter renders the raster
   if (ppem >= 0) ppem_ = std::clamp(ppem, kMinPpem, kMaxPpem);
   if (!view || !view->glyph) return;
+  if (rebuild) UpdatePreviewFont();
   interpreter.Prepare(ppem_);
   interpreter.problems.clear();
   interpreter.NormalizeDeltas();
   interpreter.SortCommands();
   interpreter.TestProgram();
-  interpreter.RenderHinted(&raster, &rasterBox, nullptr);
+  RasteriseGlyph(&raster, &rasterBox, nullptr);
   RefreshOptionsPreview();
   view->Invalidate();
   if (refreshProgram) RefreshProgramPanel();
@@ -878,7 +826,6 @@ void TTTOOL::OnCommand(int id, int) {
   GLYPH* g = view ? view->glyph : nullptr;
   if (!g || !view->font) return;
   TTH_TOOLSTATE& st = TthToolState();
-  const bool horizontal = st.direction == 1;
   TTH_COMMAND* sel = Selected();
   bool refresh = true;
   if (const Mode* m = FindMode(id)) {
@@ -893,6 +840,10 @@ void TTTOOL::OnCommand(int id, int) {
       mode = id;
     }
     (void)m;
+    if (preview && preview->View()->bitmapEditing != (mode == ID_TTH_BITMAP)) {
+      preview->View()->bitmapEditing = mode == ID_TTH_BITMAP;
+      preview->View()->update();
+    }
     RefreshOptionsPreview();
     view->Invalidate();
     SetCursor();
@@ -1108,23 +1059,9 @@ void TTTOOL::OnCommand(int id, int) {
       RefreshPreviewPanel();
       break;
     }
-    case ID_TTH_GENERATE_BITMAP: {
-      if (!raster.data) return;
-      Announce(555);
-      int at = g->FindBitmap(ppem_);
-      if (at < 0) {
-        g->bitmaps.emplace_back();
-        at = int(g->bitmaps.size()) - 1;
-        g->bitmaps[size_t(at)].size = int16(ppem_);
-      }
-      auto image = std::make_unique<IMAGE>();
-      image->Create(raster.width, raster.height);
-      std::memcpy(image->data, raster.data, size_t(raster.size));
-      g->bitmaps[size_t(at)].image = std::move(image);
-      changed_ = true;
-      RefreshOptionsPreview();
+    case ID_TTH_GENERATE_BITMAP:
+      GenerateBitmap();
       break;
-    }
     case ID_TTH_PPM_UP:
     case ID_TTH_PPM_DOWN: {
       const int n = id == ID_TTH_PPM_UP ? std::min(ppem_ + 1, kMaxPpem) : std::max(ppem_ - 1, kMinPpem);
@@ -1382,6 +1319,7 @@ void TTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
 void TTTOOL::OnGlyphChanging(int) {
   GLYPH* g = view ? view->glyph : nullptr;
   if (!storedOnSuspend && g && g->HasData(GLYPH::kDataTTProgram)) interpreter.StoreProgram(g);
+  RemovePreviewFont();
   interpreter.Clear();
 }
 
@@ -1437,15 +1375,11 @@ void TTTOOL::ShowContextMenu(int x, int y) {
 }
 
 void TTTOOL::OnExitMenuLoop() {
-  if (menuPoint >= 0 && view) view->Invalidate();
+  if (menuPoint >= 0 && view) DrawPointMark(nullptr, menuPoint);
   menuPoint = -1;
   menuCommand = -1;
 }
 
-int TTTOOL::GetHelpStringId() {
-  const Mode* m = FindMode(mode);
-  return m ? m->id : TOOL::GetHelpStringId();
-}
 
 // ---------------------------------------------------------------------------
 

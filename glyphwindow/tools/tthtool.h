@@ -7,17 +7,22 @@
 
 #include <QDockWidget>
 #include <QPointer>
+#include <QString>
 
 #include <memory>
+#include <string>
 
 #include "hinting/tthinterp.h"
 #include "model/image.h"
 #include "glyphwindow/tools/tool.h"
 
+class CANVAS;
 class CTTFrame;
 class CTTH_Options;
+class TT_PREVIEW_FONT;
 class CTTH_Program;
 class CTTH_Preview;
+class QMenu;
 class QToolBar;
 
 // Program-wide state shared by every hinting tool of the run.
@@ -48,6 +53,13 @@ class TTTOOL : public TOOL {
 
   // ---- TOOL ----
   int WantsRightButton(uint32 flags, int x, int y) override { return 1; }
+  void LButtonDown(uint32 flags, int x, int y) override;
+  void LButtonUp(uint32 flags, int x, int y) override;
+  void MouseMove(uint32 flags, int x, int y) override;
+  void RButtonDown(uint32 flags, int x, int y) override;
+  void KeyDown(int key, int repeat, uint32 flags) override;
+  void Paint(CANVAS* canvas) override;
+  int GetCoordinates(int* x, int* y, char* xText, char* yText) override;
   void OnGlyphChanging(int index) override;
   void OnGlyphChanged() override;
   void OnGlyphModified() override;
@@ -120,6 +132,64 @@ class TTTOOL : public TOOL {
   IMAGE raster;
   IRECT rasterBox;
 
+  // ---- the preview font ----
+  // Rebuilds the preview font; nonzero when none could be made.
+  int UpdatePreviewFont();
+  void RemovePreviewFont();
+  // The glyph at the ppem into the image, its box and (origin x, advance)
+  // in pixels: from the preview font, else the interpreter's renderer.
+  void RasteriseGlyph(IMAGE* image, IRECT* box, int16 pair[2]);
+  // The raster stored as the glyph's bitmap at the ppem.
+  void GenerateBitmap();
+  bool PreviewInstalled() const;
+  std::string PreviewFontFile() const;
+  std::string previewFaceName;
+  std::unique_ptr<TT_PREVIEW_FONT> previewFont;
+
+  // ---- gestures and display ----
+  // Font units per pixel at the ppem.
+  double Factor() const;
+  // A hinting point (26.6 pixels) in font units, and on the screen.
+  IPOINT FontPoint(const TTH_POINT& p) const;
+  IPOINT ToScreen(const TTH_POINT& p) const;
+  // Unhinted point i on the screen.
+  IPOINT PointOnScreen(int index) const;
+  IPOINT GlyphAt(int x, int y) const;
+  // Where a command's label is drawn and hit.
+  IPOINT CommandAnchor(const TTH_COMMAND* c) const;
+  // The control points of the curve a link or interpolation is drawn with.
+  void LinkCurve(IPOINT p, IPOINT q, int type, IPOINT control[2]) const;
+  int HitPoint(int x, int y) const;
+  int HitZoneMarker(int x, int y) const;
+  int HitProblem(int x, int y) const;
+  int HitCommand(int x, int y) const;
+  int ZoneCount() const;
+  int ZonePosition(int zone) const;
+  int ZoneMarkerX(int zone) const;
+  // The pixel of the glyph's bitmap at the ppem under a view point set to
+  // value (-1 its opposite); its former value (1 outside the bitmap).
+  int SetBitmapPixel(int x, int y, int value);
+  // Feedback drawn twice to erase: on the canvas, or on the view's buffer.
+  void DrawPointMark(CANVAS* canvas, int point);
+  void DrawPressedPoint(CANVAS* canvas);
+  void DrawDeltaDrag(CANVAS* canvas);
+  void DrawZoneDrag(CANVAS* canvas);
+  // The points as an outline (style 0: the pen, control lines and point
+  // markers; style s > 0 small squares at the on-curve points).
+  void DrawOutline(CANVAS* canvas, const GRECT& client, HPEN pen, const std::vector<TTH_POINT>& points, int style);
+  // The set pixels of an image whose lower left pixel is (ox, oy).
+  void DrawBitmap(CANVAS* canvas, const IMAGE& image, int ox, int oy, bool squares, bool frame, HBRUSH brush);
+  void DrawCommand(CANVAS* canvas, int index);
+  void DrawCommandHighlight(CANVAS* canvas, int index);
+  QString StemLabelFor(bool horizontalCommand, int stem) const;
+  int deltaDirection = 0;
+  int16 deltaX = 0, deltaY = 0;
+  int16 pressX = 0, pressY = 0;
+  int deltaDragActive = 0, zoneDragActive = 0;
+  int zoneDelta = 0;
+  int draggedZone = -1;
+  int pixelValue = 1;
+
  private:
   void CreateToolbar();
   void SaveToolbar();
@@ -135,6 +205,13 @@ class TTTOOL : public TOOL {
   void AttachToZone();
   void SetAlignment(int kind);
   void ConvertHints();
+  void EndCapture();
+  void AfterGesture();
+  std::unique_ptr<TTH_COMMAND> NewAlignment(int point, bool useZones);
+  void RequestMenu(int x, int y, int submenu, QMenu* menu);
+  void OwnContextMenu(int x, int y);
+  QMenu* LinkMenu(int submenu, const TTH_COMMAND* link);
+  std::unique_ptr<QMenu> menuCopy_;
   int ppem_ = 12;
   uint32 savedViewFlags_ = 0;
   bool changed_ = false;

@@ -34,6 +34,28 @@ CANVAS::~CANVAS() {
 
 // ---- life and selection ----
 
+void CANVAS::ShareFrom(const CANVAS& o) {
+  target = o.target;
+  paint = o.paint;
+  curX = o.curX;
+  curY = o.curY;
+  pathStartX = o.pathStartX;
+  pathStartY = o.pathStartY;
+  pieces = o.pieces;
+  selectedPen = o.selectedPen;
+  selectedBrush = o.selectedBrush;
+  selectedFont = o.selectedFont;
+  bufferX = o.bufferX;
+  bufferY = o.bufferY;
+  bufferW = o.bufferW;
+  bufferH = o.bufferH;
+  direct_ = o.direct_;
+  directRect_ = o.directRect_;
+  windowIsBuffer_ = o.windowIsBuffer_;
+  sharedBuffer_ = o.bufferBitmap ? o.bufferBitmap : o.sharedBuffer_;
+  borrowed_ = true;
+}
+
 void CANVAS::AttachWindow(DCWindow* w) {
   if (target || !w) return;
   window = w;
@@ -313,6 +335,13 @@ void CANVAS::CurveArrow(int c1x, int c1y, int c2x, int c2y, int x, int y, int ma
 void CANVAS::BeginBuffer() {
   GdiDC* windowDC = paint.hdc;
   if (!windowDC) return;
+  if (borrowed_) {
+    // A buffer of its own from now on.
+    FreePixels();
+    borrowed_ = false;
+    sharedBuffer_ = nullptr;
+    direct_ = false;
+  }
   DiscardBuffer();
   windowIsBuffer_ = false;
   const GRECT& r = paint.rcPaint;
@@ -360,6 +389,11 @@ void CANVAS::BeginBuffer() {
 }
 
 void CANVAS::EndBuffer() {
+  if (borrowed_) {
+    FlushPixels();
+    FreePixels();
+    return;
+  }
   if (direct_) {
     FlushPixels();
     DiscardBuffer();
@@ -374,6 +408,10 @@ void CANVAS::EndBuffer() {
 }
 
 void CANVAS::DiscardBuffer() {
+  if (borrowed_) {
+    FreePixels();
+    return;
+  }
   if (direct_) {
     // What was drawn is in the window's buffer already; only the context's
     // state goes back.
@@ -407,9 +445,9 @@ int CANVAS::GrabPixels() {
     GPOINT vp = paint.hdc->GetViewportOrg();
     originX = area.left() - vp.x;
     originY = area.top() - vp.y;
-  } else if (bufferBitmap) {
-    image = &bufferBitmap->image;
-    area = QRect(0, 0, bufferBitmap->Width(), bufferBitmap->Height());
+  } else if (HBITMAP buffer = bufferBitmap ? bufferBitmap : sharedBuffer_) {
+    image = &buffer->image;
+    area = QRect(0, 0, buffer->Width(), buffer->Height());
     originX = bufferX;
     originY = bufferY;
   }

@@ -28,6 +28,12 @@ class CANVAS {
   CANVAS& operator=(const CANVAS&) = delete;
 
   // ---- life and selection ----
+  // Makes this (empty) painter draw where another does: its target, paint
+  // record, current point, selections and the buffer it draws into. The
+  // buffer stays the other's: this painter never flushes, copies or frees
+  // it, and has no pixel view, memory context or window of its own until
+  // it makes them (a script's canvas over a prepared painter).
+  void ShareFrom(const CANVAS& other);
   // Takes the window's context as the target unless a target is set.
   void AttachWindow(DCWindow* window);
   void ReleaseWindow();
@@ -210,6 +216,10 @@ class CANVAS {
   // without a buffer, the window's.
   GdiDC* bufferOrWindowDC();
   bool windowIsBuffer_ = false;  // the window context stands in for a buffer
+  // ShareFrom: the other painter's buffer bitmap, and that the buffer is not
+  // this painter's to end.
+  HBITMAP sharedBuffer_ = nullptr;
+  bool borrowed_ = false;
   // The buffer is the window's own back buffer (the paint's context drawing
   // with a saved state); directRect_ is the device area it may touch.
   bool direct_ = false;

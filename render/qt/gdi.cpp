@@ -1488,6 +1488,8 @@ int GdiDC::DrawText(const QString& text, GRECT* rect, uint32 format) {
     if (format & DT_WORDBREAK) flags |= Qt::TextWordWrap;
   }
   if (format & DT_EXPANDTABS) flags |= Qt::TextExpandTabs;
+  // Qt keeps text inside the layout box unless told otherwise.
+  if (format & DT_NOCLIP) flags |= Qt::TextDontClip;
   if (!(format & DT_NOPREFIX)) flags |= Qt::TextShowMnemonic;
   QString shown = text;
   if (format & DT_SINGLELINE) shown.replace(QLatin1Char('\n'), QLatin1Char(' '));

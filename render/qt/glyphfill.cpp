@@ -73,23 +73,7 @@ bool PolygonizerFigures(POLYGONIZER* poly, std::vector<GPOINT>* points, std::vec
 
 void GLYPH_PAINTER::PrepareGlyph(const VIEWXFORM* /*view*/, GLYPH* copy,
                                  const EXARRAY<GLYPH*>* glyphs, bool useMask) {
-  if (!copy) return;
-  copy->hints.reset();
-  copy->Changed();
-  if (copy->swapped) copy->SwapMask(0);
-  if (copy->components && copy->components->count > 0) {
-    if (glyphs)
-      copy->Decompose(glyphs, 1);
-    else {
-      copy->components.reset();
-    }
-  }
-  if (copy->count == 0 && useMask && copy->mask && copy->mask->count > 0 &&
-      copy->mask->masters == copy->masters)
-    copy->Assign(*copy->mask);
-  // Open contours are filled as if closed; those whose ends meet are closed
-  // for real, so no seam is left where the ends coincide.
-  if (!Opt(&OPTIONS::EditNotFillOpen) && copy->HasOpenContour()) copy->JoinAll(nullptr, 0);
+  PrepareGlyphForPicture(copy, glyphs, useMask);
 }
 
 void GLYPH_PAINTER::ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUTLINE* out,

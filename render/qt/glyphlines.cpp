@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "render/ttpreview.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -453,13 +454,7 @@ bool LoadClassicHinted(FT_Face face, int pixelSize, uint32 code) {
   if (!face || pixelSize <= 0) return false;
   if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) != 0) return false;
   const FT_UInt index = FT_Get_Char_Index(face, code);
-  FT_Library library = face->glyph->library;
-  FT_UInt before = TT_INTERPRETER_VERSION_40;
-  const bool have = FT_Property_Get(library, "truetype", "interpreter-version", &before) == 0;
-  FT_UInt v35 = TT_INTERPRETER_VERSION_35;
-  FT_Property_Set(library, "truetype", "interpreter-version", &v35);
-  const FT_Error e = FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT);
-  if (have) FT_Property_Set(library, "truetype", "interpreter-version", &before);
+  const FT_Error e = LoadClassicGlyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_NO_AUTOHINT);
   return e == 0 && face->glyph->format == FT_GLYPH_FORMAT_OUTLINE &&
          face->glyph->outline.n_points > 0 && face->glyph->outline.n_contours > 0;
 }

@@ -9,6 +9,7 @@
 #include "model/heapbytes.h"
 #include "model/viewxform.h"
 #include "render/grayraster.h"
+#include "render/monoraster.h"
 #include "render/qt/canvas.h"
 
 #include <QImage>
@@ -119,11 +120,12 @@ class GLYPH_PAINTER {
   // ---- pictures (glyphraster.cpp) ----
   // A point of the monochrome outline: x, y in 26.6 pixels (y down), kind
   // kMonoOn, kMonoStart (first point of a contour) or kMonoConic.
-  struct MONOPOINT {
-    int32 x, y;
-    uint16 kind;
+  using MONOPOINT = ::MONOPOINT;
+  enum : uint16 {
+    kMonoOn = MONOPOINT::kOn,
+    kMonoStart = MONOPOINT::kStart,
+    kMonoConic = MONOPOINT::kConic
   };
-  enum : uint16 { kMonoOn = 1, kMonoStart = 0x11, kMonoConic = 2 };
   // Appends the glyph's mapped points; cubic curves become at most
   // curveSteps chords (30 and fewer).
   static void ToMonoPoints(const VIEWXFORM* view, const GLYPH* g, std::vector<MONOPOINT>* out,

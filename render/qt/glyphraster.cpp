@@ -1,12 +1,8 @@
 // Glyph pictures through the raster pool: the cell pictures of the font
-// window and the glyphs bar (monochrome, or eight grey levels), thumbnails
-// of the collection panel, and the background image made from the glyph
-// itself.
-//
-// Picture row 0 is always the top of the glyph. The view maps font units to
-// device pixels with y growing downward; FreeType's y grows upward, so the
-// outlines are turned over (y' = height - y) before they reach it, which
-// also keeps the contours' own direction as the font has them.
+// window and the glyphs bar (monochrome through render/monoraster.h, or
+// eight grey levels), thumbnails of the collection panel, and the
+// background image made from the glyph itself. Picture row 0 is always the
+// top of the glyph.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +15,7 @@
 #include "model/screenmap.h"
 #include "model/segments.h"
 #include "render/markcolour.h"
+#include "render/monoraster.h"
 #include "render/qt/glyphpainter.h"
 
 #include FT_OUTLINE_H
@@ -29,36 +26,12 @@ int Opt(int32 OPTIONS::*field) { return g_options ? int(g_options->*field) : 0; 
 
 // The largest outline FreeType takes in one piece.
 constexpr size_t kMaxOutlinePoints = 32767;
-// Steps of one flattened cubic.
-constexpr int kMonoCurveSteps = 30;
-// The bit of a MONOPOINT kind that starts a contour.
-constexpr uint16 kMonoStartBit = GLYPH_PAINTER::kMonoStart & ~GLYPH_PAINTER::kMonoOn;
 
 int PictureRowBytes(int w) { return (w + 15) / 16 * 2; }
 
-// The map of a picture of w x h pixels in 26.6: equal weights over every
-// master, the glyph fitted with factor 100 and the font's em size so that
-// the glyphs of one font share one scale.
-void SetUpPictureView(GLYPH* copy, int w, int h, const EXARRAY<GLYPH*>* glyphs, int em,
-                      SCREENMAP* map, WEIGHTVECTOR* weights, VIEWXFORM* view) {
-  weights->Init(copy->masters);
-  weights->SetEven();
-  view->master = copy->masters > 1 ? -1 : 0;
-  view->weights = weights;
-  *map = SCREENMAP{0, 0, 1.0, 1.0};
-  view->map = map;
-  IRECT box;
-  box.Set(0, 0, w, h);
-  copy->FitToView(view, 100.0, &box, glyphs, 0, em);
-  map->originX *= 64;
-  map->originY *= 64;
-  map->scaleX *= 64;
-  map->scaleY *= 64;
-}
-
 std::unique_ptr<GLYPH> PreparedCopy(const GLYPH* glyph, const EXARRAY<GLYPH*>* glyphs) {
   auto copy = std::make_unique<GLYPH>(glyph);
-  GLYPH_PAINTER::PrepareGlyph(nullptr, copy.get(), glyphs, false);
+  PrepareGlyphForPicture(copy.get(), glyphs, false);
   return copy;
 }
 
@@ -66,119 +39,16 @@ std::unique_ptr<GLYPH> PreparedCopy(const GLYPH* glyph, const EXARRAY<GLYPH*>* g
 
 void GLYPH_PAINTER::PictureMap(const GLYPH* g, int w, int h, const EXARRAY<GLYPH*>* glyphs, int em,
                                SCREENMAP* map) {
-  if (!g || !map) return;
-  std::unique_ptr<GLYPH> copy = PreparedCopy(g, glyphs);
-  WEIGHTVECTOR weights;
-  VIEWXFORM view;
-  SetUpPictureView(copy.get(), w, h, glyphs, em, map, &weights, &view);
+  MonoPictureMap(g, w, h, glyphs, em, map);
 }
 
 void GLYPH_PAINTER::ToMonoPoints(const VIEWXFORM* view, const GLYPH* g,
                                  std::vector<MONOPOINT>* out, int curveSteps) {
-  const CONTOUR* outline = g;
-  if (g->swapped && g->mask) outline = g->mask.get();
-  const bool skipOpen = Opt(&OPTIONS::EditNotFillOpen);
-  const NODE* n = reinterpret_cast<const NODE*>(outline->data);
-  bool skipping = false, started = false;
-  int prevType = 0;
-  IPOINT prev;
-  curveSteps = std::clamp(curveSteps, 1, kMonoCurveSteps);
-  for (int i = 0; i < outline->count && n; i++, n = n->Next(outline->masters)) {
-    const int type = n->Type();
-    IPOINT pts[16];
-    if (type == nMOVE) {
-      skipping = skipOpen && (n->header & nOPEN);
-      if (skipping) continue;
-      started = true;
-      view->NodePointsInt(n, pts, outline->masters, 0.0);
-      out->push_back(MONOPOINT{pts[0].x, pts[0].y, kMonoStart});
-      prev = pts[0];
-      prevType = type;
-      continue;
-    }
-    if (skipping || !started) continue;
-    view->NodePointsInt(n, pts, outline->masters, 0.0);
-    if (type == nLINE) {
-      out->push_back(MONOPOINT{pts[0].x, pts[0].y, kMonoOn});
-    } else if (type == nOFF) {
-      out->push_back(MONOPOINT{pts[0].x, pts[0].y, kMonoConic});
-    } else if (type == nCURVE) {
-      // A cubic after a conic control starts at their implied midpoint.
-      if (prevType == nOFF) {
-        prev = IPOINT((prev.x + pts[1].x) / 2, (prev.y + pts[1].y) / 2);
-        out->push_back(MONOPOINT{prev.x, prev.y, kMonoOn});
-      }
-      const CURVE curve(prev, pts[1], pts[2], pts[0]);
-      IPOINT flat[kMaxFlattenSteps + 1];
-      const int k = curve.Flatten(flat, curveSteps);
-      for (int j = 0; j + 1 < k; j++) out->push_back(MONOPOINT{flat[j].x, flat[j].y, kMonoOn});
-      out->push_back(MONOPOINT{pts[0].x, pts[0].y, kMonoOn});
-    } else {
-      continue;
-    }
-    prev = pts[0];
-    prevType = type;
-  }
+  MonoOutlinePoints(view, g, out, curveSteps);
 }
 
 HEAPBYTES GLYPH_PAINTER::RenderMono(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em) {
-  const int w = std::max<int>(size.x, 0), h = std::max<int>(size.y, 0);
-  const int rowBytes = PictureRowBytes(w);
-  const size_t bytes = size_t(rowBytes) * size_t(h);
-  HEAPBYTES picture(static_cast<uint8*>(std::calloc(bytes ? bytes : 1, 1)));
-  if (!picture) return nullptr;
-  FT_Library library = GrayRasterLibrary();
-  if (glyph && library && w > 0 && h > 0) {
-    std::unique_ptr<GLYPH> copy = PreparedCopy(glyph, glyphs);
-    if (copy->count > 0) {
-      SCREENMAP map;
-      WEIGHTVECTOR weights;
-      VIEWXFORM view;
-      SetUpPictureView(copy.get(), w, h, glyphs, em, &map, &weights, &view);
-      std::vector<MONOPOINT> points;
-      ToMonoPoints(&view, copy.get(), &points, kMonoCurveSteps);
-      // A glyph too large for one outline at full flattening is flattened
-      // more coarsely rather than left out.
-      for (int steps = kMonoCurveSteps / 2; points.size() > kMaxOutlinePoints && steps >= 1;
-           steps /= 2) {
-        points.clear();
-        ToMonoPoints(&view, copy.get(), &points, steps);
-        if (steps == 1) break;
-      }
-      if (!points.empty() && points.size() <= kMaxOutlinePoints) {
-        std::vector<FT_Vector> xy(points.size());
-        std::vector<char> tags(points.size());
-        std::vector<short> ends;
-        const FT_Pos top = FT_Pos(h) * 64;
-        for (size_t i = 0; i < points.size(); i++) {
-          xy[i].x = points[i].x;
-          xy[i].y = top - points[i].y;
-          tags[i] = char(points[i].kind & kMonoOn);
-          if ((points[i].kind & kMonoStartBit) && i > 0) ends.push_back(short(i - 1));
-        }
-        ends.push_back(short(points.size() - 1));
-        FT_Outline ft{};
-        ft.n_points = short(points.size());
-        ft.n_contours = short(ends.size());
-        ft.points = xy.data();
-        ft.tags = tags.data();
-        ft.contours = ends.data();
-        // Smart dropout control without stubs.
-        ft.flags = FT_OUTLINE_HIGH_PRECISION | FT_OUTLINE_SMART_DROPOUTS;
-        FT_Bitmap bitmap{};
-        bitmap.rows = unsigned(h);
-        bitmap.width = unsigned(w);
-        bitmap.pitch = rowBytes;
-        bitmap.buffer = picture.get();
-        bitmap.num_grays = 2;
-        bitmap.pixel_mode = FT_PIXEL_MODE_MONO;
-        FT_Outline_Get_Bitmap(library, &ft, &bitmap);
-      }
-    }
-  }
-  // The rasteriser sets ink; the picture keeps paper as set bits.
-  for (size_t i = 0; i < bytes; i++) picture[i] = uint8(~picture[i]);
-  return picture;
+  return RenderMonoPicture(glyph, size, glyphs, em);
 }
 
 void GLYPH_PAINTER::RenderGrayCell(SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em) {

@@ -8,15 +8,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "scripting/host/wrapperbase.h"
 
 class FONT;
 class GLYPH;
+class WEIGHTVECTOR;
 
 // Slots of the list objects a Font hands out (glyphs, features, fontnames,
 // truetypetables), filled by the list types.
 constexpr int kFontListSlots = 4;
+// Slots of the font's cached value lists: the per-master lists, xuid and
+// panose; and of the nested per-master lists, one per master position.
+constexpr int kFontViewSlots = 11;
+constexpr int kFontNestedLists = 6;
+constexpr int kFontMasterPositions = 16;
 
 struct KV_Font {
   KV_WRAPPER base;      // owned: an orphan's FONT
@@ -25,6 +32,8 @@ struct KV_Font {
   std::unique_ptr<FONT_HANDLE> handle;
   PyObject* workGlyph;  // an orphan Glyph of the font's master count, or null
   PyObject* listSlots[kFontListSlots];
+  PyObject* viewSlots[kFontViewSlots];
+  PyObject* nestedSlots[kFontNestedLists][kFontMasterPositions];
 };
 
 bool SetupFontType();
@@ -59,3 +68,19 @@ PyObject* NewOrphanFont(std::unique_ptr<FONT> owned);
 // lacks) when both fonts have one master and the glyph no components, and
 // goes otherwise.
 void AdaptGlyphToFont(FONT* target, GLYPH* glyph, FONT* source);
+
+// The font of a native file, or null when it cannot be read.
+std::unique_ptr<FONT> ReadNativeFontFile(const std::string& path);
+// A new orphan Font of the single-master instance of the font at the
+// weights.
+PyObject* NewInstanceFont(FONT* source, const WEIGHTVECTOR* weights);
+// The index of the glyph a name, a Unicode value (a number, int() of it)
+// or a Uni names, or -1; the two texts are the method's refusals.
+PyObject* FindGlyphByKey(PyObject* self, PyObject* args, const char* countText, const char* typeText);
+// The wrapper takes the font as its own (an orphan from now on): what it
+// handed out of the old font is detached, an orphan's old font deleted, an
+// open font of the editor left open and unchanged; a new work glyph.
+bool ReplaceFontRecord(PyObject* font, std::unique_ptr<FONT> fresh);
+// A new work glyph for the font's master count and guides, after the
+// design space changed them.
+bool RenewWorkGlyph(PyObject* font);

@@ -244,7 +244,19 @@ inline constexpr const char kFontDoc[] =
     "  f[key] = Glyph - copies a glyph into the font (appends it for an unknown key)\n"
     "\n"
     "METHODS:\n"
-    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n";
+    "  has_key(string name), has_key(integer unicode), has_key(Uni unicode) - the glyph's index or -1\n"
+    "  New() - replaces the font by a new empty one\n"
+    "  Open(string filename) - replaces the font by the font of a native file; 1 when read\n"
+    "  Save(string filename) - writes the font as a native file; 1 when written\n"
+    "  SaveAFM(string filename) - writes the AFM file and the INF file beside it\n"
+    "  OpenAFM(string filename, int mode[, int master]) - applies an AFM file; 0 when read\n"
+    "  Reencode(Encoding E[, integer style]) - renames the glyphs of the cells after E\n"
+    "  FindGlyph(string name), FindGlyph(integer unicode), FindGlyph(Uni unicode) - as has_key\n"
+    "  DefineAxis(string name[, string type[, string short_name]]) - adds a design axis\n"
+    "  DeleteAxis(integer index[, float blend_position]) - removes a design axis\n"
+    "  GenerateUnicode([integer keep]), GenerateNames([integer keep]) - from names, from values\n"
+    "  GenerateGlyph(string name) - a new glyph composed after its name, or None\n"
+    "  GenerateInstance(WeightVector vector) - a new Font of the instance at the weights\n";
 inline constexpr const char kFontFunctionDoc[] = "Font()";
 inline constexpr const char kFontArgCount[] = "Incorrect # of args to:\n  Font()\n  Font(Font f)\n  Font(string filename)";
 inline constexpr const char kFontArg1[] = "String or Font is expected in arg 1:\n  Font(string filename)\n Font(Font f)";
@@ -296,12 +308,36 @@ inline constexpr const char kGlyphDoc[] =
     "  len(g), g[i], g[i:j], g + g, g * Matrix\n"
     "\n"
     "METHODS:\n"
+    "  Assign(Glyph g) - copies g, keeping the number of masters\n"
+    "  SetLayersNumber(integer layers_number) - the number of masters of a glyph of its own\n"
+    "  Clear(), clear() - removes every node\n"
+    "  Add(Node n), Add(sequence<Node> s), Add(Glyph g), Add(Glyph g, integer from, integer count)\n"
+    "  Insert(Node n | sequence<Node> s | Glyph g[, integer insert_at][, integer from, integer count])\n"
+    "  Delete(integer node_index[, integer count])\n"
+    "  ExpandLayer(integer source_layer_index[, integer dest_layer_index])\n"
+    "  Shift(Point p[, integer layer_index])\n"
+    "  Scale(Point scale[, Point center[, integer layer_index]])\n"
+    "  Transform(Matrix m[, integer layer_index])\n"
+    "  Layer(integer layer_index) - the points of a master\n"
+    "  Section(integer layer_index, integer point_index, integer node_type) - chosen points\n"
+    "  MoveNode(integer node_index, integer point_index, Point p[, float time[, integer layer_index]])\n"
+    "  DeleteNode(integer node_index[, integer point_index[, integer layer_index]]), InsertNode(...)\n"
     "  SELECTION OPERATIONS\n"
+    "    Selection(), SelectAll(), UnselectAll(), InvertSelection(), isAnySelected(), SelectedCount()\n"
+    "    SelectRect(Rect r[, integer layer_index]), UnselectRect(Rect r[, integer layer_index])\n"
+    "    DeleteSelected()\n"
     "  METRICS AND BBOX OPERATIONS\n"
     "  OVERLAP OPERATIONS\n"
     "  OPERATIONS ON CONTOURS\n"
+    "    GetContoursNumber(), GetContourBegin(integer contour_index), GetContourLength(integer contour_index)\n"
+    "    FindContour(integer node_index), SelectContour(integer contour_index)\n"
+    "    DeleteContour(integer contour_index), ReverseContour(integer contour_index)\n"
+    "    ReorderContour(integer contour_index, integer new_contour_index), SetStartNode(integer node_index)\n"
+    "    isContourClockwise(integer contour_index[, integer layer_index])\n"
+    "    JoinAll(), MakeExtremeNodes([integer layer_index]), Decompose(), Present(integer code)\n"
     "  HINTS OPERATIONS\n"
     "  ANCHOR OPERATIONS\n"
+    "    FindAnchor(string anchor_name)\n"
     "  TRANSFORMATION ACTIONS\n";
 inline constexpr const char kGlyphFunctionDoc[] = "Glyph()";
 inline constexpr const char kGlyphArg1[] =
@@ -324,6 +360,7 @@ inline constexpr const char kGlyphReadOnlyParent[] = "Attempt to write to read-o
 inline constexpr const char kGlyphReadOnly[] = "Attempt to write to read-only attribute \"%s\" of class Glyph";
 inline constexpr const char kGlyphNoAttribute[] = "Class Glyph has no attribute %s or it's read-only";
 inline constexpr const char kGlyphNotAvailable[] = "Glyph attribute %s is not available yet";
+inline constexpr const char kGlyphMethodNotAvailable[] = "Glyph method %s is not available yet";
 inline constexpr const char kGlyphImageRect[] = "Rect type expected to be assigned to attribute \"image_rect\"";
 inline constexpr const char kGlyphRPoint[] = "Point type expected to be assigned to attribute \"rpoint\"";
 inline constexpr const char kGlyphBoundingBox[] = "Rect is expected to be assigned";
@@ -331,6 +368,221 @@ inline constexpr const char kGlyphUnicodesSequence[] =
     "Sequence is expected to be assigned to argument \"unicodes\" of class Glyph";
 inline constexpr const char kGlyphUnicodesElement[] =
     "Wrong type of sequence element assigned to \"unicodes\" of class Glyph\nUni, integer or string expected";
+
+// ---- Glyph outline editing ----
+inline constexpr const char kGlyphAssignCount[] = "Incorrect # of args:\n  Glyph.Assign(Glyph g)";
+inline constexpr const char kGlyphAssignType[] = "Glyph is expected in arg 1:\n  Glyph.Assign(Glyph g)";
+inline constexpr const char kGlyphLayersCount[] = "Incorrect # of args:\n  Glyph.SetLayersNumber(integer layers_number";
+inline constexpr const char kGlyphLayersOrphan[] = "Number of layers can be changed only in orphan Glyph object";
+inline constexpr const char kGlyphLayersValue[] =
+    "Glyph can contain only 1, 2, 4, 8 or 16 layers:\n  Glyph.SetLayersNumber(integer layers_number)";
+inline constexpr const char kGlyphClearCount[] = "Incorrect # of args:\n  Glyph.Clear()";
+inline constexpr const char kGlyphAddCount[] =
+    "Incorrect # of args:\n  Glyph.Add(Node n)\n  Glyph.Add(sequence<Node> s)\n  Glyph.Add(Glyph g)\n"
+    "  Glyph.Add(Glyph g, integer from, integer count)";
+inline constexpr const char kGlyphAddType[] =
+    "Node or Glyph is expected in arg 1:\n  Glyph.Add(Node n)\n  Glyph.Add(sequence<Node> s)\n  Glyph.Add(Glyph g)";
+inline constexpr const char kGlyphAddElement[] = "Sequence of nodes is expected in arg 1:\n  Glyph.Add(sequence<Node> s)";
+inline constexpr const char kGlyphAddRangeType[] =
+    "Glyph is expected in arg 1:\n  Glyph.Add(Glyph g, integer from, integer count)";
+inline constexpr const char kGlyphAddRange[] =
+    "Parameters must be within the Glyph's nodes range:\n  Glyph.Add(Glyph g, integer from, integer count)";
+inline constexpr const char kGlyphInsertCount[] =
+    "Incorrect # of args:\n  Glyph.Insert(Node n[, integer insert_at])\n"
+    "  Glyph.Insert(sequence<Node> s[, integer insert_at])\n"
+    "  Glyph.Insert(Glyph g[, integer insert_at][, integer from, integer count])";
+inline constexpr const char kGlyphInsertType1[] =
+    "Node, sequence<Node> or Glyph is expected in arg 1:\n  Glyph.Insert(Node n)\n  Glyph.Insert(sequence<Node> s)\n"
+    "  Glyph.Insert(Glyph g)";
+inline constexpr const char kGlyphInsertElement1[] =
+    "Sequence of nodes is expected in arg 1:\n  Glyph.Insert(sequence<Node> s)";
+inline constexpr const char kGlyphInsertType2[] =
+    "Node or sequence<Node> is expected in arg 1:\n  Glyph.Insert(Node b, integer insert_at)\n"
+    "  Glyph.Insert(sequence<Node> s, integer insert_at)\n  Glyph.Insert(Glyph g, integer insert_at)";
+inline constexpr const char kGlyphInsertElement2[] =
+    "Sequence of nodes is expected in arg 1:\n  Glyph.Insert(sequence<Node> s, integer insert_at)";
+inline constexpr const char kGlyphInsertRangeType[] =
+    "Glyph is expected in arg 1:\n  Glyph.Insert(Glyph g, integer insert_at, integer from, integer count)";
+inline constexpr const char kGlyphInsertRange[] =
+    "Parameters must be within the Glyph's nodes range:  Glyph.Insert(Glyph g, integer insert_at, integer from, "
+    "integer count)";
+inline constexpr const char kGlyphDeleteCount[] = "Incorrect # of args:\n  Glyph.Delete(integer node_index[, integer count])";
+inline constexpr const char kGlyphExpandCount[] =
+    "Incorrect # of args:\n  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+inline constexpr const char kGlyphExpandRange1[] =
+    "Arg 1 is out of range:\n  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+inline constexpr const char kGlyphExpandRange2[] =
+    "Arg 2 is out of range:\n  Glyph.ExpandLayer(integer source_layer_index[, integer dest_layer_index])";
+inline constexpr const char kGlyphShiftCount[] = "Incorrect # of args:\n  Glyph.Shift(Point p[, integer layer_index]";
+inline constexpr const char kGlyphShiftType[] = "Point is expected in arg 1:\n  Glyph.Shift(Point p[, integer layer_index])";
+inline constexpr const char kGlyphShiftRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Shift(Point p[, integer layer_index]";
+inline constexpr const char kGlyphScaleCount[] =
+    "Incorrect # of args:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+inline constexpr const char kGlyphScaleType[] =
+    "Point is expected in arg 1:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+inline constexpr const char kGlyphScaleRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Scale(Point scale[, Point center[, integer layer_index]])";
+inline constexpr const char kGlyphTransformCount[] = "Incorrect # of args:\n Glyph.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kGlyphTransformType[] = "Matrix is expected in arg 1:\n Glyph.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kGlyphTransformRange[] =
+    "Specified layer is out of Glyph's range:\n Glyph.Transform(Matrix m[, integer layer_index])";
+inline constexpr const char kGlyphLayerCount[] = "Incorrect # of args:\n  Glyph.Layer(integer layer_index)";
+inline constexpr const char kGlyphLayerRange[] = "Arg 1 is out of Glyph's layers range:\n  Glyph.Layer(integer layer_index)";
+inline constexpr const char kGlyphSectionCount[] =
+    "Incorrect # of args:\n  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+inline constexpr const char kGlyphSectionLayer[] =
+    "Arg 1 is out of Glyph's layers range:\n  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+inline constexpr const char kGlyphSectionPoint[] =
+    "Arg 2 is out of possible point index range [-1..2]:\n"
+    "  Glyph.Section(integer layer_index, integer point_index, integer node_type)";
+
+// ---- Glyph as a sequence of nodes ----
+inline constexpr const char kGlyphItemAssign[] = "Node is expected to be assigned";
+inline constexpr const char kGlyphSliceAssign[] = "Sequence<Node> is expected to be assigned";
+inline constexpr const char kGlyphDeleteItems[] =
+    "Nodes of a Glyph cannot be deleted with del:\n  Glyph.Delete(integer node_index[, integer count])";
+inline constexpr const char kGlyphAddOperand[] =
+    "Glyph, Node or Sequence of Nodes is expected in arg 2:\n  Glyph.operator+ (Glyph g1, Glyph g2)\n"
+    "  Glyph.operator+ (Glyph g, Node n)\n  Glyph.operator+ (Glyph g, sequence<Node> s)";
+inline constexpr const char kGlyphAddOperandElement[] =
+    "Sequence<Node> is expected in arg 2:\n  Glyph.operator+ (Glyph g, sequence<Node> s)";
+inline constexpr const char kGlyphMulOperand[] = "Matrix is expected in arg 2:\n  Glyph.operator* (Glyph g, Matrix m)";
+inline constexpr const char kGlyphMoveNodeCount[] =
+    "Incorrect # of args:\n  Glyph.movenode(integer node_index, integer point_index, Point p_destination, "
+    "float time = 0, integer layer_index = 0)";
+inline constexpr const char kGlyphMoveNodeType[] =
+    "Point is expected in arg 3:\n  Glyph.MoveNode(integer node_index, integer point_index, Point p_destination, "
+    "float time = 0, integer layer_index = 0)";
+inline constexpr const char kGlyphNodeLayerRange[] = "Specified layer is out of Glyph's range";
+inline constexpr const char kGlyphNodeIndexRange[] = "Node index is out of glyph's nodes range";
+inline constexpr const char kGlyphPointIndexRange[] = "point_index value must be integer within the range from 0 to 2";
+inline constexpr const char kGlyphTimeRange[] = "Time value must lie within the range from 0 to 1";
+inline constexpr const char kGlyphDeleteNodeCount[] =
+    "Incorrect # of args:\n  Glyph.DeleteNode(integer node_index, integer point_index = 0, integer layer_index = 0)";
+
+// ---- Glyph selection ----
+inline constexpr const char kGlyphSelectedCount[] = "Incorrect # of args:\n  Glyph.Selected()";
+inline constexpr const char kGlyphSelectAllCount[] = "Incorrect # of args:\n  Glyph.SelectAll()";
+inline constexpr const char kGlyphUnselectAllCount[] = "Incorrect # of args:\n  Glyph.UnselectAll()";
+inline constexpr const char kGlyphInvertSelectionCount[] = "Incorrect # of args:\n  Glyph.InvertSelection()";
+inline constexpr const char kGlyphIsAnySelectedCount[] = "Incorrect # of args:\n  Glyph.IsAnySelected()";
+inline constexpr const char kGlyphSelectedNumberCount[] = "Incorrect # of args:\n  Glyph.SelectedCount()";
+inline constexpr const char kGlyphDeleteSelectedCount[] = "Incorrect # of args:\n  Glyph.DeleteSelected()";
+inline constexpr const char kGlyphSelectRectCount[] = "Incorrect # of args:\n  Glyph.SelectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphSelectRectRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SelectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphSelectRectType[] = "Rect is expected in arg 1:\n  Glyph.SelectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphUnselectRectCount[] =
+    "Incorrect # of args:\n  Glyph.UnselectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphUnselectRectRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.UnselectRect(Rect r[, integer layer_index])";
+inline constexpr const char kGlyphUnselectRectType[] =
+    "Rect is expected in arg 1:\n  Glyph.UnselectRect(Rect r[, integer layer_index])";
+
+// ---- Glyph contours ----
+inline constexpr const char kGlyphContoursNumberCount[] = "Incorrect # of args:\n  Glyph.GetContoursNumber()";
+inline constexpr const char kGlyphContourBeginCount[] = "Incorrect # of args:\n  Glyph.GetContourBegin(integer contour_index)";
+inline constexpr const char kGlyphContourLengthCount[] = "Incorrect # of args:\n  Glyph.GetContourLength(integer contour_index)";
+inline constexpr const char kGlyphFindContourCount[] = "Incorrect # of args:\n  Glyph.FindContour(integer node_index)";
+inline constexpr const char kGlyphSelectContourCount[] = "Incorrect # of args:\n  Glyph.SelectContour(integer contour_index)";
+inline constexpr const char kGlyphDeleteContourCount[] = "Incorrect # of args:\n  Glyph.DeleteContour(integer contour_index)";
+inline constexpr const char kGlyphReverseContourCount[] = "Incorrect # of args:\n  Glyph.ReverseContour(integer contour_index)";
+inline constexpr const char kGlyphReorderContourCount[] =
+    "Incorrect # of args:\n  Glyph.ReorderContour(integer contour_index, integer new_contour_index)";
+inline constexpr const char kGlyphSetStartNodeCount[] = "Incorrect # of args:\n  Glyph.SetStartNode(integer node_index)";
+inline constexpr const char kGlyphClockwiseCount[] =
+    "Incorrect # of args:\n  Glyph.IsContourClockwise(integer contour_index[, integer layer_index])";
+inline constexpr const char kGlyphClockwiseRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.IsContourClockwise(integer contour_index, integer layer_index)";
+inline constexpr const char kGlyphJoinAllCount[] = "Incorrect # of args:\n  Glyph.JoinAll()";
+inline constexpr const char kGlyphExtremesCount[] = "Incorrect # of args:\n  Glyph.MakeExtremeNodes([integer layer_index])";
+inline constexpr const char kGlyphExtremesRange[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.MakeExtremeNodes([integer layer_index])";
+inline constexpr const char kGlyphDecomposeCount[] = "Incorrect # of args:\n  Glyph.Decompose()";
+inline constexpr const char kGlyphFindAnchorCount[] = "Incorrect # of args:\n  Glyph.FindAnchor(String anchor_name)";
+inline constexpr const char kGlyphPresentCount[] = "Incorrect # of args:\n  Glyph.Present(integer code)";
+// ---- Glyph metrics, hint, file and rendering methods ----
+inline constexpr const char kGlyphBoundsCount[] = "Incorrect # of args:\n  Glyph.GetBoundingBox([integer layer_index])";
+inline constexpr const char kGlyphBoundsLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.GetBoundingBox([integer layer_index])";
+inline constexpr const char kGlyphGetMetricsCount[] = "Incorrect # of args:\n  Glyph.GetMetrics([integer layer_index])";
+inline constexpr const char kGlyphGetMetricsLayer[] = "Specified layer is out of Glyph's range";
+inline constexpr const char kGlyphSetMetricsCount[] =
+    "Incorrect # of args:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphSetMetricsLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphSetMetricsPoint[] =
+    "Point is expected in arg 1:\n  Glyph.SetMetrics(Point p[, integer layer_index])";
+inline constexpr const char kGlyphRemoveHintsCount[] = "Incorrect # of args:\n  Glyph.RemoveHints(integer mode)";
+inline constexpr const char kGlyphAutohintCount[] = "Incorrect # of args:\n  Glyph.Autohint([integer layer_index])";
+inline constexpr const char kGlyphAutohintLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.Autohint([integer layer_index])";
+inline constexpr const char kGlyphRemoveOverlapCount[] =
+    "Incorrect # of args:\n  Glyph.RemoveOverlap([integer layer_index])";
+inline constexpr const char kGlyphRemoveOverlapLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.RemoveOverlap([integer layer_index])";
+inline constexpr const char kGlyphLoadEPSCount[] = "Incorrect # of args:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSString[] = "String is expected in arg 1:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSMissing[] = "File does not exist:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphLoadEPSNoContour[] =
+    "Contour is not found in source EPS file:\n  Glyph.LoadEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSCount[] = "Incorrect # of args:\n  Glyph.SaveEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSString[] = "String is expected in arg 1:\n  Glyph.SaveEPS(string filename)";
+inline constexpr const char kGlyphSaveEPSLayer[] =
+    "Specified layer is out of Glyph's range:\n  Glyph.SaveEPS(string filename[, integer layer_index])";
+inline constexpr const char kGlyphRasterizeCount[] = "Incorrect # of args:\n  Glyph.Rasterize()";
+inline constexpr const char kGlyphRasterizeImage[] = "Image is expected in arg 1:\n  Glyph.Rasterize(Image i)";
+inline constexpr const char kGlyphRasterizeEmpty[] = "Image is empty:\n  Glyph.Rasterize(Image i)";
+inline constexpr const char kGlyphImage[] = "Image type expected to be assigned to attribute \"image\"";
+
+// ---- Image ----
+inline constexpr const char kImageDoc[] =
+    "===============================================\n"
+    "  Image - a one-bit-per-pixel bitmap\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Image() - an empty bitmap\n"
+    "  Image(int width, int height) - a cleared bitmap of that size\n"
+    "  Image(Image i) - a copy of i\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  width, height, size, width_bytes, empty, traceenabled (read-only)\n"
+    "  data - the bitmap's bytes, rows padded to 16 bits\n"
+    "\n"
+    "METHODS:\n"
+    "  GetPixel, SetPixel, Clear, Invert, HLine, ImageBlt, Trace, Create\n";
+inline constexpr const char kImageFunctionDoc[] = "Image";
+inline constexpr const char kImageRepr[] = "<Image: width=%d, height=%d>";
+inline constexpr const char kImageReprEmpty[] = "<Image: *empty*>";
+inline constexpr const char kImageArgCount[] =
+    "Incorrect # of args to: \n Image() \n Image(int width, int height)\n Image(Image H)";
+inline constexpr const char kImageArgType[] = "Image type is expected in arg 1: Image(Image)";
+inline constexpr const char kImageNotWritable[] = "Class Image does not have writable attributes";
+inline constexpr const char kImageCreateCount[] = "Incorrect # of args to: \n Image.Create(int width, int height)";
+inline constexpr const char kImageClearCount[] = "Incorrect # of args to Image.Clear(integer color)";
+inline constexpr const char kImageInvertEmpty[] = "Image is empty:\n  Image.Invert()";
+inline constexpr const char kImageInvertCount[] = "Incorrect # of args to:\n  Image.Invert()";
+inline constexpr const char kImageGetPixelPoint[] = "Point is expected in arg 1:\n  Image.GetPixel(Point p)";
+inline constexpr const char kImageGetPixelCount[] = "Incorrect # of args to:\n  Image.GetPixel(Point p)";
+inline constexpr const char kImageSetPixelEmpty[] = "Image is empty:\n  Image.SetPixel(...)";
+inline constexpr const char kImageSetPixelCount[] =
+    "Incorrect # of args to:\n  Image.SetPixel(Point p[, int color])\n  Image.SetPixel(int x, int y, int color)";
+inline constexpr const char kImageSetPixelPoint[] = "Point is expected in arg 1:\n  Image.SetPixel(Point p[, int color])";
+inline constexpr const char kImageHLineEmpty[] = "Image is empty:\n  Image.HLine(...)";
+inline constexpr const char kImageHLineCount[] = "Incorrect # of args to: \n Image.HLine(int x0, int x0, int y, int color)";
+inline constexpr const char kImageBltEmpty[] =
+    "Image is empty:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageBltCount[] =
+    "Incorrect # of args to:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageBltDest[] = "Image type is expected in arg 1: Image.ImageBlt(...)";
+inline constexpr const char kImageBltRect[] = "Rect is expected in arg 2: Image.ImageBlt(...)";
+inline constexpr const char kImageBltPoint[] = "Point is expected in arg 3: Image.ImageBlt(...)";
+inline constexpr const char kImageBltDestEmpty[] =
+    "Destination image is empty:\n  Image.ImageBlt(Image dest, Rect source_rect, Point dest_point)";
+inline constexpr const char kImageNoTracer[] = "Tracing library is not available";
+inline constexpr const char kImageTraceCount[] = "Incorrect # of args to Image.Trace(Glyph)";
+inline constexpr const char kImageTraceGlyph[] = "Expecting Glyph as first argument of Image.Trace(Glyph)";
 
 // ---- Node ----
 inline constexpr const char kNodeDoc[] =
@@ -402,5 +654,539 @@ inline constexpr const char kNodeTransformCount[] = "Incorrect # of args to:\n  
 inline constexpr const char kNodeTransformType[] = "Matrix is expected in arg 1:\n  Node.Transform(Matrix m)";
 inline constexpr const char kNodeTransformRange[] = "Arg 2 is out of range:\n  Node.Transform(Matrix m[, integer layer_index])";
 inline constexpr const char kNodeCannotDelete[] = "Node does not support deleting its attributes or items";
+
+// ---- Font attributes ----
+inline constexpr const char kFontNoAttribute[] = "Class Font has no attribute %s or it is read-only";
+inline constexpr const char kFontNotAvailable[] = "Font attribute %s is not available yet";
+inline constexpr const char kFontCountRange[] = "New \"%s\" is out of range 0..%d";
+inline constexpr const char kFontSequence[] = "Sequence is expected to assigned to argument \"%s\" of class Font";
+inline constexpr const char kFontTTInfo[] = "TTInfo is expected to be assigned";
+
+// ---- Font methods ----
+inline constexpr const char kFontNewCount[] = "Incorrect # of args to:\n  Font.New()";
+inline constexpr const char kFontOpenCount[] = "Incorrect # of args to:\n  Font.Open(string filename)";
+inline constexpr const char kFontOpenType[] = "String is expected in arg 1:\n  Font.Open(string filename)";
+inline constexpr const char kFontSaveCount[] = "Incorrect # of args to:\n  Font.Save(string filename)";
+inline constexpr const char kFontSaveType[] = "String is expected in arg 1:\n  Font.Save(string filename)";
+inline constexpr const char kFontTooManyGlyphs[] =
+    "Korvane cannot save or export a font containing more than %d glyphs\n";
+inline constexpr const char kFontSaveAFMCount[] = "Incorrect # of args to:\n  Font.SaveAFM(string filename)";
+inline constexpr const char kFontSaveAFMType[] = "String is expected in arg 1:\n  Font.SaveAFM(string filename)";
+inline constexpr const char kFontCannotWrite[] = "Cannot write the file %s";
+inline constexpr const char kFontOpenAFMCount[] = "Incorrect # of args to:\n  Font.OpenAFM(string filename, int mode)";
+inline constexpr const char kFontOpenAFMType[] =
+    "String is expected in arg 1:\n  Font.OpenAFM(string filename, int mode)";
+inline constexpr const char kFontReencodeCount[] =
+    "Incorrect # of args to:\n  Font.Reencode(Encoding E)\n  Font.Reencode(Encoding E, integer style)";
+inline constexpr const char kFontReencodeType[] = "Encoding is expected in arg 1:\n  Font.Reencode(Encoding E)";
+inline constexpr const char kFontInstanceCount[] =
+    "Incorrect # of args to:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontInstanceType[] =
+    "WeightVector is expected in arg 1:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontInstanceParameters[] =
+    "Incorrect parameters passed to:\n  Font.GenerateInstance(WeightVector vector)";
+inline constexpr const char kFontGenerateGlyphCount[] = "Incorrect # of args to:\n  Font.GenerateGlyph(string name)";
+inline constexpr const char kFontGenerateGlyphType[] = "String is expected in arg 1:\n  Font.GenerateGlyph(string name)";
+inline constexpr const char kFontFindGlyphCount[] =
+    "Incorrect # of args to:\n  Font.FindGlyph(string name)\n  Font.FindGlyph(integer unicode)\n"
+    "  Font.FindGlyph(Uni uncode)";
+inline constexpr const char kFontFindGlyphType[] =
+    "String, integer or Uni is expected in arg 1:\n  Font.FindGlyph(string name)\n"
+    "  Font.FindGlyph(integer unicode)\n  Font.FindGlyph(Uni uncode)";
+inline constexpr const char kFontDefineAxisCount[] =
+    "Incorrect # of args to:\n  Font.DefineAxis(string name)\n  Font.DefineAxis(string name, string type)\n"
+    "  Font.DefineAxis(string name, string type, string short_name)\n";
+inline constexpr const char kFontDefineAxisType2[] =
+    "String is expected in arg 2:\n  Font.DefineAxis(string name, string type)";
+inline constexpr const char kFontDefineAxisType2of3[] =
+    "string is expected in arg 2:\n  Font.DefineAxis(string name, string type, string short_name)";
+inline constexpr const char kFontDefineAxisType3[] =
+    "string is expected in arg 3:\n  Font.DefineAxis(string name, string type, string short_name)";
+inline constexpr const char kFontDeleteAxisCount[] =
+    "Incorrect # of args to:\n  Font.DeleteAxis(integer index)\n  Font.DeleteAxis(integer index, float blend_position)";
+inline constexpr const char kFontGenerateUnicodeCount[] = "Incorrect # of args to:\n  Font.GenerateUnicode()";
+inline constexpr const char kFontGenerateNamesCount[] = "Incorrect # of args to:\n  Font.GenerateNames()";
+
+// ---- Encoding and EncodingRecord ----
+inline constexpr const char kEncodingDoc[] = "Encoding";
+inline constexpr const char kEncodingArgCount[] = "Incorrect # of args to: Encoding()";
+inline constexpr const char kEncodingReprParent[] = "<Encoding: parent: \"%s\">";
+inline constexpr const char kEncodingReprOrphan[] = "<Encoding: orpahn>";
+inline constexpr const char kEncodingAssignRecord[] = "EncodingRecord expected to be assigned";
+inline constexpr const char kEncodingAppendCount[] = "Incorrect # of args to Encoding.append([EncodingRecord])";
+inline constexpr const char kEncodingAppendType[] = "EncodingRecord expected in arg 1: Encoding.append([EncodingRecord])";
+inline constexpr const char kEncodingInsertCount[] =
+    "Incorrect # of args to Encoding.insert(int before[, EncodingRecord])";
+inline constexpr const char kEncodingInsertType[] =
+    "EncodingRecord expected in arg 2: Encoding.insert(int before,EncodingRecord)";
+inline constexpr const char kEncodingLoadCount[] = "Incorrect # of args to Encoding.load(String filename)";
+inline constexpr const char kEncodingSaveCount[] =
+    "Incorrect # of args to Encoding.save(String FileName,String EncodingTitle,Int Id)";
+inline constexpr const char kEncodingFindNameCount[] = "Incorrect # of args to Encoding.findname(String name)";
+inline constexpr const char kEncodingFillUnicodesCount[] = "Incorrect # of args to Encoding.fillunicodes(void)";
+inline constexpr const char kEncodingFillUnencodedCount[] = "Incorrect # of args to Encoding.fillunencoded(void)";
+inline constexpr const char kEncodingRecordDoc[] = "EncodingRecord";
+inline constexpr const char kEncodingRecordArg1[] =
+    "EncodingRecord, String or Int is expected in arg 1:\n EncodingRecord(EncodingRecord)\n"
+    " EncodingRecord(String name)\n EncodingRecord(Int unicode)";
+inline constexpr const char kEncodingRecordArgCount[] =
+    "Incorrect # of args to: \n EncodingRecord() \n EncodingRecord(EncodingRecord)\n"
+    " EncodingRecord(String name)\n EncodingRecord(Int unicode)";
+inline constexpr const char kEncodingRecordNoAttribute[] = "class EncodingRecord has no attribute %s";
+inline constexpr const char kEncodingRecordRepr[] = "<EncodingRecord: \"%s\", unicode: %d>";
+
+// ---- KerningArray and KerningPair ----
+inline constexpr const char kKerningArrayDoc[] = "KerningArray(void)";
+inline constexpr const char kKerningArrayRepr[] = "<KerningArray: parent: \"%s\", %d kerning pairs>";
+inline constexpr const char kKerningAssignPair[] = "KerningPair expected to be assigned";
+inline constexpr const char kKerningAppendCount[] = "Incorrect # of args to KerningArray.append([KerningPair])";
+inline constexpr const char kKerningAppendType[] = "KerningPair expected in arg 1: KerningArray.append(KerningPair)";
+inline constexpr const char kKerningInsertCount[] = "Incorrect # of args to KerningArray.insert(int before[, KerningPair])";
+inline constexpr const char kKerningInsertType[] =
+    "KerningPair expected in arg 2: KerningArray.insert(int before,KerningPair)";
+inline constexpr const char kKerningPairDoc[] =
+    "===============================================\n"
+    "  KerningPair - class to represent kerning pair\n"
+    "===============================================\n"
+    "This class is Multiple Master - compatible\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  KerningPair() - generic constructor, creates an empty KerningPair\n"
+    "  KerningPair(KerningPair) - copy constructor\n"
+    "  KerningPair(index) - creates a KerningPair to glyph referenced by index but zero value\n"
+    "  KerningPair(index, value) - creates a KerningPair to glyph referenced by index but and assigns value\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - KerningPair's parent object, Glyph\n"
+    "  key (integer) - index of right glyph of the pair\n"
+    "  value (integer) - value of the pair\n"
+    "  values [(integer)] - list of values for each master\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kKerningPairFunctionDoc[] = "KerningPair";
+inline constexpr const char kKerningPairArg1[] =
+    "KerningPair or Int is expected in arg 1:\n KerningPair(KerningPair)\n KerningPair(Int Character)";
+inline constexpr const char kKerningPairArgCount[] =
+    "Incorrect # of args to: \n KerningPair()\n KerningPair(KerningPair Pair)\n KerningPair(Int Character)";
+inline constexpr const char kKerningPairType1[] =
+    "Incorrect type of argument 1 in KerningPair(Int character, Int value)\n Int expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairType2[] =
+    "Incorrect type of argument 2 in KerningPair(Int character, Int value)\n Int expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairNegative[] =
+    "Incorrect value of argument 1 in KerningPair(Int character, Int value)\n 0 or greater expected\n"
+    " KerningPair(Int Character, Int Value)";
+inline constexpr const char kKerningPairReadOnlyParent[] =
+    "Attempt to write read only attribute \"parent\" of class KerningPair";
+inline constexpr const char kKerningPairReadOnlyValues[] =
+    "Attempt to write read only attribute \"values\" of class KerningPair";
+inline constexpr const char kKerningPairNoAttribute[] = "class KerningPair has no attribute %s";
+inline constexpr const char kKerningPairReprParent[] = "<KerningPair: key=%d, value=%d, parent: \"%s\">";
+inline constexpr const char kKerningPairReprOrphan[] = "<KerningPair: key=%d, value=%d, orphan>";
+inline constexpr const char kGlyphKerningType[] =
+    "KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph";
+inline constexpr const char kGlyphKerningElements[] = "Sequence of KerningPair objects is expected to be assigned";
+inline constexpr const char kGlyphKerningNoGlyph[] = "No glyph attached to source KerningArray";
+
+// ---- WeightVector ----
+inline constexpr const char kWeightVectorDoc[] = "WeightVector";
+inline constexpr const char kWeightVectorArgCount[] = "Incorrect # of args to: WeightVector([WeightVector])";
+inline constexpr const char kWeightVectorArgType[] = "WeightVector is expected in arg 1: WeightVector(WeightVector)";
+inline constexpr const char kWeightVectorNoDelete[] = "Items cannot be deleted in WeightVector";
+inline constexpr const char kWeightVectorReprParent[] = "<WeightVector: parent font: \"%s\">";
+inline constexpr const char kWeightVectorReprOrphan[] = "<WeightVector: orphan>";
+
+// ---- Korvane (the application object) ----
+inline constexpr const char kKorvaneDoc[] =
+    "===============================================\n"
+    "  Korvane - the application object (kv)\n"
+    "===============================================\n"
+    "ATTRIBUTES:\n"
+    "  FONTS\n"
+    "    font, ifont - the current Font and its index (None, -1 without fonts)\n"
+    "    ifontslist - the font selected in the Fonts panel, or -1\n"
+    "    count - the number of open fonts\n"
+    "  GLYPHS\n"
+    "    glyph, iglyph - the current Glyph and its index (None, -1 without one)\n"
+    "    tobject, iobject - the kind and index of the object the tool selected\n"
+    "    count_selected - the selected glyphs of the active window\n"
+    "  WINDOWS\n"
+    "    mainwindow, window - the main and the active document window\n"
+    "    delta, scale - the origin and scale of the glyph view's mapping\n"
+    "    capture - gives the glyph view the mouse capture (write only)\n"
+    "    preview - the OpenType preview's sample text\n"
+    "  PROGRAM\n"
+    "    path, filename, version - the program's folder, file name and version\n"
+    "    namfilename - the glyph name table of the \"mapping\" folder\n"
+    "    tablet_active, tablet_pressure - the tablet's state\n"
+    "\n"
+    "OPERATIONS:\n"
+    "  len(kv) - the number of open fonts\n"
+    "  kv[i] - the open font of index i\n"
+    "\n"
+    "METHODS:\n"
+    "  FONTS AND FILES\n"
+    "    Open, OpenFont, Add, Close, Save, GenerateFont, LoadNamFile,\n"
+    "    UpdateFont, SetFontWindow\n"
+    "  USER INTERFACE\n"
+    "    BeginProgress, TickProgress, EndProgress, Message, GetFileName,\n"
+    "    GetPathName, CallCommand, Random\n";
+inline constexpr const char kKorvaneFunctionDoc[] = "Korvane interface";
+inline constexpr const char kKorvaneRepr[] = "<Korvane Fonts: %d>";
+inline constexpr const char kKorvaneSubscript[] = "Korvane supports only Int as a subscript";
+inline constexpr const char kKorvaneNoSuchFont[] = "Internal error: There are no fonts with the specified indexes";
+inline constexpr const char kKorvaneDeltaPoint[] = "Point is expected to be assigned to \"delta\" property.";
+inline constexpr const char kKorvaneScalePoint[] = "Point is expected to be assigned to \"scale\" property.";
+inline constexpr const char kKorvaneNoNamFile[] = ".nam file doesn't exist: namfilename";
+inline constexpr const char kKorvaneCaptureNoWindow[] = "No window is opened: capture";
+inline constexpr const char kKorvaneNotGlyphWindow[] = "Current window is not Glyph window";
+inline constexpr const char kKorvaneIglyphType[] = "Only name, index or Unicode can be used to assign iglyph";
+inline constexpr const char kKorvaneNoToolObject[] = "No object is selected by a tool of a Glyph window: %s";
+inline constexpr const char kKorvaneOpenCount[] = "Incorrect # of args to: Korvane.Open(String filename)";
+inline constexpr const char kKorvaneOpenType[] = "String is expected in arg 1: Korvane.Open(String filename)";
+inline constexpr const char kKorvaneOpenFontCount[] = "Incorrect # of args to: Korvane.OpenFont(String filename)";
+inline constexpr const char kKorvaneOpenFontType[] = "String is expected in arg 1: Korvane.OpenFont(String filename)";
+inline constexpr const char kKorvaneAddCount[] = "Incorrect # of args to: Korvane.Add(Font font)";
+inline constexpr const char kKorvaneAddType[] = "Font is expected in arg 1: Korvane.Add(Font font)";
+inline constexpr const char kKorvaneAddAttached[] =
+    "It is not possible to Add font obtained from Korvane: Korvane.Add(Font font)";
+inline constexpr const char kKorvaneCloseCount[] = "Incorrect # of args to: Korvane.close()";
+inline constexpr const char kKorvaneCloseType[] = "Incorrect argument type, expecting Int: Korvane.close()";
+inline constexpr const char kKorvaneSaveType1[] = "String is expected in arg 1: Korvane.Save(String filename)";
+inline constexpr const char kKorvaneSaveIndexName[] =
+    "String is expected in arg 2: Korvane.Save(Int fontindex, String filename)";
+inline constexpr const char kKorvaneSaveArg1[] = "Number or String is expected in arg 1: Korvane.Save(arg1, arg2)";
+inline constexpr const char kKorvaneSaveNameIndex[] =
+    "Number is expected in arg 2: Korvane.Save(String filename, Int fontindex)";
+inline constexpr const char kKorvaneSaveCount[] = "Incorrect # of args to: Korvane.save(String filename)";
+inline constexpr const char kKorvaneGenerateCount[] =
+    "Incorrect # of args to:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateArg1[] =
+    "Number is expected in arg 1:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateFormatType[] =
+    "Number is expected as format:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGeneratePath[] =
+    "String is expected as pathname:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateFormat[] =
+    "Wrong format argument:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneGenerateIndex[] =
+    "Wrong index argument:\nKorvane.GenerateFont([Int fontindex,] Int format, String filename)";
+inline constexpr const char kKorvaneLoadNamCount[] = "Incorrect # of args to:\n  Font.LoadNamFile(namfilename)";
+inline constexpr const char kKorvaneUpdateFontType[] = "Number is expected in arg 1: Korvane.UpdateFont(Int fontindex)";
+inline constexpr const char kKorvaneUpdateFontCount[] = "Incorrect # of args to: Korvane.UpdateFont()";
+inline constexpr const char kKorvaneSetWindowCount[] = "Incorrect # of args to: Korvane.Korvane.SetFontWindow()";
+inline constexpr const char kKorvaneSetWindowState[] =
+    "Bool is expected in arg 3: Korvane.SetFontWindow(Int fontindex, Rect position, Int state)";
+inline constexpr const char kKorvaneSetWindowIndex[] =
+    "Number is expected in arg 1: Korvane.SetFontWindow(Int fontindex, Rect position, Int state)";
+inline constexpr const char kKorvaneSetWindowRect[] =
+    "Rect type is expected in arg 2: Korvane.SetFontWindow(Int fontindex, Rect position, Int state)";
+inline constexpr const char kKorvaneBeginProgressCount[] = "Incorrect # of args to: Korvane.BeginProgress(Int)";
+inline constexpr const char kKorvaneBeginProgressType[] =
+    "Incorrect value type in a parameter: Korvane.BeginProgress(...)";
+inline constexpr const char kKorvaneProgressTitle[] = "Running macro...";
+inline constexpr const char kKorvaneTickProgressCount[] = "Incorrect # of args to: Korvane.TickProgress(Int)";
+inline constexpr const char kKorvaneMessageCount[] = "Incorrect # of args to: Korvane.Message()";
+inline constexpr const char kKorvaneMessageType[] = "String is expected in arg %d: Korvane.Message(String message, ...)";
+inline constexpr const char kKorvaneFileNameCount[] = "Incorrect # of args to: Korvane.GetFileName(open_save, ...)";
+inline constexpr const char kKorvaneFileNameType[] =
+    "String is expected in arg %d: Korvane.GetFileName(open_save, string extension, ...)";
+inline constexpr const char kKorvanePathNameType[] = "String is expected in arg %d: Korvane.GetPathName(String title, ...)";
+inline constexpr const char kKorvanePathNameTitle[] = "Browse for folder";
+inline constexpr const char kKorvanePathNamePrompt[] = "Select a folder:";
+inline constexpr const char kKorvaneCallCommandCount[] = "Incorrect # of args to: Korvane.callcommand()";
+inline constexpr const char kIntegerRequired[] = "an integer is required";
+
+// ---- Feature ----
+inline constexpr const char kFeatureDoc[] =
+    "===============================================\n"
+    "  Feature - class to represent OpenType feature-definition record\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Feature() - generic constructor, creates an empty Feature record\n"
+    "  Feature(Feature) - copy constructor\n"
+    "  Feature(string tag) - creates feature, assigns 'tag' and empty value\n"
+    "  Feature(string tag, string value) - creates feature and assigns values to both attributes\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Font\n"
+    "  tag (string) - feature's tag\n"
+    "  value (string) - feature's text\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kFeatureFunctionDoc[] = "Feature";
+inline constexpr const char kFeatureArg1[] =
+    "TagObject or string is expected in arg 1:\n TagObject(TagObject)\n TagObject(string Tag)";
+inline constexpr const char kFeatureArgs2[] = "Both arguments must be strings:\n TagObject(string Tag, string Value)";
+inline constexpr const char kFeatureArgCount[] =
+    "Incorrect # of args to: \n TagObject()\n TagObject(TagObject)\n TagObject(string Tag)\n TagObject(string Tag, string Value)";
+inline constexpr const char kFeatureReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class TagObject";
+inline constexpr const char kFeatureNoAttribute[] = "class TagObject has no attribute %s";
+inline constexpr const char kFeatureRepr[] = "<TagObject: tag=%s, value=%s...";
+inline constexpr const char kNoData[] = "[No Data]";
+
+// ---- TrueTypeTable ----
+inline constexpr const char kTableDoc[] =
+    "===============================================\n"
+    "  TrueTypeTable - class to represent custom OpenType table\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  TrueTypeTable() - generic constructor, creates an empty TrueTypeTable record\n"
+    "  TrueTypeTable(TrueTypeTable) - copy constructor\n"
+    "  TrueTypeTable(string tag) - creates table, assigns 'tag' and empty value\n"
+    "  TrueTypeTable(string tag, string value) - creates TrueType table and assigns values to both attributes\n"
+    "  TrueTypeTable(string tag, string value, integer valuelen) - creates TrueType table and assigns values to both attributes. 'value' may include zeroes\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Font\n"
+    "  tag (string) - TrueType table's tag\n"
+    "  value (string) - TrueType table's value\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kTableFunctionDoc[] = "TrueTypeTable";
+inline constexpr const char kTableArg1[] =
+    "TTTable or String is expected in arg 1:\n TTTable(TTTable)\n TTTable(String Tag)";
+inline constexpr const char kTableArgs2[] = "Both arguments must be strings:\n TTTable(String Tag, String Value)";
+inline constexpr const char kTableArgCount[] =
+    "Incorrect # of args to: \n TTTable()\n TTTable(TTTable)\n TTTable(String Tag)\n TTTable(String Tag, String Value)";
+inline constexpr const char kTableReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class TTTable";
+inline constexpr const char kTableNoAttribute[] = "class TTTable has no attribute %s";
+inline constexpr const char kTableRepr[] = "<TTTable: tag=%s";
+
+// ---- NameRecord ----
+inline constexpr const char kNameDoc[] =
+    "===============================================\n"
+    "  NameRecord - class to represent OpenType name table record\n"
+    "===============================================\n"
+    "Unicode-encoding syntax ('\\XX' - for Mac name records and '\\XXXX - for Windows and Unicode name records) must be used to assign characters with codes above 127.\n"
+    "Refer to OpenType specification for information about constants used for platform, encoding, language and name IDs\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  NameRecord() - generic constructor, creates an empty default-language (0, 3, 1, 1033) name record\n"
+    "  NameRecord(NameRecord) - copy constructor\n"
+    "  NameRecord(string s) - creates default-language (0, 3, 1, 1033) name record and assigns s as a name value\n"
+    "  NameRecord((nid, pid, eid, lid, string s)) - creates name record from a tuple of ids and a name value\n"
+    "  NameRecord(nid, pid, eid, lid, string s) - creates name record with the ids and the name value\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Font\n"
+    "  nid (integer) - name ID\n"
+    "  pid (integer) - platform ID\n"
+    "  eid (integer) - encoding ID\n"
+    "  lid (integer) - language ID\n"
+    "  name (string) - the name value\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kNameFunctionDoc[] = "NameRecord";
+inline constexpr const char kNameTupleCount[] =
+    "Incorrect number of arguments in tuple:\n FontName((Nid, Pid, Eid, Lid, string Name))";
+inline constexpr const char kNameTupleTypes[] = "Incorrect type of arguments:\n FontName((Nid, Pid, Eid, Lid, string Name))";
+inline constexpr const char kNameArg1[] = "FontName or string is expected in arg 1:\n FontName(FontName)\n FontName(string Name)";
+inline constexpr const char kNameArgs5[] = "Incorrect type of arguments:\n FontName(Nid, Pid, Eid, Lid, string Name)";
+inline constexpr const char kNameArgCount[] = "Incorrect # of args to: \n FontName()";
+inline constexpr const char kNameReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class FontName";
+inline constexpr const char kNameNoAttribute[] = "class FontName has no attribute %s";
+inline constexpr const char kNameTooLong[] = "A name record holds at most 65535 characters";
+inline constexpr const char kNameRepr[] = "<FontName: nid=%d, pid=%d, eid=%d, lid=%d, name=%s...";
+
+// ---- Anchor ----
+inline constexpr const char kAnchorDoc[] =
+    "===============================================\n"
+    "  Anchor - class to represent Anchor point\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Anchor() - generic constructor, creates an anchor at (0, 0) without a name\n"
+    "  Anchor(Anchor a) - copy constructor\n"
+    "  Anchor(string name, integer x, integer y) - creates a named anchor at (x, y)\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Glyph\n"
+    "  name (string) - the anchor's name (63 characters at most)\n"
+    "  x, y (integer) - the anchor's position\n"
+    "  p, point (Point) - the anchor's position as a Point\n"
+    "  mark (integer) - mark value\n"
+    "  data (integer) - data value\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n"
+    "  Transform(Matrix m) - applies the matrix to the anchor's position\n";
+inline constexpr const char kAnchorFunctionDoc[] = "Anchor";
+inline constexpr const char kAnchorArg1[] = "Anchor type is expected in arg 1: Anchor(Anchor)";
+inline constexpr const char kAnchorArgCount[] =
+    "Incorrect # of args to:\n  Anchor()\n  Anchor(string name, integer x, integer y)\n  Anchor(Anchor a)";
+inline constexpr const char kAnchorReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class Anchor";
+inline constexpr const char kAnchorPoint[] = "Point type expected to be assigned to attribute \"p\"";
+inline constexpr const char kAnchorNoAttribute[] = "class Anchor has no attribute %s";
+inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  Anchor.transform(Matrix M)";
+inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
+inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
+
+// ---- Canvas ----
+inline constexpr const char kCanvasDoc[] =
+    "===============================================\n"
+    "  Canvas - a surface to draw on\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Canvas() - a canvas that draws nowhere\n"
+    "  Canvas(Canvas c) - a canvas over the same surface as c\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  delta (Point) - screen position of the glyph origin\n"
+    "  scale (Point, write-only) - pixels per font unit; shift reads it\n"
+    "  draw_style, pen_color, pen_style, brush_color, brush_style,\n"
+    "  text_color, bk_color, bk_mode (write-only integers)\n"
+    "\n"
+    "METHODS:\n"
+    "  MoveTo, LineTo, CurveTo, SplineTo, Ellipse, Rectangle(style, ...),\n"
+    "  Convert, UnConvert, FitGlyph, FillGlyph, OutlineGlyph, TextOut, PutImage\n";
+inline constexpr const char kCanvasRepr[] = "<Canvas>";
+inline constexpr const char kCanvasFunctionDoc[] = "Canvas(), Canvas(Canvas c)";
+inline constexpr const char kRGBFunctionDoc[] = "RGB(number r, number g, number b)";
+inline constexpr const char kCanvasArgCount[] = "Incorrect # of args to:\n  Canvas()\n  Canvas(Canvas c)";
+inline constexpr const char kCanvasArgType[] = "Canvas type is expected in arg 1:\n  Canvas(Canvas c)";
+inline constexpr const char kRGBArgCount[] = "Incorrect # of args to:\n  RGB(number r, number g, number b)";
+inline constexpr const char kCanvasNoAttribute[] = "Class Canvas has no attribute %s";
+inline constexpr const char kCanvasDeltaType[] = "Point is expected to be assigned to attribute \"delta\"";
+inline constexpr const char kCanvasScaleType[] = "Point is expected to be assigned to attribute \"scale\"";
+inline constexpr const char kCanvasMoveToCount[] =
+    "Incorrect # of args to:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasMoveToPoint[] = "Point is expected in arg 1:\n  Canvas.MoveTo(Point p)";
+inline constexpr const char kCanvasMoveToNumber[] = "Number is expected in arg %d:\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasMoveToNoDC[] =
+    "Canvas is not initialized:\n  Canvas.MoveTo(Point p)\n  Canvas.MoveTo(number x, number y)";
+inline constexpr const char kCanvasLineToCount[] =
+    "Incorrect # of args to:\n  Canvas.LineTo(Point p)\n  Canvas.LineTo(number x, number y)";
+inline constexpr const char kCanvasLineToPoint[] = "Point is expected in arg 1:\n  Canvas.LineTo(Point p)";
+inline constexpr const char kCanvasLineToNumber[] = "Number is expected in arg %d:\n  Canvas.LineTo(number x, number y)";
+inline constexpr const char kCanvasLineToNoDC[] = "Canvas is not initialized:\n  Canvas.LineTo(...)";
+inline constexpr const char kCanvasCurveToCount[] = "Incorrect # of args to:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).";
+inline constexpr const char kCanvasCurveToPoint[] = "Point is expected in arg %d:\n  Canvas.CurveTo(Point p0, Point p1, Point p2)";
+inline constexpr const char kCanvasCurveToNoDC[] = "Canvas is not initialized:\n  Canvas.CurveTo(Point p0, Point p1, Point p2).";
+inline constexpr const char kCanvasSplineToCount[] = "Incorrect # of args to:\n  Canvas.SplineTo(Point p0, Point p1).";
+inline constexpr const char kCanvasSplineToPoint[] = "Point is expected in arg %d:\n  Canvas.SplineTo(Point p0, Point p1)";
+inline constexpr const char kCanvasSplineToNoDC[] = "Canvas is not initialized:\n  Canvas.SplineTo(Point p0, Point p1).";
+inline constexpr const char kCanvasEllipseCount[] =
+    "Incorrect # of args to:\n  Canvas.Ellipse(Rect r)\n  Canvas.Ellipse(Point p0, Point p1)\n"
+    "  Canvas.Ellipse(number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasEllipseRect[] = "Rect is expected in arg 1:\n  Canvas.Ellipse(Rect r)";
+inline constexpr const char kCanvasEllipsePoint[] = "Point is expected in arg %d:\n  Canvas.Ellipse(Point p0, Point p1)";
+inline constexpr const char kCanvasEllipseNumber[] =
+    "Number is expected in arg %d:\n  Canvas.Ellipse(number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasEllipseNoDC[] = "Canvas is not initialized:\n  Canvas.Ellipse(...)";
+inline constexpr const char kCanvasRectangleFew[] = "Incorrect # of args to:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasRectangleStyle[] = "Number is expected in arg 1:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasRectangleCount[] =
+    "Incorrect # of args to:\n  Canvas.Rectangle(integer style, Rect r)\n"
+    "  Canvas.Rectangle(integer style, Point p0, Point p1)\n"
+    "  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasRectangleRect[] = "Rect is expected in arg 2:\n  Canvas.Rectangle(integer style, Rect r)";
+inline constexpr const char kCanvasRectanglePoint[] =
+    "Point is expected in arg %d:\n  Canvas.Rectangle(integer style, Point p0, Point p1)";
+inline constexpr const char kCanvasRectangleNumber[] =
+    "Number is expected in arg %d:\n  Canvas.Rectangle(integer style, number x0, number y0, number x1, number y1)";
+inline constexpr const char kCanvasRectangleNoDC[] = "Canvas is not initialized:\n  Canvas.Rectangle(integer style, ...)";
+inline constexpr const char kCanvasConvertCount[] = "Incorrect # of args to:\n  Canvas.Convert(Point p)";
+inline constexpr const char kCanvasConvertType[] = "Point type is expected in arg 1:\n  Canvas.Convert(Point p)";
+inline constexpr const char kCanvasUnConvertCount[] = "Incorrect # of args to:\n  Canvas.UnConvert(Point p)";
+inline constexpr const char kCanvasUnConvertType[] = "Point type is expected in arg 1:\n  Canvas.UnConvert(Point p)";
+inline constexpr const char kCanvasFitGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphWeights[] =
+    "WeightVector type is expected in arg 3:\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphRect[] =
+    "Rect type is expected in arg 1:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFitGlyphGlyph[] =
+    "Glyph type is expected in arg 2:\n  Canvas.FitGlyph(Rect r, Glyph g)\n  Canvas.FitGlyph(Rect r, Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphWeights[] =
+    "WeightVector type is expected in arg 2:\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasFillGlyphGlyph[] =
+    "Glyph type is expected in arg 1:\n  Canvas.FillGlyph(Glyph g)\n  Canvas.FillGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphCount[] =
+    "Incorrect # of args to:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphWeights[] =
+    "WeightVector type is expected in arg 2:\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasOutlineGlyphGlyph[] =
+    "Glyph type is expected in arg 1:\n  Canvas.OutlineGlyph(Glyph g)\n  Canvas.OutlineGlyph(Glyph g, WeightVector w)";
+inline constexpr const char kCanvasTextOutCount[] =
+    "Incorrect # of args to:\n  Canvas.TextOut(Point p, string text)\n  Canvas.TextOut(number x, number y, string text)\n"
+    "  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutPoint[] = "Point is expected in arg 1:\n  Canvas.TextOut(Point p, string text)";
+inline constexpr const char kCanvasTextOutNumber3[] = "Number is expected in arg %d:\n  Canvas.TextOut(number x, number y, string text)";
+inline constexpr const char kCanvasTextOutPointStyle[] = "Point is expected in arg 1: Canvas.TextOut(Point,string)";
+inline constexpr const char kCanvasTextOutNumber4[] =
+    "Number is expected in arg %d:\n  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutString[] =
+    "String is expected as second or third argument in:\n  Canvas.TextOut(Point p, string text)\n"
+    "  Canvas.TextOut(number x, number y, string text)\n  Canvas.TextOut(number x, number y, string text, integer style)";
+inline constexpr const char kCanvasTextOutNoDC[] = "Canvas is not initialized:\n  Canvas.TextOut(...)";
+inline constexpr const char kCanvasPutImageCount[] =
+    "Incorrect # of args to:\n  Canvas.PutImage(Image image, Point p)\n  Canvas.PutImage(Image image, Point p, integer mode)";
+inline constexpr const char kCanvasPutImageImage[] = "Image is expected in arg 1:\n  Canvas.PutImage(Image image, Point p)";
+inline constexpr const char kCanvasPutImagePoint[] = "Point is expected in arg 2:\n  Canvas.PutImage(Image image, Point p)";
+
+// ---- Dialog ----
+inline constexpr const char kDialogDoc[] =
+    "===============================================\n"
+    "  Dialog - a modal dialog box of a script\n"
+    "===============================================\n"
+    "CONSTRUCTOR:\n"
+    "  Dialog(DialogClass) - the object that holds the values and handlers\n"
+    "\n"
+    "ATTRIBUTES (write-only):\n"
+    "  title, ok, cancel (strings), position, size (Point), rectangle (Rect)\n"
+    "\n"
+    "METHODS:\n"
+    "  MoveTo(Rect), Center(), AddControl(kind, Rect, identifier, style[, label]),\n"
+    "  PutValue([identifier]), GetValue([identifier]), SetLabel(identifier, text),\n"
+    "  Show(identifier, flag), Repaint([identifier]), Enable(identifier, flag),\n"
+    "  Run(), End([code]), GetRect(identifier)\n";
+inline constexpr const char kDialogRepr[] = "<Dialog>";
+inline constexpr const char kDialogFunctionDoc[] = "Dialog(DialogClass)";
+inline constexpr const char kDialogArgCount[] = "Incorrect # of args to: \n Dialog(DialogClass)";
+inline constexpr const char kDialogPointAssigned[] = "Point is expected to be assigned";
+inline constexpr const char kDialogRectAssigned[] = "Rect is expected to be assigned";
+inline constexpr const char kDialogNoAttribute[] = "class Dialog has no attribute %s";
+inline constexpr const char kDialogMoveToCount[] = "Incorrect # of args to:\n Dialog.MoveTo(Point)\n Dialog.MoveTo(num,num).";
+inline constexpr const char kDialogMoveToType[] = "Rect is expected in arg 1: Dialog.MoveTo(Rect)";
+inline constexpr const char kDialogAddCount[] = "Incorrect # of args to:\n Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType5[] = "Incorrect type of arg 5: Dialog.AddControl(Int, Rect, String, Int, String)";
+inline constexpr const char kDialogAddType1[] = "Incorrect type of arg 1: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType2[] = "Rect is expected in arg 2: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType4[] = "Incorrect type of arg 4: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddType3[] = "Incorrect type of arg 3: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogAddKind[] = "Unknown type of control in arg 1: Dialog.AddControl(Int, Rect, String, Int)";
+inline constexpr const char kDialogPutValueCount[] = "Incorrect # of args to:\n Dialog.PutValue().\nDialog.PutValue(String)";
+inline constexpr const char kDialogPutValueType[] = "Incorrect type of arg 1: Dialog.PutValue(String)";
+inline constexpr const char kDialogGetValueCount[] = "Incorrect # of args to:\n Dialog.GetValue().\nDialog.GetValue(String)";
+inline constexpr const char kDialogGetValueType[] = "Incorrect type of arg 1: Dialog.GetValue(String)";
+inline constexpr const char kDialogSetLabelCount[] = "Incorrect # of args to: Dialog.SetLabel(String, String).";
+inline constexpr const char kDialogSetLabelType1[] = "Incorrect type of arg 1: Dialog.SetLabel(String, String)";
+inline constexpr const char kDialogSetLabelType2[] = "Incorrect type of arg 2: Dialog.SetLabel(String, String)";
+inline constexpr const char kDialogShowCount[] = "Incorrect # of args to: Dialog.Show(String, Int).";
+inline constexpr const char kDialogShowType1[] = "Incorrect type of arg 1: Dialog.Show(String, Int)";
+inline constexpr const char kDialogShowType2[] = "Incorrect type of arg 2: Dialog.Show(String, Int)";
+inline constexpr const char kDialogRepaintCount[] = "Incorrect # of args to: Dialog.Repaint(String).";
+inline constexpr const char kDialogRepaintType[] = "Incorrect type of arg 1: Dialog.Repaint(String, Int)";
+inline constexpr const char kDialogEnableCount[] = "Incorrect # of args to: Dialog.Enable(String, Int).";
+inline constexpr const char kDialogEnableType1[] = "Incorrect type of arg 1: Dialog.Enable(String, Int)";
+inline constexpr const char kDialogEnableType2[] = "Incorrect type of arg 2: Dialog.Enable(String, Int)";
+inline constexpr const char kDialogEndType[] = "Incorrect type of arg 1: Dialog.End(Int)";
+inline constexpr const char kDialogGetRectCount[] = "Incorrect # of args to:\n Dialog.GetRect().";
+inline constexpr const char kDialogGetRectType[] = "Incorrect type of arg 1:\n Dialog.GetRect(String)";
 
 }  // namespace msg

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "scripting/containers/arrayview.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/wrapperbase.h"
 #include "scripting/fontobjects/messages.h"
@@ -24,6 +25,20 @@ std::string FormatText(const char* format, int value) {
   std::vector<char> buffer(size_t(n > 0 ? n : 0) + 1);
   std::snprintf(buffer.data(), buffer.size(), format, value);
   return std::string(buffer.data());
+}
+
+std::string FillFields(const char* format, const std::vector<std::string>& values) {
+  std::string out;
+  size_t v = 0;
+  for (const char* p = format; *p; p++) {
+    if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && v < values.size()) {
+      out += values[v++];
+      p++;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
 }
 
 PyObject* RaiseScriptErrorFormat(const char* format, const char* value) {
@@ -101,6 +116,8 @@ void DetachCachedViews(PyObject** slots, int count) {
     if (!child) continue;
     if (IsVArray(child)) {
       VArrayUnbind(child);  // empties the slot
+    } else if (IsArrayView(child)) {
+      ViewDetach(child);
     } else if (IsPoint(child)) {
       // A view stays a view, of nothing: it refuses from now on.
       auto* w = reinterpret_cast<KV_WRAPPER*>(child);
@@ -119,7 +136,26 @@ std::string FormatG(double value) {
   return buffer;
 }
 
+void DeallocFontPartWrapper(PyObject* self) {
+  PyTypeObject* type = Py_TYPE(self);
+  WrapperUnlink(reinterpret_cast<KV_WRAPPER*>(self));
+  PyObject_Free(self);
+  Py_DECREF(type);
+}
+
 PyObject* MissingUnary(PyObject*) { return RaiseMissingMethod(); }
+int ReadOnlyAttributes(PyObject* self, PyObject* name, PyObject* value) {
+  std::string type = Py_TYPE(self)->tp_name;
+  const size_t dot = type.rfind('.');
+  if (dot != std::string::npos) type.erase(0, dot + 1);  // the name scripts know it by
+  const std::string text = "'" + type + "' object has only read-only attributes (" + (value ? "assign to ." : "del .") +
+                           AttributeName(name) + ")";
+  PyErr_SetString(PyExc_TypeError, text.c_str());
+  return -1;
+}
+
+PyObject* MissingConcat(PyObject*, PyObject*) { return RaiseMissingMethod(); }
+PyObject* MissingRepeat(PyObject*, Py_ssize_t) { return RaiseMissingMethod(); }
 PyObject* MissingTernary(PyObject*, PyObject*, PyObject*) { return RaiseMissingMethod(); }
 int MissingBool(PyObject*) {
   RaiseMissingMethod();

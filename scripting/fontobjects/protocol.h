@@ -7,13 +7,42 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "scripting/host/scriptbase.h"
+#include "scripting/host/wrapperbase.h"
+
+// A new wrapper (whose first member is its KV_WRAPPER `base`) over a record
+// of a font, holding the Font; without a font, over a record of its own.
+// Null with the error set.
+template <class WRAPPER, class RECORD>
+PyObject* NewFontPartWrapper(PyTypeObject* type, PyObject* font, std::unique_ptr<RECORD> owned) {
+  if (!type) {
+    PyErr_SetString(PyExc_RuntimeError, "The scripting module is not running");
+    return nullptr;
+  }
+  auto* w = PyObject_New(WRAPPER, type);
+  if (!w) return nullptr;
+  WrapperInit(&w->base, font ? 1 : 0);
+  if (font)
+    WrapperLink(&w->base, font, nullptr);
+  else
+    WrapperOwn(&w->base, std::move(owned));
+  return reinterpret_cast<PyObject*>(w);
+}
+// The deallocator of such a wrapper: its links ended, an orphan's record
+// deleted.
+void DeallocFontPartWrapper(PyObject* self);
 
 // A text with one %s or %d filled in.
 std::string FormatText(const char* format, const char* value);
 std::string FormatText(const char* format, int value);
+// A text whose %s and %d are filled in turn with the values given as
+// texts, without a fixed buffer (names may be long and hold a percent
+// sign).
+std::string FillFields(const char* format, const std::vector<std::string>& values);
 // Raises RuntimeError with the text of the format filled in; null / -1.
 PyObject* RaiseScriptErrorFormat(const char* format, const char* value);
 int RaiseScriptErrorStatus(const char* text);
@@ -42,6 +71,43 @@ void DetachCachedViews(PyObject** slots, int count);
 
 // Formats like printf's %g of a double.
 std::string FormatG(double value);
+
+// The subscript slots of a sequence type: an int index (a negative one
+// counted from the end, as the sequence slots get it) goes to the item slot;
+// a slice raises the missing-method error.
+template <Py_ssize_t (*Length)(PyObject*)>
+bool SequenceIndex(PyObject* self, PyObject* key, Py_ssize_t* out) {
+  if (PySlice_Check(key)) {
+    RaiseMissingMethod();
+    return false;
+  }
+  Py_ssize_t i = PyNumber_AsSsize_t(key, PyExc_IndexError);
+  if (i == -1 && PyErr_Occurred()) return false;
+  if (i < 0) {
+    const Py_ssize_t n = Length(self);
+    if (n < 0) return false;
+    i += n;
+  }
+  *out = i;
+  return true;
+}
+template <Py_ssize_t (*Length)(PyObject*), PyObject* (*Item)(PyObject*, Py_ssize_t)>
+PyObject* SequenceSubscript(PyObject* self, PyObject* key) {
+  Py_ssize_t i = 0;
+  return SequenceIndex<Length>(self, key, &i) ? Item(self, i) : nullptr;
+}
+template <Py_ssize_t (*Length)(PyObject*), int (*Assign)(PyObject*, Py_ssize_t, PyObject*)>
+int SequenceAssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
+  Py_ssize_t i = 0;
+  return SequenceIndex<Length>(self, key, &i) ? Assign(self, i, value) : -1;
+}
+// The attribute-write slot of a type whose attributes are all read-only:
+// TypeError "'Type' object has only read-only attributes (assign to .name)"
+// ("del .name" for a deletion).
+int ReadOnlyAttributes(PyObject* self, PyObject* name, PyObject* value);
+// Concatenation and repetition of a sequence type that has neither.
+PyObject* MissingConcat(PyObject*, PyObject*);
+PyObject* MissingRepeat(PyObject*, Py_ssize_t);
 
 // Number slots a type does not provide: RuntimeError "Extension object
 // missing a required method.".

@@ -11,10 +11,13 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "scripting/values/conversions.h"
+#include "scripting/containers/arrayview.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyphattributes.h"
+#include "scripting/glyphobjects/glyphedit.h"
+#include "scripting/glyphobjects/glyphengines.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -45,24 +48,14 @@ void Dealloc(PyObject* self) {
   KV_Glyph* g = AsGlyph(self);
   PyTypeObject* type = Py_TYPE(self);
   DetachCachedViews(g->slots, kGlyphSlots);
+  // The cache link of a glyph list's item: its view and its index.
+  if (g->base.attached) ViewItemForget(g->base.holder, g->index, self);
   WrapperUnlink(&g->base);  // back-pointer, holder, an orphan's GLYPH
   PyObject_Free(self);
   Py_DECREF(type);
 }
 
 // ---- Creation ----
-
-bool ValidMasters(long n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
-
-// int() of a number argument, held to the long range; false with the error.
-bool IntOf(PyObject* value, long* out) {
-  PyRef i(PyNumber_Long(value));
-  if (!i) return false;
-  int overflow = 0;
-  *out = PyLong_AsLongAndOverflow(i.get(), &overflow);
-  if (overflow) *out = overflow > 0 ? LONG_MAX : LONG_MIN;
-  return !PyErr_Occurred();
-}
 
 PyObject* Create(PyObject*, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
@@ -75,14 +68,14 @@ PyObject* Create(PyObject*, PyObject* args) {
     }
     if (!PyNumber_Check(a) || IsScriptString(a)) return RaiseScriptError(msg::kGlyphArg1);
     long masters = 0;
-    if (!IntOf(a, &masters)) return nullptr;
-    if (!ValidMasters(masters)) return RaiseScriptError(msg::kGlyphLayers1);
+    if (!IntArgument(a, &masters)) return nullptr;
+    if (!ValidMasterCount(masters)) return RaiseScriptError(msg::kGlyphLayers1);
     return NewOrphanGlyph(std::make_unique<GLYPH>(int(masters)));
   }
   if (n == 2) {
     long masters = 0;
-    if (!IntOf(Arg(args, 0), &masters)) return nullptr;
-    if (!ValidMasters(masters)) return RaiseScriptError(msg::kGlyphLayers2);
+    if (!IntArgument(Arg(args, 0), &masters)) return nullptr;
+    if (!ValidMasterCount(masters)) return RaiseScriptError(msg::kGlyphLayers2);
     PyObject* s = Arg(args, 1);
     if (!PySequence_Check(s)) return RaiseScriptError(msg::kGlyphSequence);
     PyRef items(PySequence_Fast(s, msg::kGlyphSequence));
@@ -112,22 +105,6 @@ PyObject* Create(PyObject*, PyObject* args) {
   return RaiseScriptError(msg::kGlyphArgCount);
 }
 
-// The repr's fields filled in turn, without a fixed buffer (names may be
-// long and may hold a percent sign).
-std::string Fill(const char* format, const std::vector<std::string>& values) {
-  std::string out;
-  size_t v = 0;
-  for (const char* p = format; *p; p++) {
-    if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && v < values.size()) {
-      out += values[v++];
-      p++;
-    } else {
-      out += *p;
-    }
-  }
-  return out;
-}
-
 PyObject* Repr(PyObject* self) {
   GLYPH* glyph = GlyphOf(self);
   if (!glyph) return nullptr;
@@ -138,29 +115,88 @@ PyObject* Repr(PyObject* self) {
   std::string text;
   if (font) {
     const char* fontName = font->GetFullName();
-    text = Fill(msg::kGlyphReprParent, {glyphName, std::to_string(glyph->count), fontName ? fontName : ""});
+    text = FillFields(msg::kGlyphReprParent, {glyphName, std::to_string(glyph->count), fontName ? fontName : ""});
   } else {
-    text = Fill(msg::kGlyphReprOrphan, {glyphName, std::to_string(glyph->count)});
+    text = FillFields(msg::kGlyphReprOrphan, {glyphName, std::to_string(glyph->count)});
   }
   return AnsiToScriptString(text.c_str());
 }
 
 PyMethodDef kMethods[] = {
     {"__dir__", GlyphDir, METH_NOARGS, nullptr},
+    // Outline editing, the sequence's node methods, selection, contours.
+    {"Assign", GlyphAssign, METH_VARARGS, nullptr},
+    {"SetLayersNumber", GlyphSetLayersNumber, METH_VARARGS, nullptr},
+    {"Clear", GlyphClear, METH_VARARGS, nullptr},
+    {"clear", GlyphClear, METH_VARARGS, nullptr},
+    {"Add", GlyphAdd, METH_VARARGS, nullptr},
+    {"Insert", GlyphInsert, METH_VARARGS, nullptr},
+    {"Delete", GlyphDelete, METH_VARARGS, nullptr},
+    {"ExpandLayer", GlyphExpandLayer, METH_VARARGS, nullptr},
+    {"Shift", GlyphShift, METH_VARARGS, nullptr},
+    {"Scale", GlyphScale, METH_VARARGS, nullptr},
+    {"Transform", GlyphTransform, METH_VARARGS, nullptr},
+    {"Layer", GlyphLayer, METH_VARARGS, nullptr},
+    {"Section", GlyphSection, METH_VARARGS, nullptr},
+    {"MoveNode", GlyphMoveNode, METH_VARARGS, nullptr},
+    {"DeleteNode", GlyphDeleteNode, METH_VARARGS, nullptr},
+    {"InsertNode", GlyphDeleteNode, METH_VARARGS, nullptr},
+    {"Selection", GlyphSelection, METH_VARARGS, nullptr},
+    {"SelectAll", GlyphSelectAll, METH_VARARGS, nullptr},
+    {"UnselectAll", GlyphUnselectAll, METH_VARARGS, nullptr},
+    {"InvertSelection", GlyphInvertSelection, METH_VARARGS, nullptr},
+    {"isAnySelected", GlyphIsAnySelected, METH_VARARGS, nullptr},
+    {"SelectedCount", GlyphSelectedCount, METH_VARARGS, nullptr},
+    {"SelectRect", GlyphSelectRect, METH_VARARGS, nullptr},
+    {"UnselectRect", GlyphUnselectRect, METH_VARARGS, nullptr},
+    {"DeleteSelected", GlyphDeleteSelected, METH_VARARGS, nullptr},
+    {"GetContoursNumber", GlyphGetContoursNumber, METH_VARARGS, nullptr},
+    {"GetContourBegin", GlyphGetContourBegin, METH_VARARGS, nullptr},
+    {"GetContourLength", GlyphGetContourLength, METH_VARARGS, nullptr},
+    {"FindContour", GlyphFindContour, METH_VARARGS, nullptr},
+    {"SelectContour", GlyphSelectContour, METH_VARARGS, nullptr},
+    {"DeleteContour", GlyphDeleteContour, METH_VARARGS, nullptr},
+    {"ReverseContour", GlyphReverseContour, METH_VARARGS, nullptr},
+    {"ReorderContour", GlyphReorderContour, METH_VARARGS, nullptr},
+    {"SetStartNode", GlyphSetStartNode, METH_VARARGS, nullptr},
+    {"isContourClockwise", GlyphIsContourClockwise, METH_VARARGS, nullptr},
+    {"JoinAll", GlyphJoinAll, METH_VARARGS, nullptr},
+    {"MakeExtremeNodes", GlyphMakeExtremeNodes, METH_VARARGS, nullptr},
+    {"Decompose", GlyphDecompose, METH_VARARGS, nullptr},
+    {"FindAnchor", GlyphFindAnchor, METH_VARARGS, nullptr},
+    {"Present", GlyphPresent, METH_VARARGS, nullptr},
+    {"GetBoundingRect", GlyphGetBoundingRect, METH_VARARGS, ""},
+    {"GetMetrics", GlyphGetMetrics, METH_VARARGS, ""},
+    {"SetMetrics", GlyphSetMetrics, METH_VARARGS, ""},
+    {"RemoveOverlap", GlyphRemoveOverlap, METH_VARARGS, ""},
+    {"Autohint", GlyphAutohint, METH_VARARGS, ""},
+    {"RemoveHints", GlyphRemoveHints, METH_VARARGS, ""},
+    {"Rasterize", GlyphRasterize, METH_VARARGS, ""},
+    {"LoadEPS", GlyphLoadEPS, METH_VARARGS, ""},
+    {"SaveEPS", GlyphSaveEPS, METH_VARARGS, ""},
     {nullptr, nullptr, 0, nullptr},
 };
 
-PyType_Slot kSlots[] = {
+auto kSlots = ValueTypeSlots<GlyphCoerced>({
     {Py_tp_doc, const_cast<char*>(msg::kGlyphDoc)},
     {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
     {Py_tp_repr, reinterpret_cast<void*>(Repr)},
     {Py_tp_getattro, reinterpret_cast<void*>(GlyphGetAttr)},
     {Py_tp_setattro, reinterpret_cast<void*>(GlyphSetAttr)},
     {Py_tp_methods, kMethods},
-    {0, nullptr},
-};
+    // The glyph as a sequence of its nodes, and its two operators.
+    {Py_sq_length, reinterpret_cast<void*>(GlyphLength)},
+    {Py_sq_item, reinterpret_cast<void*>(GlyphItem)},
+    {Py_sq_repeat, reinterpret_cast<void*>(GlyphRepeat)},
+    {Py_mp_length, reinterpret_cast<void*>(GlyphLength)},
+    {Py_mp_subscript, reinterpret_cast<void*>(GlyphSubscript)},
+    {Py_mp_ass_subscript, reinterpret_cast<void*>(GlyphAssignSubscript)},
+    {Py_nb_add, reinterpret_cast<void*>(GlyphPlus)},
+    {Py_nb_multiply, reinterpret_cast<void*>(GlyphTimes)},
+    {Py_nb_subtract, reinterpret_cast<void*>(MissingCoercedBinary<GlyphCoerced>)},
+});
 
-PyType_Spec kSpec = {"KV.Glyph", sizeof(KV_Glyph), 0, Py_TPFLAGS_DEFAULT, kSlots};
+PyType_Spec kSpec = {"KV.Glyph", sizeof(KV_Glyph), 0, Py_TPFLAGS_DEFAULT, kSlots.data()};
 
 }  // namespace
 
@@ -250,11 +286,44 @@ bool GlyphRebind(PyObject* object, GLYPH* record) {
   KV_Glyph* g = AsGlyph(object);
   if (!g->base.attached) return false;
   g->serial = record->serial;
-  // The list objects cached in the slots follow the glyph through it.
+  // The list objects cached in the slots reach their lists through the
+  // wrapper on every access, so they follow the glyph with it.
   return true;
 }
 
+bool GlyphOrphan(PyObject* object) {
+  if (!IsGlyph(object)) return false;
+  KV_Glyph* g = AsGlyph(object);
+  if (!g->base.attached) return false;
+  GLYPH* glyph = GlyphOfQuiet(object);
+  g->font = nullptr;
+  g->index = -1;
+  g->place = -1;
+  g->serial = 0;
+  Py_CLEAR(g->base.holder);
+  // A glyph already gone leaves a wrapper that finds nothing.
+  if (glyph) WrapperOwn(&g->base, std::make_unique<GLYPH>(glyph));
+  return true;
+}
+
+void GlyphSetIndex(PyObject* object, int32_t index) {
+  if (!IsGlyph(object)) return;
+  KV_Glyph* g = AsGlyph(object);
+  if (!g->base.attached) return;
+  g->index = index;
+  g->place = index;
+}
+
 // ---- Shared operations ----
+
+bool IntArgument(PyObject* value, long* out) {
+  PyRef i(PyNumber_Long(value));
+  if (!i) return false;
+  int overflow = 0;
+  *out = PyLong_AsLongAndOverflow(i.get(), &overflow);
+  if (overflow) *out = overflow > 0 ? LONG_MAX : LONG_MIN;
+  return !PyErr_Occurred();
+}
 
 void CopyNodeRecord(const NODE* source, int s, int m, NODE* out) {
   out->header = source->header;

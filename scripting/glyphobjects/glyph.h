@@ -66,8 +66,20 @@ PyObject* NewAttachedGlyph(PyObject* holder, PyObject* fontWrapper, int32_t inde
 // Binds an attached wrapper to another GLYPH of the same font (the glyph
 // list's replacement and removal); false for an orphan.
 bool GlyphRebind(PyObject* glyph, GLYPH* record);
+// A glyph list's wrapper whose glyph leaves the list: it becomes an orphan
+// owning a copy of the glyph (its cached list objects follow it); false for
+// an orphan.
+bool GlyphOrphan(PyObject* glyph);
+// A glyph list's wrapper renumbered: its index and the place it looks at
+// first.
+void GlyphSetIndex(PyObject* glyph, int32_t index);
 
 // ---- Operations the Glyph and Node methods share ----
+// int() of an index, count or master argument (a float truncated, a
+// numeric string read), held to the long range; false with int()'s error.
+bool IntArgument(PyObject* value, long* out);
+// A master count a glyph can have: 1, 2, 4, 8 or 16.
+inline bool ValidMasterCount(long n) { return n == 1 || n == 2 || n == 4 || n == 8 || n == 16; }
 // The node copy rule: the source node of an outline of s masters copied
 // into a record for m masters (master j from source master j mod s).
 void CopyNodeRecord(const NODE* source, int s, int m, NODE* out);

@@ -10,10 +10,13 @@
 #include "model/nametable.h"
 #include "scripting/values/conversions.h"
 #include "scripting/fontobjects/font.h"
+#include "scripting/fontobjects/kerning.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/fontobjects/uni.h"
+#include "scripting/glyphobjects/anchor.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
@@ -33,11 +36,10 @@ const char* const kAttributes[] = {
 
 // The list-valued attributes whose types come later: reading them (and
 // writing the writable ones) says so.
-const char* const kNotYetRead[] = {"anchors", "hhints", "vhints", "hguides", "vguides",
-                                   "hlinks", "vlinks", "components", "replace_table", "kerning",
-                                   "image", "end_points", "points", "instructions", "hdmx"};
-const char* const kNotYetWritten[] = {"kerning", "image", "end_points", "points", "instructions",
-                                      "hdmx"};
+const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks",
+                                   "components", "replace_table", "end_points", "points",
+                                   "instructions", "hdmx"};
+const char* const kNotYetWritten[] = {"end_points", "points", "instructions", "hdmx"};
 // Names refused with the read-only text (three of them without the
 // underscores the readable names have).
 const char* const kReadOnly[] = {"anchors", "hhints",     "vhints",      "hlinks",     "vlinks",
@@ -261,7 +263,10 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
     return PyLong_FromLong(glyph->GetUnicode(0));
   }
   if (n == "unicodes") return Unicodes(glyph);
+  if (n == "anchors") return GlyphAnchorsView(self);
+  if (n == "kerning") return NewKerningArray(self);
   if (In(kNotYetRead, n)) return NotYet(n);
+  if (n == "image") return NewImageCopy(&glyph->image);
   if (n == "image_rect") return CornerRect(self, kImageLowerLeft);
   if (n == "rpoint") return NewPointOfKind(POINT_SHORT, glyph->rpoint.x, glyph->rpoint.y);
   if (n == "advance_width") return PyLong_FromLong(TrueTypeData(glyph)->advanceX);
@@ -296,7 +301,20 @@ int GlyphSetAttr(PyObject* self, PyObject* name, PyObject* value) {
   }
   if (n == "name" || n == "note") return WriteText(self, glyph, value, n == "name");
   if (n == "customdata") return WriteCustomData(glyph, value);
+  if (n == "image") {
+    // The glyph takes a copy of the bits; where it shows them (image_rect)
+    // stays.
+    if (!IsImage(value)) return RaiseScriptErrorStatus(msg::kGlyphImage);
+    try {
+      ImageOf(value)->CopyTo(&glyph->image);
+    } catch (int) {
+      PyErr_NoMemory();
+      return -1;
+    }
+    return 0;
+  }
   if (n == "unicodes") return WriteUnicodes(self, glyph, value);
+  if (n == "kerning") return AssignGlyphKerning(self, value);
   if (n == "image_rect") {
     if (!IsRect(value)) return RaiseScriptErrorStatus(msg::kGlyphImageRect);
     int16 c[4];

@@ -99,16 +99,6 @@ PyObject* PointList(PyObject* self, int count, bool alongMasters, int fixed) {
   return list.release();
 }
 
-// int() of an index argument; false with int()'s error.
-bool IndexArg(PyObject* value, long* out) {
-  PyRef i(PyNumber_Long(value));
-  if (!i) return false;
-  int overflow = 0;
-  *out = PyLong_AsLongAndOverflow(i.get(), &overflow);
-  if (overflow) *out = overflow > 0 ? LONG_MAX : LONG_MIN;
-  return !PyErr_Occurred();
-}
-
 // A node of its own holds at most three points; a bound node keeps the
 // point count its place in the outline has.
 bool FitsOrphan(int header) { return (header & 0xF) <= 3; }
@@ -145,7 +135,7 @@ PyObject* Create(PyObject*, PyObject* args) {
       PyObject* p = Arg(args, 1);
       if (!IsScriptNumber(type) || !IsPoint(p)) return RaiseScriptError(msg::kNodeArgs2);
       long header = 0;
-      if (!IndexArg(type, &header)) return nullptr;
+      if (!IntArgument(type, &header)) return nullptr;
       const int h = int(uint16_t(uint64_t(header)));
       if (!FitsOrphan(h)) return RaiseScriptError(FormatText(msg::kNodeTypeUnfit, h).c_str());
       int32_t x, y;
@@ -411,7 +401,7 @@ PyObject* Assign(PyObject* self, PyObject* args) {
 PyObject* Layer(PyObject* self, PyObject* args) {
   if (ArgCount(args) != 1) return RaiseScriptError(msg::kNodeLayerCount);
   long m = 0;
-  if (!IndexArg(Arg(args, 0), &m)) return nullptr;
+  if (!IntArgument(Arg(args, 0), &m)) return nullptr;
   int M = 0;
   NODE* record = NodeOf(self, &M);
   if (!record) return nullptr;
@@ -422,7 +412,7 @@ PyObject* Layer(PyObject* self, PyObject* args) {
 PyObject* Section(PyObject* self, PyObject* args) {
   if (ArgCount(args) != 1) return RaiseScriptError(msg::kNodeSectionCount);
   long k = 0;
-  if (!IndexArg(Arg(args, 0), &k)) return nullptr;
+  if (!IntArgument(Arg(args, 0), &k)) return nullptr;
   int M = 0;
   NODE* record = NodeOf(self, &M);
   if (!record) return nullptr;
@@ -433,7 +423,7 @@ PyObject* Section(PyObject* self, PyObject* args) {
 PyObject* SetAllLayers(PyObject* self, PyObject* args) {
   if (ArgCount(args) != 2) return RaiseScriptError(msg::kNodeSetAllCount);
   long k = 0;
-  if (!IndexArg(Arg(args, 0), &k)) return nullptr;
+  if (!IntArgument(Arg(args, 0), &k)) return nullptr;
   if (!IsPoint(Arg(args, 1))) return RaiseScriptError(msg::kNodeSetAllType);
   int M = 0;
   NODE* record = NodeOf(self, &M);
@@ -447,7 +437,7 @@ PyObject* Shift(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n != 1 && n != 2) return RaiseScriptError(msg::kNodeShiftCount);
   long m = 0;
-  if (n == 2 && !IndexArg(Arg(args, 1), &m)) return nullptr;
+  if (n == 2 && !IntArgument(Arg(args, 1), &m)) return nullptr;
   if (!IsPoint(Arg(args, 0))) return RaiseScriptError(msg::kNodeShiftType);
   int32_t dx, dy;
   if (!PointGetInt(Arg(args, 0), &dx, &dy)) return nullptr;
@@ -467,8 +457,8 @@ PyObject* ExpandLayer(PyObject* self, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n != 1 && n != 2) return RaiseScriptError(msg::kNodeExpandCount);
   long from = 0, to = -1;
-  if (!IndexArg(Arg(args, 0), &from)) return nullptr;
-  if (n == 2 && !IndexArg(Arg(args, 1), &to)) return nullptr;
+  if (!IntArgument(Arg(args, 0), &from)) return nullptr;
+  if (n == 2 && !IntArgument(Arg(args, 1), &to)) return nullptr;
   int M = 0;
   NODE* record = NodeOf(self, &M);
   if (!record) return nullptr;
@@ -489,7 +479,7 @@ PyObject* Transform(PyObject* self, PyObject* args) {
   if (n != 1 && n != 2) return RaiseScriptError(msg::kNodeTransformCount);
   if (!IsMatrix(Arg(args, 0))) return RaiseScriptError(msg::kNodeTransformType);
   long m = -1;
-  if (n == 2 && !IndexArg(Arg(args, 1), &m)) return nullptr;
+  if (n == 2 && !IntArgument(Arg(args, 1), &m)) return nullptr;
   int M = 0;
   NODE* record = NodeOf(self, &M);
   if (!record) return nullptr;

@@ -26,7 +26,7 @@ bool KnownKind(int32_t kind) { return VArrayDefaultStride(kind) != 0; }
 char* ItemAddress(KV_VArray* v, Py_ssize_t i) {
   void* base = v->items ? v->items(v->owner, v->tag) : nullptr;
   if (!base) {
-    RaiseRecordGone();
+    if (!PyErr_Occurred()) RaiseRecordGone();  // a locator may say why itself
     return nullptr;
   }
   return static_cast<char*>(base) + i * Py_ssize_t(v->stride);

@@ -45,9 +45,7 @@ PyObject* StdErrMessage(PyObject*, PyObject* args) {
 PyObject* DebugTrace(PyObject*, PyObject* args) {
   int line = 0;
   if (!PyArg_ParseTuple(args, "i:KV_DebugTrace", &line)) return nullptr;
-  // Copied: a hook may install another one while it runs.
-  SCRIPT_TRACE_HOOK hook = Hooks().trace;
-  return PyLong_FromLong(hook ? hook(line) : 1);
+  return PyLong_FromLong(AskTraceHook(line));
 }
 
 PyMethodDef kFunctions[] = {
@@ -65,6 +63,12 @@ PyModuleDef kDef = {PyModuleDef_HEAD_INIT, "kvsysc", nullptr, -1, kFunctions,
 void SetOutputHook(SCRIPT_TEXT_HOOK hook) { Hooks().output = std::move(hook); }
 void SetErrorHook(SCRIPT_TEXT_HOOK hook) { Hooks().error = std::move(hook); }
 void SetTraceHook(SCRIPT_TRACE_HOOK hook) { Hooks().trace = std::move(hook); }
+
+int AskTraceHook(int line) {
+  // Copied: a hook may install another one while it runs.
+  SCRIPT_TRACE_HOOK hook = Hooks().trace;
+  return hook ? hook(line) : 1;
+}
 
 PyObject* BuildOutputModule() { return PyModule_Create(&kDef); }
 

@@ -20,6 +20,9 @@ using SCRIPT_TRACE_HOOK = std::function<int(int line)>;
 void SetOutputHook(SCRIPT_TEXT_HOOK hook);
 void SetErrorHook(SCRIPT_TEXT_HOOK hook);
 void SetTraceHook(SCRIPT_TRACE_HOOK hook);
+// Asks the trace hook about a line (-1: a call into the script that is no
+// line of it, such as a handler or a paint method); 1 without a hook.
+int AskTraceHook(int line);
 
 // The module object (new reference), or null with the error set.
 PyObject* BuildOutputModule();

@@ -89,30 +89,6 @@ void AppendMacroFolders() {
   PyErr_Clear();
 }
 
-// The pending error's traceback to the error output; SystemExit would end
-// the whole program from PyErr_Print and only ends the script.
-void ReportScriptError() {
-  if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
-    PyErr_Clear();
-    return;
-  }
-  // A script the user stopped says so in one line, without a traceback.
-  PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
-  PyErr_Fetch(&type, &value, &traceback);
-  PyObject* kvsys = PyDict_GetItemString(PyImport_GetModuleDict(), "kvsys");  // borrowed
-  PyRef stopped(kvsys ? PyObject_GetAttrString(kvsys, "Stopped") : nullptr);
-  if (!stopped) PyErr_Clear();
-  if (stopped && type && PyErr_GivenExceptionMatches(type, stopped.get())) {
-    Py_XDECREF(type);
-    Py_XDECREF(value);
-    Py_XDECREF(traceback);
-    PySys_WriteStderr("Stopped: The script was stopped\n");
-    return;
-  }
-  PyErr_Restore(type, value, traceback);
-  PyErr_Print();
-}
-
 bool IsUtf8(const std::string& text) {
   PyRef decoded(PyUnicode_DecodeUTF8(text.data(), Py_ssize_t(text.size()), "strict"));
   if (decoded) return true;
@@ -140,6 +116,28 @@ bool DeclaresCoding(const std::string& text) {
 }
 
 }  // namespace
+
+void ReportScriptError() {
+  if (PyErr_ExceptionMatches(PyExc_SystemExit)) {
+    PyErr_Clear();
+    return;
+  }
+  // A script the user stopped says so in one line, without a traceback.
+  PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  PyObject* kvsys = PyDict_GetItemString(PyImport_GetModuleDict(), "kvsys");  // borrowed
+  PyRef stopped(kvsys ? PyObject_GetAttrString(kvsys, "Stopped") : nullptr);
+  if (!stopped) PyErr_Clear();
+  if (stopped && type && PyErr_GivenExceptionMatches(type, stopped.get())) {
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    PySys_WriteStderr("Stopped: The script was stopped\n");
+    return;
+  }
+  PyErr_Restore(type, value, traceback);
+  PyErr_Print();
+}
 
 bool ScriptingSwitchedOff() {
   const char* v = std::getenv("KORVANE_NO_PYTHON");
@@ -265,6 +263,31 @@ bool RunProgramText(const std::string& text, const char* fileName) {
 }
 
 bool ProgramTextRunning() { return g_runDepth > 0; }
+
+bool ImportNamesIntoMain(const char* moduleName) {
+  if (!g_running) return false;
+  PyRef module(PyImport_ImportModule(moduleName));
+  PyObject* main = module ? PyImport_AddModule("__main__") : nullptr;  // borrowed
+  if (!main) {
+    ReportScriptError();
+    return false;
+  }
+  PyObject* names = PyModule_GetDict(module.get());  // borrowed
+  PyObject* globals = PyModule_GetDict(main);         // borrowed
+  PyObject* key = nullptr;
+  PyObject* value = nullptr;
+  Py_ssize_t at = 0;
+  // The public names, as a star import takes them from a module without
+  // __all__.
+  while (PyDict_Next(names, &at, &key, &value)) {
+    if (!PyUnicode_Check(key) || PyUnicode_GET_LENGTH(key) == 0 || PyUnicode_READ_CHAR(key, 0) == '_') continue;
+    if (PyDict_SetItem(globals, key, value) != 0) {
+      ReportScriptError();
+      return false;
+    }
+  }
+  return true;
+}
 
 bool IsModuleName(const std::string& name) {
   if (name.empty()) return false;

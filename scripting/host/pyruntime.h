@@ -51,8 +51,15 @@ std::string NormalizeProgramText(const std::string& text);
 // Text that is not UTF-8 (and names no coding of its own) is taken as code
 // page 1252, as older macros were written.
 bool RunProgramText(const std::string& text, const char* fileName = "<string>");
+// The pending error's traceback to the error output (a script the user
+// stopped says so in one line); SystemExit is cleared, never ending the
+// program.
+void ReportScriptError();
 // Whether a program text runs now (a window message handled inside it).
 bool ProgramTextRunning();
+// Binds the public names of a module in __main__, as "from <module>
+// import *" does; false (the error reported) when it cannot be imported.
+bool ImportNamesIntoMain(const char* moduleName);
 // Whether a name can be imported as a module: a Python identifier.
 bool IsModuleName(const std::string& name);
 // Imports a module by its name (never through program text); an error's

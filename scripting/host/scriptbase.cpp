@@ -52,6 +52,27 @@ bool IsScriptFloat(PyObject* value) { return value && PyFloat_CheckExact(value);
 
 bool IsScriptString(PyObject* value) { return value && PyUnicode_CheckExact(value); }
 
+bool ScriptIntArgument(PyObject* value, int32_t* out) {
+  PyRef i(PyNumber_Long(value));
+  if (!i) return false;
+  int overflow = 0;
+  const long long v = PyLong_AsLongLongAndOverflow(i.get(), &overflow);
+  if (PyErr_Occurred()) return false;
+  if (overflow > 0 || v > INT32_MAX)
+    *out = INT32_MAX;
+  else if (overflow < 0 || v < INT32_MIN)
+    *out = INT32_MIN;
+  else
+    *out = int32_t(v);
+  return true;
+}
+
+bool ScriptTextArgument(PyObject* value, std::string* out) {
+  if (IsScriptString(value) && ScriptStringToAnsi(value, out)) return true;
+  RaiseConversionError();
+  return false;
+}
+
 bool ScriptIntToInt32(PyObject* value, int32_t* out) {
   if (!IsScriptInt(value)) return false;
   int overflow = 0;

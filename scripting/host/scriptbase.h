@@ -64,10 +64,17 @@ bool IsScriptString(PyObject* value);
 // set) for anything else.
 bool ScriptIntToInt32(PyObject* value, int32_t* out);
 
+// An argument taken as int() takes it (a float truncated, a numeric
+// string read), held to the 32-bit range; false with int()'s error set.
+bool ScriptIntArgument(PyObject* value, int32_t* out);
+
 // ---- Texts ----
 // A str as code page 1252 bytes; false (no error set) when a character is
 // outside the code page.
 bool ScriptStringToAnsi(PyObject* value, std::string* out);
+// A str argument as code page 1252 text; TypeError "CXX: type error." for
+// anything else (false).
+bool ScriptTextArgument(PyObject* value, std::string* out);
 // Code page 1252 bytes as a new str (every byte has a character).
 PyObject* AnsiToScriptString(const char* text, size_t length);
 PyObject* AnsiToScriptString(const char* text);

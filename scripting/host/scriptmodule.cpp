@@ -4,16 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "scripting/values/korvane.h"
 #include "scripting/values/optionsobject.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/glyphobjects/matrix.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
+#include "scripting/fontobjects/encoding.h"
 #include "scripting/fontobjects/font.h"
+#include "scripting/fontobjects/kerning.h"
 #include "scripting/fontobjects/uni.h"
+#include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
+#include "scripting/containers/fontarrays.h"
+#include "scripting/fontobjects/feature.h"
+#include "scripting/fontobjects/namerecord.h"
+#include "scripting/glyphobjects/anchor.h"
+#include "scripting/values/canvas.h"
+#include "scripting/values/dialog.h"
 
 namespace {
 
@@ -24,33 +35,33 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VSICharArray", nullptr, true},      {"VSSWordArray", nullptr, true},
     {"VSSTTPointArray", nullptr, true},   {"VSITTGaspArray", nullptr, true},
     {"VSITTVdmxArray", nullptr, true},    {"VExIntArray", nullptr, true},
-    {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", nullptr, true},
+    {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", SetupGlyphArrayType, true},
     {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
     {"VExLinkArray", nullptr, true},      {"VExSeacArray", nullptr, true},
     {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", nullptr, true},
-    {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", nullptr, true},
-    {"VExFontNames", nullptr, true},      {"VExTTTables", nullptr, true},
-    {"VExAnchorArray", nullptr, true},
+    {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
+    {"VExFontNames", SetupFontNameArrayType, true},      {"VExTTTables", SetupTableArrayType, true},
+    {"VExAnchorArray", SetupAnchorArrayType, true},
 
     {"VArray", SetupVArrayType, false},           {"Point", SetupPointType, false},
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
-    {"Node", SetupNodeType, false},             {"KerningPair", nullptr, false},
-    {"KerningArray", nullptr, false},     {"Hint", nullptr, false},
+    {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
+    {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
     {"Guide", nullptr, false},            {"Link", nullptr, false},
     {"GlyphAudit", nullptr, false},       {"AuditRecord", nullptr, false},
     {"Component", nullptr, false},        {"Replace", nullptr, false},
-    {"Glyph", SetupGlyphType, false},            {"EncodingRecord", nullptr, false},
-    {"Encoding", nullptr, false},         {"Font", SetupFontType, false},
+    {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
+    {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
     {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
-    {"TTPoint", nullptr, false},          {"WeightVector", nullptr, false},
+    {"TTPoint", nullptr, false},          {"WeightVector", SetupWeightVectorType, false},
     {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
     {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
-    {"Korvane", nullptr, false},          {"Feature", nullptr, false},
-    {"TrueTypeTable", nullptr, false},    {"Uni", SetupUniType, false},
-    {"Canvas", nullptr, false},           {"Dialog", nullptr, false},
-    {"Options", SetupOptionsType, false}, {"Anchor", nullptr, false},
-    {"NameRecord", nullptr, false},       {"Image", nullptr, false},
+    {"Korvane", SetupKorvaneType, false},  {"Feature", SetupFeatureType, false},
+    {"TrueTypeTable", SetupTableType, false},    {"Uni", SetupUniType, false},
+    {"Canvas", SetupCanvasType, false},   {"Dialog", SetupDialogType, false},
+    {"Options", SetupOptionsType, false}, {"Anchor", SetupAnchorType, false},
+    {"NameRecord", SetupNameRecordType, false},       {"Image", SetupImageType, false},
 };
 
 struct MODULE_STATE {
@@ -133,10 +144,9 @@ PyObject* BuildKVModule() {
   const SCRIPT_TYPE_SLOT* slots = ScriptTypeSlots(&count);
   for (int i = 0; i < count; i++) {
     const SCRIPT_TYPE_SLOT& slot = slots[i];
-    if (slot.listType)
-      AddModuleFunction(slot.name, RefuseExplicitCreation, METH_VARARGS, slot.name);
-    else if (slot.setup && !slot.setup())
-      return nullptr;
+    // A list type's setup makes its type only: its function refuses.
+    if (slot.listType) AddModuleFunction(slot.name, RefuseExplicitCreation, METH_VARARGS, slot.name);
+    if (slot.setup && !slot.setup()) return nullptr;
   }
   // 4. The module with the collected functions; no function can be added
   // after this.
@@ -145,7 +155,11 @@ PyObject* BuildKVModule() {
   kKVDef.m_methods = s.methods.data();
   PyRef module(PyModule_Create(&kKVDef));
   if (!module) return nullptr;
-  // 5. The application object comes with its own type.
+  // 5. The application object.
+  if (ScriptType("Korvane")) {
+    PyRef kv(NewKorvaneObject());
+    if (!kv || PyObject_SetAttrString(module.get(), "kv", kv.get()) != 0) return nullptr;
+  }
   // 6. The options object.
   if (ScriptType("Options")) {
     PyRef options(NewOptionsObject());

@@ -4,6 +4,7 @@
 
 #include "ui/hooks.h"
 #include "scripting/host/outputmodule.h"
+#include "scripting/ui/korvaneui.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void InstallFrameScriptHooks() {
   SetOutputHook(ToOutputPanel);
   SetErrorHook(ToOutputPanel);
   SetTraceHook(FrameTrace);
+  InstallKorvaneUi();
 }
 
 void RequestScriptStop() { g_stop = true; }

@@ -400,7 +400,7 @@ TEST_F(MetricsImport, MmmOfAnotherMasterCountIsRefused) {
   ASSERT_EQ(four->WriteMMMFile(mmm.c_str()), 0);
   FONT* two = makeFont(2);
   g_fontList.AddFont(std::unique_ptr<FONT>(two), nullptr);
-  frame->OnFontAppended(QString());
+  frame->OnFontAppended({});
   std::vector<std::string> log;
   Modals modals;
   modals.Then(TypeFile(dir.File(""), "four.mmm"))

@@ -103,7 +103,7 @@ class MarksSortTest : public MainWindowFixture {
     font->GetGlyph(2)->SetKerning(1, -40, 0, 1, 0);
     *font->collection.At(0) = 2;
     g_fontList.AddFont(std::unique_ptr<FONT>(font), nullptr);
-    frame->OnFontAppended(QString());
+    frame->OnFontAppended({});
     frame->NewFontWindow();
     QApplication::processEvents();
     auto* w = dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
@@ -390,7 +390,7 @@ TEST_F(MarksSortTest, OpenCMapThroughItsDialog) {
   for (const char* name : {"cid00034", "cid1", "cid0x22", "space", "cid00002"})
     Put(*font, MakeGlyph(name, {name[0] == 's' ? 0x20 : 0xE000 + font->GlyphCount()}));
   g_fontList.AddFont(std::unique_ptr<FONT>(font), nullptr);
-  frame->OnFontAppended(QString());
+  frame->OnFontAppended({});
   frame->NewFontWindow();
   QApplication::processEvents();
   auto* w = dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));

@@ -448,7 +448,7 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   EXPECT_EQ(log.size(), 1u);
   // A built tool's command is on (sketch mode); one not built stays off.
   EXPECT_TRUE(Enabled(w, ID_TOOL_SKETCH));
-  EXPECT_FALSE(Enabled(w, ID_OPER_T1_HINTING));
+  EXPECT_FALSE(Enabled(w, ID_TOOL_SCRIPT));
   // The X pane shows the tool's own text for bit 2 without bit 0.
   bottom->coordinates = TOOL::kCoordXText | TOOL::kCoordY;
   QString text;

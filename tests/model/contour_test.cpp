@@ -312,6 +312,26 @@ TEST(ContourEdit, RangeOperations) {
   EXPECT_EQ(Nodes(e), (Lines{"0001 100 100"}));
 }
 
+// Range copies into an outline whose node index was never built leave no
+// stale index behind: later look-ups find the moved nodes.
+TEST(ContourEdit, RangeCopiesWithoutAnIndex) {
+  CONTOUR src;
+  Square(src);
+  CONTOUR d;
+  Move(d, 7, 7);
+  Line(d, 8, 8);
+  d.InsertNodeRecords(&src, 1, 1, 2);
+  EXPECT_EQ(Nodes(d), (Lines{"0011 7 7", "0001 100 0", "0001 100 100", "0001 8 8"}));
+  EXPECT_EQ(d.GetNode(3)->Point(0, 0, 1).x, 8);
+  CONTOUR e;
+  Move(e, 1, 1);
+  Line(e, 2, 2);
+  Line(e, 3, 3);
+  e.AppendNodeRecords(&e, 1, 2);
+  EXPECT_EQ(Nodes(e), (Lines{"0011 1 1", "0001 2 2", "0001 3 3", "0001 2 2", "0001 3 3"}));
+  EXPECT_EQ(e.GetNode(4)->Point(0, 0, 1).x, 3);
+}
+
 // ---------------------------------------------------------------------------
 // Selection and queries.
 

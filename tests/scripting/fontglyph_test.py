@@ -6,7 +6,6 @@ font is closed or their glyph deleted."""
 
 import gc
 import os
-import subprocess
 import tempfile
 import unittest
 
@@ -18,21 +17,9 @@ import kvtest  # noqa: E402
 
 from fontTools.ttLib import TTFont  # noqa: E402
 
+from nativefonts import DEJAVU, NIMBUS_ROMAN, NIMBUS_SANS, NIMBUS_SANS_BOLD, native  # noqa: E402
+
 CXX = "CXX: type error."
-FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
-DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-NIMBUS_SANS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
-NIMBUS_SANS_BOLD = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf"
-NIMBUS_ROMAN = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf"
-
-_work = tempfile.TemporaryDirectory()
-
-
-def native(source, name):
-    out = os.path.join(_work.name, name + ".qgf")
-    if not os.path.exists(out):
-        subprocess.run([FONTIO, source, out], check=True, stdout=subprocess.DEVNULL)
-    return out
 
 
 def line_glyph(masters, points):
@@ -374,8 +361,10 @@ class GlyphAttributes(unittest.TestCase):
         cases += [(n, unknown % n) for n in ("index", "hguides", "vguides", "replace_table", "layers_number",
                                              "nodes_number", "whatever")]
         cases += [(n, "Glyph attribute %s is not available yet" % n)
-                  for n in ("kerning", "image", "end_points", "points", "instructions", "hdmx")]
-        cases += [("image_rect", "Rect type expected to be assigned to attribute \"image_rect\""),
+                  for n in ("end_points", "points", "instructions", "hdmx")]
+        cases += [("kerning", "KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph"),
+                  ("image", "Image type expected to be assigned to attribute \"image\""),
+                  ("image_rect", "Rect type expected to be assigned to attribute \"image_rect\""),
                   ("rpoint", "Point type expected to be assigned to attribute \"rpoint\""),
                   ("bounding_box", "Rect is expected to be assigned")]
         for name, text in cases:
@@ -390,8 +379,8 @@ class GlyphAttributes(unittest.TestCase):
 
     def test_lists_not_available_yet(self):
         g = KV.Glyph()
-        for name in ("anchors", "hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks", "components",
-                     "replace_table", "kerning", "image", "end_points", "points", "instructions", "hdmx"):
+        for name in ("hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks", "components",
+                     "replace_table", "end_points", "points", "instructions", "hdmx"):
             with self.subTest(attribute=name):
                 with self.assertRaises(RuntimeError) as e:
                     getattr(g, name)

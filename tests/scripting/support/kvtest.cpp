@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "formats/native/fileops/fontlist.h"
@@ -14,6 +15,9 @@
 #include "hinting/tthinterp.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
+#include "model/otdata.h"
+#include "model/nametable.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/host/scriptbase.h"
@@ -488,9 +492,167 @@ PyObject* TtHinting(PyObject*, PyObject* args) {
                        StemList(f->ttinfo.vstem_data));
 }
 
+// ---- The change hook and the references glyphs hold ----
+
+std::vector<std::pair<int, std::vector<int>>> g_hookLog;
+
+int RecordHook(int kind, FONT*, intptr_t argument) {
+  if (kind == kHookGlyphMoved) {
+    const auto* pair = reinterpret_cast<const int32*>(argument);
+    g_hookLog.push_back({kind, {pair[0], pair[1]}});
+  } else if (kind == kHookGlyphRemoved || kind == kHookComponentUser) {
+    g_hookLog.push_back({kind, {int(argument)}});
+  } else {
+    g_hookLog.push_back({kind, {}});
+  }
+  return 0;
+}
+
+// record_hook(i): open font i reports to the log from now on.
+PyObject* RecordHookOn(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  font->changeHook = RecordHook;
+  g_hookLog.clear();
+  Py_RETURN_NONE;
+}
+
+// hook_log(): the calls since the last look, as (kind, arguments...).
+PyObject* HookLog(PyObject*, PyObject*) {
+  PyObject* out = PyList_New(0);
+  for (const auto& [kind, values] : g_hookLog) {
+    std::vector<int32> row{int32(kind)};
+    row.insert(row.end(), values.begin(), values.end());
+    PyObject* t = IntList(row.data(), int(row.size()));
+    PyList_Append(out, t);
+    Py_DECREF(t);
+  }
+  g_hookLog.clear();
+  return out;
+}
+
+// glyph_refs(i, g): (the glyphs glyph g's components name, the glyphs it
+// has kerning pairs with) in open font i.
+PyObject* GlyphRefs(PyObject*, PyObject* args) {
+  int index = 0, glyph = 0;
+  if (!PyArg_ParseTuple(args, "ii", &index, &glyph)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  GLYPH* g = font->GetGlyph(glyph);
+  if (!g) return RaiseScriptError("no glyph there");
+  std::vector<int32> components, kerning;
+  if (g->components)
+    for (int32 k = 0; k < g->components->count; ++k) components.push_back(g->components->items[k].glyph);
+  for (int32 k = 0; k < g->kernGlyphs.count; ++k) kerning.push_back(g->kernGlyphs.items[k]);
+  return Py_BuildValue("(NN)", IntList(components.data(), int(components.size())),
+                       IntList(kerning.data(), int(kerning.size())));
+}
+
+// write_font(i, path): open font i written as the editor's Save As writes
+// it, by the file's extension.
+PyObject* WriteFont(PyObject*, PyObject* args) {
+  int index = 0;
+  const char* path = nullptr;
+  if (!PyArg_ParseTuple(args, "is", &index, &path)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  const int written = g_fontList.WriteFontFile(font, path, 0, -1, index);
+  return PyLong_FromLong(written);
+}
+
+// ot_data(i): None when open font i has no OpenType data, else its
+// feature definitions as (tag, text, comment, entries).
+PyObject* OtData(PyObject*, PyObject* args) {
+  int index = 0;
+  if (!PyArg_ParseTuple(args, "i", &index)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  if (!font->otData) Py_RETURN_NONE;
+  PyObject* out = PyList_New(0);
+  for (const auto& d : font->otData->definitions) {
+    PyObject* t = d ? Py_BuildValue("(s#zzi)", d->tag, Py_ssize_t(strnlen(d->tag, 4)), d->text.get(),
+                                    d->comment.get(), int(d->pairs.size()))
+                    : Py_NewRef(Py_None);
+    PyList_Append(out, t);
+    Py_DECREF(t);
+  }
+  return out;
+}
+
+// glyph_hints(glyph): master 0's horizontal and vertical hints as lists of
+// (position, width), the counts of the horizontal and vertical links and of
+// the replacement records; (None, ...) for a glyph without hints.
+PyObject* HintValues(const EXARRAY<SHINT>* list) {
+  PyObject* out = PyList_New(0);
+  for (int i = 0; out && list && i < list->count; ++i) {
+    const SHINT* h = &list->items[size_t(i) * size_t(list->width)];
+    PyObject* t = Py_BuildValue("(ii)", int(h->position), int(h->width));
+    PyList_Append(out, t);
+    Py_DECREF(t);
+  }
+  return out;
+}
+
+PyObject* GlyphHints(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  const GLYPHHINTS* h = g->hints.get();
+  if (!h) Py_RETURN_NONE;
+  auto links = [](const EXARRAY<HLINK>* l) { return l ? int(l->count) : 0; };
+  return Py_BuildValue("(NNiii)", HintValues(h->Hints(1)), HintValues(h->Hints(2)),
+                       links(h->Links(1)), links(h->Links(2)), int(h->replace.count));
+}
+
+// add_hints(glyph): one hint (100, 50) and one link (nodes 0 and 1) in
+// each direction, every master, and one replacement record.
+PyObject* AddHints(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
+  GLYPHHINTS* h = g->hints.get();
+  std::vector<SHINT> values(size_t(g->masters), SHINT{100, 50});
+  for (int dir = 1; dir <= 2; ++dir) {
+    h->Hints(dir)->Append(values.data(), 1);
+    auto& links = dir == 1 ? h->hLinks : h->vLinks;
+    if (!links) links = std::make_unique<EXARRAY<HLINK>>();
+    const HLINK link{0, 1};
+    links->Append(&link, 1);
+  }
+  const REPLACERECORD r{REPLACERECORD::kHorizontal, 0};
+  h->replace.Append(&r, 1);
+  Py_RETURN_NONE;
+}
+
 PyObject* FontCount(PyObject*, PyObject*) { return PyLong_FromLong(g_fontList.Count()); }
 
 PyObject* LiveFonts(PyObject*, PyObject*) { return PyLong_FromLong(FONT::LiveCount()); }
+
+// load_name_table(path): the glyph name table the editor loads at its
+// start, so that names give Unicode values as they do there.
+PyObject* LoadNameTable(PyObject*, PyObject* args) {
+  const char* path = nullptr;
+  if (!PyArg_ParseTuple(args, "s", &path)) return nullptr;
+  static NAMETABLE names;
+  if (!names.LoadFromPath(path)) return RaiseScriptError("cannot read the name table");
+  g_nameTable = &names;
+  Py_RETURN_NONE;
+}
+
+// encoding_number(f): the encoding number of the font a Font presents (0:
+// the font's own encoding).
+PyObject* EncodingNumber(PyObject*, PyObject* args) {
+  PyObject* font = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &font)) return nullptr;
+  FONT* record = FontOf(font);
+  if (!record) return nullptr;
+  return PyLong_FromLong(record->encodingNumber);
+}
 
 PyMethodDef kFunctions[] = {
     {"TestOwner", New, METH_VARARGS, nullptr},
@@ -511,6 +673,15 @@ PyMethodDef kFunctions[] = {
     {"set_tt_program", SetTtProgram, METH_VARARGS, nullptr},
     {"tt_hinting", TtHinting, METH_VARARGS, nullptr},
     {"live_fonts", LiveFonts, METH_NOARGS, nullptr},
+    {"glyph_hints", GlyphHints, METH_VARARGS, nullptr},
+    {"add_hints", AddHints, METH_VARARGS, nullptr},
+    {"record_hook", RecordHookOn, METH_VARARGS, nullptr},
+    {"hook_log", HookLog, METH_NOARGS, nullptr},
+    {"glyph_refs", GlyphRefs, METH_VARARGS, nullptr},
+    {"write_font", WriteFont, METH_VARARGS, nullptr},
+    {"ot_data", OtData, METH_VARARGS, nullptr},
+    {"encoding_number", EncodingNumber, METH_VARARGS, nullptr},
+    {"load_name_table", LoadNameTable, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
