@@ -549,11 +549,6 @@ MsgResult CClassDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           RebuildText();
           StoreText(false);
           break;
-        case CMD_LIST_REMOVEGLYPHS:
-          for (auto rows = glyphList_->SelectedRows(); !rows.empty(); rows.pop_back())
-            glyphList_->DeleteItem(rows.back());
-          RebuildText();
-          break;
         default:
           break;
       }
@@ -596,117 +591,47 @@ bool CClassDlg::eventFilter(QObject* watched, QEvent* event) {
   return CPanelDlg::eventFilter(watched, event);
 }
 
-bool CClassDlg::HasCommandHandler(int id) const {
-  switch (id) {
-    case ID_CLASS_ADD:
-    case ID_CLASS_REMOVE:
-    case ID_CLASS_ACCEPT:
-    case ID_COLLECT_REMOVEGLYPH:
-    case ID_CLASS_SELECT:
-    case ID_CLASS_MARK:
-    case ID_COLLECT_APPLY:
-    case ID_CLASS_RESET:
-    case ID_CLASS_OPEN:
-    case ID_CLASS_SAVE:
-    case ID_VIEW_LIST:
-    case ID_VIEW_LARGEICONS:
-    case ID_VIEW_DETAILS:
-    case ID_COLLECT_VIEWMENU:
-    case ID_CLASS_FILEMENU:
-    case ID_PANEL_CLOSE:
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<CClassDlg>& CClassDlg::Commands() {
+  using D = CClassDlg;
+  static const auto listed = [](D& d, int) { return d.glyphList_->ItemCount() > 0; };
+  static const auto hasClasses = [](D& d, int) { return d.font_ && !d.font_->classes.empty(); };
+  // The Remove button follows the classes as the list commands update.
+  static const auto listedAndButton = [](D& d, int) {
+    d.removeButton_->setEnabled(d.font_ && !d.font_->classes.empty());
+    return d.glyphList_->ItemCount() > 0;
+  };
+  static const auto current = [](D& d, int) { return d.font_ && d.current_ >= 0; };
+  static const auto hasFont = [](D& d, int) { return d.font_ != nullptr; };
+  static const CommandTable<D> own = {
+      {ID_CLASS_ADD, [](D& d, int) { d.AddClass(); }, hasFont},
+      {ID_CLASS_REMOVE, [](D& d, int) { d.RemoveClass(); }, current},
+      {ID_CLASS_ACCEPT, [](D& d, int) { d.Accept(); }, current},
+      {ID_COLLECT_REMOVEGLYPH,
+       [](D& d, int) {
+         for (auto rows = d.glyphList_->SelectedRows(); !rows.empty(); rows.pop_back())
+           d.glyphList_->DeleteItem(rows.back());
+         d.RebuildText();
+       },
+       listedAndButton},
+      {ID_CLASS_SELECT, [](D& d, int) { d.SelectGlyphs(); }, listed},
+      {ID_CLASS_MARK, [](D& d, int) { d.MarkGlyphs(); }, listedAndButton},
+      {ID_COLLECT_APPLY,
+       [](D& d, int) {
+         if (const int32 glyph = SingleSelectedGlyph(d.font_, d.glyphList_); glyph >= 0)
+           SendToMainWindow(UM_COMMAND, CMD_ADDOUTLINE, LParam(glyph));
+       },
+       [](D& d, int) { return SingleSelectedGlyph(d.font_, d.glyphList_) >= 0; }},
+      {ID_CLASS_RESET, [](D& d, int) { d.ResetClasses(); }, hasClasses},
+      {ID_CLASS_OPEN, [](D& d, int) { d.OpenClasses(); }, hasFont},
+      {ID_CLASS_SAVE, [](D& d, int) { d.SaveClasses(); }, hasClasses},
+      {ID_COLLECT_VIEWMENU, [](D& d, int) { ShowPanelMenu(&d, ID_COLLECT_VIEWMENU, 0); }},
+      {ID_CLASS_FILEMENU, [](D& d, int) { ShowPanelMenu(&d, ID_CLASS_FILEMENU, 1); }},
+      {ID_PANEL_CLOSE, [](D& d, int) { ClosePanelBar(&d); }},
+  };
+  static const CommandTable<D> table = CommandTable<D>::Join({&own, &GlyphListViewCommands<D>()});
+  return table;
 }
 
-bool CClassDlg::OnCommand(int id) {
-  switch (id) {
-    case ID_CLASS_ADD:
-      AddClass();
-      return true;
-    case ID_CLASS_REMOVE:
-      RemoveClass();
-      return true;
-    case ID_CLASS_ACCEPT:
-      Accept();
-      return true;
-    case ID_COLLECT_REMOVEGLYPH:
-      win::SendMessage(this, UM_COMMAND, CMD_LIST_REMOVEGLYPHS, 0);
-      return true;
-    case ID_CLASS_SELECT:
-      SelectGlyphs();
-      return true;
-    case ID_CLASS_MARK:
-      MarkGlyphs();
-      return true;
-    case ID_COLLECT_APPLY:
-      if (const int32 glyph = SingleSelectedGlyph(font_, glyphList_); glyph >= 0)
-        SendToMainWindow(UM_COMMAND, CMD_ADDOUTLINE, LParam(glyph));
-      return true;
-    case ID_CLASS_RESET:
-      ResetClasses();
-      return true;
-    case ID_CLASS_OPEN:
-      OpenClasses();
-      return true;
-    case ID_CLASS_SAVE:
-      SaveClasses();
-      return true;
-    case ID_COLLECT_VIEWMENU:
-      ShowPanelMenu(this, ID_COLLECT_VIEWMENU, 0);
-      return true;
-    case ID_CLASS_FILEMENU:
-      ShowPanelMenu(this, ID_CLASS_FILEMENU, 1);
-      return true;
-    case ID_PANEL_CLOSE: {
-      for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-        if (auto* bar = qobject_cast<QDockWidget*>(w)) {
-          bar->close();
-          break;
-        }
-      return true;
-    }
-    default:
-      return GlyphListViewCommand(glyphList_, id);
-  }
-}
-
-bool CClassDlg::OnUpdateCommand(CmdUI& ui) {
-  const bool hasClasses = font_ && !font_->classes.empty();
-  const bool listed = glyphList_->ItemCount() > 0;
-  switch (ui.Id()) {
-    case ID_CLASS_ADD:
-      ui.Enable(font_ != nullptr);
-      return true;
-    case ID_CLASS_REMOVE:
-    case ID_CLASS_ACCEPT:
-      ui.Enable(font_ && current_ >= 0);
-      return true;
-    case ID_COLLECT_REMOVEGLYPH:
-    case ID_CLASS_MARK:
-      removeButton_->setEnabled(hasClasses);
-      ui.Enable(listed);
-      return true;
-    case ID_CLASS_SELECT:
-      ui.Enable(listed);
-      return true;
-    case ID_COLLECT_APPLY:
-      ui.Enable(SingleSelectedGlyph(font_, glyphList_) >= 0);
-      return true;
-    case ID_CLASS_RESET:
-    case ID_CLASS_SAVE:
-      ui.Enable(hasClasses);
-      return true;
-    case ID_CLASS_OPEN:
-      ui.Enable(font_ != nullptr);
-      return true;
-    case ID_COLLECT_VIEWMENU:
-    case ID_CLASS_FILEMENU:
-    case ID_PANEL_CLOSE:
-      ui.Enable(true);
-      return true;
-    default:
-      return UpdateGlyphListView(glyphList_, ui);
-  }
-}
+bool CClassDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CClassDlg::OnCommand(int id) { return Commands().Run(*this, id); }
+bool CClassDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/collectlist.h"
+#include "platform/qt/commandtable.h"
 #include "ui/dragwnd.h"
 #include "ui/paneldlg.h"
 #include "ui/splitter.h"
@@ -70,6 +71,7 @@ class CClassDlg : public CPanelDlg, public MessageTarget {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<CClassDlg>& Commands();
 
  protected:
   bool OnInitDialog() override;

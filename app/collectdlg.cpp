@@ -1,6 +1,7 @@
 #include "app/collectdlg.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -85,6 +86,14 @@ void RegisterCollectionResources() {
 }
 
 // Shows the drop-down menu of a toolbar button below it.
+void ClosePanelBar(QWidget* panel) {
+  for (QWidget* w = panel->parentWidget(); w; w = w->parentWidget())
+    if (auto* bar = qobject_cast<QDockWidget*>(w)) {
+      bar->close();
+      return;
+    }
+}
+
 void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu, int menuId) {
   CMyToolBarCtrl* bar = panel->ToolBar();
   QPoint at = panel->mapToGlobal(QPoint(0, 0));
@@ -98,38 +107,6 @@ void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu, int menuId) {
 
 void DragFromCurrentFont(CCollectListCtrl* list) {
   list->onBeginDrag = [list] { list->dragFontIndex = int(SendToMainWindow(UM_GETCURRENTFONTINDEX, 0, 0)); };
-}
-
-namespace {
-
-int ViewStyleOf(int id) {
-  switch (id) {
-    case ID_VIEW_LARGEICONS:
-      return CCollectListCtrl::kIconView;
-    case ID_VIEW_LIST:
-      return CCollectListCtrl::kListView;
-    case ID_VIEW_DETAILS:
-      return CCollectListCtrl::kReportView;
-    default:
-      return -1;
-  }
-}
-
-}  // namespace
-
-bool GlyphListViewCommand(CCollectListCtrl* list, int id) {
-  const int view = ViewStyleOf(id);
-  if (view < 0) return false;
-  list->SetView(view);
-  return true;
-}
-
-bool UpdateGlyphListView(const CCollectListCtrl* list, CmdUI& ui) {
-  const int view = ViewStyleOf(ui.Id());
-  if (view < 0) return false;
-  ui.Enable(true);
-  ui.SetCheck(list->ViewStyle() == view ? 1 : 0);
-  return true;
 }
 
 void SelectListedGlyphs(const CCollectListCtrl* list, const std::vector<int>& rows) {
@@ -279,7 +256,6 @@ MsgResult CCollectDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
   switch (id) {
     case UM_COMMAND:
       if (int(wparam) == CMD_LIST_ADDGLYPH) AddGlyph(int32(lparam));
-      if (int(wparam) == CMD_LIST_REMOVEGLYPHS) RemoveSelected();
       return 0;
     case UM_FONTCLOSED:
       // The font goes from the list right after this notice.
@@ -293,72 +269,42 @@ MsgResult CCollectDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
   }
 }
 
-bool CCollectDlg::HasCommandHandler(int id) const {
-  switch (id) {
-    case ID_COLLECT_RESET:
-    case ID_COLLECT_SELECT:
-    case ID_COLLECT_MARK:
-    case ID_COLLECT_REMOVEGLYPH:
-    case ID_COLLECT_APPLY:
-    case ID_COLLECT_VIEWMENU:
-    case ID_VIEW_LARGEICONS:
-    case ID_VIEW_LIST:
-    case ID_VIEW_DETAILS:
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<CCollectDlg>& CCollectDlg::Commands() {
+  using D = CCollectDlg;
+  static const auto chosen = [](D& d, int) { return d.font_ && !d.list_->SelectedRows().empty(); };
+  static const CommandTable<D> own = {
+      {ID_COLLECT_RESET,
+       [](D& d, int) {
+         d.list_->DeleteAllItems();
+         if (d.font_) d.font_->collection.Clear();
+       },
+       [](D& d, int) { return d.list_->ItemCount() > 0; }},
+      {ID_COLLECT_SELECT,
+       [](D& d, int) {
+         if (d.font_) SelectListedGlyphs(d.list_, d.list_->SelectedRows());
+       },
+       chosen},
+      {ID_COLLECT_MARK,
+       [](D& d, int) {
+         if (d.font_) MarkListedGlyphs(d.font_, d.list_, d.list_->SelectedRows());
+       },
+       chosen},
+      {ID_COLLECT_REMOVEGLYPH, [](D& d, int) { d.RemoveSelected(); }, chosen},
+      {ID_COLLECT_APPLY,
+       [](D& d, int) {
+         if (const int32 glyph = SingleSelectedGlyph(d.font_, d.list_); glyph >= 0)
+           SendToMainWindow(UM_COMMAND, CMD_ADDOUTLINE, LParam(glyph));
+       },
+       [](D& d, int) { return d.font_ && d.list_->SelectedRows().size() == 1; }},
+      {ID_COLLECT_VIEWMENU, [](D& d, int) { ShowPanelMenu(&d, ID_COLLECT_VIEWMENU, 0); }},
+  };
+  static const CommandTable<D> table = CommandTable<D>::Join({&own, &GlyphListViewCommands<D>()});
+  return table;
 }
 
-bool CCollectDlg::OnCommand(int id) {
-  const std::vector<int> rows = list_->SelectedRows();
-  switch (id) {
-    case ID_COLLECT_RESET:
-      list_->DeleteAllItems();
-      if (font_) font_->collection.Clear();
-      return true;
-    case ID_COLLECT_SELECT:
-      if (font_) SelectListedGlyphs(list_, rows);
-      return true;
-    case ID_COLLECT_MARK:
-      if (font_) MarkListedGlyphs(font_, list_, rows);
-      return true;
-    case ID_COLLECT_REMOVEGLYPH:
-      RemoveSelected();
-      return true;
-    case ID_COLLECT_APPLY:
-      if (const int32 glyph = SingleSelectedGlyph(font_, list_); glyph >= 0)
-        SendToMainWindow(UM_COMMAND, CMD_ADDOUTLINE, LParam(glyph));
-      return true;
-    case ID_COLLECT_VIEWMENU:
-      ShowPanelMenu(this, ID_COLLECT_VIEWMENU, 0);
-      return true;
-    default:
-      return GlyphListViewCommand(list_, id);
-  }
-}
-
-bool CCollectDlg::OnUpdateCommand(CmdUI& ui) {
-  const size_t selected = list_->SelectedRows().size();
-  switch (ui.Id()) {
-    case ID_COLLECT_RESET:
-      ui.Enable(list_->ItemCount() > 0);
-      return true;
-    case ID_COLLECT_SELECT:
-    case ID_COLLECT_MARK:
-    case ID_COLLECT_REMOVEGLYPH:
-      ui.Enable(font_ && selected > 0);
-      return true;
-    case ID_COLLECT_APPLY:
-      ui.Enable(font_ && selected == 1);
-      return true;
-    case ID_COLLECT_VIEWMENU:
-      ui.Enable(true);
-      return true;
-    default:
-      return UpdateGlyphListView(list_, ui);
-  }
-}
+bool CCollectDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CCollectDlg::OnCommand(int id) { return Commands().Run(*this, id); }
+bool CCollectDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---------------------------------------------------------------------------
 // CCollectFrame

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/collectlist.h"
+#include "platform/qt/commandtable.h"
+#include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/paneldlg.h"
 #include "ui/toolbarids.h"
@@ -44,11 +46,13 @@ class CCollectDlg : public CPanelDlg, public MessageTarget {
   bool refreshPending = true;
 
   CCollectListCtrl* List() const { return list_; }
+  CCollectListCtrl* GlyphList() const { return list_; }
 
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<CCollectDlg>& Commands();
 
  protected:
   bool OnInitDialog() override;
@@ -112,6 +116,8 @@ void SetPanelModifiersSource(std::function<Qt::KeyboardModifiers()> source);
 // Shows sub-menu subMenu of a menu resource (the panels' view and file
 // menu unless another is named) below the panel's toolbar button.
 void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu, int menuId = IDR_PANEL_MENU);
+// Close panel: closes the control bar that holds the panel.
+void ClosePanelBar(QWidget* panel);
 // The picture of a panel button from its bitmap resource (none when
 // missing).
 QIcon PanelButtonImage(uint32 id);
@@ -122,9 +128,28 @@ QAction* PanelMenuItem(QMenu* menu, int id, const char* text, bool checkable = f
 // What both panels' glyph lists do alike.
 // A drag out of the list carries the current font's index.
 void DragFromCurrentFont(CCollectListCtrl* list);
-// The view-style commands (large icons, list, details); false for another id.
-bool GlyphListViewCommand(CCollectListCtrl* list, int id);
-bool UpdateGlyphListView(const CCollectListCtrl* list, CmdUI& ui);
+// The view-style commands (large icons, list, details) of a panel whose
+// GlyphList() is the list, checked on the list's style.
+template <class T, int kStyle>
+void SetGlyphListView(T& panel, int) {
+  panel.GlyphList()->SetView(kStyle);
+}
+template <class T, int kStyle>
+int GlyphListViewShown(T& panel, int) {
+  return panel.GlyphList()->ViewStyle() == kStyle ? 1 : 0;
+}
+template <class T>
+const CommandTable<T>& GlyphListViewCommands() {
+  static const CommandTable<T> table = {
+      {ID_VIEW_LARGEICONS, SetGlyphListView<T, CCollectListCtrl::kIconView>, nullptr,
+       GlyphListViewShown<T, CCollectListCtrl::kIconView>},
+      {ID_VIEW_LIST, SetGlyphListView<T, CCollectListCtrl::kListView>, nullptr,
+       GlyphListViewShown<T, CCollectListCtrl::kListView>},
+      {ID_VIEW_DETAILS, SetGlyphListView<T, CCollectListCtrl::kReportView>, nullptr,
+       GlyphListViewShown<T, CCollectListCtrl::kReportView>},
+  };
+  return table;
+}
 // Selects the glyphs at those rows in the font window; with Ctrl held the
 // selection is emptied first.
 void SelectListedGlyphs(const CCollectListCtrl* list, const std::vector<int>& rows);

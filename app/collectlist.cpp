@@ -12,6 +12,8 @@
 #include <cstring>
 
 #include "model/font.h"
+#include "ui/commandids.h"
+#include "platform/qt/commands.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "platform/qt/ansitext.h"
@@ -497,7 +499,8 @@ bool CCollectListCtrl::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
-      win::SendMessage(Owner(), UM_COMMAND, CMD_LIST_REMOVEGLYPHS, 0);
+      // The owner panel's Remove Glyph.
+      CommandRegistry::Instance().DispatchSafely(ID_COLLECT_REMOVEGLYPH, Owner());
       return true;
     }
     if (key->key() == Qt::Key_F2) {

@@ -26,7 +26,6 @@ class FONT;
 // The owning panel's sub-codes of UM_COMMAND.
 enum : int {
   CMD_LIST_ADDGLYPH = 10001,
-  CMD_LIST_REMOVEGLYPHS = 10002,
   CMD_LIST_DROPEND = 10003,
   CMD_LIST_DROPSTART = 10004,
 };

@@ -563,15 +563,6 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
     case CMD_REFRESH:
       SendToActiveDocument(UM_COMMAND, CMD_REFRESH, a);
       return 0;
-    case CMD_FONTINFO:
-      FontInfo(int(a));
-      return 0;
-    case CMD_IMPORTMETRICS:
-      ImportMetrics(int(a));
-      return 0;
-    case CMD_KERNING:
-      if (mainCommands_) mainCommands_->KerningDialog(int(a));
-      return 0;
     case CMD_PANELFONT: {
       // Font a, or the current font, becomes the panels' font. With -1 the
       // current font's classes changed: the panels read them again.

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/recentfiles.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 
 class CMacroOutputBar;
 class CMainCommands;
@@ -251,10 +252,11 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
                    long long startedAt);
   RecentFileList ownRecentFiles_{8};
 
+  // The frame's file commands (fmain_file.cpp) and its macro commands.
+  static const CommandTable<FMAIN>& Commands();
   // Macro commands (fmain_macros.cpp).
-  bool OnMacroCommand(int id);
-  bool OnUpdateMacroCommand(CmdUI& ui);
-  bool HasMacroCommand(int id) const;
+  static const CommandTable<FMAIN>& MacroCommands();
+  void RunSelectedMacro();
   MsgResult OnMacroMessage(uint32_t id, WParam wparam, LParam lparam, bool* handled);
   void BuildMacroBar(QToolBar* bar);
   void BeginMacroRun();
@@ -267,8 +269,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
 
   // Bars (mainbars.cpp) and document windows (docwindows.cpp).
   int CreateBars();
-  bool OnBarCommand(int id);
-  bool OnUpdateBarCommand(CmdUI& ui);
+  // The bar and window commands (mainbars.cpp), a target of their own on
+  // the route after the frame.
+  static const CommandTable<FMAIN>& BarCommands();
   friend class FrameCommands;
   MsgResult OnChildActivated(WParam wparam, LParam lparam);
   MsgResult OnOpenGlyph(int glyph, int font);

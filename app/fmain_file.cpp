@@ -28,6 +28,7 @@
 #include "ui/batchundo.h"
 #include "app/fontsdlg.h"
 #include "ui/msgdlg.h"
+#include "ui/hooks.h"
 #include "ui/progress.h"
 #include "ui/strings.h"
 #include "ui/windowplace.h"
@@ -193,8 +194,10 @@ bool AskUPM(void*) {
   return dlg.doNotExport;
 }
 
+bool HasFonts(FMAIN&, int) { return g_fontList.Count() > 0; }
+
 // OpenType output of a font whose em is not 1000 units: true for "Font
-// Info...".
+// Info...", which opens Font Info.
 bool AskOtfUpm(void*) {
   // The two lines of the text in the dialog's two fields, the second one
   // in the layout whose second field takes two lines.
@@ -204,7 +207,9 @@ bool AskOtfUpm(void*) {
       QStringLiteral("Please rescale font using Dimensions page of the Font Info dialog box.");
   dlg.m_strOk = QStringLiteral("Font Info...");
   dlg.m_strCancel = QStringLiteral("Ignore");
-  return dlg.DoModal() == 1;
+  if (dlg.DoModal() != 1) return false;
+  CommandRegistry::Instance().Dispatch(ID_FILE_FONTINFO, MainWindow());
+  return true;
 }
 
 void AskCustomTables(void*, FONT* font) {
@@ -756,65 +761,35 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
   return 0;
 }
 
-bool FMAIN::HasCommandHandler(int id) const {
-  if (HasMacroCommand(id)) return true;
-  switch (id) {
-    case ID_FILE_NEW:
-    case ID_FILE_OPEN:
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
-    case ID_FILE_SAVE_ALL:
-    case ID_FILE_GENERATE:
-    case ID_FILE_REVERT:
-    case ID_FILE_CLOSE_ALL:
-    case ID_FILE_IMPORT_METRICS:
-    case ID_APP_EXIT:
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<FMAIN>& FMAIN::Commands() {
+  using F = FMAIN;
+  static const CommandTable<F> files = {
+      {ID_FILE_NEW, [](F& f, int) { f.NewFont(); }},
+      {ID_FILE_OPEN, [](F& f, int) { f.OpenFonts(); }},
+      {ID_FILE_SAVE, [](F& f, int) { f.SaveFont(g_fontList.current); }, HasFonts},
+      {ID_FILE_SAVE_AS, [](F& f, int) { f.SaveFontAs(-1); }, HasFonts},
+      {ID_FILE_SAVE_ALL, [](F& f, int) { f.SaveAll(); }, HasFonts},
+      {ID_FILE_GENERATE, [](F& f, int) { f.GenerateFont(-1); }, HasFonts},
+      {ID_FILE_REVERT, [](F& f, int) { f.RevertFont(); },
+       [](F&, int) {
+         FONT* font = g_fontList.Count() > 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;
+         return font && font->file_name && font->file_name[0];
+       }},
+      {ID_FILE_CLOSE_ALL, [](F& f, int) { f.CloseAll(); }},
+      // Font Info: the document windows pass it on to here, and Generate asks for it.
+      {ID_FILE_FONTINFO, [](F& f, int) { f.FontInfo(-1); },
+       [](F&, int) { return Hooks().main.fontInfo && g_fontList.CurrentFont(); }},
+      {ID_FILE_IMPORT_METRICS, [](F& f, int) { f.ImportMetrics(-1); },
+       [](F& f, int) {
+         return f.ActiveDocument() && g_fontList.Count() > 0 && g_fontList.GetFont(g_fontList.current);
+       }},
+      // As the close button: each modified font asks to be saved.
+      {ID_APP_EXIT, [](F& f, int) { f.close(); }},
+  };
+  static const CommandTable<F> table = CommandTable<F>::Join({&files, &MacroCommands()});
+  return table;
 }
 
-bool FMAIN::OnCommand(int id) {
-  if (OnMacroCommand(id)) return true;
-  switch (id) {
-    case ID_FILE_NEW: NewFont(); return true;
-    case ID_FILE_OPEN: OpenFonts(); return true;
-    case ID_FILE_SAVE: SaveFont(g_fontList.current); return true;
-    case ID_FILE_SAVE_AS: SaveFontAs(-1); return true;
-    case ID_FILE_SAVE_ALL: SaveAll(); return true;
-    case ID_FILE_GENERATE: GenerateFont(-1); return true;
-    case ID_FILE_REVERT: RevertFont(); return true;
-    case ID_FILE_CLOSE_ALL: CloseAll(); return true;
-    case ID_FILE_IMPORT_METRICS: OnMessage(UM_COMMAND, CMD_IMPORTMETRICS, -1); return true;
-    // As the close button: each modified font asks to be saved.
-    case ID_APP_EXIT: close(); return true;
-    default: return false;
-  }
-}
-
-bool FMAIN::OnUpdateCommand(CmdUI& ui) {
-  if (OnUpdateMacroCommand(ui)) return true;
-  switch (ui.Id()) {
-    case ID_APP_EXIT:
-      ui.Enable(true);
-      return true;
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
-    case ID_FILE_SAVE_ALL:
-    case ID_FILE_GENERATE:
-      ui.Enable(g_fontList.Count() > 0);
-      return true;
-    case ID_FILE_IMPORT_METRICS:
-      ui.Enable(ActiveDocument() && g_fontList.Count() > 0 &&
-                g_fontList.GetFont(g_fontList.current));
-      return true;
-    case ID_FILE_REVERT: {
-      FONT* font = g_fontList.Count() > 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;
-      ui.Enable(font && font->file_name && font->file_name[0]);
-      return true;
-    }
-    default:
-      return false;
-  }
-}
+bool FMAIN::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool FMAIN::OnCommand(int id) { return Commands().Run(*this, id); }
+bool FMAIN::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }

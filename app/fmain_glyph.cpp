@@ -346,7 +346,7 @@ void CMainCommands::MetricsAssistance() {
 void CMainCommands::KerningDialogCommand() {
   QWidget* doc = frame_->ActiveDocument();
   const int master = doc ? int(win::SendMessage(doc, UM_GETMASTER, 0, 0)) : 0;
-  win::SendMessage(frame_, UM_COMMAND, CMD_KERNING, LParam(master));
+  KerningDialog(master);
 }
 
 void CMainCommands::KerningDialog(int master) {

@@ -450,86 +450,45 @@ void FMAIN::AssignToKeyboard() {
 // ---------------------------------------------------------------------------
 // Commands and messages
 
-bool FMAIN::HasMacroCommand(int id) const {
-  switch (id) {
-    case ID_MACRO_CALL_RUN:
-    case ID_MACRO_RUN_SELECTED:
-    case ID_MACRO_CALL_STOP:
-    case ID_MACRO_CALL_REFRESH:
-    case ID_MACRO_CALL_EDIT:
-    case ID_MACRO_ASSIGN:
-      return true;
-    default:
-      return id >= ID_MACRO_KEY_FIRST && id <= ID_MACRO_KEY_LAST;
-  }
-}
-
-bool FMAIN::OnMacroCommand(int id) {
-  if (id >= ID_MACRO_KEY_FIRST && id <= ID_MACRO_KEY_LAST) {
-    const MacroFile& slot = keySlots[id - ID_MACRO_KEY_FIRST];
-    if (scriptingAvailable_ && !slot.path.empty()) RunMacroFile(std::string(slot.path));
-    return true;
-  }
-  switch (id) {
-    case ID_MACRO_RUN_SELECTED:
-      // The Edit Macro panel runs its own text while it shows.
-      if (OnMessage(UM_QUERY, QUERY_MACROPANELSHOWN, 0) != 0) return true;
-      [[fallthrough]];
-    case ID_MACRO_CALL_RUN: {
-      const MacroFile* selected = SelectedMacroFile();
-      if (selected && !runningMacro) RunMacroFile(std::string(selected->path));
-      return true;
-    }
-    case ID_MACRO_CALL_STOP:
-      StopMacro();
-      return true;
-    case ID_MACRO_CALL_REFRESH:
-      if (scriptingAvailable_ && !runningMacro) OnMessage(UM_COMMAND, CMD_RESTARTSCRIPTING, 0);
-      return true;
-    case ID_MACRO_CALL_EDIT:
+const CommandTable<FMAIN>& FMAIN::MacroCommands() {
+  using F = FMAIN;
+  static const CommandTable<F> table = {
+      {CommandIds::Range(ID_MACRO_KEY_FIRST, ID_MACRO_KEY_LAST),
+       [](F& f, int id) {
+         const MacroFile& slot = f.keySlots[id - ID_MACRO_KEY_FIRST];
+         if (f.scriptingAvailable_ && !slot.path.empty()) f.RunMacroFile(std::string(slot.path));
+       }},
+      {ID_MACRO_CALL_RUN, [](F& f, int) { f.RunSelectedMacro(); },
+       [](F& f, int) {
+         QComboBox* programs = f.MacroCombo(ID_MACRO_PROGRAMS);
+         return f.scriptingAvailable_ && programs && programs->currentIndex() >= 0 && !f.runningMacro;
+       }},
+      {ID_MACRO_RUN_SELECTED,
+       [](F& f, int) {
+         // The Edit Macro panel runs its own text while it shows.
+         if (f.OnMessage(UM_QUERY, QUERY_MACROPANELSHOWN, 0) == 0) f.RunSelectedMacro();
+       }},
+      {ID_MACRO_CALL_STOP, [](F& f, int) { f.StopMacro(); },
+       [](F& f, int) { return f.scriptingAvailable_ && f.runningMacro; }},
+      {ID_MACRO_CALL_REFRESH,
+       [](F& f, int) {
+         if (f.scriptingAvailable_ && !f.runningMacro) f.RestartScripting();
+       },
+       [](F& f, int) { return f.scriptingAvailable_ && !f.runningMacro; }},
       // Opens the selection in the Edit Macro panel, which is not built.
-      return true;
-    case ID_MACRO_ASSIGN:
-      AssignToKeyboard();
-      return true;
-    default:
-      return false;
-  }
+      {ID_MACRO_CALL_EDIT, nullptr, [](F&, int) { return false; }},
+      {ID_MACRO_ASSIGN, [](F& f, int) { f.AssignToKeyboard(); },
+       [](F& f, int) {
+         const MacroFile* selected = f.SelectedMacroFile();
+         return f.scriptingAvailable_ && selected && !selected->path.empty();
+       }},
+  };
+  return table;
 }
 
-bool FMAIN::OnUpdateMacroCommand(CmdUI& ui) {
-  const int id = ui.Id();
-  if (id >= ID_MACRO_KEY_FIRST && id <= ID_MACRO_KEY_LAST) {
-    ui.Enable(true);
-    return true;
-  }
-  switch (id) {
-    case ID_MACRO_CALL_RUN: {
-      QComboBox* programs = MacroCombo(ID_MACRO_PROGRAMS);
-      ui.Enable(scriptingAvailable_ && programs && programs->currentIndex() >= 0 && !runningMacro);
-      return true;
-    }
-    case ID_MACRO_RUN_SELECTED:
-      ui.Enable(true);
-      return true;
-    case ID_MACRO_CALL_STOP:
-      ui.Enable(scriptingAvailable_ && runningMacro);
-      return true;
-    case ID_MACRO_CALL_REFRESH:
-      ui.Enable(scriptingAvailable_ && !runningMacro);
-      return true;
-    case ID_MACRO_CALL_EDIT:
-      // Waits for the Edit Macro panel.
-      ui.Enable(false);
-      return true;
-    case ID_MACRO_ASSIGN: {
-      const MacroFile* selected = SelectedMacroFile();
-      ui.Enable(scriptingAvailable_ && selected && !selected->path.empty());
-      return true;
-    }
-    default:
-      return false;
-  }
+void FMAIN::RunSelectedMacro() {
+  const MacroFile* selected = SelectedMacroFile();
+  if (selected && !runningMacro) RunMacroFile(std::string(selected->path));
 }
 
 MsgResult FMAIN::OnMacroMessage(uint32_t id, WParam wparam, LParam lparam, bool* handled) {
@@ -551,12 +510,6 @@ MsgResult FMAIN::OnMacroMessage(uint32_t id, WParam wparam, LParam lparam, bool*
       if (workspace) return workspace;
       return RunMacroFile(path) ? 1 : 0;
     }
-    case UM_COMMAND:
-      if (int(wparam) == CMD_RESTARTSCRIPTING) {
-        RestartScripting();
-        return 0;
-      }
-      break;
     case UM_QUERY:
       if (int(wparam) == QUERY_MACROPANELSHOWN) {
         QDockWidget* panel = DockBarById(kMacroPanelBar);

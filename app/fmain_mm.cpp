@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/otpanelhub.h"
 #include "app/fmain.h"
 #include "ui/commandids.h"
 #include "app/fmaincmds.h"
@@ -273,43 +272,3 @@ int CMainCommands::ApplyRemoveAxis(const MainFrameHooks::RemoveAxisResult& resul
   return removed;
 }
 
-bool CMainCommands::MultipleMasterEnabled(int id, bool* enabled) const {
-  FONT* font = CurrentFont();
-  const int masters = font ? font->Masters() : 0;
-  const int axes = font && font->axis ? font->axis->axisCount : 0;
-  const MainFrameHooks& run = Hooks().main;
-  switch (id) {
-    case ID_WINDOW_MASTERS:  // Masters panel
-      *enabled = masters_ && ActiveKind() != WINDOWKIND_FONT && masters > 1;
-      return true;
-    case ID_WINDOW_AXIS:  // Axis panel: over a font window only beside the OpenType preview
-      *enabled = axis_ && masters >= 2 && (ActiveKind() != WINDOWKIND_FONT || OTPanelVisible());
-      return true;
-    case ID_MM_DEFINE_AXIS:
-      *enabled = run.addAxis && font && axes < MM_DESIGN::kMaxAxes;
-      return true;
-    case ID_MM_REMOVE_AXIS:
-      *enabled = run.removeAxis && axes >= 1;
-      return true;
-    case ID_MM_GENERATE_INSTANCE:
-      *enabled = run.generateInstance && axes >= 1;
-      return true;
-    case ID_MM_EDIT_AXIS_GRAPH:
-      *enabled = run.editAxisGraph && axes >= 1;
-      return true;
-    case ID_MM_MODIFY_AXIS_NAMES:
-      *enabled = run.modifyAxisNames && axes >= 1;
-      return true;
-    case ID_MM_ASSIGN_MASTER:
-      *enabled = run.assignMaster && masters > 1;
-      return true;
-    case ID_TOOLS_BLEND_FONTS:
-      *enabled = run.blendFonts && g_fontList.Count() > 1;
-      return true;
-    case ID_TOOLS_ASSIGN_MASK:
-      *enabled = run.assignMask && font;
-      return true;
-    default:
-      return false;
-  }
-}

@@ -30,6 +30,7 @@
 #include "ui/msgdlg.h"
 #include "app/fmain_layers.h"
 #include "app/fmaincmds.h"
+#include "app/otpanelhub.h"
 #include "ui/miniframe.h"
 #include "ui/panelstate.h"
 #include "app/primitivesdlg.h"
@@ -40,6 +41,7 @@
 #include "ui/hooks.h"
 #include "app/transformpanel.h"
 #include "formats/native/fileops/fontlist.h"
+#include "model/designspace.h"
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/profile.h"
@@ -50,46 +52,6 @@ namespace {
 
 constexpr int kPrimitivesNotice = PANELSTATE_PRIMITIVES_SHOWN;
 constexpr int kTransformationNotice = PANELSTATE_TRANSFORM_SHOWN;
-
-bool IsMainCommand(int id) {
-  switch (id) {
-    case ID_GLYPH_CHOOSE:
-    case ID_GLYPH_RENAME:
-    case ID_GLYPH_GENERATE_UNICODE:
-    case ID_GLYPH_GENERATE_NAMES:
-    case ID_GLYPH_CLEAR_UNICODE:
-    case ID_GLYPH_GENERATE_GLYPHS:
-    case ID_TOOLS_OPTIONS:
-    case ID_TOOLS_TRANSFORM_RANGE:
-    case ID_TOOLS_KERNING_ASSISTANCE:
-    case ID_TOOLS_METRICS_ASSISTANCE:
-    case ID_METRICS_KERNING:
-    case ID_TOOLS_TRANSFORM_AGAIN:
-    case ID_METRICS_AUTOSPACE:
-    case ID_METRICS_SET_METRICS:
-    case ID_METRICS_SET_WIDTH:
-    case ID_WINDOW_PRIMITIVES:
-    case ID_WINDOW_FONTS:
-    case ID_TOOLBARS_AUTOHIDE:
-    case ID_WINDOW_TABS:
-    case ID_WINDOW_MANAGER:
-    case ID_WINDOW_MASTERS:
-    case ID_WINDOW_AXIS:
-    case ID_MM_DEFINE_AXIS:
-    case ID_MM_REMOVE_AXIS:
-    case ID_MM_EDIT_AXIS_GRAPH:
-    case ID_MM_MODIFY_AXIS_NAMES:
-    case ID_MM_GENERATE_INSTANCE:
-    case ID_MM_ASSIGN_MASTER:
-    case ID_TOOLS_BLEND_FONTS:
-    case ID_TOOLS_ASSIGN_MASK:
-    case ID_WINDOW_TRANSFORMATION:
-    case ID_WINDOW_EDIT_LAYERS:
-      return true;
-    default:
-      return false;
-  }
-}
 
 }  // namespace
 
@@ -186,178 +148,128 @@ void CMainCommands::TogglePrimitives() {
 
 // ---- Commands ----
 
-bool CMainCommands::HasCommandHandler(int id) const { return IsMainCommand(id); }
+namespace {
 
-bool CMainCommands::OnCommand(int id) {
-  if (OnTransformCommand(id)) return true;
-  switch (id) {
-    case ID_GLYPH_CHOOSE:
-      ChooseGlyph();
-      return true;
-    case ID_GLYPH_RENAME:
-      RenameGlyph();
-      return true;
-    case ID_GLYPH_GENERATE_UNICODE:
-      GenerateNamesOrUnicodes(false);
-      return true;
-    case ID_GLYPH_GENERATE_NAMES:
-      GenerateNamesOrUnicodes(true);
-      return true;
-    case ID_GLYPH_CLEAR_UNICODE:
-      ClearUnicodes();
-      return true;
-    case ID_GLYPH_GENERATE_GLYPHS:
-      GenerateGlyphs();
-      return true;
-    case ID_TOOLS_OPTIONS:
-      Options(-1);
-      return true;
-    case ID_TOOLS_KERNING_ASSISTANCE:
-      KerningAssistance();
-      return true;
-    case ID_TOOLS_METRICS_ASSISTANCE:
-      MetricsAssistance();
-      return true;
-    case ID_METRICS_KERNING:
-      KerningDialogCommand();
-      return true;
-    case ID_WINDOW_PRIMITIVES:
-      TogglePrimitives();
-      return true;
-    case ID_WINDOW_TRANSFORMATION:
-      if (transformFrame_) {
-        const bool show = !transformFrame_->isVisible();
-        transformFrame_->setVisible(show);
-        frame_->OnMessage(UM_PANELSTATE, kTransformationNotice, show ? 1 : 0);
-      }
-      return true;
-    case ID_WINDOW_EDIT_LAYERS:
-      LayersPanelToggle(frame_);
-      return true;
-    case ID_WINDOW_FONTS:
-      if (QDockWidget* bar = frame_->DockBarById(ID_BAR_FONTS)) bar->setVisible(bar->isHidden());
-      return true;
-    case ID_TOOLBARS_AUTOHIDE:
-      if (g_options) {
-        g_options->HideToolbars = !g_options->HideToolbars;
-        if (QToolBar* tools = frame_->ToolBarById(ID_BAR_TOOLS)) tools->setVisible(!g_options->HideToolbars);
-      }
-      return true;
-    case ID_WINDOW_TABS:
-      windowTabs_ = !windowTabs_;
-      frame_->MdiClient()->setViewMode(windowTabs_ ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
-      if (windowTabs_) frame_->MdiClient()->setTabPosition(QTabWidget::South);
-      return true;
-    case ID_WINDOW_MANAGER:
-      ShowWindowList();
-      return true;
-    case ID_WINDOW_MASTERS:
-      if (masters_) masters_->Show(!masters_->IsShown());
-      return true;
-    case ID_WINDOW_AXIS:
-      if (axis_) axis_->Show(!axis_->IsShown());
-      return true;
-    case ID_MM_EDIT_AXIS_GRAPH:
-      EditAxisGraph();
-      return true;
-    case ID_MM_MODIFY_AXIS_NAMES:
-      ModifyAxisNames();
-      return true;
-    case ID_MM_GENERATE_INSTANCE:
-      GenerateInstance();
-      return true;
-    case ID_TOOLS_BLEND_FONTS:
-      BlendFonts();
-      return true;
-    case ID_TOOLS_ASSIGN_MASK:
-      AssignMask();
-      return true;
-    case ID_MM_DEFINE_AXIS:
-      DefineNewAxis();
-      return true;
-    case ID_MM_REMOVE_AXIS:
-      RemoveAxis();
-      return true;
-    case ID_MM_ASSIGN_MASTER:
-      AssignMaster();
-      return true;
-    default:
-      return false;
-  }
+// The flags of the multiple-master commands.
+struct MasterCounts {
+  FONT* font;
+  int masters;
+  int axes;
+};
+MasterCounts Counts(FONT* font) {
+  return {font, font ? font->Masters() : 0, font && font->axis ? font->axis->axisCount : 0};
 }
 
-bool CMainCommands::OnUpdateCommand(CmdUI& ui) {
-  const int id = ui.Id();
-  if (!IsMainCommand(id)) return false;
-  bool enabled = false;
-  if (MultipleMasterEnabled(id, &enabled)) {
-    ui.Enable(enabled);
-    if (id == ID_WINDOW_MASTERS) ui.SetCheck(masters_ && masters_->IsShown() ? 1 : 0);
-    if (id == ID_WINDOW_AXIS) ui.SetCheck(axis_ && axis_->IsShown() ? 1 : 0);
-    return true;
-  }
-  if (OnUpdateTransformCommand(ui)) return true;
-  FONT* font = CurrentFont();
-  const MainFrameHooks& run = Hooks().main;
-  switch (id) {
-    case ID_GLYPH_CHOOSE:
-      enabled = frame_->ActiveDocument() && g_fontList.Count() >= 1 && font;
-      break;
-    case ID_GLYPH_RENAME:
-      enabled = g_fontList.Count() >= 1 && frame_->OnMessage(UM_GETCURRENTGLYPH, 0, 0) >= 0;
-      break;
-    case ID_GLYPH_GENERATE_UNICODE:
-    case ID_GLYPH_GENERATE_NAMES:
-    case ID_GLYPH_CLEAR_UNICODE:
-    case ID_WINDOW_MANAGER:
-      enabled = true;
-      break;
-    case ID_GLYPH_GENERATE_GLYPHS:
-      enabled = font != nullptr;
-      break;
-    case ID_TOOLS_OPTIONS:
-    case ID_TOOLS_KERNING_ASSISTANCE:
-      enabled = id == ID_TOOLS_OPTIONS ? bool(run.options) : bool(run.kerningAssistance);
-      break;
-    case ID_TOOLS_METRICS_ASSISTANCE:
-      enabled = run.metricsAssistance && frame_->ActiveDocument() && font;
-      break;
-    case ID_METRICS_KERNING:
+}  // namespace
+
+const CommandTable<CMainCommands>& CMainCommands::Commands() {
+  using C = CMainCommands;
+  static const CommandTable<C> own = {
+      {ID_GLYPH_CHOOSE, [](C& c, int) { c.ChooseGlyph(); },
+       [](C& c, int) { return c.frame_->ActiveDocument() && g_fontList.Count() >= 1 && c.CurrentFont(); }},
+      {ID_GLYPH_RENAME, [](C& c, int) { c.RenameGlyph(); },
+       [](C& c, int) { return g_fontList.Count() >= 1 && c.frame_->OnMessage(UM_GETCURRENTGLYPH, 0, 0) >= 0; }},
+      {ID_GLYPH_GENERATE_UNICODE, [](C& c, int) { c.GenerateNamesOrUnicodes(false); }},
+      {ID_GLYPH_GENERATE_NAMES, [](C& c, int) { c.GenerateNamesOrUnicodes(true); }},
+      {ID_GLYPH_CLEAR_UNICODE, [](C& c, int) { c.ClearUnicodes(); }},
+      {ID_GLYPH_GENERATE_GLYPHS, [](C& c, int) { c.GenerateGlyphs(); },
+       [](C& c, int) { return c.CurrentFont() != nullptr; }},
+      // The glyph and metrics windows' Show Font Window.
+      {ID_GLYPH_SHOW_FONT_WINDOW, [](C& c, int) { c.ShowFontWindowOfActive(); },
+       [](C& c, int) { return c.ActiveKind() == WINDOWKIND_GLYPH || c.ActiveKind() == WINDOWKIND_METRICS; }},
+      {ID_TOOLS_OPTIONS, [](C& c, int) { c.Options(-1); }, [](C&, int) { return bool(Hooks().main.options); }},
+      {ID_TOOLS_KERNING_ASSISTANCE, [](C& c, int) { c.KerningAssistance(); },
+       [](C&, int) { return bool(Hooks().main.kerningAssistance); }},
+      {ID_TOOLS_METRICS_ASSISTANCE, [](C& c, int) { c.MetricsAssistance(); },
+       [](C& c, int) { return Hooks().main.metricsAssistance && c.frame_->ActiveDocument() && c.CurrentFont(); }},
       // Always, once the dialog is there: without a font it opens nothing.
-      enabled = bool(run.kerningDialog);
-      break;
-    case ID_WINDOW_TRANSFORMATION:
-      enabled = transformFrame_ != nullptr;
-      ui.SetCheck(transformFrame_ && transformFrame_->isVisible() ? 1 : 0);
-      break;
-    case ID_WINDOW_EDIT_LAYERS:
-      enabled = LayersPanelFrame() && ActiveKind() == WINDOWKIND_GLYPH && font;
-      ui.SetCheck(LayersPanelVisible() ? 1 : 0);
-      break;
-    case ID_WINDOW_PRIMITIVES:
-      enabled = primFrame_ && ActiveKind() == WINDOWKIND_GLYPH && font;
-      ui.SetCheck(primFrame_ && primFrame_->isVisible() ? 1 : 0);
-      break;
-    case ID_WINDOW_FONTS: {
-      QDockWidget* bar = frame_->DockBarById(ID_BAR_FONTS);
-      enabled = bar != nullptr;
-      ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
-      break;
-    }
-    case ID_TOOLBARS_AUTOHIDE:
-      enabled = true;
-      ui.SetCheck(g_options && g_options->HideToolbars ? 1 : 0);
-      break;
-    case ID_WINDOW_TABS:
-      enabled = true;
-      ui.SetCheck(windowTabs_ ? 1 : 0);
-      break;
-    default:
-      break;
-  }
-  ui.Enable(enabled);
-  return true;
+      {ID_METRICS_KERNING, [](C& c, int) { c.KerningDialogCommand(); },
+       [](C&, int) { return bool(Hooks().main.kerningDialog); }},
+      {ID_WINDOW_PRIMITIVES, [](C& c, int) { c.TogglePrimitives(); },
+       [](C& c, int) { return c.primFrame_ && c.ActiveKind() == WINDOWKIND_GLYPH && c.CurrentFont(); },
+       [](C& c, int) { return c.primFrame_ && c.primFrame_->isVisible() ? 1 : 0; }},
+      {ID_WINDOW_TRANSFORMATION,
+       [](C& c, int) {
+         if (!c.transformFrame_) return;
+         const bool show = !c.transformFrame_->isVisible();
+         c.transformFrame_->setVisible(show);
+         c.frame_->OnMessage(UM_PANELSTATE, kTransformationNotice, show ? 1 : 0);
+       },
+       [](C& c, int) { return c.transformFrame_ != nullptr; },
+       [](C& c, int) { return c.transformFrame_ && c.transformFrame_->isVisible() ? 1 : 0; }},
+      {ID_WINDOW_EDIT_LAYERS, [](C& c, int) { LayersPanelToggle(c.frame_); },
+       [](C& c, int) { return LayersPanelFrame() && c.ActiveKind() == WINDOWKIND_GLYPH && c.CurrentFont(); },
+       [](C&, int) { return LayersPanelVisible() ? 1 : 0; }},
+      {ID_WINDOW_FONTS,
+       [](C& c, int) {
+         if (QDockWidget* bar = c.frame_->DockBarById(ID_BAR_FONTS)) bar->setVisible(bar->isHidden());
+       },
+       [](C& c, int) { return c.frame_->DockBarById(ID_BAR_FONTS) != nullptr; },
+       [](C& c, int) {
+         QDockWidget* bar = c.frame_->DockBarById(ID_BAR_FONTS);
+         return bar && !bar->isHidden() ? 1 : 0;
+       }},
+      {ID_TOOLBARS_AUTOHIDE,
+       [](C& c, int) {
+         if (!g_options) return;
+         g_options->HideToolbars = !g_options->HideToolbars;
+         if (QToolBar* tools = c.frame_->ToolBarById(ID_BAR_TOOLS)) tools->setVisible(!g_options->HideToolbars);
+       },
+       nullptr, [](C&, int) { return g_options && g_options->HideToolbars ? 1 : 0; }},
+      {ID_WINDOW_TABS,
+       [](C& c, int) {
+         c.windowTabs_ = !c.windowTabs_;
+         c.frame_->MdiClient()->setViewMode(c.windowTabs_ ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+         if (c.windowTabs_) c.frame_->MdiClient()->setTabPosition(QTabWidget::South);
+       },
+       nullptr, [](C& c, int) { return c.windowTabs_ ? 1 : 0; }},
+      {ID_WINDOW_MANAGER, [](C& c, int) { c.ShowWindowList(); }},
+      // The Masters and Axis panels.
+      {ID_WINDOW_MASTERS,
+       [](C& c, int) {
+         if (c.masters_) c.masters_->Show(!c.masters_->IsShown());
+       },
+       [](C& c, int) {
+         return c.masters_ && c.ActiveKind() != WINDOWKIND_FONT && Counts(c.CurrentFont()).masters > 1;
+       },
+       [](C& c, int) { return c.masters_ && c.masters_->IsShown() ? 1 : 0; }},
+      {ID_WINDOW_AXIS,
+       [](C& c, int) {
+         if (c.axis_) c.axis_->Show(!c.axis_->IsShown());
+       },
+       // Over a font window only beside the OpenType preview.
+      [](C& c, int) {
+        return c.axis_ && Counts(c.CurrentFont()).masters >= 2 &&
+               (c.ActiveKind() != WINDOWKIND_FONT || OTPanelVisible());
+      },
+       [](C& c, int) { return c.axis_ && c.axis_->IsShown() ? 1 : 0; }},
+      {ID_MM_DEFINE_AXIS, [](C& c, int) { c.DefineNewAxis(); },
+       [](C& c, int) {
+         const MasterCounts n = Counts(c.CurrentFont());
+         return Hooks().main.addAxis && n.font && n.axes < MM_DESIGN::kMaxAxes;
+       }},
+      {ID_MM_REMOVE_AXIS, [](C& c, int) { c.RemoveAxis(); },
+       [](C& c, int) { return Hooks().main.removeAxis && Counts(c.CurrentFont()).axes >= 1; }},
+      {ID_MM_GENERATE_INSTANCE, [](C& c, int) { c.GenerateInstance(); },
+       [](C& c, int) { return Hooks().main.generateInstance && Counts(c.CurrentFont()).axes >= 1; }},
+      {ID_MM_EDIT_AXIS_GRAPH, [](C& c, int) { c.EditAxisGraph(); },
+       [](C& c, int) { return Hooks().main.editAxisGraph && Counts(c.CurrentFont()).axes >= 1; }},
+      {ID_MM_MODIFY_AXIS_NAMES, [](C& c, int) { c.ModifyAxisNames(); },
+       [](C& c, int) { return Hooks().main.modifyAxisNames && Counts(c.CurrentFont()).axes >= 1; }},
+      {ID_MM_ASSIGN_MASTER, [](C& c, int) { c.AssignMaster(); },
+       [](C& c, int) { return Hooks().main.assignMaster && Counts(c.CurrentFont()).masters > 1; }},
+      {ID_TOOLS_BLEND_FONTS, [](C& c, int) { c.BlendFonts(); },
+       [](C&, int) { return Hooks().main.blendFonts && g_fontList.Count() > 1; }},
+      {ID_TOOLS_ASSIGN_MASK, [](C& c, int) { c.AssignMask(); },
+       [](C& c, int) { return Hooks().main.assignMask && c.CurrentFont(); }},
+  };
+  static const CommandTable<C> table = CommandTable<C>::Join({&own, &TransformCommands()});
+  return table;
 }
+
+bool CMainCommands::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CMainCommands::OnCommand(int id) { return Commands().Run(*this, id); }
+bool CMainCommands::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---- Messages ----
 
@@ -368,21 +280,6 @@ MsgResult CMainCommands::OnCommandMessage(int sub, LParam a, bool* handled) {
       // The active glyph window's primitive tool takes it over.
       if (PRIM_BASE* primitive = g_primRegistry.Get(int(a)); primitive && ActiveKind() == WINDOWKIND_GLYPH)
         frame_->SendToActiveDocument(UM_COMMAND, CMD_PLACEPRIMITIVE, PtrParam(primitive));
-      return 0;
-    case CMD_OPTIONS:
-      Options(-1);
-      return 0;
-    case CMD_RENAMEGLYPH:
-      RenameGlyph();
-      return 0;
-    case CMD_FRAMECOMMAND:
-      ShowFontWindowOfActive();
-      return 0;
-    case CMD_TRANSFORMRANGE:
-      TransformRange();
-      return 0;
-    case CMD_FRAMEOPERATION:
-      OpenOneAction(int(a));
       return 0;
     case CMD_TRANSFORMSELECT:
       if (Transformation* panel = TransformationPanel(transformFrame_)) panel->ShowOperation(int(a));

@@ -18,6 +18,7 @@
 #include "platform/qt/messaging.h"
 #include "ui/commandids.h"
 #include "ui/docwindows.h"
+#include "ui/hooks.h"
 
 namespace {
 
@@ -115,47 +116,27 @@ void CMainCommands::TransformAgain() {
   dlg.ApplyAction(frame_, g_lastAppliedAction);
 }
 
-bool CMainCommands::OnTransformCommand(int id) {
-  switch (id) {
-    case ID_TOOLS_TRANSFORM_RANGE:
-      TransformRange();
-      return true;
-    case ID_TOOLS_TRANSFORM_AGAIN:
-      TransformAgain();
-      return true;
-    case ID_METRICS_AUTOSPACE:
-      OpenOneAction(kAutospaceAction);
-      return true;
-    case ID_METRICS_SET_METRICS:
-      OpenOneAction(kSetMetricsAction);
-      return true;
-    case ID_METRICS_SET_WIDTH:
-      OpenOneAction(kSetWidthAction);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CMainCommands::OnUpdateTransformCommand(CmdUI& ui) {
-  switch (ui.Id()) {
-    case ID_TOOLS_TRANSFORM_RANGE:
-      ui.Enable(bool(Hooks().main.transformRange));
-      return true;
-    case ID_TOOLS_TRANSFORM_AGAIN: {
-      const bool on = TransformAgainEnabled();
-      ui.Enable(on);
-      // The short name, as the action list names its actions.
-      ui.SetText(on ? QStringLiteral("Repeat %1").arg(QString::fromLatin1(GetSelectedActionName().c_str()))
-                    : QStringLiteral("Repeat Transformation"));
-      return true;
-    }
-    case ID_METRICS_AUTOSPACE:
-    case ID_METRICS_SET_METRICS:
-    case ID_METRICS_SET_WIDTH:
-      ui.Enable(frame_->ActiveDocument() && CurrentFont());
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<CMainCommands>& CMainCommands::TransformCommands() {
+  using C = CMainCommands;
+  static const auto activeWithFont = [](C& c, int) { return c.frame_->ActiveDocument() && c.CurrentFont(); };
+  static const CommandTable<C> table = {
+      {ID_TOOLS_TRANSFORM_RANGE, [](C& c, int) { c.TransformRange(); },
+       [](C&, int) { return bool(Hooks().main.transformRange); }},
+      {ID_TOOLS_TRANSFORM_AGAIN, [](C& c, int) { c.TransformAgain(); },
+       [](C& c, int) { return c.TransformAgainEnabled(); }, nullptr,
+       // The short name, as the action list names its actions.
+       [](C& c, int) {
+         return c.TransformAgainEnabled()
+                    ? QStringLiteral("Repeat %1").arg(QString::fromLatin1(GetSelectedActionName().c_str()))
+                    : QStringLiteral("Repeat Transformation");
+       }},
+      // Tools > Transform... of the document windows (they enable it) and
+      // the Transformation panel's dialog button: the one-action dialog on
+      // the active window's target.
+      {ID_TOOLS_TRANSFORM, [](C& c, int) { c.OpenOneAction(-1); }, [](C& c, int) { return c.ActiveHasTarget(); }},
+      {ID_METRICS_AUTOSPACE, [](C& c, int) { c.OpenOneAction(kAutospaceAction); }, activeWithFont},
+      {ID_METRICS_SET_METRICS, [](C& c, int) { c.OpenOneAction(kSetMetricsAction); }, activeWithFont},
+      {ID_METRICS_SET_WIDTH, [](C& c, int) { c.OpenOneAction(kSetWidthAction); }, activeWithFont},
+  };
+  return table;
 }

@@ -31,6 +31,7 @@
 #include "platform/messages.h"
 #include "platform/tablet.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 
 class CPrimWindow;
 class FMAIN;
@@ -111,8 +112,7 @@ class CMainCommands : public QObject, public CommandTarget {
   void Options(int page);
   void KerningAssistance();
   void MetricsAssistance();
-  // Metrics > Kerning Dialog...: UM_COMMAND 2010 with the active window's
-  // master; KerningDialog answers 2010 for a master.
+  // Metrics > Kerning Dialog...: the dialog for the active window's master.
   void KerningDialogCommand();
   void KerningDialog(int master);
   // ---- Transformations (fmain_transform.cpp) ----
@@ -131,9 +131,8 @@ class CMainCommands : public QObject, public CommandTarget {
   // The active document window's target (a glyph or metrics window with a
   // current glyph, a font window with a selected or current cell).
   bool ActiveHasTarget() const;
-  // The commands of this area: handled tells whether id was one of them.
-  bool OnTransformCommand(int id);
-  bool OnUpdateTransformCommand(CmdUI& ui);
+  // The commands of this area.
+  static const CommandTable<CMainCommands>& TransformCommands();
   // Shows the font window of the active child's font with its glyph.
   void ShowFontWindowOfActive();
 
@@ -195,7 +194,7 @@ class CMainCommands : public QObject, public CommandTarget {
   FONT* CurrentFont() const;
   int ActiveKind() const;
   void Refresh();
-  bool MultipleMasterEnabled(int id, bool* enabled) const;
+  static const CommandTable<CMainCommands>& Commands();
   void TogglePrimitives();
 
   FMAIN* frame_;

@@ -475,47 +475,32 @@ bool CMapDlg::OnInitDialog() {
   return true;
 }
 
-bool CMapDlg::HasCommandHandler(int id) const {
-  return id == ID_FONTMAP_ZOOM || id == ID_FONTMAP_CODEPAGE || id == ID_FONTMAP_UPDATE;
+const CommandTable<CMapDlg>& CMapDlg::Commands() {
+  using D = CMapDlg;
+  static const CommandTable<D> table = {
+      {ID_FONTMAP_ZOOM, [](D& d, int) { d.map_->ToggleZoom(); },
+       [](D& d, int) {
+         // The idle pass also brings the status line up to date.
+         d.map_->UpdateStatus();
+         if (d.map_->statusText != d.shownStatus_) {
+           d.shownStatus_ = d.map_->statusText;
+           d.status_->setText(d.shownStatus_);
+         }
+         return d.map_->mapFont != nullptr;
+       },
+       [](D& d, int) { return d.map_->zoomed ? 1 : 0; }},
+      {ID_FONTMAP_CODEPAGE,
+       [](D& d, int) {
+         d.map_->codepageMode = !d.map_->codepageMode;
+         d.map_->Rebuild();
+       },
+       [](D& d, int) { return d.map_->mapFont != nullptr && d.map_->codepage >= 0; },
+       [](D& d, int) { return d.map_->codepageMode ? 1 : 0; }},
+      {ID_FONTMAP_UPDATE, [](D& d, int) { d.map_->Rebuild(); }},
+  };
+  return table;
 }
 
-bool CMapDlg::OnCommand(int id) {
-  switch (id) {
-    case ID_FONTMAP_ZOOM:
-      map_->ToggleZoom();
-      return true;
-    case ID_FONTMAP_CODEPAGE:
-      map_->codepageMode = !map_->codepageMode;
-      map_->Rebuild();
-      return true;
-    case ID_FONTMAP_UPDATE:
-      map_->Rebuild();
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CMapDlg::OnUpdateCommand(CmdUI& ui) {
-  switch (ui.Id()) {
-    case ID_FONTMAP_ZOOM:
-      ui.Enable(map_->mapFont != nullptr);
-      ui.SetCheck(map_->zoomed ? 1 : 0);
-      // The idle pass also brings the status line up to date.
-      map_->UpdateStatus();
-      if (map_->statusText != shownStatus_) {
-        shownStatus_ = map_->statusText;
-        status_->setText(shownStatus_);
-      }
-      return true;
-    case ID_FONTMAP_CODEPAGE:
-      ui.Enable(map_->mapFont != nullptr && map_->codepage >= 0);
-      ui.SetCheck(map_->codepageMode ? 1 : 0);
-      return true;
-    case ID_FONTMAP_UPDATE:
-      ui.Enable(true);
-      return true;
-    default:
-      return false;
-  }
-}
+bool CMapDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CMapDlg::OnCommand(int id) { return Commands().Run(*this, id); }
+bool CMapDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }

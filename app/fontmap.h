@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/qt/commandtable.h"
 #include "ui/paneldlg.h"
 #include "ui/toolbarids.h"
 #include "render/qt/gdiwindow.h"
@@ -84,6 +85,7 @@ class CMapDlg : public CPanelDlg {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<CMapDlg>& Commands();
 
   CMapMapWnd* Map() const { return map_.get(); }
   QLabel* Status() const { return status_; }

@@ -327,7 +327,7 @@ void CFontsDlg::Activate() {
 
 void CFontsDlg::FontInfo() {
   const int index = GetSelectedFont();
-  if (index >= 0 && frame_) win::SendMessage(frame_, UM_COMMAND, CMD_FONTINFO, LParam(index));
+  if (index >= 0 && frame_) frame_->FontInfo(index);
 }
 
 void CFontsDlg::Close() {
@@ -424,67 +424,37 @@ void CFontsDlg::SaveProject() {
   dlg.DoModal();
 }
 
-bool CFontsDlg::HasCommandHandler(int id) const {
-  switch (id) {
-    case ID_FONTS_ACTIVATE:
-    case ID_FONTS_CLOSE:
-    case ID_FONTS_FONTINFO:
-    case ID_FONTS_OPENPROJECT:
-    case ID_FONTS_SAVEPROJECT:
-    case ID_FONTS_MACROS:
-    case ID_FONTS_APPEND:
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<CFontsDlg>& CFontsDlg::Commands() {
+  using D = CFontsDlg;
+  static const auto selection = [](D& d, int) { return d.GetSelectedFont() >= 0 || d.GetSelectedWindow() != nullptr; };
+  static const CommandTable<D> table = {
+      {ID_FONTS_ACTIVATE, [](D& d, int) { d.Activate(); }, selection},
+      {ID_FONTS_FONTINFO, [](D& d, int) { d.FontInfo(); }, selection},
+      {ID_FONTS_CLOSE, [](D& d, int) { d.Close(); },
+       [](D& d, int) { return d.tree_->currentItem() != nullptr && d.tree_->currentItem()->isSelected(); }},
+      {ID_FONTS_APPEND, [](D& d, int) { d.AppendGlyphs(); },
+       [](D& d, int) {
+         FONT* source = g_fontList.GetFont(d.GetSelectedFont());
+         FONT* target = g_fontList.GetFont(g_fontList.current);
+         return g_fontList.Count() > 0 && source && target && source != target &&
+                source->Masters() == target->Masters();
+       }},
+      {ID_FONTS_MACROS, [](D& d, int) { d.ShowMacroMenu(); },
+       [](D&, int) {
+         const MacroMenuHooks& source = Hooks().macros;
+         return source.available && source.available() && source.countCategory &&
+                source.countCategory(kFontsMacroCategory) > 0;
+       }},
+      {ID_FONTS_OPENPROJECT, [](D& d, int) { d.OpenProject(); },
+       [](D&, int) { return ScriptingProbe() && ScriptingProbe()(); }},
+      {ID_FONTS_SAVEPROJECT, [](D& d, int) { d.SaveProject(); }, [](D&, int) { return g_fontList.Count() > 0; }},
+  };
+  return table;
 }
 
-bool CFontsDlg::OnCommand(int id) {
-  switch (id) {
-    case ID_FONTS_ACTIVATE: Activate(); return true;
-    case ID_FONTS_CLOSE: Close(); return true;
-    case ID_FONTS_FONTINFO: FontInfo(); return true;
-    case ID_FONTS_OPENPROJECT: OpenProject(); return true;
-    case ID_FONTS_SAVEPROJECT: SaveProject(); return true;
-    case ID_FONTS_MACROS: ShowMacroMenu(); return true;
-    case ID_FONTS_APPEND: AppendGlyphs(); return true;
-    default: return false;
-  }
-}
-
-bool CFontsDlg::OnUpdateCommand(CmdUI& ui) {
-  switch (ui.Id()) {
-    case ID_FONTS_ACTIVATE:
-    case ID_FONTS_FONTINFO:
-      ui.Enable(GetSelectedFont() >= 0 || GetSelectedWindow() != nullptr);
-      return true;
-    case ID_FONTS_CLOSE:
-      ui.Enable(tree_->currentItem() != nullptr && tree_->currentItem()->isSelected());
-      return true;
-    case ID_FONTS_APPEND: {
-      const int s = GetSelectedFont();
-      FONT* source = g_fontList.GetFont(s);
-      FONT* target = g_fontList.GetFont(g_fontList.current);
-      ui.Enable(g_fontList.Count() > 0 && source && target && source != target &&
-                source->Masters() == target->Masters());
-      return true;
-    }
-    case ID_FONTS_MACROS: {
-      const MacroMenuHooks& source = Hooks().macros;
-      ui.Enable(source.available && source.available() && source.countCategory &&
-                source.countCategory(kFontsMacroCategory) > 0);
-      return true;
-    }
-    case ID_FONTS_OPENPROJECT:
-      ui.Enable(ScriptingProbe() && ScriptingProbe()());
-      return true;
-    case ID_FONTS_SAVEPROJECT:
-      ui.Enable(g_fontList.Count() > 0);
-      return true;
-    default:
-      return false;
-  }
-}
+bool CFontsDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CFontsDlg::OnCommand(int id) { return Commands().Run(*this, id); }
+bool CFontsDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 bool CFontsDlg::eventFilter(QObject* watched, QEvent* event) {
   if (watched == tree_ && event->type() == QEvent::KeyPress) {

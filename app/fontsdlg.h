@@ -14,6 +14,7 @@
 #include "ui/controls.h"
 #include "ui/toolbarids.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 
 class FMAIN;
 
@@ -70,6 +71,7 @@ class CFontsDlg : public QWidget, public CommandTarget {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<CFontsDlg>& Commands();
 
   // Whether a project file can be run as a script now (set by the scripting
   // host; false without one, which keeps Open Project disabled).

@@ -118,6 +118,23 @@ bool FloatToolBar(QMainWindow* window, QToolBar* bar, const QRect& r) {
   return window->restoreState(state);
 }
 
+// The four built-in toolbars: shown and hidden by their own ids; the Macro
+// toolbar while scripting is there or while it shows.
+bool BarEnabled(FMAIN& f, int id) {
+  QToolBar* bar = f.ToolBarById(id);
+  return bar && (id != ID_BAR_MACRO || f.ScriptingAvailable() || !bar->isHidden());
+}
+int BarShown(FMAIN& f, int id) {
+  QToolBar* bar = f.ToolBarById(id);
+  return bar && !bar->isHidden() ? 1 : 0;
+}
+bool ToggleBar(FMAIN& f, int id) {
+  QToolBar* bar = f.ToolBarById(id);
+  if (!bar) return false;
+  bar->setVisible(bar->isHidden());
+  return true;
+}
+
 constexpr char kBarStateSection[] = "Settings";
 constexpr char kBarStateKey[] = "MainFrameBars";
 
@@ -128,8 +145,8 @@ constexpr char kBarStateKey[] = "MainFrameBars";
 class FrameCommands : public CommandTarget {
  public:
   explicit FrameCommands(FMAIN* frame) : frame_(frame) {}
-  bool OnCommand(int id) override { return frame_->OnBarCommand(id); }
-  bool OnUpdateCommand(CmdUI& ui) override { return frame_->OnUpdateBarCommand(ui); }
+  bool OnCommand(int id) override { return FMAIN::BarCommands().Run(*frame_, id); }
+  bool OnUpdateCommand(CmdUI& ui) override { return FMAIN::BarCommands().Update(*frame_, ui); }
 
  private:
   FMAIN* frame_;
@@ -559,164 +576,107 @@ void FMAIN::SaveFloatingPanels() {
   }
 }
 
-bool FMAIN::OnBarCommand(int id) {
-  switch (id) {
-    case ID_BAR_STANDARD:
-    case ID_BAR_PANELS:
-    case ID_BAR_TOOLS:
-    case ID_BAR_MACRO: {
-      QToolBar* bar = ToolBarById(id);
-      if (!bar) return false;
-      bar->setVisible(bar->isHidden());
-      return true;
-    }
-    case ID_VIEW_OUTPUT:
-      if (!output_) return false;
-      output_->setVisible(output_->isHidden());
-      return true;
-    case ID_WINDOW_NEW_FONT:
-      NewFontWindow();
-      return true;
-    case ID_WINDOW_NEW_GLYPH: {
-      if (g_fontList.Count() <= 0) return true;
-      int glyph = g_options ? g_options->DefaultGlyph : 65;
-      if (QWidget* doc = ActiveDocument(); doc && g_fontList.CurrentFont())
-        glyph = int(win::SendMessage(doc, UM_GETGLYPH, 0, 0));
-      OpenGlyphWindow(glyph, g_fontList.current);
-      return true;
-    }
-    case ID_WINDOW_NEW_METRICS:
-      NewMetricsWindow();
-      return true;
-    case ID_EDIT_PROPERTIES:
-      OnEditProperties();
-      return true;
-    case ID_FILE_FONTINFO:
-      FontInfo(-1);
-      return true;
-    case ID_HELP_ABOUT:
-      ShowSplash(this, false);
-      return true;
-    case ID_TOOLS_CUSTOMIZE:
-      if (!customize_) {
-        customize_ = new CCustomizeDlg(this);
-        customize_->show();
-      }
-      customize_->raise();
-      customize_->activateWindow();
-      return true;
-    case ID_HELP_KEYBOARD: {
-      CKeyboardMapDlg dlg(this);
-      dlg.exec();
-      return true;
-    }
-    case ID_WINDOW_COLLECTION:
-      return PanelsToggleCommand(this, id);
-    case ID_WINDOW_OPENTYPE:
-      if (!DockBarById(ID_BAR_OPENTYPE)) return false;
-      ToggleOpenTypeBar();
-      return true;
-    case ID_WINDOW_PREVIEW:
-      return OTPanelCommand(this, id);
-    case ID_WINDOW_FONTMAP:
-      if (!fontMapFrame_) return false;
-      fontMapFrame_->setVisible(fontMapFrame_->isHidden());
-      OnMessage(UM_PANELSTATE, PANELSTATE_FONTMAP_SHOWN, fontMapFrame_->isVisible() ? 1 : 0);
-      return true;
-    case ID_HELP_ABOUT_PRODUCTS: {
-      CAboutProductsDlg dlg(this);
-      dlg.DoModal();
-      return true;
-    }
-    default:
-      break;
-  }
-  if (id >= ID_USERTOOL_FIRST && id <= ID_USERTOOL_LAST) {
-    QString error;
-    if (!CUSTOMIZATION::Instance().RunTool(id - ID_USERTOOL_FIRST, &error) && status_)
-      status_->showMessage(error, 5000);
-    return true;
-  }
-  if (id >= ID_TOOLBARS_SLOT_FIRST && id <= ID_TOOLBARS_SLOT_LAST) {
-    QToolBar* bar = ToolBarById(ID_USERTOOLBAR_FIRST + id - ID_TOOLBARS_SLOT_FIRST);
-    if (!bar) return false;
-    bar->setVisible(bar->isHidden());
-    return true;
-  }
-  return false;
-}
-
-bool FMAIN::OnUpdateBarCommand(CmdUI& ui) {
-  const int id = ui.Id();
-  if (id >= ID_USERTOOL_FIRST && id <= ID_USERTOOL_LAST) {
-    ui.Enable(id - ID_USERTOOL_FIRST < int(CUSTOMIZATION::Instance().tools.size()));
-    return true;
-  }
-  if (id >= ID_TOOLBARS_SLOT_FIRST && id <= ID_TOOLBARS_SLOT_LAST) {
-    QToolBar* bar = ToolBarById(ID_USERTOOLBAR_FIRST + id - ID_TOOLBARS_SLOT_FIRST);
-    ui.Enable(bar != nullptr);
-    ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
-    return true;
-  }
-  switch (id) {
-    case ID_BAR_STANDARD:
-    case ID_BAR_PANELS:
-    case ID_BAR_TOOLS:
-    case ID_BAR_MACRO: {
-      QToolBar* bar = ToolBarById(id);
-      // The Macro toolbar while scripting is there or while it shows.
-      ui.Enable(bar && (id != ID_BAR_MACRO || ScriptingAvailable() || !bar->isHidden()));
-      ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
-      return true;
-    }
-    case ID_VIEW_OUTPUT:
-      ui.Enable(output_ != nullptr);
-      ui.SetCheck(output_ && !output_->isHidden() ? 1 : 0);
-      return true;
-    // The font and glyph windows are built in when no factory stands in.
-    case ID_WINDOW_NEW_FONT:
-      ui.Enable(g_fontList.CurrentFont() != nullptr);
-      return true;
-    case ID_WINDOW_NEW_GLYPH:
-      ui.Enable(g_fontList.Count() > 0);
-      return true;
-    case ID_WINDOW_NEW_METRICS:
-      ui.Enable(g_fontList.Count() > 0 && FindDocumentFactory(DOC_METRICS));
-      return true;
-    case ID_EDIT_PROPERTIES:
+const CommandTable<FMAIN>& FMAIN::BarCommands() {
+  using F = FMAIN;
+  static const CommandTable<F> table = {
+      {ID_BAR_STANDARD, nullptr, BarEnabled, BarShown, nullptr, ToggleBar},
+      {ID_BAR_PANELS, nullptr, BarEnabled, BarShown, nullptr, ToggleBar},
+      {ID_BAR_TOOLS, nullptr, BarEnabled, BarShown, nullptr, ToggleBar},
+      {ID_BAR_MACRO, nullptr, BarEnabled, BarShown, nullptr, ToggleBar},
+      {ID_VIEW_OUTPUT, nullptr, [](F& f, int) { return f.output_ != nullptr; },
+       [](F& f, int) { return f.output_ && !f.output_->isHidden() ? 1 : 0; }, nullptr,
+       [](F& f, int) {
+         if (!f.output_) return false;
+         f.output_->setVisible(f.output_->isHidden());
+         return true;
+       }},
+      // The font and glyph windows are built in when no factory stands in.
+      {ID_WINDOW_NEW_FONT, [](F& f, int) { f.NewFontWindow(); },
+       [](F&, int) { return g_fontList.CurrentFont() != nullptr; }},
+      {ID_WINDOW_NEW_GLYPH,
+       [](F& f, int) {
+         if (g_fontList.Count() <= 0) return;
+         int glyph = g_options ? g_options->DefaultGlyph : 65;
+         if (QWidget* doc = f.ActiveDocument(); doc && g_fontList.CurrentFont())
+           glyph = int(win::SendMessage(doc, UM_GETGLYPH, 0, 0));
+         f.OpenGlyphWindow(glyph, g_fontList.current);
+       },
+       [](F&, int) { return g_fontList.Count() > 0; }},
+      {ID_WINDOW_NEW_METRICS, [](F& f, int) { f.NewMetricsWindow(); },
+       [](F&, int) { return g_fontList.Count() > 0 && FindDocumentFactory(DOC_METRICS); }},
       // Without a glyph window it shows the glyph (or no-font) page.
-      ui.Enable(true);
-      return true;
-    case ID_FILE_FONTINFO:
-      ui.Enable(Hooks().main.fontInfo && g_fontList.CurrentFont());
-      return true;
-    case ID_HELP_ABOUT:
-    case ID_HELP_ABOUT_PRODUCTS:
-      ui.Enable(true);
-      return true;
-    case ID_TOOLS_CUSTOMIZE:
-    case ID_HELP_KEYBOARD:
-      ui.Enable(true);
-      return true;
-    case ID_WINDOW_COLLECTION: {
-      bool visible = false;
-      ui.Enable(PanelsToggleUpdate(this, ui.Id(), &visible));
-      ui.SetCheck(visible ? 1 : 0);
-      return true;
-    }
-    case ID_WINDOW_OPENTYPE: {
-      QDockWidget* bar = DockBarById(ID_BAR_OPENTYPE);
-      ui.Enable(bar != nullptr);
-      ui.SetCheck(bar && bar->isVisible() ? 1 : 0);
-      return true;
-    }
-    case ID_WINDOW_PREVIEW:
-      return OTPanelUpdate(this, ui);
-    case ID_WINDOW_FONTMAP:
-      ui.Enable(fontMapFrame_ != nullptr);
-      ui.SetCheck(fontMapFrame_ && fontMapFrame_->isVisible() ? 1 : 0);
-      return true;
-    default:
-      return false;
-  }
+      {ID_EDIT_PROPERTIES, [](F& f, int) { f.OnEditProperties(); }},
+      {ID_HELP_ABOUT, [](F& f, int) { ShowSplash(&f, false); }},
+      {ID_TOOLS_CUSTOMIZE,
+       [](F& f, int) {
+         if (!f.customize_) {
+           f.customize_ = new CCustomizeDlg(&f);
+           f.customize_->show();
+         }
+         f.customize_->raise();
+         f.customize_->activateWindow();
+       }},
+      {ID_HELP_KEYBOARD,
+       [](F& f, int) {
+         CKeyboardMapDlg dlg(&f);
+         dlg.exec();
+       }},
+      {ID_WINDOW_COLLECTION, nullptr,
+       [](F& f, int id) {
+         bool visible = false;
+         return PanelsToggleUpdate(&f, id, &visible);
+       },
+       [](F& f, int id) {
+         bool visible = false;
+         PanelsToggleUpdate(&f, id, &visible);
+         return visible ? 1 : 0;
+       },
+       nullptr, [](F& f, int id) { return PanelsToggleCommand(&f, id); }},
+      {ID_WINDOW_OPENTYPE, nullptr, [](F& f, int) { return f.DockBarById(ID_BAR_OPENTYPE) != nullptr; },
+       [](F& f, int) {
+         QDockWidget* bar = f.DockBarById(ID_BAR_OPENTYPE);
+         return bar && bar->isVisible() ? 1 : 0;
+       },
+       nullptr,
+       [](F& f, int) {
+         if (!f.DockBarById(ID_BAR_OPENTYPE)) return false;
+         ToggleOpenTypeBar();
+         return true;
+       }},
+      {ID_WINDOW_PREVIEW, [](F& f, int) { OTPanelToggle(&f); }, nullptr, [](F&, int) { return OTPanelShown() ? 1 : 0; }},
+      {ID_WINDOW_FONTMAP, nullptr, [](F& f, int) { return f.fontMapFrame_ != nullptr; },
+       [](F& f, int) { return f.fontMapFrame_ && f.fontMapFrame_->isVisible() ? 1 : 0; }, nullptr,
+       [](F& f, int) {
+         if (!f.fontMapFrame_) return false;
+         f.fontMapFrame_->setVisible(f.fontMapFrame_->isHidden());
+         f.OnMessage(UM_PANELSTATE, PANELSTATE_FONTMAP_SHOWN, f.fontMapFrame_->isVisible() ? 1 : 0);
+         return true;
+       }},
+      {ID_HELP_ABOUT_PRODUCTS,
+       [](F& f, int) {
+         CAboutProductsDlg dlg(&f);
+         dlg.DoModal();
+       }},
+      {CommandIds::Range(ID_USERTOOL_FIRST, ID_USERTOOL_LAST),
+       [](F& f, int id) {
+         QString error;
+         if (!CUSTOMIZATION::Instance().RunTool(id - ID_USERTOOL_FIRST, &error) && f.status_)
+           f.status_->showMessage(error, 5000);
+       },
+       [](F&, int id) { return id - ID_USERTOOL_FIRST < int(CUSTOMIZATION::Instance().tools.size()); }},
+      {CommandIds::Range(ID_TOOLBARS_SLOT_FIRST, ID_TOOLBARS_SLOT_LAST), nullptr,
+       [](F& f, int id) { return f.ToolBarById(ID_USERTOOLBAR_FIRST + id - ID_TOOLBARS_SLOT_FIRST) != nullptr; },
+       [](F& f, int id) {
+         QToolBar* bar = f.ToolBarById(ID_USERTOOLBAR_FIRST + id - ID_TOOLBARS_SLOT_FIRST);
+         return bar && bar->isVisible() ? 1 : 0;
+       },
+       nullptr,
+       [](F& f, int id) {
+         QToolBar* bar = f.ToolBarById(ID_USERTOOLBAR_FIRST + id - ID_TOOLBARS_SLOT_FIRST);
+         if (!bar) return false;
+         bar->setVisible(bar->isHidden());
+         return true;
+       }},
+  };
+  return table;
 }

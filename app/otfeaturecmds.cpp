@@ -4,7 +4,6 @@
 // glyphs and the compiled layout taken into the font), Open, Save and
 // Reset of the feature texts, Rename across the texts, the sample page and
 // closing the panel; the panel's command table, toolbar and menu.
-#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
@@ -91,13 +90,6 @@ void RegisterOpenTypeResources() {
 
 // ---- the command table ----
 
-struct COpenTypeDlg::Command {
-  int id;
-  void (*run)(COpenTypeDlg& panel);
-  bool (*enabled)(const COpenTypeDlg& panel);
-  int (*check)(const COpenTypeDlg& panel) = nullptr;
-};
-
 namespace {
 
 bool HasLayout(const COpenTypeDlg& p) { return p.Data() != nullptr; }
@@ -111,64 +103,35 @@ bool COpenTypeDlg::CanCompile() const {
   return data && (data->DefinitionCount() > 0 || (data->classText && data->classText[0]));
 }
 
-const std::vector<COpenTypeDlg::Command>& COpenTypeDlg::Commands() {
-  static const std::vector<Command> table = {
-      {ID_OT_MENU, [](COpenTypeDlg& p) { ShowPanelMenu(&p, ID_OT_MENU, 0, IDR_OPENTYPE_EDITOR_MENU); },
-       [](const COpenTypeDlg&) { return true; }},
-      {ID_FIND_GLYPH, [](COpenTypeDlg& p) { p.FindGlyph(); },
-       [](const COpenTypeDlg& p) { return p.LastEditor() && !p.LastEditor()->document()->isEmpty(); }},
-      {ID_OT_RENAME, [](COpenTypeDlg& p) { p.Rename(); },
-       [](const COpenTypeDlg& p) { return p.Font() && HasLayout(p); }},
-      {ID_OT_COMPILE, [](COpenTypeDlg& p) { p.Compile(); },
-       [](const COpenTypeDlg& p) { return p.CanCompile(); }},
-      {ID_OT_SAMPLE, [](COpenTypeDlg& p) { p.OpenSamplePanel(); }, [](const COpenTypeDlg&) { return true; },
-       [](const COpenTypeDlg&) { return SamplePanelShown() ? 1 : 0; }},
-      {ID_OT_FEATURES_NEW, [](COpenTypeDlg& p) { p.ResetFeatures(); },
-       [](const COpenTypeDlg& p) { return p.CanCompile(); }},
-      {ID_OT_FEATURES_OPEN, [](COpenTypeDlg& p) { p.OpenFeatures(); },
-       [](const COpenTypeDlg& p) { return p.Font() != nullptr; }},
-      {ID_OT_FEATURES_SAVE, [](COpenTypeDlg& p) { p.SaveFeatures(); },
-       [](const COpenTypeDlg& p) { return p.CanCompile(); }},
+const CommandTable<COpenTypeDlg>& COpenTypeDlg::Commands() {
+  using D = COpenTypeDlg;
+  static const CommandTable<D> table = {
+      {ID_OT_MENU, [](D& p, int) { ShowPanelMenu(&p, ID_OT_MENU, 0, IDR_OPENTYPE_EDITOR_MENU); }},
+      {ID_FIND_GLYPH, [](D& p, int) { p.FindGlyph(); },
+       [](D& p, int) { return p.LastEditor() && !p.LastEditor()->document()->isEmpty(); }},
+      {ID_OT_RENAME, [](D& p, int) { p.Rename(); },
+       [](D& p, int) { return p.Font() && HasLayout(p); }},
+      {ID_OT_COMPILE, [](D& p, int) { p.Compile(); },
+       [](D& p, int) { return p.CanCompile(); }},
+      {ID_OT_SAMPLE, [](D& p, int) { p.OpenSamplePanel(); }, nullptr,
+       [](D&, int) { return SamplePanelShown() ? 1 : 0; }},
+      {ID_OT_FEATURES_NEW, [](D& p, int) { p.ResetFeatures(); },
+       [](D& p, int) { return p.CanCompile(); }},
+      {ID_OT_FEATURES_OPEN, [](D& p, int) { p.OpenFeatures(); },
+       [](D& p, int) { return p.Font() != nullptr; }},
+      {ID_OT_FEATURES_SAVE, [](D& p, int) { p.SaveFeatures(); },
+       [](D& p, int) { return p.CanCompile(); }},
       // Add anchor is the anchors page's command.
-      {ID_OT_ADD_ANCHOR, [](COpenTypeDlg&) { OTAddAnchor(); },
-       [](const COpenTypeDlg&) { return OTGlyphWindowActive(); }},
-      {ID_PANEL_CLOSE,
-       [](COpenTypeDlg& p) {
-         for (QWidget* w = p.parentWidget(); w; w = w->parentWidget())
-           if (auto* bar = qobject_cast<QDockWidget*>(w)) {
-             bar->close();
-             break;
-           }
-       },
-       [](const COpenTypeDlg&) { return true; }},
+      {ID_OT_ADD_ANCHOR, [](D&, int) { OTAddAnchor(); },
+       [](D&, int) { return OTGlyphWindowActive(); }},
+      {ID_PANEL_CLOSE, [](D& p, int) { ClosePanelBar(&p); }},
   };
   return table;
 }
 
-bool COpenTypeDlg::HasCommandHandler(int id) const {
-  for (const Command& c : Commands())
-    if (c.id == id) return true;
-  return false;
-}
-
-bool COpenTypeDlg::OnCommand(int id) {
-  for (const Command& c : Commands())
-    if (c.id == id) {
-      c.run(*this);
-      return true;
-    }
-  return false;
-}
-
-bool COpenTypeDlg::OnUpdateCommand(CmdUI& ui) {
-  for (const Command& c : Commands())
-    if (c.id == ui.Id()) {
-      ui.Enable(c.enabled(*this));
-      if (c.check) ui.SetCheck(c.check(*this));
-      return true;
-    }
-  return false;
-}
+bool COpenTypeDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool COpenTypeDlg::OnCommand(int id) { return Commands().Run(*this, id); }
+bool COpenTypeDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---- Compile ----
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/commandtable.h"
 #include "ui/dragwnd.h"
 #include "ui/paneldlg.h"
 #include "ui/splitter.h"
@@ -132,8 +133,7 @@ class COpenTypeDlg : public CPanelDlg, public MessageTarget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  struct Command;
-  static const std::vector<Command>& Commands();
+  static const CommandTable<COpenTypeDlg>& Commands();
   void Rebind();
   void Layout();
   void SetEditorText(QPlainTextEdit* editor, const std::string& text);

@@ -96,22 +96,17 @@ void OTPanelSetPreviewText(LParam text) {
   if (bar) bar->PreviewPage()->SetSampleText(QString::fromLatin1(t ? t : ""));
 }
 
-bool OTPanelCommand(FMAIN* frame, int id) {
-  if (id != ID_WINDOW_PREVIEW) return false;
+void OTPanelToggle(FMAIN* frame) {
   COTS_Frame* bar = OpenTypePreviewBar();
-  if (!bar) return true;
+  if (!bar) return;
   const bool show = bar->isHidden();
   bar->setVisible(show);
   if (show) OTPanelFollow(frame, true);
-  return true;
 }
 
-bool OTPanelUpdate(FMAIN*, CmdUI& ui) {
-  if (ui.Id() != ID_WINDOW_PREVIEW) return false;
+bool OTPanelShown() {
   COTS_Frame* bar = OpenTypePreviewBar();
-  ui.Enable(true);
-  ui.SetCheck(bar && !bar->isHidden() ? 1 : 0);
-  return true;
+  return bar && !bar->isHidden();
 }
 
 void OTPanelWeights(const WEIGHTVECTOR* weights) {

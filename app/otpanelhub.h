@@ -7,7 +7,6 @@
 #include "model/base.h"
 #include "platform/messages.h"
 
-class CmdUI;
 class FMAIN;
 class FONT;
 class QDockWidget;
@@ -27,7 +26,8 @@ MsgResult OTPanelPreviewText(LParam buffer);
 // UM_PANELSTATE PANELSTATE_PREVIEW_TEXT: the sample line becomes the text.
 void OTPanelSetPreviewText(LParam text);
 // Window > Preview Panel (33263): shows a hidden bar, hides a shown one.
-bool OTPanelCommand(FMAIN* frame, int id);
-bool OTPanelUpdate(FMAIN* frame, CmdUI& ui);
+void OTPanelToggle(FMAIN* frame);
+// Whether the bar is not hidden (the command's check).
+bool OTPanelShown();
 // UM_SETWEIGHTS to the active window: the preview page takes them too.
 void OTPanelWeights(const WEIGHTVECTOR* weights);

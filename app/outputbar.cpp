@@ -102,69 +102,44 @@ void COutputEdit::contextMenuEvent(QContextMenuEvent* event) {
     if (!id) continue;
     CmdUI ui(id, a);
     OnUpdateCommand(ui);
-    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    connect(a, &QAction::triggered, this, [this, id] {
+      CommandRegistry::Instance().DispatchSafely(id, this, RouteScope::OriginOnly);
+    });
   }
   shownMenu_ = menu;
   menu->popup(event->globalPos());
 }
 
-bool COutputEdit::HasCommandHandler(int id) const {
-  switch (id) {
-    case ID_OUTPUT_COPY: case ID_OUTPUT_DELETE: case ID_OUTPUT_CLEAR:
-    case ID_OUTPUT_SELECTALL:
-    case ID_PANEL_CLOSE:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool COutputEdit::OnCommand(int id) {
-  switch (id) {
-    case ID_OUTPUT_COPY:
-      copy();
-      return true;
-    case ID_OUTPUT_DELETE:
-      textCursor().removeSelectedText();
-      return true;
-    case ID_OUTPUT_CLEAR:
+const CommandTable<COutputEdit>& COutputEdit::Commands() {
+  using E = COutputEdit;
+  static const auto selection = [](E& e, int) { return e.textCursor().hasSelection(); };
+  static const auto text = [](E& e, int) { return !e.document()->isEmpty(); };
+  static const CommandTable<E> table = {
+      {ID_OUTPUT_COPY, [](E& e, int) { e.copy(); }, selection},
+      {ID_OUTPUT_DELETE, [](E& e, int) { e.textCursor().removeSelectedText(); }, selection},
       // The text waiting for a line break stays.
-      clear();
-      return true;
-    case ID_OUTPUT_SELECTALL:
-      selectAll();
-      ensureCursorVisible();
-      viewport()->update();
-      return true;
-    case ID_PANEL_CLOSE: {
-      // The control bar two window levels up.
-      QWidget* w = parentWidget() ? parentWidget()->parentWidget() : nullptr;
-      while (w && !qobject_cast<QDockWidget*>(w)) w = w->parentWidget();
-      if (w) w->hide();
-      return true;
-    }
-    default:
-      return false;
-  }
+      {ID_OUTPUT_CLEAR, [](E& e, int) { e.clear(); }, text},
+      {ID_OUTPUT_SELECTALL,
+       [](E& e, int) {
+         e.selectAll();
+         e.ensureCursorVisible();
+         e.viewport()->update();
+       },
+       text},
+      {ID_PANEL_CLOSE,
+       [](E& e, int) {
+         // The control bar two window levels up.
+         QWidget* w = e.parentWidget() ? e.parentWidget()->parentWidget() : nullptr;
+         while (w && !qobject_cast<QDockWidget*>(w)) w = w->parentWidget();
+         if (w) w->hide();
+       }},
+  };
+  return table;
 }
 
-bool COutputEdit::OnUpdateCommand(CmdUI& ui) {
-  switch (ui.Id()) {
-    case ID_OUTPUT_COPY:
-    case ID_OUTPUT_DELETE:
-      ui.Enable(textCursor().hasSelection());
-      return true;
-    case ID_OUTPUT_CLEAR:
-    case ID_OUTPUT_SELECTALL:
-      ui.Enable(!document()->isEmpty());
-      return true;
-    case ID_PANEL_CLOSE:
-      ui.Enable(true);
-      return true;
-    default:
-      return false;
-  }
-}
+bool COutputEdit::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool COutputEdit::OnCommand(int id) { return Commands().Run(*this, id); }
+bool COutputEdit::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---- COutputPanelDlg ----
 

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 
 class COutputEdit : public QPlainTextEdit, public CommandTarget {
  public:
@@ -25,6 +26,7 @@ class COutputEdit : public QPlainTextEdit, public CommandTarget {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<COutputEdit>& Commands();
   // The context menu shown last (null when it is gone).
   QMenu* ShownMenu() const { return shownMenu_.data(); }
 

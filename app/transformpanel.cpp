@@ -212,7 +212,9 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   again = imageButton(kAgain, kBmpTransformAgain, QStringLiteral("Repeats last transformation action"), 92);
   oneAction->setEnabled(false);
   again->setEnabled(false);
-  connect(oneAction, &QToolButton::clicked, this, [] { SendToMainWindow(UM_COMMAND, CMD_FRAMEOPERATION, -1); });
+  connect(oneAction, &QToolButton::clicked, this, [this] {
+    CommandRegistry::Instance().DispatchSafely(ID_TOOLS_TRANSFORM, this);
+  });
   connect(again, &QToolButton::clicked, this, [] {
     QTimer::singleShot(0, [] { CommandRegistry::Instance().DispatchSafely(ID_TOOLS_TRANSFORM_AGAIN); });
   });

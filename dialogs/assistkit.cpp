@@ -92,6 +92,12 @@ void WatchClassRows(QTreeWidget* list, QObject* context, std::function<bool()> i
                    });
 }
 
+int CheckedRows(const QTreeWidget* list) {
+  int n = 0;
+  for (int r = 0; r < list->topLevelItemCount(); ++r) n += RowChecked(list->topLevelItem(r)) ? 1 : 0;
+  return n;
+}
+
 bool RowChecked(const QTreeWidgetItem* item) {
   return item && item->checkState(0) != Qt::Unchecked;
 }

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "actions/kernassist.h"
+#include "platform/qt/commandtable.h"
+#include "ui/commandids.h"
 #include "model/base.h"
 #include "model/screenmap.h"
 #include "model/viewxform.h"
@@ -76,6 +78,64 @@ bool WriteSettingsOrTell(QWidget* parent, const char* what, const char* path,
 // Puts a window over a placeholder control of the dialog and hides the
 // placeholder.
 void PlaceOver(QWidget* window, QDialog* dialog, int placeholderId, int id);
+
+// An assistant's settings files: the filters of Open and Save ("Title|*.ext
+// |...||"), the default extension and the folder key.
+struct SettingsFiles {
+  const char* openFilter;
+  const char* saveFilter;
+  const char* extension;
+  const char* folderKey;
+};
+// The number of checked rows of a list.
+int CheckedRows(const QTreeWidget* list);
+
+// The toolbar commands of both assistants: Open and Save of the settings
+// file (each dialog's own ids; the file chosen, then ReadSettingsFile or
+// WriteSettingsFile), and Select All and Deselect of the list the dialog
+// checks rows in. The dialog has font, Files(), SelectAll(bool),
+// SavedRows() (the rows Save writes) and CheckedList() (the list Select All
+// works on, null for none).
+template <class T, int kOpenId, int kSaveId>
+const CommandTable<T>& AssistantCommands() {
+  static const auto listState = [](T& d, int id) {
+    const QTreeWidget* list = d.CheckedList();
+    const int rows = list ? list->topLevelItemCount() : 0;
+    const int checked = list ? CheckedRows(list) : 0;
+    return d.font && rows > 0 && (id == ID_ASSIST_SELECT_ALL ? checked < rows : checked > 0);
+  };
+  static const CommandTable<T> table = {
+      {kOpenId,
+       [](T& d, int) {
+         if (!d.font) return;
+         const SettingsFiles& files = T::Files();
+         const std::string path =
+             ChooseSettingsFile(&d, true, files.openFilter, files.extension, files.folderKey);
+         if (!path.empty()) d.ReadSettingsFile(path.c_str());
+       },
+       [](T& d, int) { return d.font != nullptr; }},
+      {kSaveId,
+       [](T& d, int) {
+         if (!d.font) return;
+         const SettingsFiles& files = T::Files();
+         const std::string path =
+             ChooseSettingsFile(&d, false, files.saveFilter, files.extension, files.folderKey);
+         if (!path.empty()) d.WriteSettingsFile(path.c_str());
+       },
+       [](T& d, int) { return d.font && d.SavedRows() > 0; }},
+      {ID_ASSIST_SELECT_ALL,
+       [](T& d, int) {
+         if (d.font) d.SelectAll(true);
+       },
+       listState},
+      {ID_ASSIST_DESELECT,
+       [](T& d, int) {
+         if (d.font) d.SelectAll(false);
+       },
+       listState},
+  };
+  return table;
+}
 
 // A strip of glyphs in a sunken frame. The owner's paint draws into the
 // canvas from penStart on and sets scrollExtent to how far the strip may

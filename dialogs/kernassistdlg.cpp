@@ -61,12 +61,6 @@ void RegisterToolbar() {
                             ID_ASSIST_DESELECT}});
 }
 
-int Checked(const QTreeWidget* list) {
-  int n = 0;
-  for (int r = 0; r < list->topLevelItemCount(); ++r) n += RowChecked(list->topLevelItem(r));
-  return n;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -469,58 +463,20 @@ bool CKerningAssistance::WriteSettingsFile(const char* path) {
                              [this, path](int* error) { return engine.WriteSettingsFile(path, error); });
 }
 
-void CKerningAssistance::OpenFile() {
-  const std::string path = ChooseSettingsFile(this, true, kOpenFilter, "kvk", kFolderKey);
-  if (!path.empty()) ReadSettingsFile(path.c_str());
+const SettingsFiles& CKerningAssistance::Files() {
+  static const SettingsFiles files = {kOpenFilter, kSaveFilter, "kvk", kFolderKey};
+  return files;
 }
 
-void CKerningAssistance::SaveFile() {
-  const std::string path = ChooseSettingsFile(this, false, kSaveFilter, "kvk", kFolderKey);
-  if (!path.empty()) WriteSettingsFile(path.c_str());
+const CommandTable<CKerningAssistance>& CKerningAssistance::Commands() {
+  return AssistantCommands<CKerningAssistance, ID_KERNASSIST_OPEN, ID_KERNASSIST_SAVE>();
 }
+int CKerningAssistance::SavedRows() const { return left_->topLevelItemCount(); }
+const QTreeWidget* CKerningAssistance::CheckedList() const { return FocusedList(); }
 
-bool CKerningAssistance::HasCommandHandler(int id) const {
-  return id == ID_KERNASSIST_OPEN || id == ID_KERNASSIST_SAVE || id == ID_ASSIST_SELECT_ALL ||
-         id == ID_ASSIST_DESELECT;
-}
-
-bool CKerningAssistance::OnCommand(int id) {
-  switch (id) {
-    case ID_KERNASSIST_OPEN:
-      if (font) OpenFile();
-      return true;
-    case ID_KERNASSIST_SAVE:
-      if (font) SaveFile();
-      return true;
-    case ID_ASSIST_SELECT_ALL:
-    case ID_ASSIST_DESELECT:
-      if (font) SelectAll(id == ID_ASSIST_SELECT_ALL);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CKerningAssistance::OnUpdateCommand(CmdUI& ui) {
-  switch (ui.Id()) {
-    case ID_KERNASSIST_OPEN:
-      ui.Enable(font != nullptr);
-      return true;
-    case ID_KERNASSIST_SAVE:
-      ui.Enable(font && left_->topLevelItemCount() > 0);
-      return true;
-    case ID_ASSIST_SELECT_ALL:
-    case ID_ASSIST_DESELECT: {
-      const QTreeWidget* list = FocusedList();
-      const int a = list ? list->topLevelItemCount() : 0;
-      const int b = list ? Checked(list) : 0;
-      ui.Enable(font && a > 0 && (ui.Id() == ID_ASSIST_SELECT_ALL ? b < a : b > 0));
-      return true;
-    }
-    default:
-      return false;
-  }
-}
+bool CKerningAssistance::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CKerningAssistance::OnCommand(int id) { return Commands().Run(*this, id); }
+bool CKerningAssistance::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 void CKerningAssistance::UpdateToolbar() {
   if (CMyToolBarCtrl* bar = ToolBar()) bar->UpdateCmdUI(this);

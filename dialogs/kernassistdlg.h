@@ -120,6 +120,12 @@ class CKerningAssistance : public CPanelDlg {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  template <class T, int kOpenId, int kSaveId>
+  friend const CommandTable<T>& AssistantCommands();
+  static const CommandTable<CKerningAssistance>& Commands();
+  int SavedRows() const;
+  static const SettingsFiles& Files();
+  const QTreeWidget* CheckedList() const;
   // From the lists.
   void OnListFocus(bool right, bool focused);
 
@@ -136,8 +142,6 @@ class CKerningAssistance : public CPanelDlg {
   void PaintMarks(QTreeWidget* list);
   void ShowClass(QTreeWidgetItem* item);
   QTreeWidget* FocusedList() const;
-  void OpenFile();
-  void SaveFile();
 
   CClassKerningListCtrl* left_ = nullptr;
   CClassKerningListCtrl* right_ = nullptr;

@@ -547,59 +547,20 @@ bool CMetricsAssistance::WriteSettingsFile(const char* path) {
                              [this, path](int* error) { return engine.WriteSettingsFile(path, error); });
 }
 
-void CMetricsAssistance::OpenFile() {
-  const std::string path = ChooseSettingsFile(this, true, kOpenFilter, "kvm", kFolderKey);
-  if (!path.empty()) ReadSettingsFile(path.c_str());
+const SettingsFiles& CMetricsAssistance::Files() {
+  static const SettingsFiles files = {kOpenFilter, kSaveFilter, "kvm", kFolderKey};
+  return files;
 }
 
-void CMetricsAssistance::SaveFile() {
-  const std::string path = ChooseSettingsFile(this, false, kSaveFilter, "kvm", kFolderKey);
-  if (!path.empty()) WriteSettingsFile(path.c_str());
+const CommandTable<CMetricsAssistance>& CMetricsAssistance::Commands() {
+  return AssistantCommands<CMetricsAssistance, ID_METRICSASSIST_OPEN, ID_METRICSASSIST_SAVE>();
 }
+int CMetricsAssistance::SavedRows() const { return list_->topLevelItemCount(); }
+const QTreeWidget* CMetricsAssistance::CheckedList() const { return list_; }
 
-bool CMetricsAssistance::HasCommandHandler(int id) const {
-  return id == ID_METRICSASSIST_OPEN || id == ID_METRICSASSIST_SAVE || id == ID_ASSIST_SELECT_ALL ||
-         id == ID_ASSIST_DESELECT;
-}
-
-bool CMetricsAssistance::OnCommand(int id) {
-  switch (id) {
-    case ID_METRICSASSIST_OPEN:
-      if (font) OpenFile();
-      return true;
-    case ID_METRICSASSIST_SAVE:
-      if (font) SaveFile();
-      return true;
-    case ID_ASSIST_SELECT_ALL:
-    case ID_ASSIST_DESELECT:
-      if (font) SelectAll(id == ID_ASSIST_SELECT_ALL);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CMetricsAssistance::OnUpdateCommand(CmdUI& ui) {
-  const int rows = list_->topLevelItemCount();
-  int checked = 0;
-  for (int r = 0; r < rows; ++r) checked += RowChecked(list_->topLevelItem(r));
-  switch (ui.Id()) {
-    case ID_METRICSASSIST_OPEN:
-      ui.Enable(font != nullptr);
-      return true;
-    case ID_METRICSASSIST_SAVE:
-      ui.Enable(font && rows > 0);
-      return true;
-    case ID_ASSIST_SELECT_ALL:
-      ui.Enable(font && rows > 0 && checked < rows);
-      return true;
-    case ID_ASSIST_DESELECT:
-      ui.Enable(font && rows > 0 && checked > 0);
-      return true;
-    default:
-      return false;
-  }
-}
+bool CMetricsAssistance::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CMetricsAssistance::OnCommand(int id) { return Commands().Run(*this, id); }
+bool CMetricsAssistance::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 void CMetricsAssistance::UpdateToolbar() {
   if (CMyToolBarCtrl* bar = ToolBar()) bar->UpdateCmdUI(this);

@@ -104,6 +104,12 @@ class CMetricsAssistance : public CPanelDlg, public MessageTarget {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  template <class T, int kOpenId, int kSaveId>
+  friend const CommandTable<T>& AssistantCommands();
+  static const CommandTable<CMetricsAssistance>& Commands();
+  int SavedRows() const;
+  static const SettingsFiles& Files();
+  const QTreeWidget* CheckedList() const;
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
 
  protected:
@@ -118,8 +124,6 @@ class CMetricsAssistance : public CPanelDlg, public MessageTarget {
   void SetRowCheck(int row, bool check);
   void OnRowChanged(int row, bool selectionChanged);
   void ShowClassText(int row);
-  void OpenFile();
-  void SaveFile();
 
   CRearrangeListCtrl* list_ = nullptr;
   CMetricsPreview* preview_ = nullptr;

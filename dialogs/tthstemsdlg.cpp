@@ -477,123 +477,82 @@ void CTTHStemsNew::CopyType1Stems() {
   FillList();
 }
 
-void CTTHStemsNew::ImportStems() {
-  CFontSelectDlg picker(CFontSelectDlg::kSelectTemplate, this);
-  picker.leaveOut = font;
-  if (picker.DoModal() != IDOK || picker.chosenFont < 0) return;
-  auto* other = reinterpret_cast<const FONT*>(
-      SendToMainWindow(UM_GETFONTBYINDEX, WParam(picker.chosenFont), 0));
-  if (!other || other == font) return;
-  const MASTER_INFO& m = other->masterSet.masters[0];
-  const int upm = Upm(font);
-  struct Source {
-    const EXARRAY<TTINFO_STEMRECORD>* from;
-    const int32* snaps;
-    int snapCount;
-    EXARRAY<TTINFO_STEMRECORD>* to;
-    const char* format;
-  };
-  // Read both lists first: the other font's stems stay as they are even if
-  // they are this font's own.
-  const Source sources[2] = {
-      {&other->ttinfo.vstem_data, m.stem_snap_v, std::clamp(other->info.stem_snap_v_num, 0, 12),
-       &work_->vstem_data, "X: %d"},
-      {&other->ttinfo.hstem_data, m.stem_snap_h, std::clamp(other->info.stem_snap_h_num, 0, 12),
-       &work_->hstem_data, "Y: %d"},
-  };
-  for (const Source& src : sources) {
-    const int count = src.from->count;
-    for (int i = 0; i < count; i++) {
-      TTINFO_STEMRECORD stem;
-      stem.Assign(src.from->items[i]);
-      // A stem without a width takes the Type 1 stem snap value at its place.
-      if (stem.width == 0 && i < src.snapCount) {
-        stem.width = int16(src.snaps[i]);
-        stem.FillPpms(uint16(stem.width), upm);
-      }
-      if (stem.name[0] == 0) std::snprintf(stem.name, sizeof stem.name, src.format, uint16(stem.width));
-      src.to->Append(&stem, 1);
-    }
-  }
-  FillList();
+const CommandTable<CTTHStemsNew>& CTTHStemsNew::Commands() {
+  using D = CTTHStemsNew;
+  static const auto hasFont = [](D& d, int) { return d.font != nullptr; };
+  static const auto hasRow = [](D& d, int) { return d.font != nullptr && d.list_->currentItem() != nullptr; };
+  // Each command leaves the toolbar's states up to date.
+  static const CommandTable<D> table(
+      {
+          // X off while both show; shown alone, X brings Y back; else X on.
+          {ID_STEMS_SHOW_X,
+           [](D& d, int) {
+             d.shownLists = d.shownLists == 3 ? 1 : 3;
+             d.FillList();
+             d.UpdateToolBar();
+           },
+           hasFont, [](D& d, int) { return (d.shownLists & 2) ? 1 : 0; }},
+          {ID_STEMS_SHOW_Y,
+           [](D& d, int) {
+             d.shownLists = d.shownLists == 3 ? 2 : 3;
+             d.FillList();
+             d.UpdateToolBar();
+           },
+           hasFont, [](D& d, int) { return (d.shownLists & 1) ? 1 : 0; }},
+          {ID_STEMS_ADD_X,
+           [](D& d, int) {
+             d.AddStem(true);
+             d.UpdateToolBar();
+           },
+           hasFont},
+          {ID_STEMS_ADD_Y,
+           [](D& d, int) {
+             d.AddStem(false);
+             d.UpdateToolBar();
+           },
+           hasFont},
+          {ID_STEMS_REMOVE,
+           [](D& d, int) {
+             d.RemoveStem();
+             d.UpdateToolBar();
+           },
+           hasRow},
+          {ID_STEMS_OPTIMIZE,
+           [](D& d, int) {
+             d.ResetPpms(true);
+             d.UpdateToolBar();
+           },
+           hasRow},
+          {ID_STEMS_RESET,
+           [](D& d, int) {
+             d.ResetPpms(false);
+             d.UpdateToolBar();
+           },
+           hasRow},
+          {ID_STEMS_COPY_T1,
+           [](D& d, int) {
+             d.CopyType1Stems();
+             d.UpdateToolBar();
+           },
+           [](D& d, int) {
+             return d.font != nullptr && (d.font->info.stem_snap_h_num > 0 || d.font->info.stem_snap_v_num > 0);
+           }},
+          // Another open font to take stems from.
+          {ID_STEMS_IMPORT,
+           [](D& d, int) {
+             d.ImportStems();
+             d.UpdateToolBar();
+           },
+           [](D& d, int) { return d.font != nullptr && SendToMainWindow(UM_QUERY, QUERY_FONTCOUNT, 0) > 1; }},
+      },
+      // Without a font the buttons do nothing.
+      [](D& d, int) { return d.font == nullptr; });
+  return table;
 }
 
-bool CTTHStemsNew::HasCommandHandler(int id) const {
-  for (const ButtonText& t : kButtonTexts)
-    if (t.id == id) return true;
-  return false;
-}
-
-bool CTTHStemsNew::OnUpdateCommand(CmdUI& ui) {
-  const bool row = list_->currentItem() != nullptr;
-  switch (ui.Id()) {
-    case ID_STEMS_SHOW_X:
-      ui.Enable(font != nullptr);
-      ui.SetCheck((shownLists & 2) ? 1 : 0);
-      return true;
-    case ID_STEMS_SHOW_Y:
-      ui.Enable(font != nullptr);
-      ui.SetCheck((shownLists & 1) ? 1 : 0);
-      return true;
-    case ID_STEMS_ADD_X:
-    case ID_STEMS_ADD_Y:
-      ui.Enable(font != nullptr);
-      return true;
-    case ID_STEMS_REMOVE:
-    case ID_STEMS_OPTIMIZE:
-    case ID_STEMS_RESET:
-      ui.Enable(font != nullptr && row);
-      return true;
-    case ID_STEMS_COPY_T1:
-      ui.Enable(font != nullptr && (font->info.stem_snap_h_num > 0 || font->info.stem_snap_v_num > 0));
-      return true;
-    case ID_STEMS_IMPORT:
-      ui.Enable(font != nullptr && SendToMainWindow(UM_QUERY, QUERY_FONTCOUNT, 0) > 1);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CTTHStemsNew::OnCommand(int id) {
-  if (!font) return HasCommandHandler(id);
-  switch (id) {
-    case ID_STEMS_SHOW_X:
-      // X off while both show; shown alone, X brings Y back; else X on.
-      shownLists = shownLists == 3 ? 1 : 3;
-      FillList();
-      break;
-    case ID_STEMS_SHOW_Y:
-      shownLists = shownLists == 3 ? 2 : 3;
-      FillList();
-      break;
-    case ID_STEMS_ADD_X:
-      AddStem(true);
-      break;
-    case ID_STEMS_ADD_Y:
-      AddStem(false);
-      break;
-    case ID_STEMS_REMOVE:
-      RemoveStem();
-      break;
-    case ID_STEMS_OPTIMIZE:
-      ResetPpms(true);
-      break;
-    case ID_STEMS_RESET:
-      ResetPpms(false);
-      break;
-    case ID_STEMS_COPY_T1:
-      CopyType1Stems();
-      break;
-    case ID_STEMS_IMPORT:
-      ImportStems();
-      break;
-    default:
-      return false;
-  }
-  UpdateToolBar();
-  return true;
-}
+bool CTTHStemsNew::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CTTHStemsNew::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
+bool CTTHStemsNew::OnCommand(int id) { return Commands().Run(*this, id); }
 
 void CTTHStemsNew::UpdateToolBar() {
   if (toolbar_) toolbar_->UpdateCmdUI(this);

@@ -15,6 +15,7 @@
 #include "model/base.h"
 #include "model/ttinfo.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/dialog.h"
 
 class FONT;
@@ -95,6 +96,7 @@ class CTTHStemsNew : public CDialog, public CommandTarget {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<CTTHStemsNew>& Commands();
 
  protected:
   bool OnInitDialog() override;

@@ -254,60 +254,48 @@ void CFontChart::OnRButtonDown(uint32_t flags, int x, int y) {
 // ---------------------------------------------------------------------------
 // Commands
 
-bool FCHART::HasNoteCommand(int id) const {
-  return id == ID_FONT_ADD_NOTE || id == ID_FONT_CREATE_CHARACTERS || id == ID_EDIT_DESELECT ||
-         id == ID_FONT_DESELECT_GLYPHS;
-}
-
-bool FCHART::OnNoteCommand(int id) {
-  FONT* font = Font();
-  switch (id) {
-    case ID_FONT_ADD_NOTE:
-      if (font && chart && chart->current >= 0)
-        chart->EditNote(font->GetCellGlyphIndex(chart->current), false);
-      return true;
-    case ID_FONT_CREATE_CHARACTERS:
-      if (!font || !chart) return true;
-      // The cell count is read again after every cell: a new glyph can add
-      // cells behind the coded ones.
-      for (int i = 0; chart && i < chart->count; ++i)
-        if (chart->IsSelected(i) && !font->GetCellGlyph(i)) CreateGlyphInCell(i, false);
-      return true;
-    case ID_EDIT_DESELECT:
-    case ID_FONT_DESELECT_GLYPHS:
-      if (!chart) return true;
-      if (chart->current >= 0) {
-        chart->SelectRange(chart->current, chart->current);
-      } else {
-        chart->ClearSelection();
-        SendToMainWindow(UM_CELLSELECTION, 1, 0);
-      }
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<FCHART>& FCHART::NoteCommands() {
+  static const auto deselect = [](FCHART& w, int) {
+    if (!w.chart) return;
+    if (w.chart->current >= 0) {
+      w.chart->SelectRange(w.chart->current, w.chart->current);
+    } else {
+      w.chart->ClearSelection();
+      SendToMainWindow(UM_CELLSELECTION, 1, 0);
+    }
+  };
+  static const auto selection = [](FCHART& w, int) { return w.HasFontAndSelection(); };
+  static const CommandTable<FCHART> table = {
+      {ID_FONT_ADD_NOTE,
+       [](FCHART& w, int) {
+         FONT* font = w.Font();
+         if (font && w.chart && w.chart->current >= 0)
+           w.chart->EditNote(font->GetCellGlyphIndex(w.chart->current), false);
+       },
+       [](FCHART& w, int) {
+         FONT* font = w.Font();
+         return font && w.chart && w.chart->current >= 0 && font->GetCellGlyphIndex(w.chart->current) >= 0;
+       }},
+      {ID_FONT_CREATE_CHARACTERS,
+       [](FCHART& w, int) {
+         FONT* font = w.Font();
+         if (!font || !w.chart) return;
+         // The cell count is read again after every cell: a new glyph can add
+         // cells behind the coded ones.
+         for (int i = 0; w.chart && i < w.chart->count; ++i)
+           if (w.chart->IsSelected(i) && !font->GetCellGlyph(i)) w.CreateGlyphInCell(i, false);
+       },
+       [](FCHART& w, int) {
+         FONT* font = w.Font();
+         bool any = false;
+         if (font && w.chart)
+           for (int i = 0; i < w.chart->count && !any; ++i) any = w.chart->IsSelected(i) && !font->GetCellGlyph(i);
+         return any;
+       }},
+      {ID_EDIT_DESELECT, deselect, selection},
+      {ID_FONT_DESELECT_GLYPHS, deselect, selection},
+  };
+  return table;
 }
 
 bool FCHART::HasFontAndSelection() const { return Font() && chart && chart->CountSelected() > 0; }
-
-bool FCHART::OnUpdateNoteCommand(CmdUI& ui) {
-  FONT* font = Font();
-  switch (ui.Id()) {
-    case ID_FONT_ADD_NOTE:
-      ui.Enable(font && chart && chart->current >= 0 && font->GetCellGlyphIndex(chart->current) >= 0);
-      return true;
-    case ID_FONT_CREATE_CHARACTERS: {
-      bool any = false;
-      if (font && chart)
-        for (int i = 0; i < chart->count && !any; ++i) any = chart->IsSelected(i) && !font->GetCellGlyph(i);
-      ui.Enable(any);
-      return true;
-    }
-    case ID_EDIT_DESELECT:
-    case ID_FONT_DESELECT_GLYPHS:
-      ui.Enable(HasFontAndSelection());
-      return true;
-    default:
-      return false;
-  }
-}

@@ -22,6 +22,7 @@
 #include "fontwindow/fontwnd_batch.h"
 #include "platform/messages.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 
 class CFontChart;
 class CMyToolBarCtrl;
@@ -75,6 +76,8 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  // The window's commands: its own and those of each group below.
+  static const CommandTable<FCHART>& Commands();
   std::vector<int32> SelectedCells() const override;
   bool HasChart() const override { return chart != nullptr; }
   void ClearCellSelection() override;
@@ -98,16 +101,12 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   const uint16* CodepageCells(int position) const;
 
   // ---- note, create and deselect commands (fontchart_notes.cpp) ----
-  bool HasNoteCommand(int id) const;
-  bool OnNoteCommand(int id);
-  bool OnUpdateNoteCommand(CmdUI& ui);
+  static const CommandTable<FCHART>& NoteCommands();
   // A font and at least one selected cell (Deselect and the mark colours).
   bool HasFontAndSelection() const;
 
   // ---- clipboard commands (fontwnd_clipboard.cpp) ----
-  bool HasClipboardCommand(int id) const;
-  bool OnClipboardCommand(int id);
-  bool OnUpdateClipboardCommand(CmdUI& ui);
+  static const CommandTable<FCHART>& ClipboardCommands();
   // Some selected cell shows a glyph (Copy, Cut and Delete).
   bool SelectionHasGlyph() const;
   // false when the clipboard did not take the glyphs.
@@ -123,21 +122,17 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   void PasteCollection(bool append);
 
   // ---- colour marks (fontwnd_marks.cpp) ----
-  bool HasMarkCommand(int id) const;
-  bool OnMarkCommand(int id);
-  bool OnUpdateMarkCommand(CmdUI& ui);
+  static const CommandTable<FCHART>& MarkCommands();
   // Gives the glyphs of the selected cells the mark (a hue, 0 for none).
   void SetSelectionMark(int mark);
 
   // ---- sorting the glyphs (fontwnd_sort.cpp) ----
-  bool HasSortCommand(int id) const;
-  bool OnSortCommand(int id);
-  bool OnUpdateSortCommand(CmdUI& ui);
+  static const CommandTable<FCHART>& SortCommands();
+  enum SortOrder : int { kSortByName, kSortByUnicode, kSortByEncoding };
+  void SortGlyphs(SortOrder by);
 
   // ---- encoding export and CMap import (fontwnd_encoding.cpp) ----
-  bool HasEncodingCommand(int id) const;
-  bool OnEncodingCommand(int id);
-  bool OnUpdateEncodingCommand(CmdUI& ui);
+  static const CommandTable<FCHART>& EncodingCommands();
   void OnSaveEncoding();
   void OnOpenCmap();
 
@@ -156,10 +151,7 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   void ApplyToSelection(BatchOperation operation, void* data);
   // Some selected cell shows a glyph with data of the mask (GLYPH::HasData).
   bool SelectionHas(uint32 mask) const;
-  void EnableIfSelectionHas(CmdUI& ui, uint32 mask) const;
-  bool HasBatchCommand(int id) const;
-  bool OnBatchCommand(int id);
-  bool OnUpdateBatchCommand(CmdUI& ui);
+  static const CommandTable<FCHART>& BatchCommands();
   // The Mask to Master dialog is Hooks().font.maskToMaster (ui/hooks.h);
   // unset, the command stays disabled.
   // After the dialog's OK: every selected glyph with a mask puts it into
@@ -167,9 +159,7 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   void ApplyMaskToMaster(int master, bool noInsertPoints);
 
   // ---- glyph commands (fontwnd_glyphcmds.cpp) ----
-  bool HasGlyphCommand(int id) const;
-  bool OnGlyphCommand(int id);
-  bool OnUpdateGlyphCommand(CmdUI& ui);
+  static const CommandTable<FCHART>& GlyphCommands();
 
   void OnUndoRedo(bool redo);
   // A new, empty glyph in every selected cell.
@@ -180,9 +170,9 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   void OnExpandNamesFile();
 
   // ---- Save Background (fontwnd_background.cpp) ----
-  bool HasBackgroundCommand(int id) const;
-  bool OnBackgroundCommand(int id);
-  bool OnUpdateBackgroundCommand(CmdUI& ui);
+  static const CommandTable<FCHART>& BackgroundCommands();
+  // Save Background: asks for the file name, then SaveBackgrounds.
+  void OnSaveBackground();
   // Writes the background pictures of the selected glyphs to files named
   // after path: its base name, the cell index ("%.3d") or, with
   // unicodeNumbers, the glyph's Unicode value ("%.4X"; 0xE000 on for glyphs

@@ -35,22 +35,25 @@ QString NumberedPath(const QString& path, int number, bool hex) {
 
 }  // namespace
 
-bool FCHART::HasBackgroundCommand(int id) const { return id == ID_BITMAP_SAVE; }
-
-bool FCHART::OnUpdateBackgroundCommand(CmdUI& ui) {
-  FONT* font = Font();
-  bool has = false;
-  if (font && chart)
-    for (int c = chart->FirstSelected(); c >= 0 && c <= chart->LastSelected() && !has; c++)
-      if (chart->IsSelected(c))
-        if (const GLYPH* g = font->GetCellGlyph(c)) has = g->HasData(GLYPH::kDataImage);
-  ui.Enable(has);
-  return true;
+const CommandTable<FCHART>& FCHART::BackgroundCommands() {
+  static const CommandTable<FCHART> table = {
+      {ID_BITMAP_SAVE, [](FCHART& w, int) { w.OnSaveBackground(); },
+       [](FCHART& w, int) {
+         FONT* font = w.Font();
+         bool has = false;
+         if (font && w.chart)
+           for (int c = w.chart->FirstSelected(); c >= 0 && c <= w.chart->LastSelected() && !has; c++)
+             if (w.chart->IsSelected(c))
+               if (const GLYPH* g = font->GetCellGlyph(c)) has = g->HasData(GLYPH::kDataImage);
+         return has;
+       }},
+  };
+  return table;
 }
 
-bool FCHART::OnBackgroundCommand(int) {
+void FCHART::OnSaveBackground() {
   FONT* font = Font();
-  if (!font || !chart) return true;
+  if (!font || !chart) return;
   CStorageManager* storage = StorageManager();
   QString filter;
   storage->GetAllFilesFilter(&filter, QStringLiteral("Image Files"), kStorageWrite);
@@ -67,13 +70,12 @@ bool FCHART::OnBackgroundCommand(int) {
   if (const char* folder = GetLastFolder(kFolderKey)) dialog.setDirectory(QString::fromLocal8Bit(folder));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     chart->setFocus();
-    return true;
+    return;
   }
   const QString path = dialog.selectedFiles().front();
   SetLastFolder(QFile::encodeName(path).toStdString(), kFolderKey);
   SaveBackgrounds(path, QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier);
   chart->setFocus();
-  return true;
 }
 
 int FCHART::SaveBackgrounds(const QString& path, bool unicodeNumbers) {

@@ -324,57 +324,50 @@ int OpExpandMaster(int, GLYPH* g, FONT*, int test, void* data) {
 // The program's "Do not insert points", kept while it runs.
 bool g_noInsertPoints = false;
 
-// What enables a command.
-enum class Rule {
-  kMask,           // some selected glyph has data of the mask
-  kOffCurve,       // ... has an off-curve node
-  kCubicCurve,     // ... has a cubic curve node
-  kOpenContour,    // ... has an open contour
-  kMaskToMaster,   // the dialog is there and some selected glyph has a mask
-                   // and, once compared, one master or nodes of its own
-  kMultipleMaster, // the font has more than one master
-  kNotBuiltYet,    // the operation is not part of the program yet
-};
+// What enables a command: some selected glyph with data of the mask, or
+// the test of a glyph.
+template <uint32 kMask>
+bool SelectionHasData(FCHART& w, int) {
+  return w.SelectionHas(kMask);
+}
+bool AnySelected(FCHART& w, bool (*has)(const GLYPH*)) {
+  FONT* font = w.Font();
+  CFontChart* chart = w.chart;
+  if (!font || !chart || !chart->HasSelection()) return false;
+  for (int c = 0; c < chart->count; ++c) {
+    if (!chart->IsSelected(c)) continue;
+    const GLYPH* g = font->GetCellGlyph(c);
+    if (g && has(g)) return true;
+  }
+  return false;
+}
+constexpr uint32 kNodes = GLYPH::kDataNodes;
 
-struct BatchCommand {
-  int id;
-  BatchOperation operation;
-  Rule rule;
-  uint32 mask;
-};
+// The operation on every selected glyph, without data.
+template <BatchOperation kOperation>
+void ApplyPlain(FCHART& w, int) {
+  w.ApplyToSelection(kOperation, nullptr);
+}
 
-const BatchCommand kCommands[] = {
-    {ID_HINTS_AUTOHINT, OpAutohint, Rule::kMask, GLYPH::kDataNodes},
-    {ID_OUTLINE_CHECK_CONNECTIONS, OpCheckConnection, Rule::kMask, GLYPH::kDataNodes},
-    {ID_OUTLINE_TO_TYPE1, OpToType1, Rule::kOffCurve, 0},
-    {ID_OUTLINE_TO_TRUETYPE, OpToTrueType, Rule::kCubicCurve, 0},
-    {ID_OUTLINE_JOIN_ALL, OpJoinAll, Rule::kOpenContour, 0},
-    {ID_OUTLINE_NODES_AT_EXTREMES, OpNodesAtExtremes, Rule::kMask, GLYPH::kDataNodes},
-    {ID_OUTLINE_H_MIRROR, OpHMirror, Rule::kMask, GLYPH::kDataNodes},
-    {ID_OUTLINE_V_MIRROR, OpVMirror, Rule::kMask, GLYPH::kDataNodes},
-    {ID_OUTLINE_MERGE_CONTOURS, OpBoolean, Rule::kMask, GLYPH::kDataNodes},
-    {ID_OUTLINE_GET_INTERSECTION, OpBoolean, Rule::kMask, GLYPH::kDataNodes},
-    {ID_OUTLINE_DELETE_INTERSECTION, OpBoolean, Rule::kMask, GLYPH::kDataNodes},
-    {ID_OUTLINE_REVERSE_ALL, OpReverseAll, Rule::kMask, GLYPH::kDataNodes},
-    {ID_OUTLINE_OPTIMIZE, OpOptimize, Rule::kMask, GLYPH::kDataNodes | GLYPH::kDataComponents},
-    {ID_OUTLINE_EXPAND_STROKES, OpExpandStrokes, Rule::kMask, GLYPH::kDataNodes},
-    {ID_GLYPH_DECOMPOSE, OpDecompose, Rule::kMask, GLYPH::kDataComponents},
-    {ID_HINTS_TO_LINKS, OpHintsToLinks, Rule::kMask, GLYPH::kDataHints},
-    {ID_LINKS_TO_HINTS, OpLinksToHints, Rule::kMask, GLYPH::kDataLinks},
-    {ID_HINTS_REMOVE, OpRemoveHints, Rule::kMask, GLYPH::kDataHints},
-    {ID_GUIDES_REMOVE, OpRemoveGuides, Rule::kMask, GLYPH::kDataHGuides | GLYPH::kDataVGuides},
-    {ID_HINTS_AUTOREPLACE, OpAutoreplace, Rule::kMask, GLYPH::kDataHints | GLYPH::kDataLinks},
-    {ID_MASK_CLEAR, OpClearMask, Rule::kMask, GLYPH::kDataMask},
-    {ID_BITMAP_CREATE, OpCreateBackground, Rule::kMask, GLYPH::kDataNodes | GLYPH::kDataComponents},
-    {ID_BITMAP_REMOVE, OpRemoveBackground, Rule::kMask, GLYPH::kDataImage},
-    {ID_MASK_TO_MASTER, OpMaskToMaster, Rule::kMaskToMaster, GLYPH::kDataMask},
-    {ID_MM_EXPAND_MASTER, OpExpandMaster, Rule::kMultipleMaster, 0},
-};
+// The names of glyphs an operation left alone, in a warning.
+void WarnSkipped(QWidget* parent, const QString& title, const QString& text,
+                 const std::vector<std::string>& skipped, const QString& separator) {
+  if (skipped.empty()) return;
+  QString names;
+  for (const std::string& n : skipped) names += (names.isEmpty() ? QString() : separator) + QString::fromStdString(n);
+  QMessageBox box(QMessageBox::Warning, title, text.arg(names), QMessageBox::Ok, parent);
+  box.exec();
+}
 
-const BatchCommand* FindCommand(int id) {
-  for (const BatchCommand& c : kCommands)
-    if (c.id == id) return &c;
-  return nullptr;
+template <GLYPH::BooleanCommand kKind>
+void ApplyBoolean(FCHART& w, int) {
+  BooleanBatch batch;
+  batch.kind = kKind;
+  w.ApplyToSelection(OpBoolean, &batch);
+  WarnSkipped(&w, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
+              QStringLiteral("The result cannot be made compatible in all masters; these glyphs "
+                             "were not changed: %1"),
+              batch.skipped, QStringLiteral(", "));
 }
 
 }  // namespace
@@ -454,65 +447,6 @@ bool FCHART::SelectionHas(uint32 mask) const {
   return false;
 }
 
-void FCHART::EnableIfSelectionHas(CmdUI& ui, uint32 mask) const { ui.Enable(SelectionHas(mask)); }
-
-bool FCHART::HasBatchCommand(int id) const {
-  return id == ID_EDIT_PASTE_SPECIAL || FindCommand(id) != nullptr;
-}
-
-bool FCHART::OnUpdateBatchCommand(CmdUI& ui) {
-  if (ui.Id() == ID_EDIT_PASTE_SPECIAL) {
-    ui.Enable(CanPasteSpecial());
-    return true;
-  }
-  const BatchCommand* command = FindCommand(ui.Id());
-  if (!command) return false;
-  FONT* font = Font();
-  auto anySelected = [&](bool (*has)(const GLYPH*)) {
-    if (!font || !chart || !chart->HasSelection()) return false;
-    for (int c = 0; c < chart->count; ++c) {
-      if (!chart->IsSelected(c)) continue;
-      const GLYPH* g = font->GetCellGlyph(c);
-      if (g && has(g)) return true;
-    }
-    return false;
-  };
-  switch (command->rule) {
-    case Rule::kMask:
-      EnableIfSelectionHas(ui, command->mask);
-      break;
-    case Rule::kOffCurve:
-      ui.Enable(anySelected([](const GLYPH* g) { return g->HasOffCurveNodes(); }));
-      break;
-    case Rule::kCubicCurve:
-      ui.Enable(anySelected([](const GLYPH* g) { return g->HasCurveNodes(); }));
-      break;
-    case Rule::kOpenContour:
-      ui.Enable(anySelected([](const GLYPH* g) { return g->HasOpenContour(); }));
-      break;
-    case Rule::kMaskToMaster:
-      ui.Enable(Hooks().font.maskToMaster && font && chart && chart->HasSelection() && [&] {
-                  for (int c = 0; c < chart->count; ++c) {
-                    if (!chart->IsSelected(c)) continue;
-                    const int32 index = font->GetCellGlyphIndex(c);
-                    GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
-                    if (!g || !g->HasData(GLYPH::kDataMask)) continue;
-                    g->CheckMaskCompatible();
-                    if (g->masters == 1 || g->count > 0) return true;
-                  }
-                  return false;
-                }());
-      break;
-    case Rule::kMultipleMaster:
-      ui.Enable(font && font->Masters() > 1);
-      break;
-    case Rule::kNotBuiltYet:
-      ui.Enable(false);
-      break;
-  }
-  return true;
-}
-
 
 void FCHART::ApplyMaskToMaster(int master, bool noInsertPoints) {
   FONT* font = Font();
@@ -523,108 +457,121 @@ void FCHART::ApplyMaskToMaster(int master, bool noInsertPoints) {
   ApplyToSelection(OpMaskToMaster, &run);
 }
 
-bool FCHART::OnBatchCommand(int id) {
-  if (ProgressLevel() > 0) return true;
-  if (id == ID_EDIT_PASTE_SPECIAL) {
-    OnPasteSpecial();
-    return true;
-  }
-  const BatchCommand* command = FindCommand(id);
-  if (!command) return false;
-  FONT* font = Font();
-  if (!font || !command->operation) return true;
-  switch (id) {
-    case ID_HINTS_AUTOHINT: {
-      AutohintZones zones;
-      for (SHINT& z : zones.zones) z = kDefaultHint;
-      int16 values[2 * 30];
-      int count = 0;
-      font->GetAlignmentZones(values, &count, 0);
-      zones.count = std::clamp(count, 0, 30);
-      for (int i = 0; i < zones.count; ++i) zones.zones[i] = SHINT{values[2 * i], values[2 * i + 1]};
-      ApplyToSelection(command->operation, &zones);
-      break;
-    }
-    case ID_OUTLINE_EXPAND_STROKES: {
-      CStrokeOptions dlg(this);
-      dlg.LoadOptions();
-      if (dlg.DoModal() != win32::IDOK) break;
-      dlg.StoreOptions();
-      StrokeRun run;
-      ApplyToSelection(command->operation, &run);
-      if (!run.skipped.empty()) {
-        QString names;
-        for (const std::string& n : run.skipped)
-          names += (names.isEmpty() ? "" : ", ") + QString::fromStdString(n);
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Expand Strokes"),
-                        QStringLiteral("These glyphs were not changed: their results differ in "
-                                       "structure between masters or leave the coordinate "
-                                       "range.\n%1").arg(names),
-                        QMessageBox::Ok, this);
-        box.exec();
-      }
-      break;
-    }
-    case ID_MM_EXPAND_MASTER: {
-      CMaskMasterDlg dlg(this, CMaskMasterDlg::kExpandMaster);
-      dlg.font = font;
-      if (dlg.DoModal() != win32::IDOK) {
-        if (chart) chart->setFocus();
-        break;
-      }
-      int master = dlg.master;
-      ApplyToSelection(command->operation, &master);
-      break;
-    }
-    case ID_MASK_TO_MASTER: {
-      int master = 0;
-      bool noInsert = g_noInsertPoints;
-      const auto& dialog = Hooks().font.maskToMaster;
-      if (!dialog || dialog(this, font, &master, &noInsert) != 1) {
-        if (chart) chart->setFocus();
-        break;
-      }
-      g_noInsertPoints = noInsert;
-      ApplyMaskToMaster(master, noInsert);
-      break;
-    }
-    case ID_OUTLINE_OPTIMIZE: {
-      OptimizeLevels levels;
-      if (g_options) levels.reduce = g_options->OptimizeReduce, levels.align = g_options->OptimizeAlign;
-      ApplyToSelection(command->operation, &levels);
-      break;
-    }
-    case ID_HINTS_AUTOREPLACE: {
-      // Ctrl is read once, as the command starts.
-      bool always = (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
-      ApplyToSelection(command->operation, &always);
-      break;
-    }
-    case ID_OUTLINE_MERGE_CONTOURS:
-    case ID_OUTLINE_GET_INTERSECTION:
-    case ID_OUTLINE_DELETE_INTERSECTION: {
-      BooleanBatch batch;
-      batch.kind = id == ID_OUTLINE_GET_INTERSECTION      ? GLYPH::kBooleanGetIntersection
-                   : id == ID_OUTLINE_DELETE_INTERSECTION ? GLYPH::kBooleanDeleteIntersection
-                                                          : GLYPH::kBooleanMerge;
-      ApplyToSelection(command->operation, &batch);
-      if (!batch.skipped.empty()) {
-        QString names;
-        for (const std::string& n : batch.skipped)
-          names += (names.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(n);
-        QMessageBox box(
-            QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
-            QStringLiteral("The result cannot be made compatible in all masters; these glyphs "
-                           "were not changed: %1")
-                .arg(names),
-            QMessageBox::Ok, this);
-        box.exec();
-      }
-      break;
-    }
-    default:
-      ApplyToSelection(command->operation, nullptr);
-      break;
-  }
-  return true;
+const CommandTable<FCHART>& FCHART::BatchCommands() {
+  static const CommandTable<FCHART> table(
+      {
+          {ID_EDIT_PASTE_SPECIAL, [](FCHART& w, int) { w.OnPasteSpecial(); },
+           [](FCHART& w, int) { return w.CanPasteSpecial(); }},
+          {ID_HINTS_AUTOHINT,
+           [](FCHART& w, int) {
+             if (!w.Font()) return;
+             AutohintZones zones;
+             for (SHINT& z : zones.zones) z = kDefaultHint;
+             int16 values[2 * 30];
+             int count = 0;
+             w.Font()->GetAlignmentZones(values, &count, 0);
+             zones.count = std::clamp(count, 0, 30);
+             for (int i = 0; i < zones.count; ++i) zones.zones[i] = SHINT{values[2 * i], values[2 * i + 1]};
+             w.ApplyToSelection(OpAutohint, &zones);
+           },
+           SelectionHasData<kNodes>},
+          {ID_OUTLINE_CHECK_CONNECTIONS, ApplyPlain<OpCheckConnection>, SelectionHasData<kNodes>},
+          {ID_OUTLINE_TO_TYPE1, ApplyPlain<OpToType1>,
+           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasOffCurveNodes(); }); }},
+          {ID_OUTLINE_TO_TRUETYPE, ApplyPlain<OpToTrueType>,
+           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasCurveNodes(); }); }},
+          {ID_OUTLINE_JOIN_ALL, ApplyPlain<OpJoinAll>,
+           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasOpenContour(); }); }},
+          {ID_OUTLINE_NODES_AT_EXTREMES, ApplyPlain<OpNodesAtExtremes>, SelectionHasData<kNodes>},
+          {ID_OUTLINE_H_MIRROR, ApplyPlain<OpHMirror>, SelectionHasData<kNodes>},
+          {ID_OUTLINE_V_MIRROR, ApplyPlain<OpVMirror>, SelectionHasData<kNodes>},
+          {ID_OUTLINE_MERGE_CONTOURS, ApplyBoolean<GLYPH::kBooleanMerge>, SelectionHasData<kNodes>},
+          {ID_OUTLINE_GET_INTERSECTION, ApplyBoolean<GLYPH::kBooleanGetIntersection>, SelectionHasData<kNodes>},
+          {ID_OUTLINE_DELETE_INTERSECTION, ApplyBoolean<GLYPH::kBooleanDeleteIntersection>,
+           SelectionHasData<kNodes>},
+          {ID_OUTLINE_REVERSE_ALL, ApplyPlain<OpReverseAll>, SelectionHasData<kNodes>},
+          {ID_OUTLINE_OPTIMIZE,
+           [](FCHART& w, int) {
+             OptimizeLevels levels;
+             if (g_options) levels.reduce = g_options->OptimizeReduce, levels.align = g_options->OptimizeAlign;
+             w.ApplyToSelection(OpOptimize, &levels);
+           },
+           SelectionHasData<kNodes | GLYPH::kDataComponents>},
+          {ID_OUTLINE_EXPAND_STROKES,
+           [](FCHART& w, int) {
+             CStrokeOptions dlg(&w);
+             dlg.LoadOptions();
+             if (dlg.DoModal() != win32::IDOK) return;
+             dlg.StoreOptions();
+             StrokeRun run;
+             w.ApplyToSelection(OpExpandStrokes, &run);
+             WarnSkipped(&w, QStringLiteral("Expand Strokes"),
+                         QStringLiteral("These glyphs were not changed: their results differ in "
+                                        "structure between masters or leave the coordinate "
+                                        "range.\n%1"),
+                         run.skipped, QStringLiteral(", "));
+           },
+           SelectionHasData<kNodes>},
+          {ID_GLYPH_DECOMPOSE, ApplyPlain<OpDecompose>, SelectionHasData<GLYPH::kDataComponents>},
+          {ID_HINTS_TO_LINKS, ApplyPlain<OpHintsToLinks>, SelectionHasData<GLYPH::kDataHints>},
+          {ID_LINKS_TO_HINTS, ApplyPlain<OpLinksToHints>, SelectionHasData<GLYPH::kDataLinks>},
+          {ID_HINTS_REMOVE, ApplyPlain<OpRemoveHints>, SelectionHasData<GLYPH::kDataHints>},
+          {ID_GUIDES_REMOVE, ApplyPlain<OpRemoveGuides>,
+           SelectionHasData<GLYPH::kDataHGuides | GLYPH::kDataVGuides>},
+          {ID_HINTS_AUTOREPLACE,
+           [](FCHART& w, int) {
+             // Ctrl is read once, as the command starts.
+             bool always = (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) != 0;
+             w.ApplyToSelection(OpAutoreplace, &always);
+           },
+           SelectionHasData<GLYPH::kDataHints | GLYPH::kDataLinks>},
+          {ID_MASK_CLEAR, ApplyPlain<OpClearMask>, SelectionHasData<GLYPH::kDataMask>},
+          {ID_BITMAP_CREATE, ApplyPlain<OpCreateBackground>, SelectionHasData<kNodes | GLYPH::kDataComponents>},
+          {ID_BITMAP_REMOVE, ApplyPlain<OpRemoveBackground>, SelectionHasData<GLYPH::kDataImage>},
+          // The dialog is there and some selected glyph has a mask and, once
+          // compared, one master or nodes of its own.
+          {ID_MASK_TO_MASTER,
+           [](FCHART& w, int) {
+             int master = 0;
+             bool noInsert = g_noInsertPoints;
+             const auto& dialog = Hooks().font.maskToMaster;
+             if (!dialog || dialog(&w, w.Font(), &master, &noInsert) != 1) {
+               if (w.chart) w.chart->setFocus();
+               return;
+             }
+             g_noInsertPoints = noInsert;
+             w.ApplyMaskToMaster(master, noInsert);
+           },
+           [](FCHART& w, int) {
+             FONT* font = w.Font();
+             CFontChart* chart = w.chart;
+             if (!Hooks().font.maskToMaster || !font || !chart || !chart->HasSelection()) return false;
+             for (int c = 0; c < chart->count; ++c) {
+               if (!chart->IsSelected(c)) continue;
+               const int32 index = font->GetCellGlyphIndex(c);
+               GLYPH* g = index >= 0 ? font->GetGlyph(index) : nullptr;
+               if (!g || !g->HasData(GLYPH::kDataMask)) continue;
+               g->CheckMaskCompatible();
+               if (g->masters == 1 || g->count > 0) return true;
+             }
+             return false;
+           }},
+          // The chosen master's outline in every master.
+          {ID_MM_EXPAND_MASTER,
+           [](FCHART& w, int) {
+             CMaskMasterDlg dlg(&w, CMaskMasterDlg::kExpandMaster);
+             dlg.font = w.Font();
+             if (dlg.DoModal() != win32::IDOK) {
+               if (w.chart) w.chart->setFocus();
+               return;
+             }
+             int master = dlg.master;
+             w.ApplyToSelection(OpExpandMaster, &master);
+           },
+           [](FCHART& w, int) { return w.Font() && w.Font()->Masters() > 1; }},
+      },
+      // A batch already running, or no font: nothing runs (Paste Special
+      // checks its own font).
+      [](FCHART& w, int id) { return ProgressLevel() > 0 || (id != ID_EDIT_PASTE_SPECIAL && !w.Font()); });
+  return table;
 }

@@ -137,15 +137,6 @@ void FitToFont(GLYPH* glyph, int sourceUpm, const FONT* target) {
 
 }  // namespace
 
-bool FCHART::HasClipboardCommand(int id) const {
-  switch (id) {
-    case ID_EDIT_COPY: case ID_EDIT_CUT: case ID_EDIT_PASTE: case ID_EDIT_DELETE: case ID_EDIT_APPEND:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool FCHART::SelectionHasGlyph() const {
   FONT* font = Font();
   if (!font || !chart || !chart->HasSelection()) return false;
@@ -154,36 +145,21 @@ bool FCHART::SelectionHasGlyph() const {
   return false;
 }
 
-bool FCHART::OnUpdateClipboardCommand(CmdUI& ui) {
-  FONT* font = Font();
-  switch (ui.Id()) {
-    case ID_EDIT_COPY:
-    case ID_EDIT_CUT:
-    case ID_EDIT_DELETE:
-      ui.Enable(SelectionHasGlyph());
-      return true;
-    case ID_EDIT_PASTE:
-      ui.Enable(font && (HasSingleGlyph() || HasCollection()));
-      return true;
-    case ID_EDIT_APPEND:
-      ui.Enable(font && HasCollection());
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool FCHART::OnClipboardCommand(int id) {
-  // A running batch pumps messages; nothing may change the glyph set under it.
-  if (ProgressLevel() > 0) return true;
-  switch (id) {
-    case ID_EDIT_COPY: OnEditCopy(); return true;
-    case ID_EDIT_CUT: OnEditCut(); return true;
-    case ID_EDIT_PASTE: OnEditPaste(); return true;
-    case ID_EDIT_DELETE: OnEditDelete(); return true;
-    case ID_EDIT_APPEND: OnEditAppend(); return true;
-    default: return false;
-  }
+const CommandTable<FCHART>& FCHART::ClipboardCommands() {
+  static const auto glyphs = [](FCHART& w, int) { return w.SelectionHasGlyph(); };
+  static const CommandTable<FCHART> table(
+      {
+          {ID_EDIT_COPY, [](FCHART& w, int) { w.OnEditCopy(); }, glyphs},
+          {ID_EDIT_CUT, [](FCHART& w, int) { w.OnEditCut(); }, glyphs},
+          {ID_EDIT_PASTE, [](FCHART& w, int) { w.OnEditPaste(); },
+           [](FCHART& w, int) { return w.Font() && (HasSingleGlyph() || HasCollection()); }},
+          {ID_EDIT_DELETE, [](FCHART& w, int) { w.OnEditDelete(); }, glyphs},
+          {ID_EDIT_APPEND, [](FCHART& w, int) { w.OnEditAppend(); },
+           [](FCHART& w, int) { return w.Font() && HasCollection(); }},
+      },
+      // A running batch pumps messages; nothing may change the glyph set under it.
+      [](FCHART&, int) { return ProgressLevel() > 0; });
+  return table;
 }
 
 bool FCHART::OnEditCopy() {

@@ -21,180 +21,98 @@
 
 namespace {
 
-int WidthColumns(int id) {
-  switch (id) {
-    case ID_FONT_WIDTH8: return 8;
-    case ID_FONT_WIDTH16: return 16;
-    case ID_FONT_WIDTH24: return 24;
-    case ID_FONT_WIDTH32: return 32;
-    default: return 0;
-  }
+template <int kColumns>
+void SetWidth(FCHART& w, int) {
+  w.SetColumns(kColumns);
+}
+template <int kColumns>
+bool CanSetWidth(FCHART& w, int) {
+  return w.CanShowColumns(kColumns);
+}
+bool HasFont(FCHART& w, int) { return w.Font() != nullptr; }
+bool HasCurrent(FCHART& w, int) { return w.Font() && w.chart && w.chart->current >= 0; }
+int GlyphAtCurrent(FCHART& w) {
+  FONT* font = w.Font();
+  return font && w.chart && w.chart->current >= 0 ? font->GetCellGlyphIndex(w.chart->current) : -1;
+}
+template <int kMode>
+int ModeShown(FCHART& w, int) {
+  return w.Font() && w.Font()->chartMode == kMode ? 1 : 0;
 }
 
 }  // namespace
 
-bool FCHART::HasCommandHandler(int id) const {
-  if (IsMacroMenuId(id)) return true;
-  if (HasNoteCommand(id)) return true;
-  if (HasClipboardCommand(id)) return true;
-  if (HasMarkCommand(id) || HasSortCommand(id) || HasEncodingCommand(id)) return true;
-  if (HasBatchCommand(id) || HasGlyphCommand(id) || HasBackgroundCommand(id)) return true;
-  switch (id) {
-    case ID_FONT_MODE_NAMES: case ID_FONT_MODE_RANGES: case ID_FONT_MODE_CODEPAGES:
-    case ID_FONT_MODE_INDEX: case ID_FONT_OPEN_EDIT_WINDOW: case ID_FONT_EDIT:
-    case ID_FILE_PRINT: case ID_FILE_FONTINFO: case ID_TOOLS_TRANSFORM_RANGE:
-    case ID_TOOLS_TRANSFORM: case ID_EDIT_SELECT_ALL: case ID_EDIT_SELECT_ALL_MENU:
-    case ID_EDIT_INVERT_SELECTION: case ID_FONT_SELECT_ENCODING: case ID_FONT_WIDTH8:
-    case ID_FONT_WIDTH16: case ID_FONT_WIDTH24: case ID_FONT_WIDTH32: case ID_FILE_CLOSE:
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<FCHART>& FCHART::Commands() {
+  static const CommandTable<FCHART> own = {
+      {ID_FONT_MODE_NAMES, [](FCHART& w, int) { w.OnModeNames(); }, HasFont, ModeShown<kChartEncoding>},
+      {ID_FONT_MODE_RANGES, [](FCHART& w, int) { w.OnModeRanges(); }, HasFont, ModeShown<kChartUnicodeRange>},
+      {ID_FONT_MODE_CODEPAGES, [](FCHART& w, int) { w.OnModeCodepages(); }, HasFont, ModeShown<kChartCodepage>},
+      {ID_FONT_MODE_INDEX, [](FCHART& w, int) { w.OnModeIndex(); }, HasFont, ModeShown<kChartGlyphOrder>},
+      {ID_FONT_OPEN_EDIT_WINDOW,
+       [](FCHART& w, int) { SendToMainWindow(UM_OPENGLYPHWINDOW, WParam(GlyphAtCurrent(w)), LParam(w.fontIndex)); },
+       HasCurrent},
+      {ID_FONT_EDIT,
+       [](FCHART& w, int) { SendToMainWindow(UM_OPENGLYPH, WParam(GlyphAtCurrent(w)), LParam(w.fontIndex)); },
+       HasCurrent},
+      {ID_FILE_PRINT, [](FCHART& w, int) { w.OnPrint(); }, HasFont},
+      // Enabled here while the dialog is there; the main frame runs them.
+      {ID_FILE_FONTINFO, nullptr, [](FCHART& w, int) { return w.Font() && Hooks().main.fontInfo; }, nullptr,
+       nullptr, PassOn<FCHART>},
+      {ID_TOOLS_TRANSFORM_RANGE, nullptr,
+       [](FCHART& w, int) {
+         return w.Font() && w.chart && (w.chart->HasSelection() || w.chart->current >= 0) &&
+                Hooks().main.transformRange;
+       },
+       nullptr, nullptr, PassOn<FCHART>},
+      {ID_TOOLS_TRANSFORM, nullptr,
+       [](FCHART& w, int) { return w.Font() && w.chart && (w.chart->HasSelection() || w.chart->current >= 0); },
+       nullptr, nullptr, PassOn<FCHART>},
+      {ID_EDIT_SELECT_ALL, [](FCHART& w, int) { w.OnSelectAll(); }},
+      {ID_EDIT_SELECT_ALL_MENU, [](FCHART& w, int) { w.OnSelectAll(); }},
+      {ID_EDIT_INVERT_SELECTION, [](FCHART& w, int) { w.OnInvertSelection(); }},
+      {ID_FONT_SELECT_ENCODING, [](FCHART& w, int) { w.OnSelectEncoding(); },
+       [](FCHART& w, int) {
+         FONT* font = w.Font();
+         return font && w.chart && w.chart->count > 0 && font->chartCellCount > 0;
+       }},
+      {ID_FONT_WIDTH8, SetWidth<8>, CanSetWidth<8>},
+      {ID_FONT_WIDTH16, SetWidth<16>, CanSetWidth<16>},
+      {ID_FONT_WIDTH24, SetWidth<24>, CanSetWidth<24>},
+      {ID_FONT_WIDTH32, SetWidth<32>, CanSetWidth<32>},
+      {ID_FILE_CLOSE,
+       [](FCHART& w, int) {
+         // The font stays while an operation walks its glyphs.
+         if (ProgressLevel() > 0) return;
+         QWidget* target = w.SubWindow() ? w.SubWindow() : &w;
+         QPointer<QWidget> guard(target);
+         QTimer::singleShot(0, target, [guard] {
+           if (guard) guard->close();
+         });
+       }},
+      {CommandIds::Matching(IsMacroMenuId),
+       [](FCHART&, int id) {
+         const int position = MacroRankOfMenuId(MACRO_FONT, id);
+         const auto& finder = Hooks().font.macroAt;
+         const int index = position >= 0 && finder ? finder(150, position) : -1;
+         SendToMainWindow(UM_RUNMACRO, WParam(index), 0);
+       }},
+      // The selection count in its status pane.
+      {ID_INDICATOR_SELECTION, nullptr, [](FCHART& w, int) { return w.Font() && w.chart; }, nullptr,
+       [](FCHART& w, int) {
+         FONT* font = w.Font();
+         if (!font || !w.chart) return QString();
+         return QStringLiteral("S: %1 T: %2").arg(w.chart->CountSelected()).arg(font->GlyphCount());
+       }},
+  };
+  static const CommandTable<FCHART> table = CommandTable<FCHART>::Join(
+      {&NoteCommands(), &ClipboardCommands(), &MarkCommands(), &SortCommands(), &EncodingCommands(),
+       &BatchCommands(), &GlyphCommands(), &BackgroundCommands(), &own});
+  return table;
 }
 
-bool FCHART::OnCommand(int id) {
-  if (HasNoteCommand(id)) return OnNoteCommand(id);
-  if (HasClipboardCommand(id)) return OnClipboardCommand(id);
-  if (HasMarkCommand(id)) return OnMarkCommand(id);
-  if (HasSortCommand(id)) return OnSortCommand(id);
-  if (HasEncodingCommand(id)) return OnEncodingCommand(id);
-  if (HasBatchCommand(id)) return OnBatchCommand(id);
-  if (HasGlyphCommand(id)) return OnGlyphCommand(id);
-  if (HasBackgroundCommand(id)) return OnBackgroundCommand(id);
-  FONT* font = Font();
-  if (IsMacroMenuId(id)) {
-    const int position = MacroRankOfMenuId(MACRO_FONT, id);
-    const auto& finder = Hooks().font.macroAt;
-    const int index = position >= 0 && finder ? finder(150, position) : -1;
-    SendToMainWindow(UM_RUNMACRO, WParam(index), 0);
-    return true;
-  }
-  if (const int n = WidthColumns(id)) {
-    SetColumns(n);
-    return true;
-  }
-  const int glyphAtCurrent = font && chart && chart->current >= 0 ? font->GetCellGlyphIndex(chart->current) : -1;
-  switch (id) {
-    case ID_FONT_MODE_NAMES: OnModeNames(); return true;
-    case ID_FONT_MODE_RANGES: OnModeRanges(); return true;
-    case ID_FONT_MODE_CODEPAGES: OnModeCodepages(); return true;
-    case ID_FONT_MODE_INDEX: OnModeIndex(); return true;
-    case ID_FONT_OPEN_EDIT_WINDOW:
-      SendToMainWindow(UM_OPENGLYPHWINDOW, WParam(glyphAtCurrent), LParam(fontIndex));
-      return true;
-    case ID_FONT_EDIT:
-      SendToMainWindow(UM_OPENGLYPH, WParam(glyphAtCurrent), LParam(fontIndex));
-      return true;
-    case ID_FILE_PRINT:
-      OnPrint();
-      return true;
-    case ID_FILE_FONTINFO:
-      SendToMainWindow(UM_COMMAND, CMD_FONTINFO, -1);
-      return true;
-    case ID_TOOLS_TRANSFORM_RANGE:
-      SendToMainWindow(UM_COMMAND, CMD_TRANSFORMRANGE, 0);
-      return true;
-    case ID_TOOLS_TRANSFORM:
-      SendToMainWindow(UM_COMMAND, CMD_FRAMEOPERATION, -1);
-      return true;
-    case ID_EDIT_SELECT_ALL:
-    case ID_EDIT_SELECT_ALL_MENU:
-      OnSelectAll();
-      return true;
-    case ID_EDIT_INVERT_SELECTION:
-      OnInvertSelection();
-      return true;
-    case ID_FONT_SELECT_ENCODING:
-      OnSelectEncoding();
-      return true;
-    case ID_FILE_CLOSE: {
-      // The font stays while an operation walks its glyphs.
-      if (ProgressLevel() > 0) return true;
-      QWidget* target = SubWindow() ? SubWindow() : this;
-      QPointer<QWidget> guard(target);
-      QTimer::singleShot(0, target, [guard] {
-        if (guard) guard->close();
-      });
-      return true;
-    }
-    default:
-      return false;
-  }
-}
-
-bool FCHART::OnUpdateCommand(CmdUI& ui) {
-  FONT* font = Font();
-  const int id = ui.Id();
-  if (HasNoteCommand(id)) return OnUpdateNoteCommand(ui);
-  if (HasClipboardCommand(id)) return OnUpdateClipboardCommand(ui);
-  if (HasMarkCommand(id)) return OnUpdateMarkCommand(ui);
-  if (HasSortCommand(id)) return OnUpdateSortCommand(ui);
-  if (HasEncodingCommand(id)) return OnUpdateEncodingCommand(ui);
-  if (HasBatchCommand(id)) return OnUpdateBatchCommand(ui);
-  if (HasGlyphCommand(id)) return OnUpdateGlyphCommand(ui);
-  if (HasBackgroundCommand(id)) return OnUpdateBackgroundCommand(ui);
-  if (IsMacroMenuId(id)) {
-    ui.Enable(true);
-    return true;
-  }
-  if (const int n = WidthColumns(id)) {
-    ui.Enable(CanShowColumns(n));
-    return true;
-  }
-  const bool hasCurrent = font && chart && chart->current >= 0;
-  switch (id) {
-    case ID_FONT_MODE_NAMES:
-    case ID_FONT_MODE_RANGES:
-    case ID_FONT_MODE_CODEPAGES:
-    case ID_FONT_MODE_INDEX: {
-      static const int modes[] = {ID_FONT_MODE_NAMES, ID_FONT_MODE_RANGES, ID_FONT_MODE_CODEPAGES,
-                                  ID_FONT_MODE_INDEX};
-      const int mode = int(std::find(std::begin(modes), std::end(modes), id) - std::begin(modes)) + 1;
-      ui.Enable(font != nullptr);
-      ui.SetCheck(font && font->chartMode == mode ? 1 : 0);
-      return true;
-    }
-    case ID_FONT_OPEN_EDIT_WINDOW:
-    case ID_FONT_EDIT:
-      ui.Enable(hasCurrent);
-      return true;
-    case ID_FILE_PRINT:
-      ui.Enable(font != nullptr);
-      return true;
-    case ID_FILE_FONTINFO:
-      // Disabled while the Font Info dialog is not there.
-      ui.Enable(font != nullptr && Hooks().main.fontInfo != nullptr);
-      return true;
-    case ID_EDIT_SELECT_ALL:
-    case ID_EDIT_SELECT_ALL_MENU:
-    case ID_EDIT_INVERT_SELECTION:
-    case ID_FILE_CLOSE:
-      ui.Enable(true);
-      return true;
-    case ID_TOOLS_TRANSFORM_RANGE:
-      // The main frame runs it only with its dialog there.
-      ui.Enable(font && chart && (chart->HasSelection() || chart->current >= 0) &&
-                Hooks().main.transformRange != nullptr);
-      return true;
-    case ID_TOOLS_TRANSFORM:
-      ui.Enable(font && chart && (chart->HasSelection() || chart->current >= 0));
-      return true;
-    case ID_FONT_SELECT_ENCODING:
-      ui.Enable(font && chart && chart->count > 0 && font->chartCellCount > 0);
-      return true;
-    case ID_INDICATOR_SELECTION:
-      if (font && chart) {
-        ui.Enable(true);
-        ui.SetText(QStringLiteral("S: %1 T: %2").arg(chart->CountSelected()).arg(font->GlyphCount()));
-      } else {
-        ui.Enable(false);
-        ui.SetText(QString());
-      }
-      return true;
-    default:
-      return false;
-  }
-}
+bool FCHART::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool FCHART::OnCommand(int id) { return Commands().Run(*this, id); }
+bool FCHART::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---- printing ----
 

@@ -72,32 +72,14 @@ class CCMapFileDialog : public QFileDialog {
 
 }  // namespace
 
-bool FCHART::HasEncodingCommand(int id) const { return id == ID_FONT_SAVE_ENCODING || id == ID_FONT_OPEN_CMAP; }
-
-bool FCHART::OnEncodingCommand(int id) {
-  if (id == ID_FONT_SAVE_ENCODING) {
-    OnSaveEncoding();
-    return true;
-  }
-  if (id == ID_FONT_OPEN_CMAP) {
-    OnOpenCmap();
-    return true;
-  }
-  return false;
-}
-
-bool FCHART::OnUpdateEncodingCommand(CmdUI& ui) {
-  const FONT* font = Font();
-  switch (ui.Id()) {
-    case ID_FONT_SAVE_ENCODING:
-      ui.Enable(CanSaveEncoding(font));
-      return true;
-    case ID_FONT_OPEN_CMAP:
-      ui.Enable(font && font->IsUnicodeChart());
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<FCHART>& FCHART::EncodingCommands() {
+  static const CommandTable<FCHART> table = {
+      {ID_FONT_SAVE_ENCODING, [](FCHART& w, int) { w.OnSaveEncoding(); },
+       [](FCHART& w, int) { return CanSaveEncoding(w.Font()); }},
+      {ID_FONT_OPEN_CMAP, [](FCHART& w, int) { w.OnOpenCmap(); },
+       [](FCHART& w, int) { return w.Font() && w.Font()->IsUnicodeChart(); }},
+  };
+  return table;
 }
 
 void FCHART::OnSaveEncoding() {

@@ -75,100 +75,59 @@ std::vector<uint8> RenderForTemplate(const FONT* font, const GLYPH* glyph) {
 
 }  // namespace
 
-bool FCHART::HasGlyphCommand(int id) const {
-  switch (id) {
-    case ID_FONT_UNDO:
-    case ID_EDIT_UNDO:
-    case ID_FONT_REDO:
-    case ID_EDIT_REDO:
-    case ID_GLYPH_RESET:
-    case ID_GLYPH_RENAME:
-    case ID_GLYPH_REENCODE:
-    case ID_FONT_REMOVE_UNICODE:
-    case ID_FONT_SELECT_DEFAULT: case ID_GENERATE_TEMPLATE_FONT: case ID_EXPAND_NAMES_FILE:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool FCHART::OnUpdateGlyphCommand(CmdUI& ui) {
-  FONT* font = Font();
-  const int id = ui.Id();
-  const bool ready = font && chart;
-  if (IsUndo(id) || IsRedo(id)) {
-    bool can = false;
-    if (ready && font->undo)
-      for (int32 g : SelectedGlyphs(font, chart))
-        if (IsUndo(id) ? font->undo->CanUndo(g) : font->undo->CanRedo(g)) {
-          can = true;
-          break;
-        }
-    ui.Enable(can);
-    return true;
-  }
-  switch (id) {
-    case ID_GLYPH_RESET:
-      ui.Enable(ready && chart->current >= 0);
-      return true;
-    case ID_GLYPH_RENAME:
-      ui.Enable(ready && chart->current >= 0 && font->GetCellGlyph(chart->current));
-      return true;
-    case ID_GLYPH_REENCODE:
-      ui.Enable(font && (font->chartMode == kChartEncoding || font->chartMode == kChartCodepage));
-      return true;
-    case ID_FONT_REMOVE_UNICODE: {
-      bool has = false;
-      if (ready)
-        for (int32 g : SelectedGlyphs(font, chart)) has = has || font->GetGlyph(g)->GetUnicodeCount() > 0;
-      ui.Enable(has);
-      return true;
-    }
-    case ID_FONT_SELECT_DEFAULT: {
-      const GLYPH* g = ready && chart->current >= 0 ? font->GetCellGlyph(chart->current) : nullptr;
-      ui.Enable(g && g->name &&
-                (!font->default_character || std::strcmp(g->GetName(), font->default_character.get()) != 0));
-      return true;
-    }
-    case ID_GENERATE_TEMPLATE_FONT:
-    case ID_EXPAND_NAMES_FILE:
-      ui.Enable(true);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool FCHART::OnGlyphCommand(int id) {
-  // A running batch pumps events; nothing may change the glyphs under it.
-  if (ProgressLevel() > 0) return true;
-  FONT* font = Font();
-  if (!font || !chart) return true;
-  if (IsUndo(id) || IsRedo(id)) {
-    OnUndoRedo(IsRedo(id));
-    return true;
-  }
-  switch (id) {
-    case ID_GLYPH_RESET:
-      OnResetGlyphs();
-      break;
-    case ID_GLYPH_RENAME:
-      SendToMainWindow(UM_COMMAND, CMD_RENAMEGLYPH, 0);
-      break;
-    case ID_GLYPH_REENCODE:
-      OnReencodeGlyphs();
-      break;
-    case ID_FONT_REMOVE_UNICODE: OnRemoveUnicode(); break;
-    case ID_FONT_SELECT_DEFAULT: OnSelectDefault(); break;
-    case ID_GENERATE_TEMPLATE_FONT:
-      if (!SaveTemplatePictures(font, RenderForTemplate))
-        QMessageBox::warning(this, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
-                             QStringLiteral("The template file could not be written."));
-      break;
-    case ID_EXPAND_NAMES_FILE: OnExpandNamesFile(); break;
-    default: return false;
-  }
-  return true;
+const CommandTable<FCHART>& FCHART::GlyphCommands() {
+  static const auto undoRedo = [](FCHART& w, int id) { w.OnUndoRedo(IsRedo(id)); };
+  static const auto canUndoRedo = [](FCHART& w, int id) {
+    FONT* font = w.Font();
+    if (!font || !w.chart || !font->undo) return false;
+    for (int32 g : SelectedGlyphs(font, w.chart))
+      if (IsUndo(id) ? font->undo->CanUndo(g) : font->undo->CanRedo(g)) return true;
+    return false;
+  };
+  static const auto current = [](FCHART& w, int) { return w.Font() && w.chart && w.chart->current >= 0; };
+  static const CommandTable<FCHART> table(
+      {
+          {ID_FONT_UNDO, undoRedo, canUndoRedo},
+          {ID_EDIT_UNDO, undoRedo, canUndoRedo},
+          {ID_FONT_REDO, undoRedo, canUndoRedo},
+          {ID_EDIT_REDO, undoRedo, canUndoRedo},
+          {ID_GLYPH_RESET, [](FCHART& w, int) { w.OnResetGlyphs(); }, current},
+          // Enabled here; the main frame's Rename runs.
+          {ID_GLYPH_RENAME, nullptr,
+           [](FCHART& w, int) { return current(w, 0) && w.Font()->GetCellGlyph(w.chart->current); }, nullptr,
+           nullptr, PassOn<FCHART>},
+          {ID_GLYPH_REENCODE, [](FCHART& w, int) { w.OnReencodeGlyphs(); },
+           [](FCHART& w, int) {
+             FONT* font = w.Font();
+             return font && (font->chartMode == kChartEncoding || font->chartMode == kChartCodepage);
+           }},
+          {ID_FONT_REMOVE_UNICODE, [](FCHART& w, int) { w.OnRemoveUnicode(); },
+           [](FCHART& w, int) {
+             FONT* font = w.Font();
+             if (!font || !w.chart) return false;
+             for (int32 g : SelectedGlyphs(font, w.chart))
+               if (font->GetGlyph(g)->GetUnicodeCount() > 0) return true;
+             return false;
+           }},
+          {ID_FONT_SELECT_DEFAULT, [](FCHART& w, int) { w.OnSelectDefault(); },
+           [](FCHART& w, int) {
+             FONT* font = w.Font();
+             const GLYPH* g = current(w, 0) ? font->GetCellGlyph(w.chart->current) : nullptr;
+             return g && g->name &&
+                    (!font->default_character || std::strcmp(g->GetName(), font->default_character.get()) != 0);
+           }},
+          {ID_GENERATE_TEMPLATE_FONT,
+           [](FCHART& w, int) {
+             if (!SaveTemplatePictures(w.Font(), RenderForTemplate))
+               QMessageBox::warning(&w, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
+                                    QStringLiteral("The template file could not be written."));
+           }},
+          {ID_EXPAND_NAMES_FILE, [](FCHART& w, int) { w.OnExpandNamesFile(); }},
+      },
+      // A running batch pumps events; nothing may change the glyphs under
+      // it. Without a font nothing runs.
+      [](FCHART& w, int) { return ProgressLevel() > 0 || !w.Font() || !w.chart; });
+  return table;
 }
 
 void FCHART::OnUndoRedo(bool redo) {

@@ -27,30 +27,26 @@ constexpr int kWholeChartMarks = 32;
 
 }  // namespace
 
-bool FCHART::HasMarkCommand(int id) const { return id >= ID_MARK_NONE && id <= ID_MARK_CYAN; }
-
-bool FCHART::OnMarkCommand(int id) {
-  for (const auto& m : kMarks)
-    if (m.id == id) {
-      SetSelectionMark(m.mark);
-      return true;
-    }
-  return false;
-}
-
-bool FCHART::OnUpdateMarkCommand(CmdUI& ui) {
-  if (!HasMarkCommand(ui.Id())) return false;
-  if (ui.Id() != ID_MARK_NONE) {
-    ui.Enable(HasFontAndSelection());
-    return true;
-  }
-  bool anyMark = false;
-  if (FONT* font = Font(); font && chart)
-    for (int i = 0; i < chart->count && !anyMark; ++i)
-      if (chart->IsSelected(i))
-        if (const GLYPH* g = font->GetCellGlyph(i)) anyMark = g->mark != 0;
-  ui.Enable(anyMark);
-  return true;
+const CommandTable<FCHART>& FCHART::MarkCommands() {
+  static const auto mark = [](FCHART& w, int id) {
+    for (const auto& m : kMarks)
+      if (m.id == id) w.SetSelectionMark(m.mark);
+  };
+  static const auto selection = [](FCHART& w, int) { return w.HasFontAndSelection(); };
+  static const CommandTable<FCHART> table = {
+      // No mark: while some selected glyph has one.
+      {ID_MARK_NONE, mark,
+       [](FCHART& w, int) {
+         bool anyMark = false;
+         if (FONT* font = w.Font(); font && w.chart)
+           for (int i = 0; i < w.chart->count && !anyMark; ++i)
+             if (w.chart->IsSelected(i))
+               if (const GLYPH* g = font->GetCellGlyph(i)) anyMark = g->mark != 0;
+         return anyMark;
+       }},
+      {CommandIds::Range(ID_MARK_RED, ID_MARK_CYAN), mark, selection},
+  };
+  return table;
 }
 
 void FCHART::SetSelectionMark(int mark) {

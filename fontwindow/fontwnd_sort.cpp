@@ -10,37 +10,32 @@
 #include "model/font.h"
 #include "platform/qt/messaging.h"
 
-bool FCHART::HasSortCommand(int id) const { return id >= ID_SORT_BY_NAME && id <= ID_SORT_BY_ENCODING; }
+const CommandTable<FCHART>& FCHART::SortCommands() {
+  static const CommandTable<FCHART> table = {
+      {ID_SORT_BY_NAME, [](FCHART& w, int) { w.SortGlyphs(kSortByName); }},
+      {ID_SORT_BY_UNICODE, [](FCHART& w, int) { w.SortGlyphs(kSortByUnicode); }},
+      {ID_SORT_BY_ENCODING, [](FCHART& w, int) { w.SortGlyphs(kSortByEncoding); }},
+  };
+  return table;
+}
 
-bool FCHART::OnSortCommand(int id) {
-  if (!HasSortCommand(id)) return false;
+void FCHART::SortGlyphs(SortOrder by) {
   FONT* font = Font();
-  if (!font) return true;
+  if (!font) return;
   std::vector<int32> order;
-  switch (id) {
-    case ID_SORT_BY_NAME:
-      order = GlyphOrderByName(*font);
-      break;
-    case ID_SORT_BY_UNICODE:
-      order = GlyphOrderByUnicode(*font);
-      break;
-    default:
-      if (!font->cellMapValid || !font->cellMap) return true;
-      order = GlyphOrderByCells(*font, font->lastCell + 1);
-      break;
+  if (by == kSortByName) {
+    order = GlyphOrderByName(*font);
+  } else if (by == kSortByUnicode) {
+    order = GlyphOrderByUnicode(*font);
+  } else {
+    if (!font->cellMapValid || !font->cellMap) return;
+    order = GlyphOrderByCells(*font, font->lastCell + 1);
   }
-  if (int32(order.size()) != font->GlyphCount()) return true;
+  if (int32(order.size()) != font->GlyphCount()) return;
   bool moves = false;
   for (size_t i = 0; i < order.size() && !moves; ++i) moves = order[i] != int32(i);
   font->ReorderGlyphs(order.data());
   // The glyph order is part of the font's file.
   if (moves) font->modified = 1;
   SendToMainWindow(UM_GLYPHSETCHANGED, WParam(fontIndex), GLYPHSET_KEEPPANELS);
-  return true;
-}
-
-bool FCHART::OnUpdateSortCommand(CmdUI& ui) {
-  if (!HasSortCommand(ui.Id())) return false;
-  ui.Enable(true);
-  return true;
 }

@@ -30,6 +30,7 @@
 #include "glyphwindow/editwnd.h"
 #include "platform/messages.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 
 class FONT;
 class GLYPH;
@@ -263,9 +264,7 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   bool CanDeleteSelection() const;
 
   // ---- layer commands: mask, template, background (editframe_layers.cpp) ----
-  static bool HasLayerCommand(int id);
-  bool OnLayerCommand(int id);
-  bool OnUpdateLayerCommand(CmdUI& ui);
+  static const CommandTable<CEditFrame>& LayerCommands();
   // expand: with a fixed master shown, copy that master into every master.
   void CopyToMask(bool expand);
   void PasteMask();
@@ -286,9 +285,7 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   void RemoveBackground();
   void TraceBackground();
   // ---- the Edit menu and the glyph commands (editframe_commands.cpp) ----
-  bool HasGlyphCommand(int id) const;
-  bool OnGlyphCommand(int id);
-  bool OnUpdateGlyphCommand(CmdUI& ui);
+  static const CommandTable<CEditFrame>& GlyphCommands();
   // The selected segments to the clipboard; false when nothing got there.
   bool CopySelection();
   // Import from EPS and Export to EPS (editframe_eps.cpp).
@@ -315,7 +312,19 @@ class CEditFrame : public QMainWindow, public MessageTarget, public CommandTarge
   // Snap to Guides' reach in font units: 3 screen pixels, within 1..100.
   int SnapTolerance() const;
   void SnapToGuides();
-  void RunOutlineOperation(int id);
+  // The outline operations (each with its undo snapshot and notices).
+  void DecomposeGlyph();
+  void CheckConnections();
+  void ReverseAll();
+  void JoinAll();
+  void ConvertCurves(bool trueType);
+  void OptimizeOutline();
+  // Expand Strokes (expand) or Parallel Path: the dialog, then the result
+  // made on every master.
+  void ReplaceOnEveryMaster(bool expand);
+  void ConvertHints(bool toLinks);
+  // Edit > Insert: the clipboard's selection in place of the selected run.
+  void InsertClipboardRun();
   void SelectionToComponent();
   void ExpandMaster();
   void MaskWidthToGlyph();
@@ -433,6 +442,7 @@ class CCompleteEditFrame : public CEditFrame {
   bool OnFrameOwnCommand(int id) override;
   bool HasFrameOwnCommand(int id) const override;
   bool OnUpdateFrameOwnCommand(CmdUI& ui) override;
+  static const CommandTable<CCompleteEditFrame>& CompleteCommands();
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
   // Sizes the window on its first showing.

@@ -51,31 +51,6 @@ uint32 Format(ClipboardFormatIndex index) {
   return g_clipboardFormats[index];
 }
 
-// Commands that stay disabled until the operations they run are built
-// (none at present).
-bool IsWaiting(int) { return false; }
-
-// Commands whose state the current tool may decide first.
-bool AsksTool(int id) {
-  switch (id) {
-    case ID_EDIT_COPY:
-    case ID_ACTION_COPY:
-    case ID_EDIT_PASTE:
-    case ID_ACTION_PASTE:
-    case ID_EDIT_DELETE:
-    case ID_ACTION_DELETE:
-    case ID_EDIT_DUPLICATE:
-    case ID_EDIT_SELECT_ALL:
-    case ID_ACTION_SELECT_ALL:
-    case ID_EDIT_SELECT_ALL_MENU:
-    case ID_EDIT_DESELECT:
-    case ID_EDIT_INVERT_SELECTION:
-      return true;
-    default:
-      return false;
-  }
-}
-
 int HintCount(const GLYPH* g, int dir) {
   const EXARRAY<SHINT>* h = g->hints ? g->hints->Hints(dir) : nullptr;
   return h ? h->count : 0;
@@ -93,301 +68,143 @@ class WaitCursor {
 
 }  // namespace
 
-bool CEditFrame::HasGlyphCommand(int id) const {
-  if (IsWaiting(id) || AsksTool(id)) return true;
-  switch (id) {
-    case ID_TOOLS_TRANSFORM:
-    case ID_EDIT_CUT:
-    case ID_ACTION_CUT:
-    case ID_EDIT_COPY_GLYPH:
-    case ID_ACTION_COPY_GLYPH:
-    case ID_EDIT_PASTE_GLYPH:
-    case ID_GLYPH_RESET:
-    case ID_GLYPH_DECOMPOSE:
-    case ID_GLYPH_ADD_NOTE:
-    case ID_GLYPH_ADD_ANCHOR:
-    case ID_OUTLINE_H_MIRROR:
-    case ID_OUTLINE_V_MIRROR:
-    case ID_OUTLINE_CHECK_CONNECTIONS:
-    case ID_OUTLINE_REVERSE_ALL:
-    case ID_OUTLINE_SNAP_TO_GUIDES:
-    case ID_OUTLINE_JOIN_ALL:
-    case ID_OUTLINE_SELECTION_TO_COMPONENT:
-    case ID_OUTLINE_TO_TRUETYPE:
-    case ID_OUTLINE_TO_TYPE1:
-    case ID_HINTS_TO_LINKS:
-    case ID_LINKS_TO_HINTS:
-    case ID_MM_EXPAND_MASTER:
-    case ID_METRICS_MASK_WIDTH:
-    case ID_GLYPH_ADD_COMPONENT:
-    case ID_EDIT_INSERT:
-    case ID_EDIT_FIND:
-    case ID_OUTLINE_OPTIMIZE:
-    case ID_OUTLINE_EXPAND_STROKES:
-    case ID_OUTLINE_PARALLEL_PATH:
-    case ID_OUTLINE_GET_INTERSECTION:
-    case ID_OUTLINE_DELETE_INTERSECTION:
-    case ID_GLYPH_IMPORT_EPS:
-    case ID_GLYPH_EXPORT_EPS:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CEditFrame::OnGlyphCommand(int id) {
-  if (!HasGlyphCommand(id)) return false;
-  if (IsWaiting(id)) return true;
-  switch (id) {
-    case ID_TOOLS_TRANSFORM:
-      // The one-action dialog on this window's glyph and master.
-      SendToMain(UM_COMMAND, CMD_FRAMEOPERATION, -1);
-      break;
-    case ID_EDIT_CUT:
-    case ID_ACTION_CUT:
-      CutSelection();
-      break;
-    case ID_EDIT_COPY:
-    case ID_ACTION_COPY:
-      CopySelection();
-      break;
-    case ID_EDIT_PASTE:
-    case ID_ACTION_PASTE:
-      Paste();
-      break;
-    case ID_EDIT_COPY_GLYPH:
-    case ID_ACTION_COPY_GLYPH:
-      CopyGlyph();
-      break;
-    case ID_EDIT_PASTE_GLYPH:
-      PasteGlyph();
-      break;
-    case ID_EDIT_DELETE:
-    case ID_ACTION_DELETE:
-      DeleteSelection(false);
-      break;
-    case ID_EDIT_DUPLICATE:
-      DuplicateSelection();
-      break;
-    case ID_EDIT_SELECT_ALL:
-    case ID_ACTION_SELECT_ALL:
-    case ID_EDIT_SELECT_ALL_MENU:
-      ChangeSelection(0);
-      break;
-    case ID_EDIT_DESELECT:
-      ChangeSelection(1);
-      break;
-    case ID_EDIT_INVERT_SELECTION:
-      ChangeSelection(2);
-      break;
-    case ID_GLYPH_RESET:
-      ResetGlyph();
-      break;
-    case ID_GLYPH_DECOMPOSE:
-      RunOutlineOperation(id);
-      break;
-    case ID_GLYPH_ADD_NOTE:
-      if (view) view->ShowNote(false);
-      break;
-    case ID_GLYPH_ADD_ANCHOR:
-      AddAnchor();
-      break;
-    case ID_OUTLINE_H_MIRROR:
-      MirrorSelection(-1, 1);
-      break;
-    case ID_OUTLINE_V_MIRROR:
-      MirrorSelection(1, -1);
-      break;
-    case ID_OUTLINE_SNAP_TO_GUIDES:
-      SnapToGuides();
-      break;
-    case ID_OUTLINE_SELECTION_TO_COMPONENT:
-      SelectionToComponent();
-      break;
-    case ID_MM_EXPAND_MASTER:
-      ExpandMaster();
-      break;
-    case ID_METRICS_MASK_WIDTH:
-      MaskWidthToGlyph();
-      break;
-    case ID_GLYPH_ADD_COMPONENT:
-      AddComponent();
-      break;
-    case ID_EDIT_FIND: {
-      CFindDialog find(this);
-      find.font = Font();
-      find.DoModal();
-      if (view) view->setFocus();
-      break;
-    }
-    case ID_EDIT_INSERT: {
-      // The selected run gives way to the clipboard's selection, which
-      // starts on the run's first node.
-      if (!HasGlyph() || HasLockFlag(kLockOutline)) break;
-      GLYPH* g = Glyph();
-      std::vector<uint8> block;
-      if (g->count <= 0 || !g->IsAnySelected() || !GetClipboardBlock(Format(CF_KV_GLYPH_SELECTION), &block))
-        break;
-      CONTOUR part(g->masters);
-      BYTESTREAM s;
-      s.Attach(block.data(), int32(block.size()));
-      const bool read = part.Read(s);
-      s.Detach();
-      if (!read || part.count < 2 || part.masters != g->masters) break;
-      AnnounceChange(UNDOKIND_OUTLINE);
-      ClearProblemMarks(g);
-      ReplaceSelection(g, &part);
-      AnnounceChanged();
-      break;
-    }
-    case ID_OUTLINE_GET_INTERSECTION:
-      MergeContours(GLYPH::kBooleanGetIntersection);
-      break;
-    case ID_OUTLINE_DELETE_INTERSECTION:
-      MergeContours(GLYPH::kBooleanDeleteIntersection);
-      break;
-    case ID_GLYPH_IMPORT_EPS:
-      ImportEps();
-      break;
-    case ID_GLYPH_EXPORT_EPS:
-      ExportEps();
-      break;
-    default: RunOutlineOperation(id); break;
-  }
-  return true;
-}
-
-bool CEditFrame::OnUpdateGlyphCommand(CmdUI& ui) {
-  const int id = ui.Id();
-  if (!HasGlyphCommand(id)) return false;
-  if (IsWaiting(id)) {
-    ui.Enable(false);
-    return true;
-  }
-  if (AsksTool(id) && UpdateFrameCommand(ui)) return true;
-  const bool glyph = HasGlyph();
-  const GLYPH* g = glyph ? Glyph() : nullptr;
-  const bool outlineFree = glyph && !HasLockFlag(kLockOutline);
-  const bool noSpecial = GetToolKind() == TOOL::kToolPlain;
-  const bool hintsFree = glyph && !HasLockFlag(kLockHints);
+const CommandTable<CEditFrame>& CEditFrame::GlyphCommands() {
+  using F = CEditFrame;
+  static const auto glyph = [](F& f, int) { return f.HasGlyph(); };
+  static const auto outlineFree = [](F& f) { return f.HasGlyph() && !f.HasLockFlag(kLockOutline); };
+  static const auto noSpecial = [](F& f) { return f.GetToolKind() == TOOL::kToolPlain; };
   // The outline rule: a glyph with nodes that may be edited now.
-  const bool outline = outlineFree && noSpecial && g->count > 0;
-  bool enable = false;
-  switch (id) {
-    case ID_TOOLS_TRANSFORM:
-      enable = glyph;
-      break;
-    case ID_EDIT_CUT:
-    case ID_ACTION_CUT:
-      enable = outlineFree && g->IsAnySelected();
-      break;
-    case ID_EDIT_COPY:
-    case ID_ACTION_COPY:
-      enable = glyph && g->IsAnySelected();
-      break;
-    case ID_EDIT_PASTE:
-    case ID_ACTION_PASTE:
-      enable = CanPasteSelection() || (glyph && HasClipboardPicture());
-      break;
-    case ID_EDIT_COPY_GLYPH:
-    case ID_ACTION_COPY_GLYPH:
-      enable = glyph;
-      break;
-    case ID_EDIT_PASTE_GLYPH:
-      enable = outlineFree && HasClipboardFormat(Format(CF_KV_GLYPH));
-      break;
-    case ID_EDIT_DELETE:
-    case ID_ACTION_DELETE:
-      enable = CanDeleteSelection();
-      break;
-    case ID_EDIT_DUPLICATE:
-      enable = outlineFree && noSpecial && g->IsAnySelected();
-      break;
-    case ID_EDIT_SELECT_ALL:
-    case ID_ACTION_SELECT_ALL:
-    case ID_EDIT_SELECT_ALL_MENU:
-      enable = glyph && g->HasUnselectedNode();
-      break;
-    case ID_EDIT_DESELECT:
-      enable = glyph && g->IsAnySelected();
-      break;
-    case ID_EDIT_INVERT_SELECTION:
-      enable = outline;
-      break;
-    // Reset follows Next Character: only while a glyph comes after this one.
-    case ID_GLYPH_RESET:
-      enable = glyph && GlyphAfter() >= 0;
-      break;
-    case ID_GLYPH_DECOMPOSE:
-      enable = outlineFree && !HasLockFlag(kLockComponents) && noSpecial &&
-               g->HasData(GLYPH::kDataComponents);
-      break;
-    case ID_GLYPH_ADD_NOTE:
-    case ID_GLYPH_ADD_ANCHOR:
-      enable = glyph;
-      break;
-    case ID_GLYPH_ADD_COMPONENT:
-      enable = glyph && !HasLockFlag(kLockComponents);
-      break;
-    case ID_EDIT_FIND:
-      enable = glyph;
-      break;
-    case ID_EDIT_INSERT:
-      enable = outlineFree && g->IsAnySelected() && HasClipboardFormat(Format(CF_KV_GLYPH_SELECTION));
-      break;
-    case ID_OUTLINE_H_MIRROR:
-    case ID_OUTLINE_V_MIRROR:
-    case ID_OUTLINE_CHECK_CONNECTIONS:
-    case ID_OUTLINE_REVERSE_ALL:
-    case ID_OUTLINE_SNAP_TO_GUIDES:
-      enable = outline;
-      break;
-    case ID_OUTLINE_JOIN_ALL:
-      enable = outline && g->HasOpenContour();
-      break;
-    case ID_OUTLINE_OPTIMIZE:
-      enable = outlineFree && g->count > 0;
-      break;
-    case ID_OUTLINE_EXPAND_STROKES:
-    case ID_OUTLINE_PARALLEL_PATH:
-      enable = outline;
-      break;
-    case ID_OUTLINE_GET_INTERSECTION:
-    case ID_OUTLINE_DELETE_INTERSECTION:
-      enable = outline;
-      break;
-    case ID_GLYPH_IMPORT_EPS:
-      enable = glyph;
-      break;
-    case ID_GLYPH_EXPORT_EPS:
-      enable = outline;
-      break;
-    case ID_OUTLINE_SELECTION_TO_COMPONENT:
-      enable = outline && g->IsAnySelected();
-      break;
-    case ID_OUTLINE_TO_TRUETYPE:
-      enable = outline && g->HasCurveNodes();
-      break;
-    case ID_OUTLINE_TO_TYPE1:
-      enable = outline && g->HasOffCurveNodes();
-      break;
-    case ID_HINTS_TO_LINKS:
-      enable = hintsFree && g->count > 0 && (HintCount(g, 1) > 0 || HintCount(g, 2) > 0);
-      break;
-    case ID_LINKS_TO_HINTS:
-      enable = hintsFree && (LinkCount(g, 1) > 0 || LinkCount(g, 2) > 0);
-      break;
-    case ID_MM_EXPAND_MASTER:
-      enable = outlineFree && g->masters > 1 && view->view.master >= 0;
-      break;
-    case ID_METRICS_MASK_WIDTH:
-      enable = g_options && g_options->MaskMetrics && glyph && !HasLockFlag(kLockMetrics) && g->mask &&
-               g->maskMetrics && g->maskMetrics[0].x != -32000;
-      break;
-    default: break;
-  }
-  ui.Enable(enable);
-  return true;
+  static const auto outline = [](F& f, int) { return outlineFree(f) && noSpecial(f) && f.Glyph()->count > 0; };
+  static const auto hintsFree = [](F& f) { return f.HasGlyph() && !f.HasLockFlag(kLockHints); };
+  static const auto selected = [](F& f, int) { return f.HasGlyph() && f.Glyph()->IsAnySelected(); };
+  static const auto cut = [](F& f, int) { f.CutSelection(); };
+  static const auto canCut = [](F& f, int) { return outlineFree(f) && f.Glyph()->IsAnySelected(); };
+  static const auto copy = [](F& f, int) { f.CopySelection(); };
+  static const auto paste = [](F& f, int) { f.Paste(); };
+  static const auto canPaste = [](F& f, int) {
+    return f.CanPasteSelection() || (f.HasGlyph() && HasClipboardPicture());
+  };
+  static const auto copyGlyph = [](F& f, int) { f.CopyGlyph(); };
+  static const auto remove = [](F& f, int) { f.DeleteSelection(false); };
+  static const auto canRemove = [](F& f, int) { return f.CanDeleteSelection(); };
+  static const auto selectAll = [](F& f, int) { f.ChangeSelection(0); };
+  static const auto canSelectAll = [](F& f, int) { return f.HasGlyph() && f.Glyph()->HasUnselectedNode(); };
+  static const auto intersection = [](F& f, int id) {
+    f.MergeContours(id == ID_OUTLINE_GET_INTERSECTION ? GLYPH::kBooleanGetIntersection
+                                                      : GLYPH::kBooleanDeleteIntersection);
+  };
+  static const CommandTable<F> table = {
+      {ID_EDIT_CUT, cut, canCut},
+      {ID_ACTION_CUT, cut, canCut},
+      {ID_EDIT_COPY, copy, selected},
+      {ID_ACTION_COPY, copy, selected},
+      {ID_EDIT_PASTE, paste, canPaste},
+      {ID_ACTION_PASTE, paste, canPaste},
+      {ID_EDIT_COPY_GLYPH, copyGlyph, glyph},
+      {ID_ACTION_COPY_GLYPH, copyGlyph, glyph},
+      {ID_EDIT_PASTE_GLYPH, [](F& f, int) { f.PasteGlyph(); },
+       [](F& f, int) { return outlineFree(f) && HasClipboardFormat(Format(CF_KV_GLYPH)); }},
+      {ID_EDIT_DELETE, remove, canRemove},
+      {ID_ACTION_DELETE, remove, canRemove},
+      {ID_EDIT_DUPLICATE, [](F& f, int) { f.DuplicateSelection(); },
+       [](F& f, int) { return outlineFree(f) && noSpecial(f) && f.Glyph()->IsAnySelected(); }},
+      {ID_EDIT_SELECT_ALL, selectAll, canSelectAll},
+      {ID_ACTION_SELECT_ALL, selectAll, canSelectAll},
+      {ID_EDIT_SELECT_ALL_MENU, selectAll, canSelectAll},
+      {ID_EDIT_DESELECT, [](F& f, int) { f.ChangeSelection(1); }, selected},
+      {ID_EDIT_INVERT_SELECTION, [](F& f, int) { f.ChangeSelection(2); }, outline},
+      // Reset follows Next Character: only while a glyph comes after this one.
+      {ID_GLYPH_RESET, [](F& f, int) { f.ResetGlyph(); },
+       [](F& f, int) { return f.HasGlyph() && f.GlyphAfter() >= 0; }},
+      {ID_GLYPH_DECOMPOSE, [](F& f, int) { f.DecomposeGlyph(); },
+       [](F& f, int) {
+         return outlineFree(f) && !f.HasLockFlag(kLockComponents) && noSpecial(f) &&
+                f.Glyph()->HasData(GLYPH::kDataComponents);
+       }},
+      {ID_GLYPH_ADD_NOTE,
+       [](F& f, int) {
+         if (f.view) f.view->ShowNote(false);
+       },
+       glyph},
+      {ID_GLYPH_ADD_ANCHOR, [](F& f, int) { f.AddAnchor(); }, glyph},
+      {ID_GLYPH_ADD_COMPONENT, [](F& f, int) { f.AddComponent(); },
+       [](F& f, int) { return f.HasGlyph() && !f.HasLockFlag(kLockComponents); }},
+      {ID_EDIT_FIND,
+       [](F& f, int) {
+         CFindDialog find(&f);
+         find.font = f.Font();
+         find.DoModal();
+         if (f.view) f.view->setFocus();
+       },
+       glyph},
+      {ID_EDIT_INSERT, [](F& f, int) { f.InsertClipboardRun(); },
+       [](F& f, int) {
+         return outlineFree(f) && f.Glyph()->IsAnySelected() &&
+                HasClipboardFormat(Format(CF_KV_GLYPH_SELECTION));
+       }},
+      {ID_OUTLINE_H_MIRROR, [](F& f, int) { f.MirrorSelection(-1, 1); }, outline},
+      {ID_OUTLINE_V_MIRROR, [](F& f, int) { f.MirrorSelection(1, -1); }, outline},
+      {ID_OUTLINE_CHECK_CONNECTIONS, [](F& f, int) { f.CheckConnections(); }, outline},
+      {ID_OUTLINE_REVERSE_ALL, [](F& f, int) { f.ReverseAll(); }, outline},
+      {ID_OUTLINE_SNAP_TO_GUIDES, [](F& f, int) { f.SnapToGuides(); }, outline},
+      {ID_OUTLINE_JOIN_ALL, [](F& f, int) { f.JoinAll(); },
+       [](F& f, int id) { return outline(f, id) && f.Glyph()->HasOpenContour(); }},
+      {ID_OUTLINE_OPTIMIZE, [](F& f, int) { f.OptimizeOutline(); },
+       [](F& f, int) { return outlineFree(f) && f.Glyph()->count > 0; }},
+      {ID_OUTLINE_EXPAND_STROKES, [](F& f, int) { f.ReplaceOnEveryMaster(true); }, outline},
+      {ID_OUTLINE_PARALLEL_PATH, [](F& f, int) { f.ReplaceOnEveryMaster(false); }, outline},
+      {ID_OUTLINE_GET_INTERSECTION, intersection, outline},
+      {ID_OUTLINE_DELETE_INTERSECTION, intersection, outline},
+      {ID_GLYPH_IMPORT_EPS, [](F& f, int) { f.ImportEps(); }, glyph},
+      {ID_GLYPH_EXPORT_EPS, [](F& f, int) { f.ExportEps(); }, outline},
+      {ID_OUTLINE_SELECTION_TO_COMPONENT, [](F& f, int) { f.SelectionToComponent(); },
+       [](F& f, int id) { return outline(f, id) && f.Glyph()->IsAnySelected(); }},
+      {ID_OUTLINE_TO_TRUETYPE, [](F& f, int) { f.ConvertCurves(true); },
+       [](F& f, int id) { return outline(f, id) && f.Glyph()->HasCurveNodes(); }},
+      {ID_OUTLINE_TO_TYPE1, [](F& f, int) { f.ConvertCurves(false); },
+       [](F& f, int id) { return outline(f, id) && f.Glyph()->HasOffCurveNodes(); }},
+      {ID_HINTS_TO_LINKS, [](F& f, int) { f.ConvertHints(true); },
+       [](F& f, int) {
+         const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
+         return hintsFree(f) && g->count > 0 && (HintCount(g, 1) > 0 || HintCount(g, 2) > 0);
+       }},
+      {ID_LINKS_TO_HINTS, [](F& f, int) { f.ConvertHints(false); },
+       [](F& f, int) {
+         const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
+         return hintsFree(f) && (LinkCount(g, 1) > 0 || LinkCount(g, 2) > 0);
+       }},
+      {ID_MM_EXPAND_MASTER, [](F& f, int) { f.ExpandMaster(); },
+       [](F& f, int) { return outlineFree(f) && f.Glyph()->masters > 1 && f.view->view.master >= 0; }},
+      {ID_METRICS_MASK_WIDTH, [](F& f, int) { f.MaskWidthToGlyph(); },
+       [](F& f, int) {
+         const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
+         return g_options && g_options->MaskMetrics && g && !f.HasLockFlag(kLockMetrics) && g->mask &&
+                g->maskMetrics && g->maskMetrics[0].x != -32000;
+       }},
+      // The one-action dialog on this window's glyph and master: enabled
+      // here, the main frame opens it.
+      {ID_TOOLS_TRANSFORM, nullptr, glyph, nullptr, nullptr, PassOn<F>},
+  };
+  return table;
+}
+
+void CEditFrame::InsertClipboardRun() {
+  // The selected run gives way to the clipboard's selection, which
+  // starts on the run's first node.
+  if (!HasGlyph() || HasLockFlag(kLockOutline)) return;
+  GLYPH* g = Glyph();
+  std::vector<uint8> block;
+  if (g->count <= 0 || !g->IsAnySelected() || !GetClipboardBlock(Format(CF_KV_GLYPH_SELECTION), &block)) return;
+  CONTOUR part(g->masters);
+  BYTESTREAM s;
+  s.Attach(block.data(), int32(block.size()));
+  const bool read = part.Read(s);
+  s.Detach();
+  if (!read || part.count < 2 || part.masters != g->masters) return;
+  AnnounceChange(UNDOKIND_OUTLINE);
+  ClearProblemMarks(g);
+  ReplaceSelection(g, &part);
+  AnnounceChanged();
 }
 
 // ---------------------------------------------------------------------------
@@ -640,145 +457,160 @@ void CEditFrame::SnapToGuides() {
   AnnounceChanged();
 }
 
-void CEditFrame::RunOutlineOperation(int id) {
+// The outline operations of the Outline and Hints menus: each takes the
+// glyph's undo snapshot, changes the glyph and announces the change.
+
+void CEditFrame::DecomposeGlyph() {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
   FONT* font = Font();
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
+  WaitCursor wait;
+  g->Decompose(font->glyphs.get(), 1);
+  AnnounceChanged();
+}
+
+void CEditFrame::CheckConnections() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
+  WaitCursor wait;
+  g->UpdateAlignment(0);
+  g->Changed();
+  AnnounceChanged();
+}
+
+void CEditFrame::ReverseAll() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
+  WaitCursor wait;
+  g->ReverseAll();
+  g->CheckHintsValid();
+  g->Changed();
+  AnnounceChanged();
+}
+
+void CEditFrame::JoinAll() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  if (HasLockFlag(kLockOutline)) return;
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
+  g->ResetActiveNode();
+  if (g->JoinAll(&view->view, 0)) g->Changed();
+  AnnounceChanged();
+}
+
+void CEditFrame::ConvertCurves(bool trueType) {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  AnnounceChange(UNDOKIND_OUTLINECOMMAND);
+  WaitCursor wait;
+  g->Changed();
+  if (trueType)
+    g->ToTrueTypeCurves();
+  else
+    g->ToType1Curves();
+  AnnounceChanged();
+}
+
+void CEditFrame::OptimizeOutline() {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
   const int m = std::max(0, view->view.master);
-  switch (id) {
-    case ID_GLYPH_DECOMPOSE: {
-      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
-      WaitCursor wait;
-      g->Decompose(font->glyphs.get(), 1);
-      break;
-    }
-    case ID_OUTLINE_CHECK_CONNECTIONS: {
-      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
-      WaitCursor wait;
-      g->UpdateAlignment(0);
-      g->Changed();
-      break;
-    }
-    case ID_OUTLINE_REVERSE_ALL: {
-      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
-      WaitCursor wait;
-      g->ReverseAll();
-      g->CheckHintsValid();
-      g->Changed();
-      break;
-    }
-    case ID_OUTLINE_JOIN_ALL: {
-      if (HasLockFlag(kLockOutline)) return;
-      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
-      g->ResetActiveNode();
-      if (g->JoinAll(&view->view, 0)) g->Changed();
-      break;
-    }
-    case ID_OUTLINE_TO_TRUETYPE:
-    case ID_OUTLINE_TO_TYPE1: {
-      AnnounceChange(UNDOKIND_OUTLINECOMMAND);
-      WaitCursor wait;
-      g->Changed();
-      if (id == ID_OUTLINE_TO_TRUETYPE)
-        g->ToTrueTypeCurves();
-      else
-        g->ToType1Curves();
-      break;
-    }
-    case ID_OUTLINE_OPTIMIZE: {
-      if (g->count < 1) return;
-      AnnounceChange(UNDOKIND_OUTLINE);
-      WaitCursor wait;
-      g->ResetActiveNode();
-      OPTIMIZER optimizer;
-      optimizer.SetLevels(g_options ? g_options->OptimizeReduce : 2, g_options ? g_options->OptimizeAlign : 2);
-      // Links hold node numbers, which the optimiser changes.
-      if (g->hints) g->hints->BeginEdit(g);
-      optimizer.Attach(g);
-      optimizer.Run(m);
-      if (g->hints) g->hints->EndEdit(g);
-      g->Changed();
-      break;
-    }
-    case ID_OUTLINE_EXPAND_STROKES:
-    case ID_OUTLINE_PARALLEL_PATH: {
-      if (g->count < 1 || HasLockFlag(kLockOutline)) return;
-      std::function<std::unique_ptr<CONTOUR>(int)> op;
-      if (id == ID_OUTLINE_EXPAND_STROKES) {
-        CStrokeOptions dlg(this);
-        dlg.LoadOptions();
-        const int answer = dlg.DoModal();
-        if (view) view->setFocus();
-        if (answer != win32::IDOK) return;
-        dlg.StoreOptions();
-        op = [g](int master) { return ExpandStrokes(g, master, 0); };
-      } else {
-        CParallelDlg dlg(this);
-        const int answer = dlg.DoModal();
-        if (view) view->setFocus();
-        if (answer != win32::IDOK) return;
-        const uint32 offsets = uint32(uint16(CParallelDlg::horizontal)) |
-                               (uint32(uint16(CParallelDlg::VerticalOffset())) << 16);
-        const int side = CParallelDlg::side;
-        const int drop = CParallelDlg::removeOriginal ? kParallelDropSource : 0;
-        const bool closed = CParallelDlg::closedContour != 0;
-        op = [g, offsets, side, drop, closed](int master) -> std::unique_ptr<CONTOUR> {
-          std::unique_ptr<CONTOUR> out =
-              MakeParallelPath(g, master, offsets, (side == 0 ? kParallelLeft : 0) | drop);
-          if (side != 2 || !out) return out;
-          std::unique_ptr<CONTOUR> left =
-              MakeParallelPath(g, master, offsets, kParallelLeft | kParallelDropSource);
-          if (!left) return nullptr;
-          // Both sides of one open contour joined into one closed contour.
-          if (closed && out->GetContoursNumber() == 1 && left->GetContoursNumber() == 1 &&
-              out->count > 0 && left->count > 0 && (out->GetNode(0)->header & nOPEN)) {
-            out->GetNode(0)->header &= uint16(~nOPEN);
-            NODE* move = left->GetNode(0);
-            move->header = uint16((move->header & ~0xFF & ~nOPEN) | nLINE);
-          }
-          out->AppendNodeRecords(left.get(), 0, left->count);
-          return out;
-        };
+  if (g->count < 1) return;
+  AnnounceChange(UNDOKIND_OUTLINE);
+  WaitCursor wait;
+  g->ResetActiveNode();
+  OPTIMIZER optimizer;
+  optimizer.SetLevels(g_options ? g_options->OptimizeReduce : 2, g_options ? g_options->OptimizeAlign : 2);
+  // Links hold node numbers, which the optimiser changes.
+  if (g->hints) g->hints->BeginEdit(g);
+  optimizer.Attach(g);
+  optimizer.Run(m);
+  if (g->hints) g->hints->EndEdit(g);
+  g->Changed();
+  AnnounceChanged();
+}
+
+void CEditFrame::ReplaceOnEveryMaster(bool expand) {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  if (g->count < 1 || HasLockFlag(kLockOutline)) return;
+  std::function<std::unique_ptr<CONTOUR>(int)> op;
+  if (expand) {
+    CStrokeOptions dlg(this);
+    dlg.LoadOptions();
+    const int answer = dlg.DoModal();
+    if (view) view->setFocus();
+    if (answer != win32::IDOK) return;
+    dlg.StoreOptions();
+    op = [g](int master) { return ExpandStrokes(g, master, 0); };
+  } else {
+    CParallelDlg dlg(this);
+    const int answer = dlg.DoModal();
+    if (view) view->setFocus();
+    if (answer != win32::IDOK) return;
+    const uint32 offsets = uint32(uint16(CParallelDlg::horizontal)) |
+                           (uint32(uint16(CParallelDlg::VerticalOffset())) << 16);
+    const int side = CParallelDlg::side;
+    const int drop = CParallelDlg::removeOriginal ? kParallelDropSource : 0;
+    const bool closed = CParallelDlg::closedContour != 0;
+    op = [g, offsets, side, drop, closed](int master) -> std::unique_ptr<CONTOUR> {
+      std::unique_ptr<CONTOUR> out =
+          MakeParallelPath(g, master, offsets, (side == 0 ? kParallelLeft : 0) | drop);
+      if (side != 2 || !out) return out;
+      std::unique_ptr<CONTOUR> left =
+          MakeParallelPath(g, master, offsets, kParallelLeft | kParallelDropSource);
+      if (!left) return nullptr;
+      // Both sides of one open contour joined into one closed contour.
+      if (closed && out->GetContoursNumber() == 1 && left->GetContoursNumber() == 1 &&
+          out->count > 0 && left->count > 0 && (out->GetNode(0)->header & nOPEN)) {
+        out->GetNode(0)->header &= uint16(~nOPEN);
+        NODE* move = left->GetNode(0);
+        move->header = uint16((move->header & ~0xFF & ~nOPEN) | nLINE);
       }
-      bool differs = false;
-      std::unique_ptr<CONTOUR> result;
-      {
-        WaitCursor wait;
-        result = RunOnEveryMaster(g, op, &differs);
-      }
-      if (!result) {
-        // Nothing is written: the masters' results differ in structure, or
-        // a result leaves the coordinate range.
-        if (differs)
-          QMessageBox::warning(this, QStringLiteral("Korvane"),
-                               QStringLiteral("The result differs in structure between masters; "
-                                              "the glyph was not changed."));
-        return;
-      }
-      AnnounceChange(UNDOKIND_OUTLINE);
-      g->ResetActiveNode();
-      if (g->hints) g->hints->BeginEdit(g);
-      g->CONTOUR::Assign(*result);
-      if (g->hints) g->hints->EndEdit(g);
-      g->DropTrueType();
-      g->UpdateNodeFlags(nullptr);
-      g->Changed();
-      break;
-    }
-    case ID_HINTS_TO_LINKS:
-    case ID_LINKS_TO_HINTS: {
-      AnnounceChange(UNDOKIND_GLYPHDATA);
-      if (g->hints) {
-        if (id == ID_HINTS_TO_LINKS)
-          g->hints->HintsToLinks(g, 0, 0, m);
-        else
-          g->hints->LinksToHints(g);
-        g->CheckHintsValid();
-      }
-      break;
-    }
-    default:
-      return;
+      out->AppendNodeRecords(left.get(), 0, left->count);
+      return out;
+    };
+  }
+  bool differs = false;
+  std::unique_ptr<CONTOUR> result;
+  {
+    WaitCursor wait;
+    result = RunOnEveryMaster(g, op, &differs);
+  }
+  if (!result) {
+    // Nothing is written: the masters' results differ in structure, or
+    // a result leaves the coordinate range.
+    if (differs)
+      QMessageBox::warning(this, QStringLiteral("Korvane"),
+                           QStringLiteral("The result differs in structure between masters; "
+                                          "the glyph was not changed."));
+    return;
+  }
+  AnnounceChange(UNDOKIND_OUTLINE);
+  g->ResetActiveNode();
+  if (g->hints) g->hints->BeginEdit(g);
+  g->CONTOUR::Assign(*result);
+  if (g->hints) g->hints->EndEdit(g);
+  g->DropTrueType();
+  g->UpdateNodeFlags(nullptr);
+  g->Changed();
+  AnnounceChanged();
+}
+
+void CEditFrame::ConvertHints(bool toLinks) {
+  if (!HasGlyph()) return;
+  GLYPH* g = Glyph();
+  const int m = std::max(0, view->view.master);
+  AnnounceChange(UNDOKIND_GLYPHDATA);
+  if (g->hints) {
+    if (toLinks)
+      g->hints->HintsToLinks(g, 0, 0, m);
+    else
+      g->hints->LinksToHints(g);
+    g->CheckHintsValid();
   }
   AnnounceChanged();
 }

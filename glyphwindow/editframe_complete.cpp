@@ -546,164 +546,126 @@ MsgResult CCompleteEditFrame::OnMessage(uint32_t id, WParam wparam, LParam lpara
 }
 
 namespace {
-// The caption modes of the glyphs bar's commands.
-int CaptionModeOf(int id) {
-  switch (id) {
-    case ID_GLYPHBAR_NAME:
-      return CGlyphsBar::kName;
-    case ID_GLYPHBAR_UNICODE:
-      return CGlyphsBar::kUnicode;
-    case ID_GLYPHBAR_INDEX:
-      return CGlyphsBar::kIndex;
-    case ID_GLYPHBAR_WIDTH:
-      return CGlyphsBar::kWidth;
-    case ID_GLYPHBAR_DECIMAL:
-      return CGlyphsBar::kDecimal;
-    case ID_GLYPHBAR_HEX:
-      return CGlyphsBar::kHex;
-    case ID_GLYPHBAR_OCTAL:
-      return CGlyphsBar::kOctal;
-    case ID_GLYPHBAR_ANSI:
-      return CGlyphsBar::kAnsi;
-    default: return -1;
-  }
+
+// The glyphs bar's caption modes.
+template <int kMode>
+void SetCaptionMode(CCompleteEditFrame& f, int) {
+  if (!f.bar) return;
+  f.bar->captionMode = kMode;
+  f.bar->Invalidate();
 }
+template <int kMode>
+int CaptionModeShown(CCompleteEditFrame& f, int) {
+  return f.bar && f.bar->captionMode == kMode ? 1 : 0;
+}
+bool CaptionShown(CCompleteEditFrame& f, int) { return f.bar && f.bar->captionShown; }
+
 }  // namespace
 
+const CommandTable<CCompleteEditFrame>& CCompleteEditFrame::CompleteCommands() {
+  using F = CCompleteEditFrame;
+  using Bar = CGlyphsBar;
+  static const auto hasBar = [](F& f, int) { return f.bar != nullptr; };
+  static const CommandTable<F> table = {
+      {ID_GLYPHBAR_NAME, SetCaptionMode<Bar::kName>, CaptionShown, CaptionModeShown<Bar::kName>},
+      {ID_GLYPHBAR_UNICODE, SetCaptionMode<Bar::kUnicode>, CaptionShown, CaptionModeShown<Bar::kUnicode>},
+      {ID_GLYPHBAR_INDEX, SetCaptionMode<Bar::kIndex>, CaptionShown, CaptionModeShown<Bar::kIndex>},
+      {ID_GLYPHBAR_WIDTH, SetCaptionMode<Bar::kWidth>, CaptionShown, CaptionModeShown<Bar::kWidth>},
+      {ID_GLYPHBAR_DECIMAL, SetCaptionMode<Bar::kDecimal>, CaptionShown, CaptionModeShown<Bar::kDecimal>},
+      {ID_GLYPHBAR_HEX, SetCaptionMode<Bar::kHex>, CaptionShown, CaptionModeShown<Bar::kHex>},
+      {ID_GLYPHBAR_OCTAL, SetCaptionMode<Bar::kOctal>, CaptionShown, CaptionModeShown<Bar::kOctal>},
+      {ID_GLYPHBAR_ANSI, SetCaptionMode<Bar::kAnsi>, CaptionShown, CaptionModeShown<Bar::kAnsi>},
+      // Entry n of the last menu's macros: the catalogue's n-th macro of
+      // that category, counted as the menu listed them.
+      {CommandIds::Matching(IsMacroMenuId),
+       [](F& f, int id) {
+         const int n = MacroRankOfMenuId(f.macroBase, id);
+         const MacroMenuHooks& source = Hooks().macros;
+         if (f.macroBase < 0 || n < 0 || !source.nextInCategory) return;
+         int index = source.nextInCategory(f.macroBase, true);
+         for (int k = 0; k < n && index >= 0; k++) index = source.nextInCategory(f.macroBase, false);
+         if (index >= 0) f.SendToMain(UM_RUNMACRO, WParam(index), 0);
+       }},
+      {ID_GLYPHBAR_SHOW_CAPTION,
+       [](F& f, int) {
+         if (!f.bar) return;
+         f.bar->captionShown = !f.bar->captionShown;
+         win::SendMessage(&f, UM_OPTIONSCHANGED, 0, 0);
+       },
+       hasBar, [](F& f, int) { return f.bar && f.bar->captionShown ? 1 : 0; }},
+      {ID_GLYPHBAR_SHOW_MARKS,
+       [](F& f, int) {
+         if (!f.bar) return;
+         f.bar->marksShown = !f.bar->marksShown;
+         f.bar->Invalidate();
+       },
+       hasBar, [](F& f, int) { return f.bar && f.bar->marksShown ? 1 : 0; }},
+      {ID_FONT_ADD_NOTE,
+       [](F& f, int) {
+         if (f.bar && f.bar->font) f.bar->EditNote(f.bar->font->GetCellGlyphIndex(f.bar->current), false);
+       },
+       [](F& f, int) {
+         return f.bar && f.bar->font && f.bar->current >= 0 && f.bar->font->GetCellGlyphIndex(f.bar->current) >= 0;
+       }},
+      {ID_NEXT_CELL, [](F& f, int) { f.ShowGlyphsBar(!f.glyphsBarShown, true); }},
+      {ID_PREV_CELL,
+       [](F& f, int) {
+         if (!f.glyphsBarShown)
+           f.ShowGlyphsBar(true, true);
+         else if (f.bar && f.bar->hasFocus())
+           (f.view ? static_cast<QWidget*>(f.view) : static_cast<QWidget*>(&f))->setFocus(Qt::OtherFocusReason);
+         else if (f.bar)
+           f.bar->setFocus(Qt::OtherFocusReason);
+       }},
+      {ID_FILE_PRINT, [](F& f, int) { PrintGlyphWindow(&f); }},
+      {ID_VIEW_RULERS,
+       [](F& f, int) {
+         f.rulersShown = !f.rulersShown;
+         if (g_options) g_options->EditRulers = f.rulersShown ? 1 : 0;
+         f.lastWidth = f.lastHeight = -1;
+         f.Layout(0, f.client->width(), f.client->height());
+       },
+       nullptr, [](F& f, int) { return f.rulersShown ? 1 : 0; }},
+      {ID_VIEW_TYPE_AHEAD,
+       [](F& f, int) {
+         if (!f.view) return;
+         f.view->typeAhead = !f.view->typeAhead;
+         SetButtonImage(f.typeAheadButton, f.view->typeAhead ? kBmpTypeAheadOn : kBmpTypeAheadOff);
+         f.view->setFocus(Qt::OtherFocusReason);
+       }},
+      {ID_ZOOM_BUTTON,
+       [](F& f, int) {
+         if (!f.zoomCommand) return;
+         const int command = f.zoomCommand;
+         QPointer<F> guard(&f);
+         QMetaObject::invokeMethod(&f, [guard, command] {
+           if (guard) CommandRegistry::Instance().DispatchSafely(command, guard->view);
+         }, Qt::QueuedConnection);
+       }},
+      {ID_ZOOM_BAR_BUTTON,
+       [](F& f, int) {
+         QPointer<F> guard(&f);
+         QMetaObject::invokeMethod(&f, [guard] {
+           if (guard) CommandRegistry::Instance().DispatchSafely(ID_VIEW_ZOOM_BAR, guard->view);
+         }, Qt::QueuedConnection);
+       }},
+      {ID_METER_BUTTON,
+       [](F& f, int) {
+         f.meterVisible = !f.meterVisible;
+         if (f.meterPanel && f.active) f.meterPanel->setVisible(f.meterVisible);
+         SetButtonImage(f.meterButton, f.meterVisible ? kBmpMeterShown : kBmpMeterHidden);
+         if (f.view) f.view->setFocus(Qt::OtherFocusReason);
+       }},
+  };
+  return table;
+}
+
 bool CCompleteEditFrame::HasFrameOwnCommand(int id) const {
-  if (CaptionModeOf(id) >= 0) return true;
-  switch (id) {
-    case ID_VIEW_RULERS:
-    case ID_VIEW_TYPE_AHEAD:
-    case ID_ZOOM_BUTTON:
-    case ID_ZOOM_BAR_BUTTON:
-    case ID_METER_BUTTON:
-    case ID_GLYPHBAR_SHOW_CAPTION:
-    case ID_GLYPHBAR_SHOW_MARKS:
-    case ID_FONT_ADD_NOTE:
-    case ID_NEXT_CELL:
-    case ID_PREV_CELL:
-    case ID_FILE_PRINT:
-      return true;
-    default:
-      return IsMacroMenuId(id) || CEditFrame::HasFrameOwnCommand(id);
-  }
+  return CompleteCommands().Has(id) || CEditFrame::HasFrameOwnCommand(id);
 }
-
 bool CCompleteEditFrame::OnFrameOwnCommand(int id) {
-  if (IsMacroMenuId(id)) {
-    // Entry n of the last menu's macros: the catalogue's n-th macro of
-    // that category, counted as the menu listed them.
-    const int n = MacroRankOfMenuId(macroBase, id);
-    const MacroMenuHooks& source = Hooks().macros;
-    if (macroBase < 0 || n < 0 || !source.nextInCategory) return true;
-    int index = source.nextInCategory(macroBase, true);
-    for (int k = 0; k < n && index >= 0; k++) index = source.nextInCategory(macroBase, false);
-    if (index >= 0) SendToMain(UM_RUNMACRO, WParam(index), 0);
-    return true;
-  }
-  if (const int mode = CaptionModeOf(id); mode >= 0) {
-    if (bar) {
-      bar->captionMode = mode;
-      bar->Invalidate();
-    }
-    return true;
-  }
-  switch (id) {
-    case ID_GLYPHBAR_SHOW_CAPTION:
-      if (bar) {
-        bar->captionShown = !bar->captionShown;
-        win::SendMessage(this, UM_OPTIONSCHANGED, 0, 0);
-      }
-      return true;
-    case ID_GLYPHBAR_SHOW_MARKS:
-      if (bar) {
-        bar->marksShown = !bar->marksShown;
-        bar->Invalidate();
-      }
-      return true;
-    case ID_FONT_ADD_NOTE:
-      if (bar && bar->font) bar->EditNote(bar->font->GetCellGlyphIndex(bar->current), false);
-      return true;
-    case ID_NEXT_CELL:
-      ShowGlyphsBar(!glyphsBarShown, true);
-      return true;
-    case ID_PREV_CELL:
-      if (!glyphsBarShown)
-        ShowGlyphsBar(true, true);
-      else if (bar && bar->hasFocus())
-        (view ? static_cast<QWidget*>(view) : static_cast<QWidget*>(this))->setFocus(Qt::OtherFocusReason);
-      else if (bar)
-        bar->setFocus(Qt::OtherFocusReason);
-      return true;
-    case ID_FILE_PRINT:
-      PrintGlyphWindow(this);
-      return true;
-    case ID_VIEW_RULERS:
-      rulersShown = !rulersShown;
-      if (g_options) g_options->EditRulers = rulersShown ? 1 : 0;
-      lastWidth = lastHeight = -1;
-      Layout(0, client->width(), client->height());
-      return true;
-    case ID_VIEW_TYPE_AHEAD:
-      if (view) {
-        view->typeAhead = !view->typeAhead;
-        SetButtonImage(typeAheadButton, view->typeAhead ? kBmpTypeAheadOn : kBmpTypeAheadOff);
-        view->setFocus(Qt::OtherFocusReason);
-      }
-      return true;
-    case ID_ZOOM_BUTTON:
-      if (zoomCommand) {
-        const int command = zoomCommand;
-        QMetaObject::invokeMethod(this, [this, command] {
-          CommandRegistry::Instance().DispatchSafely(command, view);
-        }, Qt::QueuedConnection);
-      }
-      return true;
-    case ID_ZOOM_BAR_BUTTON:
-      QMetaObject::invokeMethod(
-          this, [this] { CommandRegistry::Instance().DispatchSafely(ID_VIEW_ZOOM_BAR, view); },
-          Qt::QueuedConnection);
-      return true;
-    case ID_METER_BUTTON:
-      meterVisible = !meterVisible;
-      if (meterPanel && active) meterPanel->setVisible(meterVisible);
-      SetButtonImage(meterButton, meterVisible ? kBmpMeterShown : kBmpMeterHidden);
-      if (view) view->setFocus(Qt::OtherFocusReason);
-      return true;
-    default:
-      return CEditFrame::OnFrameOwnCommand(id);
-  }
+  return CompleteCommands().Has(id) ? CompleteCommands().Run(*this, id) : CEditFrame::OnFrameOwnCommand(id);
 }
-
 bool CCompleteEditFrame::OnUpdateFrameOwnCommand(CmdUI& ui) {
-  if (const int mode = CaptionModeOf(ui.Id()); mode >= 0) {
-    ui.Enable(bar && bar->captionShown);
-    ui.SetCheck(bar && bar->captionMode == mode ? 1 : 0);
-    return true;
-  }
-  switch (ui.Id()) {
-    case ID_GLYPHBAR_SHOW_CAPTION:
-      ui.Enable(bar != nullptr);
-      ui.SetCheck(bar && bar->captionShown ? 1 : 0);
-      return true;
-    case ID_GLYPHBAR_SHOW_MARKS:
-      ui.Enable(bar != nullptr);
-      ui.SetCheck(bar && bar->marksShown ? 1 : 0);
-      return true;
-    case ID_FONT_ADD_NOTE:
-      ui.Enable(bar && bar->font && bar->current >= 0 && bar->font->GetCellGlyphIndex(bar->current) >= 0);
-      return true;
-    case ID_NEXT_CELL:
-    case ID_PREV_CELL:
-    case ID_FILE_PRINT:
-      ui.Enable(true);
-      return true;
-    case ID_VIEW_RULERS:
-      ui.Enable(true);
-      ui.SetCheck(rulersShown ? 1 : 0);
-      return true;
-    default:
-      return CEditFrame::OnUpdateFrameOwnCommand(ui);
-  }
+  return CompleteCommands().Update(*this, ui) || CEditFrame::OnUpdateFrameOwnCommand(ui);
 }

@@ -66,144 +66,64 @@ bool MaskToMasterWrites(const GLYPH* g, int m, int blend) {
 
 uint16& MaskToMasterAnswer() { return g_maskAnswer; }
 
-bool CEditFrame::HasLayerCommand(int id) {
-  switch (id) {
-    case ID_MASK_COPY:
-    case ID_MASK_COPY_MASTER:
-    case ID_MASK_PASTE:
-    case ID_MASK_CLEAR:
-    case ID_MASK_TO_MASTER:
-    case ID_MASK_EDIT:
-    case ID_MASK_EXCHANGE:
-    case ID_TEMPLATE_COPY:
-    case ID_TEMPLATE_COPY_MASK:
-    case ID_TEMPLATE_PASTE_TO_MASK:
-    case ID_TEMPLATE_CLEAR:
-    case ID_BITMAP_CREATE:
-    case ID_BITMAP_OPEN:
-    case ID_BITMAP_SAVE:
-    case ID_BITMAP_COPY:
-    case ID_BITMAP_REMOVE:
-    case ID_BITMAP_TRACE:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CEditFrame::OnLayerCommand(int id) {
-  switch (id) {
-    case ID_MASK_COPY:
-      CopyToMask(viewinput::KeyDown(VK_SHIFT) || viewinput::KeyDown(VK_MENU));
-      return true;
-    case ID_MASK_COPY_MASTER:
-      CopyToMask(true);
-      return true;
-    case ID_MASK_PASTE:
-      PasteMask();
-      return true;
-    case ID_MASK_CLEAR:
-      ClearMask();
-      return true;
-    case ID_MASK_TO_MASTER: MaskToMaster(); return true;
-    case ID_MASK_EDIT:
-      SwapMask(0);
-      return true;
-    case ID_MASK_EXCHANGE:
-      SwapMask(1);
-      return true;
-    case ID_TEMPLATE_COPY:
-      CopyToTemplate();
-      return true;
-    case ID_TEMPLATE_COPY_MASK:
-      CopyMaskToTemplate();
-      return true;
-    case ID_TEMPLATE_PASTE_TO_MASK:
-      PasteTemplateToMask();
-      return true;
-    case ID_TEMPLATE_CLEAR:
-      ClearTemplate();
-      return true;
-    case ID_BITMAP_CREATE:
-      CreateBackground();
-      return true;
-    case ID_BITMAP_OPEN:
-      OpenBackground();
-      return true;
-    case ID_BITMAP_SAVE:
-      SaveBackground();
-      return true;
-    case ID_BITMAP_COPY:
-      if (HasGlyph() && Glyph()->HasData(GLYPH::kDataImage)) view->CopyPicture();
-      return true;
-    case ID_BITMAP_REMOVE:
-      RemoveBackground();
-      return true;
-    case ID_BITMAP_TRACE:
-      TraceBackground();
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CEditFrame::OnUpdateLayerCommand(CmdUI& ui) {
-  const bool glyph = HasGlyph();
-  const GLYPH* g = glyph ? Glyph() : nullptr;
-  FONT* font = Font();
-  const bool special = GetToolKind() != TOOL::kToolPlain;
-  switch (ui.Id()) {
-    case ID_MASK_COPY:
-    case ID_MASK_COPY_MASTER:
-    case ID_TEMPLATE_COPY:
-      ui.Enable(glyph && !HasLockFlag(kLockMask) && !special && g->count > 0 && !g->swapped);
-      return true;
-    case ID_MASK_PASTE:
-      ui.Enable(glyph && !HasLockFlag(kLockOutline) && g->HasData(GLYPH::kDataMask));
-      return true;
-    case ID_MASK_CLEAR:
-      ui.Enable(glyph && !HasLockFlag(kLockMask) && g->HasData(GLYPH::kDataMask) && !g->swapped);
-      return true;
-    case ID_MASK_TO_MASTER: {
-      bool on = glyph && !HasLockFlag(kLockOutline);
-      if (on) {
-        Glyph()->CheckMaskCompatible();
-        on = Glyph()->CanMaskToMaster(view->view.master);
-      }
-      ui.Enable(on);
-      return true;
-    }
-    case ID_MASK_EDIT:
-    case ID_MASK_EXCHANGE:
-      ui.Enable(glyph && !HasLockFlag(kLockOutline) && !HasLockFlag(kLockMask) && !special);
-      ui.SetCheck(ui.Id() == ID_MASK_EDIT && g && g->swapped ? 1 : 0);
-      return true;
-    case ID_TEMPLATE_COPY_MASK:
-      ui.Enable(font && glyph && !HasLockFlag(kLockTemplate) &&
-                (g->swapped ? g->count > 0 : g->mask != nullptr));
-      return true;
-    case ID_TEMPLATE_PASTE_TO_MASK:
-    case ID_TEMPLATE_CLEAR:
-      ui.Enable(font && !HasLockFlag(kLockTemplate) && font->templateOutline);
-      return true;
-    case ID_BITMAP_CREATE:
-    case ID_BITMAP_OPEN:
-      ui.Enable(glyph);
-      return true;
-    case ID_BITMAP_TRACE:
-      if (!g_options || !g_options->tracerPresent) {
-        ui.Enable(false);
-        return true;
-      }
-      [[fallthrough]];
-    case ID_BITMAP_SAVE:
-    case ID_BITMAP_COPY:
-    case ID_BITMAP_REMOVE:
-      ui.Enable(glyph && g->HasData(GLYPH::kDataImage));
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<CEditFrame>& CEditFrame::LayerCommands() {
+  using F = CEditFrame;
+  static const auto glyph = [](F& f, int) { return f.HasGlyph(); };
+  static const auto special = [](F& f) { return f.GetToolKind() != TOOL::kToolPlain; };
+  static const auto copyOutline = [](F& f, int) {
+    const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
+    return g && !f.HasLockFlag(kLockMask) && !special(f) && g->count > 0 && !g->swapped;
+  };
+  static const auto swapOk = [](F& f, int) {
+    return f.HasGlyph() && !f.HasLockFlag(kLockOutline) && !f.HasLockFlag(kLockMask) && !special(f);
+  };
+  static const auto templateOk = [](F& f, int) {
+    FONT* font = f.Font();
+    return font && !f.HasLockFlag(kLockTemplate) && font->templateOutline;
+  };
+  static const auto picture = [](F& f, int) { return f.HasGlyph() && f.Glyph()->HasData(GLYPH::kDataImage); };
+  static const CommandTable<F> table = {
+      {ID_MASK_COPY, [](F& f, int) { f.CopyToMask(viewinput::KeyDown(VK_SHIFT) || viewinput::KeyDown(VK_MENU)); },
+       copyOutline},
+      {ID_MASK_COPY_MASTER, [](F& f, int) { f.CopyToMask(true); }, copyOutline},
+      {ID_MASK_PASTE, [](F& f, int) { f.PasteMask(); },
+       [](F& f, int) { return f.HasGlyph() && !f.HasLockFlag(kLockOutline) && f.Glyph()->HasData(GLYPH::kDataMask); }},
+      {ID_MASK_CLEAR, [](F& f, int) { f.ClearMask(); },
+       [](F& f, int) {
+         return f.HasGlyph() && !f.HasLockFlag(kLockMask) && f.Glyph()->HasData(GLYPH::kDataMask) &&
+                !f.Glyph()->swapped;
+       }},
+      {ID_MASK_TO_MASTER, [](F& f, int) { f.MaskToMaster(); },
+       [](F& f, int) {
+         if (!f.HasGlyph() || f.HasLockFlag(kLockOutline)) return false;
+         f.Glyph()->CheckMaskCompatible();
+         return f.Glyph()->CanMaskToMaster(f.view->view.master) != 0;
+       }},
+      {ID_MASK_EDIT, [](F& f, int) { f.SwapMask(0); }, swapOk,
+       [](F& f, int) { return f.HasGlyph() && f.Glyph()->swapped ? 1 : 0; }},
+      {ID_MASK_EXCHANGE, [](F& f, int) { f.SwapMask(1); }, swapOk, [](F&, int) { return 0; }},
+      {ID_TEMPLATE_COPY, [](F& f, int) { f.CopyToTemplate(); }, copyOutline},
+      {ID_TEMPLATE_COPY_MASK, [](F& f, int) { f.CopyMaskToTemplate(); },
+       [](F& f, int) {
+         const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
+         return f.Font() && g && !f.HasLockFlag(kLockTemplate) && (g->swapped ? g->count > 0 : g->mask != nullptr);
+       }},
+      {ID_TEMPLATE_PASTE_TO_MASK, [](F& f, int) { f.PasteTemplateToMask(); }, templateOk},
+      {ID_TEMPLATE_CLEAR, [](F& f, int) { f.ClearTemplate(); }, templateOk},
+      {ID_BITMAP_CREATE, [](F& f, int) { f.CreateBackground(); }, glyph},
+      {ID_BITMAP_OPEN, [](F& f, int) { f.OpenBackground(); }, glyph},
+      {ID_BITMAP_SAVE, [](F& f, int) { f.SaveBackground(); }, picture},
+      {ID_BITMAP_COPY,
+       [](F& f, int) {
+         if (picture(f, 0)) f.view->CopyPicture();
+       },
+       picture},
+      {ID_BITMAP_REMOVE, [](F& f, int) { f.RemoveBackground(); }, picture},
+      // Only with the tracing plug-in.
+      {ID_BITMAP_TRACE, [](F& f, int) { f.TraceBackground(); },
+       [](F& f, int id) { return g_options && g_options->tracerPresent && picture(f, id); }},
+  };
+  return table;
 }
 
 // ---------------------------------------------------------------------------

@@ -325,7 +325,7 @@ bool CEditFrame::OnCommand(int id) {
   }
   if (TOOL* t = CurrentTool())
     if (t->OnFrameCommand(uint32(id), 0, nullptr)) return true;
-  if (HasLayerCommand(id)) return OnLayerCommand(id);
+  if (LayerCommands().Has(id)) return LayerCommands().Run(*this, id);
   return OnFrameOwnCommand(id);
 }
 
@@ -337,7 +337,7 @@ bool CEditFrame::HasCommandHandler(int id) const {
     int enable = 0, check = 0;
     if (t->UpdateFrameCommand(id, &enable, &check)) return true;
   }
-  return HasLayerCommand(id) || HasFrameOwnCommand(id);
+  return LayerCommands().Has(id) || HasFrameOwnCommand(id);
 }
 
 bool CEditFrame::OnUpdateCommand(CmdUI& ui) {
@@ -358,7 +358,7 @@ bool CEditFrame::OnUpdateCommand(CmdUI& ui) {
     return true;
   }
   if (UpdateFrameCommand(ui)) return true;
-  if (HasLayerCommand(id)) return OnUpdateLayerCommand(ui);
+  if (LayerCommands().Update(*this, ui)) return true;
   return OnUpdateFrameOwnCommand(ui);
 }
 
@@ -372,9 +372,9 @@ bool CEditFrame::UpdateFrameCommand(CmdUI& ui) {
   return true;
 }
 
-bool CEditFrame::OnFrameOwnCommand(int id) { return OnGlyphCommand(id); }
-bool CEditFrame::HasFrameOwnCommand(int id) const { return HasGlyphCommand(id); }
-bool CEditFrame::OnUpdateFrameOwnCommand(CmdUI& ui) { return OnUpdateGlyphCommand(ui); }
+bool CEditFrame::OnFrameOwnCommand(int id) { return GlyphCommands().Run(*this, id); }
+bool CEditFrame::HasFrameOwnCommand(int id) const { return GlyphCommands().Has(id); }
+bool CEditFrame::OnUpdateFrameOwnCommand(CmdUI& ui) { return GlyphCommands().Update(*this, ui); }
 
 // ---------------------------------------------------------------------------
 // Layer, lock and snap words

@@ -618,7 +618,7 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           // the primitive itself.
           PlacePrimitive(ParamPtr<void>(lparam));
           break;
-        case CMD_KERNING:
+        case CMD_SHOWMETERPANEL:
           ShowMeterPanel(true);
           if (meterPanel) meterPanel->show();
           meterVisible = true;

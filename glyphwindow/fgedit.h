@@ -111,6 +111,7 @@ class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState {
   bool OnFrameOwnCommand(int id) override;
   bool HasFrameOwnCommand(int id) const override;
   bool OnUpdateFrameOwnCommand(CmdUI& ui) override;
+  static const CommandTable<FGEDIT>& EditCommands();
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

@@ -122,23 +122,33 @@ int MarkOf(int id) {
 
 // Toggled tools by command: the tool, its kind, and whether it is one of
 // the hinting tools (started over the edit tool).
+// What a tool needs of the glyph besides the tool itself.
+enum class ToolNeeds {
+  kSelectionNotOne,  // editable nodes, and not exactly one selected
+  kNodes,            // editable nodes
+  kTwoNodes,         // editable nodes, at least two
+  kPicture,          // a background picture
+  kOutlineShown,     // the outline, not the mask, in the view
+};
 struct SpecialTool {
   int id;
   GlyphTool tool;
   int kind;
   bool hinting;
+  ToolNeeds needs;
 };
 const SpecialTool kSpecialTools[] = {
-    {ID_OPER_TRANSFORM, GlyphTool::Transform, TOOL::kToolTransform, false},
-    {ID_OPER_INTERPOLATE, GlyphTool::Interpolate, TOOL::kToolInterpolate, false},
-    {ID_OPER_BITMAP, GlyphTool::Bitmap, TOOL::kToolBitmap, false},
-    {ID_OPER_ENVELOPE, GlyphTool::Envelope, TOOL::kToolEnvelope, false},
-    {ID_OPER_CURVE, GlyphTool::Curve, TOOL::kToolCurve, false},
-    {ID_OPER_SET, GlyphTool::Set, TOOL::kToolSet, false},
-    {ID_OPER_REVERSE_CONTOURS, GlyphTool::Reverse, TOOL::kToolReverse, false},
-    {ID_OPER_START_POINTS, GlyphTool::StartPoints, TOOL::kToolStartPoints, false},
-    {ID_OPER_T1_HINTING, GlyphTool::HintReplace, TOOL::kToolHintReplace, true},
-    {ID_OPER_TT_HINTING, GlyphTool::TrueTypeHinting, TOOL::kToolTrueTypeHinting, true},
+    {ID_OPER_TRANSFORM, GlyphTool::Transform, TOOL::kToolTransform, false, ToolNeeds::kSelectionNotOne},
+    {ID_OPER_INTERPOLATE, GlyphTool::Interpolate, TOOL::kToolInterpolate, false, ToolNeeds::kNodes},
+    {ID_OPER_BITMAP, GlyphTool::Bitmap, TOOL::kToolBitmap, false, ToolNeeds::kPicture},
+    {ID_OPER_ENVELOPE, GlyphTool::Envelope, TOOL::kToolEnvelope, false, ToolNeeds::kTwoNodes},
+    {ID_OPER_CURVE, GlyphTool::Curve, TOOL::kToolCurve, false, ToolNeeds::kTwoNodes},
+    {ID_OPER_SET, GlyphTool::Set, TOOL::kToolSet, false, ToolNeeds::kTwoNodes},
+    {ID_OPER_REVERSE_CONTOURS, GlyphTool::Reverse, TOOL::kToolReverse, false, ToolNeeds::kNodes},
+    {ID_OPER_START_POINTS, GlyphTool::StartPoints, TOOL::kToolStartPoints, false, ToolNeeds::kNodes},
+    {ID_OPER_T1_HINTING, GlyphTool::HintReplace, TOOL::kToolHintReplace, true, ToolNeeds::kOutlineShown},
+    {ID_OPER_TT_HINTING, GlyphTool::TrueTypeHinting, TOOL::kToolTrueTypeHinting, true,
+     ToolNeeds::kOutlineShown},
 };
 
 const SpecialTool* FindSpecial(int id) {
@@ -154,6 +164,34 @@ bool IsEditButton(int id) {
 }
 
 bool IsPaintButton(int id) { return id >= ID_PAINT_TEXT && id <= ID_PAINT_PEN; }
+
+// The painting sub-modes of the paint buttons: with a round brush (or
+// before painting starts) and with a flat one.
+const struct {
+  int id;
+  int round;
+  int flat;
+} kPaintButtons[] = {
+    {ID_PAINT_TEXT, CEditFrame::kPaintText, CEditFrame::kPaintText},
+    {ID_PAINT_SELECT, CEditFrame::kPaintSelect, CEditFrame::kPaintSelect},
+    {ID_PAINT_BRUSH, CEditFrame::kPaintRoundBrush, CEditFrame::kPaintFlatBrush},
+    {ID_PAINT_LINE, CEditFrame::kPaintRoundLine, CEditFrame::kPaintFlatLine},
+    {ID_PAINT_POLYGON, CEditFrame::kPaintPolygon, CEditFrame::kPaintPolygon},
+    {ID_PAINT_RECTANGLE, CEditFrame::kPaintRectangle, CEditFrame::kPaintRectangle},
+    {ID_PAINT_ELLIPSE, CEditFrame::kPaintEllipse, CEditFrame::kPaintEllipse},
+    {ID_PAINT_PEN, CEditFrame::kPaintPen, CEditFrame::kPaintPen},
+};
+
+bool IsLayerFlag(int id) { return FindFlag(kLayers, std::size(kLayers), id) != nullptr; }
+bool IsLockFlag(int id) { return FindFlag(kLocks, std::size(kLocks), id) != nullptr; }
+bool IsSnapFlag(int id) { return FindFlag(kSnaps, std::size(kSnaps), id) != nullptr; }
+bool IsZoomEntry(int id) { return ZoomIndexOf(id) >= 0; }
+bool IsMark(int id) { return MarkOf(id) >= 0; }
+bool IsSpecialTool(int id) { return FindSpecial(id) != nullptr; }
+bool IsNudge(int id) {
+  int dx, dy;
+  return FGEDIT::NudgeStep(id, &dx, &dy);
+}
 
 
 // ---- menus as data ----
@@ -271,36 +309,15 @@ std::vector<MenuItem> RemoveItems() {
 }
 
 // Commands whose menu items show a tick.
-bool IsTicked(int id) {
-  if (FindFlag(kLayers, std::size(kLayers), id) || FindFlag(kLocks, std::size(kLocks), id) ||
-      FindFlag(kSnaps, std::size(kSnaps), id))
-    return true;
-  if (ZoomIndexOf(id) >= 0 || FindSpecial(id)) return true;
-  switch (id) {
-    case ID_TOOL_EDIT:
-    case ID_TOOL_ERASE:
-    case ID_TOOL_CONTOUR:
-    case ID_TOOL_METER:
-    case ID_TOOL_SKETCH:
-    case ID_TOOL_SCRIPT:
-    case ID_TOOL_ZOOM_IN:
-    case ID_VIEW_RULERS:
-    case ID_VIEW_ZOOM_BAR:
+constexpr int kTicked[] = {
+    ID_TOOL_EDIT, ID_TOOL_ERASE, ID_TOOL_CONTOUR, ID_TOOL_METER, ID_TOOL_SKETCH, ID_TOOL_SCRIPT,
+    ID_TOOL_ZOOM_IN, ID_VIEW_RULERS, ID_VIEW_ZOOM_BAR,
     // The painting mode's brush settings.
-    case ID_PAINT_BRUSH_ROUND:
-    case ID_PAINT_BRUSH_FLAT:
-    case ID_PAINT_BRUSH_20:
-    case ID_PAINT_BRUSH_40:
-    case ID_PAINT_BRUSH_80:
-    case ID_PAINT_BRUSH_120:
-    case ID_PAINT_BRUSH_BLACK:
-    case ID_PAINT_BRUSH_WHITE:
-    case ID_PAINT_BRUSH_EMPTY:
-    case ID_PAINT_BRUSH_AUTO:
-      return true;
-    default:
-      return false;
-  }
+    ID_PAINT_BRUSH_ROUND, ID_PAINT_BRUSH_FLAT, ID_PAINT_BRUSH_20, ID_PAINT_BRUSH_40, ID_PAINT_BRUSH_80,
+    ID_PAINT_BRUSH_120, ID_PAINT_BRUSH_BLACK, ID_PAINT_BRUSH_WHITE, ID_PAINT_BRUSH_EMPTY, ID_PAINT_BRUSH_AUTO};
+bool IsTicked(int id) {
+  return IsLayerFlag(id) || IsLockFlag(id) || IsSnapFlag(id) || IsZoomEntry(id) || IsSpecialTool(id) ||
+         std::find(std::begin(kTicked), std::end(kTicked), id) != std::end(kTicked);
 }
 
 void Build(QMenu* menu, const std::vector<MenuItem>& items) {
@@ -497,33 +514,8 @@ bool FGEDIT::OnCommand(int id) {
       int sub = -1;
       const bool round = view->mode != CEditWnd::kModePaint ||
                          (g_options && g_options->PaintMode == OPTIONS::kPaintRound);
-      switch (id) {
-        case ID_PAINT_TEXT:
-          sub = kPaintText;
-          break;
-        case ID_PAINT_SELECT:
-          sub = kPaintSelect;
-          break;
-        case ID_PAINT_BRUSH:
-          sub = round ? kPaintRoundBrush : kPaintFlatBrush;
-          break;
-        case ID_PAINT_LINE:
-          sub = round ? kPaintRoundLine : kPaintFlatLine;
-          break;
-        case ID_PAINT_POLYGON:
-          sub = kPaintPolygon;
-          break;
-        case ID_PAINT_RECTANGLE:
-          sub = kPaintRectangle;
-          break;
-        case ID_PAINT_ELLIPSE:
-          sub = kPaintEllipse;
-          break;
-        case ID_PAINT_PEN:
-          sub = kPaintPen;
-          break;
-        default: break;
-      }
+      for (const auto& button : kPaintButtons)
+        if (button.id == id) sub = round ? button.round : button.flat;
       if (sub >= 0) {
         StartPaintMode(sub);
         return true;
@@ -557,224 +549,223 @@ void FGEDIT::ShowBarMenu(int barId, int command, int menuId) {
 // ---------------------------------------------------------------------------
 // Commands
 
-bool FGEDIT::HasFrameOwnCommand(int id) const {
-  if (FindFlag(kLayers, std::size(kLayers), id) || FindFlag(kLocks, std::size(kLocks), id) ||
-      FindFlag(kSnaps, std::size(kSnaps), id) || ZoomIndexOf(id) >= 0 || MarkOf(id) >= 0 || FindSpecial(id))
-    return true;
-  int dx, dy;
-  if (NudgeStep(id, &dx, &dy)) return true;
-  switch (id) {
-    case ID_TOOL_EDIT:
-    case ID_TOOL_ERASE:
-    case ID_TOOL_CONTOUR:
-    case ID_TOOL_METER:
-    case ID_TOOL_SCRIPT:
-    case ID_TOOL_SKETCH:
-    case ID_TOOL_ZOOM_IN:
-    case ID_TOOL_ZOOM_FIT:
-    case ID_OPER_EDIT_COMPOSITE:
-    case ID_HINTS_ADD_LINK_H:
-    case ID_HINTS_ADD_LINK_V:
-    case ID_ZOOM_IN_AT_CURSOR:
-    case ID_ZOOM_IN:
-    case ID_ZOOM_OUT_AT_CURSOR:
-    case ID_ZOOM_OUT:
-    case ID_VIEW_ZOOM_BAR:
-    case ID_PREVGLYPH:
-    case ID_NEXTGLYPH:
-    case ID_GLYPH_SHOW_FONT_WINDOW:
-    case ID_TOOL_CONTEXT_MENU:
-    case ID_PAINT_BRUSH_OPTIONS:
-    case ID_PAINT_BRUSH_STYLE:
-    case ID_PAINT_SKETCH_MENU:
-    case ID_MACRO_TOOLS_LIST:
-    case ID_EDIT_UNDO: case ID_EDIT_REDO:
-    case ID_HINTS_AUTOHINT:
-    case ID_HINTS_AUTOREPLACE:
-    case ID_HINTS_REMOVE:
-    case ID_HINTS_REMOVE_H:
-    case ID_HINTS_REMOVE_V:
-    case ID_GUIDES_REMOVE:
-    case ID_GUIDES_REMOVE_H:
-    case ID_GUIDES_REMOVE_V:
-    case ID_OUTLINE_MERGE_CONTOURS:
-    case ID_OUTLINE_NODES_AT_EXTREMES:
-    case ID_INDICATOR_TOOL:
-    case ID_INDICATOR_TOOL_STATUS:
-    case ID_INDICATOR_X:
-    case ID_INDICATOR_Y:
-      return true;
-    default:
-      return CCompleteEditFrame::HasFrameOwnCommand(id);
-  }
+const CommandTable<FGEDIT>& FGEDIT::EditCommands() {
+  using F = FGEDIT;
+  static const auto glyph = [](F& f, int) { return f.HasGlyph(); };
+  static const auto mode = [](F& f) { return f.view ? f.view->mode : 0; };
+  static const auto zoomAt = [](F& f, int id) {
+    if (!f.HasGlyph()) return;
+    const GRECT c = f.view->ClientRect();
+    GPOINT at{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
+    if (id == ID_ZOOM_IN_AT_CURSOR || id == ID_ZOOM_OUT_AT_CURSOR) {
+      const GPOINT p = f.view->CursorInClient();
+      if (p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom) at = p;
+    }
+    if (id == ID_ZOOM_IN_AT_CURSOR || id == ID_ZOOM_IN)
+      f.view->ZoomIn(at);
+    else
+      f.view->ZoomOut(at);
+    f.customZoom = 1;
+    win::SendMessage(f.dialogBar, UM_BARREQUEST, BARREQUEST_ZOOMENTRY, 0);
+  };
+  static const auto linkTool = [](F& f, int id) {
+    return f.HasGlyph() && f.ToolAvailable(id == ID_HINTS_ADD_LINK_H ? GlyphTool::HLink : GlyphTool::VLink) &&
+           !f.HasLockFlag(kLockHints) &&
+           (f.GetToolKind() == TOOL::kToolPlain || f.GetToolKind() == TOOL::kToolHintReplace) &&
+           f.CEditFrame::Glyph()->count > 0;
+  };
+  // The outline rule: no special tool runs either.
+  static const auto plainOutline = [](F& f, int) {
+    return f.HasGlyph() && !f.HasLockFlag(kLockOutline) && f.GetToolKind() == TOOL::kToolPlain &&
+           f.CEditFrame::Glyph()->count > 0;
+  };
+  static const auto inPaint = [](F& f, int) { return mode(f) == CEditWnd::kModePaint && f.HasGlyph(); };
+  static const auto modeTool = [](F& f, GlyphTool tool) { return f.HasGlyph() && f.ToolAvailable(tool); };
+  static const auto coordinate = [](F& f, int id) {
+    QString text;
+    return f.CoordinatePane(id == ID_INDICATOR_Y, &text);
+  };
+  static const CommandTable<F> table = {
+      {CommandIds::Matching(IsLayerFlag),
+       [](F& f, int id) {
+         const Flag* flag = FindFlag(kLayers, std::size(kLayers), id);
+         const bool on = !f.HasLayerFlag(flag->bit);
+         f.SetLayerFlag(on, flag->bit);
+         if (flag->bit == VIEWXFORM::kShowVettoscan && on) {
+           f.SetGlyph(f.GlyphIndex(), true);
+           if (f.view) f.view->Invalidate();
+         }
+       },
+       [](F& f, int id) {
+         return id == ID_VIEW_NODE_POSITIONS ? f.HasGlyph() && f.HasLayerFlag(VIEWXFORM::kShowNodes) : f.HasGlyph();
+       },
+       [](F& f, int id) { return f.HasLayerFlag(FindFlag(kLayers, std::size(kLayers), id)->bit) ? 1 : 0; }},
+      {CommandIds::Matching(IsLockFlag),
+       [](F& f, int id) {
+         const Flag* flag = FindFlag(kLocks, std::size(kLocks), id);
+         f.SetLockFlag(!f.HasLockFlag(flag->bit), flag->bit);
+       },
+       glyph, [](F& f, int id) { return f.HasLockFlag(FindFlag(kLocks, std::size(kLocks), id)->bit) ? 1 : 0; }},
+      {CommandIds::Matching(IsSnapFlag),
+       [](F& f, int id) {
+         const Flag* flag = FindFlag(kSnaps, std::size(kSnaps), id);
+         f.SetSnapFlag(!f.HasSnapFlag(flag->bit), flag->bit);
+       },
+       glyph, [](F& f, int id) { return f.HasSnapFlag(FindFlag(kSnaps, std::size(kSnaps), id)->bit) ? 1 : 0; }},
+      {CommandIds::Matching(IsZoomEntry),
+       [](F& f, int id) {
+         const int z = ZoomIndexOf(id);
+         f.SetZoomIndex(z);
+         win::SendMessage(&f, UM_COMMAND, CMD_ZOOMCHANGED, LParam(z));
+       },
+       glyph,
+       [](F& f, int id) {
+         const int z = ZoomIndexOf(id);
+         const bool custom = f.dialogBar && f.dialogBar->zoomList->currentIndex() == 0;
+         return (z == 0 ? custom : f.zoomIndex == z) ? 1 : 0;
+       }},
+      {CommandIds::Matching(IsMark), [](F& f, int id) { f.SetGlyphMark(MarkOf(id)); },
+       [](F& f, int id) { return id == ID_MARK_RED ? f.HasGlyph() : true; }},
+      {CommandIds::Matching(IsSpecialTool),
+       [](F& f, int id) {
+         const SpecialTool* tool = FindSpecial(id);
+         if (tool->hinting)
+           f.ToggleHintingTool(tool->tool, tool->kind);
+         else
+           f.ToggleSpecialTool(tool->tool, tool->kind);
+       },
+       [](F& f, int id) {
+         const SpecialTool* tool = FindSpecial(id);
+         if (!f.HasGlyph() || !f.ToolAvailable(tool->tool)) return false;
+         const GLYPH* g = f.CEditFrame::Glyph();
+         const bool nodesFree = !f.HasLockFlag(kLockOutline);
+         switch (tool->needs) {
+           case ToolNeeds::kSelectionNotOne: return nodesFree && g->count > 0 && g->SelectedCount() != 1;
+           case ToolNeeds::kNodes: return nodesFree && g->count > 0;
+           case ToolNeeds::kTwoNodes: return nodesFree && g->count > 1;
+           case ToolNeeds::kPicture: return g->image.width && g->image.height && g->image.data;
+           case ToolNeeds::kOutlineShown: return !g->swapped;
+         }
+         return false;
+       },
+       [](F& f, int id) { return f.GetToolKind() == FindSpecial(id)->kind ? 1 : 0; }},
+      {CommandIds::Matching(IsNudge),
+       [](F& f, int id) {
+         int dx = 0, dy = 0;
+         NudgeStep(id, &dx, &dy);
+         if (TOOL* t = f.CurrentTool()) t->Nudge(dx, dy, 0);
+       }},
+      {ID_TOOL_EDIT, [](F& f, int) { f.SetEditMode(-1); }, glyph,
+       [](F& f, int) { return mode(f) == CEditWnd::kModeEdit && f.GetToolKind() == TOOL::kToolPlain ? 1 : 0; }},
+      {ID_TOOL_ERASE, [](F& f, int) { f.StartEraseTool(); }, [](F& f, int) { return modeTool(f, GlyphTool::Erase); },
+       [](F& f, int) { return mode(f) == CEditWnd::kModeErase ? 1 : 0; }},
+      {ID_TOOL_CONTOUR, [](F& f, int) { f.StartPaintMode(-1); },
+       [](F& f, int) { return modeTool(f, GlyphTool::Paint) && !f.HasLockFlag(kLockOutline); },
+       [](F& f, int) { return mode(f) == CEditWnd::kModePaint ? 1 : 0; }},
+      {ID_TOOL_METER, [](F& f, int) { f.StartMeterTool(); }, [](F& f, int) { return modeTool(f, GlyphTool::Meter); },
+       [](F& f, int) { return mode(f) == CEditWnd::kModeMeter ? 1 : 0; }},
+      {ID_TOOL_SCRIPT, [](F& f, int) { f.StartScriptTool(); },
+       [](F& f, int) { return modeTool(f, GlyphTool::Script); },
+       [](F& f, int) { return mode(f) == CEditWnd::kModeScript ? 1 : 0; }},
+      {ID_TOOL_SKETCH, [](F& f, int) { f.StartSketchTool(); },
+       [](F& f, int) { return modeTool(f, GlyphTool::Sketch); },
+       [](F& f, int) { return mode(f) == CEditWnd::kModeSketch ? 1 : 0; }},
+      {ID_TOOL_ZOOM_IN,
+       [](F& f, int) {
+         if (f.GetToolKind() == TOOL::kToolZoom) return;
+         f.StartZoomTool();
+         f.UpdatePlaceButton();
+       },
+       glyph, [](F& f, int) { return f.GetToolKind() == TOOL::kToolZoom ? 1 : 0; }},
+      {ID_TOOL_ZOOM_FIT, [](F& f, int) { f.Fit(); }},
+      {ID_OPER_EDIT_COMPOSITE, [](F& f, int) { f.EditComposite(); },
+       [](F& f, int) {
+         return modeTool(f, GlyphTool::Composite) && !f.HasLockFlag(kLockComponents) &&
+                f.CEditFrame::Glyph()->HasData(GLYPH::kDataComponents);
+       }},
+      {ID_HINTS_ADD_LINK_H, [](F& f, int) { f.ToggleLinkTool(1); }, linkTool},
+      {ID_HINTS_ADD_LINK_V, [](F& f, int) { f.ToggleLinkTool(2); }, linkTool},
+      {ID_ZOOM_IN_AT_CURSOR, zoomAt, glyph},
+      {ID_ZOOM_IN, zoomAt, glyph},
+      {ID_ZOOM_OUT_AT_CURSOR, zoomAt, glyph},
+      {ID_ZOOM_OUT, zoomAt, glyph},
+      {ID_VIEW_ZOOM_BAR,
+       [](F& f, int) {
+         if (f.zoomBarVisible) {
+           f.zoomBarVisible = false;
+           if (f.zoomBar) f.zoomBar->hide();
+         } else {
+           win::SendMessage(&f, UM_SHOWZOOMBAR, 1, 0);
+         }
+         SetButtonImage(f.localButton, f.zoomBarVisible ? kBmpZoomBarShown : kBmpZoomBarHidden);
+       },
+       [](F& f, int) { return f.zoomBar != nullptr; }, [](F& f, int) { return f.zoomBarVisible ? 1 : 0; }},
+      {ID_PREVGLYPH, [](F& f, int) { f.PreviousGlyph(); },
+       [](F& f, int) { return f.HasGlyph() && f.GlyphBefore() >= 0; }},
+      {ID_NEXTGLYPH, [](F& f, int) { f.NextGlyph(); },
+       [](F& f, int) { return f.HasGlyph() && f.GlyphAfter() >= 0; }},
+      // Enabled here; the main frame shows it.
+      {ID_GLYPH_SHOW_FONT_WINDOW, nullptr, glyph, nullptr, nullptr, PassOn<F>},
+      {ID_TOOL_CONTEXT_MENU,
+       [](F& f, int) {
+         if (TOOL* t = f.CurrentTool()) t->ContextMenuAtCursor();
+       }},
+      {ID_PAINT_BRUSH_OPTIONS,
+       [](F& f, int) { f.ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_OPTIONS, IDR_BRUSH_SIZE_MENU); }, inPaint},
+      {ID_PAINT_BRUSH_STYLE,
+       [](F& f, int) { f.ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_STYLE, IDR_BRUSH_STROKES_MENU); }, inPaint},
+      {ID_PAINT_SKETCH_MENU,
+       [](F& f, int) { f.ShowBarMenu(ID_BAR_SKETCH, ID_PAINT_SKETCH_MENU, IDR_TT_HINTING_LAYERS_MENU); }},
+      {ID_MACRO_TOOLS_LIST, nullptr, glyph},
+      {ID_EDIT_UNDO, [](F& f, int) { f.Undo(); }, [](F& f, int) { return f.CanUndo(); }},
+      {ID_EDIT_REDO, [](F& f, int) { f.Redo(); }, [](F& f, int) { return f.CanRedo(); }},
+      {ID_HINTS_AUTOHINT, [](F& f, int) { f.Autohint(); },
+       [](F& f, int) { return f.HasGlyph() && !f.HasLockFlag(kLockHints); }},
+      {ID_HINTS_AUTOREPLACE, [](F& f, int) { f.AutoReplace(); },
+       [](F& f, int) {
+         return f.HasGlyph() && !f.HasLockFlag(kLockHints) &&
+                f.CEditFrame::Glyph()->HasData(GLYPH::kDataHints | GLYPH::kDataLinks);
+       }},
+      {ID_HINTS_REMOVE, [](F& f, int) { f.RemoveHints(3); }, [](F& f, int) { return f.CanRemoveHints(3); }},
+      {ID_HINTS_REMOVE_H, [](F& f, int) { f.RemoveHints(1); }, [](F& f, int) { return f.CanRemoveHints(1); }},
+      {ID_HINTS_REMOVE_V, [](F& f, int) { f.RemoveHints(2); }, [](F& f, int) { return f.CanRemoveHints(2); }},
+      {ID_GUIDES_REMOVE, [](F& f, int) { f.RemoveGuides(3); }, [](F& f, int) { return f.CanRemoveGuides(3); }},
+      {ID_GUIDES_REMOVE_H, [](F& f, int) { f.RemoveGuides(1); }, [](F& f, int) { return f.CanRemoveGuides(1); }},
+      {ID_GUIDES_REMOVE_V, [](F& f, int) { f.RemoveGuides(2); }, [](F& f, int) { return f.CanRemoveGuides(2); }},
+      {ID_OUTLINE_MERGE_CONTOURS, [](F& f, int) { f.MergeContours(); }, plainOutline},
+      {ID_OUTLINE_NODES_AT_EXTREMES, [](F& f, int) { f.AddExtremeNodes(); }, plainOutline},
+      // The status panes.
+      {ID_INDICATOR_TOOL, nullptr, nullptr, nullptr,
+       [](F& f, int) {
+         TOOL* t = f.CurrentTool();
+         const int help = t ? t->GetHelpStringId() : 0;
+         return QString::fromStdString(LoadResString(help > 0 ? uint32(help) : uint32(IDS_HELP_EDIT)));
+       }},
+      {ID_INDICATOR_TOOL_STATUS, nullptr, nullptr, nullptr,
+       [](F& f, int) {
+         char text[256] = {};
+         if (TOOL* t = f.CurrentTool()) t->GetStatusText(text, 255);
+         return QString::fromLatin1(text);
+       }},
+      {ID_INDICATOR_X, nullptr, coordinate, nullptr,
+       [](F& f, int id) {
+         QString text;
+         return f.CoordinatePane(id == ID_INDICATOR_Y, &text) ? text : QString();
+       }},
+      {ID_INDICATOR_Y, nullptr, coordinate, nullptr,
+       [](F& f, int id) {
+         QString text;
+         return f.CoordinatePane(id == ID_INDICATOR_Y, &text) ? text : QString();
+       }},
+  };
+  return table;
 }
 
+bool FGEDIT::HasFrameOwnCommand(int id) const {
+  return EditCommands().Has(id) || CCompleteEditFrame::HasFrameOwnCommand(id);
+}
 bool FGEDIT::OnFrameOwnCommand(int id) {
-  if (const Flag* f = FindFlag(kLayers, std::size(kLayers), id)) {
-    const bool on = !HasLayerFlag(f->bit);
-    SetLayerFlag(on, f->bit);
-    if (f->bit == VIEWXFORM::kShowVettoscan && on) {
-      SetGlyph(GlyphIndex(), true);
-      if (view) view->Invalidate();
-    }
-    return true;
-  }
-  if (const Flag* f = FindFlag(kLocks, std::size(kLocks), id)) {
-    SetLockFlag(!HasLockFlag(f->bit), f->bit);
-    return true;
-  }
-  if (const Flag* f = FindFlag(kSnaps, std::size(kSnaps), id)) {
-    SetSnapFlag(!HasSnapFlag(f->bit), f->bit);
-    return true;
-  }
-  if (const int z = ZoomIndexOf(id); z >= 0) {
-    SetZoomIndex(z);
-    win::SendMessage(this, UM_COMMAND, CMD_ZOOMCHANGED, LParam(z));
-    return true;
-  }
-  if (const int m = MarkOf(id); m >= 0) {
-    SetGlyphMark(m);
-    return true;
-  }
-  if (const SpecialTool* s = FindSpecial(id)) {
-    if (s->hinting)
-      ToggleHintingTool(s->tool, s->kind);
-    else
-      ToggleSpecialTool(s->tool, s->kind);
-    return true;
-  }
-  int dx = 0, dy = 0;
-  if (NudgeStep(id, &dx, &dy)) {
-    if (TOOL* t = CurrentTool()) t->Nudge(dx, dy, 0);
-    return true;
-  }
-  switch (id) {
-    case ID_TOOL_EDIT:
-      SetEditMode(-1);
-      return true;
-    case ID_TOOL_ERASE:
-      StartEraseTool();
-      return true;
-    case ID_TOOL_CONTOUR:
-      StartPaintMode(-1);
-      return true;
-    case ID_TOOL_METER:
-      StartMeterTool();
-      return true;
-    case ID_TOOL_SCRIPT:
-      StartScriptTool();
-      return true;
-    case ID_TOOL_SKETCH:
-      StartSketchTool();
-      return true;
-    case ID_TOOL_ZOOM_IN:
-      if (GetToolKind() == TOOL::kToolZoom) return true;
-      StartZoomTool();
-      UpdatePlaceButton();
-      return true;
-    case ID_TOOL_ZOOM_FIT:
-      Fit();
-      return true;
-    case ID_OPER_EDIT_COMPOSITE:
-      EditComposite();
-      return true;
-    case ID_HINTS_ADD_LINK_H:
-      ToggleLinkTool(1);
-      return true;
-    case ID_HINTS_ADD_LINK_V:
-      ToggleLinkTool(2);
-      return true;
-    case ID_ZOOM_IN_AT_CURSOR:
-    case ID_ZOOM_IN:
-    case ID_ZOOM_OUT_AT_CURSOR:
-    case ID_ZOOM_OUT: {
-      if (!HasGlyph()) return true;
-      const GRECT c = view->ClientRect();
-      GPOINT at{(c.left + c.right) / 2, (c.top + c.bottom) / 2};
-      if (id == ID_ZOOM_IN_AT_CURSOR || id == ID_ZOOM_OUT_AT_CURSOR) {
-        const GPOINT p = view->CursorInClient();
-        if (p.x >= c.left && p.x < c.right && p.y >= c.top && p.y < c.bottom) at = p;
-      }
-      if (id == ID_ZOOM_IN_AT_CURSOR || id == ID_ZOOM_IN)
-        view->ZoomIn(at);
-      else
-        view->ZoomOut(at);
-      customZoom = 1;
-      win::SendMessage(dialogBar, UM_BARREQUEST, BARREQUEST_ZOOMENTRY, 0);
-      return true;
-    }
-    case ID_VIEW_ZOOM_BAR:
-      if (zoomBarVisible) {
-        zoomBarVisible = false;
-        if (zoomBar) zoomBar->hide();
-      } else {
-        win::SendMessage(this, UM_SHOWZOOMBAR, 1, 0);
-      }
-      SetButtonImage(localButton, zoomBarVisible ? kBmpZoomBarShown : kBmpZoomBarHidden);
-      return true;
-    case ID_PREVGLYPH:
-      PreviousGlyph();
-      return true;
-    case ID_NEXTGLYPH:
-      NextGlyph();
-      return true;
-    case ID_GLYPH_SHOW_FONT_WINDOW:
-      SendToMain(UM_COMMAND, CMD_FRAMECOMMAND, 0);
-      return true;
-    case ID_TOOL_CONTEXT_MENU:
-      if (TOOL* t = CurrentTool()) t->ContextMenuAtCursor();
-      return true;
-    case ID_PAINT_BRUSH_OPTIONS:
-      ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_OPTIONS, IDR_BRUSH_SIZE_MENU);
-      return true;
-    case ID_PAINT_BRUSH_STYLE:
-      ShowBarMenu(ID_BAR_PAINT, ID_PAINT_BRUSH_STYLE, IDR_BRUSH_STROKES_MENU);
-      return true;
-    case ID_PAINT_SKETCH_MENU:
-      ShowBarMenu(ID_BAR_SKETCH, ID_PAINT_SKETCH_MENU, IDR_TT_HINTING_LAYERS_MENU);
-      return true;
-    case ID_MACRO_TOOLS_LIST:
-      return true;
-    case ID_EDIT_UNDO: Undo(); return true;
-    case ID_EDIT_REDO: Redo(); return true;
-    case ID_HINTS_AUTOHINT:
-      Autohint();
-      return true;
-    case ID_HINTS_AUTOREPLACE:
-      AutoReplace();
-      return true;
-    case ID_HINTS_REMOVE:
-      RemoveHints(3);
-      return true;
-    case ID_HINTS_REMOVE_H:
-      RemoveHints(1);
-      return true;
-    case ID_HINTS_REMOVE_V:
-      RemoveHints(2);
-      return true;
-    case ID_GUIDES_REMOVE:
-      RemoveGuides(3);
-      return true;
-    case ID_GUIDES_REMOVE_H:
-      RemoveGuides(1);
-      return true;
-    case ID_GUIDES_REMOVE_V:
-      RemoveGuides(2);
-      return true;
-    case ID_OUTLINE_MERGE_CONTOURS:
-      MergeContours();
-      return true;
-    case ID_OUTLINE_NODES_AT_EXTREMES:
-      AddExtremeNodes();
-      return true;
-    case ID_INDICATOR_TOOL:
-    case ID_INDICATOR_TOOL_STATUS:
-    case ID_INDICATOR_X:
-    case ID_INDICATOR_Y:
-      return true;
-    default:
-      return CCompleteEditFrame::OnFrameOwnCommand(id);
-  }
+  return EditCommands().Has(id) ? EditCommands().Run(*this, id) : CCompleteEditFrame::OnFrameOwnCommand(id);
 }
 
 bool FGEDIT::OnUpdateCommand(CmdUI& ui) {
@@ -800,175 +791,5 @@ bool FGEDIT::OnUpdateCommand(CmdUI& ui) {
 }
 
 bool FGEDIT::OnUpdateFrameOwnCommand(CmdUI& ui) {
-  const int id = ui.Id();
-  const bool glyph = HasGlyph();
-  const int kind = GetToolKind();
-  const bool outlineLocked = HasLockFlag(kLockOutline);
-  auto enableTick = [&ui](bool enable, bool tick) {
-    ui.Enable(enable);
-    ui.SetCheck(tick ? 1 : 0);
-    return true;
-  };
-  if (const Flag* f = FindFlag(kLayers, std::size(kLayers), id)) {
-    bool enable = glyph;
-    if (id == ID_VIEW_NODE_POSITIONS) enable = glyph && HasLayerFlag(VIEWXFORM::kShowNodes);
-    return enableTick(enable, HasLayerFlag(f->bit));
-  }
-  if (const Flag* f = FindFlag(kLocks, std::size(kLocks), id)) return enableTick(glyph, HasLockFlag(f->bit));
-  if (const Flag* f = FindFlag(kSnaps, std::size(kSnaps), id)) return enableTick(glyph, HasSnapFlag(f->bit));
-  if (const int z = ZoomIndexOf(id); z >= 0) {
-    const bool custom = dialogBar && dialogBar->zoomList->currentIndex() == 0;
-    return enableTick(glyph, z == 0 ? custom : zoomIndex == z);
-  }
-  if (const int m = MarkOf(id); m >= 0) {
-    ui.Enable(id == ID_MARK_RED ? glyph : true);
-    return true;
-  }
-  if (const SpecialTool* s = FindSpecial(id)) {
-    bool enable = glyph && ToolAvailable(s->tool);
-    const GLYPH* g = CEditFrame::Glyph();
-    switch (s->id) {
-      case ID_OPER_TRANSFORM:
-        enable = enable && !outlineLocked && g->count > 0 && g->SelectedCount() != 1;
-        break;
-      case ID_OPER_INTERPOLATE:
-      case ID_OPER_REVERSE_CONTOURS:
-      case ID_OPER_START_POINTS:
-        enable = enable && !outlineLocked && g->count > 0;
-        break;
-      case ID_OPER_BITMAP:
-        enable = enable && g->image.width && g->image.height && g->image.data;
-        break;
-      case ID_OPER_ENVELOPE:
-      case ID_OPER_CURVE:
-      case ID_OPER_SET:
-        enable = enable && !outlineLocked && g->count > 1;
-        break;
-      case ID_OPER_T1_HINTING:
-      case ID_OPER_TT_HINTING:
-        enable = enable && !g->swapped;
-        break;
-      default:
-        break;
-    }
-    return enableTick(enable, kind == s->kind);
-  }
-  const int mode = view ? view->mode : 0;
-  switch (id) {
-    case ID_TOOL_EDIT:
-      return enableTick(glyph, mode == CEditWnd::kModeEdit && kind == TOOL::kToolPlain);
-    case ID_TOOL_ERASE:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Erase), mode == CEditWnd::kModeErase);
-    case ID_TOOL_CONTOUR:
-      return enableTick(glyph && !outlineLocked && ToolAvailable(GlyphTool::Paint),
-                        mode == CEditWnd::kModePaint);
-    case ID_TOOL_METER:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Meter), mode == CEditWnd::kModeMeter);
-    case ID_TOOL_SCRIPT:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Script), mode == CEditWnd::kModeScript);
-    case ID_TOOL_SKETCH:
-      return enableTick(glyph && ToolAvailable(GlyphTool::Sketch), mode == CEditWnd::kModeSketch);
-    case ID_TOOL_ZOOM_IN:
-      return enableTick(glyph, kind == TOOL::kToolZoom);
-    case ID_TOOL_ZOOM_FIT:
-      ui.Enable(true);
-      return true;
-    case ID_OPER_EDIT_COMPOSITE:
-      ui.Enable(glyph && ToolAvailable(GlyphTool::Composite) && !HasLockFlag(kLockComponents) &&
-                CEditFrame::Glyph()->HasData(GLYPH::kDataComponents));
-      return true;
-    case ID_HINTS_ADD_LINK_H:
-    case ID_HINTS_ADD_LINK_V:
-      ui.Enable(glyph &&
-                ToolAvailable(id == ID_HINTS_ADD_LINK_H ? GlyphTool::HLink : GlyphTool::VLink) &&
-                !HasLockFlag(kLockHints) &&
-                (kind == TOOL::kToolPlain || kind == TOOL::kToolHintReplace) &&
-                CEditFrame::Glyph()->count > 0);
-      return true;
-    case ID_ZOOM_IN_AT_CURSOR:
-    case ID_ZOOM_IN:
-    case ID_ZOOM_OUT_AT_CURSOR:
-    case ID_ZOOM_OUT:
-      ui.Enable(glyph);
-      return true;
-    case ID_VIEW_ZOOM_BAR:
-      return enableTick(zoomBar != nullptr, zoomBarVisible);
-    case ID_PREVGLYPH:
-      ui.Enable(glyph && GlyphBefore() >= 0);
-      return true;
-    case ID_NEXTGLYPH:
-      ui.Enable(glyph && GlyphAfter() >= 0);
-      return true;
-    case ID_GLYPH_SHOW_FONT_WINDOW:
-      ui.Enable(glyph);
-      return true;
-    case ID_PAINT_BRUSH_OPTIONS:
-    case ID_PAINT_BRUSH_STYLE:
-      ui.Enable(mode == CEditWnd::kModePaint && glyph);
-      return true;
-    case ID_MACRO_TOOLS_LIST:
-      ui.Enable(glyph);
-      return true;
-    case ID_EDIT_UNDO: ui.Enable(CanUndo()); return true;
-    case ID_EDIT_REDO: ui.Enable(CanRedo()); return true;
-    case ID_HINTS_AUTOHINT:
-      if (UpdateFrameCommand(ui)) return true;
-      ui.Enable(glyph && !HasLockFlag(kLockHints));
-      return true;
-    case ID_HINTS_AUTOREPLACE:
-      if (UpdateFrameCommand(ui)) return true;
-      ui.Enable(glyph && !HasLockFlag(kLockHints) &&
-                CEditFrame::Glyph()->HasData(GLYPH::kDataHints | GLYPH::kDataLinks));
-      return true;
-    case ID_HINTS_REMOVE:
-      ui.Enable(CanRemoveHints(3));
-      return true;
-    case ID_HINTS_REMOVE_H:
-      ui.Enable(CanRemoveHints(1));
-      return true;
-    case ID_HINTS_REMOVE_V:
-      ui.Enable(CanRemoveHints(2));
-      return true;
-    case ID_GUIDES_REMOVE:
-      ui.Enable(CanRemoveGuides(3));
-      return true;
-    case ID_GUIDES_REMOVE_H:
-      ui.Enable(CanRemoveGuides(1));
-      return true;
-    case ID_GUIDES_REMOVE_V:
-      ui.Enable(CanRemoveGuides(2));
-      return true;
-    // The outline rule: no special tool runs either.
-    case ID_OUTLINE_MERGE_CONTOURS:
-      ui.Enable(glyph && !outlineLocked && kind == TOOL::kToolPlain &&
-                CEditFrame::Glyph()->count > 0);
-      return true;
-    case ID_OUTLINE_NODES_AT_EXTREMES:
-      ui.Enable(glyph && !outlineLocked && kind == TOOL::kToolPlain &&
-                CEditFrame::Glyph()->count > 0);
-      return true;
-    case ID_INDICATOR_TOOL: {
-      TOOL* t = CurrentTool();
-      const int help = t ? t->GetHelpStringId() : 0;
-      ui.SetText(
-          QString::fromStdString(LoadResString(help > 0 ? uint32(help) : uint32(IDS_HELP_EDIT))));
-      return true;
-    }
-    case ID_INDICATOR_TOOL_STATUS: {
-      char text[256] = {};
-      if (TOOL* t = CurrentTool()) t->GetStatusText(text, 255);
-      ui.SetText(QString::fromLatin1(text));
-      return true;
-    }
-    case ID_INDICATOR_X:
-    case ID_INDICATOR_Y: {
-      QString text;
-      const bool on = CoordinatePane(id == ID_INDICATOR_Y, &text);
-      ui.Enable(on);
-      ui.SetText(on ? text : QString());
-      return true;
-    }
-    default:
-      return CCompleteEditFrame::OnUpdateFrameOwnCommand(ui);
-  }
+  return EditCommands().Update(*this, ui) || CCompleteEditFrame::OnUpdateFrameOwnCommand(ui);
 }

@@ -61,8 +61,6 @@ enum : int {
   PREVIEWUPDATE_FIELDS = 32,      // the visibility of the mode's fields
   PREVIEWUPDATE_REPLACE = 64,     // exactly this: write the glyph (lparam) into the text
 };
-// Popup-menu commands the view sends its frame.
-enum : int { CMD_COPYTOCOMPOSITES = 33560, CMD_COPYTOCLASS = 6000 };
 
 class WPREVIEW : public CDragWnd {
  public:

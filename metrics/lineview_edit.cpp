@@ -228,10 +228,10 @@ void WPREVIEW::OnLButtonDown(uint32 flags, int x, int y) {
       if (cls >= 0 && size_t(cls) < font->classes.size() && font->classes[size_t(cls)])
         GetClassName(name, sizeof name, font->classes[size_t(cls)].get());
       QAction* a = m->addAction(QString::fromLatin1(name));
-      a->setData(CMD_COPYTOCLASS + cls);
+      a->setData(ID_PREVIEW_CLASS_FIRST + cls);
     };
     if (zone == kZoneClassMarker && mode == PREVIEWMODE_METRICS) {
-      if (secondClasses.count > 0) menu->addAction(QStringLiteral("Copy to composites"))->setData(CMD_COPYTOCOMPOSITES);
+      if (secondClasses.count > 0) menu->addAction(QStringLiteral("Copy to composites"))->setData(ID_PREVIEW_COPY_TO_COMPOSITES);
       if (firstClasses.count > 0) {
         QMenu* sub = menu->addMenu(QStringLiteral("Copy to the class"));
         for (int i = 0; i < firstClasses.count; ++i) addClass(sub, firstClasses.items[i]);

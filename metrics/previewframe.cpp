@@ -86,16 +86,7 @@ const ZoomItem* FindZoomItem(int id) {
 bool IsUndo(int id) { return id == ID_FONT_UNDO || id == ID_EDIT_UNDO; }
 bool IsRedo(int id) { return id == ID_FONT_REDO || id == ID_EDIT_REDO; }
 
-// The commands this window handles itself.
-constexpr int kCommands[] = {
-    ID_PREVIEW_MODE_PREVIEW, ID_PREVIEW_MODE_METRICS, ID_PREVIEW_MODE_KERNING, ID_VIEW_PREVIEW,
-    ID_FILE_IMPORT_METRICS, ID_METRICS_SAVE, ID_METRICS_QUICK_SAVE, ID_METRICS_QUICK_OPEN,
-    ID_METRICS_AUTO, ID_METRICS_RESET_KERNING, ID_METRICS_KERNING_DIALOG,
-    ID_METRICS_EXPAND_KERNING, CMD_COPYTOCOMPOSITES, ID_PREVIEW_RTL, ID_PREVIEW_MEASURE_LINE,
-    ID_PREVIEW_EXPAND_PANEL, ID_TOOL_ZOOM_IN, ID_TOOL_ZOOM_FIT, ID_NEXTGLYPH, ID_PREVGLYPH,
-    ID_FONT_UNDO, ID_FONT_REDO, ID_EDIT_UNDO, ID_EDIT_REDO, ID_GLYPH_SHOW_FONT_WINDOW,
-    ID_TOOLS_TRANSFORM, ID_FILE_PRINT, ID_METRICS_PRINT, ID_TOOL_CANCEL_MENU,
-    ID_INDICATOR_SELECTION, ID_PREVIEW_MACRO_PLACEHOLDER};
+bool IsZoomItem(int id) { return FindZoomItem(id) != nullptr; }
 
 }  // namespace
 
@@ -823,235 +814,136 @@ int FPREVIEW::RunMacroCommand(int id) {
   return 1;
 }
 
-bool FPREVIEW::HasCommandHandler(int id) const {
-  if (std::find(std::begin(kCommands), std::end(kCommands), id) != std::end(kCommands)) return true;
-  if (FindZoomItem(id)) return true;
-  if (id >= ID_PREVIEW_CLASS_FIRST && id <= ID_PREVIEW_CLASS_LAST) return true;
-  return IsMacroMenuId(id);
-}
-
-bool FPREVIEW::OnCommand(int id) {
-  if (!view) return false;
-  FONT* font = Font();
-  if (const ZoomItem* z = FindZoomItem(id)) {
-    FitPercent(z->factor);
-    return true;
-  }
-  if (id >= ID_PREVIEW_CLASS_FIRST && id <= ID_PREVIEW_CLASS_LAST) {
-    CopyMetricsToClass(id - ID_PREVIEW_CLASS_FIRST);
-    return true;
-  }
-  if (IsMacroMenuId(id)) return RunMacroCommand(id) != 0;
-  if (IsUndo(id) || IsRedo(id)) {
-    UndoRedo(IsRedo(id));
-    return true;
-  }
-  switch (id) {
-    case ID_PREVIEW_MODE_PREVIEW:
-      SetMode(PREVIEWMODE_PREVIEW, true, false);
-      return true;
-    case ID_PREVIEW_MODE_METRICS:
-      SetMode(PREVIEWMODE_METRICS, true, false);
-      return true;
-    case ID_PREVIEW_MODE_KERNING:
-      SetMode(PREVIEWMODE_KERNING, true, false);
-      return true;
-    case ID_VIEW_PREVIEW:
-    case ID_TOOL_CANCEL_MENU:
-    case ID_PREVIEW_MACRO_PLACEHOLDER:
-    case ID_INDICATOR_SELECTION:
-      return true;
-    case ID_FILE_IMPORT_METRICS:
-      if (font && ConfirmDangerousOperation())
-        SendToMain(UM_COMMAND, CMD_IMPORTMETRICS, LParam(view->master));
-      return true;
-    case ID_METRICS_SAVE:
-      SaveMetrics();
-      return true;
-    case ID_METRICS_QUICK_SAVE:
-      QuickSave();
-      return true;
-    case ID_METRICS_QUICK_OPEN:
-      QuickOpen();
-      return true;
-    case ID_METRICS_AUTO:
-      AutoGenerate();
-      return true;
-    case ID_METRICS_RESET_KERNING:
-      ResetKerning();
-      return true;
-    case ID_METRICS_KERNING_DIALOG:
-      SendToMain(UM_COMMAND, CMD_KERNING, LParam(view->master));
-      return true;
-    case ID_METRICS_EXPAND_KERNING:
-      if (font && Hooks().main.kerningAssistance) {
-        Hooks().main.kerningAssistance(this, font);
-        SendToSelf(UM_FONTCHANGED, WParam(-1), PtrParam(font));
-      }
-      return true;
-    case CMD_COPYTOCOMPOSITES:
-      CopyToComposites();
-      return true;
-    case ID_PREVIEW_RTL:
-      view->rightToLeft = view->rightToLeft ? 0 : 1;
-      view->MeasureLine();
-      view->UpdateScrollBars(0, 1);
-      view->Invalidate();
-      return true;
-    case ID_PREVIEW_MEASURE_LINE:
-      view->measureLine = view->measureLine ? 0 : 1;
-      view->MeasureLine();
-      view->UpdateScrollBars(0, 1);
-      view->Invalidate();
-      return true;
-    case ID_PREVIEW_EXPAND_PANEL: {
-      const int shared = SharedExpanded();
-      bar->expanded = shared;
-      bar->ExpandPanel();
-      view->SetExpanded(shared ? 0 : 1);
-      LayoutBars();
-      return true;
-    }
-    case ID_TOOL_ZOOM_IN:
-      Zoom(true);
-      return true;
-    case ID_TOOL_ZOOM_FIT:
-      Zoom(false);
-      return true;
-    case ID_NEXTGLYPH:
-      if (view->active >= 0) view->Select(view->active + 1);
-      return true;
-    case ID_PREVGLYPH:
-      if (view->active > 0) view->Select(view->active - 1);
-      return true;
-    case ID_GLYPH_SHOW_FONT_WINDOW:
-      SendToMain(UM_COMMAND, CMD_FRAMECOMMAND, 0);
-      return true;
-    case ID_TOOLS_TRANSFORM:
-      SendToMain(UM_COMMAND, CMD_FRAMEOPERATION, -1);
-      return true;
-    case ID_FILE_PRINT:
-    case ID_METRICS_PRINT:
-      PrintPreviewLine(view, this);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool FPREVIEW::OnUpdateCommand(CmdUI& ui) {
-  if (!view) return false;
-  const int id = ui.Id();
-  FONT* font = Font();
-  const int mode = view->mode;
-  const int a = view->active;
-  const bool hasActive = a >= 0 && a < view->cellCount;
-  if (const ZoomItem* z = FindZoomItem(id)) {
-    ui.Enable(font != nullptr);
-    ui.SetCheck(WPREVIEW::pointSize < 0 && view->zoom == z->factor ? 1 : 0);
-    return true;
-  }
-  if (id >= ID_PREVIEW_CLASS_FIRST && id <= ID_PREVIEW_CLASS_LAST) {
-    ui.Enable(true);
-    return true;
-  }
-  if (IsMacroMenuId(id)) {
-    ui.Enable(true);
-    return true;
-  }
-  if (IsUndo(id) || IsRedo(id)) {
-    bool can = false;
-    if (font && IsUndo(id) && CanUndoBatch()) can = true;
-    if (font && hasActive && font->undo) {
-      const int32 g = view->cells[a].glyph;
+const CommandTable<FPREVIEW>& FPREVIEW::Commands() {
+  using P = FPREVIEW;
+  static const auto hasFont = [](P& p, int) { return p.Font() != nullptr; };
+  static const auto hasActive = [](P& p, int) {
+    return p.Font() && p.view->active >= 0 && p.view->active < p.view->cellCount;
+  };
+  static const auto kerning = [](P& p, int) { return p.Font() && p.view->mode == PREVIEWMODE_KERNING; };
+  static const auto undoRedo = [](P& p, int id) { p.UndoRedo(IsRedo(id)); };
+  static const auto canUndoRedo = [](P& p, int id) {
+    FONT* font = p.Font();
+    bool can = font && IsUndo(id) && p.CanUndoBatch();
+    if (hasActive(p, id) && font->undo) {
+      const int32 g = p.view->cells[p.view->active].glyph;
       can = can || (IsUndo(id) ? font->undo->CanUndo(g) : font->undo->CanRedo(g)) != 0;
     }
-    ui.Enable(can);
-    return true;
-  }
-  switch (id) {
-    case ID_PREVIEW_MODE_PREVIEW:
-    case ID_PREVIEW_MODE_METRICS:
-    case ID_PREVIEW_MODE_KERNING:
-      ui.Enable(true);
-      ui.SetCheck((id == ID_PREVIEW_MODE_PREVIEW && mode == PREVIEWMODE_PREVIEW) ||
-                  (id == ID_PREVIEW_MODE_METRICS && mode == PREVIEWMODE_METRICS) ||
-                  (id == ID_PREVIEW_MODE_KERNING && mode == PREVIEWMODE_KERNING));
-      return true;
-    case ID_VIEW_PREVIEW:
-      ui.Enable(false);
-      ui.SetCheck(0);
-      return true;
-    case ID_FILE_IMPORT_METRICS:
-    case ID_METRICS_SAVE:
-      ui.Enable(font != nullptr);
-      return true;
-    case ID_METRICS_QUICK_SAVE:
-      ui.Enable(font && mode != PREVIEWMODE_PREVIEW);
-      return true;
-    case ID_METRICS_QUICK_OPEN:
-      ui.Enable(font && mode != PREVIEWMODE_PREVIEW && quickSaved);
-      return true;
-    case ID_METRICS_AUTO:
-      ui.Enable(font && (mode == PREVIEWMODE_METRICS || mode == PREVIEWMODE_KERNING));
-      return true;
-    case ID_METRICS_RESET_KERNING:
-    case ID_METRICS_KERNING_DIALOG:
-      ui.Enable(font && mode == PREVIEWMODE_KERNING);
-      return true;
-    case ID_METRICS_EXPAND_KERNING:
-      ui.Enable(font && mode == PREVIEWMODE_KERNING && !font->classes.empty() &&
-                Hooks().main.kerningAssistance);
-      return true;
-    case CMD_COPYTOCOMPOSITES:
-    case ID_TOOL_CANCEL_MENU:
-    case ID_PREVIEW_MACRO_PLACEHOLDER:
-      ui.Enable(true);
-      return true;
-    case ID_PREVIEW_RTL:
-      ui.Enable(font != nullptr);
-      ui.SetCheck(view->rightToLeft ? 1 : 0);
-      return true;
-    case ID_PREVIEW_MEASURE_LINE:
-      ui.Enable(font && !(font->Masters() > 1 && mode == PREVIEWMODE_PREVIEW));
-      ui.SetCheck(view->measureLine ? 1 : 0);
-      return true;
-    case ID_PREVIEW_EXPAND_PANEL:
-      ui.Enable(true);
-      ui.SetCheck(SharedExpanded() ? 1 : 0);
-      return true;
-    case ID_TOOL_ZOOM_IN:
-    case ID_TOOL_ZOOM_FIT:
-      ui.Enable(true);
-      return true;
-    case ID_NEXTGLYPH:
-      ui.Enable(mode == PREVIEWMODE_METRICS   ? a >= 0 && a < view->cellCount - 1
-                : mode == PREVIEWMODE_KERNING ? a >= 0 && a < view->cellCount - 2
-                                              : false);
-      return true;
-    case ID_PREVGLYPH:
-      ui.Enable(mode != PREVIEWMODE_PREVIEW && a > 0);
-      return true;
-    case ID_GLYPH_SHOW_FONT_WINDOW:
-      ui.Enable(font && hasActive);
-      return true;
-    case ID_TOOLS_TRANSFORM:
-      ui.Enable(font && hasActive && mode != PREVIEWMODE_PREVIEW);
-      return true;
-    case ID_FILE_PRINT:
-      ui.Enable(font && view->cellCount > 0);
-      return true;
-    case ID_METRICS_PRINT:
-      ui.Enable(font != nullptr);
-      return true;
-    case ID_INDICATOR_SELECTION:
-      ui.Enable(true);
-      ui.SetText(font && bar ? QStringLiteral("Pairs: %1").arg(bar->pairCount) : QString());
-      return true;
-    default:
-      return false;
-  }
+    return can;
+  };
+  static const auto print = [](P& p, int) { PrintPreviewLine(p.view, &p); };
+  // The line laid out again after a change of its direction or measure.
+  static const auto remeasure = [](P& p) {
+    p.view->MeasureLine();
+    p.view->UpdateScrollBars(0, 1);
+    p.view->Invalidate();
+  };
+  static const CommandTable<P> table = {
+      {CommandIds::Matching(IsZoomItem), [](P& p, int id) { p.FitPercent(FindZoomItem(id)->factor); }, hasFont,
+       [](P& p, int id) { return WPREVIEW::pointSize < 0 && p.view->zoom == FindZoomItem(id)->factor ? 1 : 0; }},
+      {CommandIds::Range(ID_PREVIEW_CLASS_FIRST, ID_PREVIEW_CLASS_LAST),
+       [](P& p, int id) { p.CopyMetricsToClass(id - ID_PREVIEW_CLASS_FIRST); }},
+      {CommandIds::Matching(IsMacroMenuId), [](P& p, int id) { p.RunMacroCommand(id); }},
+      {ID_FONT_UNDO, undoRedo, canUndoRedo},
+      {ID_EDIT_UNDO, undoRedo, canUndoRedo},
+      {ID_FONT_REDO, undoRedo, canUndoRedo},
+      {ID_EDIT_REDO, undoRedo, canUndoRedo},
+      {ID_PREVIEW_MODE_PREVIEW, [](P& p, int) { p.SetMode(PREVIEWMODE_PREVIEW, true, false); }, nullptr,
+       [](P& p, int) { return p.view->mode == PREVIEWMODE_PREVIEW ? 1 : 0; }},
+      {ID_PREVIEW_MODE_METRICS, [](P& p, int) { p.SetMode(PREVIEWMODE_METRICS, true, false); }, nullptr,
+       [](P& p, int) { return p.view->mode == PREVIEWMODE_METRICS ? 1 : 0; }},
+      {ID_PREVIEW_MODE_KERNING, [](P& p, int) { p.SetMode(PREVIEWMODE_KERNING, true, false); }, nullptr,
+       [](P& p, int) { return p.view->mode == PREVIEWMODE_KERNING ? 1 : 0; }},
+      {ID_VIEW_PREVIEW, nullptr, [](P&, int) { return false; }, [](P&, int) { return 0; }},
+      {ID_TOOL_CANCEL_MENU},
+      {ID_PREVIEW_MACRO_PLACEHOLDER},
+      {ID_INDICATOR_SELECTION, nullptr, nullptr, nullptr,
+       [](P& p, int) {
+         return p.Font() && p.bar ? QStringLiteral("Pairs: %1").arg(p.bar->pairCount) : QString();
+       }},
+      // Confirmed, the main frame reads the file into the view's master.
+      {ID_FILE_IMPORT_METRICS, nullptr, hasFont, nullptr, nullptr,
+       [](P& p, int) { return !(p.Font() && p.ConfirmDangerousOperation()); }},
+      {ID_METRICS_SAVE, [](P& p, int) { p.SaveMetrics(); }, hasFont},
+      {ID_METRICS_QUICK_SAVE, [](P& p, int) { p.QuickSave(); },
+       [](P& p, int) { return p.Font() && p.view->mode != PREVIEWMODE_PREVIEW; }},
+      {ID_METRICS_QUICK_OPEN, [](P& p, int) { p.QuickOpen(); },
+       [](P& p, int) { return p.Font() && p.view->mode != PREVIEWMODE_PREVIEW && p.quickSaved; }},
+      {ID_METRICS_AUTO, [](P& p, int) { p.AutoGenerate(); },
+       [](P& p, int) {
+         return p.Font() && (p.view->mode == PREVIEWMODE_METRICS || p.view->mode == PREVIEWMODE_KERNING);
+       }},
+      {ID_METRICS_RESET_KERNING, [](P& p, int) { p.ResetKerning(); }, kerning},
+      // The main frame's Kerning Dialog, for the view's master.
+      {ID_METRICS_KERNING_DIALOG, [](P& p, int) { CommandRegistry::Instance().Dispatch(ID_METRICS_KERNING, &p); },
+       kerning},
+      {ID_METRICS_EXPAND_KERNING,
+       [](P& p, int) {
+         FONT* font = p.Font();
+         if (!font || !Hooks().main.kerningAssistance) return;
+         Hooks().main.kerningAssistance(&p, font);
+         p.SendToSelf(UM_FONTCHANGED, WParam(-1), PtrParam(font));
+       },
+       [](P& p, int) {
+         return kerning(p, 0) && !p.Font()->classes.empty() && Hooks().main.kerningAssistance;
+       }},
+      {ID_PREVIEW_COPY_TO_COMPOSITES, [](P& p, int) { p.CopyToComposites(); }},
+      {ID_PREVIEW_RTL,
+       [](P& p, int) {
+         p.view->rightToLeft = p.view->rightToLeft ? 0 : 1;
+         remeasure(p);
+       },
+       hasFont, [](P& p, int) { return p.view->rightToLeft ? 1 : 0; }},
+      {ID_PREVIEW_MEASURE_LINE,
+       [](P& p, int) {
+         p.view->measureLine = p.view->measureLine ? 0 : 1;
+         remeasure(p);
+       },
+       [](P& p, int) {
+         FONT* font = p.Font();
+         return font && !(font->Masters() > 1 && p.view->mode == PREVIEWMODE_PREVIEW);
+       },
+       [](P& p, int) { return p.view->measureLine ? 1 : 0; }},
+      {ID_PREVIEW_EXPAND_PANEL,
+       [](P& p, int) {
+         const int shared = SharedExpanded();
+         p.bar->expanded = shared;
+         p.bar->ExpandPanel();
+         p.view->SetExpanded(shared ? 0 : 1);
+         p.LayoutBars();
+       },
+       nullptr, [](P&, int) { return SharedExpanded() ? 1 : 0; }},
+      {ID_TOOL_ZOOM_IN, [](P& p, int) { p.Zoom(true); }},
+      {ID_TOOL_ZOOM_FIT, [](P& p, int) { p.Zoom(false); }},
+      {ID_NEXTGLYPH,
+       [](P& p, int) {
+         if (p.view->active >= 0) p.view->Select(p.view->active + 1);
+       },
+       [](P& p, int) {
+         const int a = p.view->active;
+         return p.view->mode == PREVIEWMODE_METRICS   ? a >= 0 && a < p.view->cellCount - 1
+                : p.view->mode == PREVIEWMODE_KERNING ? a >= 0 && a < p.view->cellCount - 2
+                                                      : false;
+       }},
+      {ID_PREVGLYPH,
+       [](P& p, int) {
+         if (p.view->active > 0) p.view->Select(p.view->active - 1);
+       },
+       [](P& p, int) { return p.view->mode != PREVIEWMODE_PREVIEW && p.view->active > 0; }},
+      // Enabled here; the main frame runs them.
+      {ID_GLYPH_SHOW_FONT_WINDOW, nullptr, hasActive, nullptr, nullptr, PassOn<P>},
+      {ID_TOOLS_TRANSFORM, nullptr, [](P& p, int id) { return hasActive(p, id) && p.view->mode != PREVIEWMODE_PREVIEW; },
+       nullptr, nullptr, PassOn<P>},
+      {ID_FILE_PRINT, print, [](P& p, int) { return p.Font() && p.view->cellCount > 0; }},
+      {ID_METRICS_PRINT, print, hasFont},
+  };
+  return table;
 }
+
+// Nothing is handled before the view is made.
+bool FPREVIEW::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool FPREVIEW::OnCommand(int id) { return view && Commands().Run(*this, id); }
+bool FPREVIEW::OnUpdateCommand(CmdUI& ui) { return view && Commands().Update(*this, ui); }
 
 // ---- life ----
 

@@ -25,6 +25,7 @@
 #include "model/base.h"
 #include "platform/messages.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 #include "ui/docwindows.h"
 
 class CMyToolBarCtrl;
@@ -41,8 +42,6 @@ enum : int {
   ID_PREVIEW_MACRO_PLACEHOLDER = 32944,
   ID_PREVIEW_MEASURE_LINE = 33554,  // "Use the measurement line"
   ID_PREVIEW_EXPAND_PANEL = 33526,  // "Expand the panel"
-  ID_PREVIEW_CLASS_FIRST = 6000,    // a glyph class of the view's menu
-  ID_PREVIEW_CLASS_LAST = 7000,
 };
 
 class FPREVIEW : public QMainWindow,
@@ -125,6 +124,7 @@ class FPREVIEW : public QMainWindow,
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<FPREVIEW>& Commands();
   QString Text() const override;
   void SetText(const QString& text) override;
 

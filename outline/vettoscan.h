@@ -44,6 +44,9 @@ enum : int32 {
   IDS_VS_NOT_CLOSED = 45033,
 };
 
+// The text of a finding's name or explanation id; null for other ids.
+const char* VettoscanText(int32 id);
+
 // One finding. Findings name nodes by index, so any outline change makes them
 // stale: ClearProblemMarks empties the glyph's list after every change.
 class VS_BASE : public AUDIT_ITEM {

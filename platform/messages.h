@@ -199,29 +199,23 @@ enum : int {
   WINDOWKIND_CHART = 1974,
 };
 
-// UM_COMMAND sub-codes used across windows.
+// UM_COMMAND sub-codes used across windows: notices, and requests that carry
+// data (a primitive, a font, a glyph). A command the user gives has an ID_*
+// id and goes through the CommandRegistry.
 enum : int {
   CMD_PLACEPRIMITIVE = 2001,
-  CMD_FONTINFO = 2002,
-  CMD_OPTIONS = 2004,
-  CMD_RENAMEGLYPH = 2005,
   CMD_REFRESH = 2006,
   CMD_FONTCHANGEDTO = 2008,
-  CMD_FRAMECOMMAND = 2009,
-  CMD_KERNING = 2010,
-  CMD_TRANSFORMRANGE = 2011,
-  CMD_RESTARTSCRIPTING = 2012,
+  CMD_SHOWMETERPANEL = 2010,  // the meter tool asks its glyph window to show the meter panel
   CMD_ELAYERSRELOAD = 2013,
   CMD_PANELFONT = 2014,
   CMD_ACTIVEGLYPHCHANGED = 2015,
   CMD_CLOSING = 2016,
   CMD_ADDFONT = 2017,
-  CMD_IMPORTMETRICS = 2018,
   CMD_TRANSFORMPARAMS = 2023,
   CMD_TRANSFORMSELECT = 2024,
   CMD_ADDOUTLINE = 2025,
   CMD_PROPERTIESRESIZE = 2026,
-  CMD_FRAMEOPERATION = 2027,
   CMD_FONTSPANELUPDATE = 2028,
 };
 

@@ -83,6 +83,11 @@ enum : int {
   ID_PREVIEW_PREV = 32951,
   ID_PREVIEW_NEXT = 32952,
   ID_PREVIEW_RTL = 33363,  // Right-to-left
+  // The metrics line's menu: Copy to composites, and a glyph class
+  // (the first, the last).
+  ID_PREVIEW_COPY_TO_COMPOSITES = 33560,
+  ID_PREVIEW_CLASS_FIRST = 6000,
+  ID_PREVIEW_CLASS_LAST = 7000,
   ID_METRICS_SAVE = 33101,
   ID_METRICS_PRINT = 33102,
   ID_METRICS_QUICK_SAVE = 33103,

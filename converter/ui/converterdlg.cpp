@@ -386,74 +386,73 @@ std::vector<HTREEITEM> CConverterDlg::SelectedRows(int tree) const {
 
 // ---- commands ----
 
-bool CConverterDlg::HasCommandHandler(int id) const {
-  switch (id) {
-    case IDC_CVT_ADD: case IDC_CVT_CONNECT: case IDC_CVT_CONVERT: case IDC_CVT_CLEAR:
-    case IDC_CVT_CLEAR_ALL: case IDC_CVT_PREFS: case IDC_CVT_QUIT: case IDC_CVT_HELP:
-    case ID_CVT_SELECT_ALL: case ID_CVT_PROPERTIES: case ID_CVT_MOVE_TO: case ID_CVT_MOVE_NEW:
-    case ID_CVT_FORMAT_MAC_TT: case ID_CVT_FORMAT_MAC_T1: case ID_CVT_FORMAT_PC_TT:
-    case ID_CVT_FORMAT_PC_T1: case ID_CVT_FORMAT_MAC_MM: case ID_CVT_FORMAT_PC_MM:
-    case ID_CVT_MAC_MORE: case ID_CVT_PC_MORE: case ID_CVT_BROWSE:
-      return true;
-    default:
-      return (id >= ID_CVT_STYLE_BOLD && id <= ID_CVT_STYLE_LAST) ||
-             (id >= ID_CVT_PC_DEFAULT && id <= ID_CVT_PC_LEAVE) ||
-             (id >= ID_CVT_MAC_CODEPAGE && id < ID_CVT_CHARSET + 0x800);
-  }
+const CommandTable<CConverterDlg>& CConverterDlg::Commands() {
+  using D = CConverterDlg;
+  // A button's command while its button is enabled.
+  static const auto button = [](D& d, int id) { return d.Button(id)->isEnabled() && d.running_ == 0; };
+  static const auto idle = [](D& d, int) { return d.running_ == 0; };
+  static const auto macNames = [](D& d, int) { d.OnMacCodepage(kCodepageByNames); };
+  static const auto pcNames = [](D& d, int id) { d.OnPCCodepage(id, kCodepageByNames); };
+  static const CommandTable<D> table(
+      {
+          {IDC_CVT_ADD, [](D& d, int) { d.OnAdd(); }, button},
+          {IDC_CVT_CONNECT, [](D& d, int) { d.OnConnect(); }, button},
+          {IDC_CVT_CONVERT, [](D& d, int) { d.OnConvert(); }, button},
+          {IDC_CVT_CLEAR, [](D& d, int) { d.OnClear(); }, button},
+          {IDC_CVT_CLEAR_ALL, [](D& d, int) { d.OnClearAll(); }, button},
+          {IDC_CVT_PREFS, [](D& d, int) { d.OnPrefs(); }, button},
+          {IDC_CVT_QUIT, [](D& d, int) { d.OnQuit(); }, button},
+          {IDC_CVT_HELP, [](D&, int) { QWhatsThis::enterWhatsThisMode(); }, button},
+          {ID_CVT_BROWSE, [](D& d, int) { d.OnAdd(); }, idle},
+          {ID_CVT_SELECT_ALL, [](D& d, int) { d.OnSelectAll(); }, idle},
+          {ID_CVT_PROPERTIES, [](D& d, int) { d.OnProperties(); },
+           [](D& d, int) { return bool(ConverterHooks().properties) && d.running_ == 0; }},
+          {ID_CVT_MOVE_TO, [](D& d, int) { d.OnMoveItem(false); }, idle},
+          {ID_CVT_MOVE_NEW, [](D& d, int) { d.OnMoveItem(true); }, idle},
+          {ID_CVT_MAC_MORE, [](D& d, int) { d.OnMore(true); }, idle},
+          {ID_CVT_PC_MORE, [](D& d, int) { d.OnMore(false); }, idle},
+          {ID_CVT_FORMAT_MAC_TT, [](D& d, int) { d.OnFormat(2); }, idle},
+          {ID_CVT_FORMAT_MAC_T1, [](D& d, int) { d.OnFormat(3); }, idle},
+          {ID_CVT_FORMAT_PC_TT, [](D& d, int) { d.OnFormat(4); }, idle},
+          {ID_CVT_FORMAT_PC_T1, [](D& d, int) { d.OnFormat(5); }, idle},
+          {ID_CVT_FORMAT_MAC_MM, [](D& d, int) { d.OnFormat(6); }, idle},
+          {ID_CVT_FORMAT_PC_MM, [](D& d, int) { d.OnFormat(7); }, idle},
+          {ID_CVT_MAC_DEFAULT, [](D& d, int) { d.OnMacCodepage(kCodepageDefault); }, idle},
+          {ID_CVT_MAC_UNICODE, [](D& d, int) { d.OnMacCodepage(kCodepageUnicode); }, idle},
+          {ID_CVT_MAC_NAMES, macNames, idle},
+          {ID_CVT_MAC_LEAVE, macNames, idle},
+          {ID_CVT_PC_DEFAULT, [](D& d, int id) { d.OnPCCodepage(id, kCodepageDefault); }, idle},
+          {ID_CVT_PC_NAMES, pcNames, idle},
+          {ID_CVT_PC_LEAVE, pcNames, idle},
+          {ID_CVT_PC_UNICODE, [](D& d, int id) { d.OnPCCodepage(id, kCodepageUnicode); }, idle},
+          {CommandIds::Range(ID_CVT_STYLE_BOLD, ID_CVT_STYLE_LAST), [](D& d, int id) { d.OnStyle(id); }, idle},
+          {CommandIds::Range(ID_CVT_MAC_CODEPAGE, ID_CVT_SCRIPT - 1),
+           [](D& d, int id) { d.OnMacCodepage(id - ID_CVT_MAC_CODEPAGE); }, idle},
+          {CommandIds::Range(ID_CVT_SCRIPT, ID_CVT_PC_CODEPAGE - 1),
+           [](D& d, int id) { d.OnScript(id - ID_CVT_SCRIPT); }, idle},
+          {CommandIds::Range(ID_CVT_PC_CODEPAGE, ID_CVT_CHARSET - 1),
+           [](D& d, int id) { d.OnPCCodepage(id, id - ID_CVT_PC_CODEPAGE); }, idle},
+          {CommandIds::Range(ID_CVT_CHARSET, ID_CVT_CHARSET + 0x800 - 1),
+           [](D& d, int id) { d.OnCharset(id - ID_CVT_CHARSET); }, idle},
+      },
+      // Nothing runs while a conversion runs.
+      [](D& d, int) { return d.running_ != 0; });
+  return table;
 }
 
+bool CConverterDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
+
 bool CConverterDlg::OnUpdateCommand(CmdUI& ui) {
-  const int id = ui.Id();
-  switch (id) {
-    case IDC_CVT_ADD: case IDC_CVT_CONNECT: case IDC_CVT_CONVERT: case IDC_CVT_CLEAR:
-    case IDC_CVT_CLEAR_ALL: case IDC_CVT_PREFS: case IDC_CVT_QUIT: case IDC_CVT_HELP:
-      ui.Enable(Button(id)->isEnabled() && running_ == 0);
-      return true;
-    case ID_CVT_PROPERTIES:
-      ui.Enable(bool(ConverterHooks().properties) && running_ == 0);
-      return true;
-    default:
-      ui.Enable(running_ == 0);
-      return true;
-  }
+  if (Commands().Update(*this, ui)) return true;
+  // Every other command of the window's menus: while no conversion runs.
+  ui.Enable(running_ == 0);
+  return true;
 }
 
 bool CConverterDlg::OnCommand(int id) {
+  // While a conversion runs the window takes every command and runs none.
   if (running_ != 0) return true;
-  switch (id) {
-    case IDC_CVT_ADD: case ID_CVT_BROWSE: OnAdd(); return true;
-    case IDC_CVT_CONNECT: OnConnect(); return true;
-    case IDC_CVT_CONVERT: OnConvert(); return true;
-    case IDC_CVT_CLEAR: OnClear(); return true;
-    case IDC_CVT_CLEAR_ALL: OnClearAll(); return true;
-    case IDC_CVT_PREFS: OnPrefs(); return true;
-    case IDC_CVT_QUIT: OnQuit(); return true;
-    case IDC_CVT_HELP: QWhatsThis::enterWhatsThisMode(); return true;
-    case ID_CVT_SELECT_ALL: OnSelectAll(); return true;
-    case ID_CVT_PROPERTIES: OnProperties(); return true;
-    case ID_CVT_MOVE_TO: OnMoveItem(false); return true;
-    case ID_CVT_MOVE_NEW: OnMoveItem(true); return true;
-    case ID_CVT_MAC_MORE: OnMore(true); return true;
-    case ID_CVT_PC_MORE: OnMore(false); return true;
-    case ID_CVT_FORMAT_MAC_TT: case ID_CVT_FORMAT_MAC_T1: case ID_CVT_FORMAT_PC_TT:
-    case ID_CVT_FORMAT_PC_T1: case ID_CVT_FORMAT_MAC_MM: case ID_CVT_FORMAT_PC_MM:
-      OnFormat(id);
-      return true;
-    case ID_CVT_MAC_DEFAULT: OnMacCodepage(kCodepageDefault); return true;
-    case ID_CVT_MAC_UNICODE: OnMacCodepage(kCodepageUnicode); return true;
-    case ID_CVT_MAC_NAMES: case ID_CVT_MAC_LEAVE: OnMacCodepage(kCodepageByNames); return true;
-    case ID_CVT_PC_DEFAULT: OnPCCodepage(id, kCodepageDefault); return true;
-    case ID_CVT_PC_NAMES: case ID_CVT_PC_LEAVE: OnPCCodepage(id, kCodepageByNames); return true;
-    case ID_CVT_PC_UNICODE: OnPCCodepage(id, kCodepageUnicode); return true;
-    default: break;
-  }
-  if (id >= ID_CVT_STYLE_BOLD && id <= ID_CVT_STYLE_LAST) OnStyle(id);
-  else if (id >= ID_CVT_MAC_CODEPAGE && id < ID_CVT_SCRIPT) OnMacCodepage(id - ID_CVT_MAC_CODEPAGE);
-  else if (id >= ID_CVT_SCRIPT && id < ID_CVT_PC_CODEPAGE) OnScript(id - ID_CVT_SCRIPT);
-  else if (id >= ID_CVT_PC_CODEPAGE && id < ID_CVT_CHARSET) OnPCCodepage(id, id - ID_CVT_PC_CODEPAGE);
-  else if (id >= ID_CVT_CHARSET && id < ID_CVT_CHARSET + 0x800) OnCharset(id - ID_CVT_CHARSET);
-  else return false;
-  return true;
+  return Commands().Run(*this, id);
 }
 
 void CConverterDlg::OnClear() { DeleteSelected(activeTree); }

@@ -19,6 +19,7 @@
 #include "converter/engine/fonttrees.h"
 #include "converter/ui/smalldlgs.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/dialog.h"
 
 class FONT;
@@ -89,6 +90,7 @@ class CConverterDlg : public CDialog,
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<CConverterDlg>& Commands();
   void OnAdd();
   void OnConnect();
   void OnConvert();
@@ -118,7 +120,10 @@ class CConverterDlg : public CDialog,
   void OnPCCodepage(int id, int32 choice);
   void OnScript(int script);
   void OnCharset(int charset);
-  void OnFormat(int id);
+  // The selected destination groups take the kind (2 Mac TrueType, 3 Mac
+  // Type 1, 4 PC TrueType, 5 PC Type 1, 6 Mac multiple master, 7 PC
+  // multiple master).
+  void OnFormat(int32 kind);
   void OnStyle(int id);
   void OnMoveItem(bool toNew);
   void OnMore(bool mac);

@@ -397,16 +397,7 @@ void CConverterDlg::OnCharset(int charset) {
   Button(IDC_CVT_CONVERT)->setEnabled(trees_->AllItemsReady());
 }
 
-void CConverterDlg::OnFormat(int id) {
-  int32 kind = 0;
-  switch (id) {
-    case ID_CVT_FORMAT_MAC_TT: kind = 2; break;
-    case ID_CVT_FORMAT_MAC_T1: kind = 3; break;
-    case ID_CVT_FORMAT_PC_TT: kind = 4; break;
-    case ID_CVT_FORMAT_PC_T1: kind = 5; break;
-    case ID_CVT_FORMAT_MAC_MM: kind = 6; break;
-    default: kind = 7; break;
-  }
+void CConverterDlg::OnFormat(int32 kind) {
   TREELIST_TREE& t = trees_->DestTree();
   std::vector<HTREEITEM> groups;
   for (HTREEITEM r = t.GetFirstSelectedItem(); r; r = t.GetNextSelectedItem(r))

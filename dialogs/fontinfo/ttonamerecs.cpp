@@ -380,43 +380,19 @@ int CTTO_Names::CopyFromFont(FONT* other) {
   return 1;
 }
 
-bool CTTO_Names::HasCommandHandler(int id) const {
-  return id == ID_TTNAMES_IMPORT || id == ID_TTNAMES_ADD || id == ID_TTNAMES_REMOVE ||
-         id == ID_TTNAMES_RESET;
+const CommandTable<CTTO_Names>& CTTO_Names::Commands() {
+  using D = CTTO_Names;
+  static const CommandTable<D> table = {
+      {ID_TTNAMES_IMPORT, [](D& d, int) { d.OnImportNames(); }},
+      {ID_TTNAMES_ADD, [](D& d, int) { d.OnAddName(); }},
+      {ID_TTNAMES_REMOVE, [](D& d, int) { d.OnRemoveName(); },
+       [](D& d, int) { return d.font && d.SelectedRecord(); }},
+      {ID_TTNAMES_RESET, [](D& d, int) { d.OnResetNames(); },
+       [](D& d, int) { return d.font && !d.font->ttinfo.names.empty(); }},
+  };
+  return table;
 }
 
-bool CTTO_Names::OnCommand(int id) {
-  switch (id) {
-    case ID_TTNAMES_IMPORT:
-      OnImportNames();
-      return true;
-    case ID_TTNAMES_ADD:
-      OnAddName();
-      return true;
-    case ID_TTNAMES_REMOVE:
-      OnRemoveName();
-      return true;
-    case ID_TTNAMES_RESET:
-      OnResetNames();
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool CTTO_Names::OnUpdateCommand(CmdUI& ui) {
-  switch (ui.Id()) {
-    case ID_TTNAMES_IMPORT:
-    case ID_TTNAMES_ADD:
-      ui.Enable(true);
-      return true;
-    case ID_TTNAMES_REMOVE:
-      ui.Enable(font && SelectedRecord());
-      return true;
-    case ID_TTNAMES_RESET:
-      ui.Enable(font && !font->ttinfo.names.empty());
-      return true;
-    default:
-      return false;
-  }
-}
+bool CTTO_Names::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CTTO_Names::OnCommand(int id) { return Commands().Run(*this, id); }
+bool CTTO_Names::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }

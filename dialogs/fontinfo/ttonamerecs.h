@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dialogs/fontinfo/ttocore.h"
+#include "platform/qt/commandtable.h"
 
 class FONTNAMERECORD;
 
@@ -51,6 +52,7 @@ class CTTO_Names : public CTTO_Core {
   bool HasCommandHandler(int id) const override;
   bool OnCommand(int id) override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<CTTO_Names>& Commands();
 
   CTTO_NameListCtrl* List() const { return Item<CTTO_NameListCtrl>(kListId); }
   // The row shown in the fields, -1 for none, and the record of a row.

@@ -437,9 +437,9 @@ void HINTREPLACETOOL::RButtonDown(uint32 flags, int x, int y) {
     BandRange(d + 1, found[d], &lo, &hi);
     const int at = d == 0 ? y : x;
     if (std::abs(at - lo) <= 2 || std::abs(at - hi) <= 2) {
-      int h = 0, v = 0;
-      const int hintCount = d == 0 ? (hints->hHints ? hints->hHints->count : 0) : (hints->vHints ? hints->vHints->count : 0);
-      (void)h, (void)v;
+      // The direction's hints come first among the copies, then its links.
+      const EXARRAY<SHINT>* list = hints->Hints(d + 1);
+      const int hintCount = list ? list->count : 0;
       const bool link = found[d] >= hintCount;
       hoverKind = d == 0 ? (link ? 12 : 4) : (link ? 13 : 5);
       hoverIndex = link ? found[d] - hintCount : found[d];
@@ -618,11 +618,9 @@ void HINTREPLACETOOL::OnCommand(int id, int) {
       const int dir = hoverKind == 4 || hoverKind == 12 ? 1 : 2;
       if (hoverKind == 4 || hoverKind == 5) {
         EXARRAY<SHINT>* list = g->hints->Hints(dir);
-        const int m = g->masters;
-        if (list && (hoverIndex + 1) * m <= list->count) list->RemoveAt(hoverIndex * m, m, false);
-      } else {
-        EXARRAY<HLINK>* list = g->hints->Links(dir);
-        if (list && hoverIndex < list->count) list->RemoveAt(hoverIndex, 1, false);
+        if (list && hoverIndex < list->count) list->RemoveAt(hoverIndex, 1, true);
+      } else if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && hoverIndex < links->count) {
+        links->RemoveAt(hoverIndex, 1, true);
       }
       g->AutoReplaceHints();
       g->CheckHintsValid();

@@ -41,7 +41,7 @@ METERTOOL::METERTOOL(CEditWnd* v, TOOL* p, const GPOINT* startPoint) : TOOL(v, p
   RefreshCursor();
   if (!view) return;
   glyphFrame = view->Frame();
-  if (g_options && g_options->ShowMeterPanel) view->SendToFrame(UM_COMMAND, CMD_KERNING, 0);
+  if (g_options && g_options->ShowMeterPanel) view->SendToFrame(UM_COMMAND, CMD_SHOWMETERPANEL, 0);
   if (startPoint) {
     LButtonDown(0, startPoint->x, startPoint->y);
     temporary = 1;

@@ -416,13 +416,17 @@ bool CTTH_Options::eventFilter(QObject* watched, QEvent* event) {
   return CPanelDlg::eventFilter(watched, event);
 }
 
-bool CTTH_Options::HasCommandHandler(int id) const { return id == ID_TTH_DELTA_CHANGED; }
-
-bool CTTH_Options::OnCommand(int id) {
-  if (id != ID_TTH_DELTA_CHANGED) return false;
-  SetDlgItemText(kDeltaText, QString::number(delta_ ? delta_->Value() : 0));
-  return true;
+const CommandTable<CTTH_Options>& CTTH_Options::Commands() {
+  using D = CTTH_Options;
+  static const CommandTable<D> table = {
+      {ID_TTH_DELTA_CHANGED,
+       [](D& d, int) { d.SetDlgItemText(kDeltaText, QString::number(d.delta_ ? d.delta_->Value() : 0)); }},
+  };
+  return table;
 }
+
+bool CTTH_Options::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CTTH_Options::OnCommand(int id) { return Commands().Run(*this, id); }
 
 // Enter and Escape end the tool, which deletes this panel: the command goes
 // once the key has been handled.

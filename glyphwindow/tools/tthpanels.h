@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "model/base.h"
+#include "platform/qt/commandtable.h"
 #include "ui/paneldlg.h"
 
 class FONT;
@@ -155,6 +156,7 @@ class CTTH_Options : public CPanelDlg {
   // always and, after OK, 40981 and 40998 first.
   void OpenStems();
   bool OnCommand(int id) override;
+  static const CommandTable<CTTH_Options>& Commands();
   bool HasCommandHandler(int id) const override;
 
  protected:

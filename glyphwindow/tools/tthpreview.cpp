@@ -367,20 +367,20 @@ bool CTTH_Preview::OnInitDialog() {
   return false;
 }
 
-bool CTTH_Preview::HasCommandHandler(int id) const { return id >= ID_PREVIEW_BW && id <= ID_PREVIEW_CLEARTYPE; }
-
-bool CTTH_Preview::OnUpdateCommand(CmdUI& ui) {
-  if (!HasCommandHandler(ui.Id())) return false;
-  ui.Enable(true);
-  ui.SetCheck(Smooth() == ui.Id() - ID_PREVIEW_BW);
-  return true;
+const CommandTable<CTTH_Preview>& CTTH_Preview::Commands() {
+  using D = CTTH_Preview;
+  // The smoothing modes, checked on the one shown.
+  static const CommandTable<D> table = {
+      {CommandIds::Range(ID_PREVIEW_BW, ID_PREVIEW_CLEARTYPE), [](D& d, int id) { d.SetSmooth(id - ID_PREVIEW_BW); },
+       nullptr, [](D&, int id) { return Smooth() == id - ID_PREVIEW_BW ? 1 : 0; }},
+  };
+  return table;
 }
 
-bool CTTH_Preview::OnCommand(int id) {
-  if (!HasCommandHandler(id)) return false;
-  SetSmooth(id - ID_PREVIEW_BW);
-  return true;
-}
+bool CTTH_Preview::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool CTTH_Preview::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
+
+bool CTTH_Preview::OnCommand(int id) { return Commands().Run(*this, id); }
 
 void CTTH_Preview::SetSmooth(int smooth) {
   if (g_options) g_options->PreviewSmooth = smooth;

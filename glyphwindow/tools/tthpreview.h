@@ -14,6 +14,7 @@
 #include "model/base.h"
 #include "platform/messages.h"
 #include "platform/qt/dialog.h"
+#include "platform/qt/commandtable.h"
 #include "ui/paneldlg.h"
 
 class FONT;
@@ -110,6 +111,7 @@ class CTTH_Preview : public CPanelDlg, public MessageTarget {
   bool OnCommand(int id) override;
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
+  static const CommandTable<CTTH_Preview>& Commands();
   // The drag messages: glyph cells from a font window are taken.
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
 

@@ -310,36 +310,20 @@ bool COTAnchorsDlg::GenerateFromSlot(int slot) {
   return true;
 }
 
-bool COTAnchorsDlg::HasCommandHandler(int id) const {
-  return id == ID_OT_ADD_ANCHOR || id == ID_PREVIEW_RTL;
+const CommandTable<COTAnchorsDlg>& COTAnchorsDlg::Commands() {
+  using D = COTAnchorsDlg;
+  static const CommandTable<D> table = {
+      {ID_OT_ADD_ANCHOR, [](D&, int) { OTAddAnchor(); }, [](D&, int) { return OTGlyphWindowActive(); },
+       [](D&, int) { return 0; }},
+      {ID_PREVIEW_RTL, [](D& d, int) { FlipRightToLeft({d.preview_}, false); },
+       [](D& d, int) { return d.font_ != nullptr; }, [](D& d, int) { return RightToLeftCheck(d.preview_); }},
+  };
+  return table;
 }
 
-bool COTAnchorsDlg::OnCommand(int id) {
-  switch (id) {
-    case ID_OT_ADD_ANCHOR:
-      OTAddAnchor();
-      return true;
-    case ID_PREVIEW_RTL:
-      FlipRightToLeft({preview_}, false);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool COTAnchorsDlg::OnUpdateCommand(CmdUI& ui) {
-  switch (ui.Id()) {
-    case ID_OT_ADD_ANCHOR:
-      ui.Enable(OTGlyphWindowActive());
-      ui.SetCheck(0);
-      return true;
-    case ID_PREVIEW_RTL:
-      UpdateRightToLeft(ui, font_, preview_);
-      return true;
-    default:
-      return false;
-  }
-}
+bool COTAnchorsDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool COTAnchorsDlg::OnCommand(int id) { return Commands().Run(*this, id); }
+bool COTAnchorsDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---------------------------------------------------------------------------
 // The kerning conversion

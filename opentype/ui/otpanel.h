@@ -29,6 +29,7 @@
 #include "model/base.h"
 #include "model/weightvector.h"
 #include "platform/messages.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/dialog.h"
 #include "ui/dragwnd.h"
 #include "ui/paneldlg.h"
@@ -107,6 +108,7 @@ class COTSampleDlg : public CPanelDlg {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  static const CommandTable<COTSampleDlg>& Commands();
   // The sample text, at most kMaxText characters, also put into the Source
   // preview.
   std::u16string ReadSampleText();
@@ -190,10 +192,11 @@ class COTPreviewDlg : public CPanelDlg, public MessageTarget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  static const CommandTable<COTPreviewDlg>& Commands();
   void Layout();
   void TextToPreview(const QString& text);
   void DropGlyphs(int kind);
-  // The waterfall switch follows the active window (see OnUpdateCommand).
+  // The waterfall switch follows the active window (see its row).
   void FollowActiveWindow(bool glyphWindow);
 
   FONT* font_ = nullptr;
@@ -316,6 +319,7 @@ class COTAnchorsDlg : public CPanelDlg {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  static const CommandTable<COTAnchorsDlg>& Commands();
   void Layout();
   // The anchor position of the combo box's selection, -1 when none.
   int AnchorOfSelection() const;
@@ -394,9 +398,9 @@ class COTS_Frame : public QDockWidget, public MessageTarget {
 
 // Right-to-left on the pages: each preview's flag inverted (its scroll
 // back at 0 with resetScroll) and repainted; the command is enabled with a
-// font and checked per the preview's flag.
+// font and its check is the preview's flag.
 void FlipRightToLeft(std::initializer_list<CFontPreview*> previews, bool resetScroll);
-void UpdateRightToLeft(CmdUI& ui, const FONT* font, const CFontPreview* preview);
+int RightToLeftCheck(const CFontPreview* preview);
 
 // The main frame's bar, or null before it is made and after it is gone.
 COTS_Frame* OpenTypePreviewBar();

@@ -233,72 +233,41 @@ void COTPreviewDlg::FollowActiveWindow(bool glyphWindow) {
   }
 }
 
-bool COTPreviewDlg::HasCommandHandler(int id) const {
-  switch (id) {
-    case ID_OT_OPTIONS:
-    case ID_OT_WATERFALL:
-    case ID_OT_PRINT:
-    case ID_OT_PREVIEW_METRICS:
-    case ID_PREVIEW_RTL:
-      return true;
-    default:
-      return false;
-  }
+const CommandTable<COTPreviewDlg>& COTPreviewDlg::Commands() {
+  using D = COTPreviewDlg;
+  static const CommandTable<D> table = {
+      {ID_OT_OPTIONS, [](D& d, int) { d.OnPreviewOptions(); }, nullptr, [](D&, int) { return 0; }},
+      {ID_OT_WATERFALL,
+       [](D& d, int) {
+         d.preview_->waterfallMode = d.preview_->waterfallMode ? 0 : 1;
+         d.waterfallWanted_ = d.preview_->waterfallMode != 0;
+         d.preview_->Redraw();
+       },
+       [](D& d, int) {
+         const bool glyphWindow = GlyphWindowIsActive();
+         d.FollowActiveWindow(glyphWindow);
+         return glyphWindow && d.font_ != nullptr;
+       },
+       [](D& d, int) { return d.preview_->waterfallMode ? 1 : 0; }},
+      {ID_OT_PRINT, [](D& d, int) { d.PrintWaterfall(); },
+       [](D& d, int) { return d.font_ && d.preview_->waterfallMode; }},
+      {ID_OT_PREVIEW_METRICS,
+       [](D& d, int) {
+         if (d.waterfallWanted_) return;
+         d.preview_->flags ^= kMetricsFlags;
+         d.preview_->Redraw();
+       },
+       [](D& d, int) { return d.font_ && !d.waterfallWanted_; },
+       [](D& d, int) { return d.preview_->flags & kMetricsFlags ? 1 : 0; }},
+      {ID_PREVIEW_RTL, [](D& d, int) { FlipRightToLeft({d.preview_}, true); },
+       [](D& d, int) { return d.font_ != nullptr; }, [](D& d, int) { return RightToLeftCheck(d.preview_); }},
+  };
+  return table;
 }
 
-bool COTPreviewDlg::OnCommand(int id) {
-  switch (id) {
-    case ID_OT_OPTIONS:
-      OnPreviewOptions();
-      return true;
-    case ID_OT_WATERFALL:
-      preview_->waterfallMode = preview_->waterfallMode ? 0 : 1;
-      waterfallWanted_ = preview_->waterfallMode != 0;
-      preview_->Redraw();
-      return true;
-    case ID_OT_PRINT:
-      PrintWaterfall();
-      return true;
-    case ID_OT_PREVIEW_METRICS:
-      if (waterfallWanted_) return true;
-      preview_->flags ^= kMetricsFlags;
-      preview_->Redraw();
-      return true;
-    case ID_PREVIEW_RTL:
-      FlipRightToLeft({preview_}, true);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool COTPreviewDlg::OnUpdateCommand(CmdUI& ui) {
-  switch (ui.Id()) {
-    case ID_OT_OPTIONS:
-      ui.Enable(true);
-      ui.SetCheck(0);
-      return true;
-    case ID_OT_WATERFALL: {
-      const bool glyphWindow = GlyphWindowIsActive();
-      FollowActiveWindow(glyphWindow);
-      ui.Enable(glyphWindow && font_ != nullptr);
-      ui.SetCheck(preview_->waterfallMode ? 1 : 0);
-      return true;
-    }
-    case ID_OT_PRINT:
-      ui.Enable(font_ && preview_->waterfallMode);
-      return true;
-    case ID_OT_PREVIEW_METRICS:
-      ui.Enable(font_ && !waterfallWanted_);
-      ui.SetCheck(preview_->flags & kMetricsFlags ? 1 : 0);
-      return true;
-    case ID_PREVIEW_RTL:
-      UpdateRightToLeft(ui, font_, preview_);
-      return true;
-    default:
-      return false;
-  }
-}
+bool COTPreviewDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool COTPreviewDlg::OnCommand(int id) { return Commands().Run(*this, id); }
+bool COTPreviewDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 MsgResult COTPreviewDlg::OnMessage(uint32_t id, WParam wparam, LParam) {
   if (id == UM_DROP) DropGlyphs(int(wparam));

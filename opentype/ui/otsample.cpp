@@ -70,10 +70,7 @@ void FlipRightToLeft(std::initializer_list<CFontPreview*> previews, bool resetSc
   }
 }
 
-void UpdateRightToLeft(CmdUI& ui, const FONT* font, const CFontPreview* preview) {
-  ui.Enable(font != nullptr);
-  ui.SetCheck(preview->flags & kLineRightToLeft ? 1 : 0);
-}
+int RightToLeftCheck(const CFontPreview* preview) { return preview->flags & kLineRightToLeft ? 1 : 0; }
 
 // ---------------------------------------------------------------------------
 // CDropRichEditCtrl
@@ -355,44 +352,31 @@ void COTSampleDlg::GlyphChanged(FONT* font, int32 glyph) {
     if (p->isVisible() && (glyph < 0 || RunShows(p, font, glyph))) p->Redraw();
 }
 
-bool COTSampleDlg::HasCommandHandler(int id) const {
-  return id == ID_OT_KERNING || id == ID_OT_PREVIEW_METRICS || id == ID_PREVIEW_RTL;
+const CommandTable<COTSampleDlg>& COTSampleDlg::Commands() {
+  using D = COTSampleDlg;
+  static const CommandTable<D> table = {
+      {ID_OT_KERNING,
+       [](D& d, int) {
+         if (d.font_) ConvertOpenTypeKerning(&d, d.font_);
+       },
+       [](D& d, int) { return HasLayout(d.font_) && d.font_->otData->FindLayoutFeature("kern") >= 0; },
+       [](D&, int) { return 0; }},
+      {ID_OT_PREVIEW_METRICS,
+       [](D& d, int) {
+         d.result_->flags ^= kMetricsFlags;
+         d.result_->Redraw();
+       },
+       [](D& d, int) { return d.font_ != nullptr; },
+       [](D& d, int) { return d.result_->flags & kMetricsFlags ? 1 : 0; }},
+      {ID_PREVIEW_RTL, [](D& d, int) { FlipRightToLeft({d.source_, d.result_}, true); },
+       [](D& d, int) { return d.font_ != nullptr; }, [](D& d, int) { return RightToLeftCheck(d.result_); }},
+  };
+  return table;
 }
 
-bool COTSampleDlg::OnCommand(int id) {
-  switch (id) {
-    case ID_OT_KERNING:
-      if (font_) ConvertOpenTypeKerning(this, font_);
-      return true;
-    case ID_OT_PREVIEW_METRICS:
-      result_->flags ^= kMetricsFlags;
-      result_->Redraw();
-      return true;
-    case ID_PREVIEW_RTL:
-      FlipRightToLeft({source_, result_}, true);
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool COTSampleDlg::OnUpdateCommand(CmdUI& ui) {
-  switch (ui.Id()) {
-    case ID_OT_KERNING:
-      ui.Enable(HasLayout(font_) && font_->otData->FindLayoutFeature("kern") >= 0);
-      ui.SetCheck(0);
-      return true;
-    case ID_OT_PREVIEW_METRICS:
-      ui.Enable(font_ != nullptr);
-      ui.SetCheck(result_->flags & kMetricsFlags ? 1 : 0);
-      return true;
-    case ID_PREVIEW_RTL:
-      UpdateRightToLeft(ui, font_, result_);
-      return true;
-    default:
-      return false;
-  }
-}
+bool COTSampleDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
+bool COTSampleDlg::OnCommand(int id) { return Commands().Run(*this, id); }
+bool COTSampleDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---------------------------------------------------------------------------
 // COTS_Frame

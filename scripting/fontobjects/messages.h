@@ -584,6 +584,108 @@ inline constexpr const char kImageNoTracer[] = "Tracing library is not available
 inline constexpr const char kImageTraceCount[] = "Incorrect # of args to Image.Trace(Glyph)";
 inline constexpr const char kImageTraceGlyph[] = "Expecting Glyph as first argument of Image.Trace(Glyph)";
 
+// ---- Glyph geometry ----
+#define KV_BOOLEAN_TEXTS(NAME)                                                                     \
+  inline constexpr const char kGlyph##NAME##Count[] =                                              \
+      "Incorrect # of args:\n  Glyph." #NAME "(Glyph g[, integer layer_index])\n  Glyph." #NAME    \
+      "(sequence<Node> s[, integer layer_index])";                                                 \
+  inline constexpr const char kGlyph##NAME##Range[] =                                              \
+      "Specified layer is out of Glyph's range:\n  Glyph." #NAME "(sequence<Node> s[, integer layer_index])"; \
+  inline constexpr const char kGlyph##NAME##Type[] =                                               \
+      "Glyph or sequence<Node> is expected in arg 1:\n  Glyph." #NAME                              \
+      "(Glyph g[, integer layer_index])\n  Glyph." #NAME "(sequence<Node> s[, integer layer_index])"; \
+  inline constexpr const char kGlyph##NAME##Element[] =                                            \
+      "Sequence<Node> is expected in arg 1:\n  Glyph." #NAME "(sequence<Node> s[, integer layer_index])";
+KV_BOOLEAN_TEXTS(Badd)
+KV_BOOLEAN_TEXTS(Bsubtract)
+KV_BOOLEAN_TEXTS(Bintersect)
+#undef KV_BOOLEAN_TEXTS
+inline constexpr const char kGlyphBooleanFailed[] = "Boolean operation failed with error %d";
+inline constexpr const char kGlyphLayerOutOfRange[] = "Specified layer is out of Glyph's range";
+inline constexpr const char kGlyphBlendCount[] =
+    "Incorrect # of args:\n  Glyph.Blend(Glyph glyph, integer layer1, integer layer2, Point amount)";
+inline constexpr const char kGlyphBlendType[] =
+    "Destination Glyph is expected in arg 1:\n  Glyph.Blend(Glyph glyph, integer layer1, integer layer2, Point amount)";
+inline constexpr const char kGlyphBlendPoint[] =
+    "Point is expected in arg 4:\n  Glyph.Blend(Glyph glyph, integer layer1, integer layer2, Point amount)";
+inline constexpr const char kGlyphDistanceCount[] =
+    "Incorrect # of args:\n  Glyph.distance([integer brish_width, integer brush_height, integer brush_style][, Glyph destination])";
+inline constexpr const char kGlyphDistanceType1[] = "Destination Glyph is expected in arg 1:\n  Glyph.Distance(Glyph destination)";
+inline constexpr const char kGlyphDistanceType4[] =
+    "Destination Glyph is expected in arg 4:\n  Glyph.Distance(integer brish_width, integer brush_height, integer brush_style, Glyph destination)";
+inline constexpr const char kGlyphDistanceBrush[] = "Invalid brushstyle. It should be within the range from 1 to 3";
+inline constexpr const char kGlyphInterpolateCount[] = "Incorrect # of args:\n  Glyph.Interpolate(Tuple moves[, integer layer_index])";
+inline constexpr const char kGlyphInterpolateRange[] = "Layer number is out of glyph's range";
+inline constexpr const char kGlyphInterpolateTuple[] = "Tuple is expected in arg 1:\n  Glyph.interpolate(Tuple moves[, integer layer_index])";
+inline constexpr const char kGlyphInterpolateEven[] =
+    "Tuple Moves must have even number of elements because it consist of pairs <integer node_index, Point p_destination>";
+inline constexpr const char kGlyphInterpolatePairs[] = "Tuple Moves must consist of pairs <integer node_index, Point p_destination>";
+inline constexpr const char kGlyphInterpolateNode[] =
+    "Node in pair %d of Tuple Moves contains value, which is out of glyph's nodes range";
+inline constexpr const char kGlyphWarpCount[] =
+    "Incorrect # of args:\n  Glyph.Warp(sequence<Point> s, float force=100, integer layer_index = 0)";
+inline constexpr const char kGlyphWarpRange[] =
+    "Layer Number is out of Glyph's range:\n  Glyph.Warp(sequence<Point> s, float force=100, integer layer_index = 0)";
+inline constexpr const char kGlyphWarpSequence[] =
+    "Sequence is expected in arg 1:\n  Glyph.warp(sequence<Point> s, float force = 100, integer layer_index = 0)";
+inline constexpr const char kGlyphWarpLength[] = "Sequence<Point> must contain exactly 24 elements of the class Point";
+inline constexpr const char kGlyphWarpElement[] = "Sequence<Point> must consist of elements of the class Point";
+inline constexpr const char kGlyphRotate3DCount[] =
+    "Incorrect # of args:\n  Glyph.rotate3d([float focus, float angleY, float angleZ[, Point p_center]][, integer layer_index])";
+inline constexpr const char kGlyphRotate3DRange[] = "Layer's number is out of range";
+inline constexpr const char kGlyphRotate3DRange4[] =
+    "Layer's number is out of range:\n  Glyph.Rotate3D(float focus, float angleY, float angle Z, integer layer_index)";
+inline constexpr const char kGlyphRotate3DPoint[] =
+    "Point is expected in arg 4:\n  Glyph.Rotate3D(float focus, float angleY, float angle Z, Point p_center, integer layer_index)";
+inline constexpr const char kGlyphRotate3DRange5[] =
+    "Layer's number is out of range:\n  Glyph.Rotate3D(float focus, float angleY, float angle Z, Point p_center, integer layer_index)";
+inline constexpr const char kGlyphShadowCount[] = "Incorrect # of args:\n  Glyph.Shadow([integer outline_width, Point p_shift])";
+inline constexpr const char kGlyphShadowPoint[] = "Point is expected in arg 2:\n  Glyph.Shadow(integer outline_width, Point p_shift)";
+inline constexpr const char kGlyphExtrude3DCount[] = "Incorrect # of args:\n  Glyph.Extrude3d([integer outline_width, Point p_shift])";
+inline constexpr const char kGlyphExtrude3DPoint[] = "Point is expected in arg 2:\n  Glyph.Extrude3d(integer outline_width, Point p_shift)";
+inline constexpr const char kGlyphCollegeCount[] =
+    "Incorrect # of args:\n  Glyph.College([integer outline_width, integer distance_to_outline])";
+inline constexpr const char kGlyphGradientCount[] =
+    "Incorrect # of args:\n  Glyph.Gradient([integer outline_width, integer direction, integer stripes[, integer start, integer finish]])";
+inline constexpr const char kGlyphAuditCount[] = "Incorrect # of args:\n  Glyph.Audit([integer layer_index])";
+inline constexpr const char kGlyphIterateCount[] = "Incorrect # of args:\n  Glyph.Iterate(Iterator itr)";
+inline constexpr const char kGlyphIterateStart[] = "Error calling iterator method Start()";
+inline constexpr const char kGlyphIterateStartPath[] = "Error calling iterator method StartPath(Node n)";
+inline constexpr const char kGlyphIterateLineTo[] = "Error calling iterator method LineTo(Node n)";
+inline constexpr const char kGlyphIterateCurveTo[] = "Error calling iterator method CurveTo(Node n)";
+inline constexpr const char kGlyphIterateSplineTo[] = "Error calling iterator method SplineTo(Node n)";
+inline constexpr const char kGlyphIterateClosePath[] = "Error calling iterator method ClosePath()";
+inline constexpr const char kGlyphIterateFinish[] = "Error calling iterator method Finish()";
+inline constexpr const char kGlyphIterateChanged[] = "Glyph's outline lost its next node during Iterate";
+
+// ---- AuditRecord and GlyphAudit ----
+inline constexpr const char kAuditRecordDoc[] =
+    "===============================================\n"
+    "  AuditRecord - class to represent one finding of the outline check\n"
+    "===============================================\n"
+    "Made by Glyph.Audit(); cannot be created explicitly.\n"
+    "\n"
+    "ATTRIBUTES (read-only):\n"
+    "  parent - the Glyph that was checked\n"
+    "  id - the name of the finding, for example \"Flat curve\"\n"
+    "  description - what the finding means\n"
+    "  index - the node whose segment holds the finding\n"
+    "  t - the place on that segment\n"
+    "  p, position, coordinates - the finding's place, a new Point on every read\n"
+    "\n"
+    "METHODS\n"
+    "  CanBeFixed() - 1 when the finding can be repaired\n"
+    "  Repair() - repairs the glyph's outline in master 0; 1 when it did\n";
+inline constexpr const char kAuditRecordFunctionDoc[] = "AuditRecord";
+inline constexpr const char kGlyphAuditDoc[] = "GlyphAudit";
+inline constexpr const char kAuditRecordCreate[] = "AuditRecord cannot be created explicitly. Use Glyph.Audit(void)";
+inline constexpr const char kGlyphAuditCreate[] = "GlyphAudit cannot be created explicitly";
+inline constexpr const char kAuditRecordCanBeFixedCount[] = "Incorrect # of args:\n  AuditRecord.CanBeFixed()";
+inline constexpr const char kAuditRecordRepairCount[] = "Incorrect # of args:\n  AuditRecord.Repair(void)";
+inline constexpr const char kAuditRecordChanged[] = "Outline has changed since the check";
+inline constexpr const char kAuditRecordRepr[] = "<AuditRecord: parent: \"%s\", id: %d>";
+inline constexpr const char kGlyphAuditRepr[] = "<GlyphAudit: %d errors>";
+
 // ---- Node ----
 inline constexpr const char kNodeDoc[] =
     "===============================================\n"

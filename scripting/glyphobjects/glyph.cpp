@@ -18,6 +18,8 @@
 #include "scripting/glyphobjects/glyphattributes.h"
 #include "scripting/glyphobjects/glyphedit.h"
 #include "scripting/glyphobjects/glyphengines.h"
+#include "scripting/glyphobjects/auditrecord.h"
+#include "scripting/glyphobjects/glyphgeometry.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -174,6 +176,20 @@ PyMethodDef kMethods[] = {
     {"Rasterize", GlyphRasterize, METH_VARARGS, ""},
     {"LoadEPS", GlyphLoadEPS, METH_VARARGS, ""},
     {"SaveEPS", GlyphSaveEPS, METH_VARARGS, ""},
+    {"Badd", GlyphBadd, METH_VARARGS, nullptr},
+    {"Bsubtract", GlyphBsubtract, METH_VARARGS, nullptr},
+    {"Bintersect", GlyphBintersect, METH_VARARGS, nullptr},
+    {"Blend", GlyphBlend, METH_VARARGS, nullptr},
+    {"Distance", GlyphDistance, METH_VARARGS, nullptr},
+    {"Interpolate", GlyphInterpolate, METH_VARARGS, nullptr},
+    {"Warp", GlyphWarp, METH_VARARGS, nullptr},
+    {"Rotate3D", GlyphRotate3D, METH_VARARGS, nullptr},
+    {"Shadow", GlyphShadow, METH_VARARGS, nullptr},
+    {"Extrude3D", GlyphExtrude3D, METH_VARARGS, nullptr},
+    {"College", GlyphCollege, METH_VARARGS, nullptr},
+    {"Gradient", GlyphGradient, METH_VARARGS, nullptr},
+    {"Audit", GlyphAudit, METH_VARARGS, nullptr},
+    {"Iterate", GlyphIterate, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

@@ -25,6 +25,7 @@
 #include "scripting/glyphobjects/anchor.h"
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
+#include "scripting/glyphobjects/auditrecord.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
     {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
     {"Guide", nullptr, false},            {"Link", nullptr, false},
-    {"GlyphAudit", nullptr, false},       {"AuditRecord", nullptr, false},
+    {"GlyphAudit", SetupGlyphAuditType, false}, {"AuditRecord", SetupAuditRecordType, false},
     {"Component", nullptr, false},        {"Replace", nullptr, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},

@@ -11,6 +11,7 @@
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
 #include "scripting/host/scriptbase.h"
@@ -24,10 +25,6 @@ SCRIPT_PAINTER_MAKER g_maker = nullptr;
 
 KV_Canvas* AsCanvas(PyObject* o) { return reinterpret_cast<KV_Canvas*>(o); }
 
-// The Image type is not part of the module yet: no argument is one, and
-// PutImage answers with its argument error.
-bool IsScriptImage(PyObject*) { return false; }
-const IMAGE* ScriptImageOf(PyObject*) { return nullptr; }
 
 void Dealloc(PyObject* self) {
   PyTypeObject* type = Py_TYPE(self);
@@ -469,11 +466,10 @@ PyObject* PutImage(PyObject* self, PyObject* args) {
   if (n != 2 && n != 3) return RaiseScriptError(msg::kCanvasPutImageCount);
   int32_t rop = int32_t(0x00CC0020);  // SRCCOPY
   if (n == 3 && !ScriptIntArgument(Arg(args, 2), &rop)) return nullptr;
-  if (!IsScriptImage(Arg(args, 0))) return RaiseScriptError(msg::kCanvasPutImageImage);
+  if (!IsImage(Arg(args, 0))) return RaiseScriptError(msg::kCanvasPutImageImage);
   int32_t x, y;
   if (!PointArg(args, 1, msg::kCanvasPutImagePoint, &x, &y)) return nullptr;
-  const IMAGE* image = ScriptImageOf(Arg(args, 0));
-  if (!image) return PyErr_Occurred() ? nullptr : (Py_INCREF(Py_None), Py_None);
+  const IMAGE* image = ImageOf(Arg(args, 0));
   // Pixels, not mapped.
   SCRIPT_PAINTER* p = AsCanvas(self)->painter;
   if (p && p->HasDC()) p->PutImage(*image, x, y, uint32(rop));

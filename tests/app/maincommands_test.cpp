@@ -915,7 +915,7 @@ TEST_F(MainCommands, ShowsTheFontWindowOfTheActiveGlyphWindow) {
   ASSERT_NE(glyphWindow, chart);
   glyphWindow->glyph = 1;
   chart->notices.clear();
-  win::SendMessage(frame, UM_COMMAND, CMD_FRAMECOMMAND, 0);
+  CommandRegistry::Instance().Dispatch(ID_GLYPH_SHOW_FONT_WINDOW, frame);
   EXPECT_EQ(Active(), chart);
   EXPECT_EQ(chart->glyph, 1);
   ASSERT_FALSE(chart->notices.empty());

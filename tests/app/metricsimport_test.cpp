@@ -410,7 +410,8 @@ TEST_F(MetricsImport, MmmOfAnotherMasterCountIsRefused) {
         QTest::keyClick(FindControl(w, 1235), Qt::Key_Return);
       })
       .Then(Answer(&log));
-  frame->OnMessage(UM_COMMAND, CMD_IMPORTMETRICS, 0);
+  // Straight into master 0: no window is open to name one.
+  frame->ImportMetrics(0);
   ASSERT_EQ(modals.Left(), 0u);
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0], LoadResString(IDS_MMM_CANNOT_OPEN) + " | ");

@@ -464,6 +464,11 @@ TEST_F(GlyphWindowCommands, TheOptionBarComesBackWhereItWasLeft) {
   const int font = AddFont();
   FGEDIT* w = OpenWindow(0, font);
   ASSERT_TRUE(w);
+  // At the document area's corner (the font's own window opened first), so
+  // that the bar fits on the screen where it is put.
+  ASSERT_TRUE(SubOf(w));
+  SubOf(w)->move(0, 0);
+  QApplication::processEvents();
   win::SendMessage(w, UM_TOOLBARSHOW, 210, 0);
   ASSERT_TRUE(w->optionBar);
   EXPECT_EQ(w->optionBar->windowTitle(), QStringLiteral("Tool"));

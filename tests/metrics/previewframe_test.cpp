@@ -375,7 +375,7 @@ TEST_F(PreviewWindowTest, CopiesToCompositesAndToTheClass) {
     EXPECT_TRUE(m->messageText()->text().contains(QStringLiteral("glyph A to 1 composite")));
     m->buttonOk()->click();
   });
-  CommandRegistry::Instance().Dispatch(CMD_COPYTOCOMPOSITES, w->view);
+  CommandRegistry::Instance().Dispatch(ID_PREVIEW_COPY_TO_COMPOSITES, w->view);
   EXPECT_EQ(composite->components->items[0].shift[0].x, 0);
   EXPECT_EQ(composite->Metrics(0).x, 600);
   // The class: the key glyph stays, the others take A's sidebearings.

@@ -20,6 +20,8 @@
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
 #include "scripting/fontobjects/font.h"
+#include "scripting/glyphobjects/image.h"
+#include "model/image.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
@@ -203,6 +205,30 @@ TEST_F(CanvasTest, TextIsCutAt255Characters) {
   const auto left = sides("c.TextOut(100, 4, 'AAA')\n");
   EXPECT_LE(left.first, 2);
   EXPECT_GT(left.second, 0);
+}
+
+TEST_F(CanvasTest, ImagesGoToPixelsInTheTextAndBackgroundColours) {
+  const std::string setup =
+      "c.brush_color = RGB(0, 0, 255)\nc.Rectangle(cRECT_RECTANGLE, 0, 0, 40, 40)\n"
+      "c.delta = Point(50, 50)\nc.scale = Point(3.0, -3.0)\n"
+      "im = Image(3, 2)\nim.Clear(1)\nim.SetPixel(Point(0, 0), 0)\n";
+  const QImage before = Draw(setup, 40, 40);
+  const QImage got = Draw(setup + "r = c.PutImage(im, Point(5, 5))\n", 40, 40);
+  PyRef im(PyRun_String("im", Py_eval_input, PyModule_GetDict(PyImport_AddModule("__main__")),
+                        PyModule_GetDict(PyImport_AddModule("__main__"))));
+  ASSERT_TRUE(im);
+  const IMAGE* bits = ImageOf(im.get());
+  // A set bit takes the background colour (white), a clear one the text
+  // colour (black); the mapping plays no part.
+  QImage want = before.copy();
+  for (int y = 0; y < 2; y++)
+    for (int x = 0; x < 3; x++) want.setPixel(5 + x, 5 + y, bits->IsBackground(x, y) ? kWhite : kBlack);
+  EXPECT_EQ(Differences(got, want, "image"), 0);
+  EXPECT_NE(got.pixel(5, 5), got.pixel(6, 5));
+  // An empty image draws nothing.
+  EXPECT_EQ(Differences(Draw(setup + "assert c.PutImage(Image(), Point(5, 5)) is None\n", 40, 40), before,
+                        "image_empty"),
+            0);
 }
 
 TEST_F(CanvasTest, AFittedGlyphFillsAsFreeTypeRendersIt) {

@@ -169,6 +169,7 @@ class Failures(unittest.TestCase):
             (c.TextOut, (p, "A", 3), "Canvas is not initialized:\n  Canvas.TextOut(...)"),
             (c.PutImage, (p,), None),
             (c.PutImage, (p, p), "Image is expected in arg 1:\n  Canvas.PutImage(Image image, Point p)"),
+            (c.PutImage, (KV.Image(), 1), "Point is expected in arg 2:\n  Canvas.PutImage(Image image, Point p)"),
         ]
         for method, args, text in cases:
             with self.subTest(method=method.__name__, args=args):
@@ -196,6 +197,8 @@ class Failures(unittest.TestCase):
         self.assertIsNone(c.FitGlyph(KV.Rect(0, 0, 100, 100), g, w))
         self.assertIsNone(c.FillGlyph(g, w))
         self.assertIsNone(c.OutlineGlyph(g, w))
+        self.assertIsNone(c.PutImage(KV.Image(4, 4), KV.Point(1, 1)))
+        self.assertIsNone(c.PutImage(KV.Image(4, 4), KV.Point(1, 1), 0x660046))
 
 
 if __name__ == "__main__":

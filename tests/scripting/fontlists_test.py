@@ -6,7 +6,7 @@ through the views are written and read back with fontTools."""
 
 import gc
 import os
-import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -17,37 +17,18 @@ import KV  # noqa: E402
 import kvtest  # noqa: E402
 
 from fontTools.ttLib import TTFont  # noqa: E402
+from nativefonts import DEJAVU, NIMBUS_SANS, native  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+from scriptfonts import generate  # noqa: E402
 
 CXX = "CXX: type error."
 OUT_OF_RANGE = "List index is out of range"
 BAD_SLICE = "Incorrect indexes for slice operation"
 WRONG_TYPE = "Element being assigned has inappropriate type"
 WRONG_ITEM = "Sequence containing inapropriate type Interface is assigned to list item"
-FONTIO = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
-DEJAVU = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-NIMBUS_SANS = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"
 
 _work = tempfile.TemporaryDirectory()
-
-
-def native(source, name, *options):
-    out = os.path.join(_work.name, name + ".qgf")
-    if not os.path.exists(out):
-        settings = [a for o in options for a in ("-o", o)]
-        subprocess.run([FONTIO, *settings, source, out], check=True, stdout=subprocess.DEVNULL)
-    return out
-
-
-HERE = os.path.dirname(os.path.abspath(__file__))
-# Generation starts fontio's embedded interpreter (the feature compiler),
-# whose own allocations the leak checker is told about as in the C++ tests.
-_generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "support", "lsan_python.supp"))
-
-
-def fontio(source, out, *options):
-    env = _generating
-    settings = [a for o in options for a in ("-o", o)]
-    subprocess.run([FONTIO, *settings, source, out], check=True, stdout=subprocess.DEVNULL, env=env)
 
 
 def square(masters=1, name="probe", size=100):
@@ -384,7 +365,7 @@ class GlyphList(ListCase):
         self.assertEqual(back.glyphs[0].name, "A.alt")
         self.assertEqual(back.has_key("B"), -1)
         ttf = os.path.join(_work.name, "changed.ttf")
-        fontio(path, ttf, "TTIStoreTables=1")
+        generate(path, ttf, "TTIStoreTables=1")
         tt = TTFont(ttf)
         order = tt.getGlyphOrder()
         self.assertIn("A.alt", order)

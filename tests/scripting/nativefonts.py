@@ -13,11 +13,13 @@ NIMBUS_ROMAN = "/usr/share/fonts/opentype/urw-base35/NimbusRoman-Regular.otf"
 _work = tempfile.TemporaryDirectory()
 
 
-def native(source, name):
-    """The font as a native file NAME.qgf (made on the first call)."""
+def native(source, name, *options):
+    """The font as a native file NAME.qgf (made on the first call); each
+    option NAME=VALUE is set as the Options sheet would before it is read."""
     import KV  # the caller has set up the profile folder first
     out = os.path.join(_work.name, name + ".qgf")
     if not os.path.exists(out):
         fontio = os.path.join(os.path.dirname(KV.__file__), "..", "tests", "fontio")
-        subprocess.run([fontio, source, out], check=True, stdout=subprocess.DEVNULL)
+        settings = [a for o in options for a in ("-o", o)]
+        subprocess.run([fontio, *settings, source, out], check=True, stdout=subprocess.DEVNULL)
     return out

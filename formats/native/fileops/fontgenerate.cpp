@@ -492,10 +492,8 @@ void OutputLine(const char* line) {
 int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   const EXPORTSETTINGS s = SelectSettings(font, FONT::kExportOwnTrueType);
   FONTLIST::PROMPTS& ask = list->prompts;
-  if (Interactive(list) && font->info.upm != 1000 && ask.otfUpm && ask.otfUpm(ask.context)) {
-    if (list->frame) list->frame->OnMessage(UM_COMMAND, CMD_FONTINFO, LParam(-1));
+  if (Interactive(list) && font->info.upm != 1000 && ask.otfUpm && ask.otfUpm(ask.context))
     return kWriteCancelled;
-  }
   int contours = 0;
   if (Interactive(list)) {
     contours = CheckOpenContours(list, font);

@@ -177,8 +177,8 @@ class FONTLIST {
     bool (*upmWarning)(void* context) = nullptr;
     bool upmWarningOn = true;
     // OpenType output of a font whose units per em are not 1000: true when
-    // the user chose "Font Info..." to rescale it (the writer then stops
-    // and the main frame opens Font Info), false for "Ignore".
+    // the user chose "Font Info..." to rescale it (the prompt opens Font
+    // Info and the writer stops), false for "Ignore".
     bool (*otfUpm)(void* context) = nullptr;
     // The font's uninterpreted TrueType tables: sets their skip flags.
     void (*customTables)(void* context, FONT* font) = nullptr;

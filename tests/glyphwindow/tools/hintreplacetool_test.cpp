@@ -77,7 +77,7 @@ class HintReplaceTool : public GlyphUserFixture {
     GLYPHHINTS* h = G()->hints.get();
     ASSERT_TRUE(h && h->hHints && h->hHints->count > 0);
     h->replace.count = 0;
-    const int lastH = h->hHints->count / G()->masters - 1;
+    const int lastH = h->hHints->count - 1;
     const REPLACERECORD recs[] = {{REPLACERECORD::kHorizontal, 0},
                                   {REPLACERECORD::kVertical, 0},
                                   {REPLACERECORD::kNewSet, at},
@@ -289,6 +289,50 @@ TEST_F(HintReplaceTool, TheThreeStemTogglesAnnounceAndRepaint) {
     CommandRegistry::Instance().UpdateAll();
     EXPECT_EQ(CommandRegistry::Instance().Action(id)->isChecked(), before == 0) << id;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintReplaceTool, ARightClickOnABandsEdgeOffersTheHintsMenuAndDeleteTakesIt) {
+  Start();
+  ASSERT_TRUE(Tool());
+  ASSERT_GT(Tool()->counts[0], 0);
+  const int hints = G()->hints->hHints->count;
+  ASSERT_GT(hints, 0);
+  // On the lower edge of the first horizontal hint, left of the outline.
+  const SHINT h = Tool()->copies[0][0];
+  const QPoint edge = At(-150, h.position);
+  RightClick(edge);
+  QMenu* menu = WaitPopup();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(Tool()->hoverKind, 4);
+  EXPECT_EQ(Tool()->hoverIndex, 0);
+  const size_t steps = Steps().size();
+  Walk(menu, {"Delete this hint"});
+  QApplication::processEvents();
+  EXPECT_EQ(G()->hints->hHints->count, hints - 1);
+  EXPECT_EQ(Steps().size(), steps + 1);
+  EXPECT_EQ(Steps().back(), 101);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HintReplaceTool, WithThePanelHiddenAndNotForcedNoFontIsWritten) {
+  Start();
+  ASSERT_TRUE(Tool());
+  ASSERT_TRUE(Tool()->previewFrame);
+  ASSERT_FALSE(Tool()->previewFrame->isVisible());
+  Tool()->BuildPreview(false);
+  EXPECT_FALSE(Tool()->previewInstalled);
+  EXPECT_TRUE(!Tool()->previewFont || Tool()->previewFont->FontFile().empty());
+  // Forced, it is written even so.
+  Tool()->BuildPreview(true);
+  ASSERT_TRUE(Tool()->previewInstalled);
+  EXPECT_TRUE(fs::exists(Tool()->previewFont->FontFile()));
 }
 
 }  // namespace

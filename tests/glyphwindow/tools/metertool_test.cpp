@@ -306,7 +306,7 @@ TEST_F(MeterFixture, ShowMeterPanelAsksTheWindowForItsPanel) {
     frame_->log.clear();
     auto* m = view_->PushTool(std::make_unique<METERTOOL>(view_, view_->currentTool, nullptr));
     int asked = 0;
-    for (const viewtest::Msg& msg : frame_->Of(UM_COMMAND)) asked += msg.w == WParam(CMD_KERNING);
+    for (const viewtest::Msg& msg : frame_->Of(UM_COMMAND)) asked += msg.w == WParam(CMD_SHOWMETERPANEL);
     EXPECT_EQ(asked, show);
     m->Finish();
   }

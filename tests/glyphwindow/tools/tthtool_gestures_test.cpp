@@ -608,3 +608,46 @@ TEST_F(TthTool, NimbusSansHWithBothHintingToolsAsAUserWorks) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace tthtest;
+
+// A composite keeps its components: the tool shows its points' markers
+// and the components drawn by the glyph painter, and the raster of the
+// whole glyph.
+TEST_F(TthTool, ACompositeShowsItsMarkersAndItsComponentsThroughTheGlyphPainter) {
+  OpenGlyph(sysfiles::kDejaVuSans, "Aacute");
+  ASSERT_TRUE(view->glyph->HasData(GLYPH::kDataComponents));
+  ASSERT_EQ(view->glyph->count, 0);
+  Attach(w, glyphIndex, 0.25, 120, 120);
+  Start();
+  ASSERT_TRUE(Tool());
+  EXPECT_TRUE(view->glyph->HasData(GLYPH::kDataComponents));
+  EXPECT_GT(Tool()->interpreter.unhintedPoints.size(), 10u);
+  ASSERT_TRUE(Tool()->raster.data);
+  Tool()->resultingImage = 0;
+  Tool()->hintedOutline = 0;
+  Tool()->gridLines = 0;
+  auto dark = [&] {
+    view->Invalidate();
+    const QImage img = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) n += qGray(img.pixel(x, y)) < 60;
+    return n;
+  };
+  const int with = dark();
+  Grab(SubOf(w), "tthgesture_composite");
+  // With its components pointing nowhere the painter has nothing to draw:
+  // only the markers stay.
+  EXARRAY<SEACDATA>& list = *view->glyph->components;
+  std::vector<int32> bases;
+  for (int32 i = 0; i < list.count; ++i) bases.push_back(list.items[i].glyph), list.items[i].glyph = -1;
+  const int markers = dark();
+  for (int32 i = 0; i < list.count; ++i) list.items[i].glyph = bases[size_t(i)];
+  EXPECT_GT(markers, 20);
+  EXPECT_GT(with, markers + 100);
+}
+
+}  // namespace
