@@ -477,6 +477,47 @@ void CTTHStemsNew::CopyType1Stems() {
   FillList();
 }
 
+void CTTHStemsNew::ImportStems() {
+  CFontSelectDlg picker(CFontSelectDlg::kSelectTemplate, this);
+  picker.leaveOut = font;
+  if (picker.DoModal() != IDOK || picker.chosenFont < 0) return;
+  auto* other = reinterpret_cast<const FONT*>(
+      SendToMainWindow(UM_GETFONTBYINDEX, WParam(picker.chosenFont), 0));
+  if (!other || other == font) return;
+  const MASTER_INFO& m = other->masterSet.masters[0];
+  const int upm = Upm(font);
+  struct Source {
+    const EXARRAY<TTINFO_STEMRECORD>* from;
+    const int32* snaps;
+    int snapCount;
+    EXARRAY<TTINFO_STEMRECORD>* to;
+    const char* format;
+  };
+  // Read both lists first: the other font's stems stay as they are even if
+  // they are this font's own.
+  const Source sources[2] = {
+      {&other->ttinfo.vstem_data, m.stem_snap_v, std::clamp(other->info.stem_snap_v_num, 0, 12),
+       &work_->vstem_data, "X: %d"},
+      {&other->ttinfo.hstem_data, m.stem_snap_h, std::clamp(other->info.stem_snap_h_num, 0, 12),
+       &work_->hstem_data, "Y: %d"},
+  };
+  for (const Source& src : sources) {
+    const int count = src.from->count;
+    for (int i = 0; i < count; i++) {
+      TTINFO_STEMRECORD stem;
+      stem.Assign(src.from->items[i]);
+      // A stem without a width takes the Type 1 stem snap value at its place.
+      if (stem.width == 0 && i < src.snapCount) {
+        stem.width = int16(src.snaps[i]);
+        stem.FillPpms(uint16(stem.width), upm);
+      }
+      if (stem.name[0] == 0) std::snprintf(stem.name, sizeof stem.name, src.format, uint16(stem.width));
+      src.to->Append(&stem, 1);
+    }
+  }
+  FillList();
+}
+
 const CommandTable<CTTHStemsNew>& CTTHStemsNew::Commands() {
   using D = CTTHStemsNew;
   static const auto hasFont = [](D& d, int) { return d.font != nullptr; };
