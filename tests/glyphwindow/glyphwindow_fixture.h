@@ -57,7 +57,10 @@ class GlyphWindowFixture : public MainWindowFixture {
       fonttest::Put(*f, g);
     }
     f->UpdateCellMap();
-    win::SendMessage(frame, UM_COMMAND, CMD_ADDFONT, PtrParam(f));
+    // Into the list without a font window of its own (which the frame's
+    // add-font request opens), so that the glyph window is the only one.
+    g_fontList.AddFont(std::unique_ptr<FONT>(f), nullptr);
+    frame->OnMessage(UM_FONTADDED, 0, 0);
     return g_fontList.Count() - 1;
   }
 
