@@ -10,11 +10,13 @@
 #include <cstring>
 #include <string>
 
+#include "dialogs/fontselectdlg.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/tthcommand.h"
+#include "platform/messages.h"
 #include "platform/qt/ansitext.h"
 #include "platform/qt/messaging.h"
 #include "ui/controls.h"
@@ -475,6 +477,47 @@ void CTTHStemsNew::CopyType1Stems() {
   FillList();
 }
 
+void CTTHStemsNew::ImportStems() {
+  CFontSelectDlg picker(CFontSelectDlg::kSelectTemplate, this);
+  picker.leaveOut = font;
+  if (picker.DoModal() != IDOK || picker.chosenFont < 0) return;
+  auto* other = reinterpret_cast<const FONT*>(
+      SendToMainWindow(UM_GETFONTBYINDEX, WParam(picker.chosenFont), 0));
+  if (!other || other == font) return;
+  const MASTER_INFO& m = other->masterSet.masters[0];
+  const int upm = Upm(font);
+  struct Source {
+    const EXARRAY<TTINFO_STEMRECORD>* from;
+    const int32* snaps;
+    int snapCount;
+    EXARRAY<TTINFO_STEMRECORD>* to;
+    const char* format;
+  };
+  // Read both lists first: the other font's stems stay as they are even if
+  // they are this font's own.
+  const Source sources[2] = {
+      {&other->ttinfo.vstem_data, m.stem_snap_v, std::clamp(other->info.stem_snap_v_num, 0, 12),
+       &work_->vstem_data, "X: %d"},
+      {&other->ttinfo.hstem_data, m.stem_snap_h, std::clamp(other->info.stem_snap_h_num, 0, 12),
+       &work_->hstem_data, "Y: %d"},
+  };
+  for (const Source& src : sources) {
+    const int count = src.from->count;
+    for (int i = 0; i < count; i++) {
+      TTINFO_STEMRECORD stem;
+      stem.Assign(src.from->items[i]);
+      // A stem without a width takes the Type 1 stem snap value at its place.
+      if (stem.width == 0 && i < src.snapCount) {
+        stem.width = int16(src.snaps[i]);
+        stem.FillPpms(uint16(stem.width), upm);
+      }
+      if (stem.name[0] == 0) std::snprintf(stem.name, sizeof stem.name, src.format, uint16(stem.width));
+      src.to->Append(&stem, 1);
+    }
+  }
+  FillList();
+}
+
 const CommandTable<CTTHStemsNew>& CTTHStemsNew::Commands() {
   using D = CTTHStemsNew;
   static const auto hasFont = [](D& d, int) { return d.font != nullptr; };
@@ -535,8 +578,13 @@ const CommandTable<CTTHStemsNew>& CTTHStemsNew::Commands() {
            [](D& d, int) {
              return d.font != nullptr && (d.font->info.stem_snap_h_num > 0 || d.font->info.stem_snap_v_num > 0);
            }},
-          // The font picker of the import is not built yet.
-          {ID_STEMS_IMPORT, nullptr, [](D&, int) { return false; }, nullptr, nullptr, PassOn<D>},
+          // Another open font to take stems from.
+          {ID_STEMS_IMPORT,
+           [](D& d, int) {
+             d.ImportStems();
+             d.UpdateToolBar();
+           },
+           [](D& d, int) { return d.font != nullptr && SendToMainWindow(UM_QUERY, QUERY_FONTCOUNT, 0) > 1; }},
       },
       // Without a font the buttons do nothing.
       [](D& d, int) { return d.font == nullptr; });

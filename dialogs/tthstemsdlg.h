@@ -113,6 +113,8 @@ class CTTHStemsNew : public CDialog, public CommandTarget {
   void RemoveStem();
   void ResetPpms(bool optimize);
   void CopyType1Stems();
+  // Appends the stems of another open font, chosen in the font picker.
+  void ImportStems();
   void LayOutAdvanced();
   void UpdateToolBar();
   // The stem a row names, null for none.

@@ -1023,11 +1023,13 @@ void TTTOOL::OnCommand(int id, int) {
         changed = import.ImportBitmaps(view->font, false);
       } else {
         // The glyph alone: the file's bitmaps of its characters, through a
-        // font that holds a copy of its code points only.
+        // font that holds a copy of its code points only. The import never
+        // fills glyph 0 (.notdef), so the copy goes second.
         FONT scratch(true);
         auto* copy = new GLYPH(1);
         for (int i = 0; i < g->GetUnicodeCount(); i++) copy->AddUnicode(g->GetUnicode(i));
-        *scratch.glyphs->At(0) = copy;
+        *scratch.glyphs->At(0) = new GLYPH(1);
+        *scratch.glyphs->At(1) = copy;
         scratch.ClearNameIndex();
         changed = import.ImportBitmaps(&scratch, false);
         if (changed && !copy->bitmaps.empty()) {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "dialogs/fontselectdlg.h"
 #include "dialogs/tthautohint.h"
 #include "dialogs/tthstemsdlg.h"
 #include "model/font.h"
@@ -213,7 +214,7 @@ TEST_F(StemControl, OpensWithTheFontsStemsAndGeneralOptions) {
   EXPECT_TRUE(d->GetDlgItem(CTTHStemsNew::kPrecision)->isVisible());
   EXPECT_EQ(Button(d.get(), CTTHStemsNew::kAdvanced)->text().toStdString(), "Advanced <<");
   EXPECT_GT(d->GetDlgItem(win32::IDOK)->y(), d->GetDlgItem(CTTHStemsNew::kCodeLimit)->y());
-  // Importing needs the font picker, which is not there yet.
+  // With no other font open there is nothing to import from.
   d->ToolBar()->UpdateCmdUI(d.get());
   EXPECT_FALSE(Tool(d.get(), CTTHStemsNew::ID_STEMS_IMPORT)->isEnabled());
   Grab(d.get(), "tthstems_open");
@@ -269,6 +270,70 @@ TEST_F(StemControl, CopyType1StemsAddsEachWidthOnce) {
   ClickTool(d.get(), CTTHStemsNew::ID_STEMS_COPY_T1);
   EXPECT_EQ(d->Work()->vstem_data.count, 3);
   EXPECT_EQ(d->Work()->hstem_data.count, 3);
+}
+
+// The main window as the font picker asks it: the open fonts by index.
+class OpenFonts : public QWidget, public MessageTarget {
+ public:
+  std::vector<FONT*> fonts;
+  MsgResult OnMessage(uint32_t id, WParam w, LParam) override {
+    if (id == UM_QUERY && int(w) == QUERY_FONTCOUNT) return MsgResult(fonts.size());
+    if (id == UM_GETFONTBYINDEX && size_t(w) < fonts.size()) return PtrParam(fonts[size_t(w)]);
+    return 0;
+  }
+};
+
+TEST_F(StemControl, ImportStemsAppendsTheChosenFontsStems) {
+  // The other font: an X stem without a width (takes its first vertical
+  // snap), a named X stem, a Y stem without a name.
+  FONT other(true);
+  other.info.upm = 1000;
+  other.ttinfo.SetDefaults(1000);
+  TTINFO_STEMRECORD x0;
+  TTINFO_STEMRECORD x1(140, 1000);
+  std::snprintf(x1.name, sizeof x1.name, "stem");
+  TTINFO_STEMRECORD y0(66, 1000);
+  other.ttinfo.vstem_data.Append(&x0, 1);
+  other.ttinfo.vstem_data.Append(&x1, 1);
+  other.ttinfo.hstem_data.Append(&y0, 1);
+  other.info.stem_snap_v_num = 1;
+  other.masterSet.masters[0].stem_snap_v[0] = 96;
+
+  OpenFonts frame;
+  frame.fonts = {font.get()};
+  QWidget* before = MainWindow();
+  SetMainWindow(&frame);
+  auto d = Open();
+  d->ToolBar()->UpdateCmdUI(d.get());
+  EXPECT_FALSE(Tool(d.get(), CTTHStemsNew::ID_STEMS_IMPORT)->isEnabled());
+  frame.fonts.push_back(&other);
+  int listed = -1;
+  WhenModal([&](QWidget* w) {
+    auto* picker = dynamic_cast<CFontSelectDlg*>(w);
+    ASSERT_TRUE(picker);
+    // This font is left out of the list.
+    listed = picker->List()->count();
+    picker->List()->setCurrentRow(0);
+    QTest::mouseClick(picker->Item<QPushButton>(win32::IDOK), Qt::LeftButton);
+  });
+  ClickTool(d.get(), CTTHStemsNew::ID_STEMS_IMPORT);
+  SetMainWindow(before);
+  EXPECT_EQ(listed, 1);
+  const TTINFO* w = d->Work();
+  ASSERT_EQ(w->vstem_data.count, 4);
+  EXPECT_EQ(w->vstem_data.items[2].width, 96);
+  EXPECT_STREQ(w->vstem_data.items[2].name, "X: 96");
+  EXPECT_EQ(w->vstem_data.items[2].ppm2, TTINFO_STEMRECORD(96, 1000).ppm2);
+  EXPECT_STREQ(w->vstem_data.items[3].name, "stem");
+  EXPECT_EQ(w->vstem_data.items[3].ppm3, x1.ppm3);
+  ASSERT_EQ(w->hstem_data.count, 3);
+  EXPECT_STREQ(w->hstem_data.items[2].name, "Y: 66");
+  EXPECT_EQ(d->List()->topLevelItemCount(), 7);
+  Grab(d.get(), "tthstems_imported");
+  // Nothing reaches the font before Apply; the other font is untouched.
+  EXPECT_EQ(font->ttinfo.vstem_data.count, 2);
+  EXPECT_EQ(other.ttinfo.vstem_data.count, 2);
+  EXPECT_EQ(other.ttinfo.vstem_data.items[0].width, 0);
 }
 
 TEST_F(StemControl, WithoutProgramsRemovedStemsAreWrittenWithoutAQuestion) {

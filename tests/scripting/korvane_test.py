@@ -89,7 +89,11 @@ class NoWindows(unittest.TestCase):
     def test_name_table_file(self):
         kv.namfilename = "STANDARD.NAM"
         self.assertEqual(kv.namfilename, "STANDARD.NAM")
-        for bad in ["no-such-table.nam", "../mapping/STANDARD.NAM", "/etc/passwd"]:
+        # An absolute path is refused even when the file is there.
+        outside = tempfile.NamedTemporaryFile(suffix=".nam", delete=False)
+        outside.close()
+        self.addCleanup(os.unlink, outside.name)
+        for bad in ["no-such-table.nam", "../mapping/STANDARD.NAM", outside.name]:
             with self.subTest(bad=bad):
                 with self.assertRaises(RuntimeError) as e:
                     kv.namfilename = bad

@@ -7,6 +7,10 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <QFileDialog>
+
+#include <algorithm>
+
 #include "tests/glyphwindow/tools/tthtool_fixture.h"
 
 namespace {
@@ -728,6 +732,46 @@ TEST_F(TthCommands, OptionsPanelDeltaPickerAndStemsDialog) {
   o->OpenStems();
   EXPECT_EQ(sent, (std::vector<int>{40981, 40998, 40993}));
   o->owner = owner;
+}
+
+TEST_F(TthTool, ImportBitmapsTakesTheFilesStrikesForTheGlyphAlone) {
+  // bitmap.ttf holds "A", "Q" and "g" at 12 to 16 pixels (fontTools lists
+  // strikes 12, 13, 14, 15, 16 and a second 12; "A" is 7 x 8 at 12).
+  const QString file = QStringLiteral(KORVANE_TEST_DATA "/truetype/bitmap.ttf");
+  OpenGlyph(sysfiles::kDejaVuSans, "A");
+  Start();
+  FONT* f = view->font;
+  const GLYPH* q = f->GlyphByName("Q");
+  ASSERT_TRUE(q);
+  const size_t qBefore = q->bitmaps.size();
+  QStringList filters;
+  WhenModal([&](QWidget* modal) {
+    auto* dlg = qobject_cast<QFileDialog*>(modal);
+    ASSERT_TRUE(dlg);
+    filters = dlg->nameFilters();
+    dlg->setDirectory(QFileInfo(file).path());
+    QApplication::processEvents();
+    auto* field = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field);
+    field->clear();
+    QTest::keyClicks(field, QFileInfo(file).fileName());
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  Command(40237);  // "Import bitmaps..."
+  EXPECT_EQ(filters, QStringList({"TrueType fonts (*.ttf)"}));
+  std::vector<int> sizes;
+  for (const IMAGESLOT& slot : view->glyph->bitmaps) {
+    sizes.push_back(slot.size);
+    ASSERT_TRUE(slot.image);
+    if (slot.size == 12) {
+      EXPECT_EQ(slot.image->width, 7);
+      EXPECT_EQ(slot.image->height, 8);
+    }
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{12, 13, 14, 15, 16}));
+  // Without Ctrl only the glyph takes them.
+  EXPECT_EQ(q->bitmaps.size(), qBefore);
 }
 
 TEST_F(TthCommands, EnterAndEscapeInTheOptionsPanelEndTheTool) {
