@@ -12,10 +12,9 @@
 
 namespace {
 
-constexpr const char kWrongType[] = "Element being assigned has inappropriate type";
+constexpr const char* kWrongType = msg::kInappropriateElement;
 constexpr const char kWrongSequenceItem[] =
     "Sequence containing inapropriate type Interface is assigned to list item";
-constexpr const char kBadSlice[] = "Incorrect indexes for slice operation";
 
 PyObject* IndexError() {
   PyErr_SetString(PyExc_IndexError, msg::kListIndexOutOfRange);
@@ -119,21 +118,8 @@ void Dealloc(PyObject* self) {
 
 Py_ssize_t Length(PyObject* self) { return ViewSync(AsView(self)); }
 
-// A half-open slice within the list: its end may be the count.
-bool SliceInRange(Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
-  if (hi < lo) {
-    PyErr_SetString(PyExc_IndexError, kBadSlice);
-    return false;
-  }
-  if (lo < 0 || hi > n) {
-    IndexError();
-    return false;
-  }
-  return true;
-}
-
 PyObject* SliceRead(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
-  if (!SliceInRange(lo, hi, n)) return nullptr;
+  if (!ViewSliceInRange(lo, hi, n)) return nullptr;
   PyRef list(PyList_New(hi - lo));
   if (!list) return nullptr;
   for (Py_ssize_t i = lo; i < hi; i++) {
@@ -142,23 +128,6 @@ PyObject* SliceRead(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
     PyList_SET_ITEM(list.get(), i - lo, w);
   }
   return list.release();
-}
-
-// The index a key stands for, the length added once to a negative one.
-bool IndexOf(PyObject* key, Py_ssize_t n, Py_ssize_t* out) {
-  if (!PyIndex_Check(key)) {
-    RaiseConversionError();
-    return false;
-  }
-  Py_ssize_t i = PyNumber_AsSsize_t(key, nullptr);
-  if (i == -1 && PyErr_Occurred()) {
-    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) return false;
-    PyErr_Clear();
-    i = PY_SSIZE_T_MAX;  // out of range either way
-  }
-  if (i < 0) i += n;
-  *out = i;
-  return true;
 }
 
 PyObject* Subscript(PyObject* self, PyObject* key) {
@@ -171,7 +140,7 @@ PyObject* Subscript(PyObject* self, PyObject* key) {
     return SliceRead(v, lo, hi, n);
   }
   Py_ssize_t i = 0;
-  if (!IndexOf(key, n, &i)) return nullptr;
+  if (!ViewIndexOf(key, n, &i)) return nullptr;
   return ViewItem(v, i);
 }
 
@@ -195,7 +164,7 @@ int DeleteItem(KV_VIEW* v, Py_ssize_t i, Py_ssize_t n) {
 }
 
 int AssignSlice(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, PyObject* value, Py_ssize_t n) {
-  if (!SliceInRange(lo, hi, n)) return -1;
+  if (!ViewSliceInRange(lo, hi, n)) return -1;
   if (v->detached) {
     RaiseRecordGone();  // a view let go of takes nothing in
     return -1;
@@ -243,13 +212,13 @@ int AssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
     Py_ssize_t lo = 0, hi = 0;
     if (!ScriptSliceBounds(key, n, &lo, &hi)) return -1;
     if (value) return AssignSlice(v, lo, hi, value, n);
-    if (!SliceInRange(lo, hi, n)) return -1;
+    if (!ViewSliceInRange(lo, hi, n)) return -1;
     for (Py_ssize_t k = lo; k < hi; k++)
       if (!DeleteAt(v, lo)) return -1;
     return 0;
   }
   Py_ssize_t i = 0;
-  if (!IndexOf(key, n, &i)) return -1;
+  if (!ViewIndexOf(key, n, &i)) return -1;
   return value ? AssignItem(v, i, value, n) : DeleteItem(v, i, n);
 }
 
@@ -359,6 +328,34 @@ std::map<const VIEW_OPS*, std::unique_ptr<VIEW_SPEC>>& Specs() {
 }
 
 }  // namespace
+
+bool ViewSliceInRange(Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
+  if (hi < lo) {
+    PyErr_SetString(PyExc_IndexError, msg::kBadSlice);
+    return false;
+  }
+  if (lo < 0 || hi > n) {
+    IndexError();
+    return false;
+  }
+  return true;
+}
+
+bool ViewIndexOf(PyObject* key, Py_ssize_t n, Py_ssize_t* out) {
+  if (!PyIndex_Check(key)) {
+    RaiseConversionError();
+    return false;
+  }
+  Py_ssize_t i = PyNumber_AsSsize_t(key, nullptr);
+  if (i == -1 && PyErr_Occurred()) {
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) return false;
+    PyErr_Clear();
+    i = PY_SSIZE_T_MAX;  // out of range either way
+  }
+  if (i < 0) i += n;
+  *out = i;
+  return true;
+}
 
 bool IsArrayView(PyObject* object) {
   return object && Py_TYPE(object)->tp_dealloc == Dealloc;

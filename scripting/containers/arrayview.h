@@ -86,6 +86,15 @@ struct KV_VIEW {
 
 inline KV_VIEW* AsView(PyObject* o) { return reinterpret_cast<KV_VIEW*>(o); }
 
+// The index a subscript key stands for, the length added once to a
+// negative one (a key beyond the index range stays out of range); false
+// with the error set.
+bool ViewIndexOf(PyObject* key, Py_ssize_t n, Py_ssize_t* out);
+// A half-open slice [lo, hi) within a list of n (its end may be n):
+// IndexError "Incorrect indexes for slice operation" for hi < lo, "List
+// index is out of range" outside the list; false with the error set.
+bool ViewSliceInRange(Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n);
+
 // Any list view, of whatever instance.
 bool IsArrayView(PyObject* object);
 // Its parent letting go of the view before the parent's record goes or is
