@@ -48,11 +48,16 @@ struct UNSIGNED_BYTES {
     *out = T(uint32_t(v));
     return true;
   }
-  static PyObject* Out(const T& v) { return PyLong_FromLong(v); }
+  static PyObject* Out(KV_VSARRAY*, const std::vector<T>& list, Py_ssize_t i) {
+    return PyLong_FromLong(list[size_t(i)]);
+  }
+  static constexpr bool kClean = false;
 };
 
 struct SIGNED_BYTES : UNSIGNED_BYTES {
-  static PyObject* Out(const T& v) { return PyLong_FromLong(int8_t(v)); }
+  static PyObject* Out(KV_VSARRAY*, const std::vector<T>& list, Py_ssize_t i) {
+    return PyLong_FromLong(int8_t(list[size_t(i)]));
+  }
 };
 
 struct WORDS {
@@ -63,7 +68,10 @@ struct WORDS {
     *out = T(uint32_t(v));
     return true;
   }
-  static PyObject* Out(const T& v) { return PyLong_FromLong(v); }
+  static PyObject* Out(KV_VSARRAY*, const std::vector<T>& list, Py_ssize_t i) {
+    return PyLong_FromLong(list[size_t(i)]);
+  }
+  static constexpr bool kClean = false;
 };
 
 struct VS_BBYTE : UNSIGNED_BYTES {
@@ -200,14 +208,14 @@ class VS_ARRAY {
     return PyUnicode_FromString(FormatText(msg::kCountedArrayRepr, int(list->size())).c_str());
   }
 
-  static PyObject* Item(std::vector<T>* list, Py_ssize_t i) {
+  static PyObject* Item(KV_VSARRAY* v, std::vector<T>* list, Py_ssize_t i) {
     if (i < 0 || size_t(i) >= list->size()) return IndexError();
-    return KIND::Out((*list)[size_t(i)]);
+    return KIND::Out(v, *list, i);
   }
 
   static PyObject* SequenceItem(PyObject* self, Py_ssize_t i) {
     std::vector<T>* list = List(AsVS(self));
-    return list ? Item(list, i) : nullptr;
+    return list ? Item(AsVS(self), list, i) : nullptr;
   }
 
   static PyObject* Subscript(PyObject* self, PyObject* key) {
@@ -217,7 +225,7 @@ class VS_ARRAY {
     if (!PySlice_Check(key)) {
       Py_ssize_t i = 0;
       if (!ViewIndexOf(key, n, &i)) return nullptr;
-      return Item(list, i);
+      return Item(AsVS(self), list, i);
     }
     // A slice read keeps to the list: its bounds are cut at both ends.
     Py_ssize_t lo = 0, hi = 0;
@@ -228,7 +236,7 @@ class VS_ARRAY {
     PyRef out(PyList_New(hi - lo));
     if (!out) return nullptr;
     for (Py_ssize_t k = lo; k < hi; k++) {
-      PyObject* x = KIND::Out((*list)[size_t(k)]);
+      PyObject* x = KIND::Out(AsVS(self), *list, k);
       if (!x) return nullptr;
       PyList_SET_ITEM(out.get(), k - lo, x);
     }
@@ -335,9 +343,21 @@ class VS_ARRAY {
     Py_RETURN_NONE;
   }
 
+  // Removes every element; any arguments are ignored.
+  static PyObject* Clean(PyObject* self, PyObject*) {
+    KV_VSARRAY* v = AsVS(self);
+    std::vector<T>* list = List(v);
+    if (!list) return nullptr;
+    list->clear();
+    Changed(v, list);
+    Py_RETURN_NONE;
+  }
+
   static inline PyMethodDef methods_[] = {
       {"append", Append, METH_VARARGS, ""},
       {"insert", Insert, METH_VARARGS, ""},
+      // The record lists have a third.
+      {KIND::kClean ? "clean" : nullptr, Clean, METH_VARARGS, ""},
       {nullptr, nullptr, 0, nullptr},
   };
 };
