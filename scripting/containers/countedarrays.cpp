@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "model/glyph.h"
+#include "model/ttinfo.h"
 #include "scripting/containers/arrayview.h"
+#include "scripting/fontobjects/ttrecords.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/host/scriptbase.h"
@@ -89,6 +92,42 @@ struct VS_ICHAR : SIGNED_BYTES {
 struct VS_SWORD : WORDS {
   static constexpr const char* kName = "VSSWordArray";
   static constexpr Py_ssize_t kLimit = 32767;
+};
+
+// ---- The record lists ----
+// An element reaches the script as a record wrapper bound to the parent's
+// list at its index; a value is taken only from a wrapper of exactly the
+// list's record type, whose record is copied.
+
+template <class RECORD, bool (*IS)(PyObject*), RECORD* (*RECORD_OF)(PyObject*),
+          PyObject* (*BIND)(PyObject*, Py_ssize_t)>
+struct RECORDS {
+  using T = RECORD;
+  static constexpr bool kClean = true;
+  static bool In(PyObject* x, T* out) {
+    if (!IS(x)) {
+      RaiseScriptError(msg::kInappropriateElement);
+      return false;
+    }
+    const T* r = RECORD_OF(x);  // a bound wrapper's element may be gone
+    if (!r) return false;
+    *out = *r;
+    return true;
+  }
+  static PyObject* Out(KV_VSARRAY* v, const std::vector<T>&, Py_ssize_t i) { return BIND(v->parent, i); }
+};
+
+struct VS_POINTS : RECORDS<TTPOINT, IsTTPoint, TTPointRecord, NewBoundTTPoint> {
+  static constexpr const char* kName = "VSSTTPointArray";
+  static constexpr Py_ssize_t kLimit = 32767;
+};
+struct VS_GASP : RECORDS<TTINFO_GASPRECORD, IsTTGasp, TTGaspRecord, NewBoundTTGasp> {
+  static constexpr const char* kName = "VSITTGaspArray";
+  static constexpr Py_ssize_t kLimit = INT32_MAX;
+};
+struct VS_VDMX : RECORDS<TTINFO_VDMXRECORD, IsTTVdmx, TTVdmxRecord, NewBoundTTVdmx> {
+  static constexpr const char* kName = "VSITTVdmxArray";
+  static constexpr Py_ssize_t kLimit = INT32_MAX;
 };
 
 // The elements of a script's sequence, every one converted before anything
@@ -368,6 +407,9 @@ bool SetupVSBByteArrayType() { return VS_ARRAY<VS_BBYTE>::Setup(); }
 bool SetupVSSByteArrayType() { return VS_ARRAY<VS_SBYTE>::Setup(); }
 bool SetupVSICharArrayType() { return VS_ARRAY<VS_ICHAR>::Setup(); }
 bool SetupVSSWordArrayType() { return VS_ARRAY<VS_SWORD>::Setup(); }
+bool SetupVSSTTPointArrayType() { return VS_ARRAY<VS_POINTS>::Setup(); }
+bool SetupVSITTGaspArrayType() { return VS_ARRAY<VS_GASP>::Setup(); }
+bool SetupVSITTVdmxArrayType() { return VS_ARRAY<VS_VDMX>::Setup(); }
 
 PyObject* NewVSBByteArray(PyObject* parent, COUNTED_LIST_LOCATOR<uint8_t> locate, intptr_t tag) {
   return VS_ARRAY<VS_BBYTE>::New(parent, locate, tag, nullptr);
@@ -383,6 +425,16 @@ PyObject* NewVSSWordArray(PyObject* parent, COUNTED_LIST_LOCATOR<uint16_t> locat
   return VS_ARRAY<VS_SWORD>::New(parent, locate, tag, changed);
 }
 
+PyObject* NewVSSTTPointArray(PyObject* glyph, COUNTED_LIST_LOCATOR<TTPOINT> locate, intptr_t tag) {
+  return VS_ARRAY<VS_POINTS>::New(glyph, locate, tag, nullptr);
+}
+PyObject* NewVSITTGaspArray(PyObject* ttinfo, COUNTED_LIST_LOCATOR<TTINFO_GASPRECORD> locate, intptr_t tag) {
+  return VS_ARRAY<VS_GASP>::New(ttinfo, locate, tag, nullptr);
+}
+PyObject* NewVSITTVdmxArray(PyObject* ttinfo, COUNTED_LIST_LOCATOR<TTINFO_VDMXRECORD> locate, intptr_t tag) {
+  return VS_ARRAY<VS_VDMX>::New(ttinfo, locate, tag, nullptr);
+}
+
 int AssignVSBBytes(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint8_t> locate, intptr_t tag) {
   return AssignWhole<VS_BBYTE>(value, parent, locate, tag);
 }
@@ -394,4 +446,7 @@ int AssignVSIChars(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint8
 }
 int AssignVSSWords(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint16_t> locate, intptr_t tag) {
   return AssignWhole<VS_SWORD>(value, parent, locate, tag);
+}
+int AssignVSSTTPoints(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<TTPOINT> locate, intptr_t tag) {
+  return AssignWhole<VS_POINTS>(value, parent, locate, tag);
 }

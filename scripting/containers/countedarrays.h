@@ -17,6 +17,10 @@
 #include <cstdint>
 #include <vector>
 
+struct TTPOINT;
+struct TTINFO_GASPRECORD;
+struct TTINFO_VDMXRECORD;
+
 // The model list of the parent's record now, or null with the error set
 // when the record is gone. tag tells the parent's lists apart.
 template <class T>
@@ -38,6 +42,9 @@ bool SetupVSBByteArrayType();
 bool SetupVSSByteArrayType();
 bool SetupVSICharArrayType();
 bool SetupVSSWordArrayType();
+bool SetupVSSTTPointArrayType();
+bool SetupVSITTGaspArrayType();
+bool SetupVSITTVdmxArrayType();
 
 // New views (new references, or null with the error set):
 // unsigned bytes with an 8-bit count (at most 255: device widths, 'hdmx'
@@ -51,6 +58,16 @@ PyObject* NewVSICharArray(PyObject* parent, COUNTED_LIST_LOCATOR<uint8_t> locate
 PyObject* NewVSSWordArray(PyObject* parent, COUNTED_LIST_LOCATOR<uint16_t> locate, intptr_t tag,
                           COUNTED_LIST_CHANGED changed);
 
+// Record lists: every read of an element gives a new TTPoint, TTGasp or
+// TTVdmx bound to the element by its parent and index (so it raises
+// IndexError once that element is gone); values are copied from wrappers
+// of exactly that type (RuntimeError "Element being assigned has
+// inappropriate type" for any other value). The points of a glyph (at most
+// 32767), the gasp ranges and VDMX records of a TTInfo.
+PyObject* NewVSSTTPointArray(PyObject* glyph, COUNTED_LIST_LOCATOR<TTPOINT> locate, intptr_t tag);
+PyObject* NewVSITTGaspArray(PyObject* ttinfo, COUNTED_LIST_LOCATOR<TTINFO_GASPRECORD> locate, intptr_t tag);
+PyObject* NewVSITTVdmxArray(PyObject* ttinfo, COUNTED_LIST_LOCATOR<TTINFO_VDMXRECORD> locate, intptr_t tag);
+
 // Whole-list writes of the same lists (g.instructions = [...],
 // ttinfo.prep = [...]): RuntimeError "Sequence expected to be assigned"
 // for a value that is no sequence; every element must be an int (TypeError
@@ -61,3 +78,5 @@ int AssignVSBBytes(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint8
 int AssignVSSBytes(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint8_t> locate, intptr_t tag);
 int AssignVSIChars(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint8_t> locate, intptr_t tag);
 int AssignVSSWords(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint16_t> locate, intptr_t tag);
+// The same for a glyph's points: every element a TTPoint.
+int AssignVSSTTPoints(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<TTPOINT> locate, intptr_t tag);

@@ -8,6 +8,7 @@
 #include "scripting/containers/arrayview.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
+#include "scripting/fontobjects/ttrecords.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
 
@@ -82,6 +83,18 @@ struct STEMS {
   }
   static void Erase(List& l, size_t at, size_t n) { l.RemoveAt(int32_t(at), int32_t(n), true); }
 };
+
+bool STEMS::In(PyObject* x, T* out) {
+  const TTINFO_STEMRECORD* r = TTStemRecord(x);
+  if (!r) {
+    RaiseScriptError(msg::kInappropriateElement);
+    return false;
+  }
+  out->Assign(*r);
+  return true;
+}
+
+PyObject* STEMS::Out(const T& v) { return NewTTStem(v); }
 
 template <class KIND>
 class VEX_ARRAY {
@@ -310,4 +323,14 @@ PyObject* NewVExIntArray(PyObject* owner, INT_LIST_LOCATOR locate, intptr_t tag)
     return nullptr;
   }
   return VEX_ARRAY<INTS>::New(owner, locate, tag);
+}
+
+bool SetupVExTTStemArrayType() { return VEX_ARRAY<STEMS>::Setup(); }
+
+PyObject* NewVExTTStemArray(PyObject* owner, STEM_LIST_LOCATOR locate, intptr_t tag) {
+  if (!locate) {
+    PyErr_SetString(PyExc_SystemError, "a list view needs its list");
+    return nullptr;
+  }
+  return VEX_ARRAY<STEMS>::New(owner, locate, tag);
 }

@@ -38,8 +38,7 @@ const char* const kAttributes[] = {
 // The list-valued attributes whose types come later: reading them (and
 // writing the writable ones) says so.
 const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks",
-                                   "components", "replace_table", "points"};
-const char* const kNotYetWritten[] = {"points"};
+                                   "components", "replace_table"};
 // Names refused with the read-only text (three of them without the
 // underscores the readable names have).
 const char* const kReadOnly[] = {"anchors", "hhints",     "vhints",      "hlinks",     "vlinks",
@@ -77,6 +76,11 @@ std::vector<uint8_t>* GlyphTrueTypeBytes(PyObject* parent, intptr_t which) {
   if (!glyph) return nullptr;
   TTGLYPHDATA* tt = TrueTypeData(glyph);
   return which == kTTInstructions ? &tt->instructions : &tt->extra;
+}
+
+std::vector<TTPOINT>* GlyphPoints(PyObject* parent, intptr_t) {
+  GLYPH* glyph = GlyphOf(parent);
+  return glyph ? &TrueTypeData(glyph)->points : nullptr;
 }
 
 std::vector<uint16_t>* GlyphEndPoints(PyObject* parent, intptr_t) {
@@ -290,6 +294,7 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   if (n == "end_points") return NewVSSWordArray(self, GlyphEndPoints, 0, GlyphEndPointsChanged);
   if (n == "instructions") return NewVSSByteArray(self, GlyphTrueTypeBytes, kTTInstructions);
   if (n == "hdmx") return NewVSBByteArray(self, GlyphTrueTypeBytes, kTTDeviceWidths);
+  if (n == "points") return NewVSSTTPointArray(self, GlyphPoints, 0);
   if (In(kNotYetRead, n)) return NotYet(n);
   if (n == "image") return NewImageCopy(&glyph->image);
   if (n == "image_rect") return CornerRect(self, kImageLowerLeft);
@@ -320,12 +325,9 @@ int GlyphSetAttr(PyObject* self, PyObject* name, PyObject* value) {
   GLYPH* glyph = GlyphOf(self);
   if (!glyph) return -1;
   if (!value) return RaiseScriptErrorStatus(FormatText(msg::kCannotDelete, n.c_str()).c_str());
-  if (In(kNotYetWritten, n)) {
-    NotYet(n);
-    return -1;
-  }
-  if (n == "end_points" || n == "instructions" || n == "hdmx") {
+  if (n == "end_points" || n == "instructions" || n == "hdmx" || n == "points") {
     TrueTypeData(glyph);  // made before the value is looked at
+    if (n == "points") return AssignVSSTTPoints(value, self, GlyphPoints, 0);
     if (n == "instructions") return AssignVSSBytes(value, self, GlyphTrueTypeBytes, kTTInstructions);
     if (n == "hdmx") return AssignVSBBytes(value, self, GlyphTrueTypeBytes, kTTDeviceWidths);
     if (AssignVSSWords(value, self, GlyphEndPoints, 0) != 0) return -1;

@@ -38,9 +38,9 @@ namespace {
 const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VSBByteArray", SetupVSBByteArrayType, true},      {"VSSByteArray", SetupVSSByteArrayType, true},
     {"VSICharArray", SetupVSICharArrayType, true},      {"VSSWordArray", SetupVSSWordArrayType, true},
-    {"VSSTTPointArray", nullptr, true},   {"VSITTGaspArray", nullptr, true},
-    {"VSITTVdmxArray", nullptr, true},    {"VExIntArray", SetupVExIntArrayType, false},
-    {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", SetupGlyphArrayType, true},
+    {"VSSTTPointArray", SetupVSSTTPointArrayType, true},   {"VSITTGaspArray", SetupVSITTGaspArrayType, true},
+    {"VSITTVdmxArray", SetupVSITTVdmxArrayType, true},    {"VExIntArray", SetupVExIntArrayType, false},
+    {"VExTTStemArray", SetupVExTTStemArrayType, false},    {"VExGlyphArray", SetupGlyphArrayType, true},
     {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
     {"VExLinkArray", nullptr, true},      {"VExSeacArray", nullptr, true},
     {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", nullptr, true},

@@ -271,6 +271,263 @@ class DejaVuLists(unittest.TestCase):
             self.assertEqual(list(glyf["D"].program.getBytecode()), list(original["D"].program.getBytecode()))
 
 
+WRONG_TYPE = "Element being assigned has inappropriate type"
+
+
+def tt_point(flag, x, y):
+    p = KV.TTPoint()
+    p.flag, p.x, p.y = flag, x, y
+    return p
+
+
+def point_glyph(n=3):
+    """A new glyph with n stored points (k, 10k, 20k)."""
+    g = KV.Glyph()
+    g.points = [tt_point(k, 10 * k, 20 * k) for k in range(1, n + 1)]
+    return g
+
+
+def fields(points):
+    return [(p.flag, p.x, p.y) for p in points]
+
+
+class RecordViews(unittest.TestCase):
+    def test_items_are_bound_to_their_record(self):
+        g = point_glyph()
+        a = g.points
+        p, q = a[0], a[0]
+        self.assertIsNot(p, q)
+        p.x = 5
+        q.flag = 300
+        self.assertEqual((p.flag, q.x, g.points[0].x), (44, 5, 5))
+        self.assertEqual(repr(p), '<TTPoint: flags: 44, x: 5, y: 20, Parent: "">')
+        self.assertEqual((len(a), repr(a)), (3, "<VSArray: 3 elements>"))
+        items = a[:]
+        self.assertEqual(fields(items), [(44, 5, 20), (2, 20, 40), (3, 30, 60)])
+        self.assertEqual(fields(a), fields(items))  # iteration ends at the count
+
+    def test_values_are_copied_in(self):
+        w = tt_point(1, 7, 8)
+        cases = [
+            (lambda a: a.__setitem__(0, w), [(1, 7, 8), (2, 20, 40), (3, 30, 60)]),
+            (lambda a: a.__setitem__(slice(0, 2), w), [(1, 7, 8), (1, 7, 8), (3, 30, 60)]),
+            (lambda a: a.__setitem__(slice(0, 1), [w, tt_point(9, 9, 9)]),
+             [(1, 7, 8), (9, 9, 9), (2, 20, 40), (3, 30, 60)]),
+            # zeroed records up to the one written
+            (lambda a: a.__setitem__(5, w), [(1, 10, 20), (2, 20, 40), (3, 30, 60), (0, 0, 0), (0, 0, 0), (1, 7, 8)]),
+            (lambda a: a.append(w), [(1, 10, 20), (2, 20, 40), (3, 30, 60), (1, 7, 8)]),
+            (lambda a: a.insert(1, w), [(1, 10, 20), (1, 7, 8), (2, 20, 40), (3, 30, 60)]),
+            (lambda a: a.__setitem__(slice(0, 3), a[2:3]), [(3, 30, 60)]),
+            (lambda a: a.__setitem__(0, a[2]), [(3, 30, 60), (2, 20, 40), (3, 30, 60)]),
+            (lambda a: a.__delitem__(slice(0, 2)), [(3, 30, 60)]),
+        ]
+        for k, (edit, expected) in enumerate(cases):
+            with self.subTest(case=k):
+                g = point_glyph()
+                edit(g.points)
+                self.assertEqual(fields(g.points), expected)
+                w.x = 70  # the list holds copies
+                self.assertEqual(fields(g.points), expected)
+                w.x = 7
+
+    def test_refusals_change_nothing(self):
+        w = tt_point(1, 7, 8)
+        cases = [
+            (lambda a: a.__setitem__(0, 5), RuntimeError, WRONG_TYPE),
+            (lambda a: a.append(5), RuntimeError, WRONG_TYPE),
+            (lambda a: a.insert(0, 5), RuntimeError, WRONG_TYPE),
+            (lambda a: a.__setitem__(0, KV.TTGasp()), RuntimeError, WRONG_TYPE),
+            (lambda a: a.__setitem__(slice(0, 2), 5), RuntimeError, WRONG_TYPE),
+            (lambda a: a.__setitem__(slice(0, 1), [w, 5]), RuntimeError, WRONG_TYPE),
+            (lambda a: a.__setitem__(slice(2, 1), [w]), IndexError, BAD_SLICE),
+            (lambda a: a.insert(4, w), IndexError, OUT_OF_RANGE),
+            (lambda a: a.__delitem__(3), IndexError, OUT_OF_RANGE),
+        ]
+        for k, (edit, error, text) in enumerate(cases):
+            with self.subTest(case=k):
+                g = point_glyph()
+                with self.assertRaises(error) as e:
+                    edit(g.points)
+                self.assertEqual(str(e.exception), text)
+                self.assertEqual(fields(g.points), [(1, 10, 20), (2, 20, 40), (3, 30, 60)])
+        g = point_glyph()
+        with self.assertRaises(RuntimeError) as e:
+            g.points = [w, KV.TTGasp()]
+        self.assertEqual(str(e.exception), WRONG_TYPE)
+        self.assertEqual(len(g.points), 3)
+
+    def test_clean_and_items_read_before(self):
+        g = point_glyph()
+        a = g.points
+        last, first = a[2], a[0]
+        self.assertIsNone(a.clean())
+        self.assertEqual((len(a), kvtest.tt_lists(g)[1]), (0, (0, 0)))
+        self.assertIsNone(a.clean(1, 2))
+        # An item whose element is gone refuses instead of reading freed
+        # storage; one whose index exists again presents that element.
+        for use in (lambda: last.x, lambda: repr(last), lambda: setattr(last, "x", 1)):
+            with self.assertRaises(IndexError) as e:
+                use()
+            self.assertEqual(str(e.exception), OUT_OF_RANGE)
+        a.append(tt_point(4, 5, 6))
+        self.assertEqual((first.flag, first.x), (4, 5))
+        with self.assertRaises(IndexError):
+            last.y
+        del a[0]
+        with self.assertRaises(IndexError):
+            first.x
+
+    def test_items_keep_their_glyph(self):
+        g = point_glyph()
+        p = g.points[1]
+        del g
+        gc.collect()
+        self.assertEqual((p.x, p.y), (20, 40))
+
+    def test_point_count_limit(self):
+        g = KV.Glyph()
+        g.points = [KV.TTPoint()] * 32767
+        a = g.points
+        for edit in (lambda: a.append(KV.TTPoint()), lambda: a.__setitem__(32767, KV.TTPoint())):
+            with self.assertRaises(IndexError):
+                edit()
+        with self.assertRaises(IndexError):
+            g.points = [KV.TTPoint()] * 32768
+        self.assertEqual(len(a), 32767)
+        self.assertEqual(fields(a[0:1]), [(255, 32767, 32767)])
+
+    def test_module_functions_refuse(self):
+        for name in ("VSSTTPointArray", "VSITTGaspArray", "VSITTVdmxArray"):
+            with self.subTest(name=name):
+                with self.assertRaises(RuntimeError) as e:
+                    getattr(KV, name)()
+                self.assertEqual(str(e.exception), "This auxiliary object cannot be created explicitly")
+
+
+class FontLists(unittest.TestCase):
+    """The TTInfo lists and the glyphs' points of DejaVu Sans, read against
+    fontTools."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tt = TTFont(DEJAVU)
+
+    def setUp(self):
+        self.font = KV.Font(native(DEJAVU, "dejavu"))
+        self.ti = self.font.ttinfo
+
+    def test_points_as_fonttools_reads_them(self):
+        glyf = self.tt["glyf"]
+        checked = 0
+        for name in self.tt.getGlyphOrder()[1::3]:
+            tg = glyf[name]
+            if tg.numberOfContours < 0:
+                continue
+            coordinates, _, flags = tg.getCoordinates(glyf)
+            points = self.font[self.font.has_key(name)].points
+            self.assertEqual([(p.x, p.y) for p in points], [tuple(c) for c in coordinates], name)
+            self.assertEqual([p.flag & 1 for p in points], [f & 1 for f in flags], name)
+            checked += 1
+        self.assertGreater(checked, 1000)
+
+    def test_programs_and_tables(self):
+        signed = [b - 256 if b > 127 else b for b in self.tt["prep"].program.getBytecode()]
+        self.assertEqual(self.ti.prep[0:len(self.ti.prep)], signed)
+        self.assertEqual(self.ti.fpgm[-1], [b - 256 if b > 127 else b for b in self.tt["fpgm"].program.getBytecode()][-1])
+        # The model keeps each value in host order, two bytes.
+        cvt = [x for v in self.tt["cvt "].values for x in (v & 0xFF, (v >> 8) & 0xFF)]
+        self.assertEqual(self.ti.cvt[:], [b - 256 if b > 127 else b for b in cvt])
+        self.assertEqual(repr(self.ti.cvt), "<VSArray: %d elements>" % len(cvt))
+        gasp = self.ti.gasp
+        self.assertEqual([(r.ppm, r.behavior) for r in gasp], sorted(self.tt["gasp"].gaspRange.items()))
+        self.assertEqual(type(gasp[0]).__name__, "TTGasp")
+
+    def test_programs_edited_in_place(self):
+        prep = self.ti.prep
+        n = len(prep)
+        prep.append(200)
+        self.assertEqual((self.font.ttinfo.prep[n], len(self.font.ttinfo.prep)), (-56, n + 1))
+        prep[n] = -1
+        self.assertEqual(self.ti.prep[n], -1)
+        prep[0:0] = [1, 2]
+        self.assertEqual(self.font.ttinfo.prep[0:3], [1, 2, signed_first(self.tt)])
+        hdmx = self.ti.hdmx
+        del hdmx[0:len(hdmx)]
+        for k in range(255):
+            hdmx.append(k)
+        with self.assertRaises(IndexError):
+            hdmx.append(1)
+        self.assertEqual(len(self.font.ttinfo.hdmx), 255)
+
+    def test_records_write_through_and_stems_do_not(self):
+        r = self.ti.gasp[0]
+        r.behavior = 9
+        self.assertEqual(self.font.ttinfo.gasp[0].behavior, 9)
+        self.ti.gasp.append(KV.TTGasp(300, 2))
+        self.assertEqual((self.font.ttinfo.gasp[-1].ppm, len(self.ti.gasp)), (300, len(self.tt["gasp"].gaspRange) + 1))
+        vdmx = self.ti.vdmx
+        vdmx[0] = KV.TTVdmx()
+        self.assertEqual(self.font.ttinfo.vdmx[0].y_pel_height, 0)
+        stems = self.ti.hstem_data
+        stems.append(KV.TTStem(100, 1000))
+        s = stems[len(stems) - 1]
+        self.assertEqual(repr(s), "<TTStem: ppms: 15, 25, 35, 45, 55>")
+        s.ppm2 = 3
+        self.assertEqual(self.font.ttinfo.hstem_data[len(stems) - 1].ppm2, 15)  # a copy until stored back
+        stems[len(stems) - 1] = s
+        self.assertEqual(self.font.ttinfo.hstem_data[len(stems) - 1].ppm2, 3)
+
+    def test_lists_outlive_their_ttinfo(self):
+        gasp, prep, stems = self.ti.gasp, self.ti.prep, self.ti.vstem_data
+        self.ti = None
+        gc.collect()
+        gasp.append(KV.TTGasp(1, 1))
+        prep.append(1)
+        stems.append(KV.TTStem())
+        self.assertEqual((self.font.ttinfo.gasp[-1].ppm, self.font.ttinfo.prep[-1]), (1, 1))
+        self.assertEqual(len(self.font.ttinfo.vstem_data), len(stems))
+
+    def test_lists_of_a_closed_font_raise(self):
+        index = kvtest.add_font(native(DEJAVU, "dejavu"))
+        ti = kvtest.font(index).ttinfo
+        lists = [ti.prep, ti.gasp, ti.hstem_data, ti.hdmx]
+        item = ti.gasp[0]
+        del ti
+        kvtest.close_font(index)
+        for a in lists:
+            with self.assertRaises(RuntimeError):
+                len(a)
+        with self.assertRaises(RuntimeError):
+            item.ppm
+
+
+def signed_first(tt):
+    b = tt["prep"].program.getBytecode()[0]
+    return b - 256 if b > 127 else b
+
+
+class StemValueLists(unittest.TestCase):
+    def test_free_standing_list(self):
+        a = KV.VExTTStemArray(5)
+        self.assertEqual((len(a), repr(a), a.__doc__), (0, "[]", "VExTTStemArray"))
+        a[1] = KV.TTStem(100, 1000)
+        self.assertEqual(repr(a), "[<TTStem>,<TTStem>]")
+        self.assertEqual(repr(a[0]), "<TTStem: ppms: 0, 0, 0, 0, 0>")  # the cleared fill
+        s = a[1]
+        s.width = 7
+        self.assertEqual(a[1].width, 100)
+        a.insert(0, s)
+        self.assertEqual([x.width for x in a[0:3]], [7, 0, 100])
+        del a[0:2]
+        self.assertEqual([x.width for x in a[0:1]], [100])
+        for edit in (lambda: a.append(5), lambda: a.__setitem__(0, KV.TTGasp()), lambda: a.insert(0, None),
+                     lambda: a.__setitem__(slice(0, 1), [KV.TTStem(), 1])):
+            with self.assertRaises(RuntimeError) as e:
+                edit()
+            self.assertEqual(str(e.exception), WRONG_TYPE)
+        self.assertEqual([x.width for x in a[0:1]], [100])
+
+
 class IntValueLists(unittest.TestCase):
     def test_free_standing_list(self):
         a = KV.VExIntArray(1, "x")

@@ -71,9 +71,10 @@ TEST_F(TrueTypeListsInEditor, AScriptEmptiesInstructionsAndTheChartShowsIt) {
   ASSERT_TRUE(RunProgramText(
       "a = f['A'].instructions\n"
       "del a[0:len(a)]\n"
-      "kept = len(f['B'].instructions)\n"));
+      "f.ttinfo.os2_us_weight_class = 650\n"));
   EXPECT_EQ(a->ttData->InstructionLength(), 0);
   EXPECT_EQ(b->ttData->InstructionLength(), instructionsOfB);
+  EXPECT_EQ(font->ttinfo.os2_us_weight_class, 650);
 
   SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font));
   w->chart->GoToCell(0);
