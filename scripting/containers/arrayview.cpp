@@ -242,15 +242,10 @@ PyObject* Repr(PyObject* self) {
   return PyUnicode_FromString(text.c_str());
 }
 
-PyObject* GetAttr(PyObject* self, PyObject* name) { return ReadMethodOrFail(self, name); }
-
 PyObject* Append(PyObject* self, PyObject* args) {
   KV_VIEW* v = AsView(self);
   VIEW_HOLD hold(v);
-  if (ArgCount(args) < 1) {
-    PyErr_SetString(PyExc_IndexError, "tuple index out of range");
-    return nullptr;
-  }
+  if (ArgCount(args) < 1) return RaiseMissingArgument();
   if (ViewSync(v) < 0) return nullptr;
   if (v->detached) return RaiseRecordGone();  // a view let go of takes nothing in
   PyObject* x = Arg(args, 0);
@@ -266,10 +261,7 @@ PyObject* Append(PyObject* self, PyObject* args) {
 PyObject* InsertMethod(PyObject* self, PyObject* args) {
   KV_VIEW* v = AsView(self);
   VIEW_HOLD hold(v);
-  if (ArgCount(args) < 2) {
-    PyErr_SetString(PyExc_IndexError, "tuple index out of range");
-    return nullptr;
-  }
+  if (ArgCount(args) < 2) return RaiseMissingArgument();
   PyRef index(PyNumber_Long(Arg(args, 0)));  // int() of the argument
   if (!index) return nullptr;
   const Py_ssize_t n = ViewSync(v);
@@ -315,15 +307,15 @@ PyMethodDef kMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-// One spec per instance, alive as long as its types.
-struct VIEW_SPEC {
+// One spec per list type, alive as long as its types.
+struct LIST_SPEC {
   std::string name;
   std::vector<PyType_Slot> slots;
   PyType_Spec spec;
 };
 
-std::map<const VIEW_OPS*, std::unique_ptr<VIEW_SPEC>>& Specs() {
-  static auto* specs = new std::map<const VIEW_OPS*, std::unique_ptr<VIEW_SPEC>>;
+std::map<std::string, std::unique_ptr<LIST_SPEC>>& Specs() {
+  static auto* specs = new std::map<std::string, std::unique_ptr<LIST_SPEC>>;
   return *specs;
 }
 
@@ -409,27 +401,39 @@ void ViewItemForget(PyObject* holder, Py_ssize_t index, PyObject* item) {
   if (c && size_t(index) < c->size() && (*c)[size_t(index)] == item) (*c)[size_t(index)] = nullptr;
 }
 
-PyTypeObject* SetupViewType(const VIEW_OPS* ops) {
-  std::unique_ptr<VIEW_SPEC>& s = Specs()[ops];
+PyObject* RaiseListIndexError() { return IndexError(); }
+
+PyObject* RaiseMissingArgument() {
+  PyErr_SetString(PyExc_IndexError, "tuple index out of range");
+  return nullptr;
+}
+
+PyTypeObject* RegisterListType(const char* name, int basicSize, const LIST_TYPE_HOOKS& hooks) {
+  std::unique_ptr<LIST_SPEC>& s = Specs()[name];
   if (!s) {
-    s = std::make_unique<VIEW_SPEC>();
-    s->name = std::string("KV.") + ops->name;
+    s = std::make_unique<LIST_SPEC>();
+    s->name = std::string("KV.") + name;
     s->slots = {
-        {Py_tp_doc, const_cast<char*>(ops->name)},
-        {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
-        {Py_tp_repr, reinterpret_cast<void*>(Repr)},
-        {Py_tp_getattro, reinterpret_cast<void*>(GetAttr)},
-        {Py_tp_methods, kMethods},
-        {Py_mp_length, reinterpret_cast<void*>(Length)},
-        {Py_mp_subscript, reinterpret_cast<void*>(Subscript)},
-        {Py_mp_ass_subscript, reinterpret_cast<void*>(AssignSubscript)},
-        {Py_sq_length, reinterpret_cast<void*>(Length)},
-        {Py_sq_item, reinterpret_cast<void*>(SequenceItem)},
+        {Py_tp_doc, const_cast<char*>(name)},
+        {Py_tp_dealloc, reinterpret_cast<void*>(hooks.dealloc)},
+        {Py_tp_repr, reinterpret_cast<void*>(hooks.repr)},
+        {Py_tp_getattro, reinterpret_cast<void*>(ReadMethodOrFail)},
+        {Py_tp_methods, hooks.methods},
+        {Py_mp_length, reinterpret_cast<void*>(hooks.length)},
+        {Py_mp_subscript, reinterpret_cast<void*>(hooks.subscript)},
+        {Py_mp_ass_subscript, reinterpret_cast<void*>(hooks.assign)},
+        {Py_sq_length, reinterpret_cast<void*>(hooks.length)},
+        {Py_sq_item, reinterpret_cast<void*>(hooks.item)},
         {0, nullptr},
     };
-    s->spec = {s->name.c_str(), int(sizeof(KV_VIEW)), 0, Py_TPFLAGS_DEFAULT, s->slots.data()};
+    s->spec = {s->name.c_str(), basicSize, 0, Py_TPFLAGS_DEFAULT, s->slots.data()};
   }
-  return RegisterScriptType(ops->name, &s->spec);
+  return RegisterScriptType(name, &s->spec);
+}
+
+PyTypeObject* SetupViewType(const VIEW_OPS* ops) {
+  return RegisterListType(ops->name, int(sizeof(KV_VIEW)),
+                          {Dealloc, Repr, kMethods, Length, Subscript, AssignSubscript, SequenceItem});
 }
 
 PyObject* GetOrMakeView(PyTypeObject* type, const VIEW_OPS* ops, PyObject* parent, void* list,

@@ -111,6 +111,27 @@ PyObject* ViewItem(KV_VIEW* view, Py_ssize_t i);
 // is emptied when it holds this wrapper. Any other holder is left alone.
 void ViewItemForget(PyObject* holder, Py_ssize_t index, PyObject* item);
 
+// Raises IndexError "List index is out of range"; null.
+PyObject* RaiseListIndexError();
+// Raises the IndexError of a missing argument, as reading past the end of
+// the argument tuple gives it; null.
+PyObject* RaiseMissingArgument();
+
+// The hooks of a list type of the module.
+struct LIST_TYPE_HOOKS {
+  destructor dealloc;
+  reprfunc repr;
+  PyMethodDef* methods;
+  lenfunc length;
+  binaryfunc subscript;
+  objobjargproc assign;
+  ssizeargfunc item;
+};
+// Registers a list type: its name and docstring the type name, attribute
+// reads through the method lookup, item and slice access through the
+// subscript hooks, iteration through the item hook. Null with the error.
+PyTypeObject* RegisterListType(const char* name, int basicSize, const LIST_TYPE_HOOKS& hooks);
+
 // The type object of an instance: the shared hooks and methods.
 PyTypeObject* SetupViewType(const VIEW_OPS* ops);
 // The view the parent keeps in *slot, or a new one stored there (without a

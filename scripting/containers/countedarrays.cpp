@@ -17,17 +17,10 @@ namespace {
 
 KV_VSARRAY* AsVS(PyObject* o) { return reinterpret_cast<KV_VSARRAY*>(o); }
 
-PyObject* IndexError() {
-  PyErr_SetString(PyExc_IndexError, msg::kListIndexOutOfRange);
-  return nullptr;
-}
+PyObject* IndexError() { return RaiseListIndexError(); }
 int IndexErrorStatus() {
-  IndexError();
+  RaiseListIndexError();
   return -1;
-}
-PyObject* MissingArgument() {
-  PyErr_SetString(PyExc_IndexError, "tuple index out of range");
-  return nullptr;
 }
 
 // A plain int (a bool too) that fits 32 bits, as the count-prefixed lists
@@ -178,22 +171,8 @@ class VS_ARRAY {
   using T = typename KIND::T;
 
   static bool Setup() {
-    static PyType_Slot slots[] = {
-        {Py_tp_doc, const_cast<char*>(KIND::kName)},
-        {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
-        {Py_tp_repr, reinterpret_cast<void*>(Repr)},
-        {Py_tp_getattro, reinterpret_cast<void*>(ReadMethodOrFail)},
-        {Py_tp_methods, methods_},
-        {Py_mp_length, reinterpret_cast<void*>(Length)},
-        {Py_mp_subscript, reinterpret_cast<void*>(Subscript)},
-        {Py_mp_ass_subscript, reinterpret_cast<void*>(AssignSubscript)},
-        {Py_sq_length, reinterpret_cast<void*>(Length)},
-        {Py_sq_item, reinterpret_cast<void*>(SequenceItem)},
-        {0, nullptr},
-    };
-    static const std::string name = std::string("KV.") + KIND::kName;
-    static PyType_Spec spec = {name.c_str(), int(sizeof(KV_VSARRAY)), 0, Py_TPFLAGS_DEFAULT, slots};
-    type_ = RegisterScriptType(KIND::kName, &spec);
+    type_ = RegisterListType(KIND::kName, int(sizeof(KV_VSARRAY)),
+                             {Dealloc, Repr, methods_, Length, Subscript, AssignSubscript, SequenceItem});
     return type_ != nullptr;
   }
 
@@ -351,7 +330,7 @@ class VS_ARRAY {
 
   static PyObject* Append(PyObject* self, PyObject* args) {
     KV_VSARRAY* v = AsVS(self);
-    if (ArgCount(args) < 1) return MissingArgument();
+    if (ArgCount(args) < 1) return RaiseMissingArgument();
     std::vector<T>* list = List(v);
     if (!list) return nullptr;
     T e{};
@@ -364,7 +343,7 @@ class VS_ARRAY {
 
   static PyObject* Insert(PyObject* self, PyObject* args) {
     KV_VSARRAY* v = AsVS(self);
-    if (ArgCount(args) < 1) return MissingArgument();
+    if (ArgCount(args) < 1) return RaiseMissingArgument();
     PyRef index(PyNumber_Long(Arg(args, 0)));  // int() of the argument
     if (!index) return nullptr;
     std::vector<T>* list = List(v);
@@ -373,7 +352,7 @@ class VS_ARRAY {
     const long long i = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
     // Only an index within the list or at its end takes an element.
     if (overflow || i < 0 || i > (long long)list->size()) return IndexError();
-    if (ArgCount(args) < 2) return MissingArgument();
+    if (ArgCount(args) < 2) return RaiseMissingArgument();
     T e{};
     if (!KIND::In(Arg(args, 1), &e)) return nullptr;
     if (!Fits(list->size() + 1)) return IndexError();

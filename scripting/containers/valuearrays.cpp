@@ -16,17 +16,10 @@ namespace {
 
 KV_VEXARRAY* AsVEx(PyObject* o) { return reinterpret_cast<KV_VEXARRAY*>(o); }
 
-PyObject* IndexError() {
-  PyErr_SetString(PyExc_IndexError, msg::kListIndexOutOfRange);
-  return nullptr;
-}
+PyObject* IndexError() { return RaiseListIndexError(); }
 int IndexErrorStatus() {
-  IndexError();
+  RaiseListIndexError();
   return -1;
-}
-PyObject* MissingArgument() {
-  PyErr_SetString(PyExc_IndexError, "tuple index out of range");
-  return nullptr;
 }
 
 // ---- The list kinds ----
@@ -103,22 +96,8 @@ class VEX_ARRAY {
   using T = typename KIND::T;
 
   static bool Setup() {
-    static PyType_Slot slots[] = {
-        {Py_tp_doc, const_cast<char*>(KIND::kName)},
-        {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
-        {Py_tp_repr, reinterpret_cast<void*>(Repr)},
-        {Py_tp_getattro, reinterpret_cast<void*>(ReadMethodOrFail)},
-        {Py_tp_methods, methods_},
-        {Py_mp_length, reinterpret_cast<void*>(Length)},
-        {Py_mp_subscript, reinterpret_cast<void*>(Subscript)},
-        {Py_mp_ass_subscript, reinterpret_cast<void*>(AssignSubscript)},
-        {Py_sq_length, reinterpret_cast<void*>(Length)},
-        {Py_sq_item, reinterpret_cast<void*>(SequenceItem)},
-        {0, nullptr},
-    };
-    static const std::string name = std::string("KV.") + KIND::kName;
-    static PyType_Spec spec = {name.c_str(), int(sizeof(KV_VEXARRAY)), 0, Py_TPFLAGS_DEFAULT, slots};
-    type_ = RegisterScriptType(KIND::kName, &spec);
+    type_ = RegisterListType(KIND::kName, int(sizeof(KV_VEXARRAY)),
+                             {Dealloc, Repr, methods_, Length, Subscript, AssignSubscript, SequenceItem});
     if (!type_) return false;
     AddModuleFunction(KIND::kName, MakeFreeStanding, METH_VARARGS, KIND::kName);
     return true;
@@ -277,7 +256,7 @@ class VEX_ARRAY {
   }
 
   static PyObject* Append(PyObject* self, PyObject* args) {
-    if (ArgCount(args) < 1) return MissingArgument();
+    if (ArgCount(args) < 1) return RaiseMissingArgument();
     T e{};
     if (!KIND::In(Arg(args, 0), &e)) return nullptr;
     List* list = ListOf(AsVEx(self));
@@ -288,13 +267,13 @@ class VEX_ARRAY {
   }
 
   static PyObject* Insert(PyObject* self, PyObject* args) {
-    if (ArgCount(args) < 1) return MissingArgument();
+    if (ArgCount(args) < 1) return RaiseMissingArgument();
     PyRef index(PyNumber_Long(Arg(args, 0)));  // int() of the argument
     if (!index) return nullptr;
     int overflow = 0;
     long long i = PyLong_AsLongLongAndOverflow(index.get(), &overflow);
     if (overflow < 0 || (!overflow && i < 0)) return IndexError();
-    if (ArgCount(args) < 2) return MissingArgument();
+    if (ArgCount(args) < 2) return RaiseMissingArgument();
     T e{};
     if (!KIND::In(Arg(args, 1), &e)) return nullptr;
     List* list = ListOf(AsVEx(self));

@@ -30,15 +30,16 @@ GLYPH_LISTS = {"end_points": 0, "instructions": 2, "hdmx": 3}
 
 
 def view(name, values=()):
-    """A view of a new glyph's list holding the values."""
-    g = KV.Glyph()
+    """A view of a new glyph's list (or of a new TTInfo's 'prep') holding
+    the values."""
+    g = KV.TTInfo() if name == "prep" else KV.Glyph()
     setattr(g, name, list(values))
     return g, getattr(g, name)
 
 
 class CountPrefixedViews(unittest.TestCase):
     def test_empty_view(self):
-        for name in GLYPH_LISTS:
+        for name in list(GLYPH_LISTS) + ["prep"]:
             with self.subTest(name=name):
                 g, a = view(name)
                 self.assertEqual((len(a), repr(a), a[:]), (0, "<VSArray: 0 elements>", []))
@@ -68,7 +69,7 @@ class CountPrefixedViews(unittest.TestCase):
             (lambda a: a.append(True), [10, 20, 30, 1]),
             (lambda a: a.append(1, 2), [10, 20, 30, 1]),
         ]
-        for name in GLYPH_LISTS:
+        for name in list(GLYPH_LISTS) + ["prep"]:
             for k, (edit, expected) in enumerate(cases):
                 with self.subTest(name=name, case=k):
                     g, a = view(name, [10, 20, 30])
@@ -116,6 +117,7 @@ class CountPrefixedViews(unittest.TestCase):
 
     def test_low_bits(self):
         cases = [("instructions", 300, 44), ("instructions", -1, 255), ("hdmx", 300, 44), ("hdmx", -1, 255),
+                 ("prep", 200, -56), ("prep", 255, -1), ("prep", -1, -1),
                  ("end_points", 70000, 4464), ("end_points", -1, 65535), ("end_points", 2 ** 31 - 1, 65535)]
         for name, value, stored in cases:
             with self.subTest(name=name, value=value):
@@ -476,6 +478,33 @@ class FontLists(unittest.TestCase):
         self.assertEqual(self.font.ttinfo.hstem_data[len(stems) - 1].ppm2, 15)  # a copy until stored back
         stems[len(stems) - 1] = s
         self.assertEqual(self.font.ttinfo.hstem_data[len(stems) - 1].ppm2, 3)
+
+    def test_edits_through_the_lists_round_trip(self):
+        ti = self.ti
+        gasp = len(ti.gasp)
+        ti.gasp.append(KV.TTGasp(300, 3))
+        ti.prep[0:len(ti.prep)] = [0xB0, 0x01, 0x85]  # PUSHB[0] 1, SCANCTRL
+        stems = len(ti.hstem_data)
+        ti.hstem_data.append(KV.TTStem(187, 2048))
+        a = self.font["A"].instructions
+        a[0:len(a)] = [0xB0, 1, 0x21]
+        self.font["B"].points[0].x = 77
+        with tempfile.TemporaryDirectory() as d:
+            qgf, ttf = os.path.join(d, "lists.qgf"), os.path.join(d, "lists.ttf")
+            self.assertEqual(self.font.Save(qgf), 1)
+            back = KV.Font(qgf)
+            bt = back.ttinfo
+            self.assertEqual((len(bt.gasp), bt.gasp[gasp].ppm, bt.gasp[gasp].behavior), (gasp + 1, 300, 3))
+            self.assertEqual(bt.prep[:], [0xB0 - 256, 1, 0x85 - 256])
+            self.assertEqual((len(bt.hstem_data), bt.hstem_data[stems].width), (stems + 1, 187))
+            self.assertEqual(back["A"].instructions[:], [0xB0, 1, 0x21])
+            self.assertEqual(back["B"].points[0].x, 77)
+            env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+            subprocess.run([FONTIO, qgf, ttf], check=True, stdout=subprocess.DEVNULL, env=env)
+            subprocess.run(["ots-sanitize", ttf], check=True, stdout=subprocess.DEVNULL)
+            tt = TTFont(ttf)
+            self.assertEqual(list(tt["glyf"]["A"].program.getBytecode()), [0xB0, 1, 0x21])
+            self.assertEqual(tt["gasp"].gaspRange.get(300), 3)
 
     def test_lists_outlive_their_ttinfo(self):
         gasp, prep, stems = self.ti.gasp, self.ti.prep, self.ti.vstem_data
