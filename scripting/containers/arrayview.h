@@ -183,6 +183,11 @@ void ListItemOwn(PyObject* item, std::unique_ptr<RECORD> record) {
 // Renumbering: a bound item takes its element's new index; an orphan (or a
 // shared form) is left as it is. False for an orphan.
 bool ListItemRebind(PyObject* item, Py_ssize_t index);
+// Whether the item is bound to an element of a view with a parent.
+inline bool ListItemBound(PyObject* item) {
+  KV_LISTITEM* w = AsListItem(item);
+  return w->base.attached && !w->shared && w->parent && w->index >= 0;
+}
 // The parent a script reads: the view's parent for a bound item, else None.
 PyObject* ListItemParent(PyObject* item);
 

@@ -23,14 +23,9 @@ PyTypeObject* g_componentType = nullptr;
 
 KV_Component* AsComponent(PyObject* o) { return reinterpret_cast<KV_Component*>(o); }
 
-bool Bound(PyObject* self) {
-  KV_LISTITEM* w = AsListItem(self);
-  return w->base.attached && !w->shared && w->parent && w->index >= 0;
-}
-
 // The masters a Component covers: its glyph's, or all 16 slots of an orphan.
 int MastersOf(PyObject* item) {
-  GLYPH* g = Bound(item) ? GlyphOfQuiet(AsListItem(item)->parent) : nullptr;
+  GLYPH* g = ListItemBound(item) ? GlyphOfQuiet(AsListItem(item)->parent) : nullptr;
   return g ? g->masters : kMaxMasters;
 }
 
@@ -153,7 +148,7 @@ PyObject* Repr(PyObject* self) {
   std::string text = FillFields(msg::kComponentRepr,
                                 {std::to_string(r->glyph), std::to_string(r->shift[0].x),
                                  std::to_string(r->shift[0].y), Fixed6(r->scale[0].x), Fixed6(r->scale[0].y)});
-  GLYPH* glyph = Bound(self) ? GlyphOfQuiet(AsListItem(self)->parent) : nullptr;
+  GLYPH* glyph = ListItemBound(self) ? GlyphOfQuiet(AsListItem(self)->parent) : nullptr;
   text += ReprEnding(glyph ? (glyph->GetName() ? glyph->GetName() : "") : nullptr, '"');
   return AnsiToScriptString(text.c_str());
 }
@@ -186,7 +181,7 @@ PyObject* GetAttr(PyObject* self, PyObject* name) {
 
 // The font a bound Component's glyph belongs to, or null (no error).
 FONT* ParentFont(PyObject* self) {
-  if (!Bound(self)) return nullptr;
+  if (!ListItemBound(self)) return nullptr;
   PyObject* fw = GlyphFontWrapper(AsListItem(self)->parent);
   return fw ? FontOfQuiet(fw) : nullptr;
 }
@@ -284,7 +279,7 @@ PyObject* Get(PyObject* self, PyObject* args) {
     if (!font) return nullptr;
     if (!font->glyphs) return RaiseScriptError(msg::kComponentGetFontNoGlyphs);
   } else {
-    if (!Bound(self)) return RaiseScriptError(msg::kComponentGetOrphan);
+    if (!ListItemBound(self)) return RaiseScriptError(msg::kComponentGetOrphan);
     PyObject* fw = GlyphFontWrapper(AsListItem(self)->parent);
     if (!fw) return RaiseScriptError(msg::kComponentGetNoFont);
     font = FontOf(fw);
@@ -301,7 +296,7 @@ PyObject* Get(PyObject* self, PyObject* args) {
 // the later components follow as a deletion makes them.
 PyObject* Paste(PyObject* self, PyObject* args) {
   if (ArgCount(args) != 0) return RaiseScriptError(msg::kComponentPasteCount);
-  if (!Bound(self)) return RaiseScriptError(msg::kComponentPasteOrphan);
+  if (!ListItemBound(self)) return RaiseScriptError(msg::kComponentPasteOrphan);
   if (!ComponentOf(self)) return nullptr;
   KV_LISTITEM* w = AsListItem(self);
   PyObject* fw = GlyphFontWrapper(w->parent);

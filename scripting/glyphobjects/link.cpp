@@ -61,11 +61,6 @@ PyObject* NewOrphanLink(int32_t node1, int32_t node2) {
   return NewOrphanListItem(g_linkType, std::move(r));
 }
 
-bool Bound(PyObject* self) {
-  KV_LISTITEM* w = AsListItem(self);
-  return w->base.attached && !w->shared && w->parent && w->index >= 0;
-}
-
 PyObject* Create(PyObject*, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   if (n == 0) return NewOrphanLink(-1, -1);
@@ -87,7 +82,7 @@ PyObject* Repr(PyObject* self) {
   HLINK* l = LinkOf(self);
   if (!l) return nullptr;
   const std::string nodes[] = {std::to_string(l->node1), std::to_string(l->node2)};
-  GLYPH* glyph = Bound(self) ? GlyphOfQuiet(AsListItem(self)->parent) : nullptr;
+  GLYPH* glyph = ListItemBound(self) ? GlyphOfQuiet(AsListItem(self)->parent) : nullptr;
   std::string text;
   if (glyph) {
     text = FillFields(msg::kLinkReprBound, {AsListItem(self)->extra == 0 ? "H" : "V", nodes[0], nodes[1]});
@@ -131,7 +126,7 @@ int SetAttr(PyObject* self, PyObject* name, PyObject* value) {
 // wrappers of the later links follow as a deletion makes them.
 PyObject* ToHint(PyObject* self, PyObject* args) {
   if (ArgCount(args) != 0) return RaiseScriptError(msg::kLinkToHintCount);
-  if (!Bound(self)) return RaiseScriptError(msg::kLinkToHintOrphan);
+  if (!ListItemBound(self)) return RaiseScriptError(msg::kLinkToHintOrphan);
   if (!LinkOf(self)) return nullptr;
   KV_LISTITEM* w = AsListItem(self);
   PyRef glyphObject(w->parent);

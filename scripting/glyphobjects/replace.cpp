@@ -93,11 +93,6 @@ PyObject* Create(PyObject*, PyObject* args) {
   return RaiseScriptError(msg::kReplaceArgCount);
 }
 
-bool Bound(PyObject* self) {
-  KV_LISTITEM* w = AsListItem(self);
-  return w->base.attached && !w->shared && w->parent && w->index >= 0;
-}
-
 PyObject* Repr(PyObject* self) {
   REPLACERECORD* r = ReplaceOf(self);
   if (!r) return nullptr;
@@ -106,7 +101,7 @@ PyObject* Repr(PyObject* self) {
                      : r->kind == REPLACERECORD::kNewSet   ? msg::kReplaceKindPoint
                                                            : msg::kReplaceKindUnknown;
   std::string text = FillFields(msg::kReplaceRepr, {kind, std::to_string(r->value)});
-  GLYPH* glyph = Bound(self) ? GlyphOfQuiet(AsListItem(self)->parent) : nullptr;
+  GLYPH* glyph = ListItemBound(self) ? GlyphOfQuiet(AsListItem(self)->parent) : nullptr;
   text += ReprEnding(glyph ? (glyph->GetName() ? glyph->GetName() : "") : nullptr, '"');
   return AnsiToScriptString(text.c_str());
 }
@@ -115,7 +110,7 @@ PyObject* Repr(PyObject* self) {
 // index past the hint list or the outline designates nothing: IndexError,
 // and the glyph is left as it is.
 PyObject* Object(PyObject* self, const REPLACERECORD* r) {
-  if (!Bound(self)) return RaiseScriptError(msg::kReplaceObjectOrphan);
+  if (!ListItemBound(self)) return RaiseScriptError(msg::kReplaceObjectOrphan);
   PyObject* glyphObject = AsListItem(self)->parent;
   GLYPH* g = GlyphOf(glyphObject);
   if (!g) return nullptr;

@@ -6,7 +6,6 @@ composites (fontTools' DecomposingRecordingPen the oracle of Paste) and on
 a Type 1 font of URW's with hint replacement; edits are saved natively and
 read back, and generated fonts are read with fontTools."""
 
-import gc
 import os
 import sys
 import tempfile
@@ -22,6 +21,7 @@ from fontTools.pens.recordingPen import DecomposingRecordingPen  # noqa: E402
 from fontTools.ttLib import TTFont  # noqa: E402
 
 from nativefonts import DEJAVU  # noqa: E402
+from fontlists_test import OpenFont  # noqa: E402
 from glyphedit_test import contours_of, our_contours, sample  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
@@ -46,18 +46,6 @@ def stem(masters=1):
     """A vertical stem from x 100 to 180: nodes 0 and 3 lie at x 100, nodes
     1 and 2 at 180."""
     return glyph([(100, 0), (180, 0), (180, 700), (100, 700)], masters)
-
-
-class OpenFont:
-    def __init__(self, source, name):
-        self.index = kvtest.add_font(native(source, name))
-        self.font = kvtest.font(self.index)
-
-    def close(self):
-        self.font = None
-        gc.collect()
-        if self.index < kvtest.font_count():
-            kvtest.close_font(self.index)
 
 
 class FontCase(unittest.TestCase):
@@ -191,9 +179,9 @@ class Replaces(unittest.TestCase):
     def test_type1_font_replacement(self):
         """A Type 1 font of URW's with hint replacement: the table lists each
         set's hints, then the node from which the next set holds."""
-        o = OpenFont(NIMBUS_ROMAN, "nimbusroman")
-        self.addCleanup(o.close)
-        f = o.font
+        index = kvtest.add_font(native(NIMBUS_ROMAN, "nimbusroman"))  # read as a .pfa
+        self.addCleanup(kvtest.close_font, index)
+        f = kvtest.font(index)
         seen = 0
         for name in ("B", "S", "g", "ampersand", "dollar"):
             g = f[f.has_key(name)]
