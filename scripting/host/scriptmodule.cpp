@@ -29,6 +29,8 @@
 #include "scripting/glyphobjects/component.h"
 #include "scripting/glyphobjects/link.h"
 #include "scripting/glyphobjects/replace.h"
+#include "scripting/fontobjects/ttinfo.h"
+#include "scripting/fontobjects/ttrecords.h"
 
 namespace {
 
@@ -58,9 +60,9 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
     {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
-    {"TTPoint", nullptr, false},          {"WeightVector", SetupWeightVectorType, false},
-    {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
-    {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
+    {"TTPoint", SetupTTPointType, false},          {"WeightVector", SetupWeightVectorType, false},
+    {"TTInfo", SetupTTInfoType, false},           {"TTStem", SetupTTStemType, false},
+    {"TTGasp", SetupTTGaspType, false},           {"TTVdmx", SetupTTVdmxType, false},
     {"Korvane", SetupKorvaneType, false},  {"Feature", SetupFeatureType, false},
     {"TrueTypeTable", SetupTableType, false},    {"Uni", SetupUniType, false},
     {"Canvas", SetupCanvasType, false},   {"Dialog", SetupDialogType, false},
