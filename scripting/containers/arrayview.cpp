@@ -1,6 +1,7 @@
 #include "scripting/containers/arrayview.h"
 
 #include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -349,6 +350,10 @@ bool ViewIndexOf(PyObject* key, Py_ssize_t n, Py_ssize_t* out) {
   return true;
 }
 
+void ViewOrphanSlot(KV_VIEW* view, Py_ssize_t i) { OrphanSlot(view, i); }
+void ViewEraseSlot(KV_VIEW* view, Py_ssize_t i) { EraseSlot(view, i); }
+void ViewRenumber(KV_VIEW* view, Py_ssize_t from) { Renumber(view, from); }
+
 bool IsArrayView(PyObject* object) {
   return object && Py_TYPE(object)->tp_dealloc == Dealloc;
 }
@@ -475,6 +480,10 @@ PyObject* NewListItem(PyTypeObject* type) {
   }
   auto* w = PyObject_New(KV_LISTITEM, type);
   if (!w) return nullptr;
+  // The fields an item type keeps behind the common ones start empty.
+  if (type->tp_basicsize > Py_ssize_t(sizeof(KV_LISTITEM)))
+    std::memset(reinterpret_cast<char*>(w) + sizeof(KV_LISTITEM), 0,
+                size_t(type->tp_basicsize) - sizeof(KV_LISTITEM));
   WrapperInit(&w->base, 0);
   w->parent = nullptr;
   w->index = -1;

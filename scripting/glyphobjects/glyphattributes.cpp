@@ -18,7 +18,10 @@
 #include "scripting/glyphobjects/anchor.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/image.h"
+#include "scripting/glyphobjects/component.h"
+#include "scripting/glyphobjects/link.h"
 #include "scripting/glyphobjects/node.h"
+#include "scripting/glyphobjects/replace.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
 #include "scripting/host/scriptbase.h"
@@ -37,8 +40,7 @@ const char* const kAttributes[] = {
 
 // The list-valued attributes whose types come later: reading them (and
 // writing the writable ones) says so.
-const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks",
-                                   "components", "replace_table"};
+const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides"};
 // Names refused with the read-only text (three of them without the
 // underscores the readable names have).
 const char* const kReadOnly[] = {"anchors", "hhints",     "vhints",      "hlinks",     "vlinks",
@@ -290,6 +292,10 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   }
   if (n == "unicodes") return Unicodes(glyph);
   if (n == "anchors") return GlyphAnchorsView(self);
+  if (n == "hlinks") return GlyphLinksView(self, 0);
+  if (n == "vlinks") return GlyphLinksView(self, 1);
+  if (n == "components") return GlyphComponentsView(self);
+  if (n == "replace_table") return GlyphReplaceView(self);
   if (n == "kerning") return NewKerningArray(self);
   if (n == "end_points") return NewVSSWordArray(self, GlyphEndPoints, 0, GlyphEndPointsChanged);
   if (n == "instructions") return NewVSSByteArray(self, GlyphTrueTypeBytes, kTTInstructions);

@@ -28,6 +28,9 @@
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
 #include "scripting/glyphobjects/auditrecord.h"
+#include "scripting/glyphobjects/component.h"
+#include "scripting/glyphobjects/link.h"
+#include "scripting/glyphobjects/replace.h"
 #include "scripting/fontobjects/ttinfo.h"
 #include "scripting/fontobjects/ttrecords.h"
 
@@ -42,8 +45,8 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VSITTVdmxArray", SetupVSITTVdmxArrayType, true},    {"VExIntArray", SetupVExIntArrayType, false},
     {"VExTTStemArray", SetupVExTTStemArrayType, false},    {"VExGlyphArray", SetupGlyphArrayType, true},
     {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
-    {"VExLinkArray", nullptr, true},      {"VExSeacArray", nullptr, true},
-    {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", nullptr, true},
+    {"VExLinkArray", SetupLinkArrayType, true},      {"VExSeacArray", SetupComponentArrayType, true},
+    {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", nullptr, true},
     {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
     {"VExFontNames", SetupFontNameArrayType, true},      {"VExTTTables", SetupTableArrayType, true},
     {"VExAnchorArray", SetupAnchorArrayType, true},
@@ -52,9 +55,9 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
     {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
     {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
-    {"Guide", nullptr, false},            {"Link", nullptr, false},
+    {"Guide", nullptr, false},            {"Link", SetupLinkType, false},
     {"GlyphAudit", SetupGlyphAuditType, false}, {"AuditRecord", SetupAuditRecordType, false},
-    {"Component", nullptr, false},        {"Replace", nullptr, false},
+    {"Component", SetupComponentType, false},        {"Replace", SetupReplaceType, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},

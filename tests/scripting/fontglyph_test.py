@@ -378,8 +378,7 @@ class GlyphAttributes(unittest.TestCase):
 
     def test_lists_not_available_yet(self):
         g = KV.Glyph()
-        for name in ("hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks", "components",
-                     "replace_table"):
+        for name in ("hhints", "vhints", "hguides", "vguides"):
             with self.subTest(attribute=name):
                 with self.assertRaises(RuntimeError) as e:
                     getattr(g, name)

@@ -380,6 +380,20 @@ PyObject* ModelGlyph(PyObject*, PyObject* args) {
                        int(g->Metrics(0).x));
 }
 
+// component_scale(i, g, c, x): master 0's horizontal scale of component c
+// of glyph g of open font i set to the double x as the model holds it.
+PyObject* ComponentScale(PyObject*, PyObject* args) {
+  int index = 0, glyph = 0, c = 0;
+  double x = 0;
+  if (!PyArg_ParseTuple(args, "iiid", &index, &glyph, &c, &x)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  GLYPH* g = font->GetGlyph(glyph);
+  if (!g || !g->components || c < 0 || c >= g->components->count) return RaiseScriptError("no component there");
+  g->components->items[c].scale[0].x = x;
+  Py_RETURN_NONE;
+}
+
 // add_axis(i): open font i gets one more design axis (its masters doubled).
 PyObject* AddAxis(PyObject*, PyObject* args) {
   int index = 0;
@@ -698,6 +712,7 @@ PyMethodDef kFunctions[] = {
     {"remove_glyphs", RemoveGlyphs, METH_VARARGS, nullptr},
     {"remove_nodes", RemoveNodes, METH_VARARGS, nullptr},
     {"model_glyph", ModelGlyph, METH_VARARGS, nullptr},
+    {"component_scale", ComponentScale, METH_VARARGS, nullptr},
     {"add_axis", AddAxis, METH_VARARGS, nullptr},
     {"set_limit", SetLimit, METH_VARARGS, nullptr},
     {"in_memory", InMemory, METH_VARARGS, nullptr},
