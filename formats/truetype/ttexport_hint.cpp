@@ -504,7 +504,6 @@ void TT_EXPORT::WriteVDMX(WORK& w) {
         u = ansi[c];
       if (u == 0xFFFF) continue;
       const int32 og = win->GlyphOf(u);
-      if (c == 0x48)
       if (og <= 0) continue;
       part(og, 0, 0);
       const GLYPH* src = font->GetGlyph(SourceOf(og));

@@ -753,6 +753,22 @@ TEST_F(TTExportDevice, StoredVDMXRecords) {
       ExpectFormulaVDMX(out);
     }
   }
+  // A .notdef that reaches past the limit is no character's glyph: the
+  // codes the cmap leaves unmapped keep the stored records.
+  {
+    GLYPH* t = font.GetGlyph(tall);
+    t->CONTOUR::Clear();
+    AddRect(t, 50, 0, 950, 700);
+    GLYPH* notdef = font.GetGlyph(0);
+    notdef->CONTOUR::Clear();
+    AddRect(notdef, 50, 0, 450, 1950);
+    uint32 notes = 0;
+    ASSERT_EQ(Export(font, out, TTE_UNICODE, nullptr, nullptr, nullptr, &notes), TTEXPORT_OK);
+    EXPECT_TRUE(notes & TTE_NOTE_VDMX_STORED);
+    EXPECT_EQ(Oracle({"vdmx", out.string()}).at("rec 8"), "10 -4");
+    notdef->CONTOUR::Clear();
+    AddRect(notdef, 50, 0, 450, 700);
+  }
   // New Windows metrics make the records new; with kept data they widen to
   // the stored ones of their sizes.
   tt.head_flags &= ~kHeadCustomWinMetrics;
