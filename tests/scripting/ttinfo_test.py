@@ -245,6 +245,7 @@ class Objects(unittest.TestCase):
         f = KV.Font(native(NIMBUS_ROMAN, "nimbusroman"))
         ti = f.ttinfo
         self.assertEqual((ti.max_zones, ti.max_function_defs), (0, 0))  # no TrueType programs
+        self.assertEqual([len(ti.prep), len(ti.fpgm), len(ti.cvt), len(ti.gasp), len(ti.vdmx)], [0] * 5)
         ti.os2_s_typo_line_gap = 90
         self.assertEqual(f.ttinfo.os2_s_typo_line_gap, 90)
 
