@@ -108,6 +108,11 @@ void PassLine() {
 // ending on a whole UTF-8 character.
 void CollectError(const char* text) {
   PANEL_RUN& r = RunState();
+  // Between runs (the hooks stay installed) the text only passes.
+  if (!r.running) {
+    ToOutputPanel(text);
+    return;
+  }
   for (const char* p = text; *p; ++p) {
     if (r.fill + 2 >= sizeof r.line) {
       // A character not complete yet goes on with the next part.
@@ -134,7 +139,8 @@ int PanelTrace(int) {
   PANEL_RUN& r = RunState();
   // Stop and painting are handled while the program runs.
   if (++r.traceCalls == 1 || r.traceCalls % 200 == 0) QCoreApplication::processEvents();
-  return r.running && *r.running ? 1 : 0;
+  if (!r.running) return 1;
+  return *r.running ? 1 : 0;
 }
 
 // ---- program texts and their files ----

@@ -67,16 +67,15 @@ void RestoreTraceFunction() {
 }
 
 QCursor ScriptToolCursor() {
-  // The arrow with a small snake beside it.
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
+  // The tools' arrow, with a small snake in place of its sign.
+  QPixmap pm = ToolCursor(kCursorScriptTool).pixmap();
+  if (pm.isNull()) return ToolCursor(kCursorScriptTool);
   {
     QPainter p(&pm);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(12, 12, 10, 10, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setRenderHint(QPainter::Antialiasing, false);
-    const QPoint arrow[] = {{0, 0}, {0, 16}, {4, 12}, {7, 19}, {9, 18}, {6, 11}, {11, 11}};
-    p.setPen(Qt::white);
-    p.setBrush(Qt::black);
-    p.drawPolygon(arrow, 7);
     p.setPen(QPen(QColor(0, 120, 0), 2));
     p.drawArc(12, 12, 6, 5, 90 * 16, 180 * 16);
     p.drawArc(12, 16, 6, 5, 270 * 16, 180 * 16);

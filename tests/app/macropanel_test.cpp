@@ -16,8 +16,7 @@
 #include <QUrl>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 
 #include "app/macropanel.h"
@@ -27,7 +26,9 @@
 #include "platform/qt/messaging.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"
+#include "support/envvar.h"
 #include "support/system_files.h"
+#include "support/textfile.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
@@ -37,34 +38,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class MacroPanelTest : public MainWindowFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    data = std::make_unique<ENVVAR>("XDG_DATA_HOME", (home.path() + "/data").toStdString());
     macros = fs::path(home.path().toStdString()) / "data" / "korvane" / "macros";
-    Write(macros / "system" / "tool" / "marker.py", "#KVM: Marker\nclass Tool:\n    pass\n");
-    Write(macros / "system" / "modules" / "helper.py", "def fail():\n    x = 1\n    raise ValueError('inside helper')\n");
+    WriteTestFile(macros / "edit.py", "#KVM: Edit me\nprint('edit me')\n");
+    WriteTestFile(macros / "system" / "tool" / "marker.py", "#KVM: Marker\nclass Tool:\n    pass\n");
+    WriteTestFile(macros / "system" / "modules" / "helper.py", "def fail():\n    x = 1\n    raise ValueError('inside helper')\n");
     StartMainWindow();
     ASSERT_TRUE(InterpreterRunning());
   }
   void TearDown() override {
     StopMainWindow();
-    qputenv("XDG_DATA_HOME", oldData);
+    data.reset();
   }
   CMacroDlg* Dialog() const { return MacroFrame() ? MacroFrame()->Dialog() : nullptr; }
   CMacroCodeCtrl* Editor() const { return Dialog() ? Dialog()->Editor() : nullptr; }
@@ -149,7 +137,7 @@ class MacroPanelTest : public MainWindowFixture {
     });
   }
 
-  QByteArray oldData;
+  std::unique_ptr<ENVVAR> data;
   fs::path macros;
 };
 
@@ -350,8 +338,8 @@ TEST_F(MacroPanelTest, GlyphCellsClassesAndFilesDropIntoTheEditor) {
   // Files from the desktop: a .txt does nothing, a .PY loads after the save
   // question (the text changed since it was last saved).
   const fs::path dir = fs::path(home.path().toStdString()) / "drops";
-  Write(dir / "notes.txt", "print('text')\n");
-  Write(dir / "Prog.PY", "print('loaded')\r\nprint(2)\r\n");
+  WriteTestFile(dir / "notes.txt", "print('text')\n");
+  WriteTestFile(dir / "Prog.PY", "print('loaded')\r\nprint(2)\r\n");
   auto dropFile = [&](const fs::path& path) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
@@ -387,18 +375,18 @@ TEST_F(MacroPanelTest, ProgramFilesAreSavedAskedForAndReported) {
   AnswerFileDialog(QString::fromStdString((dir / "first.py").string()), &asked);
   Dialog()->OnCommand(ID_MACRO_SAVE);
   EXPECT_TRUE(asked);
-  EXPECT_EQ(Read(dir / "first.py"), "print('saved')\r\nprint('two')");
+  EXPECT_EQ(ReadTestFile(dir / "first.py"), "print('saved')\r\nprint('two')");
   EXPECT_FALSE(Dialog()->Modified());
   EXPECT_EQ(Dialog()->Path().toStdString(), (dir / "first.py").string());
   // Save with the path asks nothing; Save As always asks.
   SetProgram("print(3)\n");
   Dialog()->OnCommand(ID_MACRO_SAVE);
-  EXPECT_EQ(Read(dir / "first.py"), "print(3)\r\n");
+  EXPECT_EQ(ReadTestFile(dir / "first.py"), "print(3)\r\n");
   asked = false;
   AnswerFileDialog(QString::fromStdString((dir / "second.py").string()), &asked);
   Dialog()->OnCommand(ID_MACRO_SAVE_AS);
   EXPECT_TRUE(asked);
-  EXPECT_EQ(Read(dir / "second.py"), "print(3)\r\n");
+  EXPECT_EQ(ReadTestFile(dir / "second.py"), "print(3)\r\n");
   EXPECT_EQ(Dialog()->Path().toStdString(), (dir / "second.py").string());
   // A file that cannot be written (its folder is gone, a file stands in its
   // place) is reported; nothing is written and the program stays modified
@@ -410,7 +398,7 @@ TEST_F(MacroPanelTest, ProgramFilesAreSavedAskedForAndReported) {
   Dialog()->OnCommand(ID_MACRO_SAVE_AS);
   ASSERT_TRUE(asked);
   fs::remove_all(gone);
-  Write(gone, "not a folder");
+  WriteTestFile(gone, "not a folder");
   SetProgram("print('lost?')\n");
   QString message;
   CloseMessage(&message);
@@ -418,23 +406,28 @@ TEST_F(MacroPanelTest, ProgramFilesAreSavedAskedForAndReported) {
   EXPECT_TRUE(message.startsWith(QStringLiteral("The macro program could not be written"))) << message.toStdString();
   EXPECT_TRUE(Dialog()->Modified());
   EXPECT_EQ(Dialog()->Path().toStdString(), (gone / "third.py").string());
-  EXPECT_EQ(Read(gone), "not a folder");
+  EXPECT_EQ(ReadTestFile(gone), "not a folder");
   // A file that cannot be read is reported and changes nothing.
   message.clear();
   CloseMessage(&message);
   EXPECT_FALSE(Dialog()->LoadProgramFile(QString::fromStdString((dir / "missing.py").string())));
   EXPECT_TRUE(message.startsWith(QStringLiteral("The macro program"))) << message.toStdString();
   EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("print('lost?')\n"));
-  // Edit macro on the main frame shows a program file in the panel.
-  Write(dir / "edit.py", "print('edit me')\n");
+  // Edit macro on the Macro toolbar shows the selected program in the
+  // panel, after the save question.
   Dialog()->OnCommand(ID_PANEL_CLOSE);
   QApplication::processEvents();
   ASSERT_FALSE(MacroFrame()->isVisible());
   asked = false;
   AnswerQuestion(QMessageBox::No, &asked);
-  Dialog()->OpenProgram(QString::fromStdString((dir / "edit.py").string()));
+  CommandRegistry::Instance().UpdateAll();
+  ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_MACRO_CALL_EDIT));
+  QApplication::processEvents();
   EXPECT_TRUE(asked);
-  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("print('edit me')\n"));
+  EXPECT_TRUE(MacroFrame()->isVisible());
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("#KVM: Edit me\nprint('edit me')\n"));
+  EXPECT_EQ(Dialog()->Path().toStdString(), (macros / "edit.py").string());
+  EXPECT_FALSE(Dialog()->Modified());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include <QMdiSubWindow>
 
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/macropanel.h"
@@ -26,7 +26,9 @@
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/ui/pythontool.h"
+#include "support/envvar.h"
 #include "support/system_files.h"
+#include "support/textfile.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "ui/commandids.h"
 #include "ui/mouseflags.h"
@@ -35,21 +37,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
 class PythonToolTest : public MainWindowFixture {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home.isValid());
-    oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    data = std::make_unique<ENVVAR>("XDG_DATA_HOME", (home.path() + "/data").toStdString());
     const fs::path tools = fs::path(home.path().toStdString()) / "data" / "korvane" / "macros" / "system" / "tool";
     // Only down and paint; down answers what the test puts into answer.
-    Write(tools / "onlydown.py",
+    WriteTestFile(tools / "onlydown.py",
           "#KVM: Only down\n"
           "from KV import *\n"
           "events = []\n"
@@ -68,7 +63,7 @@ class PythonToolTest : public MainWindowFixture {
           "        canvas.LineTo(200, 120)\n");
     // Every method, move answering what the test says, autoscroll set by
     // the module.
-    Write(tools / "mover.py",
+    WriteTestFile(tools / "mover.py",
           "#KVM: Mover\n"
           "events = []\n"
           "answer = [1]\n"
@@ -83,15 +78,15 @@ class PythonToolTest : public MainWindowFixture {
           "        return answer[0]\n"
           "    def rdown(self, x, y, f): events.append('rdown')\n"
           "    def rup(self, x, y, f): events.append('rup')\n");
-    Write(tools / "broken.py",
+    WriteTestFile(tools / "broken.py",
           "#KVM: Broken paint\n"
           "calls = [0]\n"
           "class Tool:\n"
           "    def paint(self, canvas):\n"
           "        calls[0] += 1\n"
           "        raise ValueError('paint failed %d' % calls[0])\n");
-    Write(tools / "notool.py", "#KVM: No tool\nx = 1\n");
-    Write(tools / "forever.py",
+    WriteTestFile(tools / "notool.py", "#KVM: No tool\nx = 1\n");
+    WriteTestFile(tools / "forever.py",
           "#KVM: Forever\n"
           "class Tool:\n"
           "    def down(self, x, y, f):\n"
@@ -114,7 +109,7 @@ class PythonToolTest : public MainWindowFixture {
   }
   void TearDown() override {
     StopMainWindow();
-    qputenv("XDG_DATA_HOME", oldData);
+    data.reset();
   }
   // The tool macro chosen in the tools list, then Tools > Macro tool.
   PYTHONTOOL* StartTool(const char* title) {
@@ -179,7 +174,7 @@ class PythonToolTest : public MainWindowFixture {
     return ui.IsEnabled();
   }
 
-  QByteArray oldData;
+  std::unique_ptr<ENVVAR> data;
   FGEDIT* window = nullptr;
   CEditWnd* view = nullptr;
 };
