@@ -36,6 +36,7 @@
 #include "scripting/host/pyruntime.h"
 #include "scripting/ui/captionscript.h"
 #include "scripting/ui/framehooks.h"
+#include "scripting/ui/pythontool.h"
 #include "scripting/values/qt/pythondlg.h"
 #include "glyphwindow/proppages.h"
 #include "ui/commandids.h"
@@ -478,7 +479,10 @@ const CommandTable<FMAIN>& FMAIN::MacroCommands() {
        [](F& f, int) {
          if (f.scriptingAvailable_ && !f.runningMacro) f.RestartScripting();
        },
-       [](F& f, int) { return f.scriptingAvailable_ && !f.runningMacro; }},
+       // Nothing may run while the interpreter is finalised under it.
+       [](F& f, int) {
+         return f.scriptingAvailable_ && !f.runningMacro && !ProgramTextRunning() && !ScriptToolCallRunning();
+       }},
       // Shows the Edit Macro panel with the selected program.
       {ID_MACRO_CALL_EDIT, [](F& f, int) { f.EditSelectedMacro(); },
        [](F& f, int) {
@@ -497,11 +501,8 @@ const CommandTable<FMAIN>& FMAIN::MacroCommands() {
 void FMAIN::EditSelectedMacro() {
   CMacroFrame* panel = MacroFrame();
   if (!scriptingAvailable_ || !panel) return;
-  if (panel->isHidden()) {
-    panel->show();
-    OnMessage(UM_PANELSTATE, PANELSTATE_MACRO_SHOWN, 1);
-  }
-  panel->raise();
+  if (panel->isHidden()) OnMessage(UM_PANELSTATE, PANELSTATE_MACRO_SHOWN, 1);
+  panel->ShowPanel();
   const MacroFile* selected = SelectedMacroFile();
   panel->Dialog()->OpenProgram(selected ? QString::fromLocal8Bit(selected->path.c_str()) : QString());
 }

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -643,6 +644,13 @@ CMacroFrame::CMacroFrame(QWidget* frame) : QDockWidget(QStringLiteral("Edit Macr
 CMacroFrame::~CMacroFrame() = default;
 
 QSize CMacroFrame::sizeHint() const { return QSize(360, 260); }
+
+void CMacroFrame::ShowPanel() {
+  show();
+  raise();
+  if (auto* frame = qobject_cast<QMainWindow*>(parentWidget()); frame && !isFloating() && width() < 300)
+    frame->resizeDocks({this}, {360}, Qt::Horizontal);
+}
 
 void CMacroFrame::PlaceDialog() {
   const QSize size = body_->size();

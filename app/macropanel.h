@@ -118,6 +118,8 @@ class CMacroFrame : public QDockWidget {
   CMacroDlg* Dialog() const { return dialog_; }
   QStatusBar* StatusBar() const { return status_; }
   QSize sizeHint() const override;
+  // Shows the bar, wide enough for a program when it is docked.
+  void ShowPanel();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -520,7 +520,7 @@ int FMAIN::CreateBars() {
   auto* macroBar = new CMacroFrame(this);
   macroBar->setAllowedAreas(Qt::AllDockWidgetAreas);
   docks_.emplace_back(ID_BAR_MACROPANEL, macroBar);
-  addDockWidget(Qt::RightDockWidgetArea, macroBar);
+  addDockWidget(Qt::BottomDockWidgetArea, macroBar);
   macroBar->hide();
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
@@ -658,10 +658,13 @@ const CommandTable<FMAIN>& FMAIN::BarCommands() {
        },
        nullptr,
        [](F& f, int) {
-         QDockWidget* bar = f.DockBarById(ID_BAR_MACROPANEL);
+         CMacroFrame* bar = MacroFrame();
          if (!bar || !f.scriptingAvailable_) return false;
          const bool show = bar->isHidden();
-         bar->setVisible(show);
+         if (show)
+           bar->ShowPanel();
+         else
+           bar->hide();
          f.OnMessage(UM_PANELSTATE, PANELSTATE_MACRO_SHOWN, show ? 1 : 0);
          return true;
        }},

@@ -95,11 +95,16 @@ class MacroPanelTest : public MainWindowFixture {
   void CtrlR() {
     Editor()->setFocus();
     QTest::keyClick(Editor(), Qt::Key_R, Qt::ControlModifier);
+    // Ctrl is up again for what follows (a restart reads it).
+    QTest::keyRelease(Editor(), Qt::Key_Control, Qt::NoModifier);
     QApplication::processEvents();
   }
+  // The Output panel's lines, without the empty one after the last break.
   std::string OutputText() const {
     COutputEdit* edit = frame->OutputPanel() ? frame->OutputPanel()->Edit() : nullptr;
-    return edit ? edit->toPlainText().toStdString() : std::string();
+    std::string text = edit ? edit->toPlainText().toStdString() : std::string();
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
   }
   void ClearOutput() { SendToMainWindow(UM_OUTPUTLINE, 1, 0); }
   std::string Selected() const {
@@ -146,6 +151,8 @@ TEST_F(MacroPanelTest, ProgramTypedAndRunWithCtrlRPrintsTheFont) {
   ShowPanel();
   ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
   Editor()->setFocus();
+  QTest::keyClicks(Editor(), "from KV import *");
+  QTest::keyClick(Editor(), Qt::Key_Return);
   QTest::keyClicks(Editor(), "print(kv.font)");
   EXPECT_TRUE(Dialog()->Modified());
   ClearOutput();
@@ -161,7 +168,7 @@ TEST_F(MacroPanelTest, ProgramTypedAndRunWithCtrlRPrintsTheFont) {
   QApplication::processEvents();
   EXPECT_FALSE(MacroFrame()->isVisible());
   EXPECT_EQ(frame->OnMessage(UM_QUERY, QUERY_MACROPANELSHOWN, 0), 0);
-  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("print(kv.font)"));
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("from KV import *\nprint(kv.font)"));
 }
 
 TEST_F(MacroPanelTest, RunsSelectTheErrorLineAndPrintLineByLine) {
@@ -192,10 +199,13 @@ TEST_F(MacroPanelTest, RunsSelectTheErrorLineAndPrintLineByLine) {
   // An error line of 3000 characters reaches the Output panel whole, and the
   // error line is still found.
   ClearOutput();
-  const std::string longText(3000, 'x');
-  SetProgram(QString::fromStdString("import sys\nsys.stderr.write('" + longText + "\\n')\nraise KeyError('k')\n"));
+  // (Two-byte characters from an odd offset on: no part ends inside one.)
+  std::string longText(1001, 'x');
+  for (int i = 0; i < 1000; i++) longText += "\xc3\xa9";
+  SetProgram(QString::fromStdString("import sys\nsys.stderr.write('x' * 1001 + '\\u00e9' * 1000 + '\\n')\n"
+                                    "raise KeyError('k')\n"));
   Press(ID_MACRO_RUN);
-  EXPECT_NE(OutputText().find("\n" + longText + "\n"), std::string::npos);
+  EXPECT_NE(OutputText().find(longText + "\nTraceback"), std::string::npos) << OutputText().size();
   EXPECT_EQ(Selected(), "raise KeyError('k')");
 }
 
@@ -208,7 +218,7 @@ TEST_F(MacroPanelTest, StopEndsAnEndlessLoopWhileTheWindowGoesOn) {
   ticker.start(20);
   bool resetDuringRun = true, stopEnabled = false, runDuringRun = true, mainResetDuringRun = true;
   int ticksAtStop = 0;
-  QTimer::singleShot(400, [&] {
+  QTimer::singleShot(400, Dialog(), [&] {
     EXPECT_TRUE(Dialog()->Running());
     resetDuringRun = Enabled(ID_MACRO_RELOAD);
     runDuringRun = Enabled(ID_MACRO_RUN);
@@ -220,7 +230,8 @@ TEST_F(MacroPanelTest, StopEndsAnEndlessLoopWhileTheWindowGoesOn) {
     ticksAtStop = ticks;
     // Run during the run does nothing (should it start, the stop below
     // ends it too, and "start" shows twice).
-    QTimer::singleShot(300, [&] { Dialog()->Stop(); });
+    CMacroDlg* dialog = Dialog();
+    QTimer::singleShot(300, dialog, [dialog] { dialog->Stop(); });
     Dialog()->OnCommand(ID_MACRO_RUN);
     if (stop) QTest::mouseClick(stop, Qt::LeftButton);
   });
@@ -235,7 +246,8 @@ TEST_F(MacroPanelTest, StopEndsAnEndlessLoopWhileTheWindowGoesOn) {
   EXPECT_EQ(OutputText(), "start\nStopped: The script was stopped") << OutputText();
   EXPECT_TRUE(Enabled(ID_MACRO_RUN));
   // The trace function is back: a second endless loop can be stopped too.
-  QTimer::singleShot(200, [&] { Dialog()->Stop(); });
+  CMacroDlg* dialog = Dialog();
+  QTimer::singleShot(200, dialog, [dialog] { dialog->Stop(); });
   Dialog()->Run();
   EXPECT_FALSE(Dialog()->Running());
   // Reset macro system after the run: the catalogue is read again and the
@@ -290,6 +302,8 @@ TEST_F(MacroPanelTest, EditorIndentsAndRunsWithItsKeys) {
 
 TEST_F(MacroPanelTest, GlyphCellsClassesAndFilesDropIntoTheEditor) {
   ShowPanel();
+  // On the screen as a whole (the pointer finds windows there only).
+  frame->resize(790, 590);
   FCHART* w = Open(sysfiles::kDejaVuSans);
   ASSERT_TRUE(w);
   FONT* font = g_fontList.CurrentFont();
@@ -343,6 +357,9 @@ TEST_F(MacroPanelTest, GlyphCellsClassesAndFilesDropIntoTheEditor) {
   auto dropFile = [&](const fs::path& path) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path.string()))});
+    // As the desktop delivers it: the drag enters, then drops.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Editor()->viewport(), &enter);
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(Editor()->viewport(), &event);
     QApplication::processEvents();
@@ -354,7 +371,7 @@ TEST_F(MacroPanelTest, GlyphCellsClassesAndFilesDropIntoTheEditor) {
   AnswerQuestion(QMessageBox::No, &asked);
   dropFile(dir / "Prog.PY");
   EXPECT_TRUE(asked);
-  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("print('loaded')\nprint(2)"));
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("print('loaded')\nprint(2)\n"));
   EXPECT_FALSE(Dialog()->Modified());
   EXPECT_EQ(Dialog()->Path().toStdString(), (dir / "Prog.PY").string());
 }

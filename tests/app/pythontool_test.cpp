@@ -50,11 +50,18 @@ class PythonToolTest : public MainWindowFixture {
           "events = []\n"
           "answer = [0]\n"
           "class Tool:\n"
+          "    pressed = None\n"
           "    def down(self, x, y, flags):\n"
           "        events.append(('down', x, y, flags))\n"
+          "        self.pressed = (x, y)\n"
           "        return answer[0]\n"
           "    def paint(self, canvas):\n"
           "        events.append('paint')\n"
+          "        if self.pressed:\n"
+          "            x, y = self.pressed\n"
+          "            canvas.pen_color = RGB(0, 160, 0)\n"
+          "            canvas.brush_color = RGB(0, 160, 0)\n"
+          "            canvas.Ellipse(x - 6, y - 6, x + 7, y + 7)\n"
           "        canvas.pen_color = RGB(255, 0, 0)\n"
           "        canvas.brush_color = RGB(255, 0, 0)\n"
           "        canvas.Rectangle(0, 40, 40, 90, 90)\n"
@@ -142,8 +149,10 @@ class PythonToolTest : public MainWindowFixture {
     COutputEdit* edit = frame->OutputPanel() ? frame->OutputPanel()->Edit() : nullptr;
     return edit ? edit->toPlainText().toStdString() : std::string();
   }
+  // The whole view painted anew (a paint only redraws what was invalidated).
   void Repaint() {
-    view->repaint();
+    view->InvalidateRect(nullptr);
+    view->UpdateWindow();
     QApplication::processEvents();
   }
   static int RedPixels(const QImage& image, const QRect& area) {
@@ -198,8 +207,11 @@ TEST_F(PythonToolTest, PressesAndPaintsReachAToolWithOnlyDownAndPaint) {
   EXPECT_EQ(Eval("[e for e in __import__('onlydown').events if e != 'paint']"),
             "[('down', 150, 160, " + std::to_string(MK_LBUTTON | MK_SHIFT) + ")]");
   EXPECT_EQ(tool->WantsRightButton(0, 1, 1), 0);
-  // The tool's drawing over the glyph: a red square and a blue line.
+  // The tool's drawing over the glyph: a red square, a blue line and a
+  // green dot where the press was.
+  Repaint();
   const QImage shot = Pixels(Grab(view, "pythontool_paint"));
+  EXPECT_EQ(shot.pixelColor(150, 160), QColor(0, 160, 0)) << OutputText();
   EXPECT_GT(RedPixels(shot, QRect(45, 45, 40, 40)), 1200);
   EXPECT_EQ(RedPixels(shot, QRect(100, 45, 40, 40)), 0);
   EXPECT_EQ(shot.pixelColor(120, 120), QColor(0, 0, 255));
@@ -255,11 +267,13 @@ TEST_F(PythonToolTest, ErrorsAndEndlessMethodsLeaveTheEditorWorking) {
   // paints the glyph.
   ASSERT_TRUE(StartTool("Broken paint"));
   SendToMainWindow(UM_OUTPUTLINE, 1, 0);
+  const int before = std::stoi(Eval("__import__('broken').calls[0]"));
   Repaint();
   Repaint();
   const std::string out = OutputText();
-  EXPECT_NE(out.find("ValueError: paint failed 1"), std::string::npos) << out;
-  EXPECT_NE(out.find("ValueError: paint failed 2"), std::string::npos) << out;
+  EXPECT_EQ(Eval("__import__('broken').calls[0]"), std::to_string(before + 2));
+  for (int n : {before + 1, before + 2})
+    EXPECT_NE(out.find("ValueError: paint failed " + std::to_string(n)), std::string::npos) << out;
   EXPECT_NE(out.find("Traceback"), std::string::npos) << out;
   const QImage shot = Pixels(Grab(view, "pythontool_broken"));
   int dark = 0;
