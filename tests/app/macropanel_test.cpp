@@ -189,6 +189,12 @@ TEST_F(MacroPanelTest, RunsSelectTheErrorLineAndPrintLineByLine) {
   EXPECT_NE(OutputText().find("NameError"), std::string::npos) << OutputText();
   EXPECT_NE(OutputText().find("File \"<macro>\", line 3"), std::string::npos) << OutputText();
   EXPECT_EQ(Selected(), "c = undefined_name + 1");
+  // A syntax error names its line too.
+  ClearOutput();
+  SetProgram("x = 1\ny = (2 +\nz = 3\n");
+  Press(ID_MACRO_RUN);
+  EXPECT_NE(OutputText().find("SyntaxError"), std::string::npos) << OutputText();
+  EXPECT_EQ(Selected(), "y = (2 +");
   // A failure inside an imported module selects the program's own line
   // that called it.
   ClearOutput();
@@ -445,6 +451,23 @@ TEST_F(MacroPanelTest, ProgramFilesAreSavedAskedForAndReported) {
   EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("#KVM: Edit me\nprint('edit me')\n"));
   EXPECT_EQ(Dialog()->Path().toStdString(), (macros / "edit.py").string());
   EXPECT_FALSE(Dialog()->Modified());
+  // A program in the coding its first line names is shown, run and saved in
+  // that coding; one in code page 1252 without such a line is read as 1252
+  // and saved the same way.
+  const std::string latin = "# -*- coding: latin-1 -*-\r\nprint('caf\xe9')\r\n";
+  WriteTestFile(dir / "latin.py", latin);
+  ASSERT_TRUE(Dialog()->LoadProgramFile(QString::fromStdString((dir / "latin.py").string())));
+  EXPECT_EQ(Editor()->toPlainText(), QString::fromUtf8("# -*- coding: latin-1 -*-\nprint('caf\u00e9')\n"));
+  ClearOutput();
+  Press(ID_MACRO_RUN);
+  EXPECT_EQ(OutputText(), "caf\xc3\xa9");
+  Dialog()->OnCommand(ID_MACRO_SAVE);
+  EXPECT_EQ(ReadTestFile(dir / "latin.py"), latin);
+  WriteTestFile(dir / "ansi.py", "print('\x93quoted\x94')\r\n");
+  ASSERT_TRUE(Dialog()->LoadProgramFile(QString::fromStdString((dir / "ansi.py").string())));
+  EXPECT_EQ(Editor()->toPlainText(), QString::fromUtf8("print('\u201cquoted\u201d')\n"));
+  Dialog()->OnCommand(ID_MACRO_SAVE);
+  EXPECT_EQ(ReadTestFile(dir / "ansi.py"), "print('\x93quoted\x94')\r\n");
 }
 
 }  // namespace
