@@ -16,6 +16,7 @@
 #include "scripting/fontobjects/uni.h"
 #include "scripting/glyphobjects/anchor.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/point.h"
@@ -36,9 +37,8 @@ const char* const kAttributes[] = {
 
 // The list-valued attributes whose types come later: reading them (and
 // writing the writable ones) says so.
-const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks",
-                                   "components", "replace_table", "end_points", "points",
-                                   "instructions", "hdmx"};
+const char* const kNotYetRead[] = {"hlinks", "vlinks", "components", "replace_table", "end_points",
+                                   "points", "instructions", "hdmx"};
 const char* const kNotYetWritten[] = {"end_points", "points", "instructions", "hdmx"};
 // Names refused with the read-only text (three of them without the
 // underscores the readable names have).
@@ -264,6 +264,8 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   }
   if (n == "unicodes") return Unicodes(glyph);
   if (n == "anchors") return GlyphAnchorsView(self);
+  if (n == "hhints" || n == "vhints") return GlyphHintsView(self, n[0] == 'v');
+  if (n == "hguides" || n == "vguides") return GlyphGuidesView(self, n[0] == 'v');
   if (n == "kerning") return NewKerningArray(self);
   if (In(kNotYetRead, n)) return NotYet(n);
   if (n == "image") return NewImageCopy(&glyph->image);

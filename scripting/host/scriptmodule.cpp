@@ -23,6 +23,7 @@
 #include "scripting/fontobjects/feature.h"
 #include "scripting/fontobjects/namerecord.h"
 #include "scripting/glyphobjects/anchor.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
 #include "scripting/glyphobjects/auditrecord.h"
@@ -37,7 +38,7 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VSSTTPointArray", nullptr, true},   {"VSITTGaspArray", nullptr, true},
     {"VSITTVdmxArray", nullptr, true},    {"VExIntArray", nullptr, true},
     {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", SetupGlyphArrayType, true},
-    {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
+    {"VExHintArray", SetupHintArrayType, true},    {"VExGuideArray", SetupGuideArrayType, true},
     {"VExLinkArray", nullptr, true},      {"VExSeacArray", nullptr, true},
     {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", nullptr, true},
     {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
@@ -47,8 +48,8 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VArray", SetupVArrayType, false},           {"Point", SetupPointType, false},
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
     {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
-    {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
-    {"Guide", nullptr, false},            {"Link", nullptr, false},
+    {"KerningArray", SetupKerningArrayType, false},   {"Hint", SetupHintType, false},
+    {"Guide", SetupGuideType, false},         {"Link", nullptr, false},
     {"GlyphAudit", SetupGlyphAuditType, false}, {"AuditRecord", SetupAuditRecordType, false},
     {"Component", nullptr, false},        {"Replace", nullptr, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
