@@ -27,6 +27,8 @@
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
 #include "scripting/glyphobjects/auditrecord.h"
+#include "scripting/fontobjects/ttinfo.h"
+#include "scripting/fontobjects/ttrecords.h"
 
 namespace {
 
@@ -56,9 +58,9 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
     {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
-    {"TTPoint", nullptr, false},          {"WeightVector", SetupWeightVectorType, false},
-    {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
-    {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
+    {"TTPoint", SetupTTPointType, false},          {"WeightVector", SetupWeightVectorType, false},
+    {"TTInfo", SetupTTInfoType, false},           {"TTStem", SetupTTStemType, false},
+    {"TTGasp", SetupTTGaspType, false},           {"TTVdmx", SetupTTVdmxType, false},
     {"Korvane", SetupKorvaneType, false},  {"Feature", SetupFeatureType, false},
     {"TrueTypeTable", SetupTableType, false},    {"Uni", SetupUniType, false},
     {"Canvas", SetupCanvasType, false},   {"Dialog", SetupDialogType, false},
