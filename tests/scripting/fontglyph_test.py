@@ -379,8 +379,8 @@ class GlyphAttributes(unittest.TestCase):
 
     def test_lists_not_available_yet(self):
         g = KV.Glyph()
-        for name in ("hhints", "vhints", "hguides", "vguides", "hlinks", "vlinks", "components",
-                     "replace_table", "end_points", "points", "instructions", "hdmx"):
+        for name in ("hlinks", "vlinks", "components", "replace_table", "end_points", "points",
+                     "instructions", "hdmx"):
             with self.subTest(attribute=name):
                 with self.assertRaises(RuntimeError) as e:
                     getattr(g, name)

@@ -77,16 +77,9 @@ TEST_F(GlyphImageWindow, ARasterizedGlyphShowsAsItsBackground) {
   EXPECT_EQ(o->imageRect.ymax, bounds.ymax);
 
   SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font));
-  chart->chart->EnsureVisible(cell, cell);
-  QApplication::processEvents();
-  const GRECT r = chart->chart->GetCellRect(cell);
-  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  QApplication::processEvents();
-  auto* w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  FGEDIT* w = DoubleClickCell(chart, cell);
   ASSERT_TRUE(w);
   EXPECT_EQ(w->GlyphIndex(), index);
-  SubOf(w)->resize(640, 560);
-  QApplication::processEvents();
 
   const QRgb picture = QRgb(g_options->ColorBitmap);
   // GDI colours are B, G, R: the painted pixel is the colour turned round.

@@ -423,6 +423,21 @@ class NimbusSans(Case):
         guide = back.vguides[0]
         self.assertEqual(list(guide.widths), [10000, 10000])
 
+    def test_views_follow_a_replaced_glyph(self):
+        f = self.open("nimbus-replace").font
+        a = f.glyphs
+        k = f.has_key("H")
+        held = a[k]
+        view = held.vhints
+        first, second = view[0], view[1]
+        other = square()
+        other.vhints.append(KV.Hint(5, 6))
+        a[k] = other  # the glyph list binds the held Glyph to the new record
+        self.assertEqual(pairs(view), [(5, 6)])
+        self.assertEqual(first.position, 5)
+        self.raises(RuntimeError, GONE, getattr, second, "position")
+        self.assertIs(a[k].vhints, view)
+
     def test_font_guides(self):
         o = self.open("nimbus-guides")
         f = o.font
