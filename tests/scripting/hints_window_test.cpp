@@ -96,7 +96,8 @@ TEST_F(HintsWindow, AScriptsHintAndFontGuideShowInTheGlyphWindow) {
   const int x83 = w->view->map->ToScreenX(83);  // an edge of the stems the script removed
   const int x644 = w->view->map->ToScreenX(644);
   ASSERT_GT(x180 - x100, 10);
-  const int tall = on.height() / 2;
+  // Lines are drawn dotted: a third of the height is a line.
+  const int tall = on.height() / 3;
   // The hint's two edges run the height of the view, and only with hints on.
   EXPECT_GT(NearColumn(on, noHints, x100), tall);
   EXPECT_GT(NearColumn(on, noHints, x180), tall);
