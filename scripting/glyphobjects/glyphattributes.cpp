@@ -9,6 +9,7 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "scripting/values/conversions.h"
+#include "scripting/containers/countedarrays.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/kerning.h"
 #include "scripting/fontobjects/messages.h"
@@ -18,7 +19,10 @@
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/hint.h"
 #include "scripting/glyphobjects/image.h"
+#include "scripting/glyphobjects/component.h"
+#include "scripting/glyphobjects/link.h"
 #include "scripting/glyphobjects/node.h"
+#include "scripting/glyphobjects/replace.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
 #include "scripting/host/scriptbase.h"
@@ -35,11 +39,6 @@ const char* const kAttributes[] = {
     "left_side_bearing", "top_side_bearing", "y_pels", "bounding_box", "number_of_contours",
     "end_points", "points", "instructions", "hdmx"};
 
-// The list-valued attributes whose types come later: reading them (and
-// writing the writable ones) says so.
-const char* const kNotYetRead[] = {"hlinks", "vlinks", "components", "replace_table", "end_points",
-                                   "points", "instructions", "hdmx"};
-const char* const kNotYetWritten[] = {"end_points", "points", "instructions", "hdmx"};
 // Names refused with the read-only text (three of them without the
 // underscores the readable names have).
 const char* const kReadOnly[] = {"anchors", "hhints",     "vhints",      "hlinks",     "vlinks",
@@ -52,10 +51,6 @@ bool In(const char* const (&names)[N], const std::string& n) {
   return false;
 }
 
-PyObject* NotYet(const std::string& n) {
-  return RaiseScriptErrorFormat(msg::kGlyphNotAvailable, n.c_str());
-}
-
 // The glyph's font, when it belongs to one, for the look-ups that renaming
 // and new Unicode values invalidate.
 FONT* FontOfGlyph(PyObject* self) {
@@ -66,6 +61,33 @@ FONT* FontOfGlyph(PyObject* self) {
 TTGLYPHDATA* TrueTypeData(GLYPH* glyph) {
   if (!glyph->ttData) glyph->ttData = std::make_unique<TTGLYPHDATA>();
   return glyph->ttData.get();
+}
+
+// The glyph's stored TrueType lists, as the count-prefixed views reach
+// them (the record made when missing).
+enum : intptr_t { kTTInstructions, kTTDeviceWidths };
+
+std::vector<uint8_t>* GlyphTrueTypeBytes(PyObject* parent, intptr_t which) {
+  GLYPH* glyph = GlyphOf(parent);
+  if (!glyph) return nullptr;
+  TTGLYPHDATA* tt = TrueTypeData(glyph);
+  return which == kTTInstructions ? &tt->instructions : &tt->extra;
+}
+
+std::vector<TTPOINT>* GlyphPoints(PyObject* parent, intptr_t) {
+  GLYPH* glyph = GlyphOf(parent);
+  return glyph ? &TrueTypeData(glyph)->points : nullptr;
+}
+
+std::vector<uint16_t>* GlyphEndPoints(PyObject* parent, intptr_t) {
+  GLYPH* glyph = GlyphOf(parent);
+  return glyph ? &TrueTypeData(glyph)->endPoints : nullptr;
+}
+
+// The contour count follows its list.
+void GlyphEndPointsChanged(PyObject* parent, intptr_t) {
+  GLYPH* glyph = GlyphOfQuiet(parent);
+  if (glyph && glyph->ttData) glyph->ttData->endPointCount = int16(glyph->ttData->endPoints.size());
 }
 
 // Corner pairs of the two Rects, each lower left then upper right: the
@@ -266,8 +288,15 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   if (n == "anchors") return GlyphAnchorsView(self);
   if (n == "hhints" || n == "vhints") return GlyphHintsView(self, n[0] == 'v');
   if (n == "hguides" || n == "vguides") return GlyphGuidesView(self, n[0] == 'v');
+  if (n == "hlinks") return GlyphLinksView(self, 0);
+  if (n == "vlinks") return GlyphLinksView(self, 1);
+  if (n == "components") return GlyphComponentsView(self);
+  if (n == "replace_table") return GlyphReplaceView(self);
   if (n == "kerning") return NewKerningArray(self);
-  if (In(kNotYetRead, n)) return NotYet(n);
+  if (n == "end_points") return NewVSSWordArray(self, GlyphEndPoints, 0, GlyphEndPointsChanged);
+  if (n == "instructions") return NewVSSByteArray(self, GlyphTrueTypeBytes, kTTInstructions);
+  if (n == "hdmx") return NewVSBByteArray(self, GlyphTrueTypeBytes, kTTDeviceWidths);
+  if (n == "points") return NewVSSTTPointArray(self, GlyphPoints, 0);
   if (n == "image") return NewImageCopy(&glyph->image);
   if (n == "image_rect") return CornerRect(self, kImageLowerLeft);
   if (n == "rpoint") return NewPointOfKind(POINT_SHORT, glyph->rpoint.x, glyph->rpoint.y);
@@ -297,9 +326,14 @@ int GlyphSetAttr(PyObject* self, PyObject* name, PyObject* value) {
   GLYPH* glyph = GlyphOf(self);
   if (!glyph) return -1;
   if (!value) return RaiseScriptErrorStatus(FormatText(msg::kCannotDelete, n.c_str()).c_str());
-  if (In(kNotYetWritten, n)) {
-    NotYet(n);
-    return -1;
+  if (n == "end_points" || n == "instructions" || n == "hdmx" || n == "points") {
+    TrueTypeData(glyph);  // made before the value is looked at
+    if (n == "points") return AssignVSSTTPoints(value, self, GlyphPoints, 0);
+    if (n == "instructions") return AssignVSSBytes(value, self, GlyphTrueTypeBytes, kTTInstructions);
+    if (n == "hdmx") return AssignVSBBytes(value, self, GlyphTrueTypeBytes, kTTDeviceWidths);
+    if (AssignVSSWords(value, self, GlyphEndPoints, 0) != 0) return -1;
+    GlyphEndPointsChanged(self, 0);
+    return 0;
   }
   if (n == "name" || n == "note") return WriteText(self, glyph, value, n == "name");
   if (n == "customdata") return WriteCustomData(glyph, value);

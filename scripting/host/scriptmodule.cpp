@@ -20,6 +20,8 @@
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
 #include "scripting/containers/fontarrays.h"
+#include "scripting/containers/countedarrays.h"
+#include "scripting/containers/valuearrays.h"
 #include "scripting/fontobjects/feature.h"
 #include "scripting/fontobjects/namerecord.h"
 #include "scripting/glyphobjects/anchor.h"
@@ -27,6 +29,9 @@
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
 #include "scripting/glyphobjects/auditrecord.h"
+#include "scripting/glyphobjects/component.h"
+#include "scripting/glyphobjects/link.h"
+#include "scripting/glyphobjects/replace.h"
 #include "scripting/fontobjects/ttinfo.h"
 #include "scripting/fontobjects/ttrecords.h"
 
@@ -35,14 +40,14 @@ namespace {
 // The 21 list types first, then the other types, in the order the module
 // sets them up; each type issue fills in its setup.
 const SCRIPT_TYPE_SLOT kTypeSlots[] = {
-    {"VSBByteArray", nullptr, true},      {"VSSByteArray", nullptr, true},
-    {"VSICharArray", nullptr, true},      {"VSSWordArray", nullptr, true},
-    {"VSSTTPointArray", nullptr, true},   {"VSITTGaspArray", nullptr, true},
-    {"VSITTVdmxArray", nullptr, true},    {"VExIntArray", nullptr, true},
-    {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", SetupGlyphArrayType, true},
+    {"VSBByteArray", SetupVSBByteArrayType, true},      {"VSSByteArray", SetupVSSByteArrayType, true},
+    {"VSICharArray", SetupVSICharArrayType, true},      {"VSSWordArray", SetupVSSWordArrayType, true},
+    {"VSSTTPointArray", SetupVSSTTPointArrayType, true},   {"VSITTGaspArray", SetupVSITTGaspArrayType, true},
+    {"VSITTVdmxArray", SetupVSITTVdmxArrayType, true},    {"VExIntArray", SetupVExIntArrayType, false},
+    {"VExTTStemArray", SetupVExTTStemArrayType, false},    {"VExGlyphArray", SetupGlyphArrayType, true},
     {"VExHintArray", SetupHintArrayType, true},    {"VExGuideArray", SetupGuideArrayType, true},
-    {"VExLinkArray", nullptr, true},      {"VExSeacArray", nullptr, true},
-    {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", nullptr, true},
+    {"VExLinkArray", SetupLinkArrayType, true},      {"VExSeacArray", SetupComponentArrayType, true},
+    {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", nullptr, true},
     {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
     {"VExFontNames", SetupFontNameArrayType, true},      {"VExTTTables", SetupTableArrayType, true},
     {"VExAnchorArray", SetupAnchorArrayType, true},
@@ -51,9 +56,9 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
     {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
     {"KerningArray", SetupKerningArrayType, false},   {"Hint", SetupHintType, false},
-    {"Guide", SetupGuideType, false},         {"Link", nullptr, false},
+    {"Guide", SetupGuideType, false},            {"Link", SetupLinkType, false},
     {"GlyphAudit", SetupGlyphAuditType, false}, {"AuditRecord", SetupAuditRecordType, false},
-    {"Component", nullptr, false},        {"Replace", nullptr, false},
+    {"Component", SetupComponentType, false},        {"Replace", SetupReplaceType, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},

@@ -6,7 +6,6 @@
 
 #include <QMdiSubWindow>
 
-#include "fontwindow/fontchart.h"
 #include "glyphwindow/fgedit.h"
 #include "model/encoding.h"
 #include "model/glyph.h"
@@ -67,19 +66,6 @@ class GlyphWindowFixture : public MainWindowFixture {
 
   FGEDIT* OpenWindow(int glyph, int font) {
     auto* w = dynamic_cast<FGEDIT*>(frame->OpenGlyphWindow(glyph, font));
-    QApplication::processEvents();
-    return w;
-  }
-  // The glyph window a double click on the cell of the font window opens,
-  // sized for a look; null when none opened.
-  FGEDIT* DoubleClickCell(FCHART* chart, int cell, QSize size = QSize(640, 560)) {
-    chart->chart->EnsureVisible(cell, cell);
-    QApplication::processEvents();
-    const GRECT r = chart->chart->GetCellRect(cell);
-    QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-    QApplication::processEvents();
-    auto* w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
-    if (w) SubOf(w)->resize(size);
     QApplication::processEvents();
     return w;
   }

@@ -360,8 +360,7 @@ class GlyphAttributes(unittest.TestCase):
                                                "components", "replacetable", "layersnumber", "nodesnumber")]
         cases += [(n, unknown % n) for n in ("index", "hguides", "vguides", "replace_table", "layers_number",
                                              "nodes_number", "whatever")]
-        cases += [(n, "Glyph attribute %s is not available yet" % n)
-                  for n in ("end_points", "points", "instructions", "hdmx")]
+        cases += [(n, "Sequence expected to be assigned") for n in ("end_points", "points", "instructions", "hdmx")]
         cases += [("kerning", "KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph"),
                   ("image", "Image type expected to be assigned to attribute \"image\""),
                   ("image_rect", "Rect type expected to be assigned to attribute \"image_rect\""),
@@ -377,14 +376,8 @@ class GlyphAttributes(unittest.TestCase):
             setattr(g, long_name, 1)
         self.assertEqual(str(e.exception), unknown % long_name)
 
-    def test_lists_not_available_yet(self):
+    def test_names_and_help(self):
         g = KV.Glyph()
-        for name in ("hlinks", "vlinks", "components", "replace_table", "end_points", "points",
-                     "instructions", "hdmx"):
-            with self.subTest(attribute=name):
-                with self.assertRaises(RuntimeError) as e:
-                    getattr(g, name)
-                self.assertEqual(str(e.exception), "Glyph attribute %s is not available yet" % name)
         with self.assertRaises(AttributeError) as e:
             g.nosuchthing
         self.assertEqual(str(e.exception), "nosuchthing")

@@ -77,9 +77,11 @@ TEST_F(GlyphImageWindow, ARasterizedGlyphShowsAsItsBackground) {
   EXPECT_EQ(o->imageRect.ymax, bounds.ymax);
 
   SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font));
-  FGEDIT* w = DoubleClickCell(chart, cell);
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, cell));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->GlyphIndex(), index);
+  SubOf(w)->resize(640, 560);
+  QApplication::processEvents();
 
   const QRgb picture = QRgb(g_options->ColorBitmap);
   // GDI colours are B, G, R: the painted pixel is the colour turned round.

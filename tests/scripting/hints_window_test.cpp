@@ -74,9 +74,11 @@ TEST_F(HintsWindow, AScriptsHintAndFontGuideShowInTheGlyphWindow) {
   EXPECT_EQ(font->guides->vGuides->items[0].position, 300);
 
   SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font));
-  FGEDIT* w = DoubleClickCell(chart, cell);
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, cell));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->GlyphIndex(), index);
+  SubOf(w)->resize(640, 560);
+  QApplication::processEvents();
 
   auto layer = [&](int id, uint32 flag, bool on) {
     if (bool(w->view->view.flags & flag) != on) w->OnCommand(id);
