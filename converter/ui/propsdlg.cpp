@@ -61,11 +61,11 @@ const DialogTemplate kFondTemplate = {
         {-1, "STATIC", 7, 130, 40, 8, "&Ascent:", WS_GROUP},
         {1086, "EDIT", 50, 128, 50, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {-1, "STATIC", 150, 130, 40, 8, "&Descent:", 0},
-        {1087, "EDIT", 195, 128, 50, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {1087, "EDIT", 198, 128, 50, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {-1, "STATIC", 7, 146, 40, 8, "&Leading:", 0},
         {1089, "EDIT", 50, 144, 50, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {-1, "STATIC", 150, 146, 40, 8, "Max &Width:", 0},
-        {1088, "EDIT", 195, 144, 50, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {-1, "STATIC", 150, 146, 44, 8, "Max &Width:", 0},
+        {1088, "EDIT", 198, 144, 50, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {1033, "PLMLABEL", 7, 162, 160, 9, "Style Mapping Flags", 0},
         {1144, "LISTBOX", 7, 173, 286, 66, "", WS_VSCROLL | WS_TABSTOP},
         {IDOK, "BUTTON", 189, 244, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
@@ -73,20 +73,20 @@ const DialogTemplate kFondTemplate = {
     }};
 
 const DialogTemplate kPropsTemplate = {
-    406, "Properties", 300, 214, {
+    406, "Properties", 314, 214, {
         {-1, "STATIC", 7, 8, 70, 8, "Menu font &name:", 0},
-        {1061, "EDIT", 80, 6, 213, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {1061, "EDIT", 80, 6, 227, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {-1, "STATIC", 7, 24, 70, 8, "Font family name:", 0},
-        {1063, "EDIT", 80, 22, 213, 12, "", ES_AUTOHSCROLL | ES_READONLY},
-        {-1, "STATIC", 7, 154, 90, 8, "Destination &Platform:", 0},
-        {1139, "COMBOBOX", 100, 152, 90, 40, "Windows\nMac OS", CBS_DROPDOWNLIST | WS_TABSTOP},
-        {1078, "BUTTON", 203, 151, 90, 14, "FOND &Info...", WS_TABSTOP},
-        {-1, "STATIC", 7, 172, 90, 8, "Destination Font &Format:", 0},
-        {1140, "COMBOBOX", 100, 170, 90, 40, "True Type\nType 1", CBS_DROPDOWNLIST | WS_TABSTOP},
+        {1063, "EDIT", 80, 22, 227, 12, "", ES_AUTOHSCROLL | ES_READONLY},
+        {-1, "STATIC", 7, 154, 100, 8, "Destination &Platform:", 0},
+        {1139, "COMBOBOX", 110, 152, 90, 40, "Windows\nMac OS", CBS_DROPDOWNLIST | WS_TABSTOP},
+        {1078, "BUTTON", 217, 151, 90, 14, "FOND &Info...", WS_TABSTOP},
+        {-1, "STATIC", 7, 172, 100, 8, "Destination Font &Format:", 0},
+        {1140, "COMBOBOX", 110, 170, 90, 40, "True Type\nType 1", CBS_DROPDOWNLIST | WS_TABSTOP},
         {1141, "BUTTON", 7, 194, 110, 10, "Create &Single Master", BS_AUTOCHECKBOX | WS_TABSTOP},
         {1075, "BUTTON", 120, 192, 60, 14, "&Create...", WS_TABSTOP},
-        {IDOK, "BUTTON", 189, 192, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
-        {IDCANCEL, "BUTTON", 243, 192, 50, 14, "Cancel", WS_TABSTOP},
+        {IDOK, "BUTTON", 203, 192, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
+        {IDCANCEL, "BUTTON", 257, 192, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
 // The style commands of the list's menu: bold to extended.
@@ -205,7 +205,7 @@ CDestPropertiesDlg::CDestPropertiesDlg(CONVERTER_TREES* t, HTREEITEM row, QWidge
     : CDialog(kPropsTemplate, owner), trees(t), groupRow(row) {
   list_ = new QTreeWidget(this);
   SetControlId(list_, 1065);
-  list_->setGeometry(MapDialogRect(7, 40, 286, 106));
+  list_->setGeometry(MapDialogRect(7, 40, 300, 106));
   list_->setRootIsDecorated(false);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setColumnCount(8);
@@ -214,6 +214,7 @@ CDestPropertiesDlg::CDestPropertiesDlg(CONVERTER_TREES* t, HTREEITEM row, QWidge
   list_->setHeaderLabels(titles);
   list_->header()->setStretchLastSection(false);
   list_->header()->setSectionsMovable(false);
+  list_->header()->setMinimumSectionSize(20);
   list_->setColumnWidth(0, 288);
   for (int c = 1; c < 8; ++c) {
     list_->setColumnWidth(c, 20);

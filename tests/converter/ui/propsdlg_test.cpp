@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -207,8 +208,9 @@ TEST(DestProperties, StyleBitsByClickAndMenu) {
     for (QAction* a : m->actions()) shown += a->text() + ";";
     m->actions().at(0)->trigger();
   };
-  QTest::mouseClick(l->viewport(), Qt::RightButton, {}, l->visualItemRect(l->topLevelItem(0)).center());
-  emit l->customContextMenuRequested(l->visualItemRect(l->topLevelItem(0)).center());
+  const QPoint at = l->visualItemRect(l->topLevelItem(0)).center();
+  QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, l->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(l->viewport(), &menuEvent);
   EXPECT_EQ(shown.left(14), "&Bold;&Italic;");
   for (DEST_FONT_ITEM* f : g.Fonts()) EXPECT_EQ(f->fondStyle & 1, 0) << f->FullName();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(l->topLevelItem(i)->text(1), "");
@@ -314,8 +316,8 @@ TEST(FondProperties, ScriptOfTheIdAndANewIdDrawn) {
   EXPECT_EQ(list->itemText(16), "Kannada/Kanarese");
   for (int script : {6, 0, 32}) {
     list->setFocus();
-    list->setCurrentIndex(script);
-    emit list->activated(script);
+    while (list->currentIndex() < script) QTest::keyClick(list, Qt::Key_Down);
+    while (list->currentIndex() > script) QTest::keyClick(list, Qt::Key_Up);
     const int32 id = f.dlg->GetDlgItemText(1085).toInt();
     const int32 base = script == 0 ? 513 : script * 512 + 15888;
     EXPECT_GE(id, base);
