@@ -89,10 +89,6 @@ const DialogTemplate kPropsTemplate = {
         {IDCANCEL, "BUTTON", 257, 192, 50, 14, "Cancel", WS_TABSTOP},
     }};
 
-// The style commands of the list's menu: bold to extended.
-constexpr int kStyleCommand = 32796;
-const char* const kStyleNames[7] = {"&Bold",   "&Italic",    "&Underlined", "&Outlined",
-                                    "&Shadow", "&Condensed", "&Emphasized"};
 const char* const kStyleColumns[7] = {"B", "I", "U", "O", "S", "C", "E"};
 
 }  // namespace
@@ -413,16 +409,15 @@ void CDestPropertiesDlg::OnListClick(QPoint p) {
 
 void CDestPropertiesDlg::OnListRightClick(QPoint globalPoint) {
   if (list_->selectedItems().isEmpty()) return;
-  QMenu menu(this);
-  for (int b = 0; b < 7; ++b) {
-    QAction* a = menu.addAction(QString::fromLatin1(kStyleNames[b]));
-    a->setData(kStyleCommand + b);
-    connect(a, &QAction::triggered, this, [this, b] { ToggleStyleOfSelection(b); });
+  std::unique_ptr<QMenu> menu(LoadItemMenuPopup(2, this));
+  for (QAction* a : menu->actions()) {
+    const int b = CommandOfAction(a) - ID_CVT_PROPS_BOLD;
+    if (b >= 0 && b < 7) connect(a, &QAction::triggered, this, [this, b] { ToggleStyleOfSelection(b); });
   }
   if (execMenu)
-    execMenu(&menu, globalPoint);
+    execMenu(menu.get(), globalPoint);
   else
-    menu.exec(globalPoint);
+    menu->exec(globalPoint);
 }
 
 void CDestPropertiesDlg::ToggleStyleOfSelection(int bit) {

@@ -205,13 +205,14 @@ TEST(DestProperties, StyleBitsByClickAndMenu) {
   fonts[2]->fondStyle = 1;
   QString shown;
   p.dlg->execMenu = [&](QMenu* m, QPoint) {
-    for (QAction* a : m->actions()) shown += a->text() + ";";
+    for (QAction* a : m->actions()) shown += a->text() + QString::number(CommandOfAction(a)) + ";";
     m->actions().at(0)->trigger();
   };
   const QPoint at = l->visualItemRect(l->topLevelItem(0)).center();
   QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, l->viewport()->mapToGlobal(at));
   QApplication::sendEvent(l->viewport(), &menuEvent);
-  EXPECT_EQ(shown.left(14), "&Bold;&Italic;");
+  EXPECT_EQ(shown, "&Bold32796;&Italic32797;&Underlined32798;&Outlined32799;&Shadow32800;"
+                   "&Condensed32801;&Emphasized32802;");
   for (DEST_FONT_ITEM* f : g.Fonts()) EXPECT_EQ(f->fondStyle & 1, 0) << f->FullName();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(l->topLevelItem(i)->text(1), "");
 }
