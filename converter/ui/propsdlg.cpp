@@ -10,10 +10,19 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 
+#include "converter/app/converterlog.h"
+#include "converter/engine/readers.h"
+#include "converter/formats/prepare.h"
 #include "converter/ui/controls.h"
 #include "converter/ui/prefsdlg.h"
 #include "converter/ui/resources.h"
+#include "converter/ui/smalldlgs.h"
+#include "model/designspace.h"
+#include "model/font.h"
 #include "platform/qt/ansitext.h"
+#include "ui/previewctrl.h"
+
+#include <cstdio>
 
 using namespace win32;
 
@@ -228,8 +237,7 @@ CDestPropertiesDlg::CDestPropertiesDlg(CONVERTER_TREES* t, HTREEITEM row, QWidge
           [this](int) { OnFormatChange(); });
   OnClicked(1141, [this] { OnSingleMasterClick(); });
   OnClicked(1078, [this] { OnFondInfo(); });
-  // Instance creation needs the Generate Instance dialog's converter side.
-  GetDlgItem(1075)->setToolTip(QStringLiteral("Generate Instance"));
+  OnClicked(1075, [this] { OnCreateInstance(); });
   setWindowFlag(Qt::WindowContextHelpButtonHint, true);
 }
 
@@ -319,8 +327,7 @@ void CDestPropertiesDlg::UpdateKindControls() {
     format->setCurrentIndex(kind == kItemMacTrueType || kind == kItemPCTrueType ? 0 : 1);
     single->setEnabled(sourceMultipleMaster && kind != kItemMacTrueType && kind != kItemPCTrueType);
     single->setChecked(k.multipleMaster == 0);
-    // "Create..." waits for the Generate Instance dialog's converter side.
-    GetDlgItem(1075)->setEnabled(false);
+    GetDlgItem(1075)->setEnabled(sourceMultipleMaster);
     GetDlgItem(1078)->setEnabled(k.mac == 1);
   }
   --busy_;
@@ -450,6 +457,200 @@ void CDestPropertiesDlg::OnOK() {
 void CDestPropertiesDlg::OnCancel() {
   RestoreItems();
   EndDialog(IDCANCEL);
+}
+
+namespace {
+
+void Log(const std::string& line) {
+  if (g_converterLog.IsEnabled()) g_converterLog.Write(line);
+}
+
+std::string Format(const char* format, const std::string& a, long b = 0) {
+  char buffer[1200];
+  std::snprintf(buffer, sizeof buffer, format, a.c_str(), b);
+  return buffer;
+}
+
+DialogTemplate InstanceTemplate() {
+  DialogTemplate t = CGenerateInstanceDlg::Template();
+  constexpr int kAdded = 78;
+  for (DialogItem& item : t.items)
+    if (item.id == IDOK || item.id == IDCANCEL) item.y += kAdded;
+  const int y = t.cy - 20;
+  t.cy += kAdded;
+  t.items.insert(t.items.end(), {
+      {1146, "STATIC", 7, y, 236, 8, "Instance names:", 0},
+      {-1, "STATIC", 7, y + 14, 50, 8, "Family Name:", 0},
+      {1147, "EDIT", 60, y + 12, 183, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+      {-1, "STATIC", 7, y + 30, 50, 8, "Font Name:", 0},
+      {1148, "EDIT", 60, y + 28, 100, 12, "", ES_AUTOHSCROLL | ES_READONLY},
+      {1151, "EDIT", 163, y + 28, 80, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+      {-1, "STATIC", 7, y + 46, 50, 8, "Full Name:", 0},
+      {1149, "EDIT", 60, y + 44, 100, 12, "", ES_AUTOHSCROLL | ES_READONLY},
+      {1152, "EDIT", 163, y + 44, 80, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+      {-1, "STATIC", 7, y + 62, 50, 8, "Menu Name:", 0},
+      {1150, "EDIT", 60, y + 60, 183, 12, "", ES_AUTOHSCROLL | ES_READONLY},
+  });
+  return t;
+}
+
+}  // namespace
+
+// ---- Generate Instance with names ----
+
+CCvtGenerateInstanceDlg::CCvtGenerateInstanceDlg(DEST_FONT_ITEM* g, FONT* f, QWidget* parent)
+    : CGenerateInstanceDlg(InstanceTemplate(), parent), group(g) {
+  font = f;
+  connect(Item<QLineEdit>(1147), &QLineEdit::textChanged, this, [this](const QString&) {
+    if (!initializing) OnFamilyNameChange();
+  });
+  for (int id : {1151, 1152})
+    connect(Item<QLineEdit>(id), &QLineEdit::textChanged, this, [this](const QString&) {
+      if (!initializing) OnInstanceNameChange();
+    });
+  setWindowFlag(Qt::WindowContextHelpButtonHint, true);
+}
+
+bool CCvtGenerateInstanceDlg::OnInitDialog() {
+  const bool result = CGenerateInstanceDlg::OnInitDialog();
+  ++initializing;
+  const QString family = AnsiToQString(group->FamilyName().c_str());
+  for (int id : {1147, 1148, 1149, 1150}) SetDlgItemText(id, family);
+  --initializing;
+  SetInstanceParts();
+  InstallControlHelp(this);
+  return result;
+}
+
+void CCvtGenerateInstanceDlg::SetInstanceParts() {
+  if (namesEdited || !font || !font->axis || !Preview()) return;
+  ++initializing;
+  WEIGHTVECTOR wv;
+  Preview()->GetWeightVector(&wv);
+  char name[256];
+  font->axis->MakeInstanceName(name, sizeof name, "", &wv, "_");
+  SetDlgItemText(1151, AnsiToQString(name));
+  font->axis->MakeInstanceName(name, sizeof name, "", &wv, " ");
+  SetDlgItemText(1152, AnsiToQString(name));
+  --initializing;
+}
+
+void CCvtGenerateInstanceDlg::OnDesignPositionChanged() { SetInstanceParts(); }
+
+void CCvtGenerateInstanceDlg::OnFamilyNameChange() {
+  namesEdited = true;
+  const QString family = GetDlgItemText(1147);
+  ++initializing;
+  for (int id : {1148, 1149, 1150}) SetDlgItemText(id, family);
+  --initializing;
+}
+
+void CCvtGenerateInstanceDlg::OnInstanceNameChange() { namesEdited = true; }
+
+void CCvtGenerateInstanceDlg::OnOK() {
+  group->familyKey = QStringToAnsi(GetDlgItemText(1147).left(kMaxName));
+  group->instanceName = QStringToAnsi(GetDlgItemText(1151).left(kMaxName));
+  group->instanceTitle = QStringToAnsi(GetDlgItemText(1152).left(kMaxName));
+  CGenerateInstanceDlg::OnOK();
+}
+
+// ---- instance creation ----
+
+void CDestPropertiesDlg::OnCreateInstance() {
+  ++g_converterLog.indentation;
+  Log("Creating instance");
+  QTreeWidgetItem* first = nullptr;
+  for (int i = 0; i < list_->topLevelItemCount() && !first; ++i)
+    if (list_->topLevelItem(i)->isSelected()) first = list_->topLevelItem(i);
+  if (!first && list_->topLevelItemCount() > 0) first = list_->topLevelItem(0);
+  DEST_FONT_ITEM* s = first ? trees->DestItem(HTREEITEM(first->data(0, Qt::UserRole).value<quintptr>())) : nullptr;
+  if (!s) {
+    --g_converterLog.indentation;
+    return;
+  }
+  if (KindRow(kind).multipleMaster == 1) {
+    ++busy_;
+    kind = KindRow(kind).singleForInstance;
+    UpdateKindControls();
+    --busy_;
+  }
+  Log(Format("Saving item state: %s", s->FullName()));
+  StoreState();
+  Log("State is saved");
+  HTREEITEM r = trees->FindSourceRowById(s->identifier);
+  SOURCE_FONT_ITEM* t = trees->SourceItem(r);
+  std::unique_ptr<FONT> font;
+  if (t) {
+    Log(Format("Source font is: %s", t->FullName()));
+    auto pointer = [](const FONT* f) { return (unsigned long)(reinterpret_cast<std::uintptr_t>(f)); };
+    char line[64];
+    switch (t->kind) {
+      case kItemMacType1: {
+        Log(Format("Reading Mac Type1 from file: \"%s\" index: %d", t->path, t->sectionIndex));
+        std::string lwfn, suitcase;
+        const bool lwfnTemp = PrepareMacBinary(t->path, t->sectionIndex, &lwfn, nullptr) == 1;
+        if (lwfnTemp) Log(Format("Temporary file created: \"%s\"", lwfn));
+        bool suitcaseTemp = false;
+        if (HTREEITEM parent = trees->SourceTree().GetParentItem(r)) {
+          if (const SOURCE_FONT_ITEM* u = trees->SourceItem(parent)) {
+            Log(Format("Reading Suitcase from file: \"%s\" index: %d", u->path, u->sectionIndex));
+            suitcaseTemp = PrepareMacBinary(u->path, u->sectionIndex, &suitcase, nullptr) == 1;
+            if (suitcaseTemp) Log(Format("Temporary file created: \"%s\"", suitcase));
+          }
+        }
+        font = ReadMacType1(lwfn, suitcase, int16(t->fondId), t->style);
+        std::snprintf(line, sizeof line, "Read ok. Pointer: %lx", pointer(font.get()));
+        Log(line);
+        if (lwfnTemp) {
+          Log(Format("+ Removing temp file: %s", lwfn));
+          std::remove(lwfn.c_str());
+        }
+        if (suitcaseTemp) {
+          Log(Format("+ Removing temp suitcase file: %s", suitcase));
+          std::remove(suitcase.c_str());
+        }
+        break;
+      }
+      case kItemPCType1:
+        Log(Format("Reading PC Type1 from file: \"%s\"", t->path));
+        font = ReadPCType1(t->path);
+        std::snprintf(line, sizeof line, "Read ok. Pointer: %lx", pointer(font.get()));
+        Log(line);
+        break;
+      case kItemNative:
+        Log(Format("Reading Korvane QGF from file: \"%s\"", t->path));
+        font = ReadNativeFont(t->path);
+        std::snprintf(line, sizeof line, "Read ok. Pointer: %lx", pointer(font.get()));
+        Log(line);
+        break;
+      default: break;
+    }
+  }
+  if (!font) {
+    // Nothing to show the dialog on; the state stored above stays.
+    ConverterMessageBox(this, CvtText(150), windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
+    Refresh();
+    --g_converterLog.indentation;
+    return;
+  }
+  font->chartMode = kChartEncoding;
+  font->MapEncoding();
+  font->viewWeights.Assign(&weights);
+  Log("Running dialog");
+  {
+    CCvtGenerateInstanceDlg dlg(Group(), font.get(), nullptr);
+    const int answer = runInstance ? runInstance(dlg) : dlg.DoModal();
+    if (answer == IDOK) {
+      Log("Dialog ok");
+      if (dlg.Preview()) dlg.Preview()->GetWeightVector(&weights);
+      trees->ChangeDestinationKind(groupRow, kind, nullptr);
+    }
+  }
+  Refresh();
+  Log("Deleteing font");
+  font.reset();
+  Log("Creating instance complete");
+  --g_converterLog.indentation;
 }
 
 int RunDestProperties(QWidget* owner, CONVERTER_TREES* trees, HTREEITEM row) {

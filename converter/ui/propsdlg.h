@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "converter/engine/fonttrees.h"
+#include "dialogs/mmdialogs.h"
 #include "model/weightvector.h"
 #include "platform/qt/dialog.h"
 
@@ -57,6 +58,28 @@ class CFondPropertiesDlg : public CDialog {
   std::function<int32()> random_;
 };
 
+// Generate Instance with the instance's names: the family name (1147)
+// copied into the font, full and menu names (1148-1150) and the two
+// instance parts (1151 font name, 1152 full name) following the sliders
+// until the user edits a name.
+class CCvtGenerateInstanceDlg : public CGenerateInstanceDlg {
+ public:
+  CCvtGenerateInstanceDlg(DEST_FONT_ITEM* group, FONT* font, QWidget* parent = nullptr);
+  DEST_FONT_ITEM* group;
+  bool namesEdited = false;
+  int initializing = 0;
+  void OnFamilyNameChange();
+  void OnInstanceNameChange();
+
+ protected:
+  bool OnInitDialog() override;
+  void OnOK() override;
+  void OnDesignPositionChanged() override;
+
+ private:
+  void SetInstanceParts();
+};
+
 class CDestPropertiesDlg : public CDialog {
  public:
   CDestPropertiesDlg(CONVERTER_TREES* trees, HTREEITEM groupRow, QWidget* owner = nullptr);
@@ -78,6 +101,9 @@ class CDestPropertiesDlg : public CDialog {
   void OnFormatChange();
   void OnSingleMasterClick();
   void OnFondInfo();
+  void OnCreateInstance();
+  // The Generate Instance run (tests replace it); answers IDOK or IDCANCEL.
+  std::function<int(CCvtGenerateInstanceDlg&)> runInstance;
   // A click in the list at a point of its viewport.
   void OnListClick(QPoint point);
   void OnListRightClick(QPoint globalPoint);
