@@ -14,15 +14,23 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "converter/app/converterlog.h"
 #include "converter/ui/controls.h"
 #include "converter/ui/resources.h"
 #include "converter/ui/smalldlgs.h"
+#include "formats/native/savestream.h"
 #include "tests/converter/formats/t1test_util.h"
+#include "tests/dialogs/mm_fixture.h"
 #include "tests/converter/ui/cvtui_test_util.h"
 
 using namespace cvt;
@@ -82,6 +90,13 @@ struct Group {
   }
 };
 
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
 // Every field of an item, for comparing before and after.
 std::string Dump(const DEST_FONT_ITEM& d) {
   std::string s;
@@ -105,8 +120,9 @@ std::string Dump(const DEST_FONT_ITEM& d) {
 struct Props {
   std::unique_ptr<CDestPropertiesDlg> dlg;
   int result = -1;
-  explicit Props(Group& g) {
-    dlg = std::make_unique<CDestPropertiesDlg>(&g.trees, g.group);
+  explicit Props(Group& g) : Props(g.trees, g.group) {}
+  Props(CONVERTER_TREES& trees, HTREEITEM group) {
+    dlg = std::make_unique<CDestPropertiesDlg>(&trees, group);
     QObject::connect(dlg.get(), &QDialog::finished, [this](int r) { result = r; });
     dlg->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
@@ -376,4 +392,144 @@ TEST(FondProperties, ValuesOutsideSixteenBitsAreRefused) {
   f.Ok();
   EXPECT_EQ(f.result, win32::IDOK);
   EXPECT_EQ(f.g.G()->familyMetrics[1], -32768);
+}
+
+// ---- instance creation ----
+
+namespace {
+
+// A two-master QGF file (one axis "Weight", 200 to 900) as the source of a
+// multiple-master destination group.
+struct InstanceGroup {
+  Folder dir;
+  CONVERTER_SETTINGS settings;
+  CONVERTER_TREES trees{&settings};
+  HTREEITEM group = nullptr;
+  explicit InstanceGroup(int32 kind) {
+    EnsureTestApp();
+    t1test::LoadTables();
+    InstallConverterStrings();
+    RegisterConverterControls();
+    const std::string qgf = dir.path + "/two.qgf";
+    {
+      auto font = mmtest::MakeFont("Two", {{"Weight", 200, 900}});
+      SAVESTREAM out(qgf.c_str());
+      EXPECT_EQ(out.WriteFont(font.get(), nullptr), 1);
+    }
+    auto s = std::make_unique<SOURCE_FONT_ITEM>();
+    s->identifier = ++trees.identifierCounter;
+    s->kind = kItemNative;
+    s->multipleMaster = true;
+    s->weights = std::make_unique<WEIGHTVECTOR>();
+    s->names[kNameDisplay] = "Two";
+    s->names[kNameFamily] = "Two Sans";
+    s->names[kNameFull] = "Two Sans MM";
+    s->names[kNamePostScript] = "TwoSansMM";
+    s->names[kNameMenu] = "Two Sans";
+    s->familyKey = "Two Sans";
+    s->treeLabel = "two.qgf";
+    s->path = qgf;
+    EXPECT_NE(trees.AddSourceItem(qgf, std::move(s), nullptr), nullptr);
+    group = trees.DestTree().GetRootItem();
+    trees.ChangeDestinationKind(group, kind, nullptr);
+    EXPECT_EQ(trees.CommonKind(group), kind);
+  }
+  DEST_FONT_ITEM* G() { return trees.DestItem(group); }
+};
+
+}  // namespace
+
+TEST(CreateInstance, NamesFollowTheSlidersUntilEdited) {
+  InstanceGroup g(7);
+  Folder logDir;
+  g_converterLog.SetFolder(logDir.path + "/");
+  g_converterLog.Start();
+  Props p(g.trees, g.group);
+  ASSERT_TRUE(p.dlg->GetDlgItem(1075)->isEnabled());
+  QString parts1, parts2, familyShown, first1151;
+  p.dlg->runInstance = [&](CCvtGenerateInstanceDlg& d) {
+    d.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+    for (int id : {1147, 1148, 1149, 1150}) EXPECT_EQ(d.GetDlgItemText(id), "Two Sans") << id;
+    first1151 = d.GetDlgItemText(1151);
+    mmtest::Grab(&d, "converter-generate-instance");
+    // A slider moved: the parts follow.
+    QScrollBar* bar = d.ScrollBar(0);
+    for (int i = 0; i < 5; ++i) bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    parts1 = d.GetDlgItemText(1151);
+    parts2 = d.GetDlgItemText(1152);
+    EXPECT_NE(parts1, first1151);
+    EXPECT_EQ(QString(parts1).replace('_', ' '), parts2);
+    // The family name edited: copied, and the parts freeze.
+    auto* family = d.Item<QLineEdit>(1147);
+    family->setFocus();
+    family->selectAll();
+    QTest::keyClicks(family, "Two Condensed");
+    for (int id : {1148, 1149, 1150}) EXPECT_EQ(d.GetDlgItemText(id), "Two Condensed") << id;
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(d.GetDlgItemText(1151), parts1);
+    QTest::mouseClick(d.GetDlgItem(1), Qt::LeftButton);
+    return d.result();
+  };
+  p.Click(1075);
+  EXPECT_EQ(g.G()->familyKey, "Two Condensed");
+  EXPECT_EQ(g.G()->instanceName, parts1.toStdString());
+  EXPECT_EQ(g.G()->instanceTitle, parts2.toStdString());
+  // Single master now, with the weights the dialog showed.
+  EXPECT_EQ(g.trees.CommonKind(g.group), 5);
+  EXPECT_FALSE(p.dlg->weights.IsSingleMaster());
+  EXPECT_TRUE(p.dlg->Item<QCheckBox>(1141)->isChecked());
+  QTest::mouseClick(p.dlg->GetDlgItem(1), Qt::LeftButton);
+  EXPECT_EQ(p.result, win32::IDOK);
+  // The log: one space of indentation and the steps in order.
+  const std::string log = Slurp(g_converterLog.Path());
+  g_converterLog.Stop();
+  g_converterLog.SetFolder({});
+  // After the time stamp ("dd.mm.yy hh:mm:ss  ") one blank of indentation.
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string l; std::getline(in, l);)
+    if (l.size() > 19) lines.push_back(l.substr(19));
+  size_t at = 0;
+  for (const char* line : {" Creating instance", " Saving item state: ", " State is saved",
+                           " Source font is: Two Sans MM", " Reading Korvane QGF from file: \"",
+                           " Read ok. Pointer: ", " Running dialog", " Dialog ok", " Deleteing font",
+                           " Creating instance complete"}) {
+    while (at < lines.size() && lines[at].rfind(line, 0) != 0) ++at;
+    ASSERT_LT(at, lines.size()) << line;
+    EXPECT_NE(lines[at][1], ' ') << line;
+  }
+}
+
+TEST(CreateInstance, CancelledInstanceLeavesSingleMasterUntilCancel) {
+  InstanceGroup g(6);
+  const std::string before = Dump(*g.G());
+  Props p(g.trees, g.group);
+  p.dlg->runInstance = [](CCvtGenerateInstanceDlg& d) {
+    d.show();
+    QTest::mouseClick(d.GetDlgItem(2), Qt::LeftButton);
+    return d.result();
+  };
+  p.Click(1075);
+  EXPECT_EQ(g.trees.CommonKind(g.group), 3);
+  QTest::mouseClick(p.dlg->GetDlgItem(2), Qt::LeftButton);
+  EXPECT_EQ(g.trees.CommonKind(g.group), 6);
+  EXPECT_EQ(Dump(*g.G()), before);
+}
+
+TEST(CreateInstance, NoReadableSourceShowsTheReadError) {
+  InstanceGroup g(7);
+  std::filesystem::remove(g.trees.SourceItem(g.trees.SourceTree().GetRootItem())->path);
+  Props p(g.trees, g.group);
+  bool ran = false;
+  p.dlg->runInstance = [&](CCvtGenerateInstanceDlg&) {
+    ran = true;
+    return int(win32::IDCANCEL);
+  };
+  QString text;
+  auto answer = AnswerMessageBox(QMessageBox::Ok, &text);
+  p.Click(1075);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(text, "Couldn't read file");
+  EXPECT_EQ(g.trees.CommonKind(g.group), 5);
 }
