@@ -1,0 +1,234 @@
+#include "converter/ui/glyphtable.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace cvt {
+
+CSimpleTableListCtrl::CSimpleTableListCtrl(QWidget* parent) : QAbstractScrollArea(parent) {
+  background_ = palette().color(QPalette::Inactive, QPalette::Window);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  timer_ = new QTimer(this);
+  timer_->setInterval(100);
+  connect(timer_, &QTimer::timeout, this, [this] { OnDragTimer(); });
+}
+
+int CSimpleTableListCtrl::ColumnWidth(int c) const {
+  const int w = viewport()->width();
+  return w / kColumns + (c < w % kColumns ? 1 : 0);
+}
+
+int CSimpleTableListCtrl::ColumnLeft(int c) const {
+  const int w = viewport()->width();
+  return c * (w / kColumns) + std::min(c, w % kColumns);
+}
+
+void CSimpleTableListCtrl::UpdateLayout() {
+  ++layingOut_;
+  int height = viewport()->height();
+  const bool bar = rowHeight_ > 0 && (height / rowHeight_) * kColumns < itemCount;
+  setVerticalScrollBarPolicy(bar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  cellWidth_ = viewport()->width() / kColumns;
+  rowHeight_ = cellWidth_ * 150 / 100;
+  const bool needed = rowHeight_ > 0 && (viewport()->height() / rowHeight_) * kColumns < itemCount;
+  if (needed) {
+    const int lastTop = std::max(0, Rows() - VisibleRows());
+    if (topRow_ > lastTop) ScrollRows(lastTop - topRow_);
+  } else {
+    ScrollRows(-topRow_);
+  }
+  SyncScrollBar();
+  viewport()->update();
+  --layingOut_;
+}
+
+void CSimpleTableListCtrl::SyncScrollBar() {
+  ++syncing_;
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, std::max(0, Rows() - 1));
+  bar->setPageStep(std::max(1, VisibleRows()));
+  bar->setSingleStep(1);
+  bar->setValue(topRow_);
+  --syncing_;
+}
+
+void CSimpleTableListCtrl::ScrollRows(int n) {
+  const int lastTop = std::max(0, Rows() - VisibleRows());
+  const int top = std::clamp(topRow_ + n, 0, lastTop);
+  if (top != topRow_) {
+    const int diff = top - topRow_;
+    topRow_ = top;
+    viewport()->scroll(0, -diff * rowHeight_);
+  }
+  SyncScrollBar();
+}
+
+void CSimpleTableListCtrl::scrollContentsBy(int, int) {
+  if (syncing_) return;
+  // The bar moved (a click, a drag, Top or Bottom): the rows follow, and
+  // Bottom stops at the last page.
+  ScrollRows(verticalScrollBar()->value() - topRow_);
+}
+
+int CSimpleTableListCtrl::HitTestCell(int x, int y) const {
+  if (y < 0) return -1;
+  const int row = topRow_ + (rowHeight_ > 0 ? y / rowHeight_ : 0);
+  if (row >= Rows()) return -2;
+  if (x < 0) return -3;
+  if (x >= viewport()->width()) return -4;
+  int c = 0;
+  while (c < kColumns - 1 && x >= ColumnLeft(c + 1)) ++c;
+  const int cell = row * kColumns + c;
+  return cell < itemCount ? cell : -4;
+}
+
+int CSimpleTableListCtrl::NearestCell(int x, int y) const {
+  if (itemCount <= 0) return -1;
+  const int hit = HitTestCell(x, y);
+  if (hit >= 0) return hit;
+  if (hit == -1) return 0;
+  if (hit == -2) return itemCount - 1;
+  const int row = topRow_ + (rowHeight_ > 0 ? y / rowHeight_ : 0);
+  if (hit == -3) return std::min(row * kColumns, itemCount - 1);
+  return std::min(row * kColumns + kColumns - 1, itemCount - 1);
+}
+
+void CSimpleTableListCtrl::InvalidateRange(int a, int b) {
+  if (a < 0 && b < 0) return;
+  if (a < 0) a = b;
+  if (b < 0) b = a;
+  const int first = std::min(a, b) / kColumns - topRow_;
+  const int last = std::max(a, b) / kColumns - topRow_;
+  const int top = std::max(0, first) * rowHeight_;
+  const int bottom = (std::max(0, last) + 1) * rowHeight_;
+  viewport()->update(QRect(0, top, viewport()->width(), bottom - top));
+}
+
+void CSimpleTableListCtrl::SetCurrent(int cell) {
+  if (cell < 0 || cell == current_) return;
+  const int old = current_;
+  current_ = cell;
+  InvalidateRange(old, cell);
+}
+
+void CSimpleTableListCtrl::RunTimer(bool run) {
+  if (dragTimer) {
+    dragTimer(run);
+    return;
+  }
+  if (run)
+    timer_->start();
+  else
+    timer_->stop();
+}
+
+void CSimpleTableListCtrl::mousePressEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(e);
+  RunTimer(true);
+  setFocus(Qt::MouseFocusReason);
+  viewport()->grabMouse();
+  const QPoint p = e->position().toPoint();
+  lastMouse_ = p;
+  const int oldA = anchor_, oldC = current_;
+  anchor_ = current_ = NearestCell(p.x(), p.y());
+  InvalidateRange(std::min(oldA, oldC), std::max(oldA, oldC));
+  InvalidateRange(anchor_, current_);
+  tracking_ = true;
+}
+
+void CSimpleTableListCtrl::mouseMoveEvent(QMouseEvent* e) {
+  lastMouse_ = e->position().toPoint();
+  if (tracking_) SetCurrent(NearestCell(lastMouse_.x(), lastMouse_.y()));
+  QAbstractScrollArea::mouseMoveEvent(e);
+}
+
+void CSimpleTableListCtrl::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton) return QAbstractScrollArea::mouseReleaseEvent(e);
+  viewport()->releaseMouse();
+  RunTimer(false);
+  if (tracking_) {
+    const QPoint p = e->position().toPoint();
+    SetCurrent(NearestCell(p.x(), p.y()));
+  }
+  tracking_ = false;
+}
+
+void CSimpleTableListCtrl::OnDragTimer() {
+  if (!tracking_) return;
+  const int row = current_ >= 0 ? current_ / kColumns : topRow_;
+  if (lastMouse_.y() < 0 || row < topRow_)
+    ScrollRows(-1);
+  else if (lastMouse_.y() >= VisibleRows() * rowHeight_ || row >= topRow_ + VisibleRows())
+    ScrollRows(1);
+  SetCurrent(NearestCell(lastMouse_.x(), lastMouse_.y()));
+}
+
+void CSimpleTableListCtrl::wheelEvent(QWheelEvent* e) {
+  ScrollRows(-(e->angleDelta().y() / 120));
+  e->accept();
+}
+
+void CSimpleTableListCtrl::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_ScrollLock) {
+    black_ = true;
+    viewport()->repaint();
+    return;
+  }
+  QAbstractScrollArea::keyPressEvent(e);
+}
+
+void CSimpleTableListCtrl::resizeEvent(QResizeEvent* e) {
+  QAbstractScrollArea::resizeEvent(e);
+  if (!layingOut_) UpdateLayout();
+}
+
+void CSimpleTableListCtrl::paintEvent(QPaintEvent* e) {
+  QPainter p(viewport());
+  const QRect box = e->rect() & viewport()->rect();
+  if (black_) {
+    // Scroll Lock's black until the next repaint.
+    black_ = false;
+    p.fillRect(viewport()->rect(), Qt::black);
+    return;
+  }
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSize(10);
+  p.setFont(font);
+  const int lo = std::min(anchor_, current_), hi = std::max(anchor_, current_);
+  for (int y = (box.top() / std::max(1, rowHeight_)) * rowHeight_; y <= box.bottom() && rowHeight_ > 0;
+       y += rowHeight_) {
+    const int row = topRow_ + y / rowHeight_;
+    int drawnRight = 0;
+    for (int c = 0; c < kColumns; ++c) {
+      const int index = row * kColumns + c;
+      const int left = ColumnLeft(c);
+      if (index >= itemCount || (c > 0 && left >= viewport()->width())) break;
+      const int right = left + ColumnWidth(c);
+      drawnRight = right;
+      if (right <= box.left()) continue;
+      const int state = index == current_ ? 2 : (lo >= 0 && index >= lo && index <= hi ? 1 : 0);
+      p.save();
+      p.translate(left, y);
+      p.setClipRect(0, 0, ColumnWidth(c), rowHeight_);
+      if (painter)
+        painter->DrawCell(index, ColumnWidth(c), rowHeight_, state, p);
+      else
+        p.fillRect(0, 0, ColumnWidth(c), rowHeight_, background_);
+      p.restore();
+    }
+    if (drawnRight < viewport()->width())
+      p.fillRect(drawnRight, y, viewport()->width() - drawnRight, rowHeight_, background_);
+  }
+}
+
+}  // namespace cvt
