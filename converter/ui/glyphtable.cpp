@@ -8,6 +8,15 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
+
+#include "converter/engine/codepagestep.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/screenmap.h"
+#include "model/viewxform.h"
+#include "render/monoraster.h"
+#include "render/qt/glyphpainter.h"
 
 namespace cvt {
 
@@ -229,6 +238,101 @@ void CSimpleTableListCtrl::paintEvent(QPaintEvent* e) {
     if (drawnRight < viewport()->width())
       p.fillRect(drawnRight, y, viewport()->width() - drawnRight, rowHeight_, background_);
   }
+}
+
+// ---- the glyph cells ----
+
+GLYPH_CELL_PAINTER::GLYPH_CELL_PAINTER() : label_(QStringLiteral("Small Fonts")) {
+  label_.setPointSize(7);
+}
+
+void GLYPH_CELL_PAINTER::AllocateImageCache(int count) {
+  cache_.assign(size_t(std::max(count, 0)), QImage());
+}
+
+const QImage* GLYPH_CELL_PAINTER::Cached(int glyph) const {
+  return glyph >= 0 && size_t(glyph) < cache_.size() && !cache_[size_t(glyph)].isNull()
+             ? &cache_[size_t(glyph)]
+             : nullptr;
+}
+
+void GLYPH_CELL_PAINTER::BuildCellTable() {
+  cells.assign(256, CELL());
+  if (!font) return;
+  for (int code = 0; code < 256; ++code) {
+    int position = 0;
+    const int32 g = CODEPAGE_STEP::GlyphOfCode(font, code, &position);
+    if (g >= 0) cells[size_t(code)] = CELL{int(g), position};
+  }
+}
+
+QImage GLYPH_CELL_PAINTER::RenderGlyph(int index, int w, int h) const {
+  QImage picture(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  const GLYPH* glyph = font ? font->GetGlyph(index) : nullptr;
+  if (!glyph || w <= 0 || h <= 0) return picture;
+  auto copy = std::make_unique<GLYPH>(glyph);
+  PrepareGlyphForPicture(copy.get(), font->glyphs.get(), false);
+  SCREENMAP map;
+  WEIGHTVECTOR weights;
+  VIEWXFORM view;
+  SetUpPictureView(copy.get(), w, h, font->glyphs.get(), font->info.upm, &map, &weights, &view);
+  GLYPH_PAINTER::GRAYOUTLINE outline;
+  IRECT box;
+  GLYPH_PAINTER::ToGrayOutline(&view, copy.get(), &outline, &box, nullptr, 0.0);
+  if (outline.ends.empty()) return picture;
+  // The rasteriser's y runs up; the picture's rows run down.
+  const FT_Pos top = FT_Pos(h) * 64;
+  for (FT_Vector& p : outline.points) p.y = top - p.y;
+  std::vector<unsigned char> coverage;
+  if (!GLYPH_PAINTER::RenderCoverage(&outline, w, h, &coverage)) return picture;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int g = 255 - coverage[size_t(y) * size_t(w) + size_t(x)];
+      row[x] = qRgb(g, g, g);
+    }
+  }
+  return picture;
+}
+
+void GLYPH_CELL_PAINTER::DrawCell(int index, int w, int h, int state, QPainter& p) {
+  const int band = h / 4;
+  const bool current = state & 2;
+  const QPalette pal;
+  const QColor labelBack = current ? pal.color(QPalette::Highlight) : QColor(0xFF, 0xFF, 0xE6);
+  const QColor separator = current ? pal.color(QPalette::Highlight) : QColor(0xAA, 0xAA, 0xAA);
+  const QColor labelText = current ? pal.color(QPalette::HighlightedText) : QColor(Qt::black);
+  const QColor grey(0xAA, 0xAA, 0xAA);
+  const bool has = index >= 0 && size_t(index) < cells.size() && cells[size_t(index)].glyph >= 0;
+  if (has) {
+    const CELL& cell = cells[size_t(index)];
+    const QSize size(w - 1, h - band - 1);
+    if (size_t(cell.glyph) >= cache_.size()) cache_.resize(size_t(cell.glyph) + 1);
+    QImage& cached = cache_[size_t(cell.glyph)];
+    if (cached.isNull() || cached.size() != size) cached = RenderGlyph(cell.glyph, size.width(), size.height());
+    QImage shown = cached;
+    if (current) shown.invertPixels();
+    p.drawImage(0, band, shown);
+    p.fillRect(0, 0, w - 1, band - 1, labelBack);
+    const GLYPH* glyph = font ? font->GetGlyph(cell.glyph) : nullptr;
+    if (glyph) {
+      p.setFont(label_);
+      p.setPen(labelText);
+      const QString text = QString::asprintf("%.4X", unsigned(glyph->GetUnicode(cell.unicodePosition)) & 0xFFFF);
+      const QFontMetrics m(label_);
+      const int y = (band - m.height() + 1) / 2;
+      p.drawText(QRect(0, y, w - 1, m.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+    }
+  } else {
+    p.fillRect(0, 0, w - 1, band - 1, labelBack);
+    p.fillRect(0, band, w - 1, h - band - 1, current ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button));
+  }
+  p.setPen(separator);
+  p.drawLine(0, band - 1, w - 2, band - 1);
+  p.setPen(grey);
+  p.drawLine(0, h - 1, w - 1, h - 1);
+  p.drawLine(w - 1, 0, w - 1, h - 1);
 }
 
 }  // namespace cvt

@@ -8,8 +8,13 @@
 #include <QColor>
 #include <QPoint>
 
-#include <functional>
+#include <QFont>
+#include <QImage>
 
+#include <functional>
+#include <vector>
+
+class FONT;
 class QPainter;
 class QTimer;
 
@@ -84,6 +89,32 @@ class CSimpleTableListCtrl : public QAbstractScrollArea {
   QColor background_;
   QPoint lastMouse_;
   QTimer* timer_ = nullptr;
+};
+
+// The cells of a font: the glyph each of the 256 codes shows, its picture
+// (the even blend of all masters, fitted into the cell, anti-aliased,
+// rendered once per glyph) and its Unicode value as the label.
+class GLYPH_CELL_PAINTER : public TABLE_CELL_PAINTER {
+ public:
+  GLYPH_CELL_PAINTER();
+  struct CELL {
+    int glyph = -1;
+    int unicodePosition = 0;
+  };
+  FONT* font = nullptr;  // not owned
+  std::vector<CELL> cells;
+  void AllocateImageCache(int count);
+  void BuildCellTable();
+  // The cached picture of a glyph, or null.
+  const QImage* Cached(int glyph) const;
+  // Grey 255 - coverage, the glyph upright; white for a missing glyph or
+  // an empty outline.
+  QImage RenderGlyph(int glyph, int w, int h) const;
+  void DrawCell(int index, int width, int height, int state, QPainter& painter) override;
+
+ private:
+  QFont label_;
+  std::vector<QImage> cache_;
 };
 
 }  // namespace cvt

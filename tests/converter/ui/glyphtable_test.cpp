@@ -11,7 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include "converter/engine/readers.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/screenmap.h"
+#include "render/grayraster.h"
+#include "render/qt/glyphpainter.h"
 #include "tests/app/test_app.h"
+#include "tests/support/system_files.h"
 
 using namespace cvt;
 
@@ -147,4 +158,131 @@ TEST(GlyphTable, DragAboveScrollsOneRowPerTickAndTheBarsEnds) {
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(t.View(), &wheel);
   EXPECT_EQ(t.table.TopRow(), 4);
+}
+
+// ---- the glyph pictures, against FreeType's own rendering ----
+
+namespace {
+
+// FreeType's anti-aliased picture of a glyph of the file, its font units
+// taken to the model's (upm), then through the picture's map (26.6 pixels
+// per unit and origin, y down): 255 - coverage, row 0 at the top.
+QImage FreeTypePicture(const std::string& file, const char* name, int modelUpm, const SCREENMAP& map,
+                       int w, int h) {
+  QImage out(w, h, QImage::Format_RGB32);
+  out.fill(Qt::white);
+  FT_Library lib;
+  EXPECT_EQ(FT_Init_FreeType(&lib), 0);
+  FT_Face face;
+  EXPECT_EQ(FT_New_Face(lib, file.c_str(), 0, &face), 0);
+  const FT_UInt index = FT_Get_Name_Index(face, const_cast<char*>(name));
+  EXPECT_NE(index, 0u) << name;
+  EXPECT_EQ(FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING), 0);
+  FT_Outline* outline = &face->glyph->outline;
+  const double units = double(modelUpm) / face->units_per_EM;
+  // The map is in 26.6 with y down; FreeType's bitmap wants y up.
+  FT_Matrix m = {FT_Fixed(map.scaleX * units * 65536), 0, 0, FT_Fixed(-map.scaleY * units * 65536)};
+  FT_Outline_Transform(outline, &m);
+  FT_Outline_Translate(outline, FT_Pos(map.originX), FT_Pos(h) * 64 - FT_Pos(map.originY));
+  std::vector<unsigned char> buffer(size_t(w) * size_t(h), 0);
+  FT_Bitmap bitmap{};
+  bitmap.rows = unsigned(h);
+  bitmap.width = unsigned(w);
+  bitmap.pitch = w;
+  bitmap.buffer = buffer.data();
+  bitmap.num_grays = 256;
+  bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+  EXPECT_EQ(FT_Outline_Get_Bitmap(lib, outline, &bitmap), 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int g = 255 - buffer[size_t(y) * size_t(w) + size_t(x)];
+      out.setPixel(x, y, qRgb(g, g, g));
+    }
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+  return out;
+}
+
+}  // namespace
+
+TEST(GlyphCells, PicturesMatchFreeType) {
+  EnsureTestApp();
+  InitGrayRaster();
+  const struct {
+    std::string file;
+    bool trueType;
+    std::vector<const char*> names;
+  } fonts[] = {
+      {sysfiles::kDejaVuSans, true, {"A", "g", "ampersand", "Oslash", "at"}},
+      {sysfiles::Urw("NimbusRoman-Regular", sysfiles::URW::kPfb), false, {"A", "g", "ampersand", "at", "S"}},
+  };
+  for (const auto& f : fonts) {
+    std::unique_ptr<FONT> font = f.trueType ? ReadPCTrueType(f.file, true) : ReadPCType1(f.file);
+    ASSERT_NE(font, nullptr) << f.file;
+    GLYPH_CELL_PAINTER painter;
+    painter.font = font.get();
+    painter.AllocateImageCache(font->GlyphCount());
+    const int w = 40, h = 44;
+    for (const char* name : f.names) {
+      SCOPED_TRACE(f.file + " " + name);
+      int32 index = -1;
+      ASSERT_TRUE(font->FindGlyph(name, &index, false));
+      const QImage ours = painter.RenderGlyph(index, w, h);
+      SCREENMAP map;
+      GLYPH_PAINTER::PictureMap(font->GetGlyph(index), w, h, font->glyphs.get(), font->info.upm, &map);
+      const QImage theirs = FreeTypePicture(f.file, name, font->info.upm, map, w, h);
+      int worst = 0, dark = 0;
+      double sum = 0;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int a = qGray(ours.pixel(x, y)), b = qGray(theirs.pixel(x, y));
+          worst = std::max(worst, std::abs(a - b));
+          sum += std::abs(a - b);
+          if (a < 128) ++dark;
+        }
+      EXPECT_GT(dark, 20);
+      // DejaVu's outlines are rounded to 1000 units on reading.
+      EXPECT_LT(sum / (w * h), 1.5);
+      EXPECT_LT(worst, 48);
+    }
+  }
+}
+
+TEST(GlyphCells, CellTableAndEmptyCells) {
+  EnsureTestApp();
+  InitGrayRaster();
+  std::unique_ptr<FONT> font = ReadPCTrueType(sysfiles::kDejaVuSans, true);
+  ASSERT_NE(font, nullptr);
+  font->chartMode = kChartEncoding;
+  font->MapEncoding();
+  GLYPH_CELL_PAINTER painter;
+  painter.font = font.get();
+  painter.AllocateImageCache(font->GlyphCount());
+  painter.BuildCellTable();
+  ASSERT_EQ(painter.cells.size(), 256u);
+  int32 a = -1;
+  ASSERT_TRUE(font->FindGlyph("A", &a, false));
+  EXPECT_EQ(painter.cells['A'].glyph, a);
+  // Cells drawn into a table: a glyph's picture is cached once; an empty
+  // cell is drawn in the button face.
+  CSimpleTableListCtrl table;
+  table.setFrameShape(QFrame::NoFrame);
+  table.itemCount = 256;
+  table.painter = &painter;
+  table.resize(480, 900);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  table.UpdateLayout();
+  QImage shot = table.viewport()->grab().toImage();
+  shot.save(QString::fromStdString(std::string(KORVANE_BUILD_DIR) + "/converter_glyphtable.png"));
+  EXPECT_NE(painter.Cached(a), nullptr);
+  int empty = -1;
+  for (int c = 0; c < 256 && empty < 0; ++c)
+    if (painter.cells[size_t(c)].glyph < 0) empty = c;
+  ASSERT_GE(empty, 0);
+  const int col = empty % 16, row = empty / 16;
+  const QPoint inside(table.ColumnLeft(col) + 5, row * table.RowHeight() + table.RowHeight() - 4);
+  if (inside.y() < shot.height())
+    EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()).rgb(),
+              table.palette().color(QPalette::Button).rgb());
 }
