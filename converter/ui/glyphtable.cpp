@@ -1,7 +1,11 @@
 #include "converter/ui/glyphtable.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -333,6 +337,105 @@ void GLYPH_CELL_PAINTER::DrawCell(int index, int w, int h, int state, QPainter& 
   p.setPen(grey);
   p.drawLine(0, h - 1, w - 1, h - 1);
   p.drawLine(w - 1, 0, w - 1, h - 1);
+}
+
+// ---- the tip ----
+
+namespace {
+CDataTip* g_shownTip = nullptr;
+int g_tips = 0;
+}  // namespace
+
+CDataTip::CDataTip(QWidget* t)
+    : QWidget(t, Qt::ToolTip | Qt::FramelessWindowHint), target(t), timer_(new QTimer(this)) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setMouseTracking(true);
+  setFont(QApplication::font("QTipLabel"));
+  timer_->setSingleShot(true);
+  timer_->setInterval(500);
+  connect(timer_, &QTimer::timeout, this, [this] { OnDelayTimer(); });
+  // Any key hides the tip shown (in place of a keyboard hook).
+  ++g_tips;
+  qApp->installEventFilter(this);
+  resize(10, 10);
+}
+
+CDataTip::~CDataTip() {
+  --g_tips;
+  if (g_shownTip == this) g_shownTip = nullptr;
+}
+
+CDataTip* CDataTip::Shown() { return g_shownTip; }
+
+void CDataTip::RelayMouse(int x, int y, const QString& tipText) {
+  if (!enabled || !target || !target->rect().contains(x, y)) return;
+  const QPoint screen = target->mapToGlobal(QPoint(x, y));
+  if (havePosition_ && screen == position_) return;
+  text = tipText;
+  position_ = screen;
+  havePosition_ = true;
+  timer_->start();
+}
+
+void CDataTip::OnDelayTimer() {
+  timer_->stop();
+  if (QCursor::pos() == position_) Show();
+}
+
+void CDataTip::Show() {
+  if (g_shownTip && g_shownTip != this) g_shownTip->Hide();
+  const QFontMetrics m(font());
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  int width = 0;
+  for (const QString& l : lines) width = std::max(width, m.horizontalAdvance(l));
+  const int height = int(lines.size()) * (m.height() + m.leading());
+  setGeometry(position_.x() + offsetX, position_.y() + offsetY, width + 8, height + 4);
+  show();
+  raise();
+  grabMouse();
+  hover_ = QRect(position_ - QPoint(2, 2), QSize(4, 4));
+  g_shownTip = this;
+}
+
+void CDataTip::Hide() {
+  hide();
+  timer_->stop();
+  if (QWidget::mouseGrabber() == this) releaseMouse();
+  if (g_shownTip == this) g_shownTip = nullptr;
+}
+
+void CDataTip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QPalette pal = QToolTip::palette();
+  p.fillRect(rect(), pal.color(QPalette::ToolTipBase));
+  p.setPen(pal.color(QPalette::ToolTipText));
+  const QFontMetrics m(font());
+  int y = 1 + 2;
+  for (const QString& l : text.split(QLatin1Char('\n'))) {
+    p.drawText(QRect(0, y, width(), m.height()), Qt::AlignHCenter | Qt::AlignTop, l);
+    y += m.height() + m.leading();
+  }
+}
+
+void CDataTip::mouseMoveEvent(QMouseEvent* e) {
+  if (!hover_.contains(e->globalPosition().toPoint())) Hide();
+}
+
+void CDataTip::mousePressEvent(QMouseEvent*) { Hide(); }
+
+void CDataTip::mouseReleaseEvent(QMouseEvent* e) {
+  const QPoint screen = e->globalPosition().toPoint();
+  Hide();
+  if (!target) return;
+  const QPoint local = target->mapFromGlobal(screen);
+  QMouseEvent copy(QEvent::MouseButtonRelease, QPointF(local), QPointF(screen), e->button(), e->buttons(),
+                   e->modifiers());
+  QApplication::sendEvent(target, &copy);
+}
+
+bool CDataTip::eventFilter(QObject*, QEvent* e) {
+  if (e->type() == QEvent::KeyPress && g_shownTip == this) Hide();
+  return false;
 }
 
 }  // namespace cvt

@@ -117,4 +117,38 @@ class GLYPH_CELL_PAINTER : public TABLE_CELL_PAINTER {
   std::vector<QImage> cache_;
 };
 
+// The tip naming what is under the mouse: shown when the mouse has rested
+// 500 ms on one point of the target, hidden by a move out of a 4 x 4 box
+// around that point, a button or any key. One tip shows at a time.
+class CDataTip : public QWidget {
+ public:
+  explicit CDataTip(QWidget* target);
+  ~CDataTip() override;
+  QWidget* target;
+  QString text;
+  int offsetX = 10, offsetY = 5;
+  bool enabled = false;
+  // A mouse move over the target (its client coordinates) with the text
+  // to show there.
+  void RelayMouse(int x, int y, const QString& tipText);
+  void OnDelayTimer();
+  void Show();
+  void Hide();
+  QTimer* DelayTimer() const { return timer_; }
+  static CDataTip* Shown();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QPoint position_;  // screen
+  QRect hover_;
+  bool havePosition_ = false;
+  QTimer* timer_;
+};
+
 }  // namespace cvt

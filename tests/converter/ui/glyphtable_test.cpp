@@ -6,6 +6,8 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -285,4 +287,58 @@ TEST(GlyphCells, CellTableAndEmptyCells) {
   if (inside.y() < shot.height())
     EXPECT_EQ(shot.pixelColor(inside * shot.devicePixelRatio()).rgb(),
               table.palette().color(QPalette::Button).rgb());
+}
+
+// ---- the tip ----
+
+TEST(DataTip, ShownAtRestHiddenByAMoveOrAKey) {
+  EnsureTestApp();
+  QWidget target;
+  target.resize(200, 200);
+  target.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&target));
+  CDataTip tip(&target);
+  tip.offsetX = 0;
+  tip.offsetY = 23;
+  const QString text = "Index: 41\nUnicode: 0041\nName: \"A\"";
+  // Not enabled, or outside the target: nothing waits.
+  tip.RelayMouse(50, 50, text);
+  EXPECT_FALSE(tip.DelayTimer()->isActive());
+  tip.enabled = true;
+  tip.RelayMouse(250, 50, text);
+  EXPECT_FALSE(tip.DelayTimer()->isActive());
+  // The mouse moved on before the delay ran out: no tip.
+  QCursor::setPos(target.mapToGlobal(QPoint(50, 50)));
+  tip.RelayMouse(50, 50, text);
+  EXPECT_TRUE(tip.DelayTimer()->isActive());
+  EXPECT_EQ(tip.DelayTimer()->interval(), 500);
+  QCursor::setPos(target.mapToGlobal(QPoint(60, 50)));
+  tip.OnDelayTimer();
+  EXPECT_FALSE(tip.isVisible());
+  // At rest: shown below the point.
+  tip.RelayMouse(60, 50, text);
+  tip.OnDelayTimer();
+  ASSERT_TRUE(tip.isVisible());
+  EXPECT_EQ(CDataTip::Shown(), &tip);
+  EXPECT_EQ(tip.pos(), target.mapToGlobal(QPoint(60, 73)));
+  EXPECT_GT(tip.height(), 3 * QFontMetrics(tip.font()).height());
+  tip.grab().save(QString::fromStdString(std::string(KORVANE_BUILD_DIR) + "/converter_datatip.png"));
+  // A move of one pixel stays in the box; three leave it.
+  const QPoint at = target.mapToGlobal(QPoint(60, 50));
+  QMouseEvent near(QEvent::MouseMove, QPointF(tip.mapFromGlobal(at + QPoint(1, 0))), QPointF(at + QPoint(1, 0)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&tip, &near);
+  EXPECT_TRUE(tip.isVisible());
+  QMouseEvent away(QEvent::MouseMove, QPointF(tip.mapFromGlobal(at + QPoint(3, 0))), QPointF(at + QPoint(3, 0)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&tip, &away);
+  EXPECT_FALSE(tip.isVisible());
+  EXPECT_EQ(CDataTip::Shown(), nullptr);
+  // A key hides it.
+  QCursor::setPos(target.mapToGlobal(QPoint(70, 50)));
+  tip.RelayMouse(70, 50, text);
+  tip.OnDelayTimer();
+  ASSERT_TRUE(tip.isVisible());
+  QTest::keyClick(&target, Qt::Key_A);
+  EXPECT_FALSE(tip.isVisible());
 }
