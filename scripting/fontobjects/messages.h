@@ -1070,7 +1070,7 @@ inline constexpr const char kNameDoc[] =
     "  NameRecord - class to represent OpenType name table record\n"
     "===============================================\n"
     "Unicode-encoding syntax ('\\XX' - for Mac name records and '\\XXXX - for Windows and Unicode name records) must be used to assign characters with codes above 127.\n"
-    "Refer to OpenType specification for information about constants used for platform, encoding, language and name IDs\n"
+    "The constants of platform, encoding, language and name IDs are those of the OpenType name table\n"
     "\n"
     "CONSTRUCTOR:\n"
     "  NameRecord() - generic constructor, creates an empty default-language (0, 3, 1, 1033) name record\n"
