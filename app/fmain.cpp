@@ -8,6 +8,7 @@
 #include "formats/tracer.h"
 #include "app/fontsdlg.h"
 #include "app/panelhub.h"
+#include "fontwindow/fontwnd.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/proppages.h"
 #include "scripting/host/pyruntime.h"
@@ -535,6 +536,16 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
       if (auto* chart = dynamic_cast<CFontWindowState*>(doc); chart && kind == WINDOWKIND_FONT)
         return MsgResult(chart->SelectedCells().size());
       return 0;
+    }
+    case QUERY_GLYPHSELECTED: {
+      // Only the active font window's chart answers, for the current font.
+      auto* chartWindow = dynamic_cast<FCHART*>(ActiveDocument());
+      FONT* font = g_fontList.CurrentFont();
+      if (!chartWindow || !chartWindow->chart || !font || g_fontList.Count() <= 0) return 0;
+      const int32 glyph = int32(a);
+      if (glyph < 0 || glyph >= font->GlyphCount()) return 0;
+      const int32 cell = font->FindCellOfGlyph(glyph);
+      return chartWindow->chart->IsSelected(cell) ? 1 : 0;
     }
     case QUERY_TOOLOBJECTKIND:
     case QUERY_TOOLOBJECTINDEX: {
