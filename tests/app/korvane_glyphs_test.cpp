@@ -10,6 +10,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <memory>
@@ -24,6 +25,7 @@
 #include "model/screenmap.h"
 #include "model/undostore.h"
 #include "platform/messages.h"
+#include "platform/qt/messaging.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "support/mainwindow_fixture.h"
@@ -53,9 +55,10 @@ class KorvaneGlyphsTest : public MainWindowFixture {
     ASSERT_TRUE(font);
   }
   // Runs a program text in __main__, as the editor runs its scripts.
-  void Run(const std::string& text) {
+  // pump: the events it left are handled afterwards (its repaints too).
+  void Run(const std::string& text, bool pump = true) {
     ASSERT_TRUE(RunProgramText("from KV import *\n" + text));
-    QApplication::processEvents();
+    if (pump) QApplication::processEvents();
   }
   // A value the script left in __main__, as str().
   std::string Value(const char* name) {
@@ -97,6 +100,8 @@ class KorvaneGlyphsTest : public MainWindowFixture {
     Run("try:\n  " + call + "\n  err = ''\nexcept RuntimeError as e:\n  err = str(e)\n");
     return Value("err");
   }
+  // What waits for the view's paint inside its client area.
+  static QRegion Waiting(CEditWnd* view) { return view->InvalidRegion().intersected(view->rect()); }
   CFontChart* Chart() const { return chartWindow->chart; }
   void SelectCells(std::initializer_list<const char*> names) {
     Chart()->ClearSelection();
@@ -116,16 +121,12 @@ TEST_F(KorvaneGlyphsTest, ForSelectedWalksTheSelectionAndStopsOnAnIntegerOtherTh
       "seen = []\n"
       "def each(f, g, i):\n  seen.append(g.name)\n"
       "kv.ForSelected(each)\nselected = sorted(seen)\n"
-      "seen = []\nkv.ForSelected(each, 1)\ncount = len(seen)\n"
       "seen = []\n"
       "def true(f, g, i):\n  seen.append(g.name)\n  return True\n"
       "kv.ForSelected(true)\nwithTrue = len(seen)\n");
   const int a = GlyphOf("A");
   EXPECT_EQ(Value("first"), "[('A', " + std::to_string(a) + ", 'DejaVu Sans')]");
   EXPECT_EQ(Value("selected"), "['A', 'B', 'C', 'D']");
-  int glyphs = 0;
-  for (int i = 0; i < font->GlyphCount(); i++) glyphs += font->GetGlyph(i) ? 1 : 0;
-  EXPECT_EQ(Value("count"), std::to_string(glyphs));
   EXPECT_EQ(Value("withTrue"), "4");  // True is no integer: the walk goes on
   // A function that raises: the error is printed and the walk goes on.
   Run("seen = []\n"
@@ -144,6 +145,8 @@ TEST_F(KorvaneGlyphsTest, ForSelectedWalksTheSelectionAndStopsOnAnIntegerOtherTh
   Run("seen = []\nkv.ForSelected(each)\ninGlyph = seen\n"
       "seen = []\nkv.ForSelected(each, 2.5)\nallInGlyph = len(seen)\n");
   EXPECT_EQ(Value("inGlyph"), "['O']");
+  int glyphs = 0;
+  for (int i = 0; i < font->GlyphCount(); i++) glyphs += font->GetGlyph(i) ? 1 : 0;
   EXPECT_EQ(Value("allInGlyph"), std::to_string(glyphs));
   EXPECT_EQ(ErrorOf("kv.ForSelected(1)"),
             "Function(Font, Glyph, Index) is expected as argument:\n Korvane.ForSelected(Function)\n "
@@ -156,8 +159,11 @@ TEST_F(KorvaneGlyphsTest, SelectUnselectAndSelectedInTheFontWindow) {
   Chart()->ClearSelection();
   const int b = GlyphOf("B"), o = GlyphOf("o"), e = GlyphOf("eacute");
   ASSERT_GE(e, 0);
+  // The chart gives the glyphs without a Unicode value private codes from
+  // U+E000 on; the last private code is nobody's.
+  ASSERT_LT(font->GlyphByUnicode(0xF8FF), 0);
   Run("kv.Select('B')\nkv.Select(" + std::to_string(o) + ")\nkv.Select(Uni(0xE9), 7)\n"
-      "kv.Select('missing')\nkv.Select(Uni(0xE000))\nkv.Select(-3)\n"
+      "kv.Select('missing')\nkv.Select(Uni(0xF8FF))\nkv.Select(-3)\n"
       "sel = (kv.Selected(" + std::to_string(b) + "), kv.Selected(" + std::to_string(o) + "), kv.Selected(" +
       std::to_string(e) + "), kv.Selected(" + std::to_string(GlyphOf("A")) + "), kv.count_selected)\n");
   EXPECT_EQ(Value("sel"), "(1, 1, 1, 0, 3)");
@@ -301,21 +307,21 @@ TEST_F(KorvaneGlyphsTest, MappingHitTestAndRepaintOfTheGlyphView) {
   EXPECT_EQ(Value("segment"), "True") << Value("seg");
   // UpdateRect: the corners in either order mark the same area, 11 pixels wider.
   view->UpdateWindow();
-  ASSERT_TRUE(view->InvalidRegion().isEmpty());
-  Run("kv.UpdateRect(Rect(Point(40, 50), Point(100, 120)))\n");
-  const QRegion ordered = view->InvalidRegion();
+  ASSERT_TRUE(Waiting(view).isEmpty());
+  Run("kv.UpdateRect(Rect(Point(40, 50), Point(100, 120)))\n", false);
+  const QRegion ordered = Waiting(view);
   EXPECT_EQ(ordered.boundingRect().topLeft(), QPoint(29, 39));
   view->UpdateWindow();
-  Run("kv.UpdateRect(Rect(Point(100, 120), Point(40, 50)))\n");
-  EXPECT_EQ(view->InvalidRegion(), ordered);
+  Run("kv.UpdateRect(Rect(Point(100, 120), Point(40, 50)))\n", false);
+  EXPECT_EQ(Waiting(view), ordered);
   // At once: nothing is left waiting.
-  Run("kv.UpdateRect(Rect(Point(100, 50), Point(40, 120)), 1)\n");
-  EXPECT_TRUE(view->InvalidRegion().isEmpty());
+  Run("kv.UpdateRect(Rect(Point(100, 50), Point(40, 120)), 1)\n", false);
+  EXPECT_TRUE(Waiting(view).isEmpty());
   // In glyph coordinates: the box of the mapped corners.
-  Run("kv.UpdateRect(Rect(Point(201, 0), Point(403, 1493)), 0, 1)\n");
+  Run("kv.UpdateRect(Rect(Point(201, 0), Point(403, 1493)), 0, 1)\n", false);
   const IPOINT p = map.ToScreen(201, 1493), q = map.ToScreen(403, 0);
-  EXPECT_EQ(view->InvalidRegion().boundingRect().topLeft(), QPoint(p.x - 11, p.y - 11));
-  EXPECT_GE(view->InvalidRegion().boundingRect().bottom(), q.y + 10);
+  EXPECT_EQ(Waiting(view).boundingRect().topLeft(), QPoint(p.x - 11, p.y - 11));
+  EXPECT_GE(Waiting(view).boundingRect().bottom(), q.y + 10);
   view->UpdateWindow();
   // GetConvert: the view's mapping in a glyph window, (0, 0, 1.0, 1.0) in a font window.
   Run("c = Canvas()\nkv.GetConvert(c)\ninView = (c.delta.x, c.delta.y)\n"
@@ -351,9 +357,11 @@ TEST_F(KorvaneGlyphsTest, GetCanvasDrawsIntoTheViewUntilTheViewGoesAway) {
   const QImage repainted = Grab(view, "korvane-getcanvas-repainted");
   EXPECT_NE(repainted.pixel(centre.x, centre.y) & 0xFFFFFF, 0xFF0000u);
   // A canvas kept after its glyph window closed has no device context.
+  QPointer<QWidget> alive(view);
   SubOf(glyphWindow)->close();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QApplication::processEvents();
+  ASSERT_FALSE(alive);
   ASSERT_NE(frame->ActiveDocument(), glyphWindow);
   EXPECT_EQ(ErrorOf("c.LineTo(Point(1, 1))").rfind("Canvas is not initialized", 0), 0u);
   Run("c = None\n");

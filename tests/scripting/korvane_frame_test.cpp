@@ -260,38 +260,24 @@ TEST_F(KorvaneFrameTest, GlyphMethodsSendTheFramesMessages) {
   for (const char* name : {"b", "c", "d"}) {
     auto glyph = std::make_unique<GLYPH>(1);
     glyph->SetGlyphName(name);
-    glyph->AddUnicode(name[0]);
-    font->AddGlyph(std::move(glyph), 0);
+    const int32 i = font->AddGlyph(std::move(glyph), 0);
+    font->GetGlyph(i)->AddUnicode(name[0]);
   }
   font->ClearNameIndex();
+  font->MapEncoding();
   const intptr_t f = intptr_t(font);
   using M = std::tuple<uint32_t, intptr_t, intptr_t>;
   // No document window: the current glyph is -1.
   frame.doc = Doc::kNone;
-  Run("kv.UpdateGlyph()
-kv.SetUndo()
-kv.EditGlyph()
-assert kv.Selected() == 0
-");
+  Run("kv.UpdateGlyph()\nkv.SetUndo()\nkv.EditGlyph()\nassert kv.Selected() == 0\n");
   EXPECT_EQ(frame.glyphMessages,
             (std::vector<M>{{UM_FONTCHANGED, -1, f}, {UM_GLYPHCHANGING, -1, 0}, {UM_OPENGLYPH, -1, 0}}));
   frame.glyphMessages.clear();
   frame.doc = Doc::kFont;
   frame.currentGlyph = 2;
-  Run("kv.UpdateGlyph(1.9)
-kv.SetUndo()
-kv.EditGlyph(3)
-"
-      "kv.Select('c')
-kv.Select(Uni(ord('d')), 0)
-kv.Select(1, 2.5)
-kv.Select(0xFFFF, 0)
-"
-      "kv.Select('zz')
-kv.Select(Uni(0x263A))
-kv.Select(-1)
-kv.Unselect()
-");
+  Run("kv.UpdateGlyph(1.9)\nkv.SetUndo()\nkv.EditGlyph(3)\n"
+      "kv.Select('c')\nkv.Select(Uni(ord('d')), 0)\nkv.Select(1, 2.5)\nkv.Select(0xFFFF, 0)\n"
+      "kv.Select('zz')\nkv.Select(Uni(0x263A))\nkv.Select(-1)\nkv.Unselect()\n");
   EXPECT_EQ(frame.glyphMessages, (std::vector<M>{{UM_FONTCHANGED, 1, f},
                                                  {UM_GLYPHCHANGING, 2, 0},
                                                  {UM_OPENGLYPH, 3, 0},
@@ -303,29 +289,15 @@ kv.Unselect()
   // ForSelected asks the frame for each glyph: the selected ones and the
   // current one are visited, in index order.
   frame.selectedGlyphs = {0, 3};
-  Run("seen = []
-kv.ForSelected(lambda f, g, i: seen.append((i, g.name)))
-"
-      "assert seen == [(0, 'a'), (2, 'c'), (3, 'd')], seen
-"
-      "assert [kv.Selected(i) for i in range(4)] == [1, 0, 0, 1]
-"
-      "seen = []
-kv.ForSelected(lambda f, g, i: seen.append(i) or (5 if i == 2 else None))
-"
-      "assert seen == [0, 2], seen
-");
+  Run("seen = []\nkv.ForSelected(lambda f, g, i: seen.append((i, g.name)))\n"
+      "assert seen == [(0, 'a'), (2, 'c'), (3, 'd')], seen\n"
+      "assert [kv.Selected(i) for i in range(4)] == [1, 0, 0, 1]\n"
+      "seen = []\nkv.ForSelected(lambda f, g, i: seen.append(i) or (5 if i == 2 else None))\n"
+      "assert seen == [0, 2], seen\n");
   // The function may remove glyphs: the count is read anew each step.
-  Run("seen = []
-"
-      "def shrink(f, g, i):
-    seen.append(i)
-    if i == 0:
-        del f[3]
-"
-      "kv.ForSelected(shrink, 1)
-assert seen == [0, 1, 2], seen
-");
+  Run("seen = []\n"
+      "def shrink(f, g, i):\n    seen.append(i)\n    if i == 0:\n        del f.glyphs[3]\n"
+      "kv.ForSelected(shrink, 1)\nassert seen == [0, 1, 2], seen\n");
 }
 
 TEST_F(KorvaneFrameTest, RandomNumbersComeFromTheProgramsGenerator) {

@@ -77,7 +77,9 @@ class CanvasPainter final : public SCRIPT_PAINTER {
     copy->canvas_.ShareFrom(canvas_);
     return copy;
   }
-  bool HasDC() const override { return lease_->alive && canvas_.target; }
+  bool HasDC() const override {
+    return lease_->alive && canvas_.target && (!lease_->ofWindow || lease_->window);
+  }
 
   void MoveTo(int x, int y) override {
     if (Live()) canvas_.MoveTo(x, y);
