@@ -20,26 +20,33 @@
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
 #include "scripting/containers/fontarrays.h"
+#include "scripting/containers/countedarrays.h"
+#include "scripting/containers/valuearrays.h"
 #include "scripting/fontobjects/feature.h"
 #include "scripting/fontobjects/namerecord.h"
 #include "scripting/glyphobjects/anchor.h"
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
 #include "scripting/glyphobjects/auditrecord.h"
+#include "scripting/glyphobjects/component.h"
+#include "scripting/glyphobjects/link.h"
+#include "scripting/glyphobjects/replace.h"
+#include "scripting/fontobjects/ttinfo.h"
+#include "scripting/fontobjects/ttrecords.h"
 
 namespace {
 
 // The 21 list types first, then the other types, in the order the module
 // sets them up; each type issue fills in its setup.
 const SCRIPT_TYPE_SLOT kTypeSlots[] = {
-    {"VSBByteArray", nullptr, true},      {"VSSByteArray", nullptr, true},
-    {"VSICharArray", nullptr, true},      {"VSSWordArray", nullptr, true},
-    {"VSSTTPointArray", nullptr, true},   {"VSITTGaspArray", nullptr, true},
-    {"VSITTVdmxArray", nullptr, true},    {"VExIntArray", nullptr, true},
-    {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", SetupGlyphArrayType, true},
+    {"VSBByteArray", SetupVSBByteArrayType, true},      {"VSSByteArray", SetupVSSByteArrayType, true},
+    {"VSICharArray", SetupVSICharArrayType, true},      {"VSSWordArray", SetupVSSWordArrayType, true},
+    {"VSSTTPointArray", SetupVSSTTPointArrayType, true},   {"VSITTGaspArray", SetupVSITTGaspArrayType, true},
+    {"VSITTVdmxArray", SetupVSITTVdmxArrayType, true},    {"VExIntArray", SetupVExIntArrayType, false},
+    {"VExTTStemArray", SetupVExTTStemArrayType, false},    {"VExGlyphArray", SetupGlyphArrayType, true},
     {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
-    {"VExLinkArray", nullptr, true},      {"VExSeacArray", nullptr, true},
-    {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", nullptr, true},
+    {"VExLinkArray", SetupLinkArrayType, true},      {"VExSeacArray", SetupComponentArrayType, true},
+    {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", nullptr, true},
     {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
     {"VExFontNames", SetupFontNameArrayType, true},      {"VExTTTables", SetupTableArrayType, true},
     {"VExAnchorArray", SetupAnchorArrayType, true},
@@ -48,16 +55,16 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
     {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
     {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
-    {"Guide", nullptr, false},            {"Link", nullptr, false},
+    {"Guide", nullptr, false},            {"Link", SetupLinkType, false},
     {"GlyphAudit", SetupGlyphAuditType, false}, {"AuditRecord", SetupAuditRecordType, false},
-    {"Component", nullptr, false},        {"Replace", nullptr, false},
+    {"Component", SetupComponentType, false},        {"Replace", SetupReplaceType, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
     {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
-    {"TTPoint", nullptr, false},          {"WeightVector", SetupWeightVectorType, false},
-    {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
-    {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
+    {"TTPoint", SetupTTPointType, false},          {"WeightVector", SetupWeightVectorType, false},
+    {"TTInfo", SetupTTInfoType, false},           {"TTStem", SetupTTStemType, false},
+    {"TTGasp", SetupTTGaspType, false},           {"TTVdmx", SetupTTVdmxType, false},
     {"Korvane", SetupKorvaneType, false},  {"Feature", SetupFeatureType, false},
     {"TrueTypeTable", SetupTableType, false},    {"Uni", SetupUniType, false},
     {"Canvas", SetupCanvasType, false},   {"Dialog", SetupDialogType, false},
