@@ -28,6 +28,7 @@
 #include "platform/qt/messaging.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
+#include "support/main_value.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 #include "ui/docwindows.h"
@@ -60,14 +61,7 @@ class KorvaneGlyphsTest : public MainWindowFixture {
     ASSERT_TRUE(RunProgramText("from KV import *\n" + text));
     if (pump) QApplication::processEvents();
   }
-  // A value the script left in __main__, as str().
-  std::string Value(const char* name) {
-    PyObject* main = PyImport_AddModule("__main__");
-    PyObject* v = PyDict_GetItemString(PyModule_GetDict(main), name);  // borrowed
-    if (!v) return "<unset>";
-    PyRef s(PyObject_Str(v));
-    return s ? ScriptStringToUtf8(s.get()) : "<error>";
-  }
+  std::string Value(const char* name) { return MainValue(name); }
   int GlyphOf(const char* name) {
     int32 g = -1;
     font->FindGlyph(name, &g, true);
@@ -215,6 +209,10 @@ TEST_F(KorvaneGlyphsTest, SetUndoThenAChangeIsTakenBackByTheGlyphWindowsUndo) {
   ViewOf(glyphWindow)->setFocus();
   QTest::keyClick(ViewOf(glyphWindow), Qt::Key_Z, Qt::ControlModifier);
   QApplication::processEvents();
+  // The shortcut took the press: Ctrl would stay down for the next test's
+  // start-up, which asks to reset the window places when it is held.
+  QTest::keyRelease(ViewOf(glyphWindow), Qt::Key_Control);
+  ASSERT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
   EXPECT_EQ(Points(font->GetGlyph(h)), before);
   // An index of a glyph the font lacks raises nothing.
   Run("kv.SetUndo(100000)\nkv.UpdateGlyph(100000)\nkv.SetUndo(" + std::to_string(GlyphOf("E")) + ")\n");
