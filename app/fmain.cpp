@@ -598,6 +598,9 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
     case CMD_ELAYERSRELOAD:
       LayersPanelRefresh(this);
       return 0;
+    case CMD_RESTARTSCRIPTING:
+      RestartScripting();
+      return 0;
     case CMD_ACTIVEGLYPHCHANGED:
     case CMD_FONTSPANELUPDATE:
       PanelsWindowNotice(this, sub, a);

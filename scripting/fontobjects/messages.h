@@ -912,8 +912,6 @@ inline constexpr const char kTTInfoArgCount[] = "Incorrect # of args to: \n TTIn
 inline constexpr const char kTTInfoNoAttribute[] = "class TTInfo has no attribute %s or it's read-only";
 inline constexpr const char kTTInfoRepr[] = "<TTInfo: \"%s\">";
 inline constexpr const char kTTInfoReprOrphan[] = "<TTInfo: orphan>";
-inline constexpr const char kTTInfoSequenceExpected[] = "Sequence expected to be assigned";
-inline constexpr const char kTTInfoElementType[] = "Element being assigned has inappropriate type";
 
 // ---- TTGasp, TTVdmx, TTPoint and TTStem ----
 inline constexpr const char kTTGaspArgType[] = "Gasp is expected in arg 1: TTGasp(TTGasp)";
