@@ -26,6 +26,10 @@
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
 #include "scripting/glyphobjects/auditrecord.h"
+#include "scripting/containers/ttharrays.h"
+#include "scripting/fontobjects/tth.h"
+#include "scripting/fontobjects/tthcommand.h"
+#include "scripting/fontobjects/tthpoint.h"
 
 namespace {
 
@@ -39,8 +43,8 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", SetupGlyphArrayType, true},
     {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
     {"VExLinkArray", nullptr, true},      {"VExSeacArray", nullptr, true},
-    {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", nullptr, true},
-    {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
+    {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", SetupTTHPointArrayType, true},
+    {"VExTTHCommandArray", SetupTTHCommandArrayType, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
     {"VExFontNames", SetupFontNameArrayType, true},      {"VExTTTables", SetupTableArrayType, true},
     {"VExAnchorArray", SetupAnchorArrayType, true},
 
@@ -53,8 +57,8 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Component", nullptr, false},        {"Replace", nullptr, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
-    {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
-    {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
+    {"TTH", SetupTTHType, false},              {"TTHPoint", SetupTTHPointType, false},
+    {"TTHCommand", SetupTTHCommandType, false},       {"TTHProblem", SetupTTHProblemType, false},
     {"TTPoint", nullptr, false},          {"WeightVector", SetupWeightVectorType, false},
     {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
     {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
