@@ -30,6 +30,7 @@
 #include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/varray.h"
+#include "scripting/fontobjects/ttinfo.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
 
@@ -473,6 +474,17 @@ PyObject* ReadEncoding(PyObject* self, FONT* font, const FONT_ATTRIBUTE&) {
   return NewFontEncoding(self);
 }
 
+PyObject* ReadTTInfo(PyObject* self, FONT*, const FONT_ATTRIBUTE&) { return NewFontTTInfo(self); }
+
+// A copy of the other's TrueType information; this font's own, nothing.
+int WriteTTInfo(PyObject*, FONT* font, PyObject* value, const FONT_ATTRIBUTE&) {
+  if (!IsTTInfo(value)) return RaiseScriptErrorStatus(msg::kFontTTInfo);
+  TTINFO* source = TTInfoOf(value);
+  if (!source) return -1;
+  if (source != &font->ttinfo) font->ttinfo.Assign(*source);
+  return 0;
+}
+
 PyObject* ReadWeightVector(PyObject* self, FONT*, const FONT_ATTRIBUTE&) { return NewFontWeightVector(self); }
 
 PyObject* ReadAxis(PyObject*, FONT* font, const FONT_ATTRIBUTE&) {
@@ -619,10 +631,6 @@ template <PyObject* (*View)(PyObject*)>
 PyObject* ReadList(PyObject* self, FONT*, const FONT_ATTRIBUTE&) {
   return View(self);
 }
-int NotAvailableWrite(PyObject*, FONT*, PyObject*, const FONT_ATTRIBUTE& a) {
-  RaiseScriptErrorFormat(msg::kFontNotAvailable, a.name);
-  return -1;
-}
 
 // Cache slots of the value lists.
 enum : int {
@@ -721,7 +729,7 @@ const FONT_ATTRIBUTE kAttributes[] = {
     {"features", ReadList<FontFeaturesView>, nullptr},
     {"customdata", ReadCustomData, WriteCustomData},
     {"truetypetables", ReadList<FontTablesView>, nullptr},
-    {"ttinfo", NotAvailable, NotAvailableWrite},
+    {"ttinfo", ReadTTInfo, WriteTTInfo},
     {"weight_vector", ReadWeightVector, nullptr},
     {"axis", ReadAxis, nullptr},
     {"codepages", ReadBits, WriteBits, -1, 64},

@@ -901,6 +901,53 @@ inline constexpr const char kWeightVectorNoDelete[] = "Items cannot be deleted i
 inline constexpr const char kWeightVectorReprParent[] = "<WeightVector: parent font: \"%s\">";
 inline constexpr const char kWeightVectorReprOrphan[] = "<WeightVector: orphan>";
 
+// ---- TTInfo ----
+inline constexpr const char kTTInfoDoc[] = "TTInfo";
+inline constexpr const char kTTInfoArgType[] = "TTInfo is expected in arg 1: TTInfo(TTInfo)";
+inline constexpr const char kTTInfoArgCount[] = "Incorrect # of args to: \n TTInfo() \n TTInfo(TTInfo)";
+inline constexpr const char kTTInfoNoAttribute[] = "class TTInfo has no attribute %s or it's read-only";
+inline constexpr const char kTTInfoRepr[] = "<TTInfo: \"%s\">";
+inline constexpr const char kTTInfoReprOrphan[] = "<TTInfo: orphan>";
+inline constexpr const char kTTInfoSequenceExpected[] = "Sequence expected to be assigned";
+inline constexpr const char kTTInfoElementType[] = "Element being assigned has inappropriate type";
+
+// ---- TTGasp, TTVdmx, TTPoint and TTStem ----
+inline constexpr const char kTTGaspArgType[] = "Gasp is expected in arg 1: TTGasp(TTGasp)";
+inline constexpr const char kTTGaspArgCount[] = "Incorrect # of args to:\n TTGasp(void)\n TTGasp(TTGasp)";
+inline constexpr const char kTTGaspNoAttribute[] = "class TTGasp has no attribute %s";
+inline constexpr const char kTTGaspReprReference[] = "<TTGasp: %d, %d, Reference>";
+inline constexpr const char kTTGaspReprOrphan[] = "<TTGasp: %d, %d, Orphan>";
+inline constexpr const char kTTVdmxArgType[] = "Vdmx is expected in arg 1: TTVdmx(TTVdmx)";
+inline constexpr const char kTTVdmxArgCount[] = "Incorrect # of args to:\n TTVdmx(void)\n TTVdmx(TTVdmx)";
+inline constexpr const char kTTVdmxNoAttribute[] = "class TTVdmx has no attribute %s";
+inline constexpr const char kTTVdmxReprReference[] = "<TTVdmx: PelHeight: %d, Min: %d, Max: %d, Reference>";
+inline constexpr const char kTTVdmxReprOrphan[] = "<TTVdmx: PelHeight: %d, Min: %d, Max: %d, Orphan>";
+inline constexpr const char kTTPointDoc[] =
+    "===============================================\n"
+    "  TTPoint - class to represent TrueType points\n"
+    "===============================================\n"
+    "All coordinates in TTPoint class are set in 10.6 fixed-point format\n"
+    "CONSTRUCTOR:\n"
+    "  TTPoint() - generic constructor, creates a TTPoint with zero coordinates\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  x (integer) - x coordinate\n"
+    "  y (integer) - y coordinate\n"
+    "  flag (integer) - point's flag (on-curve or off-curve)\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n";
+inline constexpr const char kTTPointArgCount[] = "Incorrect # of args to: TTPoint(void)";
+inline constexpr const char kTTPointNoAttribute[] = "class TTPoint has no attribute %s";
+inline constexpr const char kTTPointReprParent[] = "<TTPoint: flags: %d, x: %d, y: %d, Parent: \"%s\">";
+inline constexpr const char kTTPointReprOrphan[] = "<TTPoint: flags: %d, x: %d, y: %d, Orphan>";
+inline constexpr const char kTTStemArgType[] = "Stem is expected in arg 1: TTStem(TTStem)";
+inline constexpr const char kTTStemArgCount[] =
+    "Incorrect # of args to:\n TTStem(void)\n TTStem(TTStem)\n TTStem(int width,int upm)";
+inline constexpr const char kTTStemNoAttribute[] = "class TTStem has no attribute %s";
+inline constexpr const char kTTStemRepr[] = "<TTStem: ppms: %d, %d, %d, %d, %d>";
+
 // ---- Korvane (the application object) ----
 inline constexpr const char kKorvaneDoc[] =
     "===============================================\n"

@@ -30,6 +30,8 @@
 #include "scripting/fontobjects/tth.h"
 #include "scripting/fontobjects/tthcommand.h"
 #include "scripting/fontobjects/tthpoint.h"
+#include "scripting/fontobjects/ttinfo.h"
+#include "scripting/fontobjects/ttrecords.h"
 
 namespace {
 
@@ -59,9 +61,9 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", SetupTTHType, false},              {"TTHPoint", SetupTTHPointType, false},
     {"TTHCommand", SetupTTHCommandType, false},       {"TTHProblem", SetupTTHProblemType, false},
-    {"TTPoint", nullptr, false},          {"WeightVector", SetupWeightVectorType, false},
-    {"TTInfo", nullptr, false},           {"TTStem", nullptr, false},
-    {"TTGasp", nullptr, false},           {"TTVdmx", nullptr, false},
+    {"TTPoint", SetupTTPointType, false},          {"WeightVector", SetupWeightVectorType, false},
+    {"TTInfo", SetupTTInfoType, false},           {"TTStem", SetupTTStemType, false},
+    {"TTGasp", SetupTTGaspType, false},           {"TTVdmx", SetupTTVdmxType, false},
     {"Korvane", SetupKorvaneType, false},  {"Feature", SetupFeatureType, false},
     {"TrueTypeTable", SetupTableType, false},    {"Uni", SetupUniType, false},
     {"Canvas", SetupCanvasType, false},   {"Dialog", SetupDialogType, false},

@@ -171,7 +171,7 @@ class AttributeTable(unittest.TestCase):
 
     def test_lists_of_later_types(self):
         f = self.f
-        for name in ("ttinfo", "hguides", "vguides"):
+        for name in ("hguides", "vguides"):
             with self.subTest(name=name):
                 refused(self, RuntimeError, "Font attribute %s is not available yet" % name,
                         lambda: getattr(f, name))

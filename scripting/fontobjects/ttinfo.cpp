@@ -1,0 +1,336 @@
+#include "scripting/fontobjects/ttinfo.h"
+
+#include <iterator>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "model/font.h"
+#include "model/ttinfo.h"
+#include "scripting/fontobjects/font.h"
+#include "scripting/fontobjects/messages.h"
+#include "scripting/fontobjects/protocol.h"
+#include "scripting/fontobjects/ttrecords.h"
+#include "scripting/glyphobjects/varray.h"
+#include "scripting/host/scriptbase.h"
+#include "scripting/host/scriptmodule.h"
+
+namespace {
+
+PyTypeObject* g_type = nullptr;
+
+KV_TTInfo* AsTTInfo(PyObject* o) { return reinterpret_cast<KV_TTInfo*>(o); }
+
+PyObject* Allocate(PyObject* font, std::unique_ptr<TTINFO> owned) {
+  return NewFontPartWrapper<KV_TTInfo>(g_type, font, std::move(owned));
+}
+
+PyObject* Create(PyObject*, PyObject* args) {
+  const Py_ssize_t n = ArgCount(args);
+  if (n == 0) return Allocate(nullptr, std::make_unique<TTINFO>());
+  if (n == 1) {
+    PyObject* a = Arg(args, 0);
+    if (!IsTTInfo(a)) return RaiseScriptError(msg::kTTInfoArgType);
+    TTINFO* source = TTInfoOf(a);
+    if (!source) return nullptr;
+    auto copy = std::make_unique<TTINFO>();
+    copy->Assign(*source);
+    return Allocate(nullptr, std::move(copy));
+  }
+  return RaiseScriptError(msg::kTTInfoArgCount);
+}
+
+PyObject* Repr(PyObject* self) {
+  KV_TTInfo* w = AsTTInfo(self);
+  if (!w->base.attached) return PyUnicode_FromString(msg::kTTInfoReprOrphan);
+  FONT* font = FontOf(w->base.holder);
+  if (!font) return nullptr;
+  const char* name = font->GetFullName();
+  return AnsiToScriptString(FormatText(msg::kTTInfoRepr, name ? name : "").c_str());
+}
+
+// ---- Attributes ----
+
+struct TTI_ATTRIBUTE;
+using TTI_READ = PyObject* (*)(PyObject* self, TTINFO* info);
+using TTI_WRITE = int (*)(TTINFO* info, PyObject* value);
+
+// A null write is a name only read.
+struct TTI_ATTRIBUTE {
+  const char* name;
+  TTI_READ read;
+  TTI_WRITE write;
+};
+
+template <class T>
+struct MEMBER_TYPE;
+template <class T>
+struct MEMBER_TYPE<T TTINFO::*> {
+  using Type = T;
+};
+
+// A 16-bit field reads in its own signedness; a 32-bit field as a signed
+// 32-bit value, whatever the model keeps.
+template <auto M>
+PyObject* ReadScalar(PyObject*, TTINFO* info) {
+  using T = typename MEMBER_TYPE<decltype(M)>::Type;
+  if constexpr (sizeof(T) == 4)
+    return PyLong_FromLong(int32(info->*M));
+  else
+    return PyLong_FromLong(info->*M);
+}
+
+// An int of 32 bits, its low bits kept by a narrower field; any other value
+// is the type error and changes nothing.
+template <auto M>
+int WriteScalar(TTINFO* info, PyObject* value) {
+  using T = typename MEMBER_TYPE<decltype(M)>::Type;
+  int32_t v = 0;
+  if (!value || !ScriptIntToInt32(value, &v)) return RaiseConversionErrorStatus();
+  info->*M = static_cast<T>(v);
+  return 0;
+}
+
+// The runs the VArray attributes view, by tag.
+enum : intptr_t { kRunCreation, kRunUnicodeRanges, kRunPanose };
+
+void* RunItems(PyObject* owner, intptr_t tag) {
+  TTINFO* info = TTInfoOf(owner);
+  if (!info) return nullptr;
+  switch (tag) {
+    case kRunCreation: return info->head_creation;
+    case kRunUnicodeRanges: return info->os2_ul_unicode_range;
+    default: return info->os2_panose;
+  }
+}
+
+// A new view over the run that holds the TTInfo, so the font's record
+// stays reachable as long as the view lives.
+template <intptr_t TAG, int32_t COUNT, int32_t KIND>
+PyObject* ReadRun(PyObject* self, TTINFO*) {
+  PyObject* view = NewVArray();
+  if (!view) return nullptr;
+  VArrayBind(view, nullptr, self, 1, RunItems, TAG, COUNT, KIND, -1);
+  return view;
+}
+
+// The elements of a sequence, or null with the error set.
+PyRef SequenceItems(PyObject* value, bool typeErrorOnly) {
+  if (!value || !PySequence_Check(value)) {
+    if (typeErrorOnly)
+      RaiseConversionError();
+    else
+      RaiseScriptError(msg::kTTInfoSequenceExpected);
+    return PyRef();
+  }
+  return PyRef(PySequence_Fast(value, msg::kTTInfoSequenceExpected));
+}
+
+// Every element is checked before the list changes, so a refused write
+// leaves it as it was.
+template <auto M, size_t LIMIT>
+int WriteBytes(TTINFO* info, PyObject* value) {
+  PyRef items = SequenceItems(value, false);
+  if (!items) return -1;
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(items.get());
+  if (size_t(n) > LIMIT) {
+    PyErr_SetString(PyExc_IndexError, msg::kListIndexOutOfRange);
+    return -1;
+  }
+  std::vector<uint8> bytes(static_cast<size_t>(n));
+  PyObject** element = PySequence_Fast_ITEMS(items.get());
+  for (Py_ssize_t i = 0; i < n; i++) {
+    int32_t v = 0;
+    if (!ScriptIntToInt32(element[i], &v)) return RaiseConversionErrorStatus();
+    bytes[size_t(i)] = uint8(v);
+  }
+  info->*M = std::move(bytes);
+  return 0;
+}
+
+template <auto M, bool (*IsItem)(PyObject*), auto* RecordOfItem>
+int WriteRecords(TTINFO* info, PyObject* value) {
+  PyRef items = SequenceItems(value, false);
+  if (!items) return -1;
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(items.get());
+  PyObject** element = PySequence_Fast_ITEMS(items.get());
+  using LIST = typename MEMBER_TYPE<decltype(M)>::Type;
+  LIST records;
+  records.reserve(size_t(n));
+  for (Py_ssize_t i = 0; i < n; i++) {
+    if (!IsItem(element[i])) return RaiseScriptErrorStatus(msg::kTTInfoElementType);
+    const auto* r = RecordOfItem(element[i]);
+    if (!r) return -1;  // a record whose element is gone
+    records.push_back(*r);
+  }
+  info->*M = std::move(records);
+  if ((info->*M).empty()) (info->*M).shrink_to_fit();
+  return 0;
+}
+
+// None (or deletion) empties the stem list; anything else must be a
+// sequence of TTStem objects, whose records are copied.
+template <auto M>
+int WriteStems(TTINFO* info, PyObject* value) {
+  EXARRAY<TTINFO_STEMRECORD>& list = info->*M;
+  if (!value || value == Py_None) {
+    list.Clear();
+    return 0;
+  }
+  PyRef items = SequenceItems(value, true);
+  if (!items) return -1;
+  const Py_ssize_t n = PySequence_Fast_GET_SIZE(items.get());
+  PyObject** element = PySequence_Fast_ITEMS(items.get());
+  std::vector<TTINFO_STEMRECORD> stems(static_cast<size_t>(n));
+  for (Py_ssize_t i = 0; i < n; i++) {
+    const TTINFO_STEMRECORD* r = TTStemRecord(element[i]);
+    if (!r) return RaiseScriptErrorStatus(msg::kTTInfoElementType);
+    stems[size_t(i)].Assign(*r);
+  }
+  list.Clear();
+  if (n > 0) list.Append(stems.data(), int32(n));
+  return 0;
+}
+
+// The list attributes read as the list views of the font's data.
+PyObject* ListNotAvailable(PyObject*, TTINFO*) {
+  return RaiseScriptError("TTInfo lists are not available yet");
+}
+
+#define KV_SCALAR(field) {#field, ReadScalar<&TTINFO::field>, WriteScalar<&TTINFO::field>}
+
+const TTI_ATTRIBUTE kAttributes[] = {
+    {"hstem_data", ListNotAvailable, WriteStems<&TTINFO::hstem_data>},
+    {"vstem_data", ListNotAvailable, WriteStems<&TTINFO::vstem_data>},
+    {"prep", ListNotAvailable, WriteBytes<&TTINFO::prep, SIZE_MAX>},
+    {"fpgm", ListNotAvailable, WriteBytes<&TTINFO::fpgm, SIZE_MAX>},
+    {"cvt", ListNotAvailable, WriteBytes<&TTINFO::cvt, SIZE_MAX>},
+    KV_SCALAR(zoneppm),
+    KV_SCALAR(codeppm),
+    KV_SCALAR(dropoutppm),
+    KV_SCALAR(max_zones),
+    KV_SCALAR(max_twilight_points),
+    KV_SCALAR(max_storage),
+    KV_SCALAR(max_function_defs),
+    KV_SCALAR(max_instruction_defs),
+    KV_SCALAR(max_stack_elements),
+    KV_SCALAR(head_flags),
+    KV_SCALAR(head_units_per_em),
+    KV_SCALAR(head_mac_style),
+    KV_SCALAR(hhea_line_gap),
+    KV_SCALAR(hhea_ascender),
+    KV_SCALAR(hhea_descender),
+    KV_SCALAR(head_lowest_rec_ppem),
+    KV_SCALAR(head_font_direction_hint),
+    {"head_creation", ReadRun<kRunCreation, 2, VA_INT32>, nullptr},
+    KV_SCALAR(os2_us_weight_class),
+    KV_SCALAR(os2_us_width_class),
+    KV_SCALAR(os2_fs_type),
+    KV_SCALAR(os2_y_subscript_x_size),
+    KV_SCALAR(os2_y_subscript_y_size),
+    KV_SCALAR(os2_y_subscript_x_offset),
+    KV_SCALAR(os2_y_subscript_y_offset),
+    KV_SCALAR(os2_y_superscript_x_size),
+    KV_SCALAR(os2_y_superscript_y_size),
+    KV_SCALAR(os2_y_superscript_x_offset),
+    KV_SCALAR(os2_y_superscript_y_offset),
+    KV_SCALAR(os2_y_strikeout_size),
+    KV_SCALAR(os2_y_strikeout_position),
+    KV_SCALAR(os2_s_family_class),
+    KV_SCALAR(os2_ul_code_page_range1),
+    KV_SCALAR(os2_ul_code_page_range2),
+    {"os2_ul_unicode_range", ReadRun<kRunUnicodeRanges, 4, VA_INT32>, nullptr},
+    {"os2_panose", ReadRun<kRunPanose, 10, VA_UINT8>, nullptr},
+    KV_SCALAR(os2_s_typo_ascender),
+    KV_SCALAR(os2_s_typo_descender),
+    KV_SCALAR(os2_s_typo_line_gap),
+    KV_SCALAR(os2_fs_selection),
+    KV_SCALAR(os2_x_avg_width),
+    KV_SCALAR(os2_us_win_ascent),
+    KV_SCALAR(os2_us_win_descent),
+    {"gasp", ListNotAvailable, WriteRecords<&TTINFO::gasp, IsTTGasp, TTGaspRecord>},
+    {"hdmx", ListNotAvailable, WriteBytes<&TTINFO::hdmx, 255>},
+    {"vdmx", ListNotAvailable, WriteRecords<&TTINFO::vdmx, IsTTVdmx, TTVdmxRecord>},
+};
+
+#undef KV_SCALAR
+
+constexpr int kAttributeCount = int(std::size(kAttributes));
+
+const TTI_ATTRIBUTE* FindAttribute(const std::string& name) {
+  for (const TTI_ATTRIBUTE& a : kAttributes)
+    if (name == a.name) return &a;
+  return nullptr;
+}
+
+PyObject* GetAttr(PyObject* self, PyObject* name) {
+  const TTI_ATTRIBUTE* a = FindAttribute(AttributeName(name));
+  if (!a) return ReadMethodOrFail(self, name);
+  TTINFO* info = TTInfoOf(self);
+  return info ? a->read(self, info) : nullptr;
+}
+
+int SetAttr(PyObject* self, PyObject* name, PyObject* value) {
+  const std::string n = AttributeName(name);
+  const TTI_ATTRIBUTE* a = FindAttribute(n);
+  if (!a || !a->write) return RaiseScriptErrorStatus(FormatText(msg::kTTInfoNoAttribute, n.c_str()).c_str());
+  TTINFO* info = TTInfoOf(self);
+  return info ? a->write(info, value) : -1;
+}
+
+PyObject* Dir(PyObject* self, PyObject*) {
+  const char* names[kAttributeCount];
+  for (int i = 0; i < kAttributeCount; i++) names[i] = kAttributes[i].name;
+  return DirWithAttributes(self, names, kAttributeCount);
+}
+
+PyMethodDef kMethods[] = {
+    {"__dir__", Dir, METH_NOARGS, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyType_Slot kSlots[] = {
+    {Py_tp_doc, const_cast<char*>(msg::kTTInfoDoc)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(DeallocFontPartWrapper)},
+    {Py_tp_repr, reinterpret_cast<void*>(Repr)},
+    {Py_tp_getattro, reinterpret_cast<void*>(GetAttr)},
+    {Py_tp_setattro, reinterpret_cast<void*>(SetAttr)},
+    {Py_tp_methods, kMethods},
+    {0, nullptr},
+};
+
+PyType_Spec kSpec = {"KV.TTInfo", sizeof(KV_TTInfo), 0, Py_TPFLAGS_DEFAULT, kSlots};
+
+}  // namespace
+
+bool SetupTTInfoType() {
+  g_type = RegisterScriptType("TTInfo", &kSpec);
+  if (!g_type) return false;
+  AddModuleFunction("TTInfo", Create, METH_VARARGS, msg::kTTInfoDoc);
+  return true;
+}
+
+bool IsTTInfo(PyObject* object) { return object && g_type && Py_TYPE(object) == g_type; }
+
+TTINFO* TTInfoOf(PyObject* object) {
+  if (!IsTTInfo(object)) {
+    RaiseConversionError();
+    return nullptr;
+  }
+  KV_TTInfo* w = AsTTInfo(object);
+  if (!w->base.attached) return static_cast<TTINFO*>(w->base.owned);
+  FONT* font = FontOf(w->base.holder);
+  return font ? &font->ttinfo : nullptr;
+}
+
+TTINFO* TTInfoOfQuiet(PyObject* object) {
+  TTINFO* info = TTInfoOf(object);
+  if (!info) PyErr_Clear();
+  return info;
+}
+
+PyObject* NewFontTTInfo(PyObject* font) {
+  if (!FontOf(font)) return nullptr;
+  return Allocate(font, nullptr);
+}
