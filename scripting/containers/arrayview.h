@@ -47,6 +47,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "model/exarray.h"
 #include "scripting/host/wrapperbase.h"
 
 struct KV_VIEW;
@@ -86,6 +87,15 @@ struct KV_VIEW {
 
 inline KV_VIEW* AsView(PyObject* o) { return reinterpret_cast<KV_VIEW*>(o); }
 
+// The index a subscript key stands for, the length added once to a
+// negative one (a key beyond the index range stays out of range); false
+// with the error set.
+bool ViewIndexOf(PyObject* key, Py_ssize_t n, Py_ssize_t* out);
+// A half-open slice [lo, hi) within a list of n (its end may be n):
+// IndexError "Incorrect indexes for slice operation" for hi < lo, "List
+// index is out of range" outside the list; false with the error set.
+bool ViewSliceInRange(Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n);
+
 // Any list view, of whatever instance.
 bool IsArrayView(PyObject* object);
 // Its parent letting go of the view before the parent's record goes or is
@@ -98,9 +108,48 @@ Py_ssize_t ViewSync(KV_VIEW* view);
 // Element i's wrapper as an item read gives it (cached, or made and
 // cached); null with the error set.
 PyObject* ViewItem(KV_VIEW* view, Py_ssize_t i);
+// Removes element i by `remove` (a removal the model makes itself, such as
+// turning a link into a hint) as an item deletion does: the cached wrapper
+// of element i becomes an orphan first and the later ones are renumbered.
+// False with the error set when the removal fails.
+void ViewOrphanSlot(KV_VIEW* view, Py_ssize_t i);
+void ViewEraseSlot(KV_VIEW* view, Py_ssize_t i);
+void ViewRenumber(KV_VIEW* view, Py_ssize_t from);
+template <class REMOVE>
+bool ViewRemoveBy(KV_VIEW* view, Py_ssize_t i, REMOVE remove) {
+  if (ViewSync(view) < 0) return false;
+  Py_INCREF(reinterpret_cast<PyObject*>(view));  // orphaning may drop the last item's hold
+  ViewOrphanSlot(view, i);
+  ViewEraseSlot(view, i);
+  const bool done = remove();
+  if (done) ViewRenumber(view, i);
+  Py_DECREF(reinterpret_cast<PyObject*>(view));
+  return done;
+}
 // An item wrapper dying: the slot at its index of the view (its holder)
 // is emptied when it holds this wrapper. Any other holder is left alone.
 void ViewItemForget(PyObject* holder, Py_ssize_t index, PyObject* item);
+
+// Raises IndexError "List index is out of range"; null.
+PyObject* RaiseListIndexError();
+// Raises the IndexError of a missing argument, as reading past the end of
+// the argument tuple gives it; null.
+PyObject* RaiseMissingArgument();
+
+// The hooks of a list type of the module.
+struct LIST_TYPE_HOOKS {
+  destructor dealloc;
+  reprfunc repr;
+  PyMethodDef* methods;
+  lenfunc length;
+  binaryfunc subscript;
+  objobjargproc assign;
+  ssizeargfunc item;
+};
+// Registers a list type: its name and docstring the type name, attribute
+// reads through the method lookup, item and slice access through the
+// subscript hooks, iteration through the item hook. Null with the error.
+PyTypeObject* RegisterListType(const char* name, int basicSize, const LIST_TYPE_HOOKS& hooks);
 
 // The type object of an instance: the shared hooks and methods.
 PyTypeObject* SetupViewType(const VIEW_OPS* ops);
@@ -164,6 +213,11 @@ void ListItemOwn(PyObject* item, std::unique_ptr<RECORD> record) {
 // Renumbering: a bound item takes its element's new index; an orphan (or a
 // shared form) is left as it is. False for an orphan.
 bool ListItemRebind(PyObject* item, Py_ssize_t index);
+// Whether the item is bound to an element of a view with a parent.
+inline bool ListItemBound(PyObject* item) {
+  KV_LISTITEM* w = AsListItem(item);
+  return w->base.attached && !w->shared && w->parent && w->index >= 0;
+}
 // The parent a script reads: the view's parent for a bound item, else None.
 PyObject* ListItemParent(PyObject* item);
 
@@ -306,6 +360,101 @@ struct VECTOR_ITEMS : VIEW_ITEMS_BASE {
     Record* record = RecordOf(item);
     if (!record) PyErr_Clear();
     ListItemOwn(item, record ? LIST::Copy(*record) : std::make_unique<Record>());
+  }
+  static void Rebind(PyObject* item, Py_ssize_t i) { ListItemRebind(item, i); }
+};
+
+// The item policy of a list of inline records that the parent keeps as an
+// EXARRAY of one value per element (a glyph's links, components and
+// hint-replacement records); LIST gives the list kind:
+//
+//   struct LIST {
+//     static constexpr const char* kTypeName;
+//     using Record = ...;
+//     static PyTypeObject* ItemType();
+//     // The parent's list of the direction `extra`: false with the error
+//     // when the parent's record is gone; *out null when it has none
+//     // (make: one is made).
+//     static bool Reach(PyObject* parent, bool make, int32_t extra, EXARRAY<Record>** out);
+//     // Element i of the parent's list made equal to the item's record.
+//     static void AssignInto(Record& target, const Record& source, PyObject* item, PyObject* parent);
+//     // After an element left the parent's list.
+//     static void Removed(PyObject* parent, int32_t extra);
+//   };
+template <class LIST>
+struct EXARRAY_ITEMS : VIEW_ITEMS_BASE {
+  using Record = typename LIST::Record;
+  static constexpr const char* kTypeName = LIST::kTypeName;
+
+  static EXARRAY<Record>* List(PyObject* parent, bool make, int32_t extra) {
+    EXARRAY<Record>* list = nullptr;
+    return LIST::Reach(parent, make, extra, &list) ? list : nullptr;
+  }
+  static void* ElementAt(KV_VIEW* v, Py_ssize_t i) {
+    EXARRAY<Record>* list = List(v->parent, false, v->extra);
+    if (!list || i < 0 || i >= list->count) {
+      PyErr_Clear();
+      return nullptr;
+    }
+    return list->items + i;
+  }
+  static Record* RecordOf(PyObject* item) { return static_cast<Record*>(ListItemRecord(item, ElementAt)); }
+
+  static bool IsItem(PyObject* o) { return o && Py_TYPE(o) == LIST::ItemType(); }
+  static bool Valid(PyObject* o) { return RecordOf(o) != nullptr; }
+  static Py_ssize_t Count(KV_VIEW* v) {
+    EXARRAY<Record>* list = nullptr;
+    if (!LIST::Reach(v->parent, false, v->extra, &list)) return -1;
+    return list ? Py_ssize_t(list->count) : 0;
+  }
+  static PyObject* Bind(KV_VIEW* v, Py_ssize_t i) { return NewBoundListItem(LIST::ItemType(), v, i); }
+  static bool AssignToParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t extra) {
+    if (!parent) return false;
+    Record* source = RecordOf(x);
+    if (!source) return false;
+    const Record copy = *source;  // before the list moves
+    EXARRAY<Record>* list = List(parent, true, extra);
+    if (!list || i < 0 || i > INT32_MAX - 1) return false;
+    Record* target = list->At(int32(i));
+    LIST::AssignInto(*target, copy, x, parent);
+    return true;
+  }
+  static bool InsertIntoParent(PyObject* x, PyObject* parent, Py_ssize_t i, int32_t extra) {
+    if (!parent) return false;
+    Record* source = RecordOf(x);
+    if (!source) return false;
+    const Record copy = *source;
+    EXARRAY<Record>* list = List(parent, true, extra);
+    if (!list) return false;
+    if (i < 0 || i > list->count) i = list->count;
+    list->InsertAt(&copy, int32(i), 1);
+    return true;
+  }
+  static bool AppendToParent(PyObject* x, PyObject* parent, int32_t extra) {
+    return InsertIntoParent(x, parent, -1, extra);
+  }
+  static bool RemoveFromParent(PyObject* item) {
+    KV_LISTITEM* w = AsListItem(item);
+    if (!w->parent || w->index < 0) {
+      Orphan(item);
+      return false;
+    }
+    PyObject* parent = w->parent;
+    const int32_t extra = w->extra;
+    EXARRAY<Record>* list = List(parent, false, extra);
+    if (!list) {
+      if (PyErr_Occurred()) return false;
+      Orphan(item);
+      return false;
+    }
+    if (w->index < list->count) list->RemoveAt(w->index, 1, true);
+    LIST::Removed(parent, extra);
+    return true;
+  }
+  static void Orphan(PyObject* item) {
+    Record* record = RecordOf(item);
+    if (!record) PyErr_Clear();
+    ListItemOwn(item, record ? std::make_unique<Record>(*record) : std::make_unique<Record>());
   }
   static void Rebind(PyObject* item, Py_ssize_t i) { ListItemRebind(item, i); }
 };

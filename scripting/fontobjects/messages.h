@@ -11,6 +11,10 @@ inline constexpr const char kMissingMethod[] = "Extension object missing a requi
 inline constexpr const char kNoExplicitCreation[] = "This auxiliary object cannot be created explicitly";
 inline constexpr const char kIndexOutOfRange[] = "Index is out of range";
 inline constexpr const char kListIndexOutOfRange[] = "List index is out of range";
+inline constexpr const char kBadSlice[] = "Incorrect indexes for slice operation";
+inline constexpr const char kInappropriateElement[] = "Element being assigned has inappropriate type";
+inline constexpr const char kSequenceExpected[] = "Sequence expected to be assigned";
+inline constexpr const char kCountedArrayRepr[] = "<VSArray: %d elements>";
 // Deleting an attribute that a type only reads and writes.
 inline constexpr const char kCannotDelete[] = "Attribute %s cannot be deleted";
 
@@ -1316,6 +1320,132 @@ inline constexpr const char kAnchorNoAttribute[] = "class Anchor has no attribut
 inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
+
+// ---- Link ----
+inline constexpr const char kLinkDoc[] =
+    "===============================================\n"
+    "  Link - class to represent link\n"
+    "===============================================\n"
+    "\n"
+    "A link is a stem hint given by two nodes of the glyph's outline: the hint\n"
+    "follows the nodes master by master. A second node of -1 or -2 marks a ghost\n"
+    "hint.\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Link() - generic constructor, creates a link with both nodes -1\n"
+    "  Link(Link l) - copy constructor\n"
+    "  Link(integer node1, integer node2) - creates a link between two nodes\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Glyph\n"
+    "  node1 (integer) - index of the first node\n"
+    "  node2 (integer) - index of the second node\n"
+    "\n"
+    "METHODS\n"
+    "  ToHint() - turns the link into a hint of its glyph\n";
+inline constexpr const char kLinkFunctionDoc[] = "Link";
+inline constexpr const char kLinkArg1[] = "Link type is expected in arg 1: Link(Link)";
+inline constexpr const char kLinkArgCount[] =
+    "Incorrect # of args to:\n  Link()\n  Link(Link l)\n  Link(integer node1, integer node2)";
+inline constexpr const char kLinkReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class Link";
+inline constexpr const char kLinkNoAttribute[] = "class Link has no attribute %s";
+inline constexpr const char kLinkReprBound[] = "<%sLink: node1=%d, node2=%d";
+inline constexpr const char kLinkReprOrphan[] = "<Link: node1=%d, node2=%d";
+inline constexpr const char kLinkToHintCount[] = "Incorrect # of args to:\n  Link.ToHint()";
+inline constexpr const char kLinkToHintOrphan[] = "In order to be converted to a Hint, Link must not be an orphan";
+inline constexpr const char kLinkToHintNoLinks[] = "Internal error. Parent of the Link has no Links at all";
+
+// ---- Replace ----
+inline constexpr const char kReplaceDoc[] = "Replace";
+inline constexpr const char kReplaceFunctionDoc[] = "Replace";
+inline constexpr const char kReplaceHintOrphan[] = "To construct Replace from a Hint, Hint must not be an orphan";
+inline constexpr const char kReplaceNodeOrphan[] = "To construct Replace from a Node, Node must not be an orphan";
+inline constexpr const char kReplaceNodeForeign[] = "Node doesn't belong to its parent glyph";
+inline constexpr const char kReplaceArg1[] =
+    "Replace, Hint or Node is expected in arg 1:\n Replace(Replace)\n Replace(Hint)\n Replace(Node)";
+inline constexpr const char kReplaceBadType[] = "Replace type is out of possible values";
+inline constexpr const char kReplaceNegative[] = "Index cannot be negative";
+inline constexpr const char kReplaceArgCount[] =
+    "Incorrect # of args to:\n Replace(void)\n Replace(Replace)\n Replace(Hint)\n Replace(Node)\n Replace(Int type,Int index)";
+inline constexpr const char kReplaceReadOnlyParent[] = "Attempt to write read only attribute \"parent\" of class Replace";
+inline constexpr const char kReplaceNoAttribute[] = "class Replace has no attribute %s";
+inline constexpr const char kReplaceObjectOrphan[] = "To use attribute object, Replase must have valid parent";
+inline constexpr const char kReplaceNoHHints[] = "Cannot create hint: Parent glyph has no horizontal hints at all";
+inline constexpr const char kReplaceNoVHints[] = "Cannot create hint: Parent glyph has no vertical hints at all";
+inline constexpr const char kReplaceUnknownType[] = "Internal error: object Replace has unknown type";
+inline constexpr const char kReplaceAssignHintOrphan[] = "To assign a Hint, Hint must not be an orphan";
+inline constexpr const char kReplaceAssignNodeOrphan[] = "To assign a Node, Node must not be an orphan";
+inline constexpr const char kReplaceObjectType[] =
+    "Hint or Node is expected to be assigned to attribute \"object\"";
+inline constexpr const char kReplaceRepr[] = "<Replace: %s %d";
+inline constexpr const char kReplaceKindH[] = "HorizontalHint number";
+inline constexpr const char kReplaceKindV[] = "VerticalHint number";
+inline constexpr const char kReplaceKindPoint[] = "HintReplace at node";
+inline constexpr const char kReplaceKindUnknown[] = "Unknown replace type, index=";
+
+// ---- Component ----
+inline constexpr const char kComponentDoc[] =
+    "===============================================\n"
+    "  Component - class to represent glyph component\n"
+    "===============================================\n"
+    "\n"
+    "A component places another glyph of the font (the base glyph, given by its\n"
+    "index) in the glyph, moved by a shift and scaled by a factor in each master.\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Component() - generic constructor, no base glyph, no shift, scale 1.0\n"
+    "  Component(Component c) - copy constructor\n"
+    "  Component(integer index) - a component of the glyph of that index\n"
+    "  Component(integer index, Point delta) - the same, shifted by delta\n"
+    "  Component(integer index, Point delta, Point scale) - shifted and scaled\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Glyph\n"
+    "  index (integer) - index of the base glyph; a glyph name or a Uni may be\n"
+    "    assigned\n"
+    "  delta (Point) - shift of the component in master 0; assigning sets every master\n"
+    "  scale (Point) - scale of the component in master 0; assigning sets every master\n"
+    "  deltas (read-only) - the shifts, one Point per master\n"
+    "  scales (read-only) - the scales, one Point per master\n"
+    "\n"
+    "METHODS\n"
+    "  Get([Font f]) - returns the component as a new glyph (from the parent's font\n"
+    "    or from f)\n"
+    "  Paste() - replaces the component by its outline in the parent glyph\n";
+inline constexpr const char kComponentFunctionDoc[] = "Component";
+inline constexpr const char kComponentArg1[] =
+    "Component or Int is expected in arg 1:\n Component(Component) \n Component(Int index)";
+inline constexpr const char kComponentArg2[] = "Point expected in arg 2: Component(Int,Point[,Point])";
+inline constexpr const char kComponentArg3[] = "Point expected in arg 3: Component(Int,Point,Point)";
+inline constexpr const char kComponentArgCount[] =
+    "Incorrect # of args to: Component(Int index[, Point Delta[, Point Scale]])";
+inline constexpr const char kComponentReadOnlyParent[] =
+    "Attempt to write read only attribute \"parent\" of class Component";
+inline constexpr const char kComponentReadOnlyDeltas[] =
+    "Attempt to write read only attribute \"deltas\" of class Component";
+inline constexpr const char kComponentReadOnlyScales[] =
+    "Attempt to write read only attribute \"scales\" of class Component";
+inline constexpr const char kComponentNoAttribute[] = "class Component has no attribute %s";
+inline constexpr const char kComponentDeltaType[] = "Point type expected to be assigned to attribute \"delta\"";
+inline constexpr const char kComponentScaleType[] = "Point type expected to be assigned to attribute \"scale\"";
+inline constexpr const char kComponentFontUnknown[] =
+    "Cannot resolve glyph index by name or Unicode - font is not known";
+inline constexpr const char kComponentIndexValue[] =
+    "Only name, index or Unicode can be used to assign glyph index to Component";
+inline constexpr const char kComponentNoGlyph[] = "Glyph with the selected name or Unicode doesn't exist";
+inline constexpr const char kComponentRepr[] = "<Component: Index: %d, Delta: (%d,%d), Scale: (%s,%s)";
+inline constexpr const char kComponentGetOrphan[] =
+    "In order to get glyph using orphan component specify source font";
+inline constexpr const char kComponentGetNoFont[] =
+    "In order to get glyph using component created from orphan glyph specify source font";
+inline constexpr const char kComponentGetNoGlyphs[] = "Parent font contains no glyphs. Specify another source font";
+inline constexpr const char kComponentGetFontType[] = "Font type is expected in arg 1: Component.get(Font)";
+inline constexpr const char kComponentGetFontNoGlyphs[] =
+    "Specified font contains no glyphs. Specify another source font";
+inline constexpr const char kComponentGetCount[] = "Incorrect # of args to Component.get([Font])";
+inline constexpr const char kComponentPasteCount[] = "Incorrect # of args to:\n  Component.Paste()";
+inline constexpr const char kComponentPasteOrphan[] = "In order to be pasted, component must not be an orphan";
+inline constexpr const char kComponentPasteNoFont[] = "In order to be pasted, parent glyph must not be an orphan.";
 
 // ---- Canvas ----
 inline constexpr const char kCanvasDoc[] =

@@ -20,6 +20,8 @@
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
 #include "scripting/containers/fontarrays.h"
+#include "scripting/containers/countedarrays.h"
+#include "scripting/containers/valuearrays.h"
 #include "scripting/fontobjects/feature.h"
 #include "scripting/fontobjects/namerecord.h"
 #include "scripting/glyphobjects/anchor.h"
@@ -30,6 +32,9 @@
 #include "scripting/fontobjects/tth.h"
 #include "scripting/fontobjects/tthcommand.h"
 #include "scripting/fontobjects/tthpoint.h"
+#include "scripting/glyphobjects/component.h"
+#include "scripting/glyphobjects/link.h"
+#include "scripting/glyphobjects/replace.h"
 #include "scripting/fontobjects/ttinfo.h"
 #include "scripting/fontobjects/ttrecords.h"
 
@@ -38,14 +43,14 @@ namespace {
 // The 21 list types first, then the other types, in the order the module
 // sets them up; each type issue fills in its setup.
 const SCRIPT_TYPE_SLOT kTypeSlots[] = {
-    {"VSBByteArray", nullptr, true},      {"VSSByteArray", nullptr, true},
-    {"VSICharArray", nullptr, true},      {"VSSWordArray", nullptr, true},
-    {"VSSTTPointArray", nullptr, true},   {"VSITTGaspArray", nullptr, true},
-    {"VSITTVdmxArray", nullptr, true},    {"VExIntArray", nullptr, true},
-    {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", SetupGlyphArrayType, true},
+    {"VSBByteArray", SetupVSBByteArrayType, true},      {"VSSByteArray", SetupVSSByteArrayType, true},
+    {"VSICharArray", SetupVSICharArrayType, true},      {"VSSWordArray", SetupVSSWordArrayType, true},
+    {"VSSTTPointArray", SetupVSSTTPointArrayType, true},   {"VSITTGaspArray", SetupVSITTGaspArrayType, true},
+    {"VSITTVdmxArray", SetupVSITTVdmxArrayType, true},    {"VExIntArray", SetupVExIntArrayType, false},
+    {"VExTTStemArray", SetupVExTTStemArrayType, false},    {"VExGlyphArray", SetupGlyphArrayType, true},
     {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
-    {"VExLinkArray", nullptr, true},      {"VExSeacArray", nullptr, true},
-    {"VExReplaceArray", nullptr, true},   {"VExTTHPointArray", SetupTTHPointArrayType, true},
+    {"VExLinkArray", SetupLinkArrayType, true},      {"VExSeacArray", SetupComponentArrayType, true},
+    {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", SetupTTHPointArrayType, true},
     {"VExTTHCommandArray", SetupTTHCommandArrayType, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
     {"VExFontNames", SetupFontNameArrayType, true},      {"VExTTTables", SetupTableArrayType, true},
     {"VExAnchorArray", SetupAnchorArrayType, true},
@@ -54,9 +59,9 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
     {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
     {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
-    {"Guide", nullptr, false},            {"Link", nullptr, false},
+    {"Guide", nullptr, false},            {"Link", SetupLinkType, false},
     {"GlyphAudit", SetupGlyphAuditType, false}, {"AuditRecord", SetupAuditRecordType, false},
-    {"Component", nullptr, false},        {"Replace", nullptr, false},
+    {"Component", SetupComponentType, false},        {"Replace", SetupReplaceType, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
     {"TTH", SetupTTHType, false},              {"TTHPoint", SetupTTHPointType, false},

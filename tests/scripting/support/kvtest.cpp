@@ -380,6 +380,20 @@ PyObject* ModelGlyph(PyObject*, PyObject* args) {
                        int(g->Metrics(0).x));
 }
 
+// component_scale(i, g, c, x): master 0's horizontal scale of component c
+// of glyph g of open font i set to the double x as the model holds it.
+PyObject* ComponentScale(PyObject*, PyObject* args) {
+  int index = 0, glyph = 0, c = 0;
+  double x = 0;
+  if (!PyArg_ParseTuple(args, "iiid", &index, &glyph, &c, &x)) return nullptr;
+  FONT* font = ListFont(index);
+  if (!font) return nullptr;
+  GLYPH* g = font->GetGlyph(glyph);
+  if (!g || !g->components || c < 0 || c >= g->components->count) return RaiseScriptError("no component there");
+  g->components->items[c].scale[0].x = x;
+  Py_RETURN_NONE;
+}
+
 // add_axis(i): open font i gets one more design axis (its masters doubled).
 PyObject* AddAxis(PyObject*, PyObject* args) {
   int index = 0;
@@ -445,6 +459,23 @@ PyObject* TtData(PyObject*, PyObject* args) {
   if (!g) return nullptr;
   if (!g->ttData) Py_RETURN_NONE;
   return Py_BuildValue("(ii)", int(g->ttData->InstructionLength()), int(g->ttData->PointCount()));
+}
+
+// tt_lists(glyph): the stored TrueType lists as (size, capacity) pairs,
+// end points, points, instructions, device widths, then the contour count
+// field; None without a TrueType record.
+PyObject* TtLists(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  if (!g->ttData) Py_RETURN_NONE;
+  const TTGLYPHDATA& t = *g->ttData;
+  return Py_BuildValue("((nn)(nn)(nn)(nn)i)", Py_ssize_t(t.endPoints.size()),
+                       Py_ssize_t(t.endPoints.capacity()), Py_ssize_t(t.points.size()),
+                       Py_ssize_t(t.points.capacity()), Py_ssize_t(t.instructions.size()),
+                       Py_ssize_t(t.instructions.capacity()), Py_ssize_t(t.extra.size()),
+                       Py_ssize_t(t.extra.capacity()), int(t.endPointCount));
 }
 
 // set_tt_program(glyph, font, rows): the rows stored as the glyph's
@@ -681,12 +712,14 @@ PyMethodDef kFunctions[] = {
     {"remove_glyphs", RemoveGlyphs, METH_VARARGS, nullptr},
     {"remove_nodes", RemoveNodes, METH_VARARGS, nullptr},
     {"model_glyph", ModelGlyph, METH_VARARGS, nullptr},
+    {"component_scale", ComponentScale, METH_VARARGS, nullptr},
     {"add_axis", AddAxis, METH_VARARGS, nullptr},
     {"set_limit", SetLimit, METH_VARARGS, nullptr},
     {"in_memory", InMemory, METH_VARARGS, nullptr},
     {"font_count", FontCount, METH_NOARGS, nullptr},
     {"tt_program", TtProgram, METH_VARARGS, nullptr},
     {"tt_data", TtData, METH_VARARGS, nullptr},
+    {"tt_lists", TtLists, METH_VARARGS, nullptr},
     {"set_tt_program", SetTtProgram, METH_VARARGS, nullptr},
     {"tt_hinting", TtHinting, METH_VARARGS, nullptr},
     {"live_fonts", LiveFonts, METH_NOARGS, nullptr},
