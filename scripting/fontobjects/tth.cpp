@@ -8,6 +8,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "scripting/containers/ttharrays.h"
+#include "scripting/containers/valuearrays.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
@@ -147,6 +148,13 @@ std::vector<int>* StemList(TTH_INTERPRETER* in, const std::string& n) {
   return nullptr;
 }
 
+// The stem lists in the order of their tags.
+const char* const kStemNames[] = {"hstems", "vstems", "base_hstems", "base_vstems"};
+
+std::vector<int>* StemListOf(PyObject* owner, intptr_t tag) {
+  return tag >= 0 && tag < 4 ? StemList(TthInterpreter(owner), kStemNames[tag]) : nullptr;
+}
+
 // None (or a deletion) empties the list; a sequence of ints replaces it.
 // Every item is checked first: a refusal leaves the list as it was.
 int WriteStems(std::vector<int>* list, PyObject* value) {
@@ -210,6 +218,8 @@ PyObject* GetAttr(PyObject* self, PyObject* name) {
   if (n == "base_outline") return TthPointsView(self, kTthBaseOutline);
   if (n == "commands") return TthCommandsView(self);
   if (n == "problems") return Problems(in);
+  for (intptr_t tag = 0; tag < 4; ++tag)
+    if (n == kStemNames[tag]) return NewVExIntArray(self, StemListOf, tag);
   return ReadMethodOrFail(self, name);
 }
 

@@ -64,6 +64,10 @@ class Case(unittest.TestCase):
         """An orphan Font of DejaVu Sans (a native copy)."""
         return KV.Font(native(DEJAVU, "dejavu"))
 
+    def sans(self):
+        """An orphan Font of Nimbus Sans, which has zones and stems."""
+        return KV.Font(native(NIMBUS_SANS, "nimbussans"))
+
     def open(self, source=DEJAVU, name="dejavu"):
         """An attached Font of a font put into the open-font list (closed
         when the test ends) and its list index."""
@@ -216,27 +220,38 @@ class TTHObject(Case):
         self.assertEqual((t.outline[0].x, t.outline[0].y), (g[0].x - 10, g[0].y - 20))
         self.raises(RuntimeError, "Incorrect # of args to: TTH.initoutline(void)", t.Initoutline, 1)
 
-    def test_stem_writes(self):
-        t = KV.TTH()
+    def test_stem_lists(self):
+        f = self.sans()
+        t = KV.TTH(f["H"], f)
+        self.assertEqual(len(t.base_hstems), 12)
+        self.assertEqual(list(t.base_hstems), [s.width for s in f.ttinfo.hstem_data])
+        self.assertEqual(list(t.base_vstems), [s.width for s in f.ttinfo.vstem_data])
+        hstems = list(t.base_hstems)
         t.base_vstems = [10, 20]
+        self.assertEqual(list(t.base_vstems), [10, 20])
+        self.assertEqual(list(t.base_hstems), hstems)
         t.hstems = None
+        self.assertEqual(list(t.hstems), [])
         self.raises(TypeError, CXX, self.assign(t, "hstems", 5))
+        self.assertEqual(list(t.hstems), [])
         t.hstems = [7]
         # A refused item leaves the list as it was.
         self.raises(TypeError, CXX, self.assign(t, "hstems", [1, 2.5]))
+        self.assertEqual(list(t.hstems), [7])
         self.raises(TypeError, CXX, self.assign(t, "vstems", ["3"]))
-        # The lists are the interpreter's: the text file shows them.
-        path = work_file("stems.txt")
-        t.SaveToTextFile(path)
-        u = KV.TTH()
-        self.assertEqual(u.LoadFromTextFile(path), 0)
-        u.SaveToTextFile(work_file("stems2.txt"))
-        with open(path) as a, open(work_file("stems2.txt")) as b:
-            self.assertEqual(a.read(), b.read())
         del t.base_vstems
-        t.SaveToTextFile(work_file("stems3.txt"))
-        with open(path) as a, open(work_file("stems3.txt")) as b:
-            self.assertNotEqual(a.read(), b.read())
+        self.assertEqual(list(t.base_vstems), [])
+        # The views present the interpreter's lists in place.
+        view = t.hstems
+        view[0] = 9
+        self.assertEqual(list(t.hstems), [9])
+        t.SetPPM(12)  # pixels from the font's stems again, for 12 ppem
+        self.assertEqual(len(view), len(hstems))
+        self.assertTrue(all(1 <= w <= 4 for w in view))
+        t.Init(KV.Font(f))
+        del t
+        gc.collect()
+        self.assertEqual(len(view), len(hstems))  # the view holds its object
 
     def test_argument_refusals(self):
         f = self.dejavu()
@@ -360,7 +375,7 @@ class Programs(Case):
         self.assertIs(t.glyph, g)
 
     def test_text_file_round_trip(self):
-        f = self.dejavu()
+        f = self.sans()
         g = self.hinted(f, "H")
         t = KV.TTH(g)
         t.BuildFromLinks()
@@ -371,6 +386,9 @@ class Programs(Case):
         self.assertEqual(u.LoadFromTextFile(path), 0)
         self.assertEqual(reprs(u), reprs(t))
         self.assertEqual(reprs(u.outline), reprs(t.base_outline))
+        self.assertEqual(len(u.base_hstems), 12)
+        for name in ("base_hstems", "base_vstems", "hstems", "vstems"):
+            self.assertEqual(list(getattr(u, name)), list(getattr(t, "base_" + name.replace("base_", ""))), name)
         again = work_file("h2.txt")
         u.SaveToTextFile(again)
         with open(path, "rb") as a, open(again, "rb") as b:
