@@ -912,8 +912,6 @@ inline constexpr const char kTTInfoArgCount[] = "Incorrect # of args to: \n TTIn
 inline constexpr const char kTTInfoNoAttribute[] = "class TTInfo has no attribute %s or it's read-only";
 inline constexpr const char kTTInfoRepr[] = "<TTInfo: \"%s\">";
 inline constexpr const char kTTInfoReprOrphan[] = "<TTInfo: orphan>";
-inline constexpr const char kTTInfoSequenceExpected[] = "Sequence expected to be assigned";
-inline constexpr const char kTTInfoElementType[] = "Element being assigned has inappropriate type";
 
 // ---- TTGasp, TTVdmx, TTPoint and TTStem ----
 inline constexpr const char kTTGaspArgType[] = "Gasp is expected in arg 1: TTGasp(TTGasp)";
@@ -986,7 +984,20 @@ inline constexpr const char kKorvaneDoc[] =
     "    UpdateFont, SetFontWindow\n"
     "  USER INTERFACE\n"
     "    BeginProgress, TickProgress, EndProgress, Message, GetFileName,\n"
-    "    GetPathName, CallCommand, Random\n";
+    "    GetPathName, CallCommand, Random\n"
+    "  GLYPHS AND SELECTION\n"
+    "    SetUndo([glyphindex]) - records an undo step before a glyph changes\n"
+    "    UpdateGlyph([glyphindex]) - tells the windows that a glyph changed (-1: all)\n"
+    "    EditGlyph([glyphindex]) - shows the glyph in the font's glyph window\n"
+    "    TransformGlyph(Glyph, Int action, String parameters) - applies a glyph action\n"
+    "    Select(glyph[, Int on]), Unselect(), Selected([glyphindex]) - the font window's selection\n"
+    "    ForSelected(Function(Font, Glyph, Int)[, Int all]) - calls the function for each selected glyph\n"
+    "  GLYPH WINDOW\n"
+    "    GlyphToScreen(Point), ScreenToGlyph(Point) - glyph and view coordinates\n"
+    "    HitContour(Point) - (node, part, parameter) under a view point, or None\n"
+    "    UpdateRect(Rect[, Int now[, Int glyphcoords]]) - repaints a part of the view\n"
+    "    GetCanvas() - a Canvas that draws into the view\n"
+    "    GetConvert(Canvas) - gives the Canvas the view's mapping\n";
 inline constexpr const char kKorvaneFunctionDoc[] = "Korvane interface";
 inline constexpr const char kKorvaneRepr[] = "<Korvane Fonts: %d>";
 inline constexpr const char kKorvaneSubscript[] = "Korvane supports only Int as a subscript";
@@ -1051,6 +1062,56 @@ inline constexpr const char kKorvanePathNameType[] = "String is expected in arg 
 inline constexpr const char kKorvanePathNameTitle[] = "Browse for folder";
 inline constexpr const char kKorvanePathNamePrompt[] = "Select a folder:";
 inline constexpr const char kKorvaneCallCommandCount[] = "Incorrect # of args to: Korvane.callcommand()";
+// The glyph, glyph window and selection methods.
+inline constexpr const char kKorvaneNumberArg1[] = "Number is expected in arg 1: Korvane.%s(Int glyphindex)";
+inline constexpr const char kKorvaneSetUndoCount[] = "Incorrect # of args to: Korvane.saveundo()";
+inline constexpr const char kKorvaneUpdateGlyphType[] = "Number is expected in arg 1: Korvane.UpdateGlyph(Int glyphindex)";
+inline constexpr const char kKorvaneUpdateGlyphCount[] = "Incorrect # of args to: Korvane.UpdateGlyph()";
+inline constexpr const char kKorvaneEditGlyphType[] = "Number is expected in arg 1: Korvane.EditGlyph(Int fontindex)";
+inline constexpr const char kKorvaneEditGlyphCount[] = "Incorrect # of args to: Korvane.EditGlyph()";
+inline constexpr const char kKorvaneTransformCount[] = "Incorrect # of args to: Korvane.TransformGlyph()";
+inline constexpr const char kKorvaneTransformText[] =
+    "Expecting string as third argument of: Korvane.TransformGlyph(...)";
+inline constexpr const char kKorvaneTransformCode[] =
+    "Expecting number as second argument of: Korvane.TransformGlyph(...)";
+inline constexpr const char kKorvaneTransformGlyph[] =
+    "Expecting Glyph as first argument of: Korvane.TransformGlyph(...)";
+inline constexpr const char kKorvaneSelectNoFont[] = "No font is available to perform operation: Korvane.Select()";
+inline constexpr const char kKorvaneSelectCount[] = "Incorrect # of args to: Korvane.Select()";
+inline constexpr const char kKorvaneSelectValue[] = "Incorrect type of second argument of: Korvane.Select(...)";
+inline constexpr const char kKorvaneSelectGlyph[] = "Incorrect value type in a parameter: Korvane.Select(...)";
+inline constexpr const char kKorvaneUnselectNoFont[] =
+    "No font is available to perform operation: Korvane.Unselect()";
+inline constexpr const char kKorvaneSelectedType[] = "Number is expected in arg 1: Korvane.Selected(Int glyphindex)";
+inline constexpr const char kKorvaneSelectedCount[] = "Incorrect # of args to: Korvane.Selected()";
+inline constexpr const char kKorvaneForSelectedCount[] =
+    "Incorrect # of args to:\n Font.ForSelected(String name)\n Font.ForSelected(Int unicode)";
+inline constexpr const char kKorvaneForSelectedFunction[] =
+    "Function(Font, Glyph, Index) is expected as argument:\n Korvane.ForSelected(Function)\n "
+    "Korvane.ForSelected(Function)";
+inline constexpr const char kKorvaneToScreenCount[] = "Incorrect # of args to: Korvane.GlyphToScreen()";
+inline constexpr const char kKorvaneToScreenPoint[] = "Point type is expected in arg 1: Korvane.GlyphToScreen(Point)";
+inline constexpr const char kKorvaneToScreenNoWindow[] = "No window is opened: Korvane.GlyphToScreen(Point)";
+inline constexpr const char kKorvaneToScreenNotGlyph[] =
+    "Current window is not Glyph window: Korvane.GlyphToScreen(Point)";
+inline constexpr const char kKorvaneToGlyphCount[] = "Incorrect # of args to: Korvane.ScreenToGlyph()";
+inline constexpr const char kKorvaneToGlyphPoint[] = "Point type is expected in arg 1: Korvane.ScreenToGlyph(Point)";
+inline constexpr const char kKorvaneToGlyphNoWindow[] = "No window is opened: Korvane.ScreenToGlyph(Point)";
+inline constexpr const char kKorvaneToGlyphNotGlyph[] = "Current window is not Glyph window: Korvane.ScreenToGlyph()";
+inline constexpr const char kKorvaneHitCount[] = "Incorrect # of args to: Korvane.HitContour()";
+inline constexpr const char kKorvaneHitPoint[] = "Point type is expected in arg 1: Korvane.HitContour(Point)";
+inline constexpr const char kKorvaneHitNoWindow[] = "No window is opened: Korvane.HitContour(Point)";
+inline constexpr const char kKorvaneHitNotGlyph[] = "Current window is not Glyph window: Korvane.HitContour(Point)";
+inline constexpr const char kKorvaneUpdateRectCount[] = "Incorrect # of args to: Korvane.UpdateRect()";
+inline constexpr const char kKorvaneUpdateRectRect[] = "Rect type is expected in arg 1: Korvane.UpdateRect(Point)";
+inline constexpr const char kKorvaneUpdateRectNoWindow[] = "No window is opened: Korvane.UpdateRect(Point)";
+inline constexpr const char kKorvaneUpdateRectNotGlyph[] =
+    "Current window is not Glyph window: Korvane.UpdateRect(Point)";
+inline constexpr const char kKorvaneGetCanvasNoWindow[] = "No window is opened: Korvane.GetCanvas()";
+inline constexpr const char kKorvaneGetCanvasNotGlyph[] = "Current window is not Glyph window: Korvane.GetCanvas()";
+inline constexpr const char kKorvaneGetConvertCount[] = "Incorrect # of args to: Korvane.GetConvert()";
+inline constexpr const char kKorvaneGetConvertCanvas[] = "Canvas type is expected in arg 1: Korvane.GetConvert(Canvas)";
+inline constexpr const char kKorvaneGetConvertNoWindow[] = "No window is opened: Korvane.GetConvert(Point)";
 inline constexpr const char kIntegerRequired[] = "an integer is required";
 
 // ---- Feature ----
