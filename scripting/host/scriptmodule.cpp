@@ -28,6 +28,10 @@
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
 #include "scripting/glyphobjects/auditrecord.h"
+#include "scripting/containers/ttharrays.h"
+#include "scripting/fontobjects/tth.h"
+#include "scripting/fontobjects/tthcommand.h"
+#include "scripting/fontobjects/tthpoint.h"
 #include "scripting/glyphobjects/component.h"
 #include "scripting/glyphobjects/link.h"
 #include "scripting/glyphobjects/replace.h"
@@ -46,8 +50,8 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VExTTStemArray", SetupVExTTStemArrayType, false},    {"VExGlyphArray", SetupGlyphArrayType, true},
     {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
     {"VExLinkArray", SetupLinkArrayType, true},      {"VExSeacArray", SetupComponentArrayType, true},
-    {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", nullptr, true},
-    {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
+    {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", SetupTTHPointArrayType, true},
+    {"VExTTHCommandArray", SetupTTHCommandArrayType, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
     {"VExFontNames", SetupFontNameArrayType, true},      {"VExTTTables", SetupTableArrayType, true},
     {"VExAnchorArray", SetupAnchorArrayType, true},
 
@@ -60,8 +64,8 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"Component", SetupComponentType, false},        {"Replace", SetupReplaceType, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
-    {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
-    {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
+    {"TTH", SetupTTHType, false},              {"TTHPoint", SetupTTHPointType, false},
+    {"TTHCommand", SetupTTHCommandType, false},       {"TTHProblem", SetupTTHProblemType, false},
     {"TTPoint", SetupTTPointType, false},          {"WeightVector", SetupWeightVectorType, false},
     {"TTInfo", SetupTTInfoType, false},           {"TTStem", SetupTTStemType, false},
     {"TTGasp", SetupTTGaspType, false},           {"TTVdmx", SetupTTVdmxType, false},

@@ -20,7 +20,6 @@
 #include "model/otdata.h"
 #include "model/nametable.h"
 #include "scripting/fontobjects/font.h"
-#include "scripting/fontobjects/ttrecords.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/glyphobjects/point.h"
@@ -687,21 +686,6 @@ PyObject* EncodingNumber(PyObject*, PyObject* args) {
   return PyLong_FromLong(record->encodingNumber);
 }
 
-// bound_record(kind, parent, index): a TTGasp ("gasp") or TTVdmx ("vdmx")
-// bound to element index of a TTInfo's list, or a TTPoint ("point") of a
-// Glyph's stored points, as the list views hand them out.
-PyObject* BoundRecord(PyObject*, PyObject* args) {
-  const char* kind = nullptr;
-  PyObject* parent = nullptr;
-  Py_ssize_t index = 0;
-  if (!PyArg_ParseTuple(args, "sOn", &kind, &parent, &index)) return nullptr;
-  const std::string k = kind;
-  if (k == "gasp") return NewBoundTTGasp(parent, index);
-  if (k == "vdmx") return NewBoundTTVdmx(parent, index);
-  if (k == "point") return NewBoundTTPoint(parent, index);
-  return RaiseScriptError("no such record kind");
-}
-
 PyMethodDef kFunctions[] = {
     {"TestOwner", New, METH_VARARGS, nullptr},
     {"add_font", AddFont, METH_VARARGS, nullptr},
@@ -732,7 +716,6 @@ PyMethodDef kFunctions[] = {
     {"ot_data", OtData, METH_VARARGS, nullptr},
     {"encoding_number", EncodingNumber, METH_VARARGS, nullptr},
     {"load_name_table", LoadNameTable, METH_VARARGS, nullptr},
-    {"bound_record", BoundRecord, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 
