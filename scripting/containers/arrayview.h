@@ -44,6 +44,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -135,6 +137,22 @@ PyObject* RaiseListIndexError();
 // Raises the IndexError of a missing argument, as reading past the end of
 // the argument tuple gives it; null.
 PyObject* RaiseMissingArgument();
+
+// Runs a change of a model list for a slot or method: the list's failure
+// to get memory (a script asking for a huge list) becomes MemoryError and
+// the slot's failure value, instead of an exception through the
+// interpreter.
+template <class F>
+auto ListChange(F&& change) -> decltype(change()) {
+  try {
+    return change();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  PyErr_NoMemory();
+  if constexpr (std::is_pointer_v<decltype(change())>) return nullptr;
+  else return -1;
+}
 
 // The hooks of a list type of the module.
 struct LIST_TYPE_HOOKS {

@@ -151,8 +151,8 @@ void ReleaseWhenEmpty(std::vector<T>* list) {
 }
 
 template <class KIND>
-int AssignWhole(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<typename KIND::T> locate,
-                intptr_t tag) {
+int AssignWholeNow(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<typename KIND::T> locate,
+                   intptr_t tag) {
   std::vector<typename KIND::T> items;
   if (!ConvertSequence<KIND>(value, msg::kSequenceExpected, &items)) return -1;
   if (Py_ssize_t(items.size()) > KIND::kLimit) return IndexErrorStatus();
@@ -162,6 +162,12 @@ int AssignWhole(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<typename
   list->swap(items);
   ReleaseWhenEmpty(list);
   return 0;
+}
+
+template <class KIND>
+int AssignWhole(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<typename KIND::T> locate,
+                intptr_t tag) {
+  return ListChange([&] { return AssignWholeNow<KIND>(value, parent, locate, tag); });
 }
 
 // The view type of one kind.
@@ -314,6 +320,9 @@ class VS_ARRAY {
   }
 
   static int AssignSubscript(PyObject* self, PyObject* key, PyObject* x) {
+    return ListChange([&] { return AssignSubscriptNow(self, key, x); });
+  }
+  static int AssignSubscriptNow(PyObject* self, PyObject* key, PyObject* x) {
     KV_VSARRAY* v = AsVS(self);
     std::vector<T>* list = List(v);
     if (!list) return -1;
@@ -329,6 +338,9 @@ class VS_ARRAY {
   }
 
   static PyObject* Append(PyObject* self, PyObject* args) {
+    return ListChange([&] { return AppendNow(self, args); });
+  }
+  static PyObject* AppendNow(PyObject* self, PyObject* args) {
     KV_VSARRAY* v = AsVS(self);
     if (ArgCount(args) < 1) return RaiseMissingArgument();
     std::vector<T>* list = List(v);
@@ -342,6 +354,9 @@ class VS_ARRAY {
   }
 
   static PyObject* Insert(PyObject* self, PyObject* args) {
+    return ListChange([&] { return InsertNow(self, args); });
+  }
+  static PyObject* InsertNow(PyObject* self, PyObject* args) {
     KV_VSARRAY* v = AsVS(self);
     if (ArgCount(args) < 1) return RaiseMissingArgument();
     PyRef index(PyNumber_Long(Arg(args, 0)));  // int() of the argument
