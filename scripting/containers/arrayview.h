@@ -132,8 +132,9 @@ bool ViewRemoveBy(KV_VIEW* view, Py_ssize_t i, REMOVE remove) {
 // is emptied when it holds this wrapper. Any other holder is left alone.
 void ViewItemForget(PyObject* holder, Py_ssize_t index, PyObject* item);
 
-// Raises IndexError "List index is out of range"; null.
+// Raises IndexError "List index is out of range"; null, or -1.
 PyObject* RaiseListIndexError();
+int RaiseListIndexErrorStatus();
 // Raises the IndexError of a missing argument, as reading past the end of
 // the argument tuple gives it; null.
 PyObject* RaiseMissingArgument();

@@ -18,10 +18,7 @@ namespace {
 KV_VSARRAY* AsVS(PyObject* o) { return reinterpret_cast<KV_VSARRAY*>(o); }
 
 PyObject* IndexError() { return RaiseListIndexError(); }
-int IndexErrorStatus() {
-  RaiseListIndexError();
-  return -1;
-}
+int IndexErrorStatus() { return RaiseListIndexErrorStatus(); }
 
 // A plain int (a bool too) that fits 32 bits, as the count-prefixed lists
 // and the value lists take their numbers; TypeError otherwise.
@@ -36,8 +33,10 @@ bool ScriptBits(PyObject* x, int32_t* out) {
 // script's value becomes an element (false with the error set) and how an
 // element reaches the script.
 
-struct UNSIGNED_BYTES {
-  using T = uint8_t;
+// Numbers stored in their low bits; READ is how an element reads back.
+template <class STORED, class READ>
+struct NUMBERS {
+  using T = STORED;
   static bool In(PyObject* x, T* out) {
     int32_t v = 0;
     if (!ScriptBits(x, &v)) return false;
@@ -45,30 +44,13 @@ struct UNSIGNED_BYTES {
     return true;
   }
   static PyObject* Out(KV_VSARRAY*, const std::vector<T>& list, Py_ssize_t i) {
-    return PyLong_FromLong(list[size_t(i)]);
+    return PyLong_FromLong(READ(list[size_t(i)]));
   }
   static constexpr bool kClean = false;
 };
-
-struct SIGNED_BYTES : UNSIGNED_BYTES {
-  static PyObject* Out(KV_VSARRAY*, const std::vector<T>& list, Py_ssize_t i) {
-    return PyLong_FromLong(int8_t(list[size_t(i)]));
-  }
-};
-
-struct WORDS {
-  using T = uint16_t;
-  static bool In(PyObject* x, T* out) {
-    int32_t v = 0;
-    if (!ScriptBits(x, &v)) return false;
-    *out = T(uint32_t(v));
-    return true;
-  }
-  static PyObject* Out(KV_VSARRAY*, const std::vector<T>& list, Py_ssize_t i) {
-    return PyLong_FromLong(list[size_t(i)]);
-  }
-  static constexpr bool kClean = false;
-};
+using UNSIGNED_BYTES = NUMBERS<uint8_t, uint8_t>;
+using SIGNED_BYTES = NUMBERS<uint8_t, int8_t>;
+using WORDS = NUMBERS<uint16_t, uint16_t>;
 
 struct VS_BBYTE : UNSIGNED_BYTES {
   static constexpr const char* kName = "VSBByteArray";

@@ -18,10 +18,7 @@ namespace {
 KV_VEXARRAY* AsVEx(PyObject* o) { return reinterpret_cast<KV_VEXARRAY*>(o); }
 
 PyObject* IndexError() { return RaiseListIndexError(); }
-int IndexErrorStatus() {
-  RaiseListIndexError();
-  return -1;
-}
+int IndexErrorStatus() { return RaiseListIndexErrorStatus(); }
 
 // ---- The list kinds ----
 // Each gives the list, its element, the element's crossing (In: false with
