@@ -198,6 +198,39 @@ class Replaces(unittest.TestCase):
         self.assertGreater(seen, 2)
 
 
+    def test_saved_and_generated(self):
+        """A table written into a glyph without replacement reaches the
+        generated font: afdko's makeotfexe turns the Type 1 hint
+        substitution into hintmask operators, read with fontTools."""
+        index = kvtest.add_font(native(NIMBUS_ROMAN, "nimbusroman"))
+        self.addCleanup(kvtest.close_font, index)
+        f = kvtest.font(index)
+        g = f[f.has_key("H")]  # one horizontal stem, two vertical ones
+        t = g.replace_table
+        self.assertEqual(len(t), 0)
+        for r in (KV.Replace(1, 0), KV.Replace(2, 0), KV.Replace(255, 4), KV.Replace(1, 0), KV.Replace(2, 1)):
+            t.append(r)
+        path = work_file("replace.qgf")
+        self.assertEqual(kvtest.write_font(index, path), 0)
+        back = KV.Font(path)
+        self.assertEqual([(r.type, r.index) for r in back[back.has_key("H")].replace_table],
+                         [(1, 0), (2, 0), (255, 4), (1, 0), (2, 1)])
+        otf = work_file("replace.otf")
+        generate(path, otf)
+        cff = TTFont(otf)["CFF "].cff
+        cff.desubroutinize()
+        strings = cff.topDictIndex[0].CharStrings
+        for name in ("H", "I"):
+            strings[name].decompile()
+        program = strings["H"].program
+        stems = program.index("hstemhm") // 2
+        self.assertEqual(stems, 1)
+        masks = [program[i + 1] for i, op in enumerate(program) if op == "hintmask"]
+        # Stem bits from the top: the horizontal stem, then the vertical ones.
+        self.assertEqual(masks, [bytes([0b11000000]), bytes([0b10100000])])
+        self.assertNotIn("hintmask", strings["I"].program)  # untouched: no replacement
+
+
 class Components(FontCase):
     def test_creation_and_refusals(self):
         self.assertEqual(repr(KV.Component()),
