@@ -135,7 +135,10 @@ PyObject* ToHint(PyObject* self, PyObject* args) {
   const int32_t index = w->index;
   GLYPH* g = GlyphOf(glyphObject.get());
   if (!g) return nullptr;
-  if (!g->hints || !LinkSlot(g->hints.get(), direction)) return RaiseScriptError(msg::kLinkToHintNoLinks);
+  // The hints must be the outline's, master for master, for a link to
+  // become one.
+  if (!g->hints || !LinkSlot(g->hints.get(), direction) || g->hints->masters != g->masters)
+    return RaiseScriptError(msg::kLinkToHintNoLinks);
   const bool done = ViewRemoveBy(AsView(w->base.holder), index, [&] {
     return g->hints->LinkToHint(g, index, direction + 1) != 0;
   });
