@@ -15,6 +15,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/messages.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
 #include "render/qt/canvas.h"
@@ -245,26 +246,71 @@ void BITMAPTOOL::Finish() {
   TOOL::Finish();
 }
 
-void BITMAPTOOL::OnCommand(int id, int) {
-  if (!view || !view->HasGlyph()) return;
+void BITMAPTOOL::FitToInk() {
   GLYPH* g = view->glyph;
-  if (id == ID_BITMAP_FIT) {
-    int32 l, t, r, b;
-    g->image.GetInkBounds(&l, &t, &r, &b);
-    if (l > r || t > b) return;
-    RecordUndo();
-    g->FitBackgroundImage(std::max(0, view->view.master), view->Glyphs(), view->UnitsPerEm());
-    storedBox = g->imageRect;
-    SyncBoxes();
-    view->Invalidate();
-    view->UpdateWindow();
-    view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
-  } else if (id == ID_BITMAP_DELETE) {
-    RecordUndo();
-    g->DropImage();
-    Apply();
-  }
+  int32 l, t, r, b;
+  g->image.GetInkBounds(&l, &t, &r, &b);
+  if (l > r || t > b) return;
+  RecordUndo();
+  g->FitBackgroundImage(std::max(0, view->view.master), view->Glyphs(), view->UnitsPerEm());
+  storedBox = g->imageRect;
+  SyncBoxes();
+  view->Invalidate();
+  view->UpdateWindow();
+  view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }
+
+void BITMAPTOOL::DeletePicture() {
+  RecordUndo();
+  view->glyph->DropImage();
+  Apply();
+}
+
+void BITMAPTOOL::PastePicture() {
+  if (!HasClipboardPicture() || !view->PastePicture(!undoRecorded)) return;
+  if (!undoRecorded) stepsAtSnapshot_ = toolundo::OpenSteps(view);
+  undoRecorded = 1;
+  storedBox = view->glyph->imageRect;
+  SyncBoxes();
+  view->Invalidate();
+}
+
+bool BITMAPTOOL::HasGlyph(BITMAPTOOL& t, int) { return t.view && t.view->HasGlyph(); }
+
+const CommandTable<BITMAPTOOL>& BITMAPTOOL::Commands() {
+  static const CommandTable<BITMAPTOOL> table = {
+      {ID_BITMAP_FIT, [](BITMAPTOOL& t, int) { if (HasGlyph(t, 0)) t.FitToInk(); }},
+      {ID_BITMAP_DELETE, [](BITMAPTOOL& t, int) { if (HasGlyph(t, 0)) t.DeletePicture(); }},
+      // Scaled to 100% only where the two directions differ.
+      {ID_BITMAP_SCALE_100, nullptr,
+       [](BITMAPTOOL& t, int) {
+         if (!HasGlyph(t, 0)) return true;
+         const IMAGE& im = t.view->glyph->image;
+         const double kx = im.width ? double(int(t.workBox.xmax) - t.workBox.xmin) / im.width : 0;
+         const double ky = im.height ? double(int(t.workBox.ymax) - t.workBox.ymin) / im.height : 0;
+         return kx != ky;
+       }},
+  };
+  return table;
+}
+
+// The Edit commands the picture takes over; those of outlines do nothing.
+const CommandTable<BITMAPTOOL>& BITMAPTOOL::FrameCommands() {
+  static const CommandTable<BITMAPTOOL> table = {
+      {ID_ACTION_DELETE, [](BITMAPTOOL& t, int) { t.DeletePicture(); }},
+      {ID_EDIT_DELETE, [](BITMAPTOOL& t, int) { t.DeletePicture(); }},
+      {ID_EDIT_COPY, [](BITMAPTOOL& t, int) { t.view->CopyPicture(); }},
+      {ID_EDIT_PASTE, [](BITMAPTOOL& t, int) { t.PastePicture(); },
+       [](BITMAPTOOL&, int) { return HasClipboardPicture(); }},
+      {ID_EDIT_DUPLICATE, nullptr, [](BITMAPTOOL&, int) { return false; }},
+      {ID_EDIT_SELECT_ALL, nullptr, [](BITMAPTOOL&, int) { return false; }},
+      {ID_EDIT_INVERT_SELECTION, nullptr, [](BITMAPTOOL&, int) { return false; }},
+      {ID_EDIT_DESELECT, nullptr, [](BITMAPTOOL&, int) { return false; }},
+  };
+  return table;
+}
+
+void BITMAPTOOL::OnCommand(int id, int) { Commands().Run(*this, id); }
 
 void BITMAPTOOL::Apply() {
   ownsRightButton = 0;
@@ -281,13 +327,8 @@ void BITMAPTOOL::Cancel() {
 }
 
 void BITMAPTOOL::UpdateToolCommand(int id, int* enable, int* check) {
-  *enable = 1;
-  if (id == ID_BITMAP_SCALE_100 && view && view->HasGlyph()) {
-    const IMAGE& im = view->glyph->image;
-    const double kx = im.width ? double(int(workBox.xmax) - workBox.xmin) / im.width : 0;
-    const double ky = im.height ? double(int(workBox.ymax) - workBox.ymin) / im.height : 0;
-    *enable = kx != ky;
-  }
+  int ignored = 0;
+  if (!Commands().State(*this, id, enable, &ignored)) *enable = 1;
   (void)check;
 }
 
@@ -298,54 +339,9 @@ void BITMAPTOOL::UpdateStackCommand(int, int* enable, int* check) {
 
 int BITMAPTOOL::OnFrameCommand(uint32 wparam, int, void*) {
   if (!view || !view->HasGlyph()) return 0;
-  switch (int(wparam)) {
-    case ID_ACTION_DELETE:
-    case ID_EDIT_DELETE:
-      RecordUndo();
-      view->glyph->DropImage();
-      Apply();
-      return 1;
-    case ID_EDIT_COPY:
-      view->CopyPicture();
-      return 1;
-    case ID_EDIT_PASTE:
-      if (HasClipboardPicture() && view->PastePicture(!undoRecorded)) {
-        if (!undoRecorded) stepsAtSnapshot_ = toolundo::OpenSteps(view);
-        undoRecorded = 1;
-        storedBox = view->glyph->imageRect;
-        SyncBoxes();
-        view->Invalidate();
-      }
-      return 1;
-    case ID_EDIT_DUPLICATE:
-    case ID_EDIT_SELECT_ALL:
-    case ID_EDIT_INVERT_SELECTION:
-    case ID_EDIT_DESELECT:
-      return 1;
-    default:
-      return 0;
-  }
+  return FrameCommands().Run(*this, int(wparam));
 }
 
 int BITMAPTOOL::UpdateFrameCommand(int id, int* enable, int* check) {
-  switch (id) {
-    case ID_ACTION_DELETE:
-    case ID_EDIT_DELETE:
-    case ID_EDIT_COPY:
-      *enable = 1;
-      break;
-    case ID_EDIT_PASTE:
-      *enable = HasClipboardPicture() ? 1 : 0;
-      break;
-    case ID_EDIT_DUPLICATE:
-    case ID_EDIT_SELECT_ALL:
-    case ID_EDIT_INVERT_SELECTION:
-    case ID_EDIT_DESELECT:
-      *enable = 0;
-      break;
-    default:
-      return 0;
-  }
-  *check = 0;
-  return 1;
+  return FrameCommands().State(*this, id, enable, check);
 }

@@ -60,6 +60,12 @@ class BITMAPTOOL : public TOOL {
 
  private:
   void RecordUndo();
+  void FitToInk();
+  void DeletePicture();
+  void PastePicture();
+  static bool HasGlyph(BITMAPTOOL& t, int);
+  static const CommandTable<BITMAPTOOL>& Commands();
+  static const CommandTable<BITMAPTOOL>& FrameCommands();
   // The box's screen rectangle, normalised.
   GRECT ScreenBox(const SRECT& box) const;
   // Stores the working box in the glyph, and repaints the old and new area.

@@ -163,7 +163,6 @@ class EDITTOOL : public TOOL {
   // The situation cursors' resource numbers, by Situation.
   static const int kSituationCursors[kSituationCount];
 
- private:
   // What the context menu was opened on, for its commands
   // (edittool_cmds.cpp): the glyph, font and view, the target's kind and
   // index, the view's master, whether the index names a node, and whether
@@ -178,14 +177,35 @@ class EDITTOOL : public TOOL {
     bool nodeOk;
     bool nodeTarget;
   };
-  // Each group of menu commands; false for a command of another group.
-  bool RunNodeMenuCommand(int id, const MENUTARGET& t);
-  bool RunContourMenuCommand(int id, const MENUTARGET& t);
-  bool RunGuideMenuCommand(int id, const MENUTARGET& t);
-  bool RunHintMenuCommand(int id, const MENUTARGET& t);
-  bool RunSelectionMenuCommand(int id, const MENUTARGET& t);
-  bool RunComponentMenuCommand(int id, const MENUTARGET& t);
-  bool RunAnchorMenuCommand(int id, const MENUTARGET& t);
+  MENUTARGET MenuTarget(int kind);
+
+ private:
+  static const CommandTable<EDITTOOL>& MenuCommands();
+  static bool FontGuideLevel(EDITTOOL& e, int id);
+  void StepOrPickComponent(int delta);
+  // The menu commands (edittool_cmds.cpp), on the menu's target.
+  void ChangeNodes(int id, const MENUTARGET& t);
+  void SelectContourAt(int id, const MENUTARGET& t);
+  void ToggleNodeSelection(int id, const MENUTARGET& t);
+  void ConvertNode(int id, const MENUTARGET& t);
+  void BreakAtNode(int id, const MENUTARGET& t);
+  void ParallelPath(int id, const MENUTARGET& t);
+  void EditContour(int id, const MENUTARGET& t);
+  void SubtractContour(int id, const MENUTARGET& t);
+  void OrthogonalGuide(int id, const MENUTARGET& t);
+  void AlignGuide(int id, const MENUTARGET& t);
+  void GuideToFont(int id, const MENUTARGET& t);
+  void GuideToDimension(int id, const MENUTARGET& t);
+  void GuideToFitting(int id, const MENUTARGET& t);
+  void EditHintOrLink(int id, const MENUTARGET& t);
+  void DefineStem(int id, const MENUTARGET& t);
+  void ConvertSelection(int id, const MENUTARGET& t);
+  void AlignPoints(int id, const MENUTARGET& t);
+  void EditComponent(int id, const MENUTARGET& t);
+  void OpenComponent(int id, const MENUTARGET& t);
+  void ComponentProperties(int id, const MENUTARGET& t);
+  void RenameAnchor(int id, const MENUTARGET& t);
+  void MarkAnchor(int id, const MENUTARGET& t);
   // An outline change begins: the undo step and the bounds to repaint.
   void BeginOutlineChange();
 

@@ -1,8 +1,6 @@
 // The edit tool's right button and context menu: which object a right press
 // targets, the popup of menu 153 that it shows, and the commands of the
 // popups with their enable and check rules.
-#include <QMessageBox>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -27,6 +25,7 @@
 #include "outline/everymaster.h"
 #include "outline/parallel.h"
 #include "platform/messages.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/metricstool.h"
@@ -218,139 +217,220 @@ void EDITTOOL::OnExitMenuLoop() {
   menuKind() = menuKind() == 1 ? 17 : 0;
 }
 
+// The target of the menu: the object the right press found (while the menu
+// is open) or the one it found last.
+EDITTOOL::MENUTARGET EDITTOOL::MenuTarget(int kind) {
+  GLYPH* g = view->glyph;
+  const int index = menuIndex();
+  return MENUTARGET{g,
+                    view->font,
+                    &view->view,
+                    kind,
+                    index,
+                    std::max(0, view->view.master),
+                    index >= 0 && index < g->count,
+                    kind == G::kActiveNode || kind == G::kActiveKeyNode};
+}
+
+namespace {
+
+using E = EDITTOOL;
+using TARGET = EDITTOOL::MENUTARGET;
+
+// What the update rules read: the target while the menu is open.
+TARGET Shown(E& e) { return e.MenuTarget(e.menuKind() ? e.menuKind() : e.savedMenuKind()); }
+const NODE* NodeOf(const TARGET& t) { return t.nodeOk ? t.g->GetNode(t.index) : nullptr; }
+bool NodeSelected(const TARGET& t) {
+  const NODE* node = NodeOf(t);
+  return node && (node->header & nSELECTED);
+}
+// A curve segment ends at the node or at the next one.
+bool CurveAround(const TARGET& t) {
+  return t.nodeOk && (EndsCurve(t.g, t.index) || EndsCurve(t.g, NextInContour(t.g, t.index)));
+}
+int Checked(bool on) { return on ? 1 : 0; }
+
+// The guide a guide command works on: the glyph's or the font's.
+const SHINT* GuideOf(const TARGET& t, const GLYPHGUIDES** guides) {
+  const bool own = t.kind == G::kActiveGuideH || t.kind == G::kActiveGuideV;
+  *guides = own ? t.g->guides.get() : t.font->guides.get();
+  const int dir = t.kind == G::kActiveGuideH || t.kind == G::kActiveFontGuideH ? 1 : 2;
+  return *guides ? (*guides)->Guide(dir, t.index) : nullptr;
+}
+
+// Define stem: the hint's width is missing from the stem snaps or from the
+// TrueType stems.
+bool StemIsNew(const TARGET& t) {
+  if (!t.g->hints || (t.kind != G::kActiveHintH && t.kind != G::kActiveHintV)) return false;
+  const SHINT* h = t.g->hints->Hint(t.kind == G::kActiveHintH ? 1 : 2, t.index);
+  if (!h) return false;
+  const int w = std::abs(int(h[std::min(t.m, t.g->masters - 1)].width));
+  const bool horizontal = t.kind == G::kActiveHintH;
+  const FONT* font = t.font;
+  const int count =
+      std::clamp<int32>(horizontal ? font->info.stem_snap_h_num : font->info.stem_snap_v_num, 0, 12);
+  const int32* snap = horizontal ? font->masterSet.masters[t.m].stem_snap_h : font->masterSet.masters[t.m].stem_snap_v;
+  bool inSnap = false;
+  for (int i = 0; i < count; ++i) inSnap = inSnap || snap[i] == w;
+  const EXARRAY<TTINFO_STEMRECORD>& stems = horizontal ? font->ttinfo.hstem_data : font->ttinfo.vstem_data;
+  bool inStems = false;
+  for (int i = 0; i < stems.count; ++i) inStems = inStems || stems.items[i].width == w;
+  return !inSnap || !inStems;
+}
+
+// A command that runs on the target the menu was opened on.
+template <void (EDITTOOL::*Run)(int, const TARGET&)>
+void OnTarget(E& e, int id) {
+  (e.*Run)(id, e.MenuTarget(e.savedMenuKind()));
+}
+
+}  // namespace
+
+const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
+  static const CommandTable<E> table(
+      {
+          {ID_NEXT_POINT, [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
+          {ID_PREV_POINT, [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
+          {ID_MENU_DELETE, [](E& e, int) { e.Delete(); }},
+          {ID_MENU_PROPERTIES, [](E& e, int) { e.Props(e.savedMenuKind(), LParam(e.menuIndex())); }},
+          {ID_TOOL_CANCEL_MENU,
+           [](E& e, int) {
+             const TARGET t = e.MenuTarget(e.savedMenuKind());
+             if (t.nodeTarget && t.nodeOk) e.view->SelectElement(GLYPH::kActiveKeyNode, t.index, 0, false);
+           }},
+
+          // Nodes.
+          {ID_NODE_SHARP, OnTarget<&E::ChangeNodes>,
+           [](E& e, int) { return NodeSelected(Shown(e)) || CurveAround(Shown(e)); },
+           [](E& e, int) {
+             const TARGET t = Shown(e);
+             return Checked(!NodeSelected(t) && CurveAround(t) && (NodeOf(t)->header & kConnectionBits) != nSMOOTH);
+           }},
+          {ID_NODE_SMOOTH, OnTarget<&E::ChangeNodes>,
+           [](E& e, int) { return NodeSelected(Shown(e)) || CurveAround(Shown(e)); },
+           [](E& e, int) {
+             const TARGET t = Shown(e);
+             return Checked(!NodeSelected(t) && CurveAround(t) && (NodeOf(t)->header & kConnectionBits) == nSMOOTH);
+           }},
+          {ID_NODE_FIXED, OnTarget<&E::ChangeNodes>, [](E& e, int) { return CurveAround(Shown(e)); },
+           [](E& e, int) {
+             const TARGET t = Shown(e);
+             return Checked(CurveAround(t) && (NodeOf(t)->header & kConnectionBits) == nFIXED);
+           }},
+          {ID_NODE_DUPLICATE, OnTarget<&E::ChangeNodes>},
+          {ID_NODE_MAKE_CORNER, OnTarget<&E::ChangeNodes>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             return t.nodeOk && t.g->MakeRightAngle(t.v, t.index, false);
+           }},
+          {ID_NODE_RETRACT_BCP, OnTarget<&E::ChangeNodes>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             return NodeSelected(t) || (t.nodeOk && (EndsCurve(t.g, t.index) || EndsCurve(t.g, t.index + 1)));
+           }},
+          {ID_NODE_SELECT_CONTOUR, OnTarget<&E::SelectContourAt>, nullptr,
+           [](E& e, int) {
+             const TARGET t = Shown(e);
+             return Checked(t.nodeOk && t.g->IsContourSelected(t.index));
+           }},
+          {ID_NODE_SELECT_NODE, OnTarget<&E::ToggleNodeSelection>, nullptr,
+           [](E& e, int) { return Checked(NodeSelected(Shown(e))); }},
+          {ID_NODE_CONVERT, OnTarget<&E::ConvertNode>},
+          {ID_NODE_BREAK, OnTarget<&E::BreakAtNode>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             int at = t.index;
+             return t.nodeOk && t.g->BreakContour(t.v, &at, true);
+           }},
+          {ID_NODE_INSERT, nullptr, [](E&, int) { return false; }},
+          {ID_NODE_NORMALIZE, nullptr, [](E&, int) { return false; }},
+
+          // Contours.
+          {ID_NODE_PARALLEL_PATH, OnTarget<&E::ParallelPath>, [](E& e, int) { return Shown(e).nodeOk; }},
+          {ID_NODE_MAKE_FIRST, OnTarget<&E::EditContour>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             return t.nodeOk && Type(NodeOf(t)) != nMOVE;
+           }},
+          {ID_NODE_CONTOUR_FIRST, OnTarget<&E::EditContour>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             return t.nodeOk && t.g->GetContourBegin(t.index) != 0;
+           }},
+          {ID_NODE_DELETE_CONTOUR, OnTarget<&E::EditContour>},
+          {ID_NODE_REVERSE_CONTOUR, OnTarget<&E::EditContour>},
+          // Something must remain to subtract from.
+          {ID_NODE_SUBTRACT_CONTOUR, OnTarget<&E::SubtractContour>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             return t.nodeOk && t.g->GetContoursNumber() > 1;
+           }},
+
+          // Guides.
+          {ID_GUIDE_ORTHOGONAL, OnTarget<&E::OrthogonalGuide>},
+          {ID_GUIDE_ALIGN, OnTarget<&E::AlignGuide>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             const GLYPHGUIDES* guides = nullptr;
+             const SHINT* s = GuideOf(t, &guides);
+             return s && s[std::min(t.m, guides->masters - 1)].width != 0;
+           }},
+          {ID_GUIDE_TO_GLOBAL, OnTarget<&E::GuideToFont>},
+          {CommandIds::Range(ID_GLOBALGUIDE_ASCENDER, ID_GLOBALGUIDE_X_HEIGHT),
+           OnTarget<&E::GuideToDimension>, FontGuideLevel},
+          {CommandIds::Range(ID_GLOBALGUIDE_VISUAL_ASCENDER, ID_GLOBALGUIDE_VISUAL_DESCENDER),
+           OnTarget<&E::GuideToFitting>, FontGuideLevel},
+
+          // Hints and links.
+          {ID_HINT_TO_LINK, OnTarget<&E::EditHintOrLink>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             return t.g->hints && t.g->hints->HintToLink(t.g, t.index, t.kind == G::kActiveHintH ? 1 : 2, false) > 0;
+           }},
+          {ID_HINT_REVERSE, OnTarget<&E::EditHintOrLink>},
+          {ID_LINK_TO_HINT, OnTarget<&E::EditHintOrLink>},
+          {ID_LINK_REVERSE, OnTarget<&E::EditHintOrLink>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             return t.g->hints && t.g->hints->ReverseLink(t.index, t.kind == G::kActiveLinkH ? 1 : 2, false) > 0;
+           }},
+          {ID_HINT_DEFINE_STEM, OnTarget<&E::DefineStem>, [](E& e, int) { return StemIsNew(Shown(e)); }},
+
+          // The selection.
+          {ID_SELECTION_TO_CURVES, OnTarget<&E::ConvertSelection>},
+          {ID_SELECTION_TO_LINES, OnTarget<&E::ConvertSelection>},
+          {ID_SELECTION_TO_OFFCURVE, OnTarget<&E::ConvertSelection>},
+          {ID_SELECTION_ALIGN_POINTS, OnTarget<&E::AlignPoints>, [](E& e, int) { return e.view->glyph->IsAnySelected(); }},
+
+          // Components and anchors.
+          {ID_COMPONENT_DECOMPOSE, OnTarget<&E::EditComponent>},
+          {ID_COMPONENT_DELETE, OnTarget<&E::EditComponent>},
+          {ID_COMPONENT_COPY_ANCHORS, OnTarget<&E::EditComponent>, [](E& e, int) {
+             const TARGET t = Shown(e);
+             const SEACDATA* c = t.g->components && t.index >= 0 && t.index < t.g->components->count
+                                     ? &t.g->components->items[t.index]
+                                     : nullptr;
+             GLYPH* base = c ? t.font->GetGlyph(c->glyph) : nullptr;
+             return base && base->anchors && base->anchors->AnchorCount() > 0;
+           }},
+          {ID_COMPONENT_COPY_METRICS, OnTarget<&E::EditComponent>},
+          {ID_COMPONENT_EDIT, OnTarget<&E::OpenComponent>},
+          {ID_COMPONENT_PROPERTIES, OnTarget<&E::ComponentProperties>},
+          {ID_ANCHOR_RENAME, OnTarget<&E::RenameAnchor>},
+          {CommandIds::Range(ID_ANCHOR_MARK_RED, ID_ANCHOR_MARK_CYAN),
+           OnTarget<&E::MarkAnchor>, nullptr,
+           [](E& e, int id) {
+             const TARGET t = Shown(e);
+             return Checked(t.g->anchors && t.index >= 0 && t.index < t.g->anchors->AnchorCount() &&
+                            t.g->anchors->anchors[t.index].mark == MarkOf(id));
+           }},
+      },
+      [](E& e, int) { return !e.view || !e.view->HasGlyph() || e.ownsRightButton; });
+  return table;
+}
+
+// A font guide at a level (not slanted) gives the font's dimensions.
+bool EDITTOOL::FontGuideLevel(EDITTOOL& e, int) {
+  const TARGET t = Shown(e);
+  const SHINT* s = t.kind == G::kActiveFontGuideH && t.font->guides ? t.font->guides->Guide(1, t.index) : nullptr;
+  return s && s[std::min(t.m, t.font->guides->masters - 1)].width == 0;
+}
+
 void EDITTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   *enable = 1;
   *check = 0;
-  if (!view || !view->HasGlyph()) return;
-  GLYPH* g = view->glyph;
-  FONT* font = view->font;
-  VIEWXFORM* v = &view->view;
-  const int kind = menuKind() ? menuKind() : savedMenuKind();
-  const int index = menuIndex();
-  const int m = std::max(0, v->master);
-  const bool nodeOk = index >= 0 && index < g->count;
-  const NODE* node = nodeOk ? g->GetNode(index) : nullptr;
-  const bool selected = node && (node->header & nSELECTED);
-  auto curveAround = [&] { return nodeOk && (EndsCurve(g, index) || EndsCurve(g, NextInContour(g, index))); };
-  switch (id) {
-    case ID_NODE_SHARP:
-    case ID_NODE_SMOOTH:
-      *enable = selected || curveAround();
-      if (!selected && *enable) {
-        const bool smooth = (node->header & kConnectionBits) == nSMOOTH;
-        *check = id == ID_NODE_SMOOTH ? smooth : !smooth;
-      }
-      return;
-    case ID_NODE_FIXED:
-      *enable = curveAround();
-      *check = *enable && (node->header & kConnectionBits) == nFIXED;
-      return;
-    case ID_NODE_PARALLEL_PATH:
-      *enable = nodeOk;
-      return;
-    case ID_NODE_SUBTRACT_CONTOUR:
-      // Something must remain to subtract from.
-      *enable = nodeOk && g->GetContoursNumber() > 1;
-      return;
-    case ID_NODE_SELECT_CONTOUR:
-      *check = nodeOk && g->IsContourSelected(index);
-      return;
-    case ID_NODE_SELECT_NODE:
-      *check = selected;
-      return;
-    case ID_NODE_BREAK: {
-      int at = index;
-      *enable = nodeOk && g->BreakContour(v, &at, true);
-      return;
-    }
-    case ID_NODE_MAKE_FIRST:
-      *enable = nodeOk && Type(node) != nMOVE;
-      return;
-    case ID_HINT_TO_LINK:
-      *enable =
-          g->hints && g->hints->HintToLink(g, index, kind == G::kActiveHintH ? 1 : 2, false) > 0;
-      return;
-    case ID_NODE_CONTOUR_FIRST:
-      *enable = nodeOk && g->GetContourBegin(index) != 0;
-      return;
-    case ID_LINK_REVERSE:
-      *enable =
-          g->hints && g->hints->ReverseLink(index, kind == G::kActiveLinkH ? 1 : 2, false) > 0;
-      return;
-    case ID_GUIDE_ALIGN: {
-      const GLYPHGUIDES* guides = (kind == G::kActiveGuideH || kind == G::kActiveGuideV)
-                                      ? g->guides.get()
-                                      : font->guides.get();
-      const SHINT* s =
-          guides ? guides->Guide(kind == G::kActiveGuideH || kind == G::kActiveFontGuideH ? 1 : 2,
-                                 index)
-                 : nullptr;
-      *enable = s && s[std::min(m, guides->masters - 1)].width != 0;
-      return;
-    }
-    case ID_GLOBALGUIDE_ASCENDER:
-    case ID_GLOBALGUIDE_DESCENDER:
-    case ID_GLOBALGUIDE_CAPS_HEIGHT:
-    case ID_GLOBALGUIDE_X_HEIGHT:
-    case ID_GLOBALGUIDE_VISUAL_ASCENDER:
-    case ID_GLOBALGUIDE_VISUAL_DESCENDER: {
-      const SHINT* s =
-          kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
-      *enable = s && s[std::min(m, font->guides->masters - 1)].width == 0;
-      return;
-    }
-    case ID_HINT_DEFINE_STEM: {
-      *enable = 0;
-      if (!g->hints || (kind != G::kActiveHintH && kind != G::kActiveHintV)) return;
-      const SHINT* h = g->hints->Hint(kind == G::kActiveHintH ? 1 : 2, index);
-      if (!h) return;
-      const int w = std::abs(int(h[std::min(m, g->masters - 1)].width));
-      const bool horizontal = kind == G::kActiveHintH;
-      const int count = std::clamp<int32>(horizontal ? font->info.stem_snap_h_num
-                                                     : font->info.stem_snap_v_num, 0, 12);
-      const int32* snap = horizontal ? font->masterSet.masters[m].stem_snap_h
-                                     : font->masterSet.masters[m].stem_snap_v;
-      bool inSnap = false;
-      for (int i = 0; i < count; ++i) inSnap = inSnap || snap[i] == w;
-      const EXARRAY<TTINFO_STEMRECORD>& stems =
-          horizontal ? font->ttinfo.hstem_data : font->ttinfo.vstem_data;
-      bool inStems = false;
-      for (int i = 0; i < stems.count; ++i) inStems = inStems || stems.items[i].width == w;
-      *enable = !inSnap || !inStems;
-      return;
-    }
-    case ID_NODE_MAKE_CORNER:
-      *enable = nodeOk && g->MakeRightAngle(v, index, false);
-      return;
-    case ID_SELECTION_ALIGN_POINTS:
-      *enable = g->IsAnySelected();
-      return;
-    case ID_NODE_RETRACT_BCP:
-      *enable = selected || (nodeOk && (EndsCurve(g, index) || EndsCurve(g, index + 1)));
-      return;
-    case ID_COMPONENT_COPY_ANCHORS: {
-      const SEACDATA* c = g->components && index >= 0 && index < g->components->count
-                              ? &g->components->items[index]
-                              : nullptr;
-      GLYPH* base = c ? font->GetGlyph(c->glyph) : nullptr;
-      *enable = base && base->anchors && base->anchors->AnchorCount() > 0;
-      return;
-    }
-    case ID_ANCHOR_MARK_RED:
-    case ID_ANCHOR_MARK_GREEN:
-    case ID_ANCHOR_MARK_BLUE:
-    case ID_ANCHOR_MARK_MAGENTA:
-    case ID_ANCHOR_MARK_CYAN:
-      *check = g->anchors && index >= 0 && index < g->anchors->AnchorCount() &&
-               g->anchors->anchors[index].mark == MarkOf(id);
-      return;
-    case ID_NODE_INSERT:
-    case ID_NODE_NORMALIZE:
-      *enable = 0;
-      return;
-    default:
-      return;
-  }
+  if (view && view->HasGlyph()) MenuCommands().State(*this, id, enable, check);
 }
 
 void EDITTOOL::BeginOutlineChange() {
@@ -358,575 +438,498 @@ void EDITTOOL::BeginOutlineChange() {
   view->view.ResetBounds();
 }
 
-void EDITTOOL::RunMenuCommand(int id) {
-  if (!view || !view->HasGlyph() || ownsRightButton) return;
+void EDITTOOL::RunMenuCommand(int id) { MenuCommands().Run(*this, id); }
+
+// Next and Previous point; in a glyph of components alone, the first or
+// last component is picked.
+void EDITTOOL::StepOrPickComponent(int delta) {
   GLYPH* g = view->glyph;
-  const int kind = savedMenuKind();
-  const int index = menuIndex();
-  const MENUTARGET t{g,
-                     view->font,
-                     &view->view,
-                     kind,
-                     index,
-                     std::max(0, view->view.master),
-                     index >= 0 && index < g->count,
-                     kind == G::kActiveNode || kind == G::kActiveKeyNode};
-  switch (id) {
-    case ID_NEXT_POINT:
-    case ID_PREV_POINT:
-      if (g->count > 0)
-        StepElementCommand(id == ID_NEXT_POINT ? 1 : -1);
-      else if (g->components && g->components->count > 0 && !(view->lockFlags & kLockComponents))
-        objtool::Push(
-            view,
-            std::make_unique<SEACTOOL>(view, this, id == ID_NEXT_POINT ? 0 : g->components->count - 1, nullptr));
-      return;
-    case ID_MENU_DELETE:
-      Delete();
-      return;
-    case ID_MENU_PROPERTIES:
-      Props(kind, LParam(index));
-      return;
-    case ID_TOOL_CANCEL_MENU:
-      if (t.nodeTarget && t.nodeOk) view->SelectElement(GLYPH::kActiveKeyNode, index, 0, false);
-      return;
-    default:
-      break;
-  }
-  RunNodeMenuCommand(id, t) || RunContourMenuCommand(id, t) || RunGuideMenuCommand(id, t) ||
-      RunHintMenuCommand(id, t) || RunSelectionMenuCommand(id, t) || RunComponentMenuCommand(id, t) ||
-      RunAnchorMenuCommand(id, t);
+  if (g->count > 0)
+    StepElementCommand(delta);
+  else if (g->components && g->components->count > 0 && !(view->lockFlags & kLockComponents))
+    objtool::Push(view, std::make_unique<SEACTOOL>(view, this, delta > 0 ? 0 : g->components->count - 1, nullptr));
 }
 
-// The node commands: connection kinds, duplicates and corners, selection, conversion, breaks.
-bool EDITTOOL::RunNodeMenuCommand(int id, const MENUTARGET& t) {
+// ---- the node commands: connection kinds, duplicates and corners, selection, conversion, breaks ----
+
+void EDITTOOL::ChangeNodes(int id, const MENUTARGET& t) {
   [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
-  switch (id) {
-    case ID_NODE_SHARP:
-    case ID_NODE_SMOOTH:
-    case ID_NODE_FIXED:
-    case ID_NODE_DUPLICATE:
-    case ID_NODE_MAKE_CORNER:
-    case ID_NODE_RETRACT_BCP: {
-      if (!nodeOk) return true;
-      BeginOutlineChange();
-      const bool selected = g->GetNode(index)->header & nSELECTED;
-      if (selected) {
-        for (int i = 0; i < g->count; ++i) {
-          NODE* node = g->GetNode(i);
-          if (!(node->header & nSELECTED)) continue;
-          if (id == ID_NODE_SMOOTH) {
-            node->header = uint16((node->header & ~kConnectionBits) | nSMOOTH);
-            g->MakeNodeSmooth(v, i);
-          } else if (id == ID_NODE_RETRACT_BCP) {
-            g->RetractHandles(v, i, 3, true);
-          } else {
-            node->header &= uint16(~kConnectionBits);
-          }
-          v->AddNode(g->GetNode(i), g->masters);
-        }
+  if (!nodeOk) return;
+  BeginOutlineChange();
+  const bool selected = g->GetNode(index)->header & nSELECTED;
+  if (selected) {
+    for (int i = 0; i < g->count; ++i) {
+      NODE* node = g->GetNode(i);
+      if (!(node->header & nSELECTED)) continue;
+      if (id == ID_NODE_SMOOTH) {
+        node->header = uint16((node->header & ~kConnectionBits) | nSMOOTH);
+        g->MakeNodeSmooth(v, i);
+      } else if (id == ID_NODE_RETRACT_BCP) {
+        g->RetractHandles(v, i, 3, true);
       } else {
-        NODE* node = g->GetNode(index);
-        switch (id) {
-          case ID_NODE_SMOOTH:
-            node->header ^= nSMOOTH;
-            g->MakeNodeSmooth(v, index);
-            break;
-          case ID_NODE_FIXED:
-            // Fixed holds the smooth bit: toggling goes between fixed and smooth.
-            if ((node->header & nFIXED) == nFIXED)
-              node->header &= uint16(~(nFIXED & ~nSMOOTH));
-            else
-              node->header |= nFIXED;
-            break;
-          case ID_NODE_DUPLICATE:
-            g->DuplicateNode(v, index);
-            break;
-          case ID_NODE_MAKE_CORNER:
-            g->MakeRightAngle(v, index, true);
-            break;
-          case ID_NODE_RETRACT_BCP:
-            g->RetractHandles(v, index, 3, true);
-            break;
-          default: break;
-        }
-        v->AddNode(g->GetNode(std::min(index, g->count - 1)), g->masters);
+        node->header &= uint16(~kConnectionBits);
       }
-      ClearProblemMarks(g);
-      view->InvalidateBounds();
-      ChangedMsg();
-      if (!selected)
-        view->SelectElement(GLYPH::kActiveKeyNode, std::min(index, g->count - 1), 0, true);
-      else
-        Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
-      return true;
+      v->AddNode(g->GetNode(i), g->masters);
     }
-    case ID_NODE_SELECT_CONTOUR:
-      if (!nodeOk) return true;
-      {
-        const bool was = g->IsContourSelected(index);
-        g->UnselectContour(v, index);
-        if (!was) g->ToggleContourSelection(v, index);
-      }
-      view->InvalidateBounds();
-      ChangedMsg();
-      Props(0, PtrParam(view));
-      return true;
-    case ID_NODE_SELECT_NODE:
-      if (!nodeOk) return true;
-      if (g_options && g_options->EditUndoSelection && !undoTaken) Changing(UNDOKIND_OUTLINE);
-      g->GetNode(index)->header ^= nSELECTED;
-      view->Invalidate();
-      ChangedMsg();
-      Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
-      return true;
-    case ID_NODE_CONVERT: {
-      if (!nodeOk) return true;
-      BeginOutlineChange();
-      g->ResetActiveNode();
-      Props(0, PtrParam(view));
-      const int type = Type(g->GetNode(index));
-      int n = index;
-      if (type == nLINE || type == nMOVE)
-        g->NodeToCurve(v, n, 0);
-      else if (type == nCURVE && (g->masters > 1 || viewinput::KeyDown(VK_CONTROL)))
-        g->NodeToLine(v, &n);
-      else if (type == nCURVE)
-        g->CurveToSplines(v, n);
-      else if (type == nOFF)
-        g->SplineRunToCurves(v, n);
-      ClearProblemMarks(g);
-      view->Invalidate();
-      ChangedMsg();
-      return true;
+  } else {
+    NODE* node = g->GetNode(index);
+    switch (id) {
+      case ID_NODE_SMOOTH:
+        node->header ^= nSMOOTH;
+        g->MakeNodeSmooth(v, index);
+        break;
+      case ID_NODE_FIXED:
+        // Fixed holds the smooth bit: toggling goes between fixed and smooth.
+        if ((node->header & nFIXED) == nFIXED)
+          node->header &= uint16(~(nFIXED & ~nSMOOTH));
+        else
+          node->header |= nFIXED;
+        break;
+      case ID_NODE_DUPLICATE:
+        g->DuplicateNode(v, index);
+        break;
+      case ID_NODE_MAKE_CORNER:
+        g->MakeRightAngle(v, index, true);
+        break;
+      case ID_NODE_RETRACT_BCP:
+        g->RetractHandles(v, index, 3, true);
+        break;
+      default: break;
     }
-    case ID_NODE_BREAK: {
-      if (!nodeOk) return true;
-      BeginOutlineChange();
-      Props(0, PtrParam(view));
-      int n = index;
-      g->BreakContour(v, &n, false);
-      g->UnselectAll();
-      g->ResetActiveNode();
-      ClearProblemMarks(g);
-      view->Invalidate();
-      ChangedMsg();
-      return true;
-    }
-    default:
-      return false;
+    v->AddNode(g->GetNode(std::min(index, g->count - 1)), g->masters);
   }
+  ClearProblemMarks(g);
+  view->InvalidateBounds();
+  ChangedMsg();
+  if (!selected)
+    view->SelectElement(GLYPH::kActiveKeyNode, std::min(index, g->count - 1), 0, true);
+  else
+    Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
 }
 
-// The contour commands: parallels, start points and order, deletion, reversal, subtraction.
-bool EDITTOOL::RunContourMenuCommand(int id, const MENUTARGET& t) {
+void EDITTOOL::SelectContourAt(int, const MENUTARGET& t) {
   [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
-  switch (id) {
-    case ID_NODE_PARALLEL_PATH: {
-      if (!nodeOk) return true;
-      CParallelDlg dlg(view);
-      if (dlg.DoModal() == win32::IDCANCEL) return true;
-      const uint32 offsets = uint32(uint16(CParallelDlg::horizontal)) |
-                             (uint32(uint16(CParallelDlg::VerticalOffset())) << 16);
-      const int side = CParallelDlg::side;
-      // Every master gets its own parallel; written only when they agree.
-      auto op = [g, index, offsets, side](int master) -> std::unique_ptr<CONTOUR> {
-        std::unique_ptr<CONTOUR> out =
-            ParallelOfContour(g, master, index, offsets, side == 0 ? kParallelLeft : 0);
-        if (side == 2 && out) {
-          std::unique_ptr<CONTOUR> left = ParallelOfContour(g, master, index, offsets, kParallelLeft);
-          if (!left) return nullptr;
-          out->AppendNodeRecords(left.get(), 0, left->count);
-        }
-        return out;
-      };
-      bool differs = false;
-      std::unique_ptr<CONTOUR> result = RunOnEveryMaster(g, op, &differs);
-      if (!result || result->count == 0) {
-        if (differs)
-          QMessageBox::warning(view, QStringLiteral("Korvane"),
-                               QStringLiteral("The result differs in structure between masters; "
-                                              "the glyph was not changed."));
-        return true;
-      }
-      BeginOutlineChange();
-      Props(0, PtrParam(view));
-      if (CParallelDlg::removeOriginal) {
-        if (g->hints) g->hints->ClearReplacement();
-        g->DeleteContour(index);
-      }
-      g->UnselectAll();
-      result->SelectAll();
-      g->AppendNodeRecords(result.get(), 0, result->count);
-      g->ResetActiveNode();
-      g->UpdateNodeFlags(v);
-      g->Changed();
-      view->Invalidate();
-      ChangedMsg();
-      return true;
+  if (!nodeOk) return;
+  const bool was = g->IsContourSelected(index);
+  g->UnselectContour(v, index);
+  if (!was) g->ToggleContourSelection(v, index);
+  view->InvalidateBounds();
+  ChangedMsg();
+  Props(0, PtrParam(view));
+}
+
+void EDITTOOL::ToggleNodeSelection(int, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!nodeOk) return;
+  if (g_options && g_options->EditUndoSelection && !undoTaken) Changing(UNDOKIND_OUTLINE);
+  g->GetNode(index)->header ^= nSELECTED;
+  view->Invalidate();
+  ChangedMsg();
+  Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
+}
+
+void EDITTOOL::ConvertNode(int, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!nodeOk) return;
+  BeginOutlineChange();
+  g->ResetActiveNode();
+  Props(0, PtrParam(view));
+  const int type = Type(g->GetNode(index));
+  int n = index;
+  if (type == nLINE || type == nMOVE)
+    g->NodeToCurve(v, n, 0);
+  else if (type == nCURVE && (g->masters > 1 || viewinput::KeyDown(VK_CONTROL)))
+    g->NodeToLine(v, &n);
+  else if (type == nCURVE)
+    g->CurveToSplines(v, n);
+  else if (type == nOFF)
+    g->SplineRunToCurves(v, n);
+  ClearProblemMarks(g);
+  view->Invalidate();
+  ChangedMsg();
+}
+
+void EDITTOOL::BreakAtNode(int, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!nodeOk) return;
+  BeginOutlineChange();
+  Props(0, PtrParam(view));
+  int n = index;
+  g->BreakContour(v, &n, false);
+  g->UnselectAll();
+  g->ResetActiveNode();
+  ClearProblemMarks(g);
+  view->Invalidate();
+  ChangedMsg();
+}
+
+// ---- the contour commands: parallels, start points and order, deletion, reversal, subtraction ----
+
+void EDITTOOL::ParallelPath(int, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!nodeOk) return;
+  CParallelDlg dlg(view);
+  if (dlg.DoModal() == win32::IDCANCEL) return;
+  const uint32 offsets = uint32(uint16(CParallelDlg::horizontal)) |
+                         (uint32(uint16(CParallelDlg::VerticalOffset())) << 16);
+  const int side = CParallelDlg::side;
+  // Every master gets its own parallel; written only when they agree.
+  auto op = [g, index, offsets, side](int master) -> std::unique_ptr<CONTOUR> {
+    std::unique_ptr<CONTOUR> out =
+        ParallelOfContour(g, master, index, offsets, side == 0 ? kParallelLeft : 0);
+    if (side == 2 && out) {
+      std::unique_ptr<CONTOUR> left = ParallelOfContour(g, master, index, offsets, kParallelLeft);
+      if (!left) return nullptr;
+      out->AppendNodeRecords(left.get(), 0, left->count);
     }
-    case ID_NODE_MAKE_FIRST:
-    case ID_NODE_CONTOUR_FIRST:
-    case ID_NODE_DELETE_CONTOUR:
-    case ID_NODE_REVERSE_CONTOUR: {
-      if (!nodeOk && !(id == ID_NODE_REVERSE_CONTOUR && kind == G::kActiveSelection)) return true;
-      BeginOutlineChange();
-      g->ResetActiveNode();
-      Props(0, PtrParam(view));
-      if (id == ID_NODE_MAKE_FIRST) {
-        g->SetStartNode(index, nullptr);
-      } else if (id == ID_NODE_CONTOUR_FIRST) {
-        g->ReorderContour(index, 0);
-      } else if (id == ID_NODE_DELETE_CONTOUR) {
-        if (g->hints) g->hints->ClearReplacement();
-        g->DeleteContour(index);
-      } else if (nodeTarget) {
-        g->ReverseContour(index);
+    return out;
+  };
+  bool differs = false;
+  std::unique_ptr<CONTOUR> result = RunOnEveryMaster(g, op, &differs);
+  if (!result || result->count == 0) {
+    if (differs)
+      QMessageBox::warning(view, QStringLiteral("Korvane"),
+                           QStringLiteral("The result differs in structure between masters; "
+                                          "the glyph was not changed."));
+    return;
+  }
+  BeginOutlineChange();
+  Props(0, PtrParam(view));
+  if (CParallelDlg::removeOriginal) {
+    if (g->hints) g->hints->ClearReplacement();
+    g->DeleteContour(index);
+  }
+  g->UnselectAll();
+  result->SelectAll();
+  g->AppendNodeRecords(result.get(), 0, result->count);
+  g->ResetActiveNode();
+  g->UpdateNodeFlags(v);
+  g->Changed();
+  view->Invalidate();
+  ChangedMsg();
+}
+
+void EDITTOOL::EditContour(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!nodeOk && !(id == ID_NODE_REVERSE_CONTOUR && kind == G::kActiveSelection)) return;
+  BeginOutlineChange();
+  g->ResetActiveNode();
+  Props(0, PtrParam(view));
+  if (id == ID_NODE_MAKE_FIRST) {
+    g->SetStartNode(index, nullptr);
+  } else if (id == ID_NODE_CONTOUR_FIRST) {
+    g->ReorderContour(index, 0);
+  } else if (id == ID_NODE_DELETE_CONTOUR) {
+    if (g->hints) g->hints->ClearReplacement();
+    g->DeleteContour(index);
+  } else if (nodeTarget) {
+    g->ReverseContour(index);
+  } else {
+    // Every contour holding a selected node, once, in order.
+    for (int b = 0; b < g->count;) {
+      const int e = g->GetContourEnd(b);
+      bool any = false;
+      for (int i = b; i <= e && !any; ++i) any = g->GetNode(i)->header & nSELECTED;
+      if (any) {
+        const int shift = g->ReverseContour(b);
+        b = e + 1 + shift;
       } else {
-        // Every contour holding a selected node, once, in order.
-        for (int b = 0; b < g->count;) {
-          const int e = g->GetContourEnd(b);
-          bool any = false;
-          for (int i = b; i <= e && !any; ++i) any = g->GetNode(i)->header & nSELECTED;
-          if (any) {
-            const int shift = g->ReverseContour(b);
-            b = e + 1 + shift;
-          } else {
-            b = e + 1;
-          }
-        }
+        b = e + 1;
       }
-      ClearProblemMarks(g);
-      view->Invalidate();
-      ChangedMsg();
-      return true;
     }
-    case ID_NODE_SUBTRACT_CONTOUR: {
-      if (!nodeOk || g->GetContoursNumber() < 2) return true;
-      Changing(UNDOKIND_OUTLINECOMMAND);
-      v->ResetBounds();
-      g->ResetActiveNode();
-      Props(0, PtrParam(view));
-      g->Changed();
-      const int code = g->SubtractContourAt(index, m);
-      ClearProblemMarks(g);
-      view->Invalidate();
-      ChangedMsg();
-      if (code == kBooleanNotCompatible) {
-        QMessageBox box(
-            QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
-            QStringLiteral("The result cannot be made compatible in all masters; the glyph was not "
-                           "changed."),
-            QMessageBox::Ok, view);
-        box.exec();
-      }
-      return true;
-    }
-    default:
-      return false;
   }
+  ClearProblemMarks(g);
+  view->Invalidate();
+  ChangedMsg();
 }
 
-// The guide commands: orthogonal copies, alignment, moving to the font, the font's guides as dimensions.
-bool EDITTOOL::RunGuideMenuCommand(int id, const MENUTARGET& t) {
+void EDITTOOL::SubtractContour(int, const MENUTARGET& t) {
   [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
-  switch (id) {
-    case ID_GUIDE_ORTHOGONAL: {
-      if (kind != G::kActiveGuideH && kind != G::kActiveGuideV) return true;
-      const int dir = kind == G::kActiveGuideH ? 1 : 2, other = 3 - dir;
-      const SHINT* s = g->guides ? g->guides->Guide(dir, index) : nullptr;
-      if (!s) return true;
-      Changing(UNDOKIND_GUIDE);
-      std::vector<SHINT> copy(s, s + g->guides->masters);
-      const SPOINT P(Clamp16(view->map->ToGlyphX(menuPoint.x)),
-                     Clamp16(view->map->ToGlyphY(menuPoint.y)));
-      // The new guide crosses the old one at the menu point.
-      const int a = other == 1 ? P.y : P.x, b = other == 1 ? P.x : P.y;
-      for (SHINT& h : copy) {
-        const int slant = -h.width;
-        h.width = int16(slant);
-        h.position = Clamp16(a - std::ceil(slant * b * 0.0001 - 0.5));
-      }
-      g->guides->Guides(other)->Append(copy.data(), 1);
-      // The next guide pulled out of that ruler takes this slope.
-      if (g_options)
-        g_options->toolWork[other == 1 ? kNextHGuideSlopeSlot : kNextVGuideSlopeSlot] =
-            copy[size_t(std::min(m, g->guides->masters - 1))].width;
-      g->SetActiveItem(v, 0, -1, 0, nullptr);
-      view->Invalidate();
-      ChangedMsg();
-      Props(0, PtrParam(view));
-      return true;
-    }
-    case ID_GUIDE_ALIGN: {
-      const int dir = (kind == G::kActiveGuideH || kind == G::kActiveFontGuideH) ? 1 : 2;
-      GLYPHGUIDES* guides = (kind == G::kActiveGuideH || kind == G::kActiveGuideV)
-                                ? g->guides.get()
-                                : font->guides.get();
-      SHINT* s = guides ? guides->Guide(dir, index) : nullptr;
-      if (!s) return true;
-      if (kind == G::kActiveGuideH || kind == G::kActiveGuideV) Changing(UNDOKIND_GUIDE);
-      s[std::min(m, guides->masters - 1)].width = 0;
-      if (kind == G::kActiveFontGuideH || kind == G::kActiveFontGuideV) font->modified = 1;
-      g->SetActiveItem(v, 0, -1, 0, nullptr);
-      view->Invalidate();
-      ChangedMsg();
-      Props(0, PtrParam(view));
-      return true;
-    }
-    case ID_GUIDE_TO_GLOBAL: {
-      if ((kind != G::kActiveGuideH && kind != G::kActiveGuideV) || !g->guides) return true;
-      const int dir = kind == G::kActiveGuideH ? 1 : 2;
-      const SHINT* s = g->guides->Guide(dir, index);
-      if (!s) return true;
-      Changing(UNDOKIND_GUIDE);
-      if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
-      std::vector<SHINT> copy(size_t(font->guides->masters), SHINT{0, 0});
-      for (int k = 0; k < font->guides->masters; ++k)
-        copy[size_t(k)] = s[std::min(k, g->guides->masters - 1)];
-      font->guides->Guides(dir)->Append(copy.data(), 1);
-      g->guides->Guides(dir)->RemoveAt(index, 1, false);
-      font->modified = 1;
-      g->SetActiveItem(v, 0, -1, 0, nullptr);
-      view->Invalidate();
-      ChangedMsg();
-      Props(0, PtrParam(view));
-      return true;
-    }
-    case ID_GLOBALGUIDE_ASCENDER:
-    case ID_GLOBALGUIDE_DESCENDER:
-    case ID_GLOBALGUIDE_CAPS_HEIGHT:
-    case ID_GLOBALGUIDE_X_HEIGHT: {
-      const SHINT* s =
-          kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
-      if (!s || s[std::min(m, font->guides->masters - 1)].width != 0) return true;
-      Props(0, PtrParam(view));
-      const int value = s[std::min(m, font->guides->masters - 1)].position;
-      MASTER_INFO& mi = font->masterSet.masters[std::min(m, kMaxMasters - 1)];
-      int32* target = id == ID_GLOBALGUIDE_ASCENDER      ? &mi.ascender
-                      : id == ID_GLOBALGUIDE_DESCENDER   ? &mi.descender
-                      : id == ID_GLOBALGUIDE_CAPS_HEIGHT ? &mi.cap_height
-                                                         : &mi.x_height;
-      if (*target != value) {
-        *target = value;
-        font->modified = 1;
-        const MsgResult fi = view->SendToMain(UM_GETCURRENTFONTINDEX);
-        view->SendToMain(UM_GLYPHSETCHANGED, WParam(fi));
-      }
-      return true;
-    }
-    case ID_GLOBALGUIDE_VISUAL_ASCENDER:
-    case ID_GLOBALGUIDE_VISUAL_DESCENDER: {
-      const SHINT* s =
-          kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
-      if (!s || !g_options) return true;
-      const int upm = std::max(1, view->UnitsPerEm());
-      const int value = int(std::ceil(1000.0 / upm * s[std::min(m, font->guides->masters - 1)].position - 0.5));
-      int32& option =
-          id == ID_GLOBALGUIDE_VISUAL_ASCENDER ? g_options->FitAscender : g_options->FitDescender;
-      if (option != value) {
-        option = value;
-        view->SendToMain(UM_OPTIONSCHANGED);
-      }
-      return true;
-    }
-    default:
-      return false;
+  if (!nodeOk || g->GetContoursNumber() < 2) return;
+  Changing(UNDOKIND_OUTLINECOMMAND);
+  v->ResetBounds();
+  g->ResetActiveNode();
+  Props(0, PtrParam(view));
+  g->Changed();
+  const int code = g->SubtractContourAt(index, m);
+  ClearProblemMarks(g);
+  view->Invalidate();
+  ChangedMsg();
+  if (code == kBooleanNotCompatible) {
+    QMessageBox box(
+        QMessageBox::Warning, QString::fromStdString(LoadResString(IDS_APP_TITLE)),
+        QStringLiteral("The result cannot be made compatible in all masters; the glyph was not "
+                       "changed."),
+        QMessageBox::Ok, view);
+    box.exec();
   }
 }
 
-// The hint and link commands, and stems taken from a hint.
-bool EDITTOOL::RunHintMenuCommand(int id, const MENUTARGET& t) {
+// ---- the guide commands: orthogonal copies, alignment, moving to the font, the font's guides as dimensions ----
+
+void EDITTOOL::OrthogonalGuide(int, const MENUTARGET& t) {
   [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
-  switch (id) {
-    case ID_HINT_TO_LINK:
-    case ID_HINT_REVERSE:
-    case ID_LINK_TO_HINT:
-    case ID_LINK_REVERSE: {
-      if (!g->hints) return true;
-      const bool hint = id == ID_HINT_TO_LINK || id == ID_HINT_REVERSE;
-      const int dir = (hint ? kind == G::kActiveHintH : kind == G::kActiveLinkH) ? 1 : 2;
-      Changing(UNDOKIND_HINT);
-      v->ResetBounds();
-      if (hint) v->AddHint(g->hints.get(), dir, index);
-      else v->AddLink(g->hints.get(), g, dir, index);
-      if (id == ID_HINT_TO_LINK) g->hints->HintToLink(g, index, dir, true);
-      if (id == ID_HINT_REVERSE) g->hints->ReverseHint(index, dir);
-      if (id == ID_LINK_TO_HINT) g->hints->LinkToHint(g, index, dir);
-      if (id == ID_LINK_REVERSE) g->hints->ReverseLink(index, dir, true);
-      g->CheckHintsValid();
-      g->SetActiveItem(v, 0, -1, 0, nullptr);
-      view->Invalidate();
-      ChangedMsg();
-      Props(0, PtrParam(view));
-      return true;
-    }
-    case ID_HINT_DEFINE_STEM: {
-      if (!g->hints || (kind != G::kActiveHintH && kind != G::kActiveHintV)) return true;
-      const bool horizontal = kind == G::kActiveHintH;
-      const SHINT* h = g->hints->Hint(horizontal ? 1 : 2, index);
-      if (!h) return true;
-      const int w = std::abs(int(h[std::min(m, g->masters - 1)].width));
-      EXARRAY<TTINFO_STEMRECORD>& stems = horizontal ? font->ttinfo.hstem_data : font->ttinfo.vstem_data;
-      bool inStems = false;
-      for (int i = 0; i < stems.count; ++i) inStems = inStems || stems.items[i].width == w;
-      bool changedFont = false;
-      if (!inStems) {
-        TTINFO_STEMRECORD r(w, std::max(1, view->UnitsPerEm()));
-        stems.Append(&r, 1);
-        changedFont = true;
-      }
-      int32& count = horizontal ? font->info.stem_snap_h_num : font->info.stem_snap_v_num;
-      const int32* snap = horizontal ? font->masterSet.masters[m].stem_snap_h
-                                     : font->masterSet.masters[m].stem_snap_v;
-      bool inSnap = false;
-      for (int i = 0; i < std::clamp<int32>(count, 0, 12); ++i) inSnap = inSnap || snap[i] == w;
-      if (!inSnap && count >= 0 && count < 12) {
-        for (int k = 0; k < g->masters && k < kMaxMasters; ++k) {
-          int32* list = horizontal ? font->masterSet.masters[k].stem_snap_h
-                                   : font->masterSet.masters[k].stem_snap_v;
-          list[count] = std::abs(int(h[k].width));
-        }
-        ++count;
-        changedFont = true;
-      }
-      if (changedFont) font->modified = 1;
-      return true;
-    }
-    default:
-      return false;
+  if (kind != G::kActiveGuideH && kind != G::kActiveGuideV) return;
+  const int dir = kind == G::kActiveGuideH ? 1 : 2, other = 3 - dir;
+  const SHINT* s = g->guides ? g->guides->Guide(dir, index) : nullptr;
+  if (!s) return;
+  Changing(UNDOKIND_GUIDE);
+  std::vector<SHINT> copy(s, s + g->guides->masters);
+  const SPOINT P(Clamp16(view->map->ToGlyphX(menuPoint.x)),
+                 Clamp16(view->map->ToGlyphY(menuPoint.y)));
+  // The new guide crosses the old one at the menu point.
+  const int a = other == 1 ? P.y : P.x, b = other == 1 ? P.x : P.y;
+  for (SHINT& h : copy) {
+    const int slant = -h.width;
+    h.width = int16(slant);
+    h.position = Clamp16(a - std::ceil(slant * b * 0.0001 - 0.5));
   }
+  g->guides->Guides(other)->Append(copy.data(), 1);
+  // The next guide pulled out of that ruler takes this slope.
+  if (g_options)
+    g_options->toolWork[other == 1 ? kNextHGuideSlopeSlot : kNextVGuideSlopeSlot] =
+        copy[size_t(std::min(m, g->guides->masters - 1))].width;
+  g->SetActiveItem(v, 0, -1, 0, nullptr);
+  view->Invalidate();
+  ChangedMsg();
+  Props(0, PtrParam(view));
 }
 
-// The selection's segments converted; its points aligned.
-bool EDITTOOL::RunSelectionMenuCommand(int id, const MENUTARGET& t) {
+void EDITTOOL::AlignGuide(int, const MENUTARGET& t) {
   [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
-  switch (id) {
-    case ID_SELECTION_TO_CURVES:
-    case ID_SELECTION_TO_LINES:
-    case ID_SELECTION_TO_OFFCURVE: {
-      BeginOutlineChange();
-      Props(0, PtrParam(view));
-      for (int b = 0; b < g->count;) {
-        const int e = g->GetContourEnd(b);
-        const bool closed = !(g->GetNode(b)->header & nOPEN);
-        for (int i = e; i >= b; --i) {
-          // The segment ending at i (the closing one ends at the move node).
-          const int prev = i == b ? (closed ? e : -1) : i - 1;
-          if (prev < 0 || prev == i) continue;
-          if (!(g->GetNode(i)->header & nSELECTED) || !(g->GetNode(prev)->header & nSELECTED))
-            continue;
-          const int type = Type(g->GetNode(i));
-          if (id == ID_SELECTION_TO_CURVES && type != nCURVE) {
-            g->NodeToCurve(v, i, 0);
-          } else if (id == ID_SELECTION_TO_LINES && type != nLINE && type != nMOVE) {
-            int at = i;
-            g->NodeToLine(v, &at);
-          } else if (id == ID_SELECTION_TO_OFFCURVE && type == nLINE &&
-                     Type(g->GetNode(prev)) != nOFF) {
-            g->GetNode(i)->header = uint16((g->GetNode(i)->header & 0xFF00 & ~kConnectionBits) | nOFF);
-          }
-        }
-        b = g->GetContourEnd(std::min(b, g->count - 1)) + 1;
-      }
-      ClearProblemMarks(g);
-      view->Invalidate();
-      ChangedMsg();
-      return true;
-    }
-    case ID_SELECTION_ALIGN_POINTS:
-      BeginOutlineChange();
-      g->AlignSelectedNodes(v);
-      view->Invalidate();
-      ChangedMsg();
-      Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
-      return true;
-    default:
-      return false;
-  }
+  const int dir = (kind == G::kActiveGuideH || kind == G::kActiveFontGuideH) ? 1 : 2;
+  GLYPHGUIDES* guides = (kind == G::kActiveGuideH || kind == G::kActiveGuideV)
+                            ? g->guides.get()
+                            : font->guides.get();
+  SHINT* s = guides ? guides->Guide(dir, index) : nullptr;
+  if (!s) return;
+  if (kind == G::kActiveGuideH || kind == G::kActiveGuideV) Changing(UNDOKIND_GUIDE);
+  s[std::min(m, guides->masters - 1)].width = 0;
+  if (kind == G::kActiveFontGuideH || kind == G::kActiveFontGuideV) font->modified = 1;
+  g->SetActiveItem(v, 0, -1, 0, nullptr);
+  view->Invalidate();
+  ChangedMsg();
+  Props(0, PtrParam(view));
 }
 
-// The component commands.
-bool EDITTOOL::RunComponentMenuCommand(int id, const MENUTARGET& t) {
+void EDITTOOL::GuideToFont(int, const MENUTARGET& t) {
   [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
-  switch (id) {
-    case ID_COMPONENT_DECOMPOSE:
-    case ID_COMPONENT_DELETE:
-    case ID_COMPONENT_COPY_ANCHORS:
-    case ID_COMPONENT_COPY_METRICS: {
-      if (!g->components || index < 0 || index >= g->components->count) return true;
-      const int base = g->components->items[index].glyph;
-      GLYPH* other = font->GetGlyph(base);
-      if ((id == ID_COMPONENT_COPY_ANCHORS &&
-           !(other && other->anchors && other->anchors->AnchorCount() > 0)) ||
-          (id == ID_COMPONENT_COPY_METRICS && !other))
-        return true;
-      BeginOutlineChange();
-      if (id == ID_COMPONENT_DECOMPOSE) {
-        g->DecomposeComponent(index, view->Glyphs());
-        g->CheckHintsValid();
-        g->CheckMaskCompatible();
-      } else if (id == ID_COMPONENT_DELETE) {
-        g->components->RemoveAt(index, 1, false);
-        if (g->components->count == 0) {
-          g->components.reset();
-        }
-      } else if (id == ID_COMPONENT_COPY_ANCHORS) {
-        if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
-        g->anchors->Assign(other->anchors.get());
-      } else {
-        for (int k = 0; k < g->masters; ++k) {
-          const SPOINT off(int16(-g->components->items[index].shift[k].x), 0);
-          g->Shift(k, &off, 0);
-        }
-        g->AssignWidthAndBytes(other);
-      }
-      view->Invalidate();
-      ChangedMsg();
-      return true;
-    }
-    case ID_COMPONENT_EDIT: {
-      if (!g->components || index < 0 || index >= g->components->count) return true;
-      const MsgResult fi = view->SendToMain(UM_GETCURRENTFONTINDEX);
-      view->SendToMain(UM_OPENGLYPHWINDOW, WParam(g->components->items[index].glyph), LParam(fi));
-      return true;
-    }
-    case ID_COMPONENT_PROPERTIES:
-      Props(GLYPH::kActiveComponent, LParam(index));
-      return true;
-    default:
-      return false;
-  }
+  if ((kind != G::kActiveGuideH && kind != G::kActiveGuideV) || !g->guides) return;
+  const int dir = kind == G::kActiveGuideH ? 1 : 2;
+  const SHINT* s = g->guides->Guide(dir, index);
+  if (!s) return;
+  Changing(UNDOKIND_GUIDE);
+  if (!font->guides) font->guides = std::make_unique<GLYPHGUIDES>(font->Masters());
+  std::vector<SHINT> copy(size_t(font->guides->masters), SHINT{0, 0});
+  for (int k = 0; k < font->guides->masters; ++k)
+    copy[size_t(k)] = s[std::min(k, g->guides->masters - 1)];
+  font->guides->Guides(dir)->Append(copy.data(), 1);
+  g->guides->Guides(dir)->RemoveAt(index, 1, false);
+  font->modified = 1;
+  g->SetActiveItem(v, 0, -1, 0, nullptr);
+  view->Invalidate();
+  ChangedMsg();
+  Props(0, PtrParam(view));
 }
 
-// The anchor commands.
-bool EDITTOOL::RunAnchorMenuCommand(int id, const MENUTARGET& t) {
+void EDITTOOL::GuideToDimension(int id, const MENUTARGET& t) {
   [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
-  switch (id) {
-    case ID_ANCHOR_RENAME:
-      if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return true;
-      Changing(UNDOKIND_OUTLINE);
-      view->BeginAnchorNameEdit(index);
-      ChangedMsg();
-      return true;
-    case ID_ANCHOR_MARK_RED:
-    case ID_ANCHOR_MARK_GREEN:
-    case ID_ANCHOR_MARK_BLUE:
-    case ID_ANCHOR_MARK_MAGENTA:
-    case ID_ANCHOR_MARK_CYAN:
-      if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return true;
-      Changing(UNDOKIND_METRICS);
-      v->ResetBounds();
-      v->AddAnchorLabel(g->anchors.get(), index);
-      g->anchors->anchors[index].mark = uint16(MarkOf(id));
-      view->InvalidateBounds();
-      ChangedMsg();
-      return true;
-
-    default:
-      return false;
+  const SHINT* s =
+      kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
+  if (!s || s[std::min(m, font->guides->masters - 1)].width != 0) return;
+  Props(0, PtrParam(view));
+  const int value = s[std::min(m, font->guides->masters - 1)].position;
+  MASTER_INFO& mi = font->masterSet.masters[std::min(m, kMaxMasters - 1)];
+  int32* target = id == ID_GLOBALGUIDE_ASCENDER      ? &mi.ascender
+                  : id == ID_GLOBALGUIDE_DESCENDER   ? &mi.descender
+                  : id == ID_GLOBALGUIDE_CAPS_HEIGHT ? &mi.cap_height
+                                                     : &mi.x_height;
+  if (*target != value) {
+    *target = value;
+    font->modified = 1;
+    const MsgResult fi = view->SendToMain(UM_GETCURRENTFONTINDEX);
+    view->SendToMain(UM_GLYPHSETCHANGED, WParam(fi));
   }
 }
+
+void EDITTOOL::GuideToFitting(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  const SHINT* s =
+      kind == G::kActiveFontGuideH && font->guides ? font->guides->Guide(1, index) : nullptr;
+  if (!s || !g_options) return;
+  const int upm = std::max(1, view->UnitsPerEm());
+  const int value = int(std::ceil(1000.0 / upm * s[std::min(m, font->guides->masters - 1)].position - 0.5));
+  int32& option =
+      id == ID_GLOBALGUIDE_VISUAL_ASCENDER ? g_options->FitAscender : g_options->FitDescender;
+  if (option != value) {
+    option = value;
+    view->SendToMain(UM_OPTIONSCHANGED);
+  }
+}
+
+// ---- the hint and link commands, and stems taken from a hint ----
+
+void EDITTOOL::EditHintOrLink(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!g->hints) return;
+  const bool hint = id == ID_HINT_TO_LINK || id == ID_HINT_REVERSE;
+  const int dir = (hint ? kind == G::kActiveHintH : kind == G::kActiveLinkH) ? 1 : 2;
+  Changing(UNDOKIND_HINT);
+  v->ResetBounds();
+  if (hint) v->AddHint(g->hints.get(), dir, index);
+  else v->AddLink(g->hints.get(), g, dir, index);
+  if (id == ID_HINT_TO_LINK) g->hints->HintToLink(g, index, dir, true);
+  if (id == ID_HINT_REVERSE) g->hints->ReverseHint(index, dir);
+  if (id == ID_LINK_TO_HINT) g->hints->LinkToHint(g, index, dir);
+  if (id == ID_LINK_REVERSE) g->hints->ReverseLink(index, dir, true);
+  g->CheckHintsValid();
+  g->SetActiveItem(v, 0, -1, 0, nullptr);
+  view->Invalidate();
+  ChangedMsg();
+  Props(0, PtrParam(view));
+}
+
+void EDITTOOL::DefineStem(int, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!g->hints || (kind != G::kActiveHintH && kind != G::kActiveHintV)) return;
+  const bool horizontal = kind == G::kActiveHintH;
+  const SHINT* h = g->hints->Hint(horizontal ? 1 : 2, index);
+  if (!h) return;
+  const int w = std::abs(int(h[std::min(m, g->masters - 1)].width));
+  EXARRAY<TTINFO_STEMRECORD>& stems = horizontal ? font->ttinfo.hstem_data : font->ttinfo.vstem_data;
+  bool inStems = false;
+  for (int i = 0; i < stems.count; ++i) inStems = inStems || stems.items[i].width == w;
+  bool changedFont = false;
+  if (!inStems) {
+    TTINFO_STEMRECORD r(w, std::max(1, view->UnitsPerEm()));
+    stems.Append(&r, 1);
+    changedFont = true;
+  }
+  int32& count = horizontal ? font->info.stem_snap_h_num : font->info.stem_snap_v_num;
+  const int32* snap = horizontal ? font->masterSet.masters[m].stem_snap_h
+                                 : font->masterSet.masters[m].stem_snap_v;
+  bool inSnap = false;
+  for (int i = 0; i < std::clamp<int32>(count, 0, 12); ++i) inSnap = inSnap || snap[i] == w;
+  if (!inSnap && count >= 0 && count < 12) {
+    for (int k = 0; k < g->masters && k < kMaxMasters; ++k) {
+      int32* list = horizontal ? font->masterSet.masters[k].stem_snap_h
+                               : font->masterSet.masters[k].stem_snap_v;
+      list[count] = std::abs(int(h[k].width));
+    }
+    ++count;
+    changedFont = true;
+  }
+  if (changedFont) font->modified = 1;
+}
+
+// ---- the selection's segments converted; its points aligned ----
+
+void EDITTOOL::ConvertSelection(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  BeginOutlineChange();
+  Props(0, PtrParam(view));
+  for (int b = 0; b < g->count;) {
+    const int e = g->GetContourEnd(b);
+    const bool closed = !(g->GetNode(b)->header & nOPEN);
+    for (int i = e; i >= b; --i) {
+      // The segment ending at i (the closing one ends at the move node).
+      const int prev = i == b ? (closed ? e : -1) : i - 1;
+      if (prev < 0 || prev == i) continue;
+      if (!(g->GetNode(i)->header & nSELECTED) || !(g->GetNode(prev)->header & nSELECTED))
+        continue;
+      const int type = Type(g->GetNode(i));
+      if (id == ID_SELECTION_TO_CURVES && type != nCURVE) {
+        g->NodeToCurve(v, i, 0);
+      } else if (id == ID_SELECTION_TO_LINES && type != nLINE && type != nMOVE) {
+        int at = i;
+        g->NodeToLine(v, &at);
+      } else if (id == ID_SELECTION_TO_OFFCURVE && type == nLINE &&
+                 Type(g->GetNode(prev)) != nOFF) {
+        g->GetNode(i)->header = uint16((g->GetNode(i)->header & 0xFF00 & ~kConnectionBits) | nOFF);
+      }
+    }
+    b = g->GetContourEnd(std::min(b, g->count - 1)) + 1;
+  }
+  ClearProblemMarks(g);
+  view->Invalidate();
+  ChangedMsg();
+}
+
+void EDITTOOL::AlignPoints(int, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  BeginOutlineChange();
+  g->AlignSelectedNodes(v);
+  view->Invalidate();
+  ChangedMsg();
+  Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
+}
+
+// ---- the component and anchor commands ----
+
+void EDITTOOL::EditComponent(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!g->components || index < 0 || index >= g->components->count) return;
+  const int base = g->components->items[index].glyph;
+  GLYPH* other = font->GetGlyph(base);
+  if ((id == ID_COMPONENT_COPY_ANCHORS &&
+       !(other && other->anchors && other->anchors->AnchorCount() > 0)) ||
+      (id == ID_COMPONENT_COPY_METRICS && !other))
+    return;
+  BeginOutlineChange();
+  if (id == ID_COMPONENT_DECOMPOSE) {
+    g->DecomposeComponent(index, view->Glyphs());
+    g->CheckHintsValid();
+    g->CheckMaskCompatible();
+  } else if (id == ID_COMPONENT_DELETE) {
+    g->components->RemoveAt(index, 1, false);
+    if (g->components->count == 0) {
+      g->components.reset();
+    }
+  } else if (id == ID_COMPONENT_COPY_ANCHORS) {
+    if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
+    g->anchors->Assign(other->anchors.get());
+  } else {
+    for (int k = 0; k < g->masters; ++k) {
+      const SPOINT off(int16(-g->components->items[index].shift[k].x), 0);
+      g->Shift(k, &off, 0);
+    }
+    g->AssignWidthAndBytes(other);
+  }
+  view->Invalidate();
+  ChangedMsg();
+}
+
+void EDITTOOL::OpenComponent(int, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!g->components || index < 0 || index >= g->components->count) return;
+  const MsgResult fi = view->SendToMain(UM_GETCURRENTFONTINDEX);
+  view->SendToMain(UM_OPENGLYPHWINDOW, WParam(g->components->items[index].glyph), LParam(fi));
+}
+
+void EDITTOOL::ComponentProperties(int, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  Props(GLYPH::kActiveComponent, LParam(index));
+}
+
+void EDITTOOL::RenameAnchor(int, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
+  Changing(UNDOKIND_OUTLINE);
+  view->BeginAnchorNameEdit(index);
+  ChangedMsg();
+}
+
+void EDITTOOL::MarkAnchor(int id, const MENUTARGET& t) {
+  [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
+  if (!g->anchors || index < 0 || index >= g->anchors->AnchorCount()) return;
+  Changing(UNDOKIND_METRICS);
+  v->ResetBounds();
+  v->AddAnchorLabel(g->anchors.get(), index);
+  g->anchors->anchors[index].mark = uint16(MarkOf(id));
+  view->InvalidateBounds();
+  ChangedMsg();
+}
+
 
 void EDITTOOL::StepElementCommand(int delta) { StepElement(delta); }
 

@@ -25,6 +25,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/qt/commands.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
@@ -237,17 +238,9 @@ bool HINTREPLACETOOL::CheckGlyph() {
     g->hints->EndEdit(g);
     Changed();
   }
-  if (g->HasOpenContour() && !st.openContourWarningOff) {
-    CMsgDlg warn(view, CMsgDlg::kTemplateCheck);
-    warn.setWindowTitle(QStringLiteral("Attention!"));
-    warn.m_strMessage =
-        QStringLiteral("Some contours in this glyph are not closed. Hint replacement instructions may be ignored");
-    warn.m_strQuestion = QStringLiteral("It is recommended to close any open contours or remove them.");
-    warn.m_strCheck1 = QStringLiteral("Do not show this warning anymore");
-    warn.m_bCheck1 = 0;
-    if (warn.DoModal() != 1) return false;
-    st.openContourWarningOff = warn.m_bCheck1;
-  }
+  if (g->HasOpenContour() && !st.openContourWarningOff &&
+      !ConfirmOpenContours(view, "Hint replacement instructions", &st.openContourWarningOff))
+    return false;
   return true;
 }
 
@@ -520,134 +513,137 @@ void HINTREPLACETOOL::OnExitMenuLoop() {
 // ---------------------------------------------------------------------------
 // Commands
 
-void HINTREPLACETOOL::OnCommand(int id, int) {
-  GLYPH* g = view ? view->glyph : nullptr;
-  if (!g) return;
-  auto editor = [&]() {
-    return std::make_unique<HINT_REPLACER>(g, copies[0].data(), copies[1].data(), counts[0], counts[1]);
-  };
-  switch (id) {
-    case ID_TOOL_OK:
-      Apply();
-      return;
-    case ID_TOOL_CANCEL:
-      Cancel();
-      return;
-    case kAutoreplace:
-      Announce(kUndoKind);
-      g->AutoReplaceHints();
-      Rebuild();
-      currentSet = 0;
-      view->Invalidate();
-      RefreshPreview();
-      return;
-    case kHStem3:
-    case kVStem3:
-      // A change of the glyph like any other: an undo step, the font
-      // modified and the buttons repainted.
-      Announce(kUndoKind);
-      g->state ^= id == kHStem3 ? kHStem3Flag : kVStem3Flag;
-      if (view->font) view->font->modified = 1;
-      Changed();
-      view->Invalidate();
-      RefreshPreview();
-      return;
-    case ID_TTH_PREVIEW:
-      if (previewFrame) {
-        previewFrame->setVisible(!previewFrame->isVisible());
-        previewShown = previewFrame->isVisible() ? 1 : 0;
-        if (previewShown) RefreshPreview();
-      }
-      return;
-    case 40981:
-      if (previewShown) RefreshPreview();
-      return;
-    case 40290:
-      if (preview && preview->View()->chosenSize >= 0) {
-        preview->View()->size = preview->View()->chosenSize;
-        preview->View()->update();
-      }
-      return;
-    case kRemovePoint:
-      if (menuReplacePoint < 0) return;
-      Announce(kUndoKind);
-      currentSet = editor()->RemoveReplacementPoint(menuReplacePoint);
-      Rebuild();
-      view->Invalidate();
-      RefreshPreview();
-      return;
-    case kAddPoint:
-      if (menuNode < 0) return;
-      Announce(kUndoKind);
-      currentSet = editor()->AddReplacementPoint(menuNode);
-      Rebuild();
-      view->Invalidate();
-      RefreshPreview();
-      return;
-    case kAddHHint:
-    case kAddVHint: {
-      const int d = id == kAddHHint ? 0 : 1;
-      if (menuHint[d] < 0 || !g->hints) return;
-      Announce(kUndoKind);
-      REPLACERECORD r;
-      r.kind = d == 0 ? REPLACERECORD::kHorizontal : REPLACERECORD::kVertical;
-      r.value = menuHint[d];
-      g->hints->replace.InsertAt(&r, currentSet, 1);
-      hints = g->hints.get();
-      view->Invalidate();
-      RefreshPreview();
-      return;
-    }
-    case kRemoveHHint:
-    case kRemoveVHint: {
-      const int d = id == kRemoveHHint ? 0 : 1;
-      if (menuHint[d] < 0 || !g->hints) return;
-      const int at =
-          g->hints->FindInSet(d == 0 ? REPLACERECORD::kHorizontal : REPLACERECORD::kVertical, menuHint[d], currentSet);
-      if (at < 0) return;
-      Announce(kUndoKind);
-      g->hints->replace.RemoveAt(at, 1, false);
-      if (g->hints->replace.count == 0) g->hints->ClearReplacement();
-      view->Invalidate();
-      RefreshPreview();
-      return;
-    }
-    case ID_MENU_DELETE: {
-      if (hoverKind < 0 || !g->hints) return;
-      Announce(kUndoKind);
-      const int dir = hoverKind == 4 || hoverKind == 12 ? 1 : 2;
-      if (hoverKind == 4 || hoverKind == 5) {
-        EXARRAY<SHINT>* list = g->hints->Hints(dir);
-        if (list && hoverIndex < list->count) list->RemoveAt(hoverIndex, 1, true);
-      } else if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && hoverIndex < links->count) {
-        links->RemoveAt(hoverIndex, 1, true);
-      }
-      g->AutoReplaceHints();
-      g->CheckHintsValid();
-      Rebuild();
-      view->Invalidate();
-      Changed();
-      return;
-    }
-    case ID_HINT_REVERSE: {
-      if (hoverKind < 0 || !g->hints) return;
-      Announce(kUndoKind);
-      const int dir = hoverKind == 4 || hoverKind == 12 ? 1 : 2;
-      if (hoverKind == 4 || hoverKind == 5)
-        g->hints->ReverseHint(hoverIndex, dir);
-      else
-        g->hints->ReverseLink(hoverIndex, dir, true);
-      Rebuild();
-      view->Invalidate();
-      Changed();
-      return;
-    }
-    case ID_MENU_PROPERTIES:
-      if (hoverKind >= 0) view->SendToFrame(UM_PROPERTIES, WParam(hoverKind), LParam(hoverIndex));
-      return;
-    default:
-      return;
+// A change of the replacement table shown at once.
+void HINTREPLACETOOL::Replaced() {
+  Rebuild();
+  view->Invalidate();
+  RefreshPreview();
+}
+
+void HINTREPLACETOOL::ToggleStem3(int id) {
+  // A change of the glyph like any other: an undo step, the font modified
+  // and the buttons repainted.
+  Announce(kUndoKind);
+  view->glyph->state ^= id == kHStem3 ? kHStem3Flag : kVStem3Flag;
+  if (view->font) view->font->modified = 1;
+  Changed();
+  view->Invalidate();
+  RefreshPreview();
+}
+
+void HINTREPLACETOOL::EditReplacePoint(bool add) {
+  GLYPH* g = view->glyph;
+  if ((add ? menuNode : menuReplacePoint) < 0) return;
+  Announce(kUndoKind);
+  HINT_REPLACER editor(g, copies[0].data(), copies[1].data(), counts[0], counts[1]);
+  currentSet = add ? editor.AddReplacementPoint(menuNode) : editor.RemoveReplacementPoint(menuReplacePoint);
+  Replaced();
+}
+
+// The hint under the menu joins the current set (d 0 horizontal, 1
+// vertical) or leaves it.
+void HINTREPLACETOOL::EditSetHint(int d, bool add) {
+  GLYPH* g = view->glyph;
+  if (menuHint[d] < 0 || !g->hints) return;
+  const int kind = d == 0 ? REPLACERECORD::kHorizontal : REPLACERECORD::kVertical;
+  if (add) {
+    Announce(kUndoKind);
+    REPLACERECORD r;
+    r.kind = kind;
+    r.value = menuHint[d];
+    g->hints->replace.InsertAt(&r, currentSet, 1);
+    hints = g->hints.get();
+  } else {
+    const int at = g->hints->FindInSet(kind, menuHint[d], currentSet);
+    if (at < 0) return;
+    Announce(kUndoKind);
+    g->hints->replace.RemoveAt(at, 1, false);
+    if (g->hints->replace.count == 0) g->hints->ClearReplacement();
   }
+  view->Invalidate();
+  RefreshPreview();
+}
+
+// Delete and Reverse of the hint or link under the mouse.
+void HINTREPLACETOOL::EditHovered(bool remove) {
+  GLYPH* g = view->glyph;
+  if (hoverKind < 0 || !g->hints) return;
+  Announce(kUndoKind);
+  const int dir = hoverKind == 4 || hoverKind == 12 ? 1 : 2;
+  const bool hint = hoverKind == 4 || hoverKind == 5;
+  if (remove) {
+    if (hint) {
+      EXARRAY<SHINT>* list = g->hints->Hints(dir);
+      if (list && hoverIndex < list->count) list->RemoveAt(hoverIndex, 1, true);
+    } else if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && hoverIndex < links->count) {
+      links->RemoveAt(hoverIndex, 1, true);
+    }
+    g->AutoReplaceHints();
+    g->CheckHintsValid();
+  } else if (hint) {
+    g->hints->ReverseHint(hoverIndex, dir);
+  } else {
+    g->hints->ReverseLink(hoverIndex, dir, true);
+  }
+  Rebuild();
+  view->Invalidate();
+  Changed();
+}
+
+const CommandTable<HINTREPLACETOOL>& HINTREPLACETOOL::Commands() {
+  using HR = HINTREPLACETOOL;
+  static const CommandTable<HR> table = {
+      {ID_TOOL_OK, [](HR& t, int) { t.Apply(); }},
+      {ID_TOOL_CANCEL, [](HR& t, int) { t.Cancel(); }},
+      {ID_TOOL_CANCEL_MENU},
+      {kAutoreplace,
+       [](HR& t, int) {
+         t.Announce(kUndoKind);
+         t.view->glyph->AutoReplaceHints();
+         t.Rebuild();
+         t.currentSet = 0;
+         t.view->Invalidate();
+         t.RefreshPreview();
+       }},
+      {kHStem3, [](HR& t, int id) { t.ToggleStem3(id); }, nullptr,
+       [](HR& t, int) { return (t.view->glyph->state & kHStem3Flag) != 0 ? 1 : 0; }},
+      {kVStem3, [](HR& t, int id) { t.ToggleStem3(id); }, nullptr,
+       [](HR& t, int) { return (t.view->glyph->state & kVStem3Flag) != 0 ? 1 : 0; }},
+      {ID_TTH_PREVIEW,
+       [](HR& t, int) {
+         if (!t.previewFrame) return;
+         t.previewFrame->setVisible(!t.previewFrame->isVisible());
+         t.previewShown = t.previewFrame->isVisible() ? 1 : 0;
+         if (t.previewShown) t.RefreshPreview();
+       },
+       nullptr, [](HR& t, int) { return t.preview && t.previewFrame && t.previewFrame->isVisible() ? 1 : 0; }},
+      // The preview panel's notices: its text changed, a size was chosen.
+      {40981, [](HR& t, int) { if (t.previewShown) t.RefreshPreview(); }, [](HR&, int) { return false; }},
+      {40290,
+       [](HR& t, int) {
+         if (!t.preview || t.preview->View()->chosenSize < 0) return;
+         t.preview->View()->size = t.preview->View()->chosenSize;
+         t.preview->View()->update();
+       },
+       [](HR&, int) { return false; }},
+      {kRemovePoint, [](HR& t, int) { t.EditReplacePoint(false); }},
+      {kAddPoint, [](HR& t, int) { t.EditReplacePoint(true); }},
+      {kAddHHint, [](HR& t, int) { t.EditSetHint(0, true); }, [](HR& t, int) { return t.menuHint[0] >= 0; }},
+      {kRemoveHHint, [](HR& t, int) { t.EditSetHint(0, false); }, [](HR& t, int) { return t.menuHint[0] >= 0; }},
+      {kAddVHint, [](HR& t, int) { t.EditSetHint(1, true); }, [](HR& t, int) { return t.menuHint[1] >= 0; }},
+      {kRemoveVHint, [](HR& t, int) { t.EditSetHint(1, false); }, [](HR& t, int) { return t.menuHint[1] >= 0; }},
+      {ID_MENU_DELETE, [](HR& t, int) { t.EditHovered(true); }},
+      {ID_HINT_REVERSE, [](HR& t, int) { t.EditHovered(false); }},
+      {ID_MENU_PROPERTIES,
+       [](HR& t, int) {
+         if (t.hoverKind >= 0) t.view->SendToFrame(UM_PROPERTIES, WParam(t.hoverKind), LParam(t.hoverIndex));
+       }},
+  };
+  return table;
+}
+
+void HINTREPLACETOOL::OnCommand(int id, int) {
+  if (view && view->glyph) Commands().Run(*this, id);
 }
 
 void HINTREPLACETOOL::UpdateStackCommand(int id, int* enable, int* check) { UpdateToolCommand(id, enable, check); }
@@ -655,40 +651,7 @@ void HINTREPLACETOOL::UpdateStackCommand(int id, int* enable, int* check) { Upda
 void HINTREPLACETOOL::UpdateToolCommand(int id, int* enable, int* check) {
   *enable = 0;
   *check = 0;
-  const GLYPH* g = view ? view->glyph : nullptr;
-  if (!g) return;
-  switch (id) {
-    case ID_TOOL_OK:
-    case ID_TOOL_CANCEL:
-    case kAutoreplace:
-    case ID_MENU_DELETE:
-    case ID_MENU_PROPERTIES:
-    case ID_HINT_REVERSE:
-    case kRemovePoint:
-    case kAddPoint:
-    case ID_TOOL_CANCEL_MENU:
-      *enable = 1;
-      return;
-    case kHStem3:
-      *enable = 1, *check = (g->state & kHStem3Flag) != 0;
-      return;
-    case kVStem3:
-      *enable = 1, *check = (g->state & kVStem3Flag) != 0;
-      return;
-    case ID_TTH_PREVIEW:
-      *enable = 1, *check = preview && previewFrame && previewFrame->isVisible();
-      return;
-    case kAddHHint:
-    case kRemoveHHint:
-      *enable = menuHint[0] >= 0;
-      return;
-    case kAddVHint:
-    case kRemoveVHint:
-      *enable = menuHint[1] >= 0;
-      return;
-    default:
-      return;
-  }
+  if (view && view->glyph) Commands().State(*this, id, enable, check);
 }
 
 void HINTREPLACETOOL::Apply() {

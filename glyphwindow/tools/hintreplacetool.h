@@ -101,6 +101,12 @@ class HINTREPLACETOOL : public TOOL {
  private:
   void Announce(int kind);
   void Changed();
+  static const CommandTable<HINTREPLACETOOL>& Commands();
+  void Replaced();
+  void ToggleStem3(int id);
+  void EditReplacePoint(bool add);
+  void EditSetHint(int d, bool add);
+  void EditHovered(bool remove);
   void RefreshPreview() { BuildPreview(false); }
   void RepaintHighlights();
   void DrawNodeMark(CANVAS* canvas, int node);

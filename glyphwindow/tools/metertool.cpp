@@ -19,6 +19,7 @@
 #include "model/options.h"
 #include "model/segments.h"
 #include "platform/messages.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
@@ -237,36 +238,6 @@ void METERTOOL::DrawLine(CANVAS* canvas) {
   });
 }
 
-void METERTOOL::UpdateToolCommand(int id, int* enable, int* check) {
-  *check = 0;
-  switch (id) {
-    case ID_TOOL_CANCEL_MENU:
-    case ID_METER_SET_LSB:
-    case ID_METER_SET_RSB:
-    case ID_METER_ADD_ANCHOR:
-    case ID_METER_SLANTED_GUIDE:
-      *enable = 1;
-      break;
-    case ID_METER_HGUIDE_100:
-    case ID_METER_HGUIDE_50:
-    case ID_METER_HGUIDE_200:
-      *enable = start.y != end.y;
-      break;
-    case ID_METER_VGUIDE_100:
-    case ID_METER_VGUIDE_200:
-    case ID_METER_VGUIDE_50:
-      *enable = start.x != end.x;
-      break;
-    case ID_METER_GUIDES_100:
-    case ID_METER_GUIDES_50:
-    case ID_METER_GUIDES_200:
-      *enable = start.x != end.x && start.y != end.y;
-      break;
-    default:
-      break;
-  }
-}
-
 void METERTOOL::AddGuides(int h, int v, int slopeH, int slopeV, bool addH, bool addV) {
   GLYPH* g = view->glyph;
   const int M = g->masters;
@@ -312,74 +283,94 @@ void METERTOOL::AddAnchor() {
   view->BeginAnchorNameEdit(index);
 }
 
-void METERTOOL::OnCommand(int id, int) {
-  if (!view || !view->HasGlyph()) return;
-  GLYPH* g = view->glyph;
+namespace {
+
+// The guide commands: where along the line the guides go (its end, its
+// middle or twice its length from the start) and in which directions.
+struct METERGUIDE {
+  int id;
+  int num, den;
+  bool horizontal, vertical;
+};
+constexpr METERGUIDE kMeterGuides[] = {
+    {ID_METER_GUIDES_100, 1, 1, true, true}, {ID_METER_GUIDES_50, 1, 2, true, true},
+    {ID_METER_GUIDES_200, 2, 1, true, true}, {ID_METER_HGUIDE_100, 1, 1, true, false},
+    {ID_METER_HGUIDE_50, 1, 2, true, false}, {ID_METER_HGUIDE_200, 2, 1, true, false},
+    {ID_METER_VGUIDE_100, 1, 1, false, true}, {ID_METER_VGUIDE_50, 1, 2, false, true},
+    {ID_METER_VGUIDE_200, 2, 1, false, true},
+};
+const METERGUIDE* MeterGuide(int id) {
+  for (const METERGUIDE& g : kMeterGuides)
+    if (g.id == id) return &g;
+  return nullptr;
+}
+
+}  // namespace
+
+void METERTOOL::AddGuidesOf(int id) {
+  const METERGUIDE* guide = MeterGuide(id);
   const int dx = end.x - start.x, dy = end.y - start.y;
-  const int m = std::clamp(view->view.master, 0, g->masters - 1);
-  switch (id) {
-    case ID_METER_GUIDES_100:
-      AddGuides(end.y, end.x, 0, 0, true, true);
-      break;
-    case ID_METER_GUIDES_50:
-      AddGuides(start.y + dy / 2, start.x + dx / 2, 0, 0, true, true);
-      break;
-    case ID_METER_GUIDES_200:
-      AddGuides(start.y + 2 * dy, start.x + 2 * dx, 0, 0, true, true);
-      break;
-    case ID_METER_HGUIDE_100:
-      AddGuides(end.y, 0, 0, 0, true, false);
-      break;
-    case ID_METER_HGUIDE_50:
-      AddGuides(start.y + dy / 2, 0, 0, 0, true, false);
-      break;
-    case ID_METER_HGUIDE_200:
-      AddGuides(start.y + 2 * dy, 0, 0, 0, true, false);
-      break;
-    case ID_METER_VGUIDE_100:
-      AddGuides(0, end.x, 0, 0, false, true);
-      break;
-    case ID_METER_VGUIDE_50:
-      AddGuides(0, start.x + dx / 2, 0, 0, false, true);
-      break;
-    case ID_METER_VGUIDE_200:
-      AddGuides(0, start.x + 2 * dx, 0, 0, false, true);
-      break;
-    case ID_METER_SLANTED_GUIDE: {
-      const double a = CURSORPOS(g, start, end).value2;
-      const double r = a * 0.017453292519943295;
-      if (std::fabs(a) <= 45 || std::fabs(a) >= 135) {
-        const double t = std::tan(r) * 10000;
-        const int slope = Round(t);
-        AddGuides(end.y - Round(end.x * t * 0.0001), 0, slope, 0, true, false);
-        // The next guide pulled out of the horizontal ruler takes this slope.
-        if (g_options) g_options->toolWork[kNextHGuideSlopeSlot] = slope;
-      } else {
-        const double t = std::tan(1.5707963267948966 - r) * 10000;
-        const int slope = Round(t);
-        AddGuides(0, end.x - Round(end.y * t * 0.0001), 0, slope, false, true);
-        if (g_options) g_options->toolWork[kNextVGuideSlopeSlot] = slope;
-      }
-      break;
-    }
-    case ID_METER_SET_RSB:
-      view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
-      g->Metrics(m).x = end.x;
-      view->Invalidate();
-      view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
-      break;
-    case ID_METER_SET_LSB: {
-      view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
-      const SPOINT offset(Clamp16(-int(end.x)), 0);
-      g->Shift(m, &offset, 0, nullptr);
-      g->Metrics(m).x = Clamp16(int(g->Metrics(m).x) - end.x);
-      view->Invalidate();
-      view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
-      break;
-    }
-    case ID_METER_ADD_ANCHOR:
-      AddAnchor();
-      break;
-    default: break;
+  AddGuides(start.y + dy * guide->num / guide->den, start.x + dx * guide->num / guide->den, 0, 0,
+            guide->horizontal, guide->vertical);
+}
+
+// A guide across the line needs the line to run in the other direction.
+bool METERTOOL::GuidesFit(int id) const {
+  const METERGUIDE* guide = MeterGuide(id);
+  return (!guide->horizontal || start.y != end.y) && (!guide->vertical || start.x != end.x);
+}
+
+void METERTOOL::AddSlantedGuide() {
+  GLYPH* g = view->glyph;
+  const double a = CURSORPOS(g, start, end).value2;
+  const double r = a * 0.017453292519943295;
+  if (std::fabs(a) <= 45 || std::fabs(a) >= 135) {
+    const double t = std::tan(r) * 10000;
+    const int slope = Round(t);
+    AddGuides(end.y - Round(end.x * t * 0.0001), 0, slope, 0, true, false);
+    // The next guide pulled out of the horizontal ruler takes this slope.
+    if (g_options) g_options->toolWork[kNextHGuideSlopeSlot] = slope;
+  } else {
+    const double t = std::tan(1.5707963267948966 - r) * 10000;
+    const int slope = Round(t);
+    AddGuides(0, end.x - Round(end.y * t * 0.0001), 0, slope, false, true);
+    if (g_options) g_options->toolWork[kNextVGuideSlopeSlot] = slope;
   }
+}
+
+void METERTOOL::SetSidebearing(bool left) {
+  GLYPH* g = view->glyph;
+  const int m = std::clamp(view->view.master, 0, g->masters - 1);
+  view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
+  if (left) {
+    const SPOINT offset(Clamp16(-int(end.x)), 0);
+    g->Shift(m, &offset, 0, nullptr);
+    g->Metrics(m).x = Clamp16(int(g->Metrics(m).x) - end.x);
+  } else {
+    g->Metrics(m).x = end.x;
+  }
+  view->Invalidate();
+  view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
+}
+
+const CommandTable<METERTOOL>& METERTOOL::Commands() {
+  static const CommandTable<METERTOOL> table(
+      {
+          {CommandIds::Matching([](int id) { return MeterGuide(id) != nullptr; }),
+           [](METERTOOL& t, int id) { t.AddGuidesOf(id); },
+           [](METERTOOL& t, int id) { return t.GuidesFit(id); }},
+          {ID_METER_SLANTED_GUIDE, [](METERTOOL& t, int) { t.AddSlantedGuide(); }},
+          {ID_METER_SET_LSB, [](METERTOOL& t, int) { t.SetSidebearing(true); }},
+          {ID_METER_SET_RSB, [](METERTOOL& t, int) { t.SetSidebearing(false); }},
+          {ID_METER_ADD_ANCHOR, [](METERTOOL& t, int) { t.AddAnchor(); }},
+          {ID_TOOL_CANCEL_MENU},
+      },
+      [](METERTOOL& t, int) { return !t.view || !t.view->HasGlyph(); });
+  return table;
+}
+
+void METERTOOL::OnCommand(int id, int) { Commands().Run(*this, id); }
+
+void METERTOOL::UpdateToolCommand(int id, int* enable, int* check) {
+  if (!Commands().State(*this, id, enable, check)) *check = 0;
 }

@@ -56,4 +56,9 @@ class METERTOOL : public TOOL {
   void Erase();
   void AddGuides(int h, int v, int slopeH, int slopeV, bool addH, bool addV);
   void AddAnchor();
+  void AddGuidesOf(int id);
+  bool GuidesFit(int id) const;
+  void AddSlantedGuide();
+  void SetSidebearing(bool left);
+  static const CommandTable<METERTOOL>& Commands();
 };

@@ -10,6 +10,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/messages.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
@@ -197,31 +198,10 @@ void STARTPOINTTOOL::UpdateStackCommand(int, int* enable, int* check) {
   *check = 0;
 }
 
-void STARTPOINTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
-  TOOL::UpdateToolCommand(id, enable, check);
-  if (id == ID_STARTPOINT_UP || id == ID_STARTPOINT_FIRST) *enable = menuContour > 0;
-  if (id == ID_STARTPOINT_DOWN || id == ID_STARTPOINT_LAST) *enable = menuContour < lastContour;
-}
-
-void STARTPOINTTOOL::OnCommand(int id, int) {
-  if (id < ID_STARTPOINT_UP || id > ID_STARTPOINT_LAST || !view || !view->HasGlyph()) {
-    rangeFirst = rangeLast = -1;
-    return;
-  }
+// Up, Down, First and Last move the contour under the menu in the order
+// (target -1: to the end).
+void STARTPOINTTOOL::MoveContour(int id, int target) {
   GLYPH* g = view->glyph;
-  int target = -1;
-  switch (id) {
-    case ID_STARTPOINT_UP:
-      target = menuContour - 1;
-      break;
-    case ID_STARTPOINT_DOWN:
-      target = menuContour + 1;
-      break;
-    case ID_STARTPOINT_FIRST:
-      target = 0;
-      break;
-    default: target = -1; break;
-  }
   rangeFirst = rangeLast = -1;
   if (menuNode < 0 || menuNode >= g->count) return;
   // Up from the first contour or Down from the last has nowhere to go.
@@ -232,6 +212,29 @@ void STARTPOINTTOOL::OnCommand(int id, int) {
   // The new order is announced, so that other windows do not keep the old.
   view->Invalidate();
   if (moved) view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
+}
+
+const CommandTable<STARTPOINTTOOL>& STARTPOINTTOOL::Commands() {
+  using S = STARTPOINTTOOL;
+  static const CommandTable<S> table = {
+      {ID_STARTPOINT_UP, [](S& t, int id) { t.MoveContour(id, t.menuContour - 1); },
+       [](S& t, int) { return t.menuContour > 0; }},
+      {ID_STARTPOINT_DOWN, [](S& t, int id) { t.MoveContour(id, t.menuContour + 1); },
+       [](S& t, int) { return t.menuContour < t.lastContour; }},
+      {ID_STARTPOINT_FIRST, [](S& t, int id) { t.MoveContour(id, 0); }, [](S& t, int) { return t.menuContour > 0; }},
+      {ID_STARTPOINT_LAST, [](S& t, int id) { t.MoveContour(id, -1); },
+       [](S& t, int) { return t.menuContour < t.lastContour; }},
+  };
+  return table;
+}
+
+void STARTPOINTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
+  if (!Commands().State(*this, id, enable, check)) TOOL::UpdateToolCommand(id, enable, check);
+}
+
+void STARTPOINTTOOL::OnCommand(int id, int) {
+  // Any other command (the menu closed) ends the contour's highlight.
+  if (!view || !view->HasGlyph() || !Commands().Run(*this, id)) rangeFirst = rangeLast = -1;
 }
 
 void STARTPOINTTOOL::OnExitMenuLoop() {

@@ -71,4 +71,8 @@ class STARTPOINTTOOL : public ONECLICKTOOL {
   int32 lastContour = 0;
   int32 menuContour = 0;
   int32 rangeFirst = -1, rangeLast = -1;
+
+ private:
+  void MoveContour(int id, int target);
+  static const CommandTable<STARTPOINTTOOL>& Commands();
 };

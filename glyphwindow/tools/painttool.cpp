@@ -13,6 +13,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/messages.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 
 uint32 tintavaleLayers = PAINTTOOL::kHideAllLayers;
@@ -335,47 +336,21 @@ void PAINTTOOL::OnFrameActivate(int active) {
 
 // ---- the commands ----
 
-void PAINTTOOL::OnCommand(int id, int) {
-  if (id < 0) {
-    // A subtool chosen from the frame: -1 - kind.
-    SelectSubTool(-1 - id);
-    return;
-  }
-  if (id == ID_SKETCH_ADD_TANGENT || id == ID_SKETCH_DRAWING) {
-    if (subTool) subTool->KeyDown(id == ID_SKETCH_ADD_TANGENT ? '6' : '7', 1, 0);
-    return;
-  }
-  if (const int c = ColourOf(id); c > 0) {
-    colour = c;
+void PAINTTOOL::OnCommand(int id, int) { Commands().Run(*this, id); }
+
+void PAINTTOOL::ChooseBrushMode(int mode) {
+  if (brushMode == mode) return;
+  brushMode = mode;
+  // A brush or line of the other kind follows; other subtools keep theirs.
+  if (subToolKind == (mode == 1 ? kRoundBrush : kFlatBrush))
+    SelectSubTool(mode == 1 ? kFlatBrush : kRoundBrush);
+  else if (subToolKind == (mode == 1 ? kRoundLine : kFlatLine))
+    SelectSubTool(mode == 1 ? kFlatLine : kRoundLine);
+  else if (subToolKind == kPolygon)
     ApplyOptions();
-    return;
-  }
-  if (const int k = KindOfButton(id, brushMode); k > 0) {
-    SelectSubTool(k);
-    return;
-  }
-  if (const int w = WidthOf(id); w > 0) {
-    brushWidth = w;
-    ApplyOptions();
-    return;
-  }
-  if (id == ID_PAINT_BRUSH_FLAT || id == ID_PAINT_BRUSH_ROUND) {
-    const int mode = id == ID_PAINT_BRUSH_FLAT ? 1 : 2;
-    if (brushMode == mode) return;
-    brushMode = mode;
-    // A brush or line of the other kind follows; other subtools keep theirs.
-    if (subToolKind == (mode == 1 ? kRoundBrush : kFlatBrush))
-      SelectSubTool(mode == 1 ? kFlatBrush : kRoundBrush);
-    else if (subToolKind == (mode == 1 ? kRoundLine : kFlatLine))
-      SelectSubTool(mode == 1 ? kFlatLine : kRoundLine);
-    else if (subToolKind == kPolygon)
-      ApplyOptions();
-    return;
-  }
-  if (id == ID_PAINT_OPTIONS) {
-    ShowOptions();
-    return;
-  }
+}
+
+void PAINTTOOL::ChoosePreset(int id) {
   for (const PRESET& p : kPresets)
     if (p.id == id) {
       body = p.body;
@@ -384,8 +359,48 @@ void PAINTTOOL::OnCommand(int id, int) {
         ApplyOptions();
       else
         SelectSubTool(kRoundBrush);
-      return;
     }
+}
+
+const CommandTable<PAINTTOOL>& PAINTTOOL::Commands() {
+  using P = PAINTTOOL;
+  static const CommandTable<P> table = {
+      // A subtool chosen from the frame: -1 - kind.
+      {CommandIds::Matching([](int id) { return id < 0; }), [](P& t, int id) { t.SelectSubTool(-1 - id); },
+       [](P&, int) { return false; }},
+      {ID_SKETCH_ADD_TANGENT, [](P& t, int) { if (t.subTool) t.subTool->KeyDown('6', 1, 0); }},
+      {ID_SKETCH_DRAWING, [](P& t, int) { if (t.subTool) t.subTool->KeyDown('7', 1, 0); }},
+      {CommandIds::Matching([](int id) { return ColourOf(id) > 0; }),
+       [](P& t, int id) {
+         t.colour = ColourOf(id);
+         t.ApplyOptions();
+       },
+       nullptr, [](P& t, int id) { return t.colour == ColourOf(id) ? 1 : 0; }},
+      // The subtools of later work stay off until they exist.
+      {CommandIds::Matching([](int id) { return KindOfButton(id, 1) > 0; }),
+       [](P& t, int id) { t.SelectSubTool(KindOfButton(id, t.brushMode)); },
+       [](P& t, int id) { return HasSubTool(KindOfButton(id, t.brushMode)); },
+       [](P& t, int id) { return t.subToolKind == KindOfButton(id, t.brushMode) ? 1 : 0; }},
+      {CommandIds::Matching([](int id) { return WidthOf(id) > 0; }),
+       [](P& t, int id) {
+         t.brushWidth = WidthOf(id);
+         t.ApplyOptions();
+       },
+       nullptr, [](P& t, int id) { return t.brushWidth == WidthOf(id) ? 1 : 0; }},
+      {ID_PAINT_BRUSH_FLAT, [](P& t, int) { t.ChooseBrushMode(1); }, nullptr,
+       [](P& t, int) { return t.brushMode == 1 ? 1 : 0; }},
+      {ID_PAINT_BRUSH_ROUND, [](P& t, int) { t.ChooseBrushMode(2); }, nullptr,
+       [](P& t, int) { return t.brushMode == 2 ? 1 : 0; }},
+      {ID_PAINT_OPTIONS, [](P& t, int) { t.ShowOptions(); }},
+      // The Stroke menu's presets: tool commands (UpdateToolCommand).
+      {CommandIds::Matching([](int id) {
+         for (const PRESET& p : kPresets)
+           if (p.id == id) return true;
+         return false;
+       }),
+       [](P& t, int id) { t.ChoosePreset(id); }, [](P&, int) { return false; }},
+  };
+  return table;
 }
 
 void PAINTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
@@ -396,22 +411,7 @@ void PAINTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
 void PAINTTOOL::UpdateStackCommand(int id, int* enable, int* check) {
   *enable = 0;
   *check = 0;
-  if (const int c = ColourOf(id); c > 0) {
-    *enable = 1;
-    *check = colour == c;
-  } else if (const int k = KindOfButton(id, brushMode); k > 0) {
-    // The subtools of later work stay off until they exist.
-    *enable = HasSubTool(k);
-    *check = subToolKind == k;
-  } else if (const int w = WidthOf(id); w > 0) {
-    *enable = 1;
-    *check = brushWidth == w;
-  } else if (id == ID_PAINT_BRUSH_FLAT || id == ID_PAINT_BRUSH_ROUND) {
-    *enable = 1;
-    *check = brushMode == (id == ID_PAINT_BRUSH_FLAT ? 1 : 2);
-  } else if (id == ID_SKETCH_ADD_TANGENT || id == ID_SKETCH_DRAWING || id == ID_PAINT_OPTIONS) {
-    *enable = 1;
-  }
+  Commands().State(*this, id, enable, check);
 }
 
 void PAINTTOOL::ShowOptions() {

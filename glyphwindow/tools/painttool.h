@@ -59,6 +59,9 @@ class PAINTTOOL : public TOOL {
   void ApplyOptions();
   // The Paint Options dialog over the settings.
   void ShowOptions();
+  void ChooseBrushMode(int mode);
+  void ChoosePreset(int id);
+  static const CommandTable<PAINTTOOL>& Commands();
   // The settings back into the options record.
   void StoreOptions() const;
 

@@ -19,6 +19,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "platform/messages.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
@@ -468,123 +469,139 @@ void SEACTOOL::Cancel() {
   while (steps-- > 0 && frameWnd->CanUndo()) frameWnd->Undo();
 }
 
-void SEACTOOL::OnCommand(int id, int) {
+// Decompose and Delete: the component leaves the list; the change comes
+// back as OnGlyphModified, which ends the tool.
+void SEACTOOL::RemoveComponent(bool decompose) {
   GLYPH* g = view->glyph;
-  if (!g) return;
   EXARRAY<SEACDATA>* list = Components();
-  switch (id) {
-    case ID_COMPONENT_DECOMPOSE:
-    case ID_COMPONENT_DELETE: {
-      if (!list || index >= list->count) return;
-      BeginChange();
-      if (id == ID_COMPONENT_DECOMPOSE) {
-        g->DecomposeComponent(index, view->Glyphs());
-        g->CheckHintsValid();
-        g->CheckMaskCompatible();
-      } else {
-        list->RemoveAt(index, 1, true);
-        if (list->count == 0) {
-          g->components.reset();
-        }
-      }
-      index = g->components ? g->components->count : 1;
-      // The change comes back as OnGlyphModified, which ends the tool.
-      view->Invalidate();
-      view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
-      return;
-    }
-    case ID_TOOL_100:
-    case ID_COMPONENT_SCALE_100:
-      record.scale[master] = DPOINT(1.0, 1.0);
-      record.shift[master] = SPOINT(Clamp16(frame[0] - box[0]), Clamp16(frame[1] - box[1]));
-      BeginChange();
-      WriteRecord();
-      UpdateFrame();
-      EndChange();
-      return;
-    case ID_COMPONENT_H_MIRROR:
-    case ID_COMPONENT_V_MIRROR:
-      if (id == ID_COMPONENT_H_MIRROR)
-        std::swap(frame[0], frame[2]);
-      else
-        std::swap(frame[1], frame[3]);
-      FrameToRecord();
-      BeginChange();
-      WriteRecord();
-      UpdateFrame();
-      EndChange();
-      return;
-    case ID_COMPONENT_COPY_ANCHORS: {
-      BeginChange();
-      GLYPH* base = Base();
-      if (base && base->anchors && base->anchors->AnchorCount() > 0) {
-        if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
-        g->anchors->anchors = base->anchors->anchors;
-      }
-      EndChange();
-      return;
-    }
-    case ID_COMPONENT_RESET_SHIFT:
-      record.shift[master] = SPOINT(0, 0);
-      BeginChange();
-      WriteRecord();
-      UpdateFrame();
-      EndChange();
-      return;
-    case ID_COMPONENT_EDIT:
-      view->SendToMain(UM_OPENGLYPHWINDOW, WParam(record.glyph),
-                       LParam(view->SendToMain(UM_GETCURRENTFONTINDEX, 0, 0)));
-      return;
-    case ID_COMPONENT_TO_FRONT:
-      if (index <= 0 || !list || index >= list->count) return;
-      BeginChange();
-      std::swap(list->items[0], list->items[index]);
-      index = 0;
-      EndChange();
-      return;
-    case ID_COMPONENT_COPY_METRICS: {
-      BeginChange();
-      if (GLYPH* base = Base()) {
-        for (int m = 0; m < g->masters; ++m) {
-          const SPOINT offset(Clamp16(-record.shift[m].x), 0);
-          g->Shift(m, &offset, 0, nullptr, nullptr);
-        }
-        g->AssignWidthAndBytes(base);
-        if (list && index < list->count) record = list->items[index];
-        if (g->activeItemKind == GLYPH::kActiveComponent) UpdatePropertiesPage();
-        MeasureBase();
-      }
-      EndChange();
-      return;
-    }
-    case ID_COMPONENT_PROPERTIES:
-      ShowProperties();
-      return;
-    default:
-      return;
+  if (!list || index >= list->count) return;
+  BeginChange();
+  if (decompose) {
+    g->DecomposeComponent(index, view->Glyphs());
+    g->CheckHintsValid();
+    g->CheckMaskCompatible();
+  } else {
+    list->RemoveAt(index, 1, true);
+    if (list->count == 0) g->components.reset();
   }
+  index = g->components ? g->components->count : 1;
+  view->Invalidate();
+  view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
 }
 
-void SEACTOOL::UpdateToolCommand(int id, int* enable, int* check) {
-  *check = 0;
-  *enable = 1;
-  switch (id) {
-    case ID_COMPONENT_SCALE_100:
-      *enable = record.scale[master].x != 1.0 || record.scale[master].y != 1.0;
-      break;
-    case ID_COMPONENT_COPY_ANCHORS: {
-      GLYPH* base = Base();
-      *enable = base && base->anchors && base->anchors->AnchorCount() > 0;
-      break;
+// One undo step for a change of the record in this master.
+void SEACTOOL::StoreRecord() {
+  BeginChange();
+  WriteRecord();
+  UpdateFrame();
+  EndChange();
+}
+
+// 100%: the component at its own size, its corner kept where it is.
+void SEACTOOL::ResetScale() {
+  record.scale[master] = DPOINT(1.0, 1.0);
+  record.shift[master] = SPOINT(Clamp16(frame[0] - box[0]), Clamp16(frame[1] - box[1]));
+  StoreRecord();
+}
+
+void SEACTOOL::Mirror(bool horizontal) {
+  if (horizontal)
+    std::swap(frame[0], frame[2]);
+  else
+    std::swap(frame[1], frame[3]);
+  FrameToRecord();
+  StoreRecord();
+}
+
+void SEACTOOL::CopyAnchors() {
+  GLYPH* g = view->glyph;
+  BeginChange();
+  GLYPH* base = Base();
+  if (base && base->anchors && base->anchors->AnchorCount() > 0) {
+    if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
+    g->anchors->anchors = base->anchors->anchors;
+  }
+  EndChange();
+}
+
+void SEACTOOL::ToFront() {
+  EXARRAY<SEACDATA>* list = Components();
+  if (index <= 0 || !list || index >= list->count) return;
+  BeginChange();
+  std::swap(list->items[0], list->items[index]);
+  index = 0;
+  EndChange();
+}
+
+void SEACTOOL::CopyMetrics() {
+  GLYPH* g = view->glyph;
+  EXARRAY<SEACDATA>* list = Components();
+  BeginChange();
+  if (GLYPH* base = Base()) {
+    for (int m = 0; m < g->masters; ++m) {
+      const SPOINT offset(Clamp16(-record.shift[m].x), 0);
+      g->Shift(m, &offset, 0, nullptr, nullptr);
     }
-    case ID_COMPONENT_RESET_SHIFT:
-      *enable = record.shift[master].x != 0 || record.shift[master].y != 0;
-      break;
-    case ID_COMPONENT_TO_FRONT:
-      *enable = index > 0;
-      break;
-    default:
-      break;
+    g->AssignWidthAndBytes(base);
+    if (list && index < list->count) record = list->items[index];
+    if (g->activeItemKind == GLYPH::kActiveComponent) UpdatePropertiesPage();
+    MeasureBase();
+  }
+  EndChange();
+}
+
+const CommandTable<SEACTOOL>& SEACTOOL::Commands() {
+  static const CommandTable<SEACTOOL> table(
+      {
+          {ID_COMPONENT_DECOMPOSE, [](SEACTOOL& t, int) { t.RemoveComponent(true); }},
+          {ID_COMPONENT_DELETE, [](SEACTOOL& t, int) { t.RemoveComponent(false); }},
+          {ID_TOOL_100, [](SEACTOOL& t, int) { t.ResetScale(); }},
+          {ID_COMPONENT_SCALE_100, [](SEACTOOL& t, int) { t.ResetScale(); },
+           [](SEACTOOL& t, int) {
+             return t.record.scale[t.master].x != 1.0 || t.record.scale[t.master].y != 1.0;
+           }},
+          {ID_COMPONENT_H_MIRROR, [](SEACTOOL& t, int) { t.Mirror(true); }},
+          {ID_COMPONENT_V_MIRROR, [](SEACTOOL& t, int) { t.Mirror(false); }},
+          {ID_COMPONENT_COPY_ANCHORS, [](SEACTOOL& t, int) { t.CopyAnchors(); },
+           [](SEACTOOL& t, int) {
+             GLYPH* base = t.Base();
+             return base && base->anchors && base->anchors->AnchorCount() > 0;
+           }},
+          {ID_COMPONENT_RESET_SHIFT,
+           [](SEACTOOL& t, int) {
+             t.record.shift[t.master] = SPOINT(0, 0);
+             t.StoreRecord();
+           },
+           [](SEACTOOL& t, int) { return t.record.shift[t.master].x != 0 || t.record.shift[t.master].y != 0; }},
+          {ID_COMPONENT_EDIT,
+           [](SEACTOOL& t, int) {
+             t.view->SendToMain(UM_OPENGLYPHWINDOW, WParam(t.record.glyph),
+                                LParam(t.view->SendToMain(UM_GETCURRENTFONTINDEX, 0, 0)));
+           }},
+          {ID_COMPONENT_TO_FRONT, [](SEACTOOL& t, int) { t.ToFront(); },
+           [](SEACTOOL& t, int) { return t.index > 0; }},
+          {ID_COMPONENT_COPY_METRICS, [](SEACTOOL& t, int) { t.CopyMetrics(); }},
+          {ID_COMPONENT_PROPERTIES, [](SEACTOOL& t, int) { t.ShowProperties(); }},
+      },
+      [](SEACTOOL& t, int) { return !t.view->glyph; });
+  return table;
+}
+
+// Delete from the menus and keys deletes the component.
+const CommandTable<SEACTOOL>& SEACTOOL::FrameCommands() {
+  static const CommandTable<SEACTOOL> table = {
+      {ID_ACTION_DELETE, [](SEACTOOL& t, int) { t.RemoveComponent(false); }},
+      {ID_EDIT_DELETE, [](SEACTOOL& t, int) { t.RemoveComponent(false); }},
+  };
+  return table;
+}
+
+void SEACTOOL::OnCommand(int id, int) { Commands().Run(*this, id); }
+
+void SEACTOOL::UpdateToolCommand(int id, int* enable, int* check) {
+  if (!Commands().State(*this, id, enable, check)) {
+    *enable = 1;
+    *check = 0;
   }
 }
 
@@ -594,17 +611,12 @@ void SEACTOOL::UpdateStackCommand(int id, int* enable, int* check) {
 }
 
 int SEACTOOL::OnFrameCommand(uint32 wparam, int, void*) {
-  const int id = int(wparam & 0xFFFF);
-  if (id != ID_ACTION_DELETE && id != ID_EDIT_DELETE) return 0;
-  OnCommand(ID_COMPONENT_DELETE, 0);
-  return 1;
+  if (!view->glyph) return FrameCommands().Has(int(wparam & 0xFFFF));
+  return FrameCommands().Run(*this, int(wparam & 0xFFFF));
 }
 
 int SEACTOOL::UpdateFrameCommand(int id, int* enable, int* check) {
-  if (id != ID_ACTION_DELETE && id != ID_EDIT_DELETE) return 0;
-  *enable = 1;
-  *check = 0;
-  return 1;
+  return FrameCommands().State(*this, id, enable, check);
 }
 
 void SEACTOOL::ShowContextMenu(int x, int y) {

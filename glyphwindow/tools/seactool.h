@@ -95,4 +95,14 @@ class SEACTOOL : public TOOL {
   // The undo depth of the glyph after the first change's snapshot.
   int32 undoDepth_ = -1;
   bool closing_ = false;
+
+  static const CommandTable<SEACTOOL>& Commands();
+  static const CommandTable<SEACTOOL>& FrameCommands();
+  void RemoveComponent(bool decompose);
+  void StoreRecord();
+  void ResetScale();
+  void Mirror(bool horizontal);
+  void CopyAnchors();
+  void ToFront();
+  void CopyMetrics();
 };

@@ -29,6 +29,7 @@
 #include "platform/clipboard_formats.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
 #include "render/qt/canvas.h"
@@ -822,46 +823,63 @@ void ICTOOL::KeyUp(int key, int, uint32) {
 // ---------------------------------------------------------------------------
 // Commands
 
-void ICTOOL::OnCommand(int id, int arg) {
-  if (!view) return;
+namespace {
+
+int SketchModeOf(int id) {
   for (int m = 0; m < 10; ++m)
-    if (kModeCommands[m] == id) {
-      sketchMode = m + 1;
-      SetCursor();
-      return;
-    }
-  switch (id) {
-    case ID_SKETCH_SHOW_OUTLINE:
-      sketchShowOutline = !sketchShowOutline;
-      Repaint();
-      return;
-    case ID_SKETCH_SHOW_MARKS:
-      sketchShowMarks = !sketchShowMarks;
-      Repaint();
-      return;
-    case ID_SKETCH_NEW:
-      sketch.points.clear();
-      sketch.drawing = 0;
-      Announce();
-      Store();
-      Repaint();
-      return;
-    case ID_SKETCH_IMPORT:
-      sketch.ImportOutline(view->glyph, view->view.master, view->view.weights);
-      sketch.drawing = 0;
-      Announce();
-      Store();
-      Relink();
-      Repaint();
-      return;
-    case ID_SKETCH_REPLACE_OUTLINE:
-      FitIntoOutline(true);
-      return;
-    case ID_SKETCH_ADD_TO_OUTLINE:
-      FitIntoOutline(false);
-      return;
-    default: TOOL::OnCommand(id, arg); return;
+    if (kModeCommands[m] == id) return m + 1;
+  return 0;
+}
+
+}  // namespace
+
+void ICTOOL::Restart(bool import) {
+  if (import) {
+    sketch.ImportOutline(view->glyph, view->view.master, view->view.weights);
+  } else {
+    sketch.points.clear();
   }
+  sketch.drawing = 0;
+  Announce();
+  Store();
+  if (import) Relink();
+  Repaint();
+}
+
+const CommandTable<ICTOOL>& ICTOOL::Commands() {
+  static const CommandTable<ICTOOL> table = {
+      {CommandIds::Matching([](int id) { return SketchModeOf(id) > 0; }),
+       [](ICTOOL& t, int id) {
+         sketchMode = SketchModeOf(id);
+         t.SetCursor();
+       },
+       nullptr, [](ICTOOL&, int id) { return sketchMode == SketchModeOf(id) ? 1 : 0; }},
+      {ID_SKETCH_SHOW_OUTLINE,
+       [](ICTOOL& t, int) {
+         sketchShowOutline = !sketchShowOutline;
+         t.Repaint();
+       },
+       nullptr, [](ICTOOL&, int) { return sketchShowOutline != 0 ? 1 : 0; }},
+      {ID_SKETCH_SHOW_MARKS,
+       [](ICTOOL& t, int) {
+         sketchShowMarks = !sketchShowMarks;
+         t.Repaint();
+       },
+       nullptr, [](ICTOOL&, int) { return sketchShowMarks != 0 ? 1 : 0; }},
+      {ID_SKETCH_NEW, [](ICTOOL& t, int) { t.Restart(false); }, HasSketch},
+      {ID_SKETCH_IMPORT, [](ICTOOL& t, int) { t.Restart(true); },
+       [](ICTOOL& t, int) { return t.view && t.view->glyph && t.view->glyph->count > 0; }},
+      {ID_SKETCH_REPLACE_OUTLINE, [](ICTOOL& t, int) { t.FitIntoOutline(true); }, HasSketch},
+      {ID_SKETCH_ADD_TO_OUTLINE, [](ICTOOL& t, int) { t.FitIntoOutline(false); }, HasSketch},
+      {ID_SKETCH_DRAWING, nullptr, [](ICTOOL&, int) { return false; }},
+  };
+  return table;
+}
+
+bool ICTOOL::HasSketch(ICTOOL& t, int) { return !t.sketch.points.empty(); }
+
+void ICTOOL::OnCommand(int id, int arg) {
+  if (view && !Commands().Run(*this, id)) TOOL::OnCommand(id, arg);
 }
 
 void ICTOOL::FitIntoOutline(bool replace) {
@@ -906,109 +924,63 @@ void ICTOOL::FitIntoOutline(bool replace) {
 }
 
 void ICTOOL::UpdateStackCommand(int id, int* enable, int* check) {
-  for (int m = 0; m < 10; ++m)
-    if (kModeCommands[m] == id) {
-      *enable = 1;
-      *check = sketchMode == m + 1;
-      return;
-    }
-  switch (id) {
-    case ID_SKETCH_SHOW_OUTLINE:
-      *enable = 1;
-      *check = sketchShowOutline != 0;
-      return;
-    case ID_SKETCH_SHOW_MARKS:
-      *enable = 1;
-      *check = sketchShowMarks != 0;
-      return;
-    case ID_SKETCH_NEW:
-    case ID_SKETCH_REPLACE_OUTLINE:
-    case ID_SKETCH_ADD_TO_OUTLINE:
-      *enable = !sketch.points.empty();
-      *check = 0;
-      return;
-    case ID_SKETCH_IMPORT:
-      *enable = view && view->glyph && view->glyph->count > 0;
-      *check = 0;
-      return;
-    case ID_SKETCH_DRAWING:
-      *enable = 0;
-      *check = 0;
-      return;
-    default: TOOL::UpdateStackCommand(id, enable, check); return;
-  }
+  if (!Commands().State(*this, id, enable, check)) TOOL::UpdateStackCommand(id, enable, check);
 }
 
-int ICTOOL::OnFrameCommand(uint32 wparam, int, void*) {
-  const int id = int(wparam & 0xFFFF);
-  switch (id) {
-    case ID_ACTION_DELETE:
-    case ID_EDIT_DELETE:
-      DeleteSelected();
-      return 1;
-    case ID_EDIT_DUPLICATE: {
-      std::vector<SKETCHPOINT> copy;
-      sketch.CopySelected(&copy);
-      if (copy.empty()) return 1;
-      // The copy becomes the last stroke: a stroke being drawn ends first,
-      // so that the next added point does not continue the copy.
-      sketch.drawing = 0;
-      sketch.Deselect();
-      for (SKETCHPOINT& p : copy) {
-        p.x += g_options ? g_options->DuplicateX : 0;
-        p.y += g_options ? g_options->DuplicateY : 0;
-        p.selected = 1;
-      }
-      sketch.points.insert(sketch.points.end(), copy.begin(), copy.end());
-      Relink();
-      Announce();
-      Store();
-      Repaint();
-      return 1;
-    }
-    case ID_EDIT_SELECT_ALL:
-      for (SKETCHPOINT& p : sketch.points) p.selected = 1;
-      Repaint();
-      return 1;
-    case ID_EDIT_INVERT_SELECTION:
-      for (SKETCHPOINT& p : sketch.points) p.selected = !p.selected;
-      Repaint();
-      return 1;
-    case ID_EDIT_DESELECT:
-      if (sketch.ClearSelection()) Repaint();
-      return 1;
-    case ID_EDIT_COPY:
-      CopyToClipboard();
-      return 1;
-    case ID_EDIT_PASTE:
-      PasteFromClipboard();
-      return 1;
-    default: return 0;
+void ICTOOL::DuplicateSelected() {
+  std::vector<SKETCHPOINT> copy;
+  sketch.CopySelected(&copy);
+  if (copy.empty()) return;
+  // The copy becomes the last stroke: a stroke being drawn ends first, so
+  // that the next added point does not continue the copy.
+  sketch.drawing = 0;
+  sketch.Deselect();
+  for (SKETCHPOINT& p : copy) {
+    p.x += g_options ? g_options->DuplicateX : 0;
+    p.y += g_options ? g_options->DuplicateY : 0;
+    p.selected = 1;
   }
+  sketch.points.insert(sketch.points.end(), copy.begin(), copy.end());
+  Relink();
+  Announce();
+  Store();
+  Repaint();
 }
+
+// The Edit commands act on the sketch's points.
+const CommandTable<ICTOOL>& ICTOOL::FrameCommands() {
+  auto selected = [](ICTOOL& t, int) { return t.sketch.CountSelected() > 0; };
+  static const CommandTable<ICTOOL> table = {
+      {ID_ACTION_DELETE, [](ICTOOL& t, int) { t.DeleteSelected(); }, selected},
+      {ID_EDIT_DELETE, [](ICTOOL& t, int) { t.DeleteSelected(); }, selected},
+      {ID_EDIT_DUPLICATE, [](ICTOOL& t, int) { t.DuplicateSelected(); }, selected},
+      {ID_EDIT_SELECT_ALL,
+       [](ICTOOL& t, int) {
+         for (SKETCHPOINT& p : t.sketch.points) p.selected = 1;
+         t.Repaint();
+       },
+       [](ICTOOL& t, int) { return t.sketch.CountSelected() < t.sketch.Count(); }},
+      {ID_EDIT_INVERT_SELECTION,
+       [](ICTOOL& t, int) {
+         for (SKETCHPOINT& p : t.sketch.points) p.selected = !p.selected;
+         t.Repaint();
+       }},
+      {ID_EDIT_DESELECT,
+       [](ICTOOL& t, int) {
+         if (t.sketch.ClearSelection()) t.Repaint();
+       },
+       selected},
+      {ID_EDIT_COPY, [](ICTOOL& t, int) { t.CopyToClipboard(); }, selected},
+      {ID_EDIT_PASTE, [](ICTOOL& t, int) { t.PasteFromClipboard(); },
+       [](ICTOOL&, int) { return HasClipboardFormat(g_clipboardFormats[CF_KV_DRAWING]); }},
+  };
+  return table;
+}
+
+int ICTOOL::OnFrameCommand(uint32 wparam, int, void*) { return FrameCommands().Run(*this, int(wparam & 0xFFFF)); }
 
 int ICTOOL::UpdateFrameCommand(int id, int* enable, int* check) {
-  const int selected = sketch.CountSelected();
-  *check = 0;
-  switch (id) {
-    case ID_ACTION_DELETE:
-    case ID_EDIT_DELETE:
-    case ID_EDIT_DUPLICATE:
-    case ID_EDIT_DESELECT:
-    case ID_EDIT_COPY:
-      *enable = selected > 0;
-      return 1;
-    case ID_EDIT_SELECT_ALL:
-      *enable = selected < sketch.Count();
-      return 1;
-    case ID_EDIT_INVERT_SELECTION:
-      *enable = 1;
-      return 1;
-    case ID_EDIT_PASTE:
-      *enable = HasClipboardFormat(g_clipboardFormats[CF_KV_DRAWING]);
-      return 1;
-    default: return 0;
-  }
+  return FrameCommands().State(*this, id, enable, check);
 }
 
 void ICTOOL::DeleteSelected() {

@@ -79,6 +79,12 @@ class ICTOOL : public TOOL {
   void DragPoint(uint32 flags, int x, int y);
   void FitIntoOutline(bool replace);
   void DeleteSelected();
+  void DuplicateSelected();
+  // New (an empty sketch) or Import (the glyph's outline), one undo step.
+  void Restart(bool import);
+  static bool HasSketch(ICTOOL& t, int);
+  static const CommandTable<ICTOOL>& Commands();
+  static const CommandTable<ICTOOL>& FrameCommands();
   void CopyToClipboard();
   void PasteFromClipboard();
   void DrawDragCross();

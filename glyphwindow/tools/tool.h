@@ -19,6 +19,9 @@
 class CANVAS;
 class CEditWnd;
 class GLYPH;
+// A tool's commands: platform/qt/commandtable.h.
+template <class T>
+class CommandTable;
 
 // The record of UM_TOOLSTATUS: the pointer or a measurement for the
 // status-bar coordinate panes.

@@ -14,6 +14,7 @@
 #include "ui/strings.h"
 #include "ui/menus.h"
 #include "ui/miniframe.h"
+#include "ui/msgdlg.h"
 
 namespace {
 
@@ -88,4 +89,17 @@ void SaveToolDock(QDockWidget* dock, const char* prefix, int* dockSide) {
   WriteInt(p + "BarPosX", r.left());
   WriteInt(p + "BarPosY", r.top());
   dock->hide();
+}
+
+bool ConfirmOpenContours(QWidget* parent, const char* what, int* warningOff) {
+  CMsgDlg warn(parent, CMsgDlg::kTemplateCheck);
+  warn.setWindowTitle(QStringLiteral("Attention!"));
+  warn.m_strMessage = QStringLiteral("Some contours in this glyph are not closed. %1 may be ignored")
+                          .arg(QString::fromLatin1(what));
+  warn.m_strQuestion = QStringLiteral("It is recommended to close any open contours or remove them.");
+  warn.m_strCheck1 = QStringLiteral("Do not show this warning anymore");
+  warn.m_bCheck1 = *warningOff;
+  if (warn.DoModal() != 1) return false;
+  *warningOff = warn.m_bCheck1;
+  return true;
 }

@@ -24,3 +24,9 @@ QDockWidget* CreateToolDock(QWidget* anchor, QWidget* view, const char* title, i
                             const char* prefix, int* dockSide);
 // Writes the dock's place under the keys and hides it.
 void SaveToolDock(QDockWidget* dock, const char* prefix, int* dockSide);
+
+// The hinting tools' warning before they work on a glyph with open
+// contours: "Some contours in this glyph are not closed. <what> may be
+// ignored" with its "Do not show this warning anymore" check, kept in
+// *warningOff. False when the user cancels.
+bool ConfirmOpenContours(QWidget* parent, const char* what, int* warningOff);

@@ -28,6 +28,7 @@
 #include "platform/qt/ansitext.h"
 #include "ui/commandids.h"
 #include "ui/strings.h"
+#include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
@@ -464,17 +465,9 @@ bool TTTOOL::CheckGlyph() {
     g->hints->EndEdit(g);
     view->Invalidate();
   }
-  if (g->HasOpenContour() && !st.openContourWarningOff) {
-    CMsgDlg warn(view, CMsgDlg::kTemplateCheck);
-    warn.setWindowTitle(QStringLiteral("Attention!"));
-    warn.m_strMessage =
-        QStringLiteral("Some contours in this glyph are not closed. Visual hinting instructions may be ignored");
-    warn.m_strQuestion = QStringLiteral("It is recommended to close any open contours or remove them.");
-    warn.m_strCheck1 = QStringLiteral("Do not show this warning anymore");
-    warn.m_bCheck1 = st.openContourWarningOff;
-    if (warn.DoModal() != 1) return false;
-    st.openContourWarningOff = warn.m_bCheck1;
-  }
+  if (g->HasOpenContour() && !st.openContourWarningOff &&
+      !ConfirmOpenContours(view, "Visual hinting instructions", &st.openContourWarningOff))
+    return false;
   return true;
 }
 
@@ -822,339 +815,524 @@ void TTTOOL::ConvertHints() {
 // ---------------------------------------------------------------------------
 // Commands
 
-void TTTOOL::OnCommand(int id, int) {
-  GLYPH* g = view ? view->glyph : nullptr;
-  if (!g || !view->font) return;
-  TTH_TOOLSTATE& st = TthToolState();
+void TTTOOL::ChooseMode(int id) {
+  if (id == ID_TTH_BITMAP) {
+    if (mode == ID_TTH_BITMAP) {
+      mode = previousMode;
+    } else {
+      previousMode = mode;
+      mode = ID_TTH_BITMAP;
+    }
+  } else {
+    mode = id;
+  }
+  if (preview && preview->View()->bitmapEditing != (mode == ID_TTH_BITMAP)) {
+    preview->View()->bitmapEditing = mode == ID_TTH_BITMAP;
+    preview->View()->update();
+  }
+  RefreshOptionsPreview();
+  view->Invalidate();
+  SetCursor();
+}
+
+void TTTOOL::ChooseStem(int stem) {
   TTH_COMMAND* sel = Selected();
-  bool refresh = true;
-  if (const Mode* m = FindMode(id)) {
-    if (id == ID_TTH_BITMAP) {
-      if (mode == ID_TTH_BITMAP) {
-        mode = previousMode;
-      } else {
-        previousMode = mode;
-        mode = ID_TTH_BITMAP;
-      }
-    } else {
-      mode = id;
-    }
-    (void)m;
-    if (preview && preview->View()->bitmapEditing != (mode == ID_TTH_BITMAP)) {
-      preview->View()->bitmapEditing = mode == ID_TTH_BITMAP;
-      preview->View()->update();
-    }
-    RefreshOptionsPreview();
-    view->Invalidate();
-    SetCursor();
-    return;
-  }
-  if (id >= kStemFirst && id <= kStemLast) {
-    if (sel && IsLink(sel->type) && sel->p[2] != id - kStemFirst) {
-      sel->p[2] = id - kStemFirst;
-      Store();
-    }
-    Changed();
-    SetPpem(-1, false, true);
-    return;
-  }
-  if (id >= kMiddleFirst && id <= kMiddleLast) {
-    const int value = MiddleDeltaValue(id);
-    if (sel && IsDelta(sel->type)) {
-      sel->p[1] = value;
-      Store();
-    } else if (menuZone >= 0) {
-      view->font->ttinfo.SetZoneDelta(menuZone, ppem_, value);
-      view->font->modified = 1;
-    } else {
-      SetDelta(st.direction, value, menuPointCopy, false);
-      Store();
-    }
-    Changed();
-    SetPpem(-1, true, true);
-    return;
-  }
-  if (id >= kFinalFirst && id <= kFinalLast && FinalDeltaValue(id) != 0) {
-    SetDelta(st.direction, FinalDeltaValue(id), menuPointCopy, true);
+  if (sel && IsLink(sel->type) && sel->p[2] != stem) {
+    sel->p[2] = stem;
     Store();
-    Changed();
-    SetPpem(-1, true, true);
-    return;
   }
+  Changed();
+  SetPpem(-1, false, true);
+}
+
+void TTTOOL::ChooseMiddleDelta(int value) {
+  TTH_COMMAND* sel = Selected();
+  if (sel && IsDelta(sel->type)) {
+    sel->p[1] = value;
+    Store();
+  } else if (menuZone >= 0) {
+    view->font->ttinfo.SetZoneDelta(menuZone, ppem_, value);
+    view->font->modified = 1;
+  } else {
+    SetDelta(TthToolState().direction, value, menuPointCopy, false);
+    Store();
+  }
+  Changed();
+  SetPpem(-1, true, true);
+}
+
+void TTTOOL::ChooseFinalDelta(int value) {
+  SetDelta(TthToolState().direction, value, menuPointCopy, true);
+  Store();
+  Changed();
+  SetPpem(-1, true, true);
+}
+
+void TTTOOL::ProgramEdited() {
+  SetPpem(-1, true, true);
+  RefreshPreviewPanel();
+  Changed();
+}
+
+// Reset program, Reset deltas and Remove horizontal or vertical commands:
+// false when the program has none to remove.
+bool TTTOOL::RemoveCommands(int id) {
   switch (id) {
-    case ID_TOOL_OK:
-      Apply();
-      return;
-    case ID_TOOL_CANCEL:
-      Cancel();
-      return;
-    case ID_TTH_IMAGE:
-      resultingImage = !resultingImage;
-      if (resultingImage) squarePixels = viewinput::KeyDown(0x11) ? 1 : 0;
-      view->Invalidate();
-      return;
-    case ID_TTH_PROGRAM:
-      if (programFrame) programFrame->setVisible(!programFrame->isVisible());
-      return;
-    case ID_TTH_GRID:
-      gridLines = !gridLines;
-      view->Invalidate();
-      return;
-    case ID_TTH_CENTERS:
-      pixelCenters = !pixelCenters;
-      view->Invalidate();
-      return;
-    case ID_TTH_NUMBERS:
-      pointNumbers = !pointNumbers;
-      view->Invalidate();
-      return;
-    case ID_TTH_OUTLINE:
-      hintedOutline = !hintedOutline;
-      view->Invalidate();
-      return;
-    case ID_TTH_PREVIEW:
-      if (previewFrame) {
-        previewFrame->setVisible(!previewFrame->isVisible());
-        if (previewFrame->isVisible()) RefreshPreviewPanel();
-      }
-      return;
-    case ID_TTH_VERTICAL:
-    case ID_TTH_HORIZONTAL:
-      SetDirection(st.direction == 1 ? 0 : 1);
-      return;
-    case kHighlightDiff:
-      st.highlightDifferences = !st.highlightDifferences;
-      view->Invalidate();
-      return;
     case ID_TTH_RESET_PROGRAM:
     case ID_TTH_RESET_FROM_PANEL:
-      if (interpreter.Count() == 0) return;
+      if (interpreter.Count() == 0) return false;
       Announce(555);
       interpreter.Clear();
       ResetSelection();
       Store();
-      break;
+      return true;
     case ID_TTH_RESET_FINAL_DELTAS:
-      if (!HasCommandOfKinds({kTthFinalDeltaH, kTthFinalDeltaV})) return;
+      if (!HasCommandOfKinds({kTthFinalDeltaH, kTthFinalDeltaV})) return false;
       Announce(555);
       interpreter.RemoveFinalDeltas();
-      Store();
-      ResetSelection();
       break;
     case ID_TTH_RESET_DELTAS:
-      if (!HasCommandOfKinds({kTthMiddleDeltaH, kTthMiddleDeltaV, kTthFinalDeltaH, kTthFinalDeltaV})) return;
+      if (!HasCommandOfKinds({kTthMiddleDeltaH, kTthMiddleDeltaV, kTthFinalDeltaH, kTthFinalDeltaV})) return false;
       Announce(555);
       interpreter.RemoveAllDeltas();
-      Store();
-      ResetSelection();
       break;
-    case ID_TTH_HINTS_TO_COMMANDS: {
-      int enable = 0, check = 0;
-      UpdateToolCommand(id, &enable, &check);
-      if (!enable) return;
-      ConvertHints();
-      break;
-    }
-    case ID_TTH_REMOVE_H_COMMANDS:
-    case ID_TTH_REMOVE_V_COMMANDS: {
+    default: {
       const bool h = id == ID_TTH_REMOVE_H_COMMANDS;
-      bool any = false;
-      for (int i = 0; i < interpreter.Count(); i++) any = any || CommandHorizontal(interpreter.At(i)) == h;
-      if (!any) return;
+      if (!HasCommandsOfDirection(h)) return false;
       Announce(555);
       interpreter.RemoveCommandsByDirection(h);
-      Store();
-      ResetSelection();
       break;
     }
-    case ID_TTH_OPTIONS: {
-      CTTH_Autohint dialog(view);
-      dialog.DoModalOnOptions();
-      return;
-    }
-    case kDeleteCommand:
-      DeleteCommand(selectedCommand, true);
-      Changed();
-      return;
-    case kSelectStem:
-      if (sel && IsLink(sel->type)) {
-        const int stem = stemChoice >= 0 ? stemChoice
-                                         : interpreter.FindStemForPoints(CommandHorizontal(sel), sel->p[0], sel->p[1]);
-        if (stem >= 0 && stem != sel->p[2]) {
-          sel->p[2] = stem;
-          Store();
-        }
-      }
-      break;
-    case kRoundDistance:
-      if (sel && IsSingleLink(sel->type)) {
-        sel->p[2] = sel->p[2] == -1 ? -2 : -1;
-        Store();
-      }
-      break;
-    case kAlignToGrid:
-      if (sel && (IsSingleLink(sel->type) || IsInterpolation(sel->type))) {
-        sel->p[3] = sel->p[3] < 0 ? alignmentKind : -1;
-        Store();
-      }
-      break;
-    case kDeleteZoneDeltas:
-      if (view->font->ttinfo.zoneDeltas.count == 0) return;
-      view->font->ttinfo.zoneDeltas.count = 0;
-      view->font->modified = 1;
-      break;
-    case kDeleteZoneDelta:
-      if (menuZoneDelta < 0 || menuZoneDelta >= view->font->ttinfo.zoneDeltas.count) return;
-      view->font->ttinfo.zoneDeltas.RemoveAt(menuZoneDelta, 1, false);
-      view->font->modified = 1;
-      menuZoneDelta = -1;
-      break;
-    case kAttachToZone:
-      AttachToZone();
-      break;
-    case kImportBitmaps: {
-      const QString path = QFileDialog::getOpenFileName(view, QString(), QString(),
-                                                        QStringLiteral("TrueType fonts (*.ttf)"));
-      if (path.isEmpty() || !QFileInfo(path).isFile()) return;
-      TT_IMPORT import(path.toLocal8Bit().constData());
-      int changed = 0;
-      if (viewinput::KeyDown(VK_CONTROL)) {
-        // Every glyph of the font takes the file's bitmaps.
-        changed = import.ImportBitmaps(view->font, false);
-      } else {
-        // The glyph alone: the file's bitmaps of its characters, through a
-        // font that holds a copy of its code points only. The import never
-        // fills glyph 0 (.notdef), so the copy goes second.
-        FONT scratch(true);
-        auto* copy = new GLYPH(1);
-        for (int i = 0; i < g->GetUnicodeCount(); i++) copy->AddUnicode(g->GetUnicode(i));
-        *scratch.glyphs->At(0) = new GLYPH(1);
-        *scratch.glyphs->At(1) = copy;
-        scratch.ClearNameIndex();
-        changed = import.ImportBitmaps(&scratch, false);
-        if (changed && !copy->bitmaps.empty()) {
-          Announce(555);
-          for (IMAGESLOT& slot : copy->bitmaps) {
-            const int at = g->FindBitmap(slot.size);
-            if (at >= 0) g->bitmaps.erase(g->bitmaps.begin() + at);
-            g->bitmaps.push_back(std::move(slot));
-          }
-        } else {
-          changed = 0;
-        }
-      }
-      if (!changed) return;
-      view->Invalidate();
-      RefreshOptionsPreview();
-      view->SendToMain(UM_GLYPHCHANGED, WParam(-1), PtrParam(view));
-      return;
-    }
-    case ID_TTH_REMOVE_BITMAP: {
-      const int at = g->FindBitmap(ppem_);
-      if (at < 0) return;
-      Announce(555);
-      g->bitmaps.erase(g->bitmaps.begin() + at);
-      changed_ = true;
-      RefreshOptionsPreview();
-      RefreshPreviewPanel();
-      break;
-    }
-    case ID_TTH_GENERATE_BITMAP:
-      GenerateBitmap();
-      break;
-    case ID_TTH_PPM_UP:
-    case ID_TTH_PPM_DOWN: {
-      const int n = id == ID_TTH_PPM_UP ? std::min(ppem_ + 1, kMaxPpem) : std::max(ppem_ - 1, kMinPpem);
-      SetPpemFromUser(n);
-      if (options) {
-        options->sizeText = QString::number(ppem_);
-        options->SetDlgItemText(CTTH_Options::kSize, options->sizeText);
-      }
-      return;
-    }
-    case ID_TTH_SIZE_CHOSEN:
-    case ID_TTH_PREVIEW_SIZE: {
-      const int s = preview ? preview->View()->chosenSize : -1;
-      if (id == ID_TTH_SIZE_CHOSEN && s < 0) return;
-      if (s < 0) return;
-      SetPpemFromUser(s);
-      if (options) {
-        options->sizeText = QString::number(ppem_);
-        options->SetDlgItemText(CTTH_Options::kSize, options->sizeText);
-      }
-      return;
-    }
-    case 40341:
-    case 40342:
-    case 40343:
-    case 40344:
-    case 40345:
-      SetAlignment(id - kAlignKind0);
-      break;
-    case kAlignRightTop:
-    case kAlignLeftBottom:
-      ConvertDoubleLink(id == kAlignRightTop);
-      break;
-    case kRemoveForPpem:
-      RemoveForCurrentPpm();
-      break;
-    case kNoStem:
-      if (sel && IsLink(sel->type) && sel->p[2] != -2) {
-        sel->p[2] = -2;
-        Store();
-      }
-      break;
-    case ID_TTH_DELETE_FROM_PANEL:
-      DeleteCommand(program ? program->selectedRow : -1, true);
-      Changed();
-      return;
-    case ID_TTH_UPDATE_PREVIEW:
-      SetPpem(-1, true, false);
-      RefreshPreviewPanel();
-      return;
-    case ID_TTH_COMMAND_EDITED:
-      Announce(555);
-      Store();
-      SetPpem(-1, true, true);
-      RefreshPreviewPanel();
-      changed_ = false;
-      return;
-    case ID_TTH_HIGHLIGHT:
-      HighlightCommand(program ? program->highlighted : -1);
-      return;
-    case ID_TTH_STEMS_CLOSED:
-      interpreter.SetFont(view->font);
-      FillStemList();
-      interpreter.LoadFromGlyph(g);
-      SetPpem(-1, false, true);
-      view->Invalidate();
-      return;
-    case ID_TTH_ROUNDING_CHANGED:
-      if (options) {
-        alignmentKind = options->roundPosition;
-        destinationAlignment = options->roundDestination;
-        distanceRounding = options->roundDistance;
-      }
-      return;
-    case ID_TTH_SIZE_CHANGED: {
-      if (!options) return;
-      const std::string text = options->sizeText.trimmed().toStdString();
-      int n = 0;
-      if (std::sscanf(text.c_str(), "%d", &n) == 1) SetPpemFromUser(n);
-      return;
-    }
-    case ID_TTH_STEM_CHOICE:
-      if (options) stemChoice = options->stemChoice == 0 ? -2 : options->stemChoice == 1 ? -1 : options->stemIndex;
-      return;
-    default:
-      refresh = false;
-      break;
   }
-  if (refresh) {
-    SetPpem(-1, true, true);
-    RefreshPreviewPanel();
+  Store();
+  ResetSelection();
+  return true;
+}
+
+bool TTTOOL::HasCommandsOfDirection(bool horizontal) const {
+  for (int i = 0; i < interpreter.Count(); i++)
+    if (CommandHorizontal(interpreter.At(i)) == horizontal) return true;
+  return false;
+}
+
+bool TTTOOL::CanConvertHints() const {
+  const GLYPH* g = view->glyph;
+  return !g->HasOpenContour() && g->HasData(GLYPH::kDataHints | GLYPH::kDataLinks);
+}
+
+void TTTOOL::SelectStem() {
+  TTH_COMMAND* sel = Selected();
+  if (!sel || !IsLink(sel->type)) return;
+  const int stem =
+      stemChoice >= 0 ? stemChoice : interpreter.FindStemForPoints(CommandHorizontal(sel), sel->p[0], sel->p[1]);
+  if (stem >= 0 && stem != sel->p[2]) {
+    sel->p[2] = stem;
+    Store();
   }
-  Changed();
+}
+
+bool TTTOOL::DeleteZoneDeltas(bool all) {
+  EXARRAY<TTINFO_ZONEDELTA>& deltas = view->font->ttinfo.zoneDeltas;
+  if (all) {
+    if (deltas.count == 0) return false;
+    deltas.count = 0;
+  } else {
+    if (menuZoneDelta < 0 || menuZoneDelta >= deltas.count) return false;
+    deltas.RemoveAt(menuZoneDelta, 1, false);
+    menuZoneDelta = -1;
+  }
+  view->font->modified = 1;
+  return true;
+}
+
+void TTTOOL::ImportBitmaps() {
+  GLYPH* g = view->glyph;
+  const QString path =
+      QFileDialog::getOpenFileName(view, QString(), QString(), QStringLiteral("TrueType fonts (*.ttf)"));
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+  TT_IMPORT import(path.toLocal8Bit().constData());
+  int changed = 0;
+  if (viewinput::KeyDown(VK_CONTROL)) {
+    // Every glyph of the font takes the file's bitmaps.
+    changed = import.ImportBitmaps(view->font, false);
+  } else {
+    // The glyph alone: the file's bitmaps of its characters, through a
+    // font that holds a copy of its code points only. The import never
+    // fills glyph 0 (.notdef), so the copy goes second.
+    FONT scratch(true);
+    auto* copy = new GLYPH(1);
+    for (int i = 0; i < g->GetUnicodeCount(); i++) copy->AddUnicode(g->GetUnicode(i));
+    *scratch.glyphs->At(0) = new GLYPH(1);
+    *scratch.glyphs->At(1) = copy;
+    scratch.ClearNameIndex();
+    changed = import.ImportBitmaps(&scratch, false);
+    if (changed && !copy->bitmaps.empty()) {
+      Announce(555);
+      for (IMAGESLOT& slot : copy->bitmaps) {
+        const int at = g->FindBitmap(slot.size);
+        if (at >= 0) g->bitmaps.erase(g->bitmaps.begin() + at);
+        g->bitmaps.push_back(std::move(slot));
+      }
+    } else {
+      changed = 0;
+    }
+  }
+  if (!changed) return;
+  view->Invalidate();
+  RefreshOptionsPreview();
+  view->SendToMain(UM_GLYPHCHANGED, WParam(-1), PtrParam(view));
+}
+
+bool TTTOOL::RemoveBitmap() {
+  GLYPH* g = view->glyph;
+  const int at = g->FindBitmap(ppem_);
+  if (at < 0) return false;
+  Announce(555);
+  g->bitmaps.erase(g->bitmaps.begin() + at);
+  changed_ = true;
+  RefreshOptionsPreview();
+  RefreshPreviewPanel();
+  return true;
+}
+
+// A size from the bar or the preview panel, shown in the options panel.
+void TTTOOL::SetPpemShown(int ppem) {
+  SetPpemFromUser(ppem);
+  if (options) {
+    options->sizeText = QString::number(ppem_);
+    options->SetDlgItemText(CTTH_Options::kSize, options->sizeText);
+  }
+}
+
+void TTTOOL::ToggleView(int* flag) {
+  *flag = !*flag;
+  view->Invalidate();
+}
+
+// The command the context menu was opened on, else the selected one.
+const TTH_COMMAND* TTTOOL::MenuCommand() const {
+  if (menuCommand >= 0 && menuCommand < interpreter.Count()) return interpreter.At(menuCommand);
+  return Selected();
+}
+
+namespace {
+
+using TT = TTTOOL;
+
+bool InRange(int id, int first, int last) { return id >= first && id <= last; }
+int Checked(bool on) { return on ? 1 : 0; }
+// A menu of the point or zone under the mouse.
+bool HasMenuTarget(const TT& t) { return t.menuZone >= 0 || t.menuPoint >= 0 || t.menuPointCopy >= 0; }
+
+}  // namespace
+
+// Modes, stems and deltas.
+const CommandTable<TTTOOL>& TTTOOL::ChoiceCommands() {
+  static const CommandTable<TT> table = {
+      {CommandIds::Matching([](int id) { return FindMode(id) != nullptr; }), [](TT& t, int id) { t.ChooseMode(id); },
+       nullptr, [](TT& t, int id) { return Checked(t.mode == id); }},
+      {CommandIds::Range(kStemFirst, kStemLast), [](TT& t, int id) { t.ChooseStem(id - kStemFirst); }, nullptr,
+       [](TT& t, int id) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return Checked(sel && IsLink(sel->type) && sel->p[2] == id - kStemFirst);
+       }},
+      {CommandIds::Range(kMiddleFirst, kMiddleLast), [](TT& t, int id) { t.ChooseMiddleDelta(MiddleDeltaValue(id)); },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return (sel && IsDelta(sel->type)) || HasMenuTarget(t);
+       },
+       [](TT& t, int id) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return Checked(sel && IsDelta(sel->type) && sel->p[1] == MiddleDeltaValue(id));
+       }},
+      {CommandIds::Range(kFinalFirst, kFinalLast),
+       [](TT& t, int id) {
+         if (FinalDeltaValue(id) != 0)
+           t.ChooseFinalDelta(FinalDeltaValue(id));
+         else
+           t.Changed();
+       },
+       [](TT& t, int id) { return FinalDeltaValue(id) != 0 && HasMenuTarget(t); }},
+  };
+  return table;
+}
+
+// The bar and the view.
+const CommandTable<TTTOOL>& TTTOOL::DisplayCommands() {
+  static const CommandTable<TT> table = {
+      {ID_TOOL_OK, [](TT& t, int) { t.Apply(); }},
+      {ID_TOOL_CANCEL, [](TT& t, int) { t.Cancel(); }},
+      {ID_TTH_IMAGE,
+       [](TT& t, int) {
+         t.resultingImage = !t.resultingImage;
+         if (t.resultingImage) t.squarePixels = viewinput::KeyDown(0x11) ? 1 : 0;
+         t.view->Invalidate();
+       },
+       nullptr, [](TT& t, int) { return t.resultingImage; }},
+      {ID_TTH_PROGRAM,
+       [](TT& t, int) {
+         if (t.programFrame) t.programFrame->setVisible(!t.programFrame->isVisible());
+       },
+       nullptr, [](TT& t, int) { return Checked(t.programFrame && t.programFrame->isVisible()); }},
+      {ID_TTH_GRID, [](TT& t, int) { t.ToggleView(&t.gridLines); }, nullptr, [](TT& t, int) { return t.gridLines; }},
+      {ID_TTH_CENTERS, [](TT& t, int) { t.ToggleView(&t.pixelCenters); }, nullptr,
+       [](TT& t, int) { return t.pixelCenters; }},
+      {ID_TTH_NUMBERS, [](TT& t, int) { t.ToggleView(&t.pointNumbers); }, nullptr,
+       [](TT& t, int) { return t.pointNumbers; }},
+      {ID_TTH_OUTLINE, [](TT& t, int) { t.ToggleView(&t.hintedOutline); }, nullptr,
+       [](TT& t, int) { return t.hintedOutline; }},
+      {ID_TTH_PREVIEW,
+       [](TT& t, int) {
+         if (!t.previewFrame) return;
+         t.previewFrame->setVisible(!t.previewFrame->isVisible());
+         if (t.previewFrame->isVisible()) t.RefreshPreviewPanel();
+       },
+       nullptr, [](TT& t, int) { return Checked(t.previewFrame && t.previewFrame->isVisible()); }},
+      {ID_TTH_VERTICAL, [](TT& t, int) { t.SetDirection(TthToolState().direction == 1 ? 0 : 1); },
+       [](TT&, int) { return TthToolState().direction == 1; },
+       [](TT&, int) { return Checked(TthToolState().direction != 1); }},
+      {ID_TTH_HORIZONTAL, [](TT& t, int) { t.SetDirection(TthToolState().direction == 1 ? 0 : 1); },
+       [](TT&, int) { return TthToolState().direction != 1; },
+       [](TT&, int) { return Checked(TthToolState().direction == 1); }},
+      {kHighlightDiff, [](TT& t, int) { t.ToggleView(&TthToolState().highlightDifferences); }, nullptr,
+       [](TT&, int) { return TthToolState().highlightDifferences; }},
+      {ID_TTH_OPTIONS,
+       [](TT& t, int) {
+         CTTH_Autohint dialog(t.view);
+         dialog.DoModalOnOptions();
+       }},
+  };
+  return table;
+}
+
+// Edits of the program: the raster and the preview follow.
+const CommandTable<TTTOOL>& TTTOOL::EditCommands() {
+  static const CommandTable<TT> table = {
+      {ID_TTH_RESET_PROGRAM, [](TT& t, int id) { if (t.RemoveCommands(id)) t.ProgramEdited(); },
+       [](TT& t, int) { return t.interpreter.Count() > 0; }},
+      {ID_TTH_RESET_FROM_PANEL, [](TT& t, int id) { if (t.RemoveCommands(id)) t.ProgramEdited(); },
+       [](TT& t, int) { return t.interpreter.Count() > 0; }},
+      {ID_TTH_RESET_FINAL_DELTAS, [](TT& t, int id) { if (t.RemoveCommands(id)) t.ProgramEdited(); },
+       [](TT& t, int) { return t.HasCommandOfKinds({kTthFinalDeltaH, kTthFinalDeltaV}); }},
+      {ID_TTH_RESET_DELTAS, [](TT& t, int id) { if (t.RemoveCommands(id)) t.ProgramEdited(); },
+       [](TT& t, int) {
+         return t.HasCommandOfKinds({kTthMiddleDeltaH, kTthMiddleDeltaV, kTthFinalDeltaH, kTthFinalDeltaV});
+       }},
+      {ID_TTH_REMOVE_H_COMMANDS, [](TT& t, int id) { if (t.RemoveCommands(id)) t.ProgramEdited(); },
+       [](TT& t, int) { return t.HasCommandsOfDirection(true); }},
+      {ID_TTH_REMOVE_V_COMMANDS, [](TT& t, int id) { if (t.RemoveCommands(id)) t.ProgramEdited(); },
+       [](TT& t, int) { return t.HasCommandsOfDirection(false); }},
+      {ID_TTH_HINTS_TO_COMMANDS,
+       [](TT& t, int) {
+         if (!t.CanConvertHints()) return;
+         t.ConvertHints();
+         t.ProgramEdited();
+       },
+       [](TT& t, int) { return t.CanConvertHints(); }},
+      {kDeleteCommand,
+       [](TT& t, int) {
+         t.DeleteCommand(t.selectedCommand, true);
+         t.Changed();
+       },
+       [](TT& t, int) { return t.MenuCommand() != nullptr; }},
+      {kSelectStem,
+       [](TT& t, int) {
+         t.SelectStem();
+         t.ProgramEdited();
+       },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return sel && IsLink(sel->type) &&
+                (t.stemChoice >= 0 ||
+                 t.interpreter.FindStemForPoints(CommandHorizontal(sel), sel->p[0], sel->p[1]) >= 0);
+       }},
+      {kRoundDistance,
+       [](TT& t, int) {
+         if (TTH_COMMAND* sel = t.Selected(); sel && IsSingleLink(sel->type)) {
+           sel->p[2] = sel->p[2] == -1 ? -2 : -1;
+           t.Store();
+         }
+         t.ProgramEdited();
+       },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return sel && IsSingleLink(sel->type);
+       },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return Checked(sel && (sel->p[2] == -2 || sel->p[2] >= 0));
+       }},
+      {kAlignToGrid,
+       [](TT& t, int) {
+         if (TTH_COMMAND* sel = t.Selected(); sel && (IsSingleLink(sel->type) || IsInterpolation(sel->type))) {
+           sel->p[3] = sel->p[3] < 0 ? t.alignmentKind : -1;
+           t.Store();
+         }
+         t.ProgramEdited();
+       },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return sel && (IsSingleLink(sel->type) || IsInterpolation(sel->type));
+       },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return Checked(sel && (IsSingleLink(sel->type) || IsInterpolation(sel->type)) && sel->p[3] >= 0);
+       }},
+      {kNoStem,
+       [](TT& t, int) {
+         if (TTH_COMMAND* sel = t.Selected(); sel && IsLink(sel->type) && sel->p[2] != -2) {
+           sel->p[2] = -2;
+           t.Store();
+         }
+         t.ProgramEdited();
+       },
+       nullptr,
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return Checked(sel && IsLink(sel->type) && sel->p[2] == -2);
+       }},
+      {kDeleteZoneDeltas, [](TT& t, int) { if (t.DeleteZoneDeltas(true)) t.ProgramEdited(); },
+       [](TT& t, int) { return t.view->font->ttinfo.zoneDeltas.count > 0; }},
+      {kDeleteZoneDelta, [](TT& t, int) { if (t.DeleteZoneDeltas(false)) t.ProgramEdited(); },
+       [](TT& t, int) { return t.menuZoneDelta >= 0; }},
+      {kAttachToZone,
+       [](TT& t, int) {
+         t.AttachToZone();
+         t.ProgramEdited();
+       },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         if (!sel) return false;
+         if (IsZoneAlign(sel->type)) return true;
+         int distance = 0;
+         return sel->type == kTthAlignV && t.FindNearestZone(sel, &distance) >= 0 && distance <= 10;
+       },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return Checked(sel && IsZoneAlign(sel->type));
+       }},
+      {CommandIds::Range(kAlignKind0, kAlignKind4),
+       [](TT& t, int id) {
+         t.SetAlignment(id - kAlignKind0);
+         t.ProgramEdited();
+       },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         if (sel) return IsPointAlign(sel->type) || IsSingleLink(sel->type) || IsInterpolation(sel->type);
+         const int p = t.menuPoint >= 0 ? t.menuPoint : t.menuPointCopy;
+         return p >= 0 && t.interpreter.FindCommandMovingPoint(TthToolState().direction == 1, -1, p) < 0;
+       },
+       [](TT& t, int id) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         if (sel && IsPointAlign(sel->type)) return Checked(sel->p[1] == id - kAlignKind0);
+         if (sel && (IsSingleLink(sel->type) || IsInterpolation(sel->type)))
+           return Checked(sel->p[3] == id - kAlignKind0);
+         return 0;
+       }},
+      {kAlignRightTop,
+       [](TT& t, int) {
+         t.ConvertDoubleLink(true);
+         t.ProgramEdited();
+       }},
+      {kAlignLeftBottom,
+       [](TT& t, int) {
+         t.ConvertDoubleLink(false);
+         t.ProgramEdited();
+       }},
+      {kRemoveForPpem,
+       [](TT& t, int) {
+         t.RemoveForCurrentPpm();
+         t.ProgramEdited();
+       },
+       [](TT& t, int) {
+         const TTH_COMMAND* sel = t.MenuCommand();
+         return sel && IsDelta(sel->type) && t.ppem_ >= sel->p[2] && t.ppem_ <= sel->p[3];
+       }},
+  };
+  return table;
+}
+
+// Bitmaps and sizes, and what the panels report.
+const CommandTable<TTTOOL>& TTTOOL::PanelCommands() {
+  static const CommandTable<TT> table = {
+      {kImportBitmaps, [](TT& t, int) { t.ImportBitmaps(); }},
+      {ID_TTH_REMOVE_BITMAP, [](TT& t, int) { if (t.RemoveBitmap()) t.ProgramEdited(); },
+       [](TT& t, int) { return t.view->glyph->FindBitmap(t.ppem_) >= 0; }},
+      {ID_TTH_GENERATE_BITMAP,
+       [](TT& t, int) {
+         t.GenerateBitmap();
+         t.ProgramEdited();
+       }},
+      {ID_TTH_PPM_UP, [](TT& t, int) { t.SetPpemShown(std::min(t.ppem_ + 1, kMaxPpem)); }},
+      {ID_TTH_PPM_DOWN, [](TT& t, int) { t.SetPpemShown(std::max(t.ppem_ - 1, kMinPpem)); }},
+      {ID_TTH_SIZE_CHOSEN,
+       [](TT& t, int) {
+         if (const int s = t.preview ? t.preview->View()->chosenSize : -1; s >= 0) t.SetPpemShown(s);
+       }},
+      {ID_TTH_PREVIEW_SIZE,
+       [](TT& t, int) {
+         if (const int s = t.preview ? t.preview->View()->chosenSize : -1; s >= 0) t.SetPpemShown(s);
+       }},
+
+      {ID_TTH_DELETE_FROM_PANEL,
+       [](TT& t, int) {
+         t.DeleteCommand(t.program ? t.program->selectedRow : -1, true);
+         t.Changed();
+       }},
+      {ID_TTH_UPDATE_PREVIEW,
+       [](TT& t, int) {
+         t.SetPpem(-1, true, false);
+         t.RefreshPreviewPanel();
+       }},
+      {ID_TTH_COMMAND_EDITED,
+       [](TT& t, int) {
+         t.Announce(555);
+         t.Store();
+         t.SetPpem(-1, true, true);
+         t.RefreshPreviewPanel();
+         t.changed_ = false;
+       }},
+      {ID_TTH_HIGHLIGHT, [](TT& t, int) { t.HighlightCommand(t.program ? t.program->highlighted : -1); }},
+      {ID_TTH_STEMS_CLOSED,
+       [](TT& t, int) {
+         t.interpreter.SetFont(t.view->font);
+         t.FillStemList();
+         t.interpreter.LoadFromGlyph(t.view->glyph);
+         t.SetPpem(-1, false, true);
+         t.view->Invalidate();
+       }},
+      {ID_TTH_ROUNDING_CHANGED,
+       [](TT& t, int) {
+         if (!t.options) return;
+         t.alignmentKind = t.options->roundPosition;
+         t.destinationAlignment = t.options->roundDestination;
+         t.distanceRounding = t.options->roundDistance;
+       }},
+      {ID_TTH_SIZE_CHANGED,
+       [](TT& t, int) {
+         if (!t.options) return;
+         const std::string text = t.options->sizeText.trimmed().toStdString();
+         int n = 0;
+         if (std::sscanf(text.c_str(), "%d", &n) == 1) t.SetPpemFromUser(n);
+       }},
+      {ID_TTH_STEM_CHOICE,
+       [](TT& t, int) {
+         if (t.options)
+           t.stemChoice = t.options->stemChoice == 0 ? -2 : t.options->stemChoice == 1 ? -1 : t.options->stemIndex;
+       }},
+  };
+  return table;
+}
+
+const CommandTable<TTTOOL>& TTTOOL::Commands() {
+  static const CommandTable<TT> table =
+      CommandTable<TT>::Join({&ChoiceCommands(), &DisplayCommands(), &EditCommands(), &PanelCommands()});
+  return table;
+}
+
+void TTTOOL::OnCommand(int id, int) {
+  if (!view || !view->glyph || !view->font) return;
+  if (!Commands().Run(*this, id)) Changed();
 }
 
 void TTTOOL::UpdateStackCommand(int id, int* enable, int* check) { UpdateToolCommand(id, enable, check); }
@@ -1162,155 +1340,8 @@ void TTTOOL::UpdateStackCommand(int id, int* enable, int* check) { UpdateToolCom
 void TTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   *enable = 0;
   *check = 0;
-  GLYPH* g = view ? view->glyph : nullptr;
-  if (!g || !view->font) return;
-  const TTH_TOOLSTATE& st = TthToolState();
-  const TTH_COMMAND* sel = Selected();
-  if (menuCommand >= 0 && menuCommand < interpreter.Count()) sel = interpreter.At(menuCommand);
-  const bool horizontal = st.direction == 1;
-  if (FindMode(id)) {
-    *enable = 1;
-    *check = mode == id;
-    return;
-  }
-  if (id >= kStemFirst && id <= kStemLast) {
-    *enable = 1;
-    *check = sel && IsLink(sel->type) && sel->p[2] == id - kStemFirst;
-    return;
-  }
-  if (id >= kMiddleFirst && id <= kMiddleLast) {
-    if (sel && IsDelta(sel->type)) {
-      *enable = 1;
-      *check = sel->p[1] == MiddleDeltaValue(id);
-    } else {
-      *enable = menuZone >= 0 || menuPoint >= 0 || menuPointCopy >= 0;
-    }
-    return;
-  }
-  if (id >= kFinalFirst && id <= kFinalLast) {
-    *enable = FinalDeltaValue(id) != 0 && (menuZone >= 0 || menuPoint >= 0 || menuPointCopy >= 0);
-    return;
-  }
-  switch (id) {
-    case ID_TOOL_OK:
-    case ID_TOOL_CANCEL:
-    case ID_TTH_OPTIONS:
-    case kImportBitmaps:
-    case ID_TTH_GENERATE_BITMAP:
-    case ID_TTH_PPM_UP:
-    case ID_TTH_PPM_DOWN:
-    case kAlignRightTop:
-    case kAlignLeftBottom:
-    case kNoStem:
-      *enable = 1;
-      if (id == kNoStem) *check = sel && IsLink(sel->type) && sel->p[2] == -2;
-      return;
-    case ID_TTH_IMAGE:
-      *enable = 1, *check = resultingImage;
-      return;
-    case ID_TTH_PROGRAM:
-      *enable = 1, *check = programFrame && programFrame->isVisible();
-      return;
-    case ID_TTH_GRID:
-      *enable = 1, *check = gridLines;
-      return;
-    case ID_TTH_CENTERS:
-      *enable = 1, *check = pixelCenters;
-      return;
-    case ID_TTH_NUMBERS:
-      *enable = 1, *check = pointNumbers;
-      return;
-    case ID_TTH_OUTLINE:
-      *enable = 1, *check = hintedOutline;
-      return;
-    case ID_TTH_PREVIEW:
-      *enable = 1, *check = previewFrame && previewFrame->isVisible();
-      return;
-    case ID_TTH_VERTICAL:
-      *enable = horizontal, *check = !horizontal;
-      return;
-    case ID_TTH_HORIZONTAL:
-      *enable = !horizontal, *check = horizontal;
-      return;
-    case kHighlightDiff:
-      *enable = 1, *check = st.highlightDifferences;
-      return;
-    case ID_TTH_RESET_PROGRAM:
-    case ID_TTH_RESET_FROM_PANEL:
-      *enable = interpreter.Count() > 0;
-      return;
-    case ID_TTH_RESET_FINAL_DELTAS:
-      *enable = HasCommandOfKinds({kTthFinalDeltaH, kTthFinalDeltaV});
-      return;
-    case ID_TTH_RESET_DELTAS:
-      *enable = HasCommandOfKinds({kTthMiddleDeltaH, kTthMiddleDeltaV, kTthFinalDeltaH, kTthFinalDeltaV});
-      return;
-    case ID_TTH_HINTS_TO_COMMANDS:
-      *enable = !g->HasOpenContour() && g->HasData(GLYPH::kDataHints | GLYPH::kDataLinks);
-      return;
-    case ID_TTH_REMOVE_H_COMMANDS:
-    case ID_TTH_REMOVE_V_COMMANDS:
-      for (int i = 0; i < interpreter.Count(); i++)
-        if (CommandHorizontal(interpreter.At(i)) == (id == ID_TTH_REMOVE_H_COMMANDS)) *enable = 1;
-      return;
-    case kDeleteCommand:
-      *enable = sel != nullptr;
-      return;
-    case kSelectStem:
-      *enable = sel && IsLink(sel->type) &&
-                (stemChoice >= 0 ||
-                 interpreter.FindStemForPoints(CommandHorizontal(sel), sel->p[0], sel->p[1]) >= 0);
-      return;
-    case kRoundDistance:
-      *enable = sel && IsSingleLink(sel->type);
-      *check = sel && (sel->p[2] == -2 || sel->p[2] >= 0);
-      return;
-    case kAlignToGrid:
-      *enable = sel && (IsSingleLink(sel->type) || IsInterpolation(sel->type));
-      *check = *enable && sel->p[3] >= 0;
-      return;
-    case kDeleteZoneDeltas:
-      *enable = view->font->ttinfo.zoneDeltas.count > 0;
-      return;
-    case kDeleteZoneDelta:
-      *enable = menuZoneDelta >= 0;
-      return;
-    case kAttachToZone: {
-      if (!sel) return;
-      if (IsZoneAlign(sel->type)) {
-        *enable = 1, *check = 1;
-      } else if (sel->type == kTthAlignV) {
-        int distance = 0;
-        *enable = FindNearestZone(sel, &distance) >= 0 && distance <= 10;
-      }
-      return;
-    }
-    case ID_TTH_REMOVE_BITMAP:
-      *enable = g->FindBitmap(ppem_) >= 0;
-      return;
-    case 40341:
-    case 40342:
-    case 40343:
-    case 40344:
-    case 40345: {
-      const int k = id - kAlignKind0;
-      if (sel && IsPointAlign(sel->type)) {
-        *enable = 1, *check = sel->p[1] == k;
-      } else if (sel && (IsSingleLink(sel->type) || IsInterpolation(sel->type))) {
-        *enable = 1, *check = sel->p[3] == k;
-      } else if (!sel) {
-        const int p = menuPoint >= 0 ? menuPoint : menuPointCopy;
-        *enable = p >= 0 && interpreter.FindCommandMovingPoint(horizontal, -1, p) < 0;
-      }
-      return;
-    }
-    case kRemoveForPpem:
-      *enable = sel && IsDelta(sel->type) && ppem_ >= sel->p[2] && ppem_ <= sel->p[3];
-      return;
-    default:
-      if (id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_LAST) *enable = 1;
-      return;
-  }
+  if (!view || !view->glyph || !view->font) return;
+  if (!Commands().State(*this, id, enable, check)) *enable = InRange(id, ID_TOOLCMD_FIRST, ID_TOOLCMD_LAST);
 }
 
 // ---------------------------------------------------------------------------

@@ -205,6 +205,29 @@ class TTTOOL : public TOOL {
   void AttachToZone();
   void SetAlignment(int kind);
   void ConvertHints();
+  static const CommandTable<TTTOOL>& Commands();
+  static const CommandTable<TTTOOL>& ChoiceCommands();
+  static const CommandTable<TTTOOL>& DisplayCommands();
+  static const CommandTable<TTTOOL>& EditCommands();
+  static const CommandTable<TTTOOL>& PanelCommands();
+  // The commands' work.
+  void ChooseMode(int id);
+  void ChooseStem(int stem);
+  void ChooseMiddleDelta(int value);
+  void ChooseFinalDelta(int value);
+  // After an edit of the program: the raster and the preview follow and the
+  // change is announced.
+  void ProgramEdited();
+  bool RemoveCommands(int id);
+  bool HasCommandsOfDirection(bool horizontal) const;
+  bool CanConvertHints() const;
+  void SelectStem();
+  bool DeleteZoneDeltas(bool all);
+  void ImportBitmaps();
+  bool RemoveBitmap();
+  void SetPpemShown(int ppem);
+  void ToggleView(int* flag);
+  const TTH_COMMAND* MenuCommand() const;
   void EndCapture();
   void AfterGesture();
   std::unique_ptr<TTH_COMMAND> NewAlignment(int point, bool useZones);

@@ -120,6 +120,17 @@ class CommandTable {
     return true;
   }
 
+  // The glyph view's tools ask for a state through out-parameters:
+  // enabled unless the row says, no check unless the row gives one; false
+  // without a row.
+  bool State(T& target, int id, int* enable, int* check) const {
+    const Row* row = Find(id);
+    if (!row) return false;
+    *enable = row->enabled ? row->enabled(target, id) : 1;
+    *check = row->check ? row->check(target, id) : 0;
+    return true;
+  }
+
  private:
   std::vector<Row> rows_;
 };

@@ -13,10 +13,9 @@
 
 namespace {
 
-constexpr const char kWrongType[] = "Element being assigned has inappropriate type";
+constexpr const char* kWrongType = msg::kInappropriateElement;
 constexpr const char kWrongSequenceItem[] =
     "Sequence containing inapropriate type Interface is assigned to list item";
-constexpr const char kBadSlice[] = "Incorrect indexes for slice operation";
 
 PyObject* IndexError() {
   PyErr_SetString(PyExc_IndexError, msg::kListIndexOutOfRange);
@@ -120,21 +119,8 @@ void Dealloc(PyObject* self) {
 
 Py_ssize_t Length(PyObject* self) { return ViewSync(AsView(self)); }
 
-// A half-open slice within the list: its end may be the count.
-bool SliceInRange(Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
-  if (hi < lo) {
-    PyErr_SetString(PyExc_IndexError, kBadSlice);
-    return false;
-  }
-  if (lo < 0 || hi > n) {
-    IndexError();
-    return false;
-  }
-  return true;
-}
-
 PyObject* SliceRead(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
-  if (!SliceInRange(lo, hi, n)) return nullptr;
+  if (!ViewSliceInRange(lo, hi, n)) return nullptr;
   PyRef list(PyList_New(hi - lo));
   if (!list) return nullptr;
   for (Py_ssize_t i = lo; i < hi; i++) {
@@ -143,23 +129,6 @@ PyObject* SliceRead(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
     PyList_SET_ITEM(list.get(), i - lo, w);
   }
   return list.release();
-}
-
-// The index a key stands for, the length added once to a negative one.
-bool IndexOf(PyObject* key, Py_ssize_t n, Py_ssize_t* out) {
-  if (!PyIndex_Check(key)) {
-    RaiseConversionError();
-    return false;
-  }
-  Py_ssize_t i = PyNumber_AsSsize_t(key, nullptr);
-  if (i == -1 && PyErr_Occurred()) {
-    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) return false;
-    PyErr_Clear();
-    i = PY_SSIZE_T_MAX;  // out of range either way
-  }
-  if (i < 0) i += n;
-  *out = i;
-  return true;
 }
 
 PyObject* Subscript(PyObject* self, PyObject* key) {
@@ -172,7 +141,7 @@ PyObject* Subscript(PyObject* self, PyObject* key) {
     return SliceRead(v, lo, hi, n);
   }
   Py_ssize_t i = 0;
-  if (!IndexOf(key, n, &i)) return nullptr;
+  if (!ViewIndexOf(key, n, &i)) return nullptr;
   return ViewItem(v, i);
 }
 
@@ -196,7 +165,7 @@ int DeleteItem(KV_VIEW* v, Py_ssize_t i, Py_ssize_t n) {
 }
 
 int AssignSlice(KV_VIEW* v, Py_ssize_t lo, Py_ssize_t hi, PyObject* value, Py_ssize_t n) {
-  if (!SliceInRange(lo, hi, n)) return -1;
+  if (!ViewSliceInRange(lo, hi, n)) return -1;
   if (v->detached) {
     RaiseRecordGone();  // a view let go of takes nothing in
     return -1;
@@ -244,13 +213,13 @@ int AssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
     Py_ssize_t lo = 0, hi = 0;
     if (!ScriptSliceBounds(key, n, &lo, &hi)) return -1;
     if (value) return AssignSlice(v, lo, hi, value, n);
-    if (!SliceInRange(lo, hi, n)) return -1;
+    if (!ViewSliceInRange(lo, hi, n)) return -1;
     for (Py_ssize_t k = lo; k < hi; k++)
       if (!DeleteAt(v, lo)) return -1;
     return 0;
   }
   Py_ssize_t i = 0;
-  if (!IndexOf(key, n, &i)) return -1;
+  if (!ViewIndexOf(key, n, &i)) return -1;
   return value ? AssignItem(v, i, value, n) : DeleteItem(v, i, n);
 }
 
@@ -274,15 +243,10 @@ PyObject* Repr(PyObject* self) {
   return PyUnicode_FromString(text.c_str());
 }
 
-PyObject* GetAttr(PyObject* self, PyObject* name) { return ReadMethodOrFail(self, name); }
-
 PyObject* Append(PyObject* self, PyObject* args) {
   KV_VIEW* v = AsView(self);
   VIEW_HOLD hold(v);
-  if (ArgCount(args) < 1) {
-    PyErr_SetString(PyExc_IndexError, "tuple index out of range");
-    return nullptr;
-  }
+  if (ArgCount(args) < 1) return RaiseMissingArgument();
   if (ViewSync(v) < 0) return nullptr;
   if (v->detached) return RaiseRecordGone();  // a view let go of takes nothing in
   PyObject* x = Arg(args, 0);
@@ -298,10 +262,7 @@ PyObject* Append(PyObject* self, PyObject* args) {
 PyObject* InsertMethod(PyObject* self, PyObject* args) {
   KV_VIEW* v = AsView(self);
   VIEW_HOLD hold(v);
-  if (ArgCount(args) < 2) {
-    PyErr_SetString(PyExc_IndexError, "tuple index out of range");
-    return nullptr;
-  }
+  if (ArgCount(args) < 2) return RaiseMissingArgument();
   PyRef index(PyNumber_Long(Arg(args, 0)));  // int() of the argument
   if (!index) return nullptr;
   const Py_ssize_t n = ViewSync(v);
@@ -347,19 +308,47 @@ PyMethodDef kMethods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
-// One spec per instance, alive as long as its types.
-struct VIEW_SPEC {
+// One spec per list type, alive as long as its types.
+struct LIST_SPEC {
   std::string name;
   std::vector<PyType_Slot> slots;
   PyType_Spec spec;
 };
 
-std::map<const VIEW_OPS*, std::unique_ptr<VIEW_SPEC>>& Specs() {
-  static auto* specs = new std::map<const VIEW_OPS*, std::unique_ptr<VIEW_SPEC>>;
+std::map<std::string, std::unique_ptr<LIST_SPEC>>& Specs() {
+  static auto* specs = new std::map<std::string, std::unique_ptr<LIST_SPEC>>;
   return *specs;
 }
 
 }  // namespace
+
+bool ViewSliceInRange(Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n) {
+  if (hi < lo) {
+    PyErr_SetString(PyExc_IndexError, msg::kBadSlice);
+    return false;
+  }
+  if (lo < 0 || hi > n) {
+    IndexError();
+    return false;
+  }
+  return true;
+}
+
+bool ViewIndexOf(PyObject* key, Py_ssize_t n, Py_ssize_t* out) {
+  if (!PyIndex_Check(key)) {
+    RaiseConversionError();
+    return false;
+  }
+  Py_ssize_t i = PyNumber_AsSsize_t(key, nullptr);
+  if (i == -1 && PyErr_Occurred()) {
+    if (!PyErr_ExceptionMatches(PyExc_OverflowError)) return false;
+    PyErr_Clear();
+    i = PY_SSIZE_T_MAX;  // out of range either way
+  }
+  if (i < 0) i += n;
+  *out = i;
+  return true;
+}
 
 void ViewOrphanSlot(KV_VIEW* view, Py_ssize_t i) { OrphanSlot(view, i); }
 void ViewEraseSlot(KV_VIEW* view, Py_ssize_t i) { EraseSlot(view, i); }
@@ -417,27 +406,39 @@ void ViewItemForget(PyObject* holder, Py_ssize_t index, PyObject* item) {
   if (c && size_t(index) < c->size() && (*c)[size_t(index)] == item) (*c)[size_t(index)] = nullptr;
 }
 
-PyTypeObject* SetupViewType(const VIEW_OPS* ops) {
-  std::unique_ptr<VIEW_SPEC>& s = Specs()[ops];
+PyObject* RaiseListIndexError() { return IndexError(); }
+
+PyObject* RaiseMissingArgument() {
+  PyErr_SetString(PyExc_IndexError, "tuple index out of range");
+  return nullptr;
+}
+
+PyTypeObject* RegisterListType(const char* name, int basicSize, const LIST_TYPE_HOOKS& hooks) {
+  std::unique_ptr<LIST_SPEC>& s = Specs()[name];
   if (!s) {
-    s = std::make_unique<VIEW_SPEC>();
-    s->name = std::string("KV.") + ops->name;
+    s = std::make_unique<LIST_SPEC>();
+    s->name = std::string("KV.") + name;
     s->slots = {
-        {Py_tp_doc, const_cast<char*>(ops->name)},
-        {Py_tp_dealloc, reinterpret_cast<void*>(Dealloc)},
-        {Py_tp_repr, reinterpret_cast<void*>(Repr)},
-        {Py_tp_getattro, reinterpret_cast<void*>(GetAttr)},
-        {Py_tp_methods, kMethods},
-        {Py_mp_length, reinterpret_cast<void*>(Length)},
-        {Py_mp_subscript, reinterpret_cast<void*>(Subscript)},
-        {Py_mp_ass_subscript, reinterpret_cast<void*>(AssignSubscript)},
-        {Py_sq_length, reinterpret_cast<void*>(Length)},
-        {Py_sq_item, reinterpret_cast<void*>(SequenceItem)},
+        {Py_tp_doc, const_cast<char*>(name)},
+        {Py_tp_dealloc, reinterpret_cast<void*>(hooks.dealloc)},
+        {Py_tp_repr, reinterpret_cast<void*>(hooks.repr)},
+        {Py_tp_getattro, reinterpret_cast<void*>(ReadMethodOrFail)},
+        {Py_tp_methods, hooks.methods},
+        {Py_mp_length, reinterpret_cast<void*>(hooks.length)},
+        {Py_mp_subscript, reinterpret_cast<void*>(hooks.subscript)},
+        {Py_mp_ass_subscript, reinterpret_cast<void*>(hooks.assign)},
+        {Py_sq_length, reinterpret_cast<void*>(hooks.length)},
+        {Py_sq_item, reinterpret_cast<void*>(hooks.item)},
         {0, nullptr},
     };
-    s->spec = {s->name.c_str(), int(sizeof(KV_VIEW)), 0, Py_TPFLAGS_DEFAULT, s->slots.data()};
+    s->spec = {s->name.c_str(), basicSize, 0, Py_TPFLAGS_DEFAULT, s->slots.data()};
   }
-  return RegisterScriptType(ops->name, &s->spec);
+  return RegisterScriptType(name, &s->spec);
+}
+
+PyTypeObject* SetupViewType(const VIEW_OPS* ops) {
+  return RegisterListType(ops->name, int(sizeof(KV_VIEW)),
+                          {Dealloc, Repr, kMethods, Length, Subscript, AssignSubscript, SequenceItem});
 }
 
 PyObject* GetOrMakeView(PyTypeObject* type, const VIEW_OPS* ops, PyObject* parent, void* list,

@@ -87,6 +87,15 @@ struct KV_VIEW {
 
 inline KV_VIEW* AsView(PyObject* o) { return reinterpret_cast<KV_VIEW*>(o); }
 
+// The index a subscript key stands for, the length added once to a
+// negative one (a key beyond the index range stays out of range); false
+// with the error set.
+bool ViewIndexOf(PyObject* key, Py_ssize_t n, Py_ssize_t* out);
+// A half-open slice [lo, hi) within a list of n (its end may be n):
+// IndexError "Incorrect indexes for slice operation" for hi < lo, "List
+// index is out of range" outside the list; false with the error set.
+bool ViewSliceInRange(Py_ssize_t lo, Py_ssize_t hi, Py_ssize_t n);
+
 // Any list view, of whatever instance.
 bool IsArrayView(PyObject* object);
 // Its parent letting go of the view before the parent's record goes or is
@@ -123,6 +132,27 @@ bool ViewRemoveBy(KV_VIEW* view, Py_ssize_t i, REMOVE remove) {
 // An item wrapper dying: the slot at its index of the view (its holder)
 // is emptied when it holds this wrapper. Any other holder is left alone.
 void ViewItemForget(PyObject* holder, Py_ssize_t index, PyObject* item);
+
+// Raises IndexError "List index is out of range"; null.
+PyObject* RaiseListIndexError();
+// Raises the IndexError of a missing argument, as reading past the end of
+// the argument tuple gives it; null.
+PyObject* RaiseMissingArgument();
+
+// The hooks of a list type of the module.
+struct LIST_TYPE_HOOKS {
+  destructor dealloc;
+  reprfunc repr;
+  PyMethodDef* methods;
+  lenfunc length;
+  binaryfunc subscript;
+  objobjargproc assign;
+  ssizeargfunc item;
+};
+// Registers a list type: its name and docstring the type name, attribute
+// reads through the method lookup, item and slice access through the
+// subscript hooks, iteration through the item hook. Null with the error.
+PyTypeObject* RegisterListType(const char* name, int basicSize, const LIST_TYPE_HOOKS& hooks);
 
 // The type object of an instance: the shared hooks and methods.
 PyTypeObject* SetupViewType(const VIEW_OPS* ops);

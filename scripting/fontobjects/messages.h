@@ -11,6 +11,10 @@ inline constexpr const char kMissingMethod[] = "Extension object missing a requi
 inline constexpr const char kNoExplicitCreation[] = "This auxiliary object cannot be created explicitly";
 inline constexpr const char kIndexOutOfRange[] = "Index is out of range";
 inline constexpr const char kListIndexOutOfRange[] = "List index is out of range";
+inline constexpr const char kBadSlice[] = "Incorrect indexes for slice operation";
+inline constexpr const char kInappropriateElement[] = "Element being assigned has inappropriate type";
+inline constexpr const char kSequenceExpected[] = "Sequence expected to be assigned";
+inline constexpr const char kCountedArrayRepr[] = "<VSArray: %d elements>";
 // Deleting an attribute that a type only reads and writes.
 inline constexpr const char kCannotDelete[] = "Attribute %s cannot be deleted";
 

@@ -8,6 +8,8 @@
 
 #include "model/font.h"
 #include "model/ttinfo.h"
+#include "scripting/containers/countedarrays.h"
+#include "scripting/containers/valuearrays.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
@@ -193,19 +195,33 @@ int WriteStems(TTINFO* info, PyObject* value) {
   return 0;
 }
 
-// The list attributes read as the list views of the font's data.
-PyObject* ListNotAvailable(PyObject*, TTINFO*) {
-  return RaiseScriptError("TTInfo lists are not available yet");
+// The list attributes read as new views over the font's lists, which
+// reach them through the TTInfo (held by the view) on every access.
+template <auto M>
+typename MEMBER_TYPE<decltype(M)>::Type* ListOf(PyObject* self, intptr_t) {
+  TTINFO* info = TTInfoOf(self);
+  return info ? &(info->*M) : nullptr;
 }
+template <auto M>
+PyObject* ReadProgram(PyObject* self, TTINFO*) {
+  return NewVSICharArray(self, ListOf<M>, 0);
+}
+template <auto M>
+PyObject* ReadStems(PyObject* self, TTINFO*) {
+  return NewVExTTStemArray(self, ListOf<M>, 0);
+}
+PyObject* ReadGasp(PyObject* self, TTINFO*) { return NewVSITTGaspArray(self, ListOf<&TTINFO::gasp>, 0); }
+PyObject* ReadHdmx(PyObject* self, TTINFO*) { return NewVSBByteArray(self, ListOf<&TTINFO::hdmx>, 0); }
+PyObject* ReadVdmx(PyObject* self, TTINFO*) { return NewVSITTVdmxArray(self, ListOf<&TTINFO::vdmx>, 0); }
 
 #define KV_SCALAR(field) {#field, ReadScalar<&TTINFO::field>, WriteScalar<&TTINFO::field>}
 
 const TTI_ATTRIBUTE kAttributes[] = {
-    {"hstem_data", ListNotAvailable, WriteStems<&TTINFO::hstem_data>},
-    {"vstem_data", ListNotAvailable, WriteStems<&TTINFO::vstem_data>},
-    {"prep", ListNotAvailable, WriteBytes<&TTINFO::prep, SIZE_MAX>},
-    {"fpgm", ListNotAvailable, WriteBytes<&TTINFO::fpgm, SIZE_MAX>},
-    {"cvt", ListNotAvailable, WriteBytes<&TTINFO::cvt, SIZE_MAX>},
+    {"hstem_data", ReadStems<&TTINFO::hstem_data>, WriteStems<&TTINFO::hstem_data>},
+    {"vstem_data", ReadStems<&TTINFO::vstem_data>, WriteStems<&TTINFO::vstem_data>},
+    {"prep", ReadProgram<&TTINFO::prep>, WriteBytes<&TTINFO::prep, SIZE_MAX>},
+    {"fpgm", ReadProgram<&TTINFO::fpgm>, WriteBytes<&TTINFO::fpgm, SIZE_MAX>},
+    {"cvt", ReadProgram<&TTINFO::cvt>, WriteBytes<&TTINFO::cvt, SIZE_MAX>},
     KV_SCALAR(zoneppm),
     KV_SCALAR(codeppm),
     KV_SCALAR(dropoutppm),
@@ -249,9 +265,9 @@ const TTI_ATTRIBUTE kAttributes[] = {
     KV_SCALAR(os2_x_avg_width),
     KV_SCALAR(os2_us_win_ascent),
     KV_SCALAR(os2_us_win_descent),
-    {"gasp", ListNotAvailable, WriteRecords<&TTINFO::gasp, IsTTGasp, TTGaspRecord>},
-    {"hdmx", ListNotAvailable, WriteBytes<&TTINFO::hdmx, 255>},
-    {"vdmx", ListNotAvailable, WriteRecords<&TTINFO::vdmx, IsTTVdmx, TTVdmxRecord>},
+    {"gasp", ReadGasp, WriteRecords<&TTINFO::gasp, IsTTGasp, TTGaspRecord>},
+    {"hdmx", ReadHdmx, WriteBytes<&TTINFO::hdmx, 255>},
+    {"vdmx", ReadVdmx, WriteRecords<&TTINFO::vdmx, IsTTVdmx, TTVdmxRecord>},
 };
 
 #undef KV_SCALAR

@@ -9,6 +9,7 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "scripting/values/conversions.h"
+#include "scripting/containers/countedarrays.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/kerning.h"
 #include "scripting/fontobjects/messages.h"
@@ -39,10 +40,7 @@ const char* const kAttributes[] = {
 
 // The list-valued attributes whose types come later: reading them (and
 // writing the writable ones) says so.
-const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides",
-                                   "end_points", "points",
-                                   "instructions", "hdmx"};
-const char* const kNotYetWritten[] = {"end_points", "points", "instructions", "hdmx"};
+const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides"};
 // Names refused with the read-only text (three of them without the
 // underscores the readable names have).
 const char* const kReadOnly[] = {"anchors", "hhints",     "vhints",      "hlinks",     "vlinks",
@@ -69,6 +67,33 @@ FONT* FontOfGlyph(PyObject* self) {
 TTGLYPHDATA* TrueTypeData(GLYPH* glyph) {
   if (!glyph->ttData) glyph->ttData = std::make_unique<TTGLYPHDATA>();
   return glyph->ttData.get();
+}
+
+// The glyph's stored TrueType lists, as the count-prefixed views reach
+// them (the record made when missing).
+enum : intptr_t { kTTInstructions, kTTDeviceWidths };
+
+std::vector<uint8_t>* GlyphTrueTypeBytes(PyObject* parent, intptr_t which) {
+  GLYPH* glyph = GlyphOf(parent);
+  if (!glyph) return nullptr;
+  TTGLYPHDATA* tt = TrueTypeData(glyph);
+  return which == kTTInstructions ? &tt->instructions : &tt->extra;
+}
+
+std::vector<TTPOINT>* GlyphPoints(PyObject* parent, intptr_t) {
+  GLYPH* glyph = GlyphOf(parent);
+  return glyph ? &TrueTypeData(glyph)->points : nullptr;
+}
+
+std::vector<uint16_t>* GlyphEndPoints(PyObject* parent, intptr_t) {
+  GLYPH* glyph = GlyphOf(parent);
+  return glyph ? &TrueTypeData(glyph)->endPoints : nullptr;
+}
+
+// The contour count follows its list.
+void GlyphEndPointsChanged(PyObject* parent, intptr_t) {
+  GLYPH* glyph = GlyphOfQuiet(parent);
+  if (glyph && glyph->ttData) glyph->ttData->endPointCount = int16(glyph->ttData->endPoints.size());
 }
 
 // Corner pairs of the two Rects, each lower left then upper right: the
@@ -272,6 +297,10 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   if (n == "components") return GlyphComponentsView(self);
   if (n == "replace_table") return GlyphReplaceView(self);
   if (n == "kerning") return NewKerningArray(self);
+  if (n == "end_points") return NewVSSWordArray(self, GlyphEndPoints, 0, GlyphEndPointsChanged);
+  if (n == "instructions") return NewVSSByteArray(self, GlyphTrueTypeBytes, kTTInstructions);
+  if (n == "hdmx") return NewVSBByteArray(self, GlyphTrueTypeBytes, kTTDeviceWidths);
+  if (n == "points") return NewVSSTTPointArray(self, GlyphPoints, 0);
   if (In(kNotYetRead, n)) return NotYet(n);
   if (n == "image") return NewImageCopy(&glyph->image);
   if (n == "image_rect") return CornerRect(self, kImageLowerLeft);
@@ -302,9 +331,14 @@ int GlyphSetAttr(PyObject* self, PyObject* name, PyObject* value) {
   GLYPH* glyph = GlyphOf(self);
   if (!glyph) return -1;
   if (!value) return RaiseScriptErrorStatus(FormatText(msg::kCannotDelete, n.c_str()).c_str());
-  if (In(kNotYetWritten, n)) {
-    NotYet(n);
-    return -1;
+  if (n == "end_points" || n == "instructions" || n == "hdmx" || n == "points") {
+    TrueTypeData(glyph);  // made before the value is looked at
+    if (n == "points") return AssignVSSTTPoints(value, self, GlyphPoints, 0);
+    if (n == "instructions") return AssignVSSBytes(value, self, GlyphTrueTypeBytes, kTTInstructions);
+    if (n == "hdmx") return AssignVSBBytes(value, self, GlyphTrueTypeBytes, kTTDeviceWidths);
+    if (AssignVSSWords(value, self, GlyphEndPoints, 0) != 0) return -1;
+    GlyphEndPointsChanged(self, 0);
+    return 0;
   }
   if (n == "name" || n == "note") return WriteText(self, glyph, value, n == "name");
   if (n == "customdata") return WriteCustomData(glyph, value);

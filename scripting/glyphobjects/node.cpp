@@ -312,38 +312,12 @@ int AssignItem(PyObject* self, Py_ssize_t i, PyObject* value) {
   return SetAllMasters(record, masters, int(i), value) ? 0 : -1;
 }
 
-// node[i] with a negative i counted from the end, as the old item slot
-// received it; a slice is no operation of the type.
-bool SubscriptIndex(PyObject* self, PyObject* key, Py_ssize_t* out) {
-  if (PySlice_Check(key)) {
-    RaiseMissingMethod();
-    return false;
-  }
-  Py_ssize_t i = PyNumber_AsSsize_t(key, PyExc_IndexError);
-  if (i == -1 && PyErr_Occurred()) return false;
-  if (i < 0) {
-    const Py_ssize_t n = Length(self);
-    if (n < 0) return false;
-    i += n;
-  }
-  *out = i;
-  return true;
-}
-
-PyObject* Subscript(PyObject* self, PyObject* key) {
-  Py_ssize_t i = 0;
-  if (!SubscriptIndex(self, key, &i)) return nullptr;
-  return Item(self, i);
-}
-
 int AssignSubscript(PyObject* self, PyObject* key, PyObject* value) {
   if (PySlice_Check(key)) {
     PyErr_SetString(PyExc_TypeError, "Node does not support slice assignment");
     return -1;
   }
-  Py_ssize_t i = 0;
-  if (!SubscriptIndex(self, key, &i)) return -1;
-  return AssignItem(self, i, value);
+  return SequenceAssignSubscript<Length, AssignItem>(self, key, value);
 }
 
 // Iteration ends after the node's points (an item past the end reads None).
@@ -515,7 +489,7 @@ auto kSlots = ValueTypeSlots<CoercedPair>({
     {Py_sq_item, reinterpret_cast<void*>(Item)},
     {Py_sq_ass_item, reinterpret_cast<void*>(AssignItem)},
     {Py_mp_length, reinterpret_cast<void*>(Length)},
-    {Py_mp_subscript, reinterpret_cast<void*>(Subscript)},
+    {Py_mp_subscript, reinterpret_cast<void*>(SequenceSubscript<Length, Item>)},
     {Py_mp_ass_subscript, reinterpret_cast<void*>(AssignSubscript)},
     {Py_nb_multiply, reinterpret_cast<void*>(Multiply)},
     {Py_nb_add, reinterpret_cast<void*>(MissingCoercedBinary<CoercedPair>)},

@@ -20,6 +20,8 @@
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/varray.h"
 #include "scripting/containers/fontarrays.h"
+#include "scripting/containers/countedarrays.h"
+#include "scripting/containers/valuearrays.h"
 #include "scripting/fontobjects/feature.h"
 #include "scripting/fontobjects/namerecord.h"
 #include "scripting/glyphobjects/anchor.h"
@@ -37,11 +39,11 @@ namespace {
 // The 21 list types first, then the other types, in the order the module
 // sets them up; each type issue fills in its setup.
 const SCRIPT_TYPE_SLOT kTypeSlots[] = {
-    {"VSBByteArray", nullptr, true},      {"VSSByteArray", nullptr, true},
-    {"VSICharArray", nullptr, true},      {"VSSWordArray", nullptr, true},
-    {"VSSTTPointArray", nullptr, true},   {"VSITTGaspArray", nullptr, true},
-    {"VSITTVdmxArray", nullptr, true},    {"VExIntArray", nullptr, true},
-    {"VExTTStemArray", nullptr, true},    {"VExGlyphArray", SetupGlyphArrayType, true},
+    {"VSBByteArray", SetupVSBByteArrayType, true},      {"VSSByteArray", SetupVSSByteArrayType, true},
+    {"VSICharArray", SetupVSICharArrayType, true},      {"VSSWordArray", SetupVSSWordArrayType, true},
+    {"VSSTTPointArray", SetupVSSTTPointArrayType, true},   {"VSITTGaspArray", SetupVSITTGaspArrayType, true},
+    {"VSITTVdmxArray", SetupVSITTVdmxArrayType, true},    {"VExIntArray", SetupVExIntArrayType, false},
+    {"VExTTStemArray", SetupVExTTStemArrayType, false},    {"VExGlyphArray", SetupGlyphArrayType, true},
     {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
     {"VExLinkArray", SetupLinkArrayType, true},      {"VExSeacArray", SetupComponentArrayType, true},
     {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", nullptr, true},

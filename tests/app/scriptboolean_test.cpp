@@ -79,12 +79,7 @@ TEST_F(ScriptBoolean, AScriptUnitesASquareWithAGlyphThatTheGlyphWindowShows) {
   QApplication::processEvents();
   const int cell = font->FindCellOfGlyph(o);
   ASSERT_GE(cell, 0);
-  chart->chart->EnsureVisible(cell, cell);
-  QApplication::processEvents();
-  const GRECT r = chart->chart->GetCellRect(cell);
-  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  QApplication::processEvents();
-  auto* w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, cell));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->GlyphIndex(), o);
   w->view->Invalidate();

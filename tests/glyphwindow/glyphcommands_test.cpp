@@ -1054,12 +1054,7 @@ TEST_F(GlyphCommands, TriedAsAUserOnAType1Font) {
   ASSERT_TRUE(chart);
   FONT* font = g_fontList.CurrentFont();
   const int cell = 'l';
-  chart->chart->EnsureVisible(cell, cell);
-  QApplication::processEvents();
-  const GRECT r = chart->chart->GetCellRect(cell);
-  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  QApplication::processEvents();
-  auto* w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, cell));
   ASSERT_TRUE(w);
   SubOf(w)->resize(640, 560);
   QApplication::processEvents();

@@ -34,12 +34,7 @@ TEST_F(GlyphsBarUser, ClickScrollTypeOpenAndPrint) {
   ASSERT_TRUE(chart);
   FONT* font = g_fontList.CurrentFont();
   // The "A" cell double-clicked in the font window.
-  chart->chart->EnsureVisible(65, 65);
-  QApplication::processEvents();
-  const GRECT r = chart->chart->GetCellRect(65);
-  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  QApplication::processEvents();
-  auto* w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, 65));
   ASSERT_TRUE(w);
   SubOf(w)->resize(760, 560);
   QApplication::processEvents();

@@ -59,12 +59,7 @@ TEST_F(GlyphWindowUser, OpenZoomLayersScrollStepUndoAndMasters) {
   const int glyphA = font->GetCellGlyphIndex(cell);
   ASSERT_GE(glyphA, 0);
   // A double click on the cell opens the glyph window.
-  chart->chart->EnsureVisible(cell, cell);
-  QApplication::processEvents();
-  const GRECT r = chart->chart->GetCellRect(cell);
-  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  QApplication::processEvents();
-  FGEDIT* w = ActiveGlyphWindow();
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, cell));
   ASSERT_TRUE(w);
   SubOf(w)->resize(640, 560);
   QApplication::processEvents();

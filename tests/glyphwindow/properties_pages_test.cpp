@@ -449,12 +449,7 @@ TEST_F(PropertyPages, TriedAsAUserOnAType1Font) {
   const int cell = 'H';
   const int gi = font->GetCellGlyphIndex(cell);
   ASSERT_GE(gi, 0);
-  chart->chart->EnsureVisible(cell, cell);
-  QApplication::processEvents();
-  const GRECT r = chart->chart->GetCellRect(cell);
-  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  QApplication::processEvents();
-  auto* w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, cell));
   ASSERT_TRUE(w);
   SubOf(w)->resize(700, 600);
   QApplication::processEvents();

@@ -153,4 +153,26 @@ TEST(CommandTable, ARowsTextReachesTheAction) {
   EXPECT_EQ(text.shown, QStringLiteral("open"));
 }
 
+// The glyph view's tools ask through out-parameters: a row's rules, else
+// enabled and unchecked; no row leaves both as they were.
+TEST(CommandTable, TheToolFormGivesARowsStateThroughItsArguments) {
+  Target t;
+  int enable = 7, check = 7;
+  ASSERT_TRUE(Target::Commands().State(t, kClose, &enable, &check));
+  EXPECT_EQ(enable, 0);
+  EXPECT_EQ(check, 0);
+  t.open = true;
+  ASSERT_TRUE(Target::Commands().State(t, kClose, &enable, &check));
+  EXPECT_EQ(enable, 1);
+  EXPECT_EQ(check, 1);
+  check = 7;
+  ASSERT_TRUE(Target::Commands().State(t, kRangeFirst + 3, &enable, &check));
+  EXPECT_EQ(enable, 1);
+  EXPECT_EQ(check, 0);
+  enable = check = 7;
+  EXPECT_FALSE(Target::Commands().State(t, kUnknown, &enable, &check));
+  EXPECT_EQ(enable, 7);
+  EXPECT_EQ(check, 7);
+}
+
 }  // namespace

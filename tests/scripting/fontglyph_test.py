@@ -360,8 +360,7 @@ class GlyphAttributes(unittest.TestCase):
                                                "components", "replacetable", "layersnumber", "nodesnumber")]
         cases += [(n, unknown % n) for n in ("index", "hguides", "vguides", "replace_table", "layers_number",
                                              "nodes_number", "whatever")]
-        cases += [(n, "Glyph attribute %s is not available yet" % n)
-                  for n in ("end_points", "points", "instructions", "hdmx")]
+        cases += [(n, "Sequence expected to be assigned") for n in ("end_points", "points", "instructions", "hdmx")]
         cases += [("kerning", "KerningArray or sequence is expected to be assigned to argument \"kerning\" of class Glyph"),
                   ("image", "Image type expected to be assigned to attribute \"image\""),
                   ("image_rect", "Rect type expected to be assigned to attribute \"image_rect\""),
@@ -379,8 +378,7 @@ class GlyphAttributes(unittest.TestCase):
 
     def test_lists_not_available_yet(self):
         g = KV.Glyph()
-        for name in ("hhints", "vhints", "hguides", "vguides",
-                     "end_points", "points", "instructions", "hdmx"):
+        for name in ("hhints", "vhints", "hguides", "vguides"):
             with self.subTest(attribute=name):
                 with self.assertRaises(RuntimeError) as e:
                     getattr(g, name)

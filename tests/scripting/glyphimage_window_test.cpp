@@ -77,12 +77,7 @@ TEST_F(GlyphImageWindow, ARasterizedGlyphShowsAsItsBackground) {
   EXPECT_EQ(o->imageRect.ymax, bounds.ymax);
 
   SendToMainWindow(UM_FONTCHANGED, WParam(-1), PtrParam(font));
-  chart->chart->EnsureVisible(cell, cell);
-  QApplication::processEvents();
-  const GRECT r = chart->chart->GetCellRect(cell);
-  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  QApplication::processEvents();
-  auto* w = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, cell));
   ASSERT_TRUE(w);
   EXPECT_EQ(w->GlyphIndex(), index);
   SubOf(w)->resize(640, 560);

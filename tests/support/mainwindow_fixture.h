@@ -19,6 +19,7 @@
 #include "app/application.h"
 #include "app/fmain.h"
 #include "app/test_app.h"
+#include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
@@ -103,6 +104,16 @@ class MainWindowFixture : public ::testing::Test {
     if (!frame->OpenFontFile(QString::fromLocal8Bit(path), mode)) return nullptr;
     QApplication::processEvents();
     return dynamic_cast<FCHART*>(frame->FontWindowOf(g_fontList.current));
+  }
+  // Double-clicks the cell in the font window's chart, as a user opens its
+  // glyph; the document window active afterwards.
+  QWidget* DoubleClickCell(FCHART* w, int cell) {
+    w->chart->EnsureVisible(cell, cell);
+    QApplication::processEvents();
+    const GRECT r = w->chart->GetCellRect(cell);
+    QTest::mouseDClick(w->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    QApplication::processEvents();
+    return frame->ActiveDocument();
   }
   // The window as it shows, saved under the name for a look.
   QImage Grab(QWidget* w, const char* name) {

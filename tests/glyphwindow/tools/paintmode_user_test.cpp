@@ -98,12 +98,7 @@ TEST_F(PaintModeUser, BrushRectangleCirclePenAndUndo) {
   const int cell = 'o';
   const int index = font->GetCellGlyphIndex(cell);
   ASSERT_GE(index, 0);
-  chart->chart->EnsureVisible(cell, cell);
-  QApplication::processEvents();
-  const GRECT r = chart->chart->GetCellRect(cell);
-  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  QApplication::processEvents();
-  FGEDIT* w = ActiveGlyphWindow();
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, cell));
   ASSERT_TRUE(w);
   SubOf(w)->resize(760, 700);
   QApplication::processEvents();

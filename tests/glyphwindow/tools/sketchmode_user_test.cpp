@@ -80,12 +80,7 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
   const int cell = 83;  // S
   const int glyphS = font->GetCellGlyphIndex(cell);
   ASSERT_GE(glyphS, 0);
-  chart->chart->EnsureVisible(cell, cell);
-  QApplication::processEvents();
-  const GRECT r = chart->chart->GetCellRect(cell);
-  QTest::mouseDClick(chart->chart, Qt::LeftButton, {}, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
-  QApplication::processEvents();
-  FGEDIT* w = ActiveGlyphWindow();
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, cell));
   ASSERT_TRUE(w);
   SubOf(w)->resize(700, 640);
   QApplication::processEvents();

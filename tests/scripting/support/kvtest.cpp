@@ -461,6 +461,23 @@ PyObject* TtData(PyObject*, PyObject* args) {
   return Py_BuildValue("(ii)", int(g->ttData->InstructionLength()), int(g->ttData->PointCount()));
 }
 
+// tt_lists(glyph): the stored TrueType lists as (size, capacity) pairs,
+// end points, points, instructions, device widths, then the contour count
+// field; None without a TrueType record.
+PyObject* TtLists(PyObject*, PyObject* args) {
+  PyObject* glyph = nullptr;
+  if (!PyArg_ParseTuple(args, "O", &glyph)) return nullptr;
+  GLYPH* g = GlyphOf(glyph);
+  if (!g) return nullptr;
+  if (!g->ttData) Py_RETURN_NONE;
+  const TTGLYPHDATA& t = *g->ttData;
+  return Py_BuildValue("((nn)(nn)(nn)(nn)i)", Py_ssize_t(t.endPoints.size()),
+                       Py_ssize_t(t.endPoints.capacity()), Py_ssize_t(t.points.size()),
+                       Py_ssize_t(t.points.capacity()), Py_ssize_t(t.instructions.size()),
+                       Py_ssize_t(t.instructions.capacity()), Py_ssize_t(t.extra.size()),
+                       Py_ssize_t(t.extra.capacity()), int(t.endPointCount));
+}
+
 // set_tt_program(glyph, font, rows): the rows stored as the glyph's
 // program by an interpreter on that font (None: no font).
 PyObject* SetTtProgram(PyObject*, PyObject* args) {
@@ -702,6 +719,7 @@ PyMethodDef kFunctions[] = {
     {"font_count", FontCount, METH_NOARGS, nullptr},
     {"tt_program", TtProgram, METH_VARARGS, nullptr},
     {"tt_data", TtData, METH_VARARGS, nullptr},
+    {"tt_lists", TtLists, METH_VARARGS, nullptr},
     {"set_tt_program", SetTtProgram, METH_VARARGS, nullptr},
     {"tt_hinting", TtHinting, METH_VARARGS, nullptr},
     {"live_fonts", LiveFonts, METH_NOARGS, nullptr},
