@@ -13,6 +13,7 @@
 #include "converter/ui/controls.h"
 #include "converter/ui/converterdlg.h"
 #include "converter/ui/prefsdlg.h"
+#include "converter/ui/propsdlg.h"
 #include "converter/ui/resources.h"
 #include "converter/ui/smalldlgs.h"
 #include "formats/postscript/t1keywords.h"
@@ -68,6 +69,7 @@ bool CConverterApp::InitInstance(const QStringList& arguments, bool* ran) {
   }
   RegisterConverterAccelerators();
   ConverterHooks().preferences = RunPreferences;
+  ConverterHooks().properties = RunDestProperties;
   // The data files of "files" beside the program.
   if (!filesFolder.empty()) SetConverterFilesFolder(filesFolder);
   const std::string folder = ConverterFilesFolder();

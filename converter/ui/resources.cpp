@@ -42,6 +42,16 @@ constexpr StringEntry kStrings[] = {
     {IDS_CVT_CANCEL_QUESTION, "Do you really want to cancel convertion?"},
     {IDS_CVT_CANCEL_CAPTION, "Confirm cancel"},
     {IDS_CVT_NEW_SUITCASE, "- New Suitcase -"},
+    {117, "Fonts in suitcase"},
+    {161, "Font name needs coordinating"},
+    {162, "Font family creates the outline by changing Paint type"},
+    {163, "Font family does not allow simulation of the outline style"},
+    {164, "Font family does not allow simulation of bold style"},
+    {165, "Font family simulates the bold style by increasing point size"},
+    {166, "Font family does not allow simulation of the italic style"},
+    {167, "Font family does not allow automatic simulation of the condensed style"},
+    {168, "Font family does not allow automatic simulation of the extended style"},
+    {169, "Font family should have no additional intercharacter spacing"},
     {119, "TrueType format error"},
     {120, "Type1 format error"},
     {121, "CodePage error"},
@@ -491,13 +501,17 @@ std::vector<MENU_ENTRY> MoveItems() {
           {ID_CVT_MOVE_NEW, "Move item to a &New suitcase", {}}};
 }
 
-// The popups of menu 152 by position. 2 and 4 are not used by the window.
+// The popups of menu 152 by position. 2 is the Properties dialog's style
+// menu; 4 is not used.
 const std::vector<MENU_ENTRY>& ItemMenu() {
   static const std::vector<MENU_ENTRY> menu = [] {
     std::vector<MENU_ENTRY> m(16, MENU_ENTRY{-1, "", {}});
     m[0].popup = {{ID_CVT_PC_DEFAULT, "Use &Default", {}}, {ID_CVT_PC_NAMES, "Use &Names", {}}, kSep};
     m[1].popup = SuitcaseItems(true);
-    m[2].popup = {{ID_CVT_PROPERTIES, "&Properties...", {}}};
+    m[2].popup = {{ID_CVT_PROPS_BOLD, "&Bold", {}},          {ID_CVT_PROPS_BOLD + 1, "&Italic", {}},
+                  {ID_CVT_PROPS_BOLD + 2, "&Underlined", {}}, {ID_CVT_PROPS_BOLD + 3, "&Outlined", {}},
+                  {ID_CVT_PROPS_BOLD + 4, "&Shadow", {}},     {ID_CVT_PROPS_BOLD + 5, "&Condensed", {}},
+                  {ID_CVT_PROPS_BOLD + 6, "&Emphasized", {}}};
     m[3].popup = FamilyItems(true);
     m[4].popup = {{ID_CVT_PROPERTIES, "&Properties...", {}}};
     m[5].popup = {{ID_CVT_PC_DEFAULT, "Use &Default", {}}, {ID_CVT_PC_UNICODE, "Use &Unicode", {}},
