@@ -285,26 +285,8 @@ void CMacroCodeCtrl::OnDrop(int kind, LParam data) {
     InsertText(QLatin1Char('(') + names.join(QLatin1Char(',')) + QLatin1Char(')'));
     return;
   }
-  QWidget* source = DragSourceWindow();
-  if (!source) return;
-  QPointer<QWidget> from(source);
-  const int count = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_COUNT, 0));
-  if (count <= 0) return;
-  const MsgResult fontIndex = win::SendMessage(source, UM_GETFONT, 0, 0);
-  FONT* font = ParamPtr<FONT>(SendToMainWindow(UM_GETFONTBYINDEX, WParam(fontIndex), 0));
-  if (!font) return;
-  if (kind == DRAGKIND_CELLS) {
-    const int first = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, 0));
-    const int last = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_LAST, 0));
-    for (int cell = first; cell >= 0 && cell <= last && from; ++cell)
-      if (win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_ISSELECTED, LParam(cell)))
-        if (const GLYPH* g = font->GetCellGlyph(cell)) names << Quoted(g);
-  } else {
-    for (int k = 0; k < count && from; ++k) {
-      const int32 index = int32(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, LParam(k)));
-      if (index >= 0 && index < font->GlyphCount()) names << Quoted(font->GetGlyph(index));
-    }
-  }
+  const DRAGGED_GLYPHS dragged = DraggedGlyphs(DragSourceWindow(), kind);
+  for (int32 glyph : dragged.glyphs) names << Quoted(dragged.font->GetGlyph(glyph));
   if (names.isEmpty()) return;
   MoveCaretTo(mapFromGlobal(DragCursorPos()));
   InsertText(Tuple(names));

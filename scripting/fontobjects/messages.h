@@ -363,7 +363,6 @@ inline constexpr const char kGlyphGone[] = "The glyph of this object was deleted
 inline constexpr const char kGlyphReadOnlyParent[] = "Attempt to write to read-only attribute \"parent\" of class Glyph";
 inline constexpr const char kGlyphReadOnly[] = "Attempt to write to read-only attribute \"%s\" of class Glyph";
 inline constexpr const char kGlyphNoAttribute[] = "Class Glyph has no attribute %s or it's read-only";
-inline constexpr const char kGlyphNotAvailable[] = "Glyph attribute %s is not available yet";
 inline constexpr const char kGlyphMethodNotAvailable[] = "Glyph method %s is not available yet";
 inline constexpr const char kGlyphImageRect[] = "Rect type expected to be assigned to attribute \"image_rect\"";
 inline constexpr const char kGlyphRPoint[] = "Point type expected to be assigned to attribute \"rpoint\"";
@@ -1382,6 +1381,86 @@ inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  A
 inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
 
+// ---- Hint and Guide ----
+inline constexpr const char kHintDoc[] =
+    "===============================================\n"
+    "  Hint - class to represent hint\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Hint() - generic constructor, creates a Hint at 0 with width 21\n"
+    "  Hint(Hint h) - copy constructor\n"
+    "  Hint(integer position, integer width) - creates a Hint with the given position and width\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Glyph\n"
+    "  position (integer) - position of the hint, master 0 (writing sets every master)\n"
+    "  width (integer) - width of the hint, master 0 (writing sets every master)\n"
+    "  positions (read-only) - list of the positions, one per master\n"
+    "  widths (read-only) - list of the widths, one per master\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n"
+    "  ToLink() - converts the hint into a link when its edges lie on nodes\n"
+    "  Transform(Matrix m[, integer direction]) - applies the matrix to the hint\n"
+    "  TransformLayer(Matrix m[, integer direction], integer layer) - the same for one master\n";
+inline constexpr const char kGuideDoc[] =
+    "===============================================\n"
+    "  Guide - class to represent guideline\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Guide() - generic constructor, creates a Guide at 0\n"
+    "  Guide(Guide g) - copy constructor\n"
+    "  Guide(number position) - creates a Guide at the position, without slant\n"
+    "  Guide(integer position, number angle) - creates a Guide at the position with the given angle\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Glyph\n"
+    "  position (integer) - position of the guide, master 0 (writing sets every master)\n"
+    "  width (integer) - slant of the guide, tan(angle) * 10000, master 0\n"
+    "  angle (float) - angle of the guide in degrees, master 0\n"
+    "  positions (read-only) - list of the positions, one per master\n"
+    "  widths (read-only) - list of the widths, one per master\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n"
+    "  Transform(Matrix m[, integer direction]) - applies the matrix to the guide's position\n"
+    "  TransformLayer(Matrix m[, integer direction], integer layer) - the same for one master\n";
+inline constexpr const char kHintFunctionDoc[] = "Hint";
+inline constexpr const char kGuideFunctionDoc[] = "Guide";
+inline constexpr const char kHintArg1[] = "Hint type is expected in arg 1: Hint(Hint)";
+inline constexpr const char kGuideArg1[] = "Guide type is expected in arg 1: Guide(Guide)";
+inline constexpr const char kHintArgCount[] =
+    "Incorrect # of args to: \n Hint() \n Hint(int pos,int width)\n Hint(Hint H)";
+inline constexpr const char kGuideArgCount[] =
+    "Incorrect # of args to: \n Guide() \n Guide(int pos,int width)\n Guide(Guide H)";
+inline constexpr const char kHintReadOnly[] = "Attempt to write read only attribute \"%s\" of class Hint";
+inline constexpr const char kGuideReadOnly[] = "Attempt to write read only attribute \"%s\" of class Guide";
+inline constexpr const char kHintNoAttribute[] = "class Hint has no attribute %s";
+inline constexpr const char kGuideNoAttribute[] = "class Guide has no attribute %s";
+inline constexpr const char kHintTransformCount[] =
+    "Incorrect # of args to\n transform(Matrix M)\n transform(Matrix M,int Direction)";
+inline constexpr const char kHintTransformLayerCount[] =
+    "Incorrect # of args to\n transformlayer(Matrix M,int layer)\n transformlayer(Matrix M,int Direction,int layer)";
+inline constexpr const char kHintTransformMatrix1[] = "Matrix is expected in arg 1: Hint.transform(Matrix)";
+inline constexpr const char kHintTransformMatrix2[] = "Matrix is expected in arg 2: Hint.transform(Matrix,Dir)";
+inline constexpr const char kGuideTransformMatrix1[] = "Matrix is expected in arg 1: Guide.transform(Matrix)";
+inline constexpr const char kGuideTransformMatrix2[] = "Matrix is expected in arg 2: Guide.transform(Matrix,Dir)";
+inline constexpr const char kHintLayerMatrix1[] = "Matrix is expected in arg 1: Hint.transformlayer(Matrix,int layer)";
+inline constexpr const char kHintLayerMatrix2[] =
+    "Matrix is expected in arg 2: Hint.transformlayer(Matrix,int Direction,int layer)";
+inline constexpr const char kGuideLayerMatrix1[] = "Matrix is expected in arg 1: Guide.transformlayer(Matrix,int layer)";
+inline constexpr const char kGuideLayerMatrix2[] =
+    "Matrix is expected in arg 2: Guide.transformlayer(Matrix,int Direction,int layer)";
+inline constexpr const char kHintLayerRange[] = "Specified layer is out of range:\n  Hint.transformlayer(Matrix,int layer)";
+inline constexpr const char kGuideLayerRange[] = "Specified layer is out of range:\n  Guide.transformlayer(Matrix,int layer)";
+inline constexpr const char kHintReprOrphan[] = "<Hint: p=%d, w=%d, orphan>";
+inline constexpr const char kHintReprParent[] = "<%sHint: p=%d, w=%d, parent: \"%s\">";
+inline constexpr const char kGuideReprOrphan[] = "<Guide: p=%d, a=%s, orphan>";
+inline constexpr const char kGuideReprParent[] = "<%sGuide: p=%d, a=%s, parent: \"%s\">";
 // ---- Link ----
 inline constexpr const char kLinkDoc[] =
     "===============================================\n"
@@ -1415,6 +1494,9 @@ inline constexpr const char kLinkReprOrphan[] = "<Link: node1=%d, node2=%d";
 inline constexpr const char kLinkToHintCount[] = "Incorrect # of args to:\n  Link.ToHint()";
 inline constexpr const char kLinkToHintOrphan[] = "In order to be converted to a Hint, Link must not be an orphan";
 inline constexpr const char kLinkToHintNoLinks[] = "Internal error. Parent of the Link has no Links at all";
+inline constexpr const char kHintToLinkCount[] = "Incorrect # of args to getlink(void)";
+inline constexpr const char kHintToLinkOrphan[] = "In order to be converted to a Link, Hint must not be an orphan";
+inline constexpr const char kHintToLinkNoHints[] = "Internal error. Parent of the Hint has no Hints at all";
 
 // ---- Replace ----
 inline constexpr const char kReplaceDoc[] = "Replace";

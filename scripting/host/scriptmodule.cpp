@@ -25,6 +25,7 @@
 #include "scripting/fontobjects/feature.h"
 #include "scripting/fontobjects/namerecord.h"
 #include "scripting/glyphobjects/anchor.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
 #include "scripting/glyphobjects/auditrecord.h"
@@ -48,7 +49,7 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VSSTTPointArray", SetupVSSTTPointArrayType, true},   {"VSITTGaspArray", SetupVSITTGaspArrayType, true},
     {"VSITTVdmxArray", SetupVSITTVdmxArrayType, true},    {"VExIntArray", SetupVExIntArrayType, false},
     {"VExTTStemArray", SetupVExTTStemArrayType, false},    {"VExGlyphArray", SetupGlyphArrayType, true},
-    {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
+    {"VExHintArray", SetupHintArrayType, true},    {"VExGuideArray", SetupGuideArrayType, true},
     {"VExLinkArray", SetupLinkArrayType, true},      {"VExSeacArray", SetupComponentArrayType, true},
     {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", SetupTTHPointArrayType, true},
     {"VExTTHCommandArray", SetupTTHCommandArrayType, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
@@ -58,8 +59,8 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VArray", SetupVArrayType, false},           {"Point", SetupPointType, false},
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
     {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
-    {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
-    {"Guide", nullptr, false},            {"Link", SetupLinkType, false},
+    {"KerningArray", SetupKerningArrayType, false},   {"Hint", SetupHintType, false},
+    {"Guide", SetupGuideType, false},            {"Link", SetupLinkType, false},
     {"GlyphAudit", SetupGlyphAuditType, false}, {"AuditRecord", SetupAuditRecordType, false},
     {"Component", SetupComponentType, false},        {"Replace", SetupReplaceType, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},

@@ -339,6 +339,26 @@ TEST_F(MacroPanelTest, GlyphCellsClassesAndFilesDropIntoTheEditor) {
   SetProgram(QString());
   drag('a', 'c');
   EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("(\"a\",\"b\",\"c\")"));
+  // A glyph list's items in their order; an index outside the font is
+  // left out.
+  struct ListSource : QWidget, MessageTarget {
+    std::vector<int> items;
+    int font = 0;
+    MsgResult OnMessage(uint32_t id, WParam w, LParam l) override {
+      if (id == UM_GETFONT) return font;
+      if (id == UM_DRAGSELECTION && int(w) == DRAGSEL_COUNT) return MsgResult(items.size());
+      if (id == UM_DRAGSELECTION && int(w) == DRAGSEL_FIRST && size_t(l) < items.size()) return items[size_t(l)];
+      return 0;
+    }
+  } list;
+  int32 b = -1, a = -1;
+  ASSERT_TRUE(font->FindGlyph("b", &b, false) && font->FindGlyph("a", &a, false));
+  list.items = {b, 999999, a};
+  list.font = g_fontList.current;
+  SetProgram(QString());
+  win::SendMessage(Editor(), UM_DRAGEND, 0, PtrParam(&list));
+  win::SendMessage(Editor(), UM_DROP, DRAGKIND_COLLECTION, 0);
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("(\"b\",\"a\")"));
   // The kinds the editor takes.
   for (int kind : {DRAGKIND_CELLS, DRAGKIND_COLLECTION, DRAGKIND_CLASS})
     EXPECT_EQ(win::SendMessage(Editor(), UM_DRAGQUERY, WParam(kind), PtrParam(w->chart)), DRAG_ACCEPT);

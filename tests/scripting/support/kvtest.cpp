@@ -21,6 +21,7 @@
 #include "model/nametable.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
@@ -52,6 +53,7 @@ struct TEST_RECORD {
   int16_t spair[2];
   int32_t ipair[2];
   double dpair[2];
+  std::vector<SHINT> zones;  // single-value hints, as a TTH object keeps its zones
 };
 
 // Runs: the VArray kinds, and 20 for the widths of the hint-like records
@@ -257,8 +259,18 @@ PyObject* Slot(PyObject* self, PyObject* args) {
   return PyBool_FromLong(run >= 0 && run <= kStrided && AsOwner(self)->slots[run] != nullptr);
 }
 
+std::vector<SHINT>* ZoneList(PyObject* owner, int32_t) {
+  TEST_RECORD* r = RecordOf(owner);
+  return r ? &r->zones : nullptr;
+}
+const HINT_ZONE_LIST kZones = {ZoneList};
+
+// zones(): a new hint view over the record's zone list (no parent glyph).
+PyObject* Zones(PyObject* self, PyObject*) { return NewZoneHintView(self, &kZones, 0); }
+
 PyMethodDef kMethods[] = {
     {"varray", VArray, METH_VARARGS, nullptr},
+    {"zones", Zones, METH_NOARGS, nullptr},
     {"point", Point, METH_VARARGS, nullptr},
     {"rect", Rect, METH_NOARGS, nullptr},
     {"raw", Raw, METH_VARARGS, nullptr},
