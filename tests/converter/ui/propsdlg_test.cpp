@@ -32,6 +32,7 @@
 #include "formats/native/savestream.h"
 #include "render/grayraster.h"
 #include "render/qt/paint_resources.h"
+#include "tests/converter/engine/engine_test_util.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/dialogs/mm_fixture.h"
 #include "tests/converter/ui/cvtui_test_util.h"
@@ -430,7 +431,7 @@ struct InstanceGroup {
     // What the converter's start-up makes for the preview of the instance.
     InitGrayRaster();
     if (!g_paintResources) g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
-    t1test::LoadTables();
+    enginetest::LoadAll();
     InstallConverterStrings();
     RegisterConverterControls();
     const std::string qgf = dir.path + "/two.qgf";
