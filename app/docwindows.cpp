@@ -323,6 +323,8 @@ QString FMAIN::InitialMetricsText() {
 }
 
 MsgResult FMAIN::OnOpenGlyph(int glyph, int font) {
+  // A script asks with -1 when no font is open: there is nothing to show.
+  if (font < 0 || font >= g_fontList.Count()) return 0;
   for (QWidget* doc : DocumentWindows()) {
     if (KindOf(doc) != DOC_GLYPH || win::SendMessage(doc, UM_GETFONT, 0, 0) != font) continue;
     if (QMdiSubWindow* sub = SubWindowOf(doc)) {

@@ -8,6 +8,8 @@
 #include "formats/tracer.h"
 #include "app/fontsdlg.h"
 #include "app/panelhub.h"
+#include "fontwindow/fontchart.h"
+#include "fontwindow/fontwnd.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/proppages.h"
 #include "scripting/host/pyruntime.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/accelerators.h"
@@ -536,6 +539,22 @@ MsgResult FMAIN::OnQuery(int sub, LParam a) {
         return MsgResult(chart->SelectedCells().size());
       return 0;
     }
+    case QUERY_GLYPHSELECTED: {
+      // Only the active font window's chart answers, for the current font.
+      auto* chartWindow = dynamic_cast<FCHART*>(ActiveDocument());
+      FONT* font = g_fontList.CurrentFont();
+      if (!chartWindow || !chartWindow->chart || !font || g_fontList.Count() <= 0) return 0;
+      const int32 glyph = int32(a);
+      if (glyph < 0 || glyph >= font->GlyphCount()) return 0;
+      // The first cell that shows the glyph counts; cells past the last
+      // selected one need no look (a script asks this for every glyph).
+      CFontChart* chart = chartWindow->chart;
+      if (!chart->HasSelection() || !font->cellMapValid) return 0;
+      const int32 last = std::min(chart->LastSelected(), font->lastCell);
+      for (int32 cell = 0; cell <= last; ++cell)
+        if (font->GetCellGlyphIndex(cell) == glyph) return chart->IsSelected(cell) ? 1 : 0;
+      return 0;
+    }
     case QUERY_TOOLOBJECTKIND:
     case QUERY_TOOLOBJECTINDEX: {
       // The element the glyph window's tool has made current: its kind and
@@ -578,6 +597,9 @@ MsgResult FMAIN::OnCommandMessage(int sub, LParam a) {
       return 0;
     case CMD_ELAYERSRELOAD:
       LayersPanelRefresh(this);
+      return 0;
+    case CMD_RESTARTSCRIPTING:
+      RestartScripting();
       return 0;
     case CMD_ACTIVEGLYPHCHANGED:
     case CMD_FONTSPANELUPDATE:

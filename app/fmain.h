@@ -204,6 +204,8 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   void RunFirstMacro(int category, int fontIndex = -1);
   // Reads and runs a macro file; false when nothing ran.
   bool RunMacroFile(const std::string& path);
+  // Edit macro: the Edit Macro panel shows the selected program.
+  void EditSelectedMacro();
   // Stop: the running script ends at its next traced line.
   void StopMacro();
   void LoadKeySlots();

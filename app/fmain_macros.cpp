@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/fmain.h"
+#include "app/macropanel.h"
 #include "app/outputbar.h"
 #include "app/workspaceprompt.h"
 #include "formats/native/fileops/fontlist.h"
@@ -35,10 +36,12 @@
 #include "scripting/host/pyruntime.h"
 #include "scripting/ui/captionscript.h"
 #include "scripting/ui/framehooks.h"
+#include "scripting/ui/pythontool.h"
 #include "scripting/values/qt/pythondlg.h"
 #include "glyphwindow/proppages.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
+#include "ui/panelstate.h"
 #include "ui/progress.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +49,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kKeySlots = 10;
-constexpr int kMacroPanelBar = 33254;  // the Edit Macro panel's docking bar
 constexpr size_t kMaxPath = 259;       // a macro file record's path
 constexpr size_t kMaxTitle = 255;
 
@@ -466,7 +468,10 @@ const CommandTable<FMAIN>& FMAIN::MacroCommands() {
       {ID_MACRO_RUN_SELECTED,
        [](F& f, int) {
          // The Edit Macro panel runs its own text while it shows.
-         if (f.OnMessage(UM_QUERY, QUERY_MACROPANELSHOWN, 0) == 0) f.RunSelectedMacro();
+         if (f.OnMessage(UM_QUERY, QUERY_MACROPANELSHOWN, 0) == 0)
+           f.RunSelectedMacro();
+         else if (CMacroFrame* panel = MacroFrame())
+           panel->Dialog()->Run();
        }},
       {ID_MACRO_CALL_STOP, [](F& f, int) { f.StopMacro(); },
        [](F& f, int) { return f.scriptingAvailable_ && f.runningMacro; }},
@@ -474,9 +479,16 @@ const CommandTable<FMAIN>& FMAIN::MacroCommands() {
        [](F& f, int) {
          if (f.scriptingAvailable_ && !f.runningMacro) f.RestartScripting();
        },
-       [](F& f, int) { return f.scriptingAvailable_ && !f.runningMacro; }},
-      // Opens the selection in the Edit Macro panel, which is not built.
-      {ID_MACRO_CALL_EDIT, nullptr, [](F&, int) { return false; }},
+       // Nothing may run while the interpreter is finalised under it.
+       [](F& f, int) {
+         return f.scriptingAvailable_ && !f.runningMacro && !ProgramTextRunning() && !ScriptToolCallRunning();
+       }},
+      // Shows the Edit Macro panel with the selected program.
+      {ID_MACRO_CALL_EDIT, [](F& f, int) { f.EditSelectedMacro(); },
+       [](F& f, int) {
+         CMacroFrame* panel = MacroFrame();
+         return f.scriptingAvailable_ && panel && !panel->Dialog()->Running();
+       }},
       {ID_MACRO_ASSIGN, [](F& f, int) { f.AssignToKeyboard(); },
        [](F& f, int) {
          const MacroFile* selected = f.SelectedMacroFile();
@@ -484,6 +496,15 @@ const CommandTable<FMAIN>& FMAIN::MacroCommands() {
        }},
   };
   return table;
+}
+
+void FMAIN::EditSelectedMacro() {
+  CMacroFrame* panel = MacroFrame();
+  if (!scriptingAvailable_ || !panel) return;
+  if (panel->isHidden()) OnMessage(UM_PANELSTATE, PANELSTATE_MACRO_SHOWN, 1);
+  panel->ShowPanel();
+  const MacroFile* selected = SelectedMacroFile();
+  panel->Dialog()->OpenProgram(selected ? QString::fromLocal8Bit(selected->path.c_str()) : QString());
 }
 
 void FMAIN::RunSelectedMacro() {
@@ -512,7 +533,7 @@ MsgResult FMAIN::OnMacroMessage(uint32_t id, WParam wparam, LParam lparam, bool*
     }
     case UM_QUERY:
       if (int(wparam) == QUERY_MACROPANELSHOWN) {
-        QDockWidget* panel = DockBarById(kMacroPanelBar);
+        QDockWidget* panel = DockBarById(ID_BAR_MACROPANEL);
         return scriptingAvailable_ && panel && panel->isVisible() ? 1 : 0;
       }
       if (int(wparam) == QUERY_SELECTEDTOOLMACRO) {

@@ -28,6 +28,7 @@
 #include "ui/miniframe.h"
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
+#include "app/macropanel.h"
 #include "app/outputbar.h"
 #include "app/otfeaturesdlg.h"
 #include "app/otpanelhub.h"
@@ -515,6 +516,12 @@ int FMAIN::CreateBars() {
     addDockWidget(Qt::BottomDockWidgetArea, otBar);
     otBar->hide();
   }
+  // The Edit Macro panel (33254), hidden until Window > Edit Macro panel.
+  auto* macroBar = new CMacroFrame(this);
+  macroBar->setAllowedAreas(Qt::AllDockWidgetAreas);
+  docks_.emplace_back(ID_BAR_MACROPANEL, macroBar);
+  addDockWidget(Qt::BottomDockWidgetArea, macroBar);
+  macroBar->hide();
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();
@@ -641,6 +648,24 @@ const CommandTable<FMAIN>& FMAIN::BarCommands() {
        [](F& f, int) {
          if (!f.DockBarById(ID_BAR_OPENTYPE)) return false;
          ToggleOpenTypeBar();
+         return true;
+       }},
+      {ID_WINDOW_MACRO, nullptr,
+       [](F& f, int) { return f.scriptingAvailable_ && f.DockBarById(ID_BAR_MACROPANEL) != nullptr; },
+       [](F& f, int) {
+         QDockWidget* bar = f.DockBarById(ID_BAR_MACROPANEL);
+         return bar && bar->isVisible() ? 1 : 0;
+       },
+       nullptr,
+       [](F& f, int) {
+         CMacroFrame* bar = MacroFrame();
+         if (!bar || !f.scriptingAvailable_) return false;
+         const bool show = bar->isHidden();
+         if (show)
+           bar->ShowPanel();
+         else
+           bar->hide();
+         f.OnMessage(UM_PANELSTATE, PANELSTATE_MACRO_SHOWN, show ? 1 : 0);
          return true;
        }},
       {ID_WINDOW_PREVIEW, [](F& f, int) { OTPanelToggle(&f); }, nullptr, [](F&, int) { return OTPanelShown() ? 1 : 0; }},

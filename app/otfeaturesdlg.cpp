@@ -595,26 +595,11 @@ void COpenTypeDlg::DropOn(CMyRichEditCtrl* editor, int kind, LParam data) {
     return;
   }
   // Glyphs of a font window or a glyph list.
-  QPointer<QWidget> from(source);
-  const int count = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_COUNT, 0));
-  if (count <= 0) return;
-  const MsgResult fontIndex = win::SendMessage(source, UM_GETFONT, 0, 0);
-  FONT* font = ParamPtr<FONT>(SendToMainWindow(UM_GETFONTBYINDEX, WParam(fontIndex), 0));
-  if (!font) return;
+  const DRAGGED_GLYPHS dragged = DraggedGlyphs(source, kind);
   QStringList names;
-  auto add = [&](int32 glyph) {
-    const GLYPH* g = glyph >= 0 ? font->GetGlyph(glyph) : nullptr;
+  for (int32 glyph : dragged.glyphs) {
+    const GLYPH* g = dragged.font->GetGlyph(glyph);
     if (g && g->GetName() && *g->GetName()) names << AnsiToQString(g->GetName());
-  };
-  if (kind == DRAGKIND_CELLS) {
-    const int first = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, 0));
-    const int last = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_LAST, 0));
-    for (int cell = first; cell >= 0 && cell <= last && from; ++cell)
-      if (win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_ISSELECTED, cell))
-        add(font->GetCellGlyphIndex(cell));
-  } else {
-    for (int i = 0; i < count && from; ++i)
-      add(int32(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, i)));
   }
   if (names.isEmpty()) return;
   QString insert = names.join(QLatin1Char(' '));

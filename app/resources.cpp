@@ -27,6 +27,7 @@
 #include "glyphwindow/tools/envelopetool.h"
 #include "glyphwindow/tools/sketchtool.h"
 #include "glyphwindow/tools/transformtool.h"
+#include "scripting/ui/pythontool.h"
 
 namespace {
 
@@ -354,6 +355,7 @@ void RegisterEditorResources() {
   RegisterTrueTypeHintingTool();
   RegisterHintReplaceTool();
   RegisterPrimitiveTool();
+  RegisterScriptTool();
   RegisterToolbarResource(IDR_STANDARD_TOOLBAR, kStandard);
   RegisterToolbarResource(IDR_PANELS_TOOLBAR, kPanels);
   RegisterToolbarResource(IDR_TOOLS_TOOLBAR, kTools);

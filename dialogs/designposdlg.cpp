@@ -283,6 +283,8 @@ void CAssignMasterDlg::DoDataExchange(CDataExchange* dx) {
 
 CGenerateInstanceDlg::CGenerateInstanceDlg(QWidget* parent) : CGenerateInstanceDlg(GenerateInstanceTemplate(), parent) {}
 
+DialogTemplate CGenerateInstanceDlg::Template() { return GenerateInstanceTemplate(); }
+
 CGenerateInstanceDlg::CGenerateInstanceDlg(const DialogTemplate& dialogTemplate, QWidget* parent)
     : CDesignPositionDlg(dialogTemplate, parent, true) {}
 

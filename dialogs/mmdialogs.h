@@ -381,6 +381,8 @@ class CGenerateInstanceDlg : public CDesignPositionDlg {
   enum : int { kTemplateId = 405, kHeading = 1944, kBackground = 1954 };
   explicit CGenerateInstanceDlg(QWidget* parent);
   FONT* font = nullptr;
+  // The dialog's template, for a subclass that adds fields of its own.
+  static DialogTemplate Template();
 
  protected:
   CGenerateInstanceDlg(const DialogTemplate& dialogTemplate, QWidget* parent);

@@ -207,6 +207,7 @@ enum : int {
   CMD_REFRESH = 2006,
   CMD_FONTCHANGEDTO = 2008,
   CMD_SHOWMETERPANEL = 2010,  // the meter tool asks its glyph window to show the meter panel
+  CMD_RESTARTSCRIPTING = 2012,  // the main frame stops and starts scripting again
   CMD_ELAYERSRELOAD = 2013,
   CMD_PANELFONT = 2014,
   CMD_ACTIVEGLYPHCHANGED = 2015,

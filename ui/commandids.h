@@ -197,6 +197,7 @@ enum : int {
   ID_BAR_COLLECTION = 33305,  // the Collection/Classes panel's bar
   ID_BAR_OPENTYPE = 33235,    // the OpenType features panel's bar (ID_TOOL_SCRIPT's number too)
   ID_BAR_PREVIEW = 33296,     // the OpenType tabbed panel's bar (the number of ID_FONT_CREATE_CHARACTERS)
+  ID_BAR_MACROPANEL = 33254,  // the Edit Macro panel's bar
   ID_TOOLBARS_AUTOHIDE = 33177,
   ID_TOOLBARS_SLOT_FIRST = 32771,  // User toolbar 1 to 11
   ID_TOOLBARS_SLOT_LAST = 32781,
@@ -273,6 +274,7 @@ enum : int {
   ID_MACRO_RUN = 33179,
   ID_MACRO_STOP = 33180,
   ID_MACRO_RELOAD = 33232,
+  ID_MACRO_MENU = 33489,  // the macro panel's menu button
   ID_MACRO_ASSIGN = 34206,
   ID_MACRO_CALL_RUN = 33190,
   ID_MACRO_CALL_STOP = 33191,

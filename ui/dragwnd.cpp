@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "ui/cursorids.h"
+#include "model/font.h"
 #include "platform/qt/messaging.h"
 
 namespace {
@@ -273,6 +274,33 @@ void CDragStatic::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   QLabel::mouseReleaseEvent(event);
+}
+
+DRAGGED_GLYPHS DraggedGlyphs(QWidget* source, int kind) {
+  DRAGGED_GLYPHS dragged;
+  if (!source) return dragged;
+  QPointer<QWidget> from(source);
+  const int count = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_COUNT, 0));
+  if (count <= 0 || !from) return dragged;
+  const MsgResult fontIndex = win::SendMessage(source, UM_GETFONT, 0, 0);
+  FONT* font = ParamPtr<FONT>(SendToMainWindow(UM_GETFONTBYINDEX, WParam(fontIndex), 0));
+  if (!font) return dragged;
+  dragged.font = font;
+  if (kind == DRAGKIND_CELLS) {
+    const int first = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, 0));
+    const int last = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_LAST, 0));
+    for (int cell = first; cell >= 0 && cell <= last && from; ++cell)
+      if (win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_ISSELECTED, LParam(cell))) {
+        const int32_t glyph = font->GetCellGlyphIndex(cell);
+        if (glyph >= 0 && glyph < font->GlyphCount()) dragged.glyphs.push_back(glyph);
+      }
+  } else {
+    for (int k = 0; k < count && from; ++k) {
+      const int32_t glyph = int32_t(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, LParam(k)));
+      if (glyph >= 0 && glyph < font->GlyphCount()) dragged.glyphs.push_back(glyph);
+    }
+  }
+  return dragged;
 }
 
 // ---- CDragRichEditCtrl ----

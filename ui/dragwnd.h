@@ -18,10 +18,13 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <vector>
 
 #include "platform/messages.h"
 #include "render/qt/gdi.h"
 #include "render/qt/gdiwindow.h"
+
+class FONT;
 
 // Drag kinds.
 enum : int {
@@ -101,6 +104,17 @@ QPoint DragCursorPos();
 QWidget* DragWindowAt(const QPoint& globalPos);
 // The client point of a window for a point of another.
 GPOINT DragPointIn(QWidget* to, QWidget* from, int x, int y);
+
+// What a drag of glyphs carries, asked of its source while the drop is
+// handled: the font (from the main frame by the source's font index) and
+// the glyph indexes, for kind 2 the selected cells of a font window in
+// cell order (empty cells left out), for kind 3 the items of a glyph list
+// (indexes outside the font left out). No font when the source has none.
+struct DRAGGED_GLYPHS {
+  FONT* font = nullptr;
+  std::vector<int32_t> glyphs;
+};
+DRAGGED_GLYPHS DraggedGlyphs(QWidget* source, int kind);
 
 // A plain window as drag source (and target through OnMessage).
 class CDragWnd : public GdiWindow, public CDragSource, public MessageTarget {

@@ -17,6 +17,7 @@ enum : int {
   IDR_COLLECT_TOOLBAR = 393,
   IDR_CLASS_TOOLBAR = 415,
   IDR_OPENTYPE_TOOLBAR = 367,  // the OpenType features panel
+  IDR_MACRO_PANEL_TOOLBAR = 314,  // the Edit Macro panel
   // The assistants' dialogs.
   IDR_METRICSASSIST_TOOLBAR = 576,
   IDR_KERNASSIST_TOOLBAR = 611,

@@ -375,31 +375,31 @@ bool CODEPAGE_STEP::PreviewCodepages(FONT* font, int32 sourceChoice, int32 destC
 }
 
 void CODEPAGE_STEP::FillCodePresence(const FONT* font, uint16* table) {
-  for (int i = 0; i < 256; i++) table[i] = 0;
-  for (int32 i = 0; i < 256; i++) {
-    int32 cell = -1;
-    // The cells of an encoding chart hold glyph indexes.
-    const bool encodingCells =
-        font->chartMode == kChartEncoding || font->chartMode == kChartGlyphOrder;
-    const bool haveCell =
-        encodingCells && font->cellMapValid && font->cellMap && i < font->cellMap->count;
-    if (haveCell) cell = font->cellMap->items[i];
-    if (haveCell && cell != 0xFFFF && cell != -1) {
-      table[i] = font->GetGlyph(cell) ? 1 : 0;
-      continue;
-    }
-    if (!font->encoding || !font->encoding->GetName(i)) continue;
-    int32 u = i < font->encoding->unicodes.count ? font->encoding->unicodes.items[i] : -1;
-    if (u < 0) continue;
-    u &= 0xFFFF;
-    for (int32 g = 0; g < font->GlyphCount(); g++) {
-      const GLYPH* gl = font->GetGlyph(g);
-      if (gl && gl->FindUnicode(u) >= 0) {
-        table[i] = 1;
-        break;
-      }
+  for (int32 i = 0; i < 256; i++) table[i] = GlyphOfCode(font, i, nullptr) >= 0 ? 1 : 0;
+}
+
+int32 CODEPAGE_STEP::GlyphOfCode(const FONT* font, int32 i, int* position) {
+  if (position) *position = 0;
+  // The cells of an encoding chart hold glyph indexes.
+  const bool encodingCells = font->chartMode == kChartEncoding || font->chartMode == kChartGlyphOrder;
+  const bool haveCell = encodingCells && font->cellMapValid && font->cellMap && i < font->cellMap->count;
+  const int32 cell = haveCell ? font->cellMap->items[i] : -1;
+  if (haveCell && cell != 0xFFFF && cell != -1) return font->GetGlyph(cell) ? cell : -1;
+  if (!font->encoding || !font->encoding->GetName(i)) return -1;
+  // The values are kept in 16 bits: only 0xFFFF means none (U+FB01 and
+  // the other values from 0x8000 up read back negative).
+  int32 u = i < font->encoding->unicodes.count ? font->encoding->unicodes.items[i] : -1;
+  u &= 0xFFFF;
+  if (u == 0xFFFF) return -1;
+  for (int32 g = 0; g < font->GlyphCount(); g++) {
+    const GLYPH* gl = font->GetGlyph(g);
+    const int at = gl ? gl->FindUnicode(u) : -1;
+    if (at >= 0) {
+      if (position) *position = at;
+      return g;
     }
   }
+  return -1;
 }
 
 }  // namespace cvt

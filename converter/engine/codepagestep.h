@@ -48,6 +48,10 @@ class CODEPAGE_STEP {
   static void ApplyStyle(FONT* font, int16 macStyle);
   // Entry i is 1 when code i reaches a glyph of the font.
   static void FillCodePresence(const FONT* font, uint16* table);
+  // The glyph code reaches: through the chart's cells, else the first
+  // glyph carrying the code page's Unicode value (*position: its place in
+  // the glyph's list); -1 when none.
+  static int32 GlyphOfCode(const FONT* font, int32 code, int* position);
 
   // The clock the unique identifier's date and time come from (null: the
   // system's).

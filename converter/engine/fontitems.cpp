@@ -82,4 +82,20 @@ void DEST_FONT_ITEM::CopyTo(DEST_FONT_ITEM& t) const {
   t.fondId = fondId;
 }
 
+void DEST_FONT_ITEM::CopyAllTo(DEST_FONT_ITEM& t) const {
+  if (&t == this) return;
+  CopyTo(t);
+  t.names[kNameMenu] = names[kNameMenu];
+  t.customMetrics = customMetrics;
+  t.weights = weights ? std::make_unique<WEIGHTVECTOR>(*weights) : nullptr;
+  t.familyKey = familyKey;
+  t.instanceName = instanceName;
+  t.instanceTitle = instanceTitle;
+  t.treeLabel = treeLabel;
+  t.link = link;
+  for (int i = 0; i < 4; i++) t.savedNames[i] = savedNames[i];
+  t.baseName = baseName;
+  t.baseFamily = baseFamily;
+}
+
 }  // namespace cvt

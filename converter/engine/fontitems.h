@@ -162,6 +162,9 @@ class DEST_FONT_ITEM : public FONT_ITEM {
   // class, the code-page list (replacing the target's), FOND style,
   // code-page choice, Unicode, character set and FOND id.
   void CopyTo(DEST_FONT_ITEM& target) const;
+  // Every field, the instance weights and names included (a dialog's
+  // Cancel that must leave the item as it was).
+  void CopyAllTo(DEST_FONT_ITEM& target) const;
 
   int16 fondStyle = 0;
   int32 codepageChoice = 0;   // groups: -3, -2 (keep), -4 (Unicode) or index

@@ -86,6 +86,8 @@ class CONVERTER_TREES {
 
   // The generator of 'FOND' ids (0 to 32767); the program's one by default.
   void SetRandom(std::function<int32()> random) { random_ = std::move(random); }
+  // One draw of it (0 to 32767).
+  int32 Random() const { return random_(); }
   void SetAsk(CONVERTER_ASK* ask) { ask_ = ask; }
 
   // State of the main window that adding and upkeep use.

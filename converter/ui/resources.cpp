@@ -42,6 +42,20 @@ constexpr StringEntry kStrings[] = {
     {IDS_CVT_CANCEL_QUESTION, "Do you really want to cancel convertion?"},
     {IDS_CVT_CANCEL_CAPTION, "Confirm cancel"},
     {IDS_CVT_NEW_SUITCASE, "- New Suitcase -"},
+    {117, "Fonts in suitcase"},
+    {156, "Imported"},
+    {157, "Specific"},
+    {158, "Win Codepages Only"},
+    {159, "Mac Codepages Only"},
+    {161, "Font name needs coordinating"},
+    {162, "Font family creates the outline by changing Paint type"},
+    {163, "Font family does not allow simulation of the outline style"},
+    {164, "Font family does not allow simulation of bold style"},
+    {165, "Font family simulates the bold style by increasing point size"},
+    {166, "Font family does not allow simulation of the italic style"},
+    {167, "Font family does not allow automatic simulation of the condensed style"},
+    {168, "Font family does not allow automatic simulation of the extended style"},
+    {169, "Font family should have no additional intercharacter spacing"},
     {119, "TrueType format error"},
     {120, "Type1 format error"},
     {121, "CodePage error"},
@@ -134,6 +148,53 @@ constexpr StringEntry kStrings[] = {
     {0x50000 + 1166, "The destination format of PC multiple-master fonts."},
     {0x50000 + 1170, "The destination format of Mac multiple-master fonts."},
     {0x50000 + 1211, "The pages of the preferences."},
+    // The Properties dialog.
+    {0x50000 + 1061, "The family name the font menus show."},
+    {0x50000 + 1063, "The family the fonts of this group belong to."},
+    {0x50000 + 1065, "The fonts of the group; click B, I, U, O, S, C or E to switch a style."},
+    {0x50000 + 1139, "Write the fonts for Windows or for Mac OS."},
+    {0x50000 + 1078, "Edit the Macintosh family record of the suitcase."},
+    {0x50000 + 1140, "Write TrueType or Type 1 fonts."},
+    {0x50000 + 1141, "Write one instance instead of the multiple-master font."},
+    {0x50000 + 1075, "Choose the instance's design position and names."},
+    // The family record (FOND) dialog.
+    {0x50000 + 1168, "The name of the family record."},
+    {0x50000 + 1085, "The family's number; it tells the script."},
+    {0x50000 + 1169, "The family's script; choosing one draws a new number."},
+    {0x50000 + 1090, "Every glyph has the same width."},
+    {0x50000 + 1091, "Do not use the family's fractional widths table."},
+    {0x50000 + 1092, "Extra widths of styles are whole points."},
+    {0x50000 + 1093, "Ignore the fractional widths setting."},
+    {0x50000 + 1094, "Do not change the spacing of styled text."},
+    {0x50000 + 1142, "Work the metrics out from the fonts."},
+    {0x50000 + 1212, "Use the metrics typed here."},
+    {0x50000 + 1086, "The family's ascent, -32768 to 32767."},
+    {0x50000 + 1087, "The family's descent, -32768 to 32767."},
+    {0x50000 + 1089, "The family's leading, -32768 to 32767."},
+    {0x50000 + 1088, "The family's largest width, -32768 to 32767."},
+    {0x50000 + 1144, "How the system may draw styles the family lacks."},
+    // The instance names of Generate Instance.
+    {0x50000 + 1147, "The instance's family name; changing it stops the names following the sliders."},
+    {0x50000 + 1148, "The font name: the family name and the part beside it."},
+    {0x50000 + 1151, "The font-name part that follows the design position."},
+    {0x50000 + 1149, "The full name: the family name and the part beside it."},
+    {0x50000 + 1152, "The full-name part that follows the design position."},
+    {0x50000 + 1150, "The name the font menus show."},
+    {0x50000 + 1329, "The instance drawn at the design position."},
+    {0x50000 + 1327, "The instance's position on this axis."},
+    {0x50000 + 1330, "The instance's position on this axis."},
+    {0x50000 + 1332, "The instance's position on this axis."},
+    {0x50000 + 1334, "The instance's position on this axis."},
+    {0x50000 + 1328, "The instance's value on this axis; yellow outside the masters."},
+    {0x50000 + 1331, "The instance's value on this axis; yellow outside the masters."},
+    {0x50000 + 1333, "The instance's value on this axis; yellow outside the masters."},
+    {0x50000 + 1335, "The instance's value on this axis; yellow outside the masters."},
+    // The Font Preview.
+    {0x50000 + 1160, "Show the font as it is read."},
+    {0x50000 + 1161, "Show the font as it will be written."},
+    {0x50000 + 1064, "The 256 codes; rest the mouse on one to see its glyph."},
+    {0x50000 + 1137, "The code page of the side shown."},
+    {0x50000 + 1136, "List only the code pages of the side's platform."},
     {0x50000 + 1, "Keep the changes."},
     {0x50000 + 2, "Discard the changes."},
 };
@@ -491,13 +552,17 @@ std::vector<MENU_ENTRY> MoveItems() {
           {ID_CVT_MOVE_NEW, "Move item to a &New suitcase", {}}};
 }
 
-// The popups of menu 152 by position. 2 and 4 are not used by the window.
+// The popups of menu 152 by position. 2 is the Properties dialog's style
+// menu; 4 is not used.
 const std::vector<MENU_ENTRY>& ItemMenu() {
   static const std::vector<MENU_ENTRY> menu = [] {
     std::vector<MENU_ENTRY> m(16, MENU_ENTRY{-1, "", {}});
     m[0].popup = {{ID_CVT_PC_DEFAULT, "Use &Default", {}}, {ID_CVT_PC_NAMES, "Use &Names", {}}, kSep};
     m[1].popup = SuitcaseItems(true);
-    m[2].popup = {{ID_CVT_PROPERTIES, "&Properties...", {}}};
+    m[2].popup = {{ID_CVT_PROPS_BOLD, "&Bold", {}},          {ID_CVT_PROPS_BOLD + 1, "&Italic", {}},
+                  {ID_CVT_PROPS_BOLD + 2, "&Underlined", {}}, {ID_CVT_PROPS_BOLD + 3, "&Outlined", {}},
+                  {ID_CVT_PROPS_BOLD + 4, "&Shadow", {}},     {ID_CVT_PROPS_BOLD + 5, "&Condensed", {}},
+                  {ID_CVT_PROPS_BOLD + 6, "&Emphasized", {}}};
     m[3].popup = FamilyItems(true);
     m[4].popup = {{ID_CVT_PROPERTIES, "&Properties...", {}}};
     m[5].popup = {{ID_CVT_PC_DEFAULT, "Use &Default", {}}, {ID_CVT_PC_UNICODE, "Use &Unicode", {}},

@@ -98,6 +98,7 @@ void RegisterConverterAccelerators();
 enum : int {
   ID_CVT_ABOUT = 0x100,
   ID_CVT_PROPERTIES = 32795,
+  ID_CVT_PROPS_BOLD = 32796,  // to 32802 Emphasized: the Properties dialog's style menu
   ID_CVT_BROWSE = 32930,
   ID_CVT_MOVE_TO = 32934,
   ID_CVT_STYLE_BOLD = 32935,  // to 32941 Emphasized

@@ -1198,6 +1198,12 @@ def opentype_preview_pictures():
     strip('435', [('letter', '+'), ('letters', 'RL')])
 
 
+def macro_panel_pictures():
+    """314: the Edit Macro panel's toolbar (Macro menu, Run, Stop, Reset
+    macro system)."""
+    strip('314', [('new', ''), ('run', ''), ('halt', ''), ('rotate', '')])
+
+
 if __name__ == '__main__':
     main()
     fontmap_pictures()
@@ -1215,3 +1221,4 @@ if __name__ == '__main__':
     coverage_pictures()
     hinting_pictures()
     opentype_preview_pictures()
+    macro_panel_pictures()

@@ -292,203 +292,364 @@ int32 ToFixed16(double value) {
 // ---------------------------------------------------------------------------
 // Writing an MMM file
 
+namespace {
+
+// The glyphs the file lists: those of codes first..last of the working
+// encoding, then the unencoded ones by name.
+struct MMMGLYPHS {
+  std::vector<int32> byCode = std::vector<int32>(256, -1);
+  std::vector<int32> codeOf, unencodedOf;
+  std::vector<int32> unencoded;
+  std::string names;  // the unencoded glyphs' names, each ended by a zero byte
+  int32 first = 0, last = -1;
+  int32 Codes() const { return std::max(0, last - first + 1); }
+  int32 Unencoded() const { return int32(unencoded.size()); }
+};
+
+// The encoding the codes come from: the file's standard one for the
+// standard encodings, else the font's own numbered one.
+const ENCODING* WorkingEncoding(const FONT& font, ENCODING* loaded) {
+  auto load = [&](int32 number) {
+    if (!ENCODINGLIST::LoadByNumber(loaded, number, false))
+      ENCODINGLIST::LoadByNumber(loaded, ENCODINGLIST::kEncodingStandard, true);
+    return loaded;
+  };
+  if (font.encodingNumber == ENCODINGLIST::kEncodingStandard ||
+      font.encodingNumber == ENCODINGLIST::kEncodingAdobeStandard)
+    return load(kMmmEncodingNumber);
+  if (font.encodingNumber != 0) return load(font.encodingNumber);
+  return font.encoding.get();
+}
+
+MMMGLYPHS SortGlyphs(const FONT& font, const ENCODING* working) {
+  const int32 count = font.GlyphCount();
+  MMMGLYPHS s;
+  s.codeOf.assign(size_t(count), -1);
+  s.unencodedOf.assign(size_t(count), -1);
+  for (int32 g = 0; g < count; ++g) {
+    const GLYPH* glyph = font.GetGlyph(g);
+    if (!glyph || !glyph->GetName() || std::strcmp(glyph->GetName(), ".notdef") == 0) continue;
+    int32 code = -1;
+    if (working->FindName(glyph->GetName(), &code) && code > 0 && code < 256) {
+      if (s.byCode[size_t(code)] >= 0) s.codeOf[size_t(s.byCode[size_t(code)])] = -1;
+      s.byCode[size_t(code)] = g;
+      s.codeOf[size_t(g)] = code;
+      continue;
+    }
+    // The names table and its count are limited; glyphs beyond stay out.
+    const size_t length = std::strlen(glyph->GetName()) + 1;
+    if (s.names.size() + length > kMmmMaxNamesSize || s.unencoded.size() >= 0xFFFF) continue;
+    s.unencodedOf[size_t(g)] = int32(s.unencoded.size());
+    s.unencoded.push_back(g);
+    s.names.append(glyph->GetName(), length);
+  }
+  metricsfile::CodeRange(s.byCode, &s.first, &s.last);
+  return s;
+}
+
+// The default character as a code offset from the first code: the font's
+// own, else space, bullet or a middle dot; 0 without one that is encoded.
+int32 DefaultCharacterField(const FONT& font, const MMMGLYPHS& s) {
+  int32 defaultGlyph = -1;
+  if (font.default_character) font.FindGlyph(font.default_character.get(), &defaultGlyph, true);
+  for (const char* name : {"space", "bullet", "middot", "periodcentered"}) {
+    if (defaultGlyph >= 0) break;
+    font.FindGlyph(name, &defaultGlyph, true);
+  }
+  return defaultGlyph >= 0 && defaultGlyph < font.GlyphCount() && s.codeOf[size_t(defaultGlyph)] >= 0
+             ? s.codeOf[size_t(defaultGlyph)] - s.first
+             : 0;
+}
+
+// The kerning pairs between encoded glyphs and between unencoded ones.
+void CollectPairs(const FONT& font, const MMMGLYPHS& s, int masters, std::vector<ENCODEDPAIR>* encodedPairs,
+                  std::vector<UNENCODEDPAIR>* unencodedPairs) {
+  const int32 count = font.GlyphCount();
+  for (int32 c = s.first; c <= s.last; ++c) {
+    const int32 g = s.byCode[size_t(c)];
+    if (g < 0) continue;
+    const GLYPH* glyph = font.GetGlyph(g);
+    for (int32 p = 0; p < PairCount(glyph) && encodedPairs->size() < 0xFFFF; ++p) {
+      const int32 right = glyph->kernGlyphs.items[p];
+      if (right < 0 || right >= count || s.codeOf[size_t(right)] < 0) continue;
+      ENCODEDPAIR pair{uint8(c), uint8(s.codeOf[size_t(right)]), {}};
+      PairValues(glyph, p, masters, pair.values);
+      encodedPairs->push_back(pair);
+    }
+  }
+  for (int32 u = 0; u < s.Unencoded(); ++u) {
+    const GLYPH* glyph = font.GetGlyph(s.unencoded[size_t(u)]);
+    for (int32 p = 0; p < PairCount(glyph) && unencodedPairs->size() < 0xFFFF; ++p) {
+      const int32 right = glyph->kernGlyphs.items[p];
+      if (right < 0 || right >= count || s.unencodedOf[size_t(right)] < 0) continue;
+      UNENCODEDPAIR pair{uint16(u), uint16(s.unencodedOf[size_t(right)]), {}};
+      PairValues(glyph, p, masters, pair.values);
+      unencodedPairs->push_back(pair);
+    }
+  }
+}
+
+using DESIGNVECTOR = std::array<double, 4>;
+
+// The design vectors: the current weights, then the primary instances.
+std::vector<DESIGNVECTOR> DesignVectors(const FONT& font, int axes) {
+  std::vector<DESIGNVECTOR> vectors;
+  DESIGNVECTOR d = {0, 0, 0, 0};
+  if (font.axis) font.axis->GetDesignVector(&font.info.weight_vector, d.data());
+  for (double& v : d) v = RoundInt(v);
+  vectors.push_back(d);
+  for (int32 i = 0; i < font.instances.count && vectors.size() < 0xFFFF; ++i) {
+    DESIGNVECTOR p;
+    for (int a = 0; a < 4; ++a)
+      p[size_t(a)] = a < axes ? double(RoundInt(font.instances.items[i].position[a])) : 0.0;
+    bool known = false;
+    for (const auto& v : vectors) known = known || std::equal(v.begin(), v.begin() + axes, p.begin());
+    if (!known) vectors.push_back(p);
+  }
+  return vectors;
+}
+
+// Where the sections go, and the layout of a master's block.
+struct MMMLAYOUT {
+  uint32 namesOffset = 0, encodedOffset = 0, unencodedOffset = 0;
+  uint32 axisTable = 0, masterTable = 0, instanceTable = 0;
+  std::vector<uint32> axisSizes;
+  uint32 widthsAt = 0, valuesAt = 0, blockSize = 0;
+};
+
+MMMLAYOUT Layout(const FONT& font, const MMMGLYPHS& s, int32 encodedPairs, int32 unencodedPairs, int masters,
+                 int axes) {
+  MMMLAYOUT l;
+  uint32 pos = kMmmHeaderSize;
+  l.namesOffset = s.Unencoded() > 0 ? pos : 0;
+  pos += uint32(s.names.size());
+  pos = (pos + 1) & ~1u;
+  l.encodedOffset = encodedPairs > 0 ? pos : 0;
+  pos += 2 * uint32(encodedPairs);
+  pos = (pos + 3) & ~3u;
+  l.unencodedOffset = unencodedPairs > 0 ? pos : 0;
+  pos += 4 * uint32(unencodedPairs);
+  pos = (pos + 3) & ~3u;
+  l.axisTable = pos;
+  for (int a = 0; a < axes; ++a)
+    l.axisSizes.push_back(kMmmAxisRecordSize + kMmmMapPointSize * uint32(std::clamp(font.axis->mapCount[a], 0, 10)));
+  pos += 4 * uint32(axes);
+  for (uint32 size : l.axisSizes) pos += size;
+  l.masterTable = pos;
+  l.widthsAt = kMmmMasterRecordSize + 6 * uint32(axes);
+  l.valuesAt = l.widthsAt + 2 * uint32(s.Codes()) + 2 * uint32(s.Unencoded());
+  l.blockSize = l.valuesAt + 2 * uint32(encodedPairs) + 2 * uint32(unencodedPairs);
+  pos += 4 * uint32(masters) + uint32(masters) * l.blockSize;
+  l.instanceTable = pos;
+  return l;
+}
+
+// The header's names and flags from the font's information.
+void FillHeaderInfo(const FONT& font, const char* path, int masters, MMMHEADER* h) {
+  const FONTINFO& info = font.info;
+  h->flags = uint16((info.is_fixed_pitch ? 11 : 3) |
+                    (info.panose[kPanoseSerifStyle] == kPanoseSerifSquareCove ||
+                             info.panose[kPanoseSerifStyle] == kPanoseSerifObtuseSquareCove
+                         ? 4
+                         : 0));
+  SetField(h->copyright, metricsfile::CutCopyright(info.copyright.get(), 72).c_str());
+  char version[32];
+  std::snprintf(version, sizeof version, "%03u.%03u", unsigned(info.version_major), unsigned(info.version_minor));
+  SetField(h->fontVersion, version);
+  SetField(h->fontName,
+           metricsfile::FirstSet({info.font_name.get(), info.family_name.get(), info.pref_family_name.get()}, 80)
+               .c_str());
+  h->style = uint8(((info.font_style & 0x01) ? 0x01 : 0) |
+                   (info.panose[kPanoseSerifStyle] >= kPanoseSerifCove &&
+                            info.panose[kPanoseSerifStyle] <= kPanoseSerifRounded
+                        ? 0x04
+                        : 0));
+  if (font.axis) {
+    if (font.axis->FindAxis("italic") >= 0) h->axisKinds |= 0x01;
+    if (font.axis->FindAxis("weight") >= 0) h->axisKinds |= 0x02;
+    if (font.axis->FindAxis("serif") >= 0) h->axisKinds |= 0x04;
+  }
+  h->family = info.ms_id >= 0 && info.ms_id <= 5 ? uint8(info.ms_id * 16) : 0;
+  h->charset = info.ms_charset;
+  h->unitsPerEm[0] = h->unitsPerEm[1] = info.upm;
+  // The file name field: the path's base name without its extension, five
+  // characters at most.
+  const char* slash = std::strrchr(path, '/');
+  std::string base = slash ? slash + 1 : path;
+  const size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) base.resize(dot);
+  if (base.size() > 5) base.resize(5);
+  SetField(h->fileName, base.c_str());
+  const std::string source = metricsfile::FirstSet(
+      {info.menu_name.get(), info.family_name.get(), info.pref_family_name.get(), info.font_name.get()}, 254);
+  char menu[31];
+  ShortenFontName(menu, source.c_str(), masters >= 2 ? 7 : 30);
+  SetField(h->menuName, menu);
+}
+
+// The axis table: an offset per axis, then each axis record with its map.
+void WriteAxes(BinWriter& w, const FONT& font, const MMMLAYOUT& l, int axes) {
+  const MM_DESIGN* design = font.axis.get();
+  uint32 offset = 4 * uint32(axes);
+  for (int a = 0; a < axes; ++a) {
+    w.U32LE(offset);
+    offset += l.axisSizes[size_t(a)];
+  }
+  for (int a = 0; a < axes; ++a) {
+    const MM_AXIS* ax = design->axes[a].get();
+    const int points = std::clamp(design->mapCount[a], 0, 10);
+    MMMAXIS r;
+    r.size = uint16(l.axisSizes[size_t(a)]);
+    SetField(r.type, ax ? std::string(ax->type, strnlen(ax->type, 31)).c_str() : "");
+    SetField(r.label, ax ? std::string(ax->name, strnlen(ax->name, 31)).c_str() : "");
+    std::string abbreviation = " " + ShortNameOf(design, a).substr(0, 4);
+    if (abbreviation.size() < 5) abbreviation += ' ';
+    for (char& c : abbreviation) c = char(std::tolower(uint8(c)));
+    SetField(r.abbreviation, abbreviation.c_str());
+    r.minimum = Low16(points > 0 ? int64(design->designMap[a][0][0]) : 0);
+    r.maximum = Low16(points > 0 ? int64(design->designMap[a][points - 1][0]) : 0);
+    r.mapCount = uint16(points);
+    Put(w, r);
+    for (int k = 0; k < points; ++k) {
+      w.U16LE(Low16(int64(design->designMap[a][k][0])));
+      w.U16LE(0);
+      w.U32LE(uint32(ToFixed16(design->designMap[a][k][1])));
+    }
+  }
+}
+
+// Master m's record: its box, matrix and dimensions in 1000 units per em.
+MMMMASTER MasterRecord(const FONT& font, int m, const MMMGLYPHS& s, const MMMLAYOUT& l, int32 encodedPairs,
+                       int32 unencodedPairs, int axes) {
+  const MASTER_INFO& mi = font.masterSet.masters[m];
+  const FONTINFO& info = font.info;
+  // A font without outlines has an empty box: it is written as zeros.
+  const bool empty = mi.bbox[0] > mi.bbox[2] && mi.bbox[1] > mi.bbox[3];
+  const int16 x0 = empty ? 0 : std::min(mi.bbox[0], mi.bbox[2]), x1 = empty ? 0 : std::max(mi.bbox[0], mi.bbox[2]);
+  const int16 y0 = empty ? 0 : std::min(mi.bbox[1], mi.bbox[3]), y1 = empty ? 0 : std::max(mi.bbox[1], mi.bbox[3]);
+  MMMMASTER r;
+  r.bbox[0] = x0;
+  r.bbox[1] = y0;
+  r.bbox[2] = x1;
+  r.bbox[3] = y1;
+  for (int i = 0; i < 6; ++i) r.matrix[i] = ToFixed16(mi.matrix[i]);
+  r.ascent = Low16(mi.ascender);
+  // The box is in 1000 units per em, so the leading is too.
+  r.internalLeading = Low16(std::max(0, int32(y1) - 1000 + std::max(0, -int32(y0))));
+  r.weight = mi.force_bold ? 800 : 400;
+  r.averageWidth = Low16(mi.averageWidth);
+  r.maximumWidth = Low16(mi.maximumWidth);
+  r.capHeight = Low16(mi.cap_height);
+  r.xHeight = Low16(mi.x_height);
+  r.ascender = Low16(mi.ascender);
+  r.descender = Low16(-int64(mi.descender));
+  r.stdVW = Low16(mi.stdVW);
+  r.stdHW = Low16(mi.stdHW);
+  r.superscript = Low16(-500);
+  r.subscript = 250;
+  r.superscriptSize = 500;
+  r.subscriptSize = 500;
+  r.underlineOffset = Low16(-int32(info.underline_position));
+  r.underlineWidth = Low16(info.underline_thickness);
+  r.doubleUpperOffset = 50;
+  r.doubleLowerOffset = 100;
+  r.doubleUpperWidth = 25;
+  r.doubleLowerWidth = 25;
+  r.strikeOutOffset = Low16(RoundInt((mi.x_height - info.underline_thickness) / 2.0));
+  r.strikeOutWidth = Low16(info.underline_thickness);
+  r.designOffset = kMmmMasterRecordSize;
+  r.vectorOffset = kMmmMasterRecordSize + 4 * uint32(axes);
+  r.widthsOffset = l.widthsAt;
+  r.unencodedWidthsOffset = s.Unencoded() > 0 ? l.widthsAt + 2 * uint32(s.Codes()) : 0;
+  r.encodedValuesOffset = encodedPairs > 0 ? l.valuesAt : 0;
+  r.unencodedValuesOffset = unencodedPairs > 0 ? l.valuesAt + 2 * uint32(encodedPairs) : 0;
+  return r;
+}
+
+// Master m's block: the record, its design position and vector, the
+// widths and the pair values.
+void WriteMaster(BinWriter& w, const FONT& font, int m, const MMMGLYPHS& s, const MMMLAYOUT& l,
+                 const std::vector<ENCODEDPAIR>& encodedPairs, const std::vector<UNENCODEDPAIR>& unencodedPairs,
+                 int masters, int axes) {
+  Put(w, MasterRecord(font, m, s, l, int32(encodedPairs.size()), int32(unencodedPairs.size()), axes));
+  for (int a = 0; a < axes; ++a) w.U32LE(uint32(ToFixed16(font.axis->masters[m].position[a])));
+  WEIGHTVECTOR wv;
+  wv.Init(masters);
+  wv.SelectMaster(m);
+  double d[4] = {0, 0, 0, 0};
+  if (font.axis) font.axis->GetDesignVector(&wv, d);
+  for (int a = 0; a < axes; ++a) w.U16LE(Low16(RoundInt(d[a])));
+  auto advance = [&](int32 g) -> int32 {
+    const GLYPH* glyph = font.GetGlyph(g);
+    return glyph && m < glyph->masters ? glyph->metrics[m].x : 0;
+  };
+  for (int32 c = s.first; c <= s.last; ++c) {
+    const int32 g = s.byCode[size_t(c)];
+    w.U16LE(Low16(g >= 0 ? advance(g) : font.masterSet.masters[m].averageWidth));
+  }
+  for (int32 g : s.unencoded) w.U16LE(Low16(advance(g)));
+  for (const ENCODEDPAIR& p : encodedPairs) w.I16LE(p.values[m]);
+  for (const UNENCODEDPAIR& p : unencodedPairs) w.I16LE(p.values[m]);
+}
+
+// The instance names of the design vectors, in capitals.
+void WriteInstances(BinWriter& w, const FONT& font, const std::vector<DESIGNVECTOR>& vectors) {
+  for (const auto& d : vectors) {
+    char name[256] = {};
+    if (font.axis) {
+      WEIGHTVECTOR wv;
+      font.axis->GetWeightVector(d.data(), &wv);
+      font.axis->MakeInstanceName(name, sizeof name, nullptr, &wv, " ");
+    }
+    for (char* c = name; *c; ++c) *c = char(std::toupper(uint8(*c)));
+    PutField(w, name, kMmmInstanceSize);
+  }
+}
+
+}  // namespace
+
 int FONT::WriteMMMFile(const char* path) {
   if (!encoding) return kMmmNoEncoding;
   if (!path) return kMmmNotWritten;
   const int nm = std::clamp<int>(Masters(), 1, MM_DESIGN::kMaxMasters);
   const int na = axis ? std::clamp<int>(axis->axisCount, 0, MM_DESIGN::kMaxAxes) : 0;
-  const int32 count = GlyphCount();
 
-  // Working encoding.
   ENCODING loaded;
-  const ENCODING* working = encoding.get();
-  auto load = [&](int32 number) {
-    if (!ENCODINGLIST::LoadByNumber(&loaded, number, false))
-      ENCODINGLIST::LoadByNumber(&loaded, ENCODINGLIST::kEncodingStandard, true);
-    working = &loaded;
-  };
-  if (encodingNumber == ENCODINGLIST::kEncodingStandard ||
-      encodingNumber == ENCODINGLIST::kEncodingAdobeStandard)
-    load(kMmmEncodingNumber);
-  else if (encodingNumber != 0)
-    load(encodingNumber);
-
-  // Encoded and unencoded glyphs.
-  std::vector<int32> byCode(256, -1), codeOf(size_t(count), -1), unencodedOf(size_t(count), -1);
-  std::vector<int32> unencoded;
-  std::string names;
-  for (int32 g = 0; g < count; ++g) {
-    const GLYPH* glyph = GetGlyph(g);
-    if (!glyph || !glyph->GetName() || std::strcmp(glyph->GetName(), ".notdef") == 0) continue;
-    int32 code = -1;
-    if (working->FindName(glyph->GetName(), &code) && code > 0 && code < 256) {
-      if (byCode[size_t(code)] >= 0) codeOf[size_t(byCode[size_t(code)])] = -1;
-      byCode[size_t(code)] = g;
-      codeOf[size_t(g)] = code;
-      continue;
-    }
-    // The names table and its count are limited; glyphs beyond stay out.
-    const size_t length = std::strlen(glyph->GetName()) + 1;
-    if (names.size() + length > kMmmMaxNamesSize || unencoded.size() >= 0xFFFF) continue;
-    unencodedOf[size_t(g)] = int32(unencoded.size());
-    unencoded.push_back(g);
-    names.append(glyph->GetName(), length);
-  }
-  int32 first, last;
-  metricsfile::CodeRange(byCode, &first, &last);
-  const int32 codes = std::max(0, last - first + 1);
-  const int32 nu = int32(unencoded.size());
-
-  int32 defaultGlyph = -1;
-  if (default_character) FindGlyph(default_character.get(), &defaultGlyph, true);
-  for (const char* name : {"space", "bullet", "middot", "periodcentered"}) {
-    if (defaultGlyph >= 0) break;
-    FindGlyph(name, &defaultGlyph, true);
-  }
-  const int32 defaultField =
-      defaultGlyph >= 0 && defaultGlyph < count && codeOf[size_t(defaultGlyph)] >= 0
-          ? codeOf[size_t(defaultGlyph)] - first
-          : 0;
-
+  const MMMGLYPHS s = SortGlyphs(*this, WorkingEncoding(*this, &loaded));
+  const int32 defaultField = DefaultCharacterField(*this, s);
   // Boxes in 1000 units per em, average and maximum widths.
   CalcBoundingBox(-1, true, true);
   CalcAverageWidth(-1);
-
-  // Kerning pairs.
   std::vector<ENCODEDPAIR> encodedPairs;
   std::vector<UNENCODEDPAIR> unencodedPairs;
-  for (int32 c = first; c <= last; ++c) {
-    const int32 g = byCode[size_t(c)];
-    if (g < 0) continue;
-    const GLYPH* glyph = GetGlyph(g);
-    for (int32 p = 0; p < PairCount(glyph) && encodedPairs.size() < 0xFFFF; ++p) {
-      const int32 right = glyph->kernGlyphs.items[p];
-      if (right < 0 || right >= count || codeOf[size_t(right)] < 0) continue;
-      ENCODEDPAIR pair{uint8(c), uint8(codeOf[size_t(right)]), {}};
-      PairValues(glyph, p, nm, pair.values);
-      encodedPairs.push_back(pair);
-    }
-  }
-  for (int32 u = 0; u < nu; ++u) {
-    const GLYPH* glyph = GetGlyph(unencoded[size_t(u)]);
-    for (int32 p = 0; p < PairCount(glyph) && unencodedPairs.size() < 0xFFFF; ++p) {
-      const int32 right = glyph->kernGlyphs.items[p];
-      if (right < 0 || right >= count || unencodedOf[size_t(right)] < 0) continue;
-      UNENCODEDPAIR pair{uint16(u), uint16(unencodedOf[size_t(right)]), {}};
-      PairValues(glyph, p, nm, pair.values);
-      unencodedPairs.push_back(pair);
-    }
-  }
+  CollectPairs(*this, s, nm, &encodedPairs, &unencodedPairs);
   const int32 ne = int32(encodedPairs.size()), nup = int32(unencodedPairs.size());
-
-  // Design vectors: the current weights, then the primary instances.
-  std::vector<std::array<double, 4>> vectors;
-  {
-    std::array<double, 4> d = {0, 0, 0, 0};
-    if (axis) axis->GetDesignVector(&info.weight_vector, d.data());
-    for (double& v : d) v = RoundInt(v);
-    vectors.push_back(d);
-    for (int32 i = 0; i < instances.count && vectors.size() < 0xFFFF; ++i) {
-      std::array<double, 4> p;
-      for (int a = 0; a < 4; ++a)
-        p[size_t(a)] = a < na ? double(RoundInt(instances.items[i].position[a])) : 0.0;
-      bool known = false;
-      for (const auto& v : vectors)
-        known = known || std::equal(v.begin(), v.begin() + na, p.begin());
-      if (!known) vectors.push_back(p);
-    }
-  }
-
-  // Section offsets.
-  uint32 pos = kMmmHeaderSize;
-  const uint32 namesOffset = nu > 0 ? pos : 0;
-  pos += uint32(names.size());
-  pos = (pos + 1) & ~1u;
-  const uint32 encodedOffset = ne > 0 ? pos : 0;
-  pos += 2 * uint32(ne);
-  pos = (pos + 3) & ~3u;
-  const uint32 unencodedOffset = nup > 0 ? pos : 0;
-  pos += 4 * uint32(nup);
-  pos = (pos + 3) & ~3u;
-  const uint32 axisTable = pos;
-  std::vector<uint32> axisSizes;
-  for (int a = 0; a < na; ++a)
-    axisSizes.push_back(kMmmAxisRecordSize +
-                        kMmmMapPointSize * uint32(std::clamp(axis->mapCount[a], 0, 10)));
-  pos += 4 * uint32(na);
-  for (uint32 s : axisSizes) pos += s;
-  const uint32 masterTable = pos;
-  const uint32 widthsAt = kMmmMasterRecordSize + 6 * uint32(na);
-  const uint32 valuesAt = widthsAt + 2 * uint32(codes) + 2 * uint32(nu);
-  const uint32 blockSize = valuesAt + 2 * uint32(ne) + 2 * uint32(nup);
-  pos += 4 * uint32(nm) + uint32(nm) * blockSize;
-  const uint32 instanceTable = pos;
+  const std::vector<DESIGNVECTOR> vectors = DesignVectors(*this, na);
+  const MMMLAYOUT l = Layout(*this, s, ne, nup, nm, na);
 
   BinWriter w;
   MMMHEADER h;
-  h.flags = uint16((info.is_fixed_pitch ? 11 : 3) |
-                   (info.panose[kPanoseSerifStyle] == kPanoseSerifSquareCove ||
-                            info.panose[kPanoseSerifStyle] == kPanoseSerifObtuseSquareCove
-                        ? 4
-                        : 0));
-  SetField(h.copyright, metricsfile::CutCopyright(info.copyright.get(), 72).c_str());
-  {
-    char version[32];
-    std::snprintf(version, sizeof version, "%03u.%03u", unsigned(info.version_major),
-                  unsigned(info.version_minor));
-    SetField(h.fontVersion, version);
-  }
-  SetField(
-      h.fontName,
-      metricsfile::FirstSet({info.font_name.get(), info.family_name.get(), info.pref_family_name.get()}, 80).c_str());
-  h.style = uint8(((info.font_style & 0x01) ? 0x01 : 0) |
-                  (info.panose[kPanoseSerifStyle] >= kPanoseSerifCove &&
-                           info.panose[kPanoseSerifStyle] <= kPanoseSerifRounded
-                       ? 0x04
-                       : 0));
-  if (axis) {
-    if (axis->FindAxis("italic") >= 0) h.axisKinds |= 0x01;
-    if (axis->FindAxis("weight") >= 0) h.axisKinds |= 0x02;
-    if (axis->FindAxis("serif") >= 0) h.axisKinds |= 0x04;
-  }
-  h.family = info.ms_id >= 0 && info.ms_id <= 5 ? uint8(info.ms_id * 16) : 0;
-  h.charset = info.ms_charset;
-  h.firstCode = uint16(first);
-  h.lastCode = uint16(last);
+  FillHeaderInfo(*this, path, nm, &h);
+  h.firstCode = uint16(s.first);
+  h.lastCode = uint16(s.last);
   h.defaultCharacter = Low16(defaultField);
   h.encodedPairCount = uint16(ne);
-  h.unencodedCount = uint16(nu);
-  h.namesSize = uint16(names.size());
+  h.unencodedCount = uint16(s.Unencoded());
+  h.namesSize = uint16(s.names.size());
   h.unencodedPairCount = uint16(nup);
-  h.unitsPerEm[0] = h.unitsPerEm[1] = info.upm;
   h.axisCount = uint16(na);
   h.masterCount = uint16(nm);
   h.vectorCount = uint16(vectors.size());
-  {
-    const char* slash = std::strrchr(path, '/');
-    std::string base = slash ? slash + 1 : path;
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) base.resize(dot);
-    if (base.size() > 5) base.resize(5);
-    SetField(h.fileName, base.c_str());
-  }
-  {
-    const std::string source = metricsfile::FirstSet(
-        {info.menu_name.get(), info.family_name.get(), info.pref_family_name.get(), info.font_name.get()}, 254);
-    char menu[31];
-    ShortenFontName(menu, source.c_str(), nm >= 2 ? 7 : 30);
-    SetField(h.menuName, menu);
-  }
-  h.namesOffset = namesOffset;
-  h.encodedPairsOffset = encodedOffset;
-  h.unencodedPairsOffset = unencodedOffset;
-  h.axisTable = axisTable;
-  h.masterTable = masterTable;
-  h.instanceTable = instanceTable;
+  h.namesOffset = l.namesOffset;
+  h.encodedPairsOffset = l.encodedOffset;
+  h.unencodedPairsOffset = l.unencodedOffset;
+  h.axisTable = l.axisTable;
+  h.masterTable = l.masterTable;
+  h.instanceTable = l.instanceTable;
   Put(w, h);
 
   // Names and pairs.
-  w.Bytes(names.data(), names.size());
+  w.Bytes(s.names.data(), s.names.size());
   auto padTo = [&](uint32 multiple) {
     while (w.Pos() % multiple) w.U8(0);
   };
@@ -498,120 +659,12 @@ int FONT::WriteMMMFile(const char* path) {
   for (const UNENCODEDPAIR& p : unencodedPairs) w.U16LE(p.left), w.U16LE(p.right);
   padTo(4);
 
-  // Axes.
-  {
-    uint32 offset = 4 * uint32(na);
-    for (int a = 0; a < na; ++a) {
-      w.U32LE(offset);
-      offset += axisSizes[size_t(a)];
-    }
-    for (int a = 0; a < na; ++a) {
-      const MM_AXIS* ax = axis->axes[a].get();
-      const int points = std::clamp(axis->mapCount[a], 0, 10);
-      MMMAXIS r;
-      r.size = uint16(axisSizes[size_t(a)]);
-      SetField(r.type, ax ? std::string(ax->type, strnlen(ax->type, 31)).c_str() : "");
-      SetField(r.label, ax ? std::string(ax->name, strnlen(ax->name, 31)).c_str() : "");
-      std::string abbreviation = " " + ShortNameOf(axis.get(), a).substr(0, 4);
-      if (abbreviation.size() < 5) abbreviation += ' ';
-      for (char& c : abbreviation) c = char(std::tolower(uint8(c)));
-      SetField(r.abbreviation, abbreviation.c_str());
-      r.minimum = Low16(points > 0 ? int64(axis->designMap[a][0][0]) : 0);
-      r.maximum = Low16(points > 0 ? int64(axis->designMap[a][points - 1][0]) : 0);
-      r.mapCount = uint16(points);
-      Put(w, r);
-      for (int k = 0; k < points; ++k) {
-        w.U16LE(Low16(int64(axis->designMap[a][k][0])));
-        w.U16LE(0);
-        w.U32LE(uint32(ToFixed16(axis->designMap[a][k][1])));
-      }
-    }
-  }
+  WriteAxes(w, *this, l, na);
+  for (int m = 0; m < nm; ++m) w.U32LE(4 * uint32(nm) + uint32(m) * l.blockSize);
+  for (int m = 0; m < nm; ++m) WriteMaster(w, *this, m, s, l, encodedPairs, unencodedPairs, nm, na);
+  WriteInstances(w, *this, vectors);
 
-  // Masters.
-  for (int m = 0; m < nm; ++m) w.U32LE(4 * uint32(nm) + uint32(m) * blockSize);
-  for (int m = 0; m < nm; ++m) {
-    const MASTER_INFO& mi = masterSet.masters[m];
-    // A font without outlines has an empty box: it is written as zeros.
-    const bool empty = mi.bbox[0] > mi.bbox[2] && mi.bbox[1] > mi.bbox[3];
-    const int16 x0 = empty ? 0 : std::min(mi.bbox[0], mi.bbox[2]),
-                x1 = empty ? 0 : std::max(mi.bbox[0], mi.bbox[2]);
-    const int16 y0 = empty ? 0 : std::min(mi.bbox[1], mi.bbox[3]),
-                y1 = empty ? 0 : std::max(mi.bbox[1], mi.bbox[3]);
-    MMMMASTER r;
-    r.bbox[0] = x0;
-    r.bbox[1] = y0;
-    r.bbox[2] = x1;
-    r.bbox[3] = y1;
-    for (int i = 0; i < 6; ++i) r.matrix[i] = ToFixed16(mi.matrix[i]);
-    r.ascent = Low16(mi.ascender);
-    // The box is in 1000 units per em, so the leading is too.
-    r.internalLeading = Low16(std::max(0, int32(y1) - 1000 + std::max(0, -int32(y0))));
-    r.weight = mi.force_bold ? 800 : 400;
-    r.averageWidth = Low16(mi.averageWidth);
-    r.maximumWidth = Low16(mi.maximumWidth);
-    r.capHeight = Low16(mi.cap_height);
-    r.xHeight = Low16(mi.x_height);
-    r.ascender = Low16(mi.ascender);
-    r.descender = Low16(-int64(mi.descender));
-    r.stdVW = Low16(mi.stdVW);
-    r.stdHW = Low16(mi.stdHW);
-    r.superscript = Low16(-500);
-    r.subscript = 250;
-    r.superscriptSize = 500;
-    r.subscriptSize = 500;
-    r.underlineOffset = Low16(-int32(info.underline_position));
-    r.underlineWidth = Low16(info.underline_thickness);
-    r.doubleUpperOffset = 50;
-    r.doubleLowerOffset = 100;
-    r.doubleUpperWidth = 25;
-    r.doubleLowerWidth = 25;
-    r.strikeOutOffset = Low16(RoundInt((mi.x_height - info.underline_thickness) / 2.0));
-    r.strikeOutWidth = Low16(info.underline_thickness);
-    r.designOffset = kMmmMasterRecordSize;
-    r.vectorOffset = kMmmMasterRecordSize + 4 * uint32(na);
-    r.widthsOffset = widthsAt;
-    r.unencodedWidthsOffset = nu > 0 ? widthsAt + 2 * uint32(codes) : 0;
-    r.encodedValuesOffset = ne > 0 ? valuesAt : 0;
-    r.unencodedValuesOffset = nup > 0 ? valuesAt + 2 * uint32(ne) : 0;
-    Put(w, r);
-
-    for (int a = 0; a < na; ++a) w.U32LE(uint32(ToFixed16(axis->masters[m].position[a])));
-    {
-      WEIGHTVECTOR wv;
-      wv.Init(nm);
-      wv.SelectMaster(m);
-      double d[4] = {0, 0, 0, 0};
-      if (axis) axis->GetDesignVector(&wv, d);
-      for (int a = 0; a < na; ++a) w.U16LE(Low16(RoundInt(d[a])));
-    }
-    auto advance = [&](int32 g) -> int32 {
-      const GLYPH* glyph = GetGlyph(g);
-      return glyph && m < glyph->masters ? glyph->metrics[m].x : 0;
-    };
-    for (int32 c = first; c <= last; ++c) {
-      const int32 g = byCode[size_t(c)];
-      w.U16LE(Low16(g >= 0 ? advance(g) : mi.averageWidth));
-    }
-    for (int32 g : unencoded) w.U16LE(Low16(advance(g)));
-    for (const ENCODEDPAIR& p : encodedPairs) w.I16LE(p.values[m]);
-    for (const UNENCODEDPAIR& p : unencodedPairs) w.I16LE(p.values[m]);
-  }
-
-  // Instances.
-  for (const auto& d : vectors) {
-    char name[256] = {};
-    if (axis) {
-      WEIGHTVECTOR wv;
-      axis->GetWeightVector(d.data(), &wv);
-      axis->MakeInstanceName(name, sizeof name, nullptr, &wv, " ");
-    }
-    for (char* c = name; *c; ++c) *c = char(std::toupper(uint8(*c)));
-    PutField(w, name, kMmmInstanceSize);
-  }
-
-  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? kMmmOk
-                                                                           : kMmmNotWritten;
+  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? kMmmOk : kMmmNotWritten;
 }
 
 // ---------------------------------------------------------------------------

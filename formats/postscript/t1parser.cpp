@@ -355,6 +355,292 @@ void T1ISTREAM::CompleteFont(FONT* font, PARSESTATE& st) {
 // ---------------------------------------------------------------------------
 // The walk
 
+// The font dictionary and FontInfo: names, metrics, matrix, encoding.
+bool T1ISTREAM::ReadFontInfoKeyword(int kw, const char* tok, FONT* font, PARSESTATE& st, int flags) {
+  FONTINFO& info = font->info;
+  char text[kTokenSize];
+  switch (kw) {
+    case T1KW_FONTINFO:
+      st.inPrivate = st.inBlendPrivate = false;
+      SkipTo("begin");
+      return true;
+    case T1KW_FONTNAME:
+      if (GetToken(text) && text[0] == '/') SetString(&info.font_name, text + 1);
+      SkipTo("def");
+      return true;
+    case T1KW_FULLNAME:
+    case T1KW_FAMILYNAME:
+    case T1KW_WEIGHT:
+    case T1KW_NOTICE:
+    case T1KW_COPYRIGHT:
+    case T1KW_VERSION:
+      if (ReadString(text)) {
+        switch (kw) {
+          case T1KW_FULLNAME: SetString(&info.full_name, text); break;
+          case T1KW_FAMILYNAME:
+            SetString(&info.family_name, text);
+            SetString(&info.menu_name, text);
+            break;
+          case T1KW_WEIGHT:
+            SetString(&info.weight, text);
+            info.weight_code = WeightFromName(text);
+            break;
+          case T1KW_NOTICE:  // the model's copyright text is written as /Notice
+            SetString(&info.copyright, text);
+            info.ParseCopyright();
+            break;
+          case T1KW_COPYRIGHT: SetString(&info.notice, text); break;
+          case T1KW_VERSION:
+            SetString(&info.version, text);
+            ParseVersion(text, info);
+            break;
+        }
+      }
+      SkipTo("def");
+      return true;
+    case T1KW_ITALICANGLE:
+      info.italic_angle = ReadReal();
+      SkipTo("def");
+      return true;
+    case T1KW_ISFIXEDPITCH:
+      info.is_fixed_pitch = ReadBool();
+      if (info.is_fixed_pitch) info.panose[kPanoseProportion] = kPanoseMonospaced;
+      SkipTo("def");
+      return true;
+    case T1KW_UNDERLINEPOSITION:
+      info.underline_position = int16(std::clamp<int32>(ReadInt(), INT16_MIN, INT16_MAX));
+      SkipTo("def");
+      return true;
+    case T1KW_UNDERLINETHICKNESS:
+      info.underline_thickness = int16(std::clamp<int32>(ReadInt(), INT16_MIN, INT16_MAX));
+      SkipTo("def");
+      return true;
+    case T1KW_UNIQUEID:
+      info.unique_id = ReadInt();
+      SkipTo("def");
+      return true;
+    case T1KW_XUID: {
+      int dims[16];
+      int total = 0;
+      if (ReadIntArray(info.xuid, 20, dims, &total)) {
+        if (total > 20) error = T1_ERR_BAD_FONT;
+        info.xuid_num = uint16(std::min(total, 20));
+      }
+      SkipTo("def");
+      return true;
+    }
+    case T1KW_FONTBBOX:
+    case T1KW_PAINTTYPE:
+      SkipTo("def");
+      return true;
+    case T1KW_FONTMATRIX: {
+      double m[6];
+      std::memcpy(m, font->masterSet.masters[0].matrix, sizeof m);
+      int dims[16];
+      int total = 0;
+      if (ReadRealArray(m, 6, dims, &total)) {
+        const double c = m[2], dd = m[3];
+        const double upm = dd != 0.0 ? std::ceil(1.0 / dd - 0.5) : 0.0;
+        // A matrix that maps no em to a usable number of units is no
+        // font matrix this program can work with.
+        if (total < 4 || !(upm >= 1.0 && upm <= 65535.0)) {
+          error = T1_ERR_BAD_FONT;
+        } else {
+          std::memcpy(font->masterSet.masters[0].matrix, m, sizeof m);
+          info.upm = uint16(upm);
+          // Positive leans right, for any units per em.
+          info.slant_angle = c == 0.0 ? 0.0 : std::atan(c / dd) * 57.29577951308232;
+        }
+      }
+      SkipTo("def");
+      return true;
+    }
+    case T1KW_ENCODING: {
+      char first[kTokenSize];
+      if (GetToken(first) && GetToken(text)) {
+        if (strcasecmp(text, "def") == 0) font->SetEncodingByName(first);
+        else ReadEncoding(font);
+      }
+      return true;
+    }
+    case T1KW_WEIGHTVECTOR: {
+      double w[16];
+      int dims[16], total = 0;
+      if (ReadRealArray(w, 16, dims, &total)) {
+        WEIGHTVECTOR& wv = info.weight_vector;
+        for (int m = 0; m < masterCount && m < total; ++m) wv.x[m] = wv.y[m] = w[m];
+      }
+      SkipTo("def");
+      return true;
+    }
+
+    default:
+      return false;
+  }
+}
+
+// The Private dictionary and its Blend part, and the multiple-master arrays.
+bool T1ISTREAM::ReadPrivateKeyword(int kw, const char* tok, FONT* font, PARSESTATE& st, int flags) {
+  const bool mmRefused = (flags & T1_REFUSE_MM) != 0;
+  switch (kw) {
+    case T1KW_PRIVATE:
+      if (decrypting_) {
+        st.inPrivate = true;
+        SkipTo("begin");
+      }
+      return true;
+    case T1KW_BLEND:
+      if (mmRefused) {
+        error = T1_ERR_MM_REFUSED;
+      } else if (st.inPrivate) {
+        st.inBlendPrivate = true;
+        SkipTo("begin");
+      } else {
+        // The Blend dictionary of the clear text is passed over whole.
+        SkipTo("begin");
+        if (!error) {
+          SkipTo("end");
+          SkipTo("def");
+        }
+      }
+      return true;
+    case T1KW_BLUEVALUES:
+    case T1KW_OTHERBLUES:
+    case T1KW_FAMILYBLUES:
+    case T1KW_FAMILYOTHERBLUES:
+    case T1KW_STEMSNAPH:
+    case T1KW_STEMSNAPV:
+      ReadZones(font, kw, st);
+      if (!error) SkipToDef();
+      return true;
+    case T1KW_BLUESCALE:
+      if (st.inBlendPrivate) {
+        double v[16];
+        int dims[16], total = 0;
+        if (ReadRealArray(v, 16, dims, &total)) {
+          if (!OnePerMaster(dims, masterCount)) error = T1_ERR_BLEND;
+          else
+            for (int m = 0; m < masterCount && m < total; ++m) font->masterSet.masters[m].blue_scale = v[m];
+        }
+      } else {
+        const double v = ReadReal();
+        for (MASTER_INFO& mi : font->masterSet.masters) mi.blue_scale = v;
+      }
+      if (!error) SkipToDef();
+      return true;
+    case T1KW_BLUESHIFT:
+    case T1KW_BLUEFUZZ: {
+      int32 MASTER_INFO::*field = kw == T1KW_BLUESHIFT ? &MASTER_INFO::blue_shift : &MASTER_INFO::blue_fuzz;
+      if (st.inBlendPrivate) {
+        int32 v[16];
+        int dims[16], total = 0;
+        if (ReadIntArray(v, 16, dims, &total)) {
+          if (!OnePerMaster(dims, masterCount)) error = T1_ERR_BLEND;
+          else
+            for (int m = 0; m < masterCount && m < total; ++m) font->masterSet.masters[m].*field = v[m];
+        }
+      } else {
+        font->masterSet.masters[0].*field = ReadInt();
+      }
+      if (!error) SkipToDef();
+      return true;
+    }
+    case T1KW_STDHW:
+    case T1KW_STDVW: {
+      int32 MASTER_INFO::*field = kw == T1KW_STDHW ? &MASTER_INFO::stdHW : &MASTER_INFO::stdVW;
+      int32 v[16];
+      int dims[16], total = 0;
+      if (ReadIntArray(v, 16, dims, &total) && total > 0) {
+        if (st.inBlendPrivate) {
+          for (int m = 0; m < masterCount && m < total; ++m) font->masterSet.masters[m].*field = v[m];
+        } else {
+          font->masterSet.masters[0].*field = v[0];
+        }
+        (kw == T1KW_STDHW ? st.stdHWSeen : st.stdVWSeen) = true;
+      }
+      SkipToDef();
+      return true;
+    }
+    case T1KW_FORCEBOLD:
+      if (st.inBlendPrivate) {
+        SkipTo("[");
+        for (int m = 0; m < masterCount && !error; ++m) font->masterSet.masters[m].force_bold = ReadBool();
+      } else {
+        font->masterSet.masters[0].force_bold = ReadBool();
+      }
+      if (!error) SkipToDef();
+      return true;
+    case T1KW_FORCEBOLDTHRESHOLD:
+      font->masterSet.forceBoldThreshold = ReadReal();
+      SkipToDef();
+      return true;
+    case T1KW_LENIV:
+      lenIV = ReadInt();
+      SkipToDef();
+      return true;
+    case T1KW_LANGUAGEGROUP:
+    case T1KW_RNDSTEMUP:
+    case T1KW_MINFEATURE:
+    case T1KW_PASSWORD:
+    case T1KW_EXPANSIONFACTOR:
+    case T1KW_ERODE:
+      SkipToDef();
+      return true;
+    case T1KW_BLENDDESIGNPOSITIONS:
+      if (mmRefused) error = T1_ERR_MM_REFUSED;
+      else ReadDesignPositions(font, st);
+      return true;
+    case T1KW_BLENDDESIGNMAP:
+      if (mmRefused) error = T1_ERR_MM_REFUSED;
+      else ReadDesignMap(font);
+      return true;
+    case T1KW_BLENDAXISTYPES:
+      if (mmRefused) error = T1_ERR_MM_REFUSED;
+      else ReadAxisTypes(font);
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The programs and the file's structure: Subrs, CharStrings, eexec, the procedure names.
+bool T1ISTREAM::ReadProgramKeyword(int kw, const char* tok, FONT* font, PARSESTATE& st, int flags) {
+  switch (kw) {
+    case T1KW_OTHERSUBRS:
+      SkipArray();
+      return true;
+    case T1KW_SUBRS:
+      ReadSubrs();
+      return true;
+    case T1KW_CHARSTRINGS:
+      ReadCharStrings(font);
+      return true;
+    case T1KW_RD:
+    case T1KW_DASHBAR:
+    case T1KW_NP:
+    case T1KW_BAR:
+      SkipTo("def");
+      return true;
+    case T1KW_ND:
+    case T1KW_BARDASH:
+      std::snprintf(defineName, sizeof defineName, "%s", tok + 1);
+      SkipTo("def");
+      return true;
+    case T1KW_EEXEC:
+      StartEexec();
+      return true;
+    case T1KW_CLOSEFILE:
+      if (!pfb_ && decrypting_) decrypting_ = hex_ = false;
+      return true;
+    case T1KW_PARATYPESEAC:
+      paraTypeSeac = ReadBool();
+      SkipTo("def");
+      return true;
+    default:
+      return false;
+  }
+}
+
 int T1ISTREAM::ReadFont(std::unique_ptr<FONT>& holder, T1PROGRESS progress, int flags) {
   PARSESTATE st;
   if (!holder) {
@@ -377,7 +663,6 @@ int T1ISTREAM::ReadFont(std::unique_ptr<FONT>& holder, T1PROGRESS progress, int 
   masterCount = uint16(std::max<int32>(1, font->Masters()));
 
   char tok[kTokenSize];
-  char text[kTokenSize];
   if (!GetToken(tok)) return abandon();
   braceDepth = 0;
   bool stopped = false;
@@ -392,269 +677,8 @@ int T1ISTREAM::ReadFont(std::unique_ptr<FONT>& holder, T1PROGRESS progress, int 
         break;
       }
       const int kw = FindType1Keyword(tok);
-      const bool mmRefused = (flags & T1_REFUSE_MM) != 0;
-      switch (kw) {
-        case T1KW_FONTINFO:
-          st.inPrivate = st.inBlendPrivate = false;
-          SkipTo("begin");
-          break;
-        case T1KW_PRIVATE:
-          if (decrypting_) {
-            st.inPrivate = true;
-            SkipTo("begin");
-          }
-          break;
-        case T1KW_BLEND:
-          if (mmRefused) {
-            error = T1_ERR_MM_REFUSED;
-          } else if (st.inPrivate) {
-            st.inBlendPrivate = true;
-            SkipTo("begin");
-          } else {
-            // The Blend dictionary of the clear text is passed over whole.
-            SkipTo("begin");
-            if (!error) {
-              SkipTo("end");
-              SkipTo("def");
-            }
-          }
-          break;
-        case T1KW_FONTNAME:
-          if (GetToken(text) && text[0] == '/') SetString(&info.font_name, text + 1);
-          SkipTo("def");
-          break;
-        case T1KW_FULLNAME:
-        case T1KW_FAMILYNAME:
-        case T1KW_WEIGHT:
-        case T1KW_NOTICE:
-        case T1KW_COPYRIGHT:
-        case T1KW_VERSION:
-          if (ReadString(text)) {
-            switch (kw) {
-              case T1KW_FULLNAME: SetString(&info.full_name, text); break;
-              case T1KW_FAMILYNAME:
-                SetString(&info.family_name, text);
-                SetString(&info.menu_name, text);
-                break;
-              case T1KW_WEIGHT:
-                SetString(&info.weight, text);
-                info.weight_code = WeightFromName(text);
-                break;
-              case T1KW_NOTICE:  // the model's copyright text is written as /Notice
-                SetString(&info.copyright, text);
-                info.ParseCopyright();
-                break;
-              case T1KW_COPYRIGHT: SetString(&info.notice, text); break;
-              case T1KW_VERSION:
-                SetString(&info.version, text);
-                ParseVersion(text, info);
-                break;
-            }
-          }
-          SkipTo("def");
-          break;
-        case T1KW_ITALICANGLE:
-          info.italic_angle = ReadReal();
-          SkipTo("def");
-          break;
-        case T1KW_ISFIXEDPITCH:
-          info.is_fixed_pitch = ReadBool();
-          if (info.is_fixed_pitch) info.panose[kPanoseProportion] = kPanoseMonospaced;
-          SkipTo("def");
-          break;
-        case T1KW_UNDERLINEPOSITION:
-          info.underline_position = int16(std::clamp<int32>(ReadInt(), INT16_MIN, INT16_MAX));
-          SkipTo("def");
-          break;
-        case T1KW_UNDERLINETHICKNESS:
-          info.underline_thickness = int16(std::clamp<int32>(ReadInt(), INT16_MIN, INT16_MAX));
-          SkipTo("def");
-          break;
-        case T1KW_UNIQUEID:
-          info.unique_id = ReadInt();
-          SkipTo("def");
-          break;
-        case T1KW_XUID: {
-          int dims[16];
-          int total = 0;
-          if (ReadIntArray(info.xuid, 20, dims, &total)) {
-            if (total > 20) error = T1_ERR_BAD_FONT;
-            info.xuid_num = uint16(std::min(total, 20));
-          }
-          SkipTo("def");
-          break;
-        }
-        case T1KW_FONTBBOX:
-        case T1KW_PAINTTYPE:
-          SkipTo("def");
-          break;
-        case T1KW_FONTMATRIX: {
-          double m[6];
-          std::memcpy(m, font->masterSet.masters[0].matrix, sizeof m);
-          int dims[16];
-          int total = 0;
-          if (ReadRealArray(m, 6, dims, &total)) {
-            const double c = m[2], dd = m[3];
-            const double upm = dd != 0.0 ? std::ceil(1.0 / dd - 0.5) : 0.0;
-            // A matrix that maps no em to a usable number of units is no
-            // font matrix this program can work with.
-            if (total < 4 || !(upm >= 1.0 && upm <= 65535.0)) {
-              error = T1_ERR_BAD_FONT;
-            } else {
-              std::memcpy(font->masterSet.masters[0].matrix, m, sizeof m);
-              info.upm = uint16(upm);
-              // Positive leans right, for any units per em.
-              info.slant_angle = c == 0.0 ? 0.0 : std::atan(c / dd) * 57.29577951308232;
-            }
-          }
-          SkipTo("def");
-          break;
-        }
-        case T1KW_ENCODING: {
-          char first[kTokenSize];
-          if (GetToken(first) && GetToken(text)) {
-            if (strcasecmp(text, "def") == 0) font->SetEncodingByName(first);
-            else ReadEncoding(font);
-          }
-          break;
-        }
-        case T1KW_BLUEVALUES:
-        case T1KW_OTHERBLUES:
-        case T1KW_FAMILYBLUES:
-        case T1KW_FAMILYOTHERBLUES:
-        case T1KW_STEMSNAPH:
-        case T1KW_STEMSNAPV:
-          ReadZones(font, kw, st);
-          if (!error) SkipToDef();
-          break;
-        case T1KW_BLUESCALE:
-          if (st.inBlendPrivate) {
-            double v[16];
-            int dims[16], total = 0;
-            if (ReadRealArray(v, 16, dims, &total)) {
-              if (!OnePerMaster(dims, masterCount)) error = T1_ERR_BLEND;
-              else
-                for (int m = 0; m < masterCount && m < total; ++m) font->masterSet.masters[m].blue_scale = v[m];
-            }
-          } else {
-            const double v = ReadReal();
-            for (MASTER_INFO& mi : font->masterSet.masters) mi.blue_scale = v;
-          }
-          if (!error) SkipToDef();
-          break;
-        case T1KW_BLUESHIFT:
-        case T1KW_BLUEFUZZ: {
-          int32 MASTER_INFO::*field = kw == T1KW_BLUESHIFT ? &MASTER_INFO::blue_shift : &MASTER_INFO::blue_fuzz;
-          if (st.inBlendPrivate) {
-            int32 v[16];
-            int dims[16], total = 0;
-            if (ReadIntArray(v, 16, dims, &total)) {
-              if (!OnePerMaster(dims, masterCount)) error = T1_ERR_BLEND;
-              else
-                for (int m = 0; m < masterCount && m < total; ++m) font->masterSet.masters[m].*field = v[m];
-            }
-          } else {
-            font->masterSet.masters[0].*field = ReadInt();
-          }
-          if (!error) SkipToDef();
-          break;
-        }
-        case T1KW_STDHW:
-        case T1KW_STDVW: {
-          int32 MASTER_INFO::*field = kw == T1KW_STDHW ? &MASTER_INFO::stdHW : &MASTER_INFO::stdVW;
-          int32 v[16];
-          int dims[16], total = 0;
-          if (ReadIntArray(v, 16, dims, &total) && total > 0) {
-            if (st.inBlendPrivate) {
-              for (int m = 0; m < masterCount && m < total; ++m) font->masterSet.masters[m].*field = v[m];
-            } else {
-              font->masterSet.masters[0].*field = v[0];
-            }
-            (kw == T1KW_STDHW ? st.stdHWSeen : st.stdVWSeen) = true;
-          }
-          SkipToDef();
-          break;
-        }
-        case T1KW_FORCEBOLD:
-          if (st.inBlendPrivate) {
-            SkipTo("[");
-            for (int m = 0; m < masterCount && !error; ++m) font->masterSet.masters[m].force_bold = ReadBool();
-          } else {
-            font->masterSet.masters[0].force_bold = ReadBool();
-          }
-          if (!error) SkipToDef();
-          break;
-        case T1KW_FORCEBOLDTHRESHOLD:
-          font->masterSet.forceBoldThreshold = ReadReal();
-          SkipToDef();
-          break;
-        case T1KW_LENIV:
-          lenIV = ReadInt();
-          SkipToDef();
-          break;
-        case T1KW_LANGUAGEGROUP:
-        case T1KW_RNDSTEMUP:
-        case T1KW_MINFEATURE:
-        case T1KW_PASSWORD:
-        case T1KW_EXPANSIONFACTOR:
-        case T1KW_ERODE:
-          SkipToDef();
-          break;
-        case T1KW_OTHERSUBRS:
-          SkipArray();
-          break;
-        case T1KW_SUBRS:
-          ReadSubrs();
-          break;
-        case T1KW_CHARSTRINGS:
-          ReadCharStrings(font);
-          break;
-        case T1KW_RD:
-        case T1KW_DASHBAR:
-        case T1KW_NP:
-        case T1KW_BAR:
-          SkipTo("def");
-          break;
-        case T1KW_ND:
-        case T1KW_BARDASH:
-          std::snprintf(defineName, sizeof defineName, "%s", tok + 1);
-          SkipTo("def");
-          break;
-        case T1KW_EEXEC:
-          StartEexec();
-          break;
-        case T1KW_CLOSEFILE:
-          if (!pfb_ && decrypting_) decrypting_ = hex_ = false;
-          break;
-        case T1KW_PARATYPESEAC:
-          paraTypeSeac = ReadBool();
-          SkipTo("def");
-          break;
-        case T1KW_BLENDDESIGNPOSITIONS:
-          if (mmRefused) error = T1_ERR_MM_REFUSED;
-          else ReadDesignPositions(font, st);
-          break;
-        case T1KW_BLENDDESIGNMAP:
-          if (mmRefused) error = T1_ERR_MM_REFUSED;
-          else ReadDesignMap(font);
-          break;
-        case T1KW_BLENDAXISTYPES:
-          if (mmRefused) error = T1_ERR_MM_REFUSED;
-          else ReadAxisTypes(font);
-          break;
-        case T1KW_WEIGHTVECTOR: {
-          double w[16];
-          int dims[16], total = 0;
-          if (ReadRealArray(w, 16, dims, &total)) {
-            WEIGHTVECTOR& wv = info.weight_vector;
-            for (int m = 0; m < masterCount && m < total; ++m) wv.x[m] = wv.y[m] = w[m];
-          }
-          SkipTo("def");
-          break;
-        }
-        default:
-          break;
-      }
+      if (!ReadFontInfoKeyword(kw, tok, font, st, flags) && !ReadPrivateKeyword(kw, tok, font, st, flags))
+        ReadProgramKeyword(kw, tok, font, st, flags);
     }
     if (failed_ || error) break;
     if (!GetToken(tok)) return abandon();

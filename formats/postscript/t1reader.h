@@ -186,6 +186,11 @@ class T1ISTREAM {
   void ReadDesignMap(FONT* font);
   void ReadAxisTypes(FONT* font);
   void CompleteFont(FONT* font, PARSESTATE& st);
+  // One keyword of the font program by its group; false for a keyword of
+  // another group.
+  bool ReadFontInfoKeyword(int kw, const char* tok, FONT* font, PARSESTATE& st, int flags);
+  bool ReadPrivateKeyword(int kw, const char* tok, FONT* font, PARSESTATE& st, int flags);
+  bool ReadProgramKeyword(int kw, const char* tok, FONT* font, PARSESTATE& st, int flags);
 
   // Input.
   std::istream* in_ = nullptr;

@@ -82,29 +82,15 @@ bool CDropRichEditCtrl::AcceptsDrag(int kind) const {
 }
 
 void CDropRichEditCtrl::OnDrop(int kind, LParam) {
-  QWidget* source = DragSourceWindow();
-  if (!source) return;
-  const int count = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_COUNT, 0));
-  if (count <= 0) return;
-  const int index = int(win::SendMessage(source, UM_GETFONT, 0, 0));
-  FONT* font = ParamPtr<FONT>(SendToMainWindow(UM_GETFONTBYINDEX, WParam(index), 0));
-  if (!font) return;
+  const DRAGGED_GLYPHS dragged = DraggedGlyphs(DragSourceWindow(), kind);
   std::string text;
-  auto append = [&](const GLYPH* g) {
-    if (!g || !g->GetName()) return;
+  for (int32 glyph : dragged.glyphs) {
+    const GLYPH* g = dragged.font->GetGlyph(glyph);
+    if (!g || !g->GetName()) continue;
     text += '/';
     text += g->GetName();
-  };
-  if (kind == DRAGKIND_CELLS) {
-    const int first = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, 0));
-    const int last = int(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_LAST, 0));
-    for (int cell = first; cell <= last; ++cell)
-      if (win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_ISSELECTED, LParam(cell)))
-        append(font->GetCellGlyph(cell));
-  } else {
-    for (int i = 0; i < count; ++i)
-      append(font->GetGlyph(int32(win::SendMessage(source, UM_DRAGSELECTION, DRAGSEL_FIRST, LParam(i)))));
   }
+  if (text.empty()) return;
   // At the drop point, where the caret followed the drag.
   MoveCaretTo(mapFromGlobal(DragCursorPos()));
   InsertText(QString::fromLatin1(text.c_str()));

@@ -291,6 +291,8 @@ PyObject* Clean(PyObject* self, PyObject*) {
     OrphanSlot(v, 0);
     EraseSlot(v, 0);
     if (!RemoveElement(v, 0)) return nullptr;
+    // The next one is element 0 now: its wrapper must copy that element.
+    Renumber(v, 0);
   }
   // Whatever a removal left behind goes as well.
   if (ViewSync(v) > 0) {

@@ -113,7 +113,8 @@ PyObject* ViewItem(KV_VIEW* view, Py_ssize_t i);
 // Removes element i by `remove` (a removal the model makes itself, such as
 // turning a link into a hint) as an item deletion does: the cached wrapper
 // of element i becomes an orphan first and the later ones are renumbered.
-// False with the error set when the removal fails.
+// False when the removal fails; callers make sure beforehand that it can
+// be made.
 void ViewOrphanSlot(KV_VIEW* view, Py_ssize_t i);
 void ViewEraseSlot(KV_VIEW* view, Py_ssize_t i);
 void ViewRenumber(KV_VIEW* view, Py_ssize_t from);
@@ -125,6 +126,8 @@ bool ViewRemoveBy(KV_VIEW* view, Py_ssize_t i, REMOVE remove) {
   ViewEraseSlot(view, i);
   const bool done = remove();
   if (done) ViewRenumber(view, i);
+  else if (i >= 0 && size_t(i) <= view->cache->size())
+    view->cache->insert(view->cache->begin() + i, nullptr);  // the element stayed
   Py_DECREF(reinterpret_cast<PyObject*>(view));
   return done;
 }

@@ -426,3 +426,11 @@ int AssignVSSWords(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint1
 int AssignVSSTTPoints(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<TTPOINT> locate, intptr_t tag) {
   return AssignWhole<VS_POINTS>(value, parent, locate, tag);
 }
+int AssignVSITTGasps(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<TTINFO_GASPRECORD> locate,
+                     intptr_t tag) {
+  return AssignWhole<VS_GASP>(value, parent, locate, tag);
+}
+int AssignVSITTVdmxs(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<TTINFO_VDMXRECORD> locate,
+                     intptr_t tag) {
+  return AssignWhole<VS_VDMX>(value, parent, locate, tag);
+}

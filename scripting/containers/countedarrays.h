@@ -80,3 +80,9 @@ int AssignVSIChars(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint8
 int AssignVSSWords(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<uint16_t> locate, intptr_t tag);
 // The same for a glyph's points: every element a TTPoint.
 int AssignVSSTTPoints(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<TTPOINT> locate, intptr_t tag);
+// And a TTInfo's gasp ranges and VDMX records: every element a TTGasp or a
+// TTVdmx.
+int AssignVSITTGasps(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<TTINFO_GASPRECORD> locate,
+                     intptr_t tag);
+int AssignVSITTVdmxs(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<TTINFO_VDMXRECORD> locate,
+                     intptr_t tag);

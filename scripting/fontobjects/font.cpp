@@ -29,6 +29,7 @@
 #include "scripting/fontobjects/uni.h"
 #include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/glyphobjects/varray.h"
 #include "scripting/fontobjects/ttinfo.h"
 #include "scripting/host/scriptbase.h"
@@ -57,25 +58,42 @@ KV_Font* Allocate() {
   return f;
 }
 
-// The work glyph's guide container is the font's: it is let go (released,
-// not freed) before the glyph dies, so that the glyph does not delete the
-// font's guides.
+// The work glyph: an orphan Glyph through which the font's guides are
+// reached, made on the first read of hguides or vguides. It holds the Font
+// (so that a view of the font's guides keeps the font reachable) and the
+// Font remembers it without a reference. Its own GLYPH never holds the
+// font's guide container: its guide views find the font's container
+// through the Font on every access, so a font closed or a container
+// replaced leaves nothing to dangle.
 void DropWorkGlyph(KV_Font* f) {
-  if (!f->workGlyph) return;
-  if (GLYPH* g = GlyphOfQuiet(f->workGlyph)) (void)g->guides.release();
-  Py_CLEAR(f->workGlyph);
+  PyObject* work = f->workGlyph;
+  if (!work) return;
+  f->workGlyph = nullptr;
+  auto* g = reinterpret_cast<KV_Glyph*>(work);
+  g->base.cacheSlot = nullptr;
+  // Views of the old binding's guides show nothing from now on.
+  DetachCachedViews(g->slots, kGlyphSlots);
 }
 
-// Every binding to a FONT gets a new work glyph of the font's master count
-// that shares the font's guides.
-bool MakeWorkGlyph(KV_Font* f, FONT* font) {
+// Every binding to a FONT lets go of the work glyph of the last one; the
+// next read of the guides makes one for the font's master count.
+bool MakeWorkGlyph(KV_Font* f, FONT*) {
   DropWorkGlyph(f);
-  f->workGlyph = NewOrphanGlyph(std::make_unique<GLYPH>(font->Masters()));
-  if (!f->workGlyph) return false;
-  // Shared only once the wrapper holds the glyph: a glyph that dies
-  // unwrapped must not take the font's guides with it.
-  GlyphOfQuiet(f->workGlyph)->guides.reset(font->guides.get());
   return true;
+}
+
+// The work glyph, made when missing; a new reference, or null with the
+// error set.
+PyObject* WorkGlyph(PyObject* self, FONT* font) {
+  KV_Font* f = AsFont(self);
+  if (f->workGlyph) {
+    Py_INCREF(f->workGlyph);
+    return f->workGlyph;
+  }
+  PyObject* work = NewOrphanGlyph(std::make_unique<GLYPH>(font->Masters()));
+  if (!work) return nullptr;
+  WrapperLink(reinterpret_cast<KV_WRAPPER*>(work), self, &f->workGlyph);
+  return work;
 }
 
 // Whatever the wrapper handed out of its font's record is let go, before the
@@ -623,6 +641,13 @@ int WriteBits(PyObject*, FONT* font, PyObject* value, const FONT_ATTRIBUTE& a) {
   return 0;
 }
 
+// The guide views of the work glyph (slot: the direction).
+PyObject* ReadGuides(PyObject* self, FONT* font, const FONT_ATTRIBUTE& a) {
+  PyRef work(WorkGlyph(self, font));
+  if (!work) return nullptr;
+  return GlyphGuidesView(work.get(), a.slot);
+}
+
 PyObject* NotAvailable(PyObject*, FONT*, const FONT_ATTRIBUTE& a) {
   return RaiseScriptErrorFormat(msg::kFontNotAvailable, a.name);
 }
@@ -734,8 +759,8 @@ const FONT_ATTRIBUTE kAttributes[] = {
     {"axis", ReadAxis, nullptr},
     {"codepages", ReadBits, WriteBits, -1, 64},
     {"unicoderanges", ReadBits, WriteBits, -1, 128},
-    {"hguides", NotAvailable, nullptr},
-    {"vguides", NotAvailable, nullptr},
+    {"hguides", ReadGuides, nullptr, 0},
+    {"vguides", ReadGuides, nullptr, 1},
 };
 
 #undef KV_TEXT
@@ -975,6 +1000,24 @@ bool ReplaceFontRecord(PyObject* object, std::unique_ptr<FONT> fresh) {
   FONT* font = fresh.get();
   WrapperOwn(&f->base, std::move(fresh));
   return MakeWorkGlyph(f, font);
+}
+
+bool WorkGlyphGuides(PyObject* glyph, bool make, GLYPHGUIDES** out, bool* isWork) {
+  *out = nullptr;
+  *isWork = false;
+  if (!IsGlyph(glyph)) return true;
+  auto* g = reinterpret_cast<KV_Glyph*>(glyph);
+  PyObject* fw = g->base.holder;
+  if (g->base.attached || !IsFont(fw) || AsFont(fw)->workGlyph != glyph) return true;
+  *isWork = true;
+  FONT* font = FontOf(fw);
+  if (!font) return false;
+  if (!font->guides && make) {
+    GLYPH* own = GlyphOfQuiet(glyph);
+    font->guides = std::make_unique<GLYPHGUIDES>(own ? own->masters : font->Masters());
+  }
+  *out = font->guides.get();
+  return true;
 }
 
 bool RenewWorkGlyph(PyObject* object) {

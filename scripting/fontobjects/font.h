@@ -14,6 +14,7 @@
 
 class FONT;
 class GLYPH;
+class GLYPHGUIDES;
 class WEIGHTVECTOR;
 
 // Slots of the list objects a Font hands out (glyphs, features, fontnames,
@@ -30,7 +31,9 @@ struct KV_Font {
   // An attached font's place in the open-font list (empty for an orphan);
   // its life runs from Allocate to Dealloc.
   std::unique_ptr<FONT_HANDLE> handle;
-  PyObject* workGlyph;  // an orphan Glyph of the font's master count, or null
+  // The orphan Glyph through which the font's guides are reached (it holds
+  // the Font; not counted here), or null until the guides are read.
+  PyObject* workGlyph;
   PyObject* listSlots[kFontListSlots];
   PyObject* viewSlots[kFontViewSlots];
   PyObject* nestedSlots[kFontNestedLists][kFontMasterPositions];
@@ -84,3 +87,8 @@ bool ReplaceFontRecord(PyObject* font, std::unique_ptr<FONT> fresh);
 // A new work glyph for the font's master count and guides, after the
 // design space changed them.
 bool RenewWorkGlyph(PyObject* font);
+// The guides of a Font's work glyph: *isWork tells whether the glyph is
+// one; for one, *out is the font's guide container (made, empty, for the
+// glyph's master count when missing and make is set). False with
+// RuntimeError set when the font is closed.
+bool WorkGlyphGuides(PyObject* glyph, bool make, GLYPHGUIDES** out, bool* isWork);

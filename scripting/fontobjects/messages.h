@@ -363,7 +363,6 @@ inline constexpr const char kGlyphGone[] = "The glyph of this object was deleted
 inline constexpr const char kGlyphReadOnlyParent[] = "Attempt to write to read-only attribute \"parent\" of class Glyph";
 inline constexpr const char kGlyphReadOnly[] = "Attempt to write to read-only attribute \"%s\" of class Glyph";
 inline constexpr const char kGlyphNoAttribute[] = "Class Glyph has no attribute %s or it's read-only";
-inline constexpr const char kGlyphNotAvailable[] = "Glyph attribute %s is not available yet";
 inline constexpr const char kGlyphMethodNotAvailable[] = "Glyph method %s is not available yet";
 inline constexpr const char kGlyphImageRect[] = "Rect type expected to be assigned to attribute \"image_rect\"";
 inline constexpr const char kGlyphRPoint[] = "Point type expected to be assigned to attribute \"rpoint\"";
@@ -912,8 +911,6 @@ inline constexpr const char kTTInfoArgCount[] = "Incorrect # of args to: \n TTIn
 inline constexpr const char kTTInfoNoAttribute[] = "class TTInfo has no attribute %s or it's read-only";
 inline constexpr const char kTTInfoRepr[] = "<TTInfo: \"%s\">";
 inline constexpr const char kTTInfoReprOrphan[] = "<TTInfo: orphan>";
-inline constexpr const char kTTInfoSequenceExpected[] = "Sequence expected to be assigned";
-inline constexpr const char kTTInfoElementType[] = "Element being assigned has inappropriate type";
 
 // ---- TTGasp, TTVdmx, TTPoint and TTStem ----
 inline constexpr const char kTTGaspArgType[] = "Gasp is expected in arg 1: TTGasp(TTGasp)";
@@ -986,7 +983,20 @@ inline constexpr const char kKorvaneDoc[] =
     "    UpdateFont, SetFontWindow\n"
     "  USER INTERFACE\n"
     "    BeginProgress, TickProgress, EndProgress, Message, GetFileName,\n"
-    "    GetPathName, CallCommand, Random\n";
+    "    GetPathName, CallCommand, Random\n"
+    "  GLYPHS AND SELECTION\n"
+    "    SetUndo([glyphindex]) - records an undo step before a glyph changes\n"
+    "    UpdateGlyph([glyphindex]) - tells the windows that a glyph changed (-1: all)\n"
+    "    EditGlyph([glyphindex]) - shows the glyph in the font's glyph window\n"
+    "    TransformGlyph(Glyph, Int action, String parameters) - applies a glyph action\n"
+    "    Select(glyph[, Int on]), Unselect(), Selected([glyphindex]) - the font window's selection\n"
+    "    ForSelected(Function(Font, Glyph, Int)[, Int all]) - calls the function for each selected glyph\n"
+    "  GLYPH WINDOW\n"
+    "    GlyphToScreen(Point), ScreenToGlyph(Point) - glyph and view coordinates\n"
+    "    HitContour(Point) - (node, part, parameter) under a view point, or None\n"
+    "    UpdateRect(Rect[, Int now[, Int glyphcoords]]) - repaints a part of the view\n"
+    "    GetCanvas() - a Canvas that draws into the view\n"
+    "    GetConvert(Canvas) - gives the Canvas the view's mapping\n";
 inline constexpr const char kKorvaneFunctionDoc[] = "Korvane interface";
 inline constexpr const char kKorvaneRepr[] = "<Korvane Fonts: %d>";
 inline constexpr const char kKorvaneSubscript[] = "Korvane supports only Int as a subscript";
@@ -1051,6 +1061,56 @@ inline constexpr const char kKorvanePathNameType[] = "String is expected in arg 
 inline constexpr const char kKorvanePathNameTitle[] = "Browse for folder";
 inline constexpr const char kKorvanePathNamePrompt[] = "Select a folder:";
 inline constexpr const char kKorvaneCallCommandCount[] = "Incorrect # of args to: Korvane.callcommand()";
+// The glyph, glyph window and selection methods.
+inline constexpr const char kKorvaneNumberArg1[] = "Number is expected in arg 1: Korvane.%s(Int glyphindex)";
+inline constexpr const char kKorvaneSetUndoCount[] = "Incorrect # of args to: Korvane.saveundo()";
+inline constexpr const char kKorvaneUpdateGlyphType[] = "Number is expected in arg 1: Korvane.UpdateGlyph(Int glyphindex)";
+inline constexpr const char kKorvaneUpdateGlyphCount[] = "Incorrect # of args to: Korvane.UpdateGlyph()";
+inline constexpr const char kKorvaneEditGlyphType[] = "Number is expected in arg 1: Korvane.EditGlyph(Int fontindex)";
+inline constexpr const char kKorvaneEditGlyphCount[] = "Incorrect # of args to: Korvane.EditGlyph()";
+inline constexpr const char kKorvaneTransformCount[] = "Incorrect # of args to: Korvane.TransformGlyph()";
+inline constexpr const char kKorvaneTransformText[] =
+    "Expecting string as third argument of: Korvane.TransformGlyph(...)";
+inline constexpr const char kKorvaneTransformCode[] =
+    "Expecting number as second argument of: Korvane.TransformGlyph(...)";
+inline constexpr const char kKorvaneTransformGlyph[] =
+    "Expecting Glyph as first argument of: Korvane.TransformGlyph(...)";
+inline constexpr const char kKorvaneSelectNoFont[] = "No font is available to perform operation: Korvane.Select()";
+inline constexpr const char kKorvaneSelectCount[] = "Incorrect # of args to: Korvane.Select()";
+inline constexpr const char kKorvaneSelectValue[] = "Incorrect type of second argument of: Korvane.Select(...)";
+inline constexpr const char kKorvaneSelectGlyph[] = "Incorrect value type in a parameter: Korvane.Select(...)";
+inline constexpr const char kKorvaneUnselectNoFont[] =
+    "No font is available to perform operation: Korvane.Unselect()";
+inline constexpr const char kKorvaneSelectedType[] = "Number is expected in arg 1: Korvane.Selected(Int glyphindex)";
+inline constexpr const char kKorvaneSelectedCount[] = "Incorrect # of args to: Korvane.Selected()";
+inline constexpr const char kKorvaneForSelectedCount[] =
+    "Incorrect # of args to:\n Font.ForSelected(String name)\n Font.ForSelected(Int unicode)";
+inline constexpr const char kKorvaneForSelectedFunction[] =
+    "Function(Font, Glyph, Index) is expected as argument:\n Korvane.ForSelected(Function)\n "
+    "Korvane.ForSelected(Function)";
+inline constexpr const char kKorvaneToScreenCount[] = "Incorrect # of args to: Korvane.GlyphToScreen()";
+inline constexpr const char kKorvaneToScreenPoint[] = "Point type is expected in arg 1: Korvane.GlyphToScreen(Point)";
+inline constexpr const char kKorvaneToScreenNoWindow[] = "No window is opened: Korvane.GlyphToScreen(Point)";
+inline constexpr const char kKorvaneToScreenNotGlyph[] =
+    "Current window is not Glyph window: Korvane.GlyphToScreen(Point)";
+inline constexpr const char kKorvaneToGlyphCount[] = "Incorrect # of args to: Korvane.ScreenToGlyph()";
+inline constexpr const char kKorvaneToGlyphPoint[] = "Point type is expected in arg 1: Korvane.ScreenToGlyph(Point)";
+inline constexpr const char kKorvaneToGlyphNoWindow[] = "No window is opened: Korvane.ScreenToGlyph(Point)";
+inline constexpr const char kKorvaneToGlyphNotGlyph[] = "Current window is not Glyph window: Korvane.ScreenToGlyph()";
+inline constexpr const char kKorvaneHitCount[] = "Incorrect # of args to: Korvane.HitContour()";
+inline constexpr const char kKorvaneHitPoint[] = "Point type is expected in arg 1: Korvane.HitContour(Point)";
+inline constexpr const char kKorvaneHitNoWindow[] = "No window is opened: Korvane.HitContour(Point)";
+inline constexpr const char kKorvaneHitNotGlyph[] = "Current window is not Glyph window: Korvane.HitContour(Point)";
+inline constexpr const char kKorvaneUpdateRectCount[] = "Incorrect # of args to: Korvane.UpdateRect()";
+inline constexpr const char kKorvaneUpdateRectRect[] = "Rect type is expected in arg 1: Korvane.UpdateRect(Point)";
+inline constexpr const char kKorvaneUpdateRectNoWindow[] = "No window is opened: Korvane.UpdateRect(Point)";
+inline constexpr const char kKorvaneUpdateRectNotGlyph[] =
+    "Current window is not Glyph window: Korvane.UpdateRect(Point)";
+inline constexpr const char kKorvaneGetCanvasNoWindow[] = "No window is opened: Korvane.GetCanvas()";
+inline constexpr const char kKorvaneGetCanvasNotGlyph[] = "Current window is not Glyph window: Korvane.GetCanvas()";
+inline constexpr const char kKorvaneGetConvertCount[] = "Incorrect # of args to: Korvane.GetConvert()";
+inline constexpr const char kKorvaneGetConvertCanvas[] = "Canvas type is expected in arg 1: Korvane.GetConvert(Canvas)";
+inline constexpr const char kKorvaneGetConvertNoWindow[] = "No window is opened: Korvane.GetConvert(Point)";
 inline constexpr const char kIntegerRequired[] = "an integer is required";
 
 // ---- Feature ----
@@ -1153,6 +1213,140 @@ inline constexpr const char kNameNoAttribute[] = "class FontName has no attribut
 inline constexpr const char kNameTooLong[] = "A name record holds at most 65535 characters";
 inline constexpr const char kNameRepr[] = "<FontName: nid=%d, pid=%d, eid=%d, lid=%d, name=%s...";
 
+// ---- TTH, TTHCommand, TTHPoint, TTHProblem ----
+inline constexpr const char kTthDoc[] =
+    "===============================================\n"
+    "  TTH - class to represent TrueType points\n"
+    "===============================================\n"
+    "The visual TrueType hinting program of one glyph, with the points, zones\n"
+    "and stems the hinting interpreter runs it on at one size (ppm).\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  TTH() - an interpreter without a glyph and a font\n"
+    "  TTH(Glyph g) - the interpreter on g and on g's font, if it has one\n"
+    "  TTH(Glyph g, Font f) - the interpreter on g and f\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  glyph (read-only) - the Glyph the object was made with, or None\n"
+    "  font (read-only) - the Font the object was made with, or None\n"
+    "  top_zones, bottom_zones (read-only) - the zones for the current ppm\n"
+    "  base_top_zones, base_bottom_zones (read-only) - the zones in font units\n"
+    "  hstems, vstems - the stems in pixels for the current ppm\n"
+    "  base_hstems, base_vstems - the stems in font units\n"
+    "  zero_point (Point) - the zero point, in font units\n"
+    "  upm (integer) - units per em\n"
+    "  ppm (integer) - the size of the last preparation\n"
+    "  outline, base_outline (read-only) - the hinted and the unhinted points\n"
+    "  commands (read-only) - the program, a list of TTHCommand\n"
+    "  problems (read-only) - a list of TTHProblem\n"
+    "\n"
+    "OPERATIONS:\n"
+    "  len(tth), tth[i], tth[i] = TTHCommand - the program's commands\n"
+    "\n"
+    "METHODS:\n"
+    "  Init(Glyph g[, Font f]), Init(Font f) - runs the interpreter on g and/or f\n"
+    "  Initoutline() - rebuilds the outline from the glyph, in font units\n"
+    "  SetPPM(integer ppm) - prepares the outline, zones and stems for ppm\n"
+    "  ResetProgram([integer direction]) - removes all, horizontal (0) or vertical commands\n"
+    "  LoadProgram([Glyph g]) - loads the program stored in the glyph\n"
+    "  SaveProgram([Glyph g]) - stores the program into the glyph\n"
+    "  SortProgram() - sorts the program into execution order\n"
+    "  RunProgram([integer ppm[, integer sort]]) - runs the program at ppm\n"
+    "  RunCommand(TTHCommand c) - runs one command on the current points\n"
+    "  TestProgram() - checks the program; 1 when no problem was found\n"
+    "  BuildFromLinks([Glyph g]) - builds a program from the glyph's hints\n"
+    "  ResetFinalDeltas([integer direction]), ResetAllDeltas([integer direction])\n"
+    "      - removes the final deltas\n"
+    "  LoadFromTextFile(string filename) - reads a program text file; 0 when read\n"
+    "  SaveToTextFile(string filename) - writes a program text file\n";
+inline constexpr const char kTthFunctionDoc[] = "TTH()";
+inline constexpr const char kTthCreateGlyph[] = "Glyph is expected in arg 1: TTH(Glyph,Font))";
+inline constexpr const char kTthCreateFont[] = "Font is expected in arg 2: TTH(Glyph,Font))";
+inline constexpr const char kTthCreateCount[] = "Incorrect # of args to: TTH([Glyph[,Font]])";
+inline constexpr const char kTthRepr[] = "<TTH: Glyph: %s, Font: %s>";
+inline constexpr const char kTthReadOnly[] = "attempt to write to read-only attribute \"%s\" of class TTH";
+inline constexpr const char kTthNoAttribute[] = "class TTH has no attribute %s";
+inline constexpr const char kTthZeroPoint[] = "Point expected to be assigned";
+inline constexpr const char kTthSetItem[] = "TTHCommand is expected in arg: TTH.setitem()";
+// Deleting a command through the TTH object itself (its commands list deletes).
+inline constexpr const char kTthDeleteItem[] = "Commands are deleted through TTH.commands";
+inline constexpr const char kTthInitType[] = "Glyph or Font is expected in arg 1:\n TTH.init(Glyph)\n TTH.init(Font)";
+inline constexpr const char kTthInitFont[] = "Font is expected in arg 2: TTH.init(Glyph,Font))";
+inline constexpr const char kTthInitGlyph[] = "Glyph is expected in arg 1: TTH.init(Glyph,Font))";
+inline constexpr const char kTthInitCount[] = "Incorrect # of args to:\n TTH.init(Glyph[,Font])\n TTH.init(Font)";
+inline constexpr const char kTthInitOutlineCount[] = "Incorrect # of args to: TTH.initoutline(void)";
+inline constexpr const char kTthSetPpmCount[] = "Incorrect # of args to: TTH.setppm(Int)";
+inline constexpr const char kTthResetCount[] = "Incorrect # of args to: TTH.resetprogram([Int Direction])";
+inline constexpr const char kTthRunCount[] = "Incorrect # of args to: TTH.runprogram([Int[,Int]])";
+inline constexpr const char kTthSortCount[] = "Incorrect # of args to: TTH.sortprogram(void)";
+inline constexpr const char kTthTestCount[] = "Incorrect # of args to: TTH.testprogram(void)";
+inline constexpr const char kTthLoadCount[] = "Incorrect # of args to: TTH.loadprogram([Glyph])";
+inline constexpr const char kTthLoadType[] = "Glyph is expected in arg 1: TTH.loadprogram(Glyph G)";
+inline constexpr const char kTthSaveCount[] = "Incorrect # of args to: TTH.saveprogram([Glyph])";
+inline constexpr const char kTthSaveType[] = "Glyph is expected in arg 1: TTH.saveprogram(Glyph G)";
+inline constexpr const char kTthBuildCount[] = "Incorrect # of args to: TTH.buildfromlinks([Glyph])";
+inline constexpr const char kTthBuildType[] = "Glyph is expected in arg 1: TTH.buildfromlinks(Glyph G)";
+inline constexpr const char kTthNoGlyph[] = "Initialize TTH object with Glyph first or specify it explicitly";
+inline constexpr const char kTthDeltasCount[] = "Incorrect # of args to: TTH.resetfinaldeltas([Int Direction])";
+inline constexpr const char kTthRunCommandCount[] = "Incorrect # of args to: TTH.runcommand(TTHCommand)";
+inline constexpr const char kTthRunCommandType[] = "TTHCommand is expected in arg 1: TTH.runcommand(TTHCommand)";
+inline constexpr const char kTthSaveTextCount[] = "Incorrect # of args to: TTH.savetotextfile(String filename)";
+inline constexpr const char kTthLoadTextCount[] = "Incorrect # of args to: TTH.loadfromtextfile(String filename)";
+
+inline constexpr const char kTthCommandDoc[] =
+    "===============================================\n"
+    "  TTHCommand - class to represent visual TrueType instruction\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  TTHCommand(integer code[, up to 4 integer parameters]) - a new command\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  code (integer) - the command code, 1 to 23\n"
+    "  params (read-only) - the command's parameters, a list of integers\n";
+inline constexpr const char kTthCommandFunctionDoc[] = "TTHCommand";
+inline constexpr const char kTthCommandCount[] = "Incorrect # of args to: TTHCommand(Int Code[,<up to 5 Int parameters>])";
+inline constexpr const char kTthCommandCode[] = "Incorrect instruction code. Value must be within the range from 1 to 23";
+inline constexpr const char kTthCommandNoKind[] = "No visual hinting command has the code %d";
+inline constexpr const char kTthCommandParams[] = "Attempt to write read only attribute \"params\" of class TTHCommand";
+inline constexpr const char kTthCommandNoAttribute[] = "class TTHCommand has no attribute %s";
+
+inline constexpr const char kTthPointDoc[] =
+    "===============================================\n"
+    "  TTHPoint - class to represent visual TrueType points\n"
+    "All coordinates in TTHPoint class are set in 10.6 fixed-point format\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  TTHPoint() - a point at (0, 0), mode 1\n"
+    "  TTHPoint(Point p[, integer mode]), TTHPoint(TTHPoint p[, integer mode])\n"
+    "  TTHPoint(number x, number y[, integer state]) - at whole units x, y\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  x, y (float) - the coordinates\n"
+    "  mode (integer) - 1 on-curve, 2 off-curve, plus 16 for a contour's first point\n"
+    "  state (integer) - 1 touched in x, 2 touched in y\n";
+inline constexpr const char kTthPointFunctionDoc[] = "TTHPoint";
+inline constexpr const char kTthPointArg1[] = "Point or TTHPoint is expected in arg 1:\n TTHPoint(Point)\n TTHPoint(TTHPoint)";
+inline constexpr const char kTthPointArg1Of2[] =
+    "Point, TTHPoint or Float is expected in arg 1:\n TTHPoint(Point,int mode)\n TTHPoint(TTHPoint,int mode)\n"
+    " TTHPoint(int X,int Y)";
+inline constexpr const char kTthPointCount[] =
+    "Incorrect # of args to:\n TTHPoint(void)\n TTHPoint([TTH]Point[,int newmode])\n THHPoint(int x,int y[,int newmode])";
+inline constexpr const char kTthPointNoAttribute[] = "class TTHPoint has no attribute %s";
+
+inline constexpr const char kTthProblemDoc[] =
+    "===============================================\n"
+    "  TTHProblem - class to represent TrueType problems\n"
+    "===============================================\n"
+    "\n"
+    "ATTRIBUTES (read-only):\n"
+    "  id (integer) - the problem's number\n"
+    "  command (integer) - the index of the command concerned\n"
+    "  direction (integer) - 0 for a horizontal command, 1 otherwise\n";
+inline constexpr const char kTthProblemFunctionDoc[] = "TTHProblem";
+inline constexpr const char kTthProblemCreate[] = "Class TTHProblem is auxiliary and cannot be created explicitly";
+
 // ---- Anchor ----
 inline constexpr const char kAnchorDoc[] =
     "===============================================\n"
@@ -1187,6 +1381,86 @@ inline constexpr const char kAnchorTransformCount[] = "Incorrect # of args:\n  A
 inline constexpr const char kAnchorTransformType[] = "Matrix is expected in arg 1:\n  Anchor.transform(Matrix M)";
 inline constexpr const char kAnchorRepr[] = "<Anchor: name=%s, x=%d, y=%d";
 
+// ---- Hint and Guide ----
+inline constexpr const char kHintDoc[] =
+    "===============================================\n"
+    "  Hint - class to represent hint\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Hint() - generic constructor, creates a Hint at 0 with width 21\n"
+    "  Hint(Hint h) - copy constructor\n"
+    "  Hint(integer position, integer width) - creates a Hint with the given position and width\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Glyph\n"
+    "  position (integer) - position of the hint, master 0 (writing sets every master)\n"
+    "  width (integer) - width of the hint, master 0 (writing sets every master)\n"
+    "  positions (read-only) - list of the positions, one per master\n"
+    "  widths (read-only) - list of the widths, one per master\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n"
+    "  ToLink() - converts the hint into a link when its edges lie on nodes\n"
+    "  Transform(Matrix m[, integer direction]) - applies the matrix to the hint\n"
+    "  TransformLayer(Matrix m[, integer direction], integer layer) - the same for one master\n";
+inline constexpr const char kGuideDoc[] =
+    "===============================================\n"
+    "  Guide - class to represent guideline\n"
+    "===============================================\n"
+    "\n"
+    "CONSTRUCTOR:\n"
+    "  Guide() - generic constructor, creates a Guide at 0\n"
+    "  Guide(Guide g) - copy constructor\n"
+    "  Guide(number position) - creates a Guide at the position, without slant\n"
+    "  Guide(integer position, number angle) - creates a Guide at the position with the given angle\n"
+    "\n"
+    "ATTRIBUTES:\n"
+    "  parent (read-only) - parent object, Glyph\n"
+    "  position (integer) - position of the guide, master 0 (writing sets every master)\n"
+    "  width (integer) - slant of the guide, tan(angle) * 10000, master 0\n"
+    "  angle (float) - angle of the guide in degrees, master 0\n"
+    "  positions (read-only) - list of the positions, one per master\n"
+    "  widths (read-only) - list of the widths, one per master\n"
+    "\n"
+    "OPERATIONS:\n"
+    "\n"
+    "METHODS\n"
+    "  Transform(Matrix m[, integer direction]) - applies the matrix to the guide's position\n"
+    "  TransformLayer(Matrix m[, integer direction], integer layer) - the same for one master\n";
+inline constexpr const char kHintFunctionDoc[] = "Hint";
+inline constexpr const char kGuideFunctionDoc[] = "Guide";
+inline constexpr const char kHintArg1[] = "Hint type is expected in arg 1: Hint(Hint)";
+inline constexpr const char kGuideArg1[] = "Guide type is expected in arg 1: Guide(Guide)";
+inline constexpr const char kHintArgCount[] =
+    "Incorrect # of args to: \n Hint() \n Hint(int pos,int width)\n Hint(Hint H)";
+inline constexpr const char kGuideArgCount[] =
+    "Incorrect # of args to: \n Guide() \n Guide(int pos,int width)\n Guide(Guide H)";
+inline constexpr const char kHintReadOnly[] = "Attempt to write read only attribute \"%s\" of class Hint";
+inline constexpr const char kGuideReadOnly[] = "Attempt to write read only attribute \"%s\" of class Guide";
+inline constexpr const char kHintNoAttribute[] = "class Hint has no attribute %s";
+inline constexpr const char kGuideNoAttribute[] = "class Guide has no attribute %s";
+inline constexpr const char kHintTransformCount[] =
+    "Incorrect # of args to\n transform(Matrix M)\n transform(Matrix M,int Direction)";
+inline constexpr const char kHintTransformLayerCount[] =
+    "Incorrect # of args to\n transformlayer(Matrix M,int layer)\n transformlayer(Matrix M,int Direction,int layer)";
+inline constexpr const char kHintTransformMatrix1[] = "Matrix is expected in arg 1: Hint.transform(Matrix)";
+inline constexpr const char kHintTransformMatrix2[] = "Matrix is expected in arg 2: Hint.transform(Matrix,Dir)";
+inline constexpr const char kGuideTransformMatrix1[] = "Matrix is expected in arg 1: Guide.transform(Matrix)";
+inline constexpr const char kGuideTransformMatrix2[] = "Matrix is expected in arg 2: Guide.transform(Matrix,Dir)";
+inline constexpr const char kHintLayerMatrix1[] = "Matrix is expected in arg 1: Hint.transformlayer(Matrix,int layer)";
+inline constexpr const char kHintLayerMatrix2[] =
+    "Matrix is expected in arg 2: Hint.transformlayer(Matrix,int Direction,int layer)";
+inline constexpr const char kGuideLayerMatrix1[] = "Matrix is expected in arg 1: Guide.transformlayer(Matrix,int layer)";
+inline constexpr const char kGuideLayerMatrix2[] =
+    "Matrix is expected in arg 2: Guide.transformlayer(Matrix,int Direction,int layer)";
+inline constexpr const char kHintLayerRange[] = "Specified layer is out of range:\n  Hint.transformlayer(Matrix,int layer)";
+inline constexpr const char kGuideLayerRange[] = "Specified layer is out of range:\n  Guide.transformlayer(Matrix,int layer)";
+inline constexpr const char kHintReprOrphan[] = "<Hint: p=%d, w=%d, orphan>";
+inline constexpr const char kHintReprParent[] = "<%sHint: p=%d, w=%d, parent: \"%s\">";
+inline constexpr const char kGuideReprOrphan[] = "<Guide: p=%d, a=%s, orphan>";
+inline constexpr const char kGuideReprParent[] = "<%sGuide: p=%d, a=%s, parent: \"%s\">";
 // ---- Link ----
 inline constexpr const char kLinkDoc[] =
     "===============================================\n"
@@ -1220,6 +1494,9 @@ inline constexpr const char kLinkReprOrphan[] = "<Link: node1=%d, node2=%d";
 inline constexpr const char kLinkToHintCount[] = "Incorrect # of args to:\n  Link.ToHint()";
 inline constexpr const char kLinkToHintOrphan[] = "In order to be converted to a Hint, Link must not be an orphan";
 inline constexpr const char kLinkToHintNoLinks[] = "Internal error. Parent of the Link has no Links at all";
+inline constexpr const char kHintToLinkCount[] = "Incorrect # of args to getlink(void)";
+inline constexpr const char kHintToLinkOrphan[] = "In order to be converted to a Link, Hint must not be an orphan";
+inline constexpr const char kHintToLinkNoHints[] = "Internal error. Parent of the Hint has no Hints at all";
 
 // ---- Replace ----
 inline constexpr const char kReplaceDoc[] = "Replace";

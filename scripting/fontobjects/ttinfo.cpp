@@ -56,7 +56,7 @@ PyObject* Repr(PyObject* self) {
 
 struct TTI_ATTRIBUTE;
 using TTI_READ = PyObject* (*)(PyObject* self, TTINFO* info);
-using TTI_WRITE = int (*)(TTINFO* info, PyObject* value);
+using TTI_WRITE = int (*)(PyObject* self, PyObject* value);
 
 // A null write is a name only read.
 struct TTI_ATTRIBUTE {
@@ -86,10 +86,12 @@ PyObject* ReadScalar(PyObject*, TTINFO* info) {
 // An int of 32 bits, its low bits kept by a narrower field; any other value
 // is the type error and changes nothing.
 template <auto M>
-int WriteScalar(TTINFO* info, PyObject* value) {
+int WriteScalar(PyObject* self, PyObject* value) {
   using T = typename MEMBER_TYPE<decltype(M)>::Type;
   int32_t v = 0;
   if (!value || !ScriptIntToInt32(value, &v)) return RaiseConversionErrorStatus();
+  TTINFO* info = TTInfoOf(self);
+  if (!info) return -1;
   info->*M = static_cast<T>(v);
   return 0;
 }
@@ -117,81 +119,30 @@ PyObject* ReadRun(PyObject* self, TTINFO*) {
   return view;
 }
 
-// The elements of a sequence, or null with the error set.
-PyRef SequenceItems(PyObject* value, bool typeErrorOnly) {
-  if (!value || !PySequence_Check(value)) {
-    if (typeErrorOnly)
-      RaiseConversionError();
-    else
-      RaiseScriptError(msg::kTTInfoSequenceExpected);
-    return PyRef();
-  }
-  return PyRef(PySequence_Fast(value, msg::kTTInfoSequenceExpected));
-}
-
-// Every element is checked before the list changes, so a refused write
-// leaves it as it was.
-template <auto M, size_t LIMIT>
-int WriteBytes(TTINFO* info, PyObject* value) {
-  PyRef items = SequenceItems(value, false);
-  if (!items) return -1;
-  const Py_ssize_t n = PySequence_Fast_GET_SIZE(items.get());
-  if (size_t(n) > LIMIT) {
-    PyErr_SetString(PyExc_IndexError, msg::kListIndexOutOfRange);
-    return -1;
-  }
-  std::vector<uint8> bytes(static_cast<size_t>(n));
-  PyObject** element = PySequence_Fast_ITEMS(items.get());
-  for (Py_ssize_t i = 0; i < n; i++) {
-    int32_t v = 0;
-    if (!ScriptIntToInt32(element[i], &v)) return RaiseConversionErrorStatus();
-    bytes[size_t(i)] = uint8(v);
-  }
-  info->*M = std::move(bytes);
-  return 0;
-}
-
-template <auto M, bool (*IsItem)(PyObject*), auto* RecordOfItem>
-int WriteRecords(TTINFO* info, PyObject* value) {
-  PyRef items = SequenceItems(value, false);
-  if (!items) return -1;
-  const Py_ssize_t n = PySequence_Fast_GET_SIZE(items.get());
-  PyObject** element = PySequence_Fast_ITEMS(items.get());
-  using LIST = typename MEMBER_TYPE<decltype(M)>::Type;
-  LIST records;
-  records.reserve(size_t(n));
-  for (Py_ssize_t i = 0; i < n; i++) {
-    if (!IsItem(element[i])) return RaiseScriptErrorStatus(msg::kTTInfoElementType);
-    const auto* r = RecordOfItem(element[i]);
-    if (!r) return -1;  // a record whose element is gone
-    records.push_back(*r);
-  }
-  info->*M = std::move(records);
-  if ((info->*M).empty()) (info->*M).shrink_to_fit();
-  return 0;
-}
-
 // None (or deletion) empties the stem list; anything else must be a
-// sequence of TTStem objects, whose records are copied.
+// sequence of TTStem objects, whose records are copied. Every element is
+// checked before the list is reached and changed, so a refused write leaves
+// it as it was.
 template <auto M>
-int WriteStems(TTINFO* info, PyObject* value) {
+int WriteStems(PyObject* self, PyObject* value) {
+  std::vector<TTINFO_STEMRECORD> stems;
+  if (value && value != Py_None) {
+    PyRef items(value && PySequence_Check(value) ? PySequence_Fast(value, msg::kTypeError) : nullptr);
+    if (!items) return PyErr_Occurred() ? -1 : RaiseConversionErrorStatus();
+    const Py_ssize_t n = PySequence_Fast_GET_SIZE(items.get());
+    PyObject** element = PySequence_Fast_ITEMS(items.get());
+    stems.resize(static_cast<size_t>(n));
+    for (Py_ssize_t i = 0; i < n; i++) {
+      const TTINFO_STEMRECORD* r = TTStemRecord(element[i]);
+      if (!r) return RaiseScriptErrorStatus(msg::kInappropriateElement);
+      stems[size_t(i)].Assign(*r);
+    }
+  }
+  TTINFO* info = TTInfoOf(self);
+  if (!info) return -1;
   EXARRAY<TTINFO_STEMRECORD>& list = info->*M;
-  if (!value || value == Py_None) {
-    list.Clear();
-    return 0;
-  }
-  PyRef items = SequenceItems(value, true);
-  if (!items) return -1;
-  const Py_ssize_t n = PySequence_Fast_GET_SIZE(items.get());
-  PyObject** element = PySequence_Fast_ITEMS(items.get());
-  std::vector<TTINFO_STEMRECORD> stems(static_cast<size_t>(n));
-  for (Py_ssize_t i = 0; i < n; i++) {
-    const TTINFO_STEMRECORD* r = TTStemRecord(element[i]);
-    if (!r) return RaiseScriptErrorStatus(msg::kTTInfoElementType);
-    stems[size_t(i)].Assign(*r);
-  }
   list.Clear();
-  if (n > 0) list.Append(stems.data(), int32(n));
+  if (!stems.empty()) list.Append(stems.data(), int32(stems.size()));
   return 0;
 }
 
@@ -214,14 +165,24 @@ PyObject* ReadGasp(PyObject* self, TTINFO*) { return NewVSITTGaspArray(self, Lis
 PyObject* ReadHdmx(PyObject* self, TTINFO*) { return NewVSBByteArray(self, ListOf<&TTINFO::hdmx>, 0); }
 PyObject* ReadVdmx(PyObject* self, TTINFO*) { return NewVSITTVdmxArray(self, ListOf<&TTINFO::vdmx>, 0); }
 
+// Whole-list writes: the list views' own conversions, which check every
+// element before the list changes.
+template <auto M>
+int WriteProgram(PyObject* self, PyObject* value) {
+  return AssignVSIChars(value, self, ListOf<M>, 0);
+}
+int WriteGasp(PyObject* self, PyObject* value) { return AssignVSITTGasps(value, self, ListOf<&TTINFO::gasp>, 0); }
+int WriteHdmx(PyObject* self, PyObject* value) { return AssignVSBBytes(value, self, ListOf<&TTINFO::hdmx>, 0); }
+int WriteVdmx(PyObject* self, PyObject* value) { return AssignVSITTVdmxs(value, self, ListOf<&TTINFO::vdmx>, 0); }
+
 #define KV_SCALAR(field) {#field, ReadScalar<&TTINFO::field>, WriteScalar<&TTINFO::field>}
 
 const TTI_ATTRIBUTE kAttributes[] = {
     {"hstem_data", ReadStems<&TTINFO::hstem_data>, WriteStems<&TTINFO::hstem_data>},
     {"vstem_data", ReadStems<&TTINFO::vstem_data>, WriteStems<&TTINFO::vstem_data>},
-    {"prep", ReadProgram<&TTINFO::prep>, WriteBytes<&TTINFO::prep, SIZE_MAX>},
-    {"fpgm", ReadProgram<&TTINFO::fpgm>, WriteBytes<&TTINFO::fpgm, SIZE_MAX>},
-    {"cvt", ReadProgram<&TTINFO::cvt>, WriteBytes<&TTINFO::cvt, SIZE_MAX>},
+    {"prep", ReadProgram<&TTINFO::prep>, WriteProgram<&TTINFO::prep>},
+    {"fpgm", ReadProgram<&TTINFO::fpgm>, WriteProgram<&TTINFO::fpgm>},
+    {"cvt", ReadProgram<&TTINFO::cvt>, WriteProgram<&TTINFO::cvt>},
     KV_SCALAR(zoneppm),
     KV_SCALAR(codeppm),
     KV_SCALAR(dropoutppm),
@@ -265,9 +226,9 @@ const TTI_ATTRIBUTE kAttributes[] = {
     KV_SCALAR(os2_x_avg_width),
     KV_SCALAR(os2_us_win_ascent),
     KV_SCALAR(os2_us_win_descent),
-    {"gasp", ReadGasp, WriteRecords<&TTINFO::gasp, IsTTGasp, TTGaspRecord>},
-    {"hdmx", ReadHdmx, WriteBytes<&TTINFO::hdmx, 255>},
-    {"vdmx", ReadVdmx, WriteRecords<&TTINFO::vdmx, IsTTVdmx, TTVdmxRecord>},
+    {"gasp", ReadGasp, WriteGasp},
+    {"hdmx", ReadHdmx, WriteHdmx},
+    {"vdmx", ReadVdmx, WriteVdmx},
 };
 
 #undef KV_SCALAR
@@ -291,8 +252,7 @@ int SetAttr(PyObject* self, PyObject* name, PyObject* value) {
   const std::string n = AttributeName(name);
   const TTI_ATTRIBUTE* a = FindAttribute(n);
   if (!a || !a->write) return RaiseScriptErrorStatus(FormatText(msg::kTTInfoNoAttribute, n.c_str()).c_str());
-  TTINFO* info = TTInfoOf(self);
-  return info ? a->write(info, value) : -1;
+  return a->write(self, value);
 }
 
 PyObject* Dir(PyObject* self, PyObject*) {

@@ -381,8 +381,6 @@ int ContourOfNode(const GLYPH* glyph, int i) {
   return glyph->ContourOfNode(i);
 }
 
-namespace {
-
 int16_t Truncate16(double v) {
   if (!std::isfinite(v)) return 0;
   const double t = std::trunc(v);
@@ -390,8 +388,6 @@ int16_t Truncate16(double v) {
   if (r < 0) r += 65536.0;
   return int16_t(uint16_t(uint32_t(r)));
 }
-
-}  // namespace
 
 void TransformPair(SPOINT* pair, const double m[6]) {
   const double x = pair->x, y = pair->y;

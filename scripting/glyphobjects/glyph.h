@@ -89,6 +89,9 @@ int CountContours(const GLYPH* glyph);
 int ContourBegin(const GLYPH* glyph, int c);
 int ContourLength(const GLYPH* glyph, int c);
 int ContourOfNode(const GLYPH* glyph, int i);
+// A computed coordinate truncated toward zero, in its low 16 bits (0 for
+// a value that is not finite).
+int16_t Truncate16(double v);
 // x' = a*x + b*y + e, y' = c*x + d*y + f, truncated, low 16 bits.
 void TransformPair(SPOINT* pair, const double m[6]);
 void TransformNode(NODE* node, int masters, const double m[6]);

@@ -17,6 +17,7 @@
 #include "scripting/fontobjects/uni.h"
 #include "scripting/glyphobjects/anchor.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/component.h"
 #include "scripting/glyphobjects/link.h"
@@ -38,9 +39,6 @@ const char* const kAttributes[] = {
     "left_side_bearing", "top_side_bearing", "y_pels", "bounding_box", "number_of_contours",
     "end_points", "points", "instructions", "hdmx"};
 
-// The list-valued attributes whose types come later: reading them (and
-// writing the writable ones) says so.
-const char* const kNotYetRead[] = {"hhints", "vhints", "hguides", "vguides"};
 // Names refused with the read-only text (three of them without the
 // underscores the readable names have).
 const char* const kReadOnly[] = {"anchors", "hhints",     "vhints",      "hlinks",     "vlinks",
@@ -51,10 +49,6 @@ bool In(const char* const (&names)[N], const std::string& n) {
   for (const char* name : names)
     if (n == name) return true;
   return false;
-}
-
-PyObject* NotYet(const std::string& n) {
-  return RaiseScriptErrorFormat(msg::kGlyphNotAvailable, n.c_str());
 }
 
 // The glyph's font, when it belongs to one, for the look-ups that renaming
@@ -292,6 +286,8 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   }
   if (n == "unicodes") return Unicodes(glyph);
   if (n == "anchors") return GlyphAnchorsView(self);
+  if (n == "hhints" || n == "vhints") return GlyphHintsView(self, n[0] == 'v');
+  if (n == "hguides" || n == "vguides") return GlyphGuidesView(self, n[0] == 'v');
   if (n == "hlinks") return GlyphLinksView(self, 0);
   if (n == "vlinks") return GlyphLinksView(self, 1);
   if (n == "components") return GlyphComponentsView(self);
@@ -301,7 +297,6 @@ PyObject* GlyphGetAttr(PyObject* self, PyObject* name) {
   if (n == "instructions") return NewVSSByteArray(self, GlyphTrueTypeBytes, kTTInstructions);
   if (n == "hdmx") return NewVSBByteArray(self, GlyphTrueTypeBytes, kTTDeviceWidths);
   if (n == "points") return NewVSSTTPointArray(self, GlyphPoints, 0);
-  if (In(kNotYetRead, n)) return NotYet(n);
   if (n == "image") return NewImageCopy(&glyph->image);
   if (n == "image_rect") return CornerRect(self, kImageLowerLeft);
   if (n == "rpoint") return NewPointOfKind(POINT_SHORT, glyph->rpoint.x, glyph->rpoint.y);

@@ -64,6 +64,14 @@ void SetOutputHook(SCRIPT_TEXT_HOOK hook) { Hooks().output = std::move(hook); }
 void SetErrorHook(SCRIPT_TEXT_HOOK hook) { Hooks().error = std::move(hook); }
 void SetTraceHook(SCRIPT_TRACE_HOOK hook) { Hooks().trace = std::move(hook); }
 
+SCRIPT_HOOK_SET CurrentScriptHooks() { return {Hooks().output, Hooks().error, Hooks().trace}; }
+
+void RestoreScriptHooks(const SCRIPT_HOOK_SET& hooks) {
+  Hooks().output = hooks.output;
+  Hooks().error = hooks.error;
+  Hooks().trace = hooks.trace;
+}
+
 int AskTraceHook(int line) {
   // Copied: a hook may install another one while it runs.
   SCRIPT_TRACE_HOOK hook = Hooks().trace;

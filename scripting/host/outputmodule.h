@@ -24,6 +24,17 @@ void SetTraceHook(SCRIPT_TRACE_HOOK hook);
 // line of it, such as a handler or a paint method); 1 without a hook.
 int AskTraceHook(int line);
 
+// The three hooks as installed now: a caller that runs scripts in the
+// middle of another run (a tool's paint while a program's trace lets
+// window messages through) puts the run's own hooks back afterwards.
+struct SCRIPT_HOOK_SET {
+  SCRIPT_TEXT_HOOK output;
+  SCRIPT_TEXT_HOOK error;
+  SCRIPT_TRACE_HOOK trace;
+};
+SCRIPT_HOOK_SET CurrentScriptHooks();
+void RestoreScriptHooks(const SCRIPT_HOOK_SET& hooks);
+
 // The module object (new reference), or null with the error set.
 PyObject* BuildOutputModule();
 // Imports the built-in `kvsysc` into the running interpreter; false when it

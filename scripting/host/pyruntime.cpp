@@ -262,6 +262,22 @@ bool RunProgramText(const std::string& text, const char* fileName) {
   return false;
 }
 
+void FlushScriptOutput() {
+  PyObject* out = PySys_GetObject("stdout");  // borrowed
+  if (!out) return;
+  PyRef flushed(PyObject_CallMethod(out, "flush", nullptr));
+  if (!flushed) PyErr_Clear();
+}
+
+void FinishScriptCall(PyObject* result) {
+  if (result) {
+    Py_DECREF(result);
+  } else if (PyErr_Occurred()) {
+    ReportScriptError();
+  }
+  FlushScriptOutput();
+}
+
 bool ProgramTextRunning() { return g_runDepth > 0; }
 
 bool ImportNamesIntoMain(const char* moduleName) {

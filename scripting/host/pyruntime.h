@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+typedef struct _object PyObject;
+
 // 1 when the binding succeeded; set once by the main frame from BindPython.
 extern int32_t PythonAvailable;
 // 1 when an interpreter is there but cannot start (its standard library is
@@ -55,6 +57,12 @@ bool RunProgramText(const std::string& text, const char* fileName = "<string>");
 // stopped says so in one line); SystemExit is cleared, never ending the
 // program.
 void ReportScriptError();
+// Flushes the interpreter's pending output line; a failure is cleared.
+void FlushScriptOutput();
+// After a call into a script: releases its result (may be null); when the
+// call failed the error's traceback goes to the error output. Then the
+// pending output is flushed.
+void FinishScriptCall(PyObject* result);
 // Whether a program text runs now (a window message handled inside it).
 bool ProgramTextRunning();
 // Binds the public names of a module in __main__, as "from <module>

@@ -25,9 +25,14 @@
 #include "scripting/fontobjects/feature.h"
 #include "scripting/fontobjects/namerecord.h"
 #include "scripting/glyphobjects/anchor.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
 #include "scripting/glyphobjects/auditrecord.h"
+#include "scripting/containers/ttharrays.h"
+#include "scripting/fontobjects/tth.h"
+#include "scripting/fontobjects/tthcommand.h"
+#include "scripting/fontobjects/tthpoint.h"
 #include "scripting/glyphobjects/component.h"
 #include "scripting/glyphobjects/link.h"
 #include "scripting/glyphobjects/replace.h"
@@ -44,24 +49,24 @@ const SCRIPT_TYPE_SLOT kTypeSlots[] = {
     {"VSSTTPointArray", SetupVSSTTPointArrayType, true},   {"VSITTGaspArray", SetupVSITTGaspArrayType, true},
     {"VSITTVdmxArray", SetupVSITTVdmxArrayType, true},    {"VExIntArray", SetupVExIntArrayType, false},
     {"VExTTStemArray", SetupVExTTStemArrayType, false},    {"VExGlyphArray", SetupGlyphArrayType, true},
-    {"VExHintArray", nullptr, true},      {"VExGuideArray", nullptr, true},
+    {"VExHintArray", SetupHintArrayType, true},    {"VExGuideArray", SetupGuideArrayType, true},
     {"VExLinkArray", SetupLinkArrayType, true},      {"VExSeacArray", SetupComponentArrayType, true},
-    {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", nullptr, true},
-    {"VExTTHCommandArray", nullptr, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
+    {"VExReplaceArray", SetupReplaceArrayType, true},   {"VExTTHPointArray", SetupTTHPointArrayType, true},
+    {"VExTTHCommandArray", SetupTTHCommandArrayType, true}, {"VExOTFeatures", SetupFeatureArrayType, true},
     {"VExFontNames", SetupFontNameArrayType, true},      {"VExTTTables", SetupTableArrayType, true},
     {"VExAnchorArray", SetupAnchorArrayType, true},
 
     {"VArray", SetupVArrayType, false},           {"Point", SetupPointType, false},
     {"Rect", SetupRectType, false},             {"Matrix", SetupMatrixType, false},
     {"Node", SetupNodeType, false},             {"KerningPair", SetupKerningPairType, false},
-    {"KerningArray", SetupKerningArrayType, false},   {"Hint", nullptr, false},
-    {"Guide", nullptr, false},            {"Link", SetupLinkType, false},
+    {"KerningArray", SetupKerningArrayType, false},   {"Hint", SetupHintType, false},
+    {"Guide", SetupGuideType, false},            {"Link", SetupLinkType, false},
     {"GlyphAudit", SetupGlyphAuditType, false}, {"AuditRecord", SetupAuditRecordType, false},
     {"Component", SetupComponentType, false},        {"Replace", SetupReplaceType, false},
     {"Glyph", SetupGlyphType, false},            {"EncodingRecord", SetupEncodingRecordType, false},
     {"Encoding", SetupEncodingType, false},       {"Font", SetupFontType, false},
-    {"TTH", nullptr, false},              {"TTHPoint", nullptr, false},
-    {"TTHCommand", nullptr, false},       {"TTHProblem", nullptr, false},
+    {"TTH", SetupTTHType, false},              {"TTHPoint", SetupTTHPointType, false},
+    {"TTHCommand", SetupTTHCommandType, false},       {"TTHProblem", SetupTTHProblemType, false},
     {"TTPoint", SetupTTPointType, false},          {"WeightVector", SetupWeightVectorType, false},
     {"TTInfo", SetupTTInfoType, false},           {"TTStem", SetupTTStemType, false},
     {"TTGasp", SetupTTGaspType, false},           {"TTVdmx", SetupTTVdmxType, false},

@@ -15,6 +15,7 @@
 #include "platform/qt/messaging.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/values/korvane.h"
+#include "scripting/values/qt/canvaspainter.h"
 #include "ui/docwindows.h"
 #include "ui/msgdlg.h"
 #include "ui/ownerdrawn.h"
@@ -42,8 +43,25 @@ KV_DOCUMENT Document(intptr_t window) {
   doc.kind = int(win::SendMessage(w, UM_WINDOWKIND, 0, 0));
   doc.nativeId = int64_t(w->winId());
   if (doc.kind == WINDOWKIND_GLYPH)
-    if (CEditWnd* view = GlyphViewOf(w)) doc.map = view->map.get();
+    if (CEditWnd* view = GlyphViewOf(w)) {
+      doc.map = view->map.get();
+      doc.glyph = view->HasGlyph() ? view->glyph : nullptr;
+      doc.view = &view->view;
+    }
   return doc;
+}
+
+void Invalidate(intptr_t window, int left, int top, int right, int bottom, bool now) {
+  CEditWnd* view = GlyphViewOf(WindowOf(window));
+  if (!view) return;
+  const GRECT box{left, top, right, bottom};
+  view->InvalidateRect(&box);
+  if (now) view->UpdateWindow();
+}
+
+PyObject* ViewCanvas(intptr_t window) {
+  CEditWnd* view = GlyphViewOf(WindowOf(window));
+  return NewWindowCanvas(view);
 }
 
 void Capture(intptr_t window, bool capture) {
@@ -139,5 +157,7 @@ void InstallKorvaneUi() {
   ui.tickProgress = TickProgress;
   ui.endProgress = [] { ProgressEnd(); };
   ui.callCommand = CallCommand;
+  ui.invalidate = Invalidate;
+  ui.canvas = ViewCanvas;
   SetKorvaneUi(std::move(ui));
 }

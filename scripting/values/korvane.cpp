@@ -10,13 +10,16 @@
 #include <utility>
 #include <vector>
 
+#include "actions/action.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/qgfformat.h"
 #include "model/base.h"
 #include "model/font.h"
+#include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/screenmap.h"
+#include "model/viewxform.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
@@ -28,8 +31,10 @@
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
+#include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
+#include "scripting/values/canvas.h"
 #include "scripting/values/conversions.h"
 #include "ui/panelstate.h"
 
@@ -653,6 +658,273 @@ PyObject* Random(PyObject*, PyObject* args) {
   return PyLong_FromLong(TruncateToInt(r / 32767.0 * (double(high) - double(low)) + double(low)));
 }
 
+// ---- Glyphs, the glyph window and the selection ----
+
+FONT* CurrentFontOrNull() { return CurrentIndex() >= 0 ? g_fontList.GetFont(CurrentIndex()) : nullptr; }
+
+int32_t CurrentGlyphIndex() { return int32_t(Ask(UM_GETCURRENTGLYPH, 0, 0, -1)); }
+
+// The glyph index of the () and (glyphindex) forms: the current glyph or
+// the number given. False with the error set.
+bool GlyphIndexArg(PyObject* args, const char* typeMessage, const char* countMessage, int32_t* out) {
+  const Py_ssize_t n = ArgCount(args);
+  if (n == 0) {
+    *out = CurrentGlyphIndex();
+    return true;
+  }
+  if (n == 1) return NumberArg(Arg(args, 0), typeMessage, out);
+  RaiseScriptError(countMessage);
+  return false;
+}
+
+PyObject* SetUndo(PyObject*, PyObject* args) {
+  int32_t index = -1;
+  const std::string type = FormatText(msg::kKorvaneNumberArg1, "SetUndo");
+  if (!GlyphIndexArg(args, type.c_str(), msg::kKorvaneSetUndoCount, &index)) return nullptr;
+  Ask(UM_GLYPHCHANGING, WParam(intptr_t(index)), UNDOKIND_CHART, 0);
+  Py_RETURN_NONE;
+}
+
+PyObject* UpdateGlyph(PyObject*, PyObject* args) {
+  int32_t index = -1;
+  if (!GlyphIndexArg(args, msg::kKorvaneUpdateGlyphType, msg::kKorvaneUpdateGlyphCount, &index)) return nullptr;
+  FONT* font = CurrentFontOrNull();
+  if (font && index >= 0 && index < font->GlyphCount())
+    if (GLYPH* glyph = font->GetGlyph(index)) {
+      glyph->CheckHintsValid();
+      glyph->CheckMaskCompatible();
+    }
+  Ask(UM_FONTCHANGED, WParam(intptr_t(index)), PtrParamOf(font), 0);
+  Py_RETURN_NONE;
+}
+
+PyObject* EditGlyph(PyObject*, PyObject* args) {
+  int32_t index = -1;
+  if (!GlyphIndexArg(args, msg::kKorvaneEditGlyphType, msg::kKorvaneEditGlyphCount, &index)) return nullptr;
+  Ask(UM_OPENGLYPH, WParam(intptr_t(index)), LParam(CurrentIndex()), 0);
+  Py_RETURN_NONE;
+}
+
+PyObject* TransformGlyph(PyObject*, PyObject* args) {
+  if (ArgCount(args) != 3) return RaiseScriptError(msg::kKorvaneTransformCount);
+  // Checked from the last argument to the first.
+  if (!IsScriptString(Arg(args, 2))) return RaiseScriptError(msg::kKorvaneTransformText);
+  if (!IsScriptNumber(Arg(args, 1))) return RaiseScriptError(msg::kKorvaneTransformCode);
+  if (!IsGlyph(Arg(args, 0))) return RaiseScriptError(msg::kKorvaneTransformGlyph);
+  int32_t type = 0;
+  if (!ToInteger(Arg(args, 1), &type)) return nullptr;
+  GLYPH* glyph = GlyphOfQuiet(Arg(args, 0));
+  if (!glyph) Py_RETURN_NONE;
+  const std::string text = TextOf(Arg(args, 2), kTextLength);
+  // The glyph's own font, for the actions that read its units per em or
+  // its glyph list; none for a glyph of no font.
+  PyObject* fontWrapper = GlyphFontWrapper(Arg(args, 0));
+  FONT* font = fontWrapper ? FontOfQuiet(fontWrapper) : nullptr;
+  std::unique_ptr<ACTION_BASE> action = CreateAction(type, nullptr);
+  if (!action) Py_RETURN_NONE;
+  action->ParseParameters(text.c_str());
+  action->Apply(glyph, font, 0);
+  Py_RETURN_NONE;
+}
+
+PyObject* Select(PyObject*, PyObject* args) {
+  FONT* font = CurrentFontOrNull();
+  if (!font) return RaiseScriptError(msg::kKorvaneSelectNoFont);
+  const Py_ssize_t n = ArgCount(args);
+  if (n != 1 && n != 2) return RaiseScriptError(msg::kKorvaneSelectCount);
+  int32_t on = 1;
+  if (n == 2 && !NumberArg(Arg(args, 1), msg::kKorvaneSelectValue, &on)) return nullptr;
+  PyObject* which = Arg(args, 0);
+  int32_t index = -1;
+  if (IsScriptNumber(which)) {
+    if (!ToInteger(which, &index)) return nullptr;
+  } else if (IsScriptString(which)) {
+    std::string name;
+    int32 found = -1;
+    if (ScriptStringToAnsi(which, &name) && !name.empty()) font->FindGlyph(name.c_str(), &found, true);
+    PyErr_Clear();  // a name no glyph can have
+    index = found;
+  } else if (IsUni(which)) {
+    index = font->GlyphByUnicode(UniValue(which));
+  } else {
+    return RaiseScriptError(msg::kKorvaneSelectGlyph);
+  }
+  if (index >= 0) {
+    const uint32_t value = (on != 0 ? 0u : 0x10000u) | (uint32_t(index) & 0xFFFFu);
+    Ask(UM_PANELSTATE, PANELSTATE_SELECT_CELL, LParam(value), 0);
+  }
+  Py_RETURN_NONE;
+}
+
+PyObject* Unselect(PyObject*, PyObject*) {
+  if (!CurrentFontOrNull()) return RaiseScriptError(msg::kKorvaneUnselectNoFont);
+  Ask(UM_PANELSTATE, PANELSTATE_SELECT_CELL, LParam(PANELSTATE_CLEAR_SELECTION), 0);
+  Py_RETURN_NONE;
+}
+
+bool GlyphSelected(int32_t index) { return Ask(UM_QUERY, QUERY_GLYPHSELECTED, LParam(index), 0) != 0; }
+
+PyObject* Selected(PyObject*, PyObject* args) {
+  int32_t index = -1;
+  if (!GlyphIndexArg(args, msg::kKorvaneSelectedType, msg::kKorvaneSelectedCount, &index)) return nullptr;
+  return PyLong_FromLong(GlyphSelected(index) ? 1 : 0);
+}
+
+// The pending line of the script's output goes out after each call.
+void FlushScriptOutput() {
+  PyObject* out = PySys_GetObject("stdout");  // borrowed
+  if (!out) return;
+  PyRef flushed(PyObject_CallMethod(out, "flush", nullptr));
+  if (!flushed) PyErr_Clear();
+}
+
+PyObject* ForSelected(PyObject*, PyObject* args) {
+  const int32_t fontIndex = CurrentIndex();
+  if (fontIndex < 0 || !g_fontList.GetFont(fontIndex)) Py_RETURN_NONE;
+  const Py_ssize_t n = ArgCount(args);
+  if (n != 1 && n != 2) return RaiseScriptError(msg::kKorvaneForSelectedCount);
+  int32_t all = 0;
+  if (n == 2 && !ToInteger(Arg(args, 1), &all)) return nullptr;
+  PyRef fontObject(NewAttachedFont(fontIndex));
+  if (!fontObject) return nullptr;
+  PyObject* function = Arg(args, 0);
+  if (!PyCallable_Check(function)) return RaiseScriptError(msg::kKorvaneForSelectedFunction);
+  const int32_t current = CurrentGlyphIndex();
+  long goOn = 1;
+  for (int32_t i = 0; goOn == 1; i++) {
+    // The function may add or remove glyphs: the count is read each time.
+    FONT* font = FontOfQuiet(fontObject.get());
+    if (!font || i >= font->GlyphCount()) break;
+    if (!font->GetGlyph(i)) continue;
+    if (!all && i != current && !GlyphSelected(i)) continue;
+    PyRef glyph(NewAttachedGlyph(fontObject.get(), fontObject.get(), -1, i, nullptr));
+    if (!glyph) return nullptr;
+    PyRef index(PyLong_FromLong(i));
+    PyRef result(PyObject_CallFunctionObjArgs(function, fontObject.get(), glyph.get(), index.get(), nullptr));
+    if (!result) {
+      ReportScriptError();
+    } else if (PyLong_CheckExact(result.get())) {
+      int overflow = 0;
+      goOn = PyLong_AsLongAndOverflow(result.get(), &overflow);
+      if (overflow) goOn = 0;
+      PyErr_Clear();
+    }
+    FlushScriptOutput();
+  }
+  Py_RETURN_NONE;
+}
+
+// The active glyph window for a method that needs one; null with the
+// error set.
+bool GlyphWindowArg(const char* noWindow, const char* notGlyph, KV_DOCUMENT* out) {
+  *out = ActiveDocument();
+  if (!out->window) {
+    RaiseScriptError(noWindow);
+    return false;
+  }
+  if (!IsGlyphWindow(*out)) {
+    RaiseScriptError(notGlyph);
+    return false;
+  }
+  return true;
+}
+
+// A Point argument as a packed 16-bit point.
+bool PackedPointArg(PyObject* point, uint32* out) {
+  int32_t x = 0, y = 0;
+  if (!PointGetInt(point, &x, &y)) return false;
+  *out = PackPoint(x, y);
+  return true;
+}
+
+PyObject* ConvertPoint(PyObject* args, bool toScreen) {
+  if (ArgCount(args) != 1)
+    return RaiseScriptError(toScreen ? msg::kKorvaneToScreenCount : msg::kKorvaneToGlyphCount);
+  if (!IsPoint(Arg(args, 0)))
+    return RaiseScriptError(toScreen ? msg::kKorvaneToScreenPoint : msg::kKorvaneToGlyphPoint);
+  KV_DOCUMENT doc;
+  if (!GlyphWindowArg(toScreen ? msg::kKorvaneToScreenNoWindow : msg::kKorvaneToGlyphNoWindow,
+                      toScreen ? msg::kKorvaneToScreenNotGlyph : msg::kKorvaneToGlyphNotGlyph, &doc))
+    return nullptr;
+  uint32 p = 0;
+  if (!PackedPointArg(Arg(args, 0), &p)) return nullptr;
+  if (doc.map) p = toScreen ? doc.map->ToScreenPacked(p) : doc.map->ToGlyphPacked(p);
+  return NewPointOfKind(POINT_SHORT, PackedX(p), PackedY(p));
+}
+
+PyObject* GlyphToScreen(PyObject*, PyObject* args) { return ConvertPoint(args, true); }
+PyObject* ScreenToGlyph(PyObject*, PyObject* args) { return ConvertPoint(args, false); }
+
+PyObject* HitContour(PyObject*, PyObject* args) {
+  if (ArgCount(args) != 1) return RaiseScriptError(msg::kKorvaneHitCount);
+  if (!IsPoint(Arg(args, 0))) return RaiseScriptError(msg::kKorvaneHitPoint);
+  KV_DOCUMENT doc;
+  if (!GlyphWindowArg(msg::kKorvaneHitNoWindow, msg::kKorvaneHitNotGlyph, &doc)) return nullptr;
+  uint32 p = 0;
+  if (!PackedPointArg(Arg(args, 0), &p)) return nullptr;
+  if (!doc.glyph || !doc.view) Py_RETURN_NONE;
+  constexpr int kTolerance = 3;
+  const SPOINT at(PackedX(p), PackedY(p));
+  int part = -1;
+  double t = 1.0;
+  const int node = doc.glyph->HitTest(doc.view, kTolerance, &at, GLYPH::kHitNodesAndSegments, &part, &t, -1);
+  if (node < 0) Py_RETURN_NONE;
+  return Py_BuildValue("(iid)", node, part, t);
+}
+
+PyObject* UpdateRect(PyObject*, PyObject* args) {
+  const Py_ssize_t n = ArgCount(args);
+  if (n < 1 || n > 3) return RaiseScriptError(msg::kKorvaneUpdateRectCount);
+  int32_t glyphCoords = 0, now = 0;
+  if (n == 3 && !ToInteger(Arg(args, 2), &glyphCoords)) return nullptr;
+  if (n >= 2 && !ToInteger(Arg(args, 1), &now)) return nullptr;
+  if (!IsRect(Arg(args, 0))) return RaiseScriptError(msg::kKorvaneUpdateRectRect);
+  KV_DOCUMENT doc;
+  if (!GlyphWindowArg(msg::kKorvaneUpdateRectNoWindow, msg::kKorvaneUpdateRectNotGlyph, &doc)) return nullptr;
+  auto* rect = reinterpret_cast<KV_Rect*>(Arg(args, 0));
+  uint32 a = 0, b = 0;
+  if (!PackedPointArg(rect->ll, &a) || !PackedPointArg(rect->ur, &b)) return nullptr;
+  auto order = [](uint32 p, uint32 q, int* l, int* t, int* r, int* bottom) {
+    *l = std::min<int>(PackedX(p), PackedX(q));
+    *t = std::min<int>(PackedY(p), PackedY(q));
+    *r = std::max<int>(PackedX(p), PackedX(q));
+    *bottom = std::max<int>(PackedY(p), PackedY(q));
+  };
+  int left = 0, top = 0, right = 0, bottom = 0;
+  order(a, b, &left, &top, &right, &bottom);
+  if (glyphCoords && doc.map) {
+    // The mapping turns y over: the box is ordered again.
+    const uint32 p = doc.map->ToScreenPacked(PackPoint(left, top));
+    const uint32 q = doc.map->ToScreenPacked(PackPoint(right, bottom));
+    order(p, q, &left, &top, &right, &bottom);
+  }
+  constexpr int kMargin = 11;
+  if (Ui().invalidate)
+    Ui().invalidate(doc.window, left - kMargin, top - kMargin, right + kMargin, bottom + kMargin, now != 0);
+  Py_RETURN_NONE;
+}
+
+PyObject* GetCanvas(PyObject*, PyObject*) {
+  KV_DOCUMENT doc;
+  if (!GlyphWindowArg(msg::kKorvaneGetCanvasNoWindow, msg::kKorvaneGetCanvasNotGlyph, &doc)) return nullptr;
+  if (Ui().canvas) return Ui().canvas(doc.window);
+  return NewCanvas(nullptr);
+}
+
+PyObject* GetConvert(PyObject*, PyObject* args) {
+  if (ArgCount(args) != 1) return RaiseScriptError(msg::kKorvaneGetConvertCount);
+  PyObject* canvas = Arg(args, 0);
+  if (!IsCanvas(canvas)) return RaiseScriptError(msg::kKorvaneGetConvertCanvas);
+  const KV_DOCUMENT doc = ActiveDocument();
+  if (!doc.window) return RaiseScriptError(msg::kKorvaneGetConvertNoWindow);
+  SCREENMAP& map = reinterpret_cast<KV_Canvas*>(canvas)->map;
+  if (IsGlyphWindow(doc) && doc.map)
+    map = *doc.map;
+  else
+    map = SCREENMAP{0, 0, 1.0, 1.0};
+  Py_RETURN_NONE;
+}
+
 // ---- The type ----
 
 PyObject* Create(PyObject*, PyObject*) { return NewKorvaneObject(); }
@@ -664,17 +936,31 @@ PyMethodDef kMethods[] = {
     {"Add", Add, METH_VARARGS, ""},
     {"UpdateFont", UpdateFont, METH_VARARGS, ""},
     {"SetFontWindow", SetFontWindow, METH_VARARGS, ""},
+    {"UpdateGlyph", UpdateGlyph, METH_VARARGS, ""},
+    {"EditGlyph", EditGlyph, METH_VARARGS, ""},
     {"CallCommand", CallCommand, METH_VARARGS, ""},
+    {"Selected", Selected, METH_VARARGS, ""},
+    {"Select", Select, METH_VARARGS, ""},
+    {"Unselect", Unselect, METH_VARARGS, ""},
     {"Message", Message, METH_VARARGS, ""},
+    {"ScreenToGlyph", ScreenToGlyph, METH_VARARGS, ""},
+    {"GlyphToScreen", GlyphToScreen, METH_VARARGS, ""},
+    {"UpdateRect", UpdateRect, METH_VARARGS, ""},
+    {"HitContour", HitContour, METH_VARARGS, ""},
+    {"GetCanvas", GetCanvas, METH_VARARGS, ""},
+    {"GetConvert", GetConvert, METH_VARARGS, ""},
     {"BeginProgress", BeginProgress, METH_VARARGS, ""},
     {"EndProgress", EndProgress, METH_VARARGS, ""},
     {"TickProgress", TickProgress, METH_VARARGS, ""},
     {"Random", Random, METH_VARARGS, ""},
+    {"TransformGlyph", TransformGlyph, METH_VARARGS, ""},
     {"LoadNamFile", LoadNamFile, METH_VARARGS, ""},
     {"GetFileName", GetFileName, METH_VARARGS, ""},
     {"GetPathName", GetPathName, METH_VARARGS, ""},
+    {"ForSelected", ForSelected, METH_VARARGS, ""},
     {"OpenFont", OpenFont, METH_VARARGS, ""},
     {"GenerateFont", GenerateFont, METH_VARARGS, ""},
+    {"SetUndo", SetUndo, METH_VARARGS, ""},
     {"__dir__", Dir, METH_NOARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };

@@ -15,7 +15,9 @@
 #include <functional>
 #include <string>
 
+class GLYPH;
 struct SCREENMAP;
+struct VIEWXFORM;
 
 // The active document window as the window layer sees it.
 struct KV_DOCUMENT {
@@ -23,6 +25,10 @@ struct KV_DOCUMENT {
   int kind = 0;           // its window kind (1971 a glyph window)
   int64_t nativeId = 0;   // its native window id
   SCREENMAP* map = nullptr;  // a glyph window's view map, else null
+  // A glyph window's view: the glyph it shows (null for none) and its
+  // view transform.
+  GLYPH* glyph = nullptr;
+  VIEWXFORM* view = nullptr;
 };
 
 struct KORVANE_UI {
@@ -54,6 +60,12 @@ struct KORVANE_UI {
   std::function<void()> endProgress;
   // Runs a menu command by its number; returns when it has run.
   std::function<void(int id)> callCommand;
+  // Marks a rectangle of a glyph window's view (view pixels, ordered) for
+  // repainting with its background erased; now: repaints it at once.
+  std::function<void(intptr_t window, int left, int top, int right, int bottom, bool now)> invalidate;
+  // A new Canvas that draws into a glyph window's view; it stops drawing
+  // (and says so) once the view went away. Null with the error set.
+  std::function<PyObject*(intptr_t window)> canvas;
 };
 void SetKorvaneUi(KORVANE_UI ui);
 

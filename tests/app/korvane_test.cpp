@@ -26,6 +26,7 @@
 #include "model/glyph.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
+#include "support/main_value.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 #include "ui/commandids.h"
@@ -63,14 +64,7 @@ class KorvaneAppTest : public MainWindowFixture {
     ASSERT_TRUE(frame->RunMacroFile(path));
     QApplication::processEvents();
   }
-  // A value the macro left in __main__, as str().
-  std::string Value(const char* name) {
-    PyObject* main = PyImport_AddModule("__main__");
-    PyObject* v = PyDict_GetItemString(PyModule_GetDict(main), name);  // borrowed
-    if (!v) return "<unset>";
-    PyRef s(PyObject_Str(v));
-    return s ? ScriptStringToUtf8(s.get()) : "<error>";
-  }
+  std::string Value(const char* name) { return MainValue(name); }
   QString Output() const { return frame->OutputPanel()->Edit()->toPlainText(); }
   QMdiSubWindow* SubOf(int index) const {
     QWidget* w = frame->FontWindowOf(index);

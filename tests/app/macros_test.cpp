@@ -187,7 +187,7 @@ TEST_F(MacroBarTest, ListsRunStopResetAndKeySlotsWithTheMouse) {
   EXPECT_TRUE(frame->keySlots[4].path.empty());
   ASSERT_TRUE(WaitFor([&] { return Button(frame, ID_MACRO_CALL_RUN) && Button(frame, ID_MACRO_CALL_RUN)->isEnabled(); }));
   EXPECT_FALSE(Enabled(ID_MACRO_CALL_STOP));
-  EXPECT_FALSE(Enabled(ID_MACRO_CALL_EDIT));
+  EXPECT_TRUE(Enabled(ID_MACRO_CALL_EDIT));
   EXPECT_TRUE(Enabled(ID_MACRO_CALL_REFRESH));
   EXPECT_TRUE(Enabled(ID_MACRO_ASSIGN));
   Save(frame, "macrobar_idle.png");

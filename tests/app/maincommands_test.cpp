@@ -1120,7 +1120,7 @@ TEST_F(MainCommands, EnabledStateOfEveryCommand) {
       {ID_WINDOW_FONTS, all, all},
       {ID_WINDOW_OPENTYPE, all, all},
       {ID_WINDOW_PREVIEW, all, all},  // Preview panel: always
-      {ID_WINDOW_MACRO, none, none},
+      {ID_WINDOW_MACRO, all, all},  // Edit Macro panel: scripting is there
       {ID_BAR_MACRO, all, all},  // the Macro toolbar: scripting is there
       {ID_TOOLBARS_AUTOHIDE, all, all},
       {ID_WINDOW_TABS, all, all},

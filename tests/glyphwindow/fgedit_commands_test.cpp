@@ -448,7 +448,12 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   EXPECT_EQ(log.size(), 1u);
   // A built tool's command is on (sketch mode); one not built stays off.
   EXPECT_TRUE(Enabled(w, ID_TOOL_SKETCH));
-  EXPECT_FALSE(Enabled(w, ID_TOOL_SCRIPT));
+  {
+    const GlyphToolMaker script = FindGlyphTool(GlyphTool::Script);
+    RegisterGlyphTool(GlyphTool::Script, nullptr);
+    EXPECT_FALSE(Enabled(w, ID_TOOL_SCRIPT));
+    RegisterGlyphTool(GlyphTool::Script, script);
+  }
   // The X pane shows the tool's own text for bit 2 without bit 0.
   bottom->coordinates = TOOL::kCoordXText | TOOL::kCoordY;
   QString text;

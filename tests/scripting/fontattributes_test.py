@@ -169,12 +169,11 @@ class AttributeTable(unittest.TestCase):
         f.customdata = b""
         self.assertIsNone(f.customdata)
 
-    def test_lists_of_later_types(self):
+    def test_guide_lists(self):
         f = self.f
-        for name in ("hguides", "vguides"):
-            with self.subTest(name=name):
-                refused(self, RuntimeError, "Font attribute %s is not available yet" % name,
-                        lambda: getattr(f, name))
+        f.New()
+        self.assertEqual((len(f), repr(f.hguides), type(f.vguides).__name__), (0, "[]", "VExGuideArray"))
+        self.assertIs(f.hguides, f.hguides)
 
     def test_views_outlive_the_font(self):
         f = KV.Font()

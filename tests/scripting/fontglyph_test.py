@@ -376,13 +376,8 @@ class GlyphAttributes(unittest.TestCase):
             setattr(g, long_name, 1)
         self.assertEqual(str(e.exception), unknown % long_name)
 
-    def test_lists_not_available_yet(self):
+    def test_names_and_help(self):
         g = KV.Glyph()
-        for name in ("hhints", "vhints", "hguides", "vguides"):
-            with self.subTest(attribute=name):
-                with self.assertRaises(RuntimeError) as e:
-                    getattr(g, name)
-                self.assertEqual(str(e.exception), "Glyph attribute %s is not available yet" % name)
         with self.assertRaises(AttributeError) as e:
             g.nosuchthing
         self.assertEqual(str(e.exception), "nosuchthing")

@@ -7,7 +7,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,8 +37,16 @@ class TestFrame : public MessageTarget {
   int selectedCells = 0;
   intptr_t fontWindow = 0;
   std::vector<std::pair<uint32_t, intptr_t>> sent;
+  // The glyph and selection messages whole, and the glyphs the chart
+  // shows selected.
+  std::vector<std::tuple<uint32_t, intptr_t, intptr_t>> glyphMessages;
+  std::set<int> selectedGlyphs;
 
   MsgResult OnMessage(uint32_t id, WParam w, LParam l) override {
+    if (id == UM_GLYPHCHANGING || id == UM_FONTCHANGED || id == UM_OPENGLYPH || id == UM_PANELSTATE)
+      glyphMessages.emplace_back(id, intptr_t(w), intptr_t(l));
+    if (id == UM_QUERY && int(w) == QUERY_GLYPHSELECTED)
+      return doc == Doc::kFont && selectedGlyphs.count(int(l)) ? 1 : 0;
     switch (id) {
       case UM_GETCURRENTGLYPH:
         return doc == Doc::kNone ? -1 : currentGlyph;
@@ -242,6 +252,52 @@ TEST_F(KorvaneFrameTest, FontsOfClosedFontsRaiseAndOthersGoOn) {
       "kv.Close(1)\n"
       "try:\n    len(orphan)\n    assert False\nexcept RuntimeError:\n    pass\n");
   EXPECT_EQ(g_fontList.Count(), 1);
+}
+
+TEST_F(KorvaneFrameTest, GlyphMethodsSendTheFramesMessages) {
+  AddFont("a");
+  FONT* font = g_fontList.GetFont(0);
+  for (const char* name : {"b", "c", "d"}) {
+    auto glyph = std::make_unique<GLYPH>(1);
+    glyph->SetGlyphName(name);
+    const int32 i = font->AddGlyph(std::move(glyph), 0);
+    font->GetGlyph(i)->AddUnicode(name[0]);
+  }
+  font->ClearNameIndex();
+  font->MapEncoding();
+  const intptr_t f = intptr_t(font);
+  using M = std::tuple<uint32_t, intptr_t, intptr_t>;
+  // No document window: the current glyph is -1.
+  frame.doc = Doc::kNone;
+  Run("kv.UpdateGlyph()\nkv.SetUndo()\nkv.EditGlyph()\nassert kv.Selected() == 0\n");
+  EXPECT_EQ(frame.glyphMessages,
+            (std::vector<M>{{UM_FONTCHANGED, -1, f}, {UM_GLYPHCHANGING, -1, 0}, {UM_OPENGLYPH, -1, 0}}));
+  frame.glyphMessages.clear();
+  frame.doc = Doc::kFont;
+  frame.currentGlyph = 2;
+  Run("kv.UpdateGlyph(1.9)\nkv.SetUndo()\nkv.EditGlyph(3)\n"
+      "kv.Select('c')\nkv.Select(Uni(ord('d')), 0)\nkv.Select(1, 2.5)\nkv.Select(0xFFFF, 0)\n"
+      "kv.Select('zz')\nkv.Select(Uni(0x263A))\nkv.Select(-1)\nkv.Unselect()\n");
+  EXPECT_EQ(frame.glyphMessages, (std::vector<M>{{UM_FONTCHANGED, 1, f},
+                                                 {UM_GLYPHCHANGING, 2, 0},
+                                                 {UM_OPENGLYPH, 3, 0},
+                                                 {UM_PANELSTATE, 15, 2},
+                                                 {UM_PANELSTATE, 15, 0x10003},
+                                                 {UM_PANELSTATE, 15, 1},
+                                                 {UM_PANELSTATE, 15, 0x1FFFF},
+                                                 {UM_PANELSTATE, 15, 0x1FFFF}}));
+  // ForSelected asks the frame for each glyph: the selected ones and the
+  // current one are visited, in index order.
+  frame.selectedGlyphs = {0, 3};
+  Run("seen = []\nkv.ForSelected(lambda f, g, i: seen.append((i, g.name)))\n"
+      "assert seen == [(0, 'a'), (2, 'c'), (3, 'd')], seen\n"
+      "assert [kv.Selected(i) for i in range(4)] == [1, 0, 0, 1]\n"
+      "seen = []\nkv.ForSelected(lambda f, g, i: seen.append(i) or (5 if i == 2 else None))\n"
+      "assert seen == [0, 2], seen\n");
+  // The function may remove glyphs: the count is read anew each step.
+  Run("seen = []\n"
+      "def shrink(f, g, i):\n    seen.append(i)\n    if i == 0:\n        del f.glyphs[3]\n"
+      "kv.ForSelected(shrink, 1)\nassert seen == [0, 1, 2], seen\n");
 }
 
 TEST_F(KorvaneFrameTest, RandomNumbersComeFromTheProgramsGenerator) {

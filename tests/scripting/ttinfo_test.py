@@ -161,23 +161,36 @@ class Writes(unittest.TestCase):
                 for bad in ([1, 2.0], [1, "2"], [2 ** 31]):
                     refused(self, TypeError, CXX, assign(ti, name, bad))
                 setattr(ti, name, [])
+        ti.prep = [255, -1, 200]
+        self.assertEqual(ti.prep[:], [-1, -1, -56])  # the programs read as signed bytes
+        ti.prep = []
+        self.assertEqual(len(ti.prep), 0)
         ti.hdmx = range(255)
         refused(self, IndexError, "List index is out of range", assign(ti, "hdmx", range(256)))
+        self.assertEqual(len(ti.hdmx), 255)
 
     def test_record_and_stem_lists(self):
         ti = self.ti
         refused(self, RuntimeError, NO_SEQUENCE, assign(ti, "gasp", 5))
         refused(self, RuntimeError, NO_SEQUENCE, assign(ti, "vdmx", KV.TTVdmx()))
-        refused(self, RuntimeError, WRONG_TYPE, assign(ti, "gasp", [KV.TTGasp(8, 2), KV.TTVdmx()]))
         refused(self, RuntimeError, WRONG_TYPE, assign(ti, "vdmx", [KV.TTGasp()]))
         ti.gasp = (KV.TTGasp(8, 2), KV.TTGasp(65535, 3))
+        refused(self, RuntimeError, WRONG_TYPE, assign(ti, "gasp", [KV.TTGasp(8, 2), KV.TTVdmx()]))
+        self.assertEqual([(g.ppm, g.behavior) for g in ti.gasp], [(8, 2), (65535, 3)])  # as it was
+        ti.gasp = [ti.gasp[1], ti.gasp[0]]  # its own records, copied before the list changes
+        self.assertEqual([g.ppm for g in ti.gasp], [65535, 8])
         ti.vdmx = [KV.TTVdmx()]
+        self.assertEqual(len(ti.vdmx), 1)
         refused(self, TypeError, CXX, assign(ti, "hstem_data", 5))
         refused(self, RuntimeError, WRONG_TYPE, assign(ti, "hstem_data", [KV.TTStem(), 5]))
         ti.hstem_data = [KV.TTStem(100, 1000)]
+        refused(self, RuntimeError, WRONG_TYPE, assign(ti, "hstem_data", [KV.TTStem(), 5]))
+        self.assertEqual(ti.hstem_data[0].ppm2, 15)
         ti.hstem_data = None
-        ti.vstem_data = []
+        self.assertEqual(len(ti.hstem_data), 0)
+        ti.vstem_data = [KV.TTStem()]
         del ti.vstem_data  # deletion empties too
+        self.assertEqual(len(ti.vstem_data), 0)
 
 
 class Objects(unittest.TestCase):
@@ -190,6 +203,8 @@ class Objects(unittest.TestCase):
         self.assertEqual(copy.os2_us_weight_class, 700)
         copy.os2_us_weight_class = 300
         self.assertEqual(ti.os2_us_weight_class, 700)
+        ti.gasp = [KV.TTGasp(8, 2)]
+        self.assertEqual(len(copy.gasp), 0)
         refused(self, RuntimeError, "TTInfo is expected in arg 1: TTInfo(TTInfo)", lambda: KV.TTInfo(5))
         refused(self, RuntimeError, "Incorrect # of args to: \n TTInfo() \n TTInfo(TTInfo)",
                 lambda: KV.TTInfo(ti, ti))
@@ -230,6 +245,7 @@ class Objects(unittest.TestCase):
         f = KV.Font(native(NIMBUS_ROMAN, "nimbusroman"))
         ti = f.ttinfo
         self.assertEqual((ti.max_zones, ti.max_function_defs), (0, 0))  # no TrueType programs
+        self.assertEqual([len(ti.prep), len(ti.fpgm), len(ti.cvt), len(ti.gasp), len(ti.vdmx)], [0] * 5)
         ti.os2_s_typo_line_gap = 90
         self.assertEqual(f.ttinfo.os2_s_typo_line_gap, 90)
 

@@ -149,8 +149,8 @@ class Stem(unittest.TestCase):
 
 
 class BoundRecords(unittest.TestCase):
-    """Records bound to the lists of a font and a glyph read from DejaVu
-    Sans, checked against fontTools' reading of the original."""
+    """Records handed out by the lists of a font and a glyph read from
+    DejaVu Sans, checked against fontTools' reading of the original."""
 
     @classmethod
     def setUpClass(cls):
@@ -168,24 +168,25 @@ class BoundRecords(unittest.TestCase):
     def test_gasp_and_vdmx(self):
         ti = self.font.ttinfo
         ranges = sorted(self.tt["gasp"].gaspRange.items())
-        g = kvtest.bound_record("gasp", ti, 0)
+        g = ti.gasp[0]
         self.assertEqual((g.ppm, g.behavior), ranges[0])
         self.assertEqual(repr(g), "<TTGasp: %d, %d, Reference>" % ranges[0])
         g.ppm = 7  # writes the font's record at once
-        self.assertEqual(kvtest.bound_record("gasp", self.font.ttinfo, 0).ppm, 7)
+        self.assertEqual(self.font.ttinfo.gasp[0].ppm, 7)
         copy = KV.TTGasp(g)
         self.assertEqual(repr(copy), "<TTGasp: 7, %d, Orphan>" % ranges[0][1])
         copy.ppm = 1
         self.assertEqual(g.ppm, 7)
         # a record whose element is gone refuses instead of reading freed storage
-        late = kvtest.bound_record("gasp", ti, len(ranges) - 1)
+        late = ti.gasp[len(ranges) - 1]
         ti.gasp = [KV.TTGasp(9, 3)]
         self.assertEqual((g.ppm, g.behavior), (9, 3))
         for action in (lambda: late.ppm, lambda: repr(late), lambda: KV.TTGasp(late), assign(late, "ppm", 1)):
             refused(self, IndexError, OUT_OF_RANGE, action)
-        v = kvtest.bound_record("vdmx", ti, 0)
-        refused(self, IndexError, OUT_OF_RANGE, lambda: v.y_max)
-        ti.vdmx = [KV.TTVdmx()]
+        ti.vdmx = [KV.TTVdmx(), KV.TTVdmx()]
+        v, gone = ti.vdmx[0], ti.vdmx[1]
+        del ti.vdmx[1]
+        refused(self, IndexError, OUT_OF_RANGE, lambda: gone.y_max)
         v.y_pel_height = 12
         self.assertEqual(repr(v), "<TTVdmx: PelHeight: 12, Min: 0, Max: 0, Reference>")
         # a bound record keeps its TTInfo and so the font alive
@@ -197,16 +198,21 @@ class BoundRecords(unittest.TestCase):
     def test_points(self):
         glyph = self.font["A"]
         coords = self.tt["glyf"]["A"].coordinates
-        p = kvtest.bound_record("point", glyph, 1)
+        p = glyph.points[1]
         # the values the import stored, passed through unchanged
         self.assertEqual((p.x, p.y), tuple(coords[1]))
         self.assertEqual(p.flag & 1, self.tt["glyf"]["A"].flags[1] & 1)
         self.assertEqual(repr(p), '<TTPoint: flags: %d, x: %d, y: %d, Parent: "A">' % (p.flag, p.x, p.y))
         p.x = 640
-        self.assertEqual(kvtest.bound_record("point", glyph, 1).x, 640)
-        refused(self, IndexError, OUT_OF_RANGE, lambda: kvtest.bound_record("point", glyph, len(coords)).x)
-        # a glyph without stored TrueType data has no points
-        refused(self, IndexError, OUT_OF_RANGE, lambda: kvtest.bound_record("point", KV.Glyph(), 0).flag)
+        self.assertEqual(glyph.points[1].x, 640)
+        last = glyph.points[len(coords) - 1]
+        del glyph.points[0]
+        refused(self, IndexError, OUT_OF_RANGE, lambda: last.flag)
+        # the record keeps its glyph, which keeps its font
+        del glyph
+        self.font = None
+        gc.collect()
+        self.assertEqual(p.x, tuple(coords[2])[0])  # element 1 is the old point 2 now
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "scripting/values/qt/canvaspainter.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "model/image.h"
 #include "model/viewxform.h"
 #include "render/qt/canvas.h"
+#include "render/qt/gdiwindow.h"
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
 #include "scripting/values/canvas.h"
@@ -23,6 +25,10 @@ struct PAINT_LEASE {
   HPEN pen = nullptr;
   HBRUSH brush = nullptr;
   HFONT font = nullptr;
+  // A lending of a window's own context: it ends when the window goes away
+  // (the context went with it), and what is drawn shows at its next paint.
+  bool ofWindow = false;
+  QPointer<GdiWindow> window;
 
   HGDIOBJ PenBack() const { return pen ? static_cast<HGDIOBJ>(pen) : GetStockObject(BLACK_PEN); }
   HGDIOBJ BrushBack() const { return brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(WHITE_BRUSH); }
@@ -71,7 +77,9 @@ class CanvasPainter final : public SCRIPT_PAINTER {
     copy->canvas_.ShareFrom(canvas_);
     return copy;
   }
-  bool HasDC() const override { return lease_->alive && canvas_.target; }
+  bool HasDC() const override {
+    return lease_->alive && canvas_.target && (!lease_->ofWindow || lease_->window);
+  }
 
   void MoveTo(int x, int y) override {
     if (Live()) canvas_.MoveTo(x, y);
@@ -169,7 +177,14 @@ class CanvasPainter final : public SCRIPT_PAINTER {
   // The context while the lending lasts, else null (and the painter lets go
   // of it).
   GdiDC* Live() {
+    if (lease_->ofWindow && !lease_->window) {
+      // The window and its context are gone: nothing of them is touched.
+      lease_->alive = false;
+      lease_->dc = nullptr;
+      canvas_.window = nullptr;
+    }
     if (!lease_->alive) canvas_.target = nullptr;
+    if (canvas_.target && lease_->window) lease_->window->update();
     return canvas_.target;
   }
   void DropPen() {
@@ -224,9 +239,7 @@ void CanvasPainter::Rectangle(int style, int left, int top, int right, int botto
 
 std::unique_ptr<SCRIPT_PAINTER> MakeEmptyPainter() { return std::make_unique<CanvasPainter>(); }
 
-}  // namespace
-
-PyObject* KV_Canvas::FromPainter(const CANVAS& prepared) {
+std::shared_ptr<PAINT_LEASE> LeaseOf(const CANVAS& prepared) {
   auto lease = std::make_shared<PAINT_LEASE>();
   lease->dc = prepared.target;
   lease->alive = prepared.target != nullptr;
@@ -239,7 +252,26 @@ PyObject* KV_Canvas::FromPainter(const CANVAS& prepared) {
     if (!lease->pen) dc->SelectObject(GetStockObject(BLACK_PEN));
     if (!lease->brush) dc->SelectObject(GetStockObject(WHITE_BRUSH));
   }
-  return NewCanvas(std::make_unique<CanvasPainter>(prepared, std::move(lease), true));
+  return lease;
+}
+
+}  // namespace
+
+PyObject* KV_Canvas::FromPainter(const CANVAS& prepared) {
+  return NewCanvas(std::make_unique<CanvasPainter>(prepared, LeaseOf(prepared), true));
+}
+
+PyObject* NewWindowCanvas(GdiWindow* window) {
+  CANVAS prepared;
+  prepared.AttachWindow(window);
+  std::shared_ptr<PAINT_LEASE> lease = LeaseOf(prepared);
+  lease->ofWindow = true;
+  lease->window = window;
+  auto painter = std::make_unique<CanvasPainter>(prepared, std::move(lease), true);
+  // The painter gives the context back; this CANVAS no longer holds it.
+  prepared.window = nullptr;
+  prepared.target = nullptr;
+  return NewCanvas(std::move(painter));
 }
 
 void InstallScriptPainter() { SetScriptPainterMaker(MakeEmptyPainter); }

@@ -4,5 +4,14 @@
 // object's GetCanvas hand a prepared painter to a script.
 #pragma once
 
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+class GdiWindow;
+
 // New canvases of scripts (Canvas()) get a painter, with no device context.
 void InstallScriptPainter();
+// A new Canvas that draws into the window's back buffer, each drawing shown
+// at the next paint; once the window goes away it has no device context
+// any more. Null with the error set.
+PyObject* NewWindowCanvas(GdiWindow* window);

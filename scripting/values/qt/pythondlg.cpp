@@ -315,19 +315,6 @@ QSize MeasureDialogText(const QString& text) {
   return QSize(s.cx, s.cy);
 }
 
-void FinishScriptCall(PyObject* result) {
-  if (result) {
-    Py_DECREF(result);
-    return;
-  }
-  if (PyErr_Occurred()) ReportScriptError();
-  PyObject* out = PySys_GetObject("stdout");  // borrowed
-  if (out) {
-    PyRef flushed(PyObject_CallMethod(out, "flush", nullptr));
-    if (!flushed) PyErr_Clear();
-  }
-}
-
 // ---------------------------------------------------------------------------
 // The dialog
 

@@ -20,8 +20,8 @@
 #include "model/otdata.h"
 #include "model/nametable.h"
 #include "scripting/fontobjects/font.h"
-#include "scripting/fontobjects/ttrecords.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
@@ -53,6 +53,7 @@ struct TEST_RECORD {
   int16_t spair[2];
   int32_t ipair[2];
   double dpair[2];
+  std::vector<SHINT> zones;  // single-value hints, as a TTH object keeps its zones
 };
 
 // Runs: the VArray kinds, and 20 for the widths of the hint-like records
@@ -258,8 +259,18 @@ PyObject* Slot(PyObject* self, PyObject* args) {
   return PyBool_FromLong(run >= 0 && run <= kStrided && AsOwner(self)->slots[run] != nullptr);
 }
 
+std::vector<SHINT>* ZoneList(PyObject* owner, int32_t) {
+  TEST_RECORD* r = RecordOf(owner);
+  return r ? &r->zones : nullptr;
+}
+const HINT_ZONE_LIST kZones = {ZoneList};
+
+// zones(): a new hint view over the record's zone list (no parent glyph).
+PyObject* Zones(PyObject* self, PyObject*) { return NewZoneHintView(self, &kZones, 0); }
+
 PyMethodDef kMethods[] = {
     {"varray", VArray, METH_VARARGS, nullptr},
+    {"zones", Zones, METH_NOARGS, nullptr},
     {"point", Point, METH_VARARGS, nullptr},
     {"rect", Rect, METH_NOARGS, nullptr},
     {"raw", Raw, METH_VARARGS, nullptr},
@@ -687,21 +698,6 @@ PyObject* EncodingNumber(PyObject*, PyObject* args) {
   return PyLong_FromLong(record->encodingNumber);
 }
 
-// bound_record(kind, parent, index): a TTGasp ("gasp") or TTVdmx ("vdmx")
-// bound to element index of a TTInfo's list, or a TTPoint ("point") of a
-// Glyph's stored points, as the list views hand them out.
-PyObject* BoundRecord(PyObject*, PyObject* args) {
-  const char* kind = nullptr;
-  PyObject* parent = nullptr;
-  Py_ssize_t index = 0;
-  if (!PyArg_ParseTuple(args, "sOn", &kind, &parent, &index)) return nullptr;
-  const std::string k = kind;
-  if (k == "gasp") return NewBoundTTGasp(parent, index);
-  if (k == "vdmx") return NewBoundTTVdmx(parent, index);
-  if (k == "point") return NewBoundTTPoint(parent, index);
-  return RaiseScriptError("no such record kind");
-}
-
 PyMethodDef kFunctions[] = {
     {"TestOwner", New, METH_VARARGS, nullptr},
     {"add_font", AddFont, METH_VARARGS, nullptr},
@@ -732,7 +728,6 @@ PyMethodDef kFunctions[] = {
     {"ot_data", OtData, METH_VARARGS, nullptr},
     {"encoding_number", EncodingNumber, METH_VARARGS, nullptr},
     {"load_name_table", LoadNameTable, METH_VARARGS, nullptr},
-    {"bound_record", BoundRecord, METH_VARARGS, nullptr},
     {nullptr, nullptr, 0, nullptr},
 };
 

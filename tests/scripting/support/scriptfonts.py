@@ -32,6 +32,9 @@ WORK = tempfile.TemporaryDirectory()
 # whose own allocations the leak checker is told about as in the C++ tests.
 _generating = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(HERE, "..", "..", "support",
                                                                            "lsan_python.supp"))
+# fontio carries its own sanitizer runtimes; the tools it runs (the OpenType
+# converter) are not built with them and must not get them preloaded.
+_generating.pop("LD_PRELOAD", None)
 
 
 def work_file(name):
