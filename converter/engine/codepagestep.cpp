@@ -386,9 +386,11 @@ int32 CODEPAGE_STEP::GlyphOfCode(const FONT* font, int32 i, int* position) {
   const int32 cell = haveCell ? font->cellMap->items[i] : -1;
   if (haveCell && cell != 0xFFFF && cell != -1) return font->GetGlyph(cell) ? cell : -1;
   if (!font->encoding || !font->encoding->GetName(i)) return -1;
+  // The values are kept in 16 bits: only 0xFFFF means none (U+FB01 and
+  // the other values from 0x8000 up read back negative).
   int32 u = i < font->encoding->unicodes.count ? font->encoding->unicodes.items[i] : -1;
-  if (u < 0) return -1;
   u &= 0xFFFF;
+  if (u == 0xFFFF) return -1;
   for (int32 g = 0; g < font->GlyphCount(); g++) {
     const GLYPH* gl = font->GetGlyph(g);
     const int at = gl ? gl->FindUnicode(u) : -1;

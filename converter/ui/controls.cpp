@@ -4,8 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QTimer>
 
+#include "converter/app/settings.h"
 #include "converter/ui/resources.h"
 #include "converter/ui/smalldlgs.h"
 #include "platform/qt/dataexchange.h"
@@ -51,6 +53,21 @@ QColor LightFaceColor() {
   face.getHslF(&h, &s, &l, &a);
   l = l + (1 - l) * 0.75f;
   return QColor::fromHslF(h, s, l, a);
+}
+
+bool RestorePlacement(QWidget* window, const WINDOW_PLACEMENT& p) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+  if (p.left < 0 || p.right < 0 || p.right - p.left <= 0 || p.bottom - p.top <= 0 ||
+      p.right > area.width() || p.bottom > area.height())
+    return false;
+  window->setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
+  return true;
+}
+
+WINDOW_PLACEMENT PlacementOf(const QWidget* window) {
+  const QRect g = window->geometry();
+  return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
 }
 
 // ---- CImageButton ----

@@ -16,6 +16,8 @@
 
 #include "platform/types.h"
 
+struct WINDOW_PLACEMENT;
+
 namespace cvt {
 
 // The message a tab posts to its parent when a click selects it.
@@ -138,5 +140,12 @@ class CLabel : public QLabel {
 // The system button face with its lightness raised three quarters of the
 // way to white: the main window's background.
 QColor LightFaceColor();
+
+// A stored window placement put back when it lies on the screen (left and
+// right not negative, a size, right and bottom within the screen); false
+// when it does not, the window keeping its place.
+bool RestorePlacement(QWidget* window, const WINDOW_PLACEMENT& placement);
+// The window's placement as stored.
+WINDOW_PLACEMENT PlacementOf(const QWidget* window);
 
 }  // namespace cvt

@@ -13,11 +13,13 @@
 #include "converter/ui/controls.h"
 #include "converter/ui/converterdlg.h"
 #include "converter/ui/prefsdlg.h"
+#include "converter/ui/previewdlg.h"
 #include "converter/ui/propsdlg.h"
 #include "converter/ui/resources.h"
 #include "converter/ui/smalldlgs.h"
 #include "formats/postscript/t1keywords.h"
 #include "render/grayraster.h"
+#include "render/qt/paint_resources.h"
 #include "platform/qt/messaging.h"
 #include "platform/qt/profile_qt.h"
 #include "ui/splash.h"
@@ -70,6 +72,7 @@ bool CConverterApp::InitInstance(const QStringList& arguments, bool* ran) {
   RegisterConverterAccelerators();
   ConverterHooks().preferences = RunPreferences;
   ConverterHooks().properties = RunDestProperties;
+  ConverterHooks().fontPreview = RunFontPreview;
   // The data files of "files" beside the program.
   if (!filesFolder.empty()) SetConverterFilesFolder(filesFolder);
   const std::string folder = ConverterFilesFolder();
@@ -92,6 +95,9 @@ bool CConverterApp::InitInstance(const QStringList& arguments, bool* ran) {
   // services of main); the raster pool and the Type 1 keywords are ours.
   InitGrayRaster();
   InitType1Keywords();
+  // The pens, brushes and fonts the shared preview control draws with.
+  const bool ownPaintResources = !g_paintResources;
+  if (ownPaintResources) g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
   // The settings of "Pelmarond2" under "Korvane".
   Profile::Instance().SetBackend(profileFactory ? profileFactory()
                                                 : MakeQtProfileBackend("Pelmarond2"));
@@ -130,6 +136,7 @@ bool CConverterApp::InitInstance(const QStringList& arguments, bool* ran) {
   StandardEncodings().Free();
   GlyphNameList().Free();
   Log("+ Codepages have been freed");
+  if (ownPaintResources) g_ownedPaintResources.reset();
   DoneGrayRaster();
   if (atmPresent) {
     g_atmPresent = false;

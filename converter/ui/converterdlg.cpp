@@ -184,14 +184,7 @@ bool CConverterDlg::OnInitDialog() {
   RegisterConverterAccelerators();
   InstallAccelerators(this, kCvtAccelerators);
   // The stored placement, when it lies on the screen.
-  const WINDOW_PLACEMENT& p = Settings().Win;
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                        : QRect(0, 0, 1024, 768);
-  if (p.left >= 0 && p.right >= 0 && p.right - p.left > 0 && p.bottom - p.top > 0 &&
-      p.right <= screen.width() && p.bottom <= screen.height())
-    setGeometry(p.left, p.top, p.right - p.left, p.bottom - p.top);
-  else
-    resize(size());
+  if (!RestorePlacement(this, Settings().Win)) resize(size());
   LayoutControls();
   OnTreeFocus(0);
   // The command-line files once the window runs.
@@ -504,8 +497,7 @@ void CConverterDlg::OnProperties() {
 
 void CConverterDlg::done(int result) {
   // The placement of the window, kept for the settings.
-  const QRect g = geometry();
-  Settings().Win = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+  Settings().Win = PlacementOf(this);
   CDialog::done(result);
 }
 

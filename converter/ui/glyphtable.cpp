@@ -20,6 +20,7 @@
 #include "model/screenmap.h"
 #include "model/viewxform.h"
 #include "render/monoraster.h"
+#include "render/qt/gdi.h"
 #include "render/qt/glyphpainter.h"
 
 namespace cvt {
@@ -214,7 +215,7 @@ void CSimpleTableListCtrl::paintEvent(QPaintEvent* e) {
     p.fillRect(viewport()->rect(), Qt::black);
     return;
   }
-  QFont font(QStringLiteral("Arial"));
+  QFont font(FontSubstitute(QStringLiteral("Arial")));
   font.setPointSize(10);
   p.setFont(font);
   const int lo = std::min(anchor_, current_), hi = std::max(anchor_, current_);
@@ -246,7 +247,7 @@ void CSimpleTableListCtrl::paintEvent(QPaintEvent* e) {
 
 // ---- the glyph cells ----
 
-GLYPH_CELL_PAINTER::GLYPH_CELL_PAINTER() : label_(QStringLiteral("Small Fonts")) {
+GLYPH_CELL_PAINTER::GLYPH_CELL_PAINTER() : label_(FontSubstitute(QStringLiteral("Small Fonts"))) {
   label_.setPointSize(7);
 }
 

@@ -205,13 +205,6 @@ class CvtDirDialog : public CDirDialog {
   int Exec(QFileDialog& dialog) override { return ExecFileDialog(dialog); }
 };
 
-// Selects the entry whose text equals value; no such entry keeps the
-// selection, as a drop-down list does.
-void SelectExact(QComboBox* list, const QString& value) {
-  const int i = list->findText(value, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-  if (i >= 0) list->setCurrentIndex(i);
-}
-
 void ExchangeListText(CDataExchange* dx, QWidget* page, int id, std::string& value) {
   auto* list = FindControlAs<QComboBox>(page, id);
   if (!list) return;
@@ -222,6 +215,20 @@ void ExchangeListText(CDataExchange* dx, QWidget* page, int id, std::string& val
 }
 
 }  // namespace
+
+bool SelectExact(QComboBox* list, const QString& value) {
+  const int i = list->findText(value, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (i >= 0) list->setCurrentIndex(i);
+  return i >= 0;
+}
+
+void AddCodepageEntries(QComboBox* list, const QString& prefix) {
+  const auto& all = CodepageList();
+  for (size_t i = 0; i < all.size(); ++i) {
+    const QString name = QString::fromStdString(all[i]->name);
+    if (prefix.isEmpty() || name.startsWith(prefix)) list->addItem(name, int(i));
+  }
+}
 
 // ---- context help ----
 
@@ -301,10 +308,7 @@ void CGeneralPage::FillCodepages(int listId) {
   const QSignalBlocker block(list);
   list->clear();
   list->addItem(CvtText(IDS_CVT_UNSPECIFIED));
-  for (const auto& cp : CodepageList()) {
-    const QString name = QString::fromStdString(cp->name);
-    if (!filter || name.startsWith(prefix)) list->addItem(name);
-  }
+  AddCodepageEntries(list, filter ? prefix : QString());
   list->setCurrentIndex(0);
   if (!remembered.isEmpty()) SelectExact(list, remembered);
 }

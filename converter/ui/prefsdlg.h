@@ -8,6 +8,7 @@
 #include "converter/app/settings.h"
 #include "platform/qt/dialog.h"
 
+class QComboBox;
 class QTabWidget;
 
 namespace cvt {
@@ -19,6 +20,13 @@ bool ShowControlHelp(QWidget* control, const QPoint& globalPos);
 // Gives a dialog the "?" button and routes its controls' help requests to
 // ShowControlHelp.
 void InstallControlHelp(QDialog* dialog);
+
+// Adds the converter's code pages to a list in list order, each with its
+// index as the entry's data; with a prefix only the names beginning so.
+void AddCodepageEntries(QComboBox* list, const QString& prefix);
+// Selects the entry whose text equals value; false (the selection kept)
+// when there is none.
+bool SelectExact(QComboBox* list, const QString& value);
 
 class CPreferencesDlg;
 

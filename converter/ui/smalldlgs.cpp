@@ -11,6 +11,7 @@
 
 #include "converter/engine/fonttrees.h"
 #include "converter/ui/controls.h"
+#include "converter/ui/glyphtable.h"
 #include "converter/ui/resources.h"
 #include "converter/ui/treelistctrl.h"
 #include "dialogs/fontfiledlg.h"
@@ -125,6 +126,9 @@ void RegisterConverterControls() {
   });
   RegisterDialogClass("PLMCOLOREDIT", [](const DialogItem&, QWidget* parent) -> QWidget* {
     return new CColorEdit(parent);
+  });
+  RegisterDialogClass("SIMPLETABLELIST", [](const DialogItem&, QWidget* parent) -> QWidget* {
+    return new CSimpleTableListCtrl(parent);
   });
   RegisterDialogClass("TREELISTCTRL", [](const DialogItem&, QWidget* parent) -> QWidget* {
     return new CTreeListCtrl(0, parent);

@@ -409,6 +409,10 @@ void ViewItemForget(PyObject* holder, Py_ssize_t index, PyObject* item) {
 }
 
 PyObject* RaiseListIndexError() { return IndexError(); }
+int RaiseListIndexErrorStatus() {
+  IndexError();
+  return -1;
+}
 
 PyObject* RaiseMissingArgument() {
   PyErr_SetString(PyExc_IndexError, "tuple index out of range");

@@ -44,6 +44,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <vector>
 
@@ -111,7 +113,8 @@ PyObject* ViewItem(KV_VIEW* view, Py_ssize_t i);
 // Removes element i by `remove` (a removal the model makes itself, such as
 // turning a link into a hint) as an item deletion does: the cached wrapper
 // of element i becomes an orphan first and the later ones are renumbered.
-// False with the error set when the removal fails.
+// False when the removal fails; callers make sure beforehand that it can
+// be made.
 void ViewOrphanSlot(KV_VIEW* view, Py_ssize_t i);
 void ViewEraseSlot(KV_VIEW* view, Py_ssize_t i);
 void ViewRenumber(KV_VIEW* view, Py_ssize_t from);
@@ -123,6 +126,8 @@ bool ViewRemoveBy(KV_VIEW* view, Py_ssize_t i, REMOVE remove) {
   ViewEraseSlot(view, i);
   const bool done = remove();
   if (done) ViewRenumber(view, i);
+  else if (i >= 0 && size_t(i) <= view->cache->size())
+    view->cache->insert(view->cache->begin() + i, nullptr);  // the element stayed
   Py_DECREF(reinterpret_cast<PyObject*>(view));
   return done;
 }
@@ -130,11 +135,28 @@ bool ViewRemoveBy(KV_VIEW* view, Py_ssize_t i, REMOVE remove) {
 // is emptied when it holds this wrapper. Any other holder is left alone.
 void ViewItemForget(PyObject* holder, Py_ssize_t index, PyObject* item);
 
-// Raises IndexError "List index is out of range"; null.
+// Raises IndexError "List index is out of range"; null, or -1.
 PyObject* RaiseListIndexError();
+int RaiseListIndexErrorStatus();
 // Raises the IndexError of a missing argument, as reading past the end of
 // the argument tuple gives it; null.
 PyObject* RaiseMissingArgument();
+
+// Runs a change of a model list for a slot or method: the list's failure
+// to get memory (a script asking for a huge list) becomes MemoryError and
+// the slot's failure value, instead of an exception through the
+// interpreter.
+template <class F>
+auto ListChange(F&& change) -> decltype(change()) {
+  try {
+    return change();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  PyErr_NoMemory();
+  if constexpr (std::is_pointer_v<decltype(change())>) return nullptr;
+  else return -1;
+}
 
 // The hooks of a list type of the module.
 struct LIST_TYPE_HOOKS {

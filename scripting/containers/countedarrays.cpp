@@ -18,10 +18,7 @@ namespace {
 KV_VSARRAY* AsVS(PyObject* o) { return reinterpret_cast<KV_VSARRAY*>(o); }
 
 PyObject* IndexError() { return RaiseListIndexError(); }
-int IndexErrorStatus() {
-  RaiseListIndexError();
-  return -1;
-}
+int IndexErrorStatus() { return RaiseListIndexErrorStatus(); }
 
 // A plain int (a bool too) that fits 32 bits, as the count-prefixed lists
 // and the value lists take their numbers; TypeError otherwise.
@@ -36,8 +33,10 @@ bool ScriptBits(PyObject* x, int32_t* out) {
 // script's value becomes an element (false with the error set) and how an
 // element reaches the script.
 
-struct UNSIGNED_BYTES {
-  using T = uint8_t;
+// Numbers stored in their low bits; READ is how an element reads back.
+template <class STORED, class READ>
+struct NUMBERS {
+  using T = STORED;
   static bool In(PyObject* x, T* out) {
     int32_t v = 0;
     if (!ScriptBits(x, &v)) return false;
@@ -45,30 +44,13 @@ struct UNSIGNED_BYTES {
     return true;
   }
   static PyObject* Out(KV_VSARRAY*, const std::vector<T>& list, Py_ssize_t i) {
-    return PyLong_FromLong(list[size_t(i)]);
+    return PyLong_FromLong(READ(list[size_t(i)]));
   }
   static constexpr bool kClean = false;
 };
-
-struct SIGNED_BYTES : UNSIGNED_BYTES {
-  static PyObject* Out(KV_VSARRAY*, const std::vector<T>& list, Py_ssize_t i) {
-    return PyLong_FromLong(int8_t(list[size_t(i)]));
-  }
-};
-
-struct WORDS {
-  using T = uint16_t;
-  static bool In(PyObject* x, T* out) {
-    int32_t v = 0;
-    if (!ScriptBits(x, &v)) return false;
-    *out = T(uint32_t(v));
-    return true;
-  }
-  static PyObject* Out(KV_VSARRAY*, const std::vector<T>& list, Py_ssize_t i) {
-    return PyLong_FromLong(list[size_t(i)]);
-  }
-  static constexpr bool kClean = false;
-};
+using UNSIGNED_BYTES = NUMBERS<uint8_t, uint8_t>;
+using SIGNED_BYTES = NUMBERS<uint8_t, int8_t>;
+using WORDS = NUMBERS<uint16_t, uint16_t>;
 
 struct VS_BBYTE : UNSIGNED_BYTES {
   static constexpr const char* kName = "VSBByteArray";
@@ -151,8 +133,8 @@ void ReleaseWhenEmpty(std::vector<T>* list) {
 }
 
 template <class KIND>
-int AssignWhole(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<typename KIND::T> locate,
-                intptr_t tag) {
+int AssignWholeNow(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<typename KIND::T> locate,
+                   intptr_t tag) {
   std::vector<typename KIND::T> items;
   if (!ConvertSequence<KIND>(value, msg::kSequenceExpected, &items)) return -1;
   if (Py_ssize_t(items.size()) > KIND::kLimit) return IndexErrorStatus();
@@ -162,6 +144,12 @@ int AssignWhole(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<typename
   list->swap(items);
   ReleaseWhenEmpty(list);
   return 0;
+}
+
+template <class KIND>
+int AssignWhole(PyObject* value, PyObject* parent, COUNTED_LIST_LOCATOR<typename KIND::T> locate,
+                intptr_t tag) {
+  return ListChange([&] { return AssignWholeNow<KIND>(value, parent, locate, tag); });
 }
 
 // The view type of one kind.
@@ -314,6 +302,9 @@ class VS_ARRAY {
   }
 
   static int AssignSubscript(PyObject* self, PyObject* key, PyObject* x) {
+    return ListChange([&] { return AssignSubscriptNow(self, key, x); });
+  }
+  static int AssignSubscriptNow(PyObject* self, PyObject* key, PyObject* x) {
     KV_VSARRAY* v = AsVS(self);
     std::vector<T>* list = List(v);
     if (!list) return -1;
@@ -329,6 +320,9 @@ class VS_ARRAY {
   }
 
   static PyObject* Append(PyObject* self, PyObject* args) {
+    return ListChange([&] { return AppendNow(self, args); });
+  }
+  static PyObject* AppendNow(PyObject* self, PyObject* args) {
     KV_VSARRAY* v = AsVS(self);
     if (ArgCount(args) < 1) return RaiseMissingArgument();
     std::vector<T>* list = List(v);
@@ -342,6 +336,9 @@ class VS_ARRAY {
   }
 
   static PyObject* Insert(PyObject* self, PyObject* args) {
+    return ListChange([&] { return InsertNow(self, args); });
+  }
+  static PyObject* InsertNow(PyObject* self, PyObject* args) {
     KV_VSARRAY* v = AsVS(self);
     if (ArgCount(args) < 1) return RaiseMissingArgument();
     PyRef index(PyNumber_Long(Arg(args, 0)));  // int() of the argument

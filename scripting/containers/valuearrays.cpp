@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "model/ttinfo.h"
@@ -17,10 +18,7 @@ namespace {
 KV_VEXARRAY* AsVEx(PyObject* o) { return reinterpret_cast<KV_VEXARRAY*>(o); }
 
 PyObject* IndexError() { return RaiseListIndexError(); }
-int IndexErrorStatus() {
-  RaiseListIndexError();
-  return -1;
-}
+int IndexErrorStatus() { return RaiseListIndexErrorStatus(); }
 
 // ---- The list kinds ----
 // Each gives the list, its element, the element's crossing (In: false with
@@ -47,8 +45,16 @@ struct INTS {
 
   static size_t Size(const List& l) { return l.size(); }
   static T& At(List& l, size_t i) { return l[i]; }
-  static void Grow(List& l, size_t n) { l.resize(n); }
+  // Held to the model arrays' bound: at most 2 GB.
+  static void Room(size_t n) {
+    if (n > size_t(INT32_MAX) / sizeof(T)) throw std::bad_alloc();
+  }
+  static void Grow(List& l, size_t n) {
+    Room(n);
+    l.resize(n);
+  }
   static void Insert(List& l, size_t at, const T* first, size_t n) {
+    Room(l.size() + n);
     l.insert(l.begin() + Py_ssize_t(at), first, first + n);
   }
   static void Erase(List& l, size_t at, size_t n) {
@@ -238,6 +244,9 @@ class VEX_ARRAY {
   }
 
   static int AssignSubscript(PyObject* self, PyObject* key, PyObject* x) {
+    return ListChange([&] { return AssignSubscriptNow(self, key, x); });
+  }
+  static int AssignSubscriptNow(PyObject* self, PyObject* key, PyObject* x) {
     KV_VEXARRAY* v = AsVEx(self);
     List* list = ListOf(v);
     if (!list) return -1;
@@ -256,6 +265,9 @@ class VEX_ARRAY {
   }
 
   static PyObject* Append(PyObject* self, PyObject* args) {
+    return ListChange([&] { return AppendNow(self, args); });
+  }
+  static PyObject* AppendNow(PyObject* self, PyObject* args) {
     if (ArgCount(args) < 1) return RaiseMissingArgument();
     T e{};
     if (!KIND::In(Arg(args, 0), &e)) return nullptr;
@@ -267,6 +279,9 @@ class VEX_ARRAY {
   }
 
   static PyObject* Insert(PyObject* self, PyObject* args) {
+    return ListChange([&] { return InsertNow(self, args); });
+  }
+  static PyObject* InsertNow(PyObject* self, PyObject* args) {
     if (ArgCount(args) < 1) return RaiseMissingArgument();
     PyRef index(PyNumber_Long(Arg(args, 0)));  // int() of the argument
     if (!index) return nullptr;

@@ -1494,6 +1494,9 @@ inline constexpr const char kLinkReprOrphan[] = "<Link: node1=%d, node2=%d";
 inline constexpr const char kLinkToHintCount[] = "Incorrect # of args to:\n  Link.ToHint()";
 inline constexpr const char kLinkToHintOrphan[] = "In order to be converted to a Hint, Link must not be an orphan";
 inline constexpr const char kLinkToHintNoLinks[] = "Internal error. Parent of the Link has no Links at all";
+inline constexpr const char kHintToLinkCount[] = "Incorrect # of args to getlink(void)";
+inline constexpr const char kHintToLinkOrphan[] = "In order to be converted to a Link, Hint must not be an orphan";
+inline constexpr const char kHintToLinkNoHints[] = "Internal error. Parent of the Hint has no Hints at all";
 
 // ---- Replace ----
 inline constexpr const char kReplaceDoc[] = "Replace";

@@ -15,6 +15,7 @@
 #include "scripting/fontobjects/tthcommand.h"
 #include "scripting/fontobjects/tthpoint.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -155,6 +156,23 @@ std::vector<int>* StemListOf(PyObject* owner, intptr_t tag) {
   return tag >= 0 && tag < 4 ? StemList(TthInterpreter(owner), kStemNames[tag]) : nullptr;
 }
 
+// The zone lists in the order of their numbers: a view's items are Hints
+// of one master, a position and a width each.
+const char* const kZoneNames[] = {"top_zones", "bottom_zones", "base_top_zones", "base_bottom_zones"};
+
+std::vector<SHINT>* ZoneListOf(PyObject* owner, int32_t which) {
+  TTH_INTERPRETER* in = TthInterpreter(owner);
+  switch (which) {
+    case 0: return &in->topZones;
+    case 1: return &in->bottomZones;
+    case 2: return &in->fontTopZones;
+    case 3: return &in->fontBottomZones;
+    default: return RaiseRecordGone(), nullptr;
+  }
+}
+
+const HINT_ZONE_LIST kZoneLists = {ZoneListOf};
+
 // None (or a deletion) empties the list; a sequence of ints replaces it.
 // Every item is checked first: a refusal leaves the list as it was.
 int WriteStems(std::vector<int>* list, PyObject* value) {
@@ -220,6 +238,8 @@ PyObject* GetAttr(PyObject* self, PyObject* name) {
   if (n == "problems") return Problems(in);
   for (intptr_t tag = 0; tag < 4; ++tag)
     if (n == kStemNames[tag]) return NewVExIntArray(self, StemListOf, tag);
+  for (int32_t which = 0; which < 4; ++which)
+    if (n == kZoneNames[which]) return NewZoneHintView(self, &kZoneLists, which);
   return ReadMethodOrFail(self, name);
 }
 

@@ -13,6 +13,7 @@
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/link.h"
 #include "scripting/glyphobjects/matrix.h"
 #include "scripting/glyphobjects/varray.h"
 #include "scripting/host/scriptbase.h"
@@ -504,6 +505,7 @@ PyObject* HintDir(PyObject* self, PyObject*) { return DirWithAttributes(self, kH
 PyObject* GuideDir(PyObject* self, PyObject*) { return DirWithAttributes(self, kGuideNames, 6); }
 
 PyMethodDef kHintMethods[] = {
+    {"ToLink", HintToLink, METH_VARARGS, ""},
     {"Transform", Transform, METH_VARARGS, ""},
     {"TransformLayer", TransformLayer, METH_VARARGS, ""},
     {"__dir__", HintDir, METH_NOARGS, nullptr},

@@ -8,6 +8,7 @@
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
 
@@ -135,7 +136,10 @@ PyObject* ToHint(PyObject* self, PyObject* args) {
   const int32_t index = w->index;
   GLYPH* g = GlyphOf(glyphObject.get());
   if (!g) return nullptr;
-  if (!g->hints || !LinkSlot(g->hints.get(), direction)) return RaiseScriptError(msg::kLinkToHintNoLinks);
+  // The hints must be the outline's, master for master, for a link to
+  // become one.
+  if (!g->hints || !LinkSlot(g->hints.get(), direction) || g->hints->masters != g->masters)
+    return RaiseScriptError(msg::kLinkToHintNoLinks);
   const bool done = ViewRemoveBy(AsView(w->base.holder), index, [&] {
     return g->hints->LinkToHint(g, index, direction + 1) != 0;
   });
@@ -183,4 +187,27 @@ PyObject* GlyphLinksView(PyObject* glyph, int direction) {
   if (!LINK_LIST::Reach(glyph, false, direction, &list)) return nullptr;
   auto* g = reinterpret_cast<KV_Glyph*>(glyph);
   return LINK_ARRAY::Get(glyph, direction, &g->slots[direction == 0 ? kGlyphSlotHLinks : kGlyphSlotVLinks]);
+}
+
+PyObject* HintToLink(PyObject* self, PyObject* args) {
+  if (ArgCount(args) != 0) return RaiseScriptError(msg::kHintToLinkCount);
+  Py_ssize_t index = -1;
+  PyObject* glyphObject = HintGlyph(self, &index);
+  KV_VIEW* view = HintView(self);
+  if (!glyphObject || index < 0 || !view) return RaiseScriptError(msg::kHintToLinkOrphan);
+  SHINT* values = nullptr;
+  int masters = 0;
+  if (!HintValues(self, &values, &masters)) return nullptr;
+  PyRef hold(glyphObject);
+  Py_INCREF(glyphObject);
+  GLYPH* g = GlyphOf(glyphObject);
+  if (!g) return nullptr;
+  if (!g->hints) return RaiseScriptError(msg::kHintToLinkNoHints);
+  const int dir = HintDirection(self) + 1;
+  // Nothing moves when no nodes lie on the edges; otherwise the hint
+  // leaves its list through the view, as a deletion takes it.
+  if (!g->hints->HintToLink(g, int(index), dir, false)) return PyLong_FromLong(0);
+  const bool done = ViewRemoveBy(view, index, [&] { return g->hints->HintToLink(g, int(index), dir, true) != 0; });
+  if (!done && PyErr_Occurred()) return nullptr;
+  return PyLong_FromLong(done ? 1 : 0);
 }

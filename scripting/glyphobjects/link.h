@@ -20,3 +20,8 @@ bool IsLink(PyObject* object);
 // wrapper holds, or a new one. Reading changes nothing of the glyph: its
 // hints container and link list are made by the first link put in.
 PyObject* GlyphLinksView(PyObject* glyph, int direction);
+
+// The Hint method ToLink: a bound hint whose edges lie on nodes becomes a
+// link of its glyph and leaves its list through its view; 1 when it did,
+// else 0.
+PyObject* HintToLink(PyObject* hint, PyObject* args);

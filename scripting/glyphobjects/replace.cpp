@@ -9,6 +9,7 @@
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/glyphobjects/hint.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -66,6 +67,19 @@ bool NodePlace(PyObject* node, const char* orphanText, int32_t* index) {
   return true;
 }
 
+// A Hint bound to a glyph's hint list: its record (type by direction,
+// index); the orphan's error otherwise. False with the error set.
+bool HintPlace(PyObject* hint, const char* orphanText, REPLACERECORD* out) {
+  Py_ssize_t index = -1;
+  if (!HintGlyph(hint, &index) || index < 0) {
+    RaiseScriptError(orphanText);
+    return false;
+  }
+  out->kind = HintDirection(hint) == 0 ? REPLACERECORD::kHorizontal : REPLACERECORD::kVertical;
+  out->value = int32(index);
+  return true;
+}
+
 PyObject* Create(PyObject*, PyObject* args) {
   const Py_ssize_t n = ArgCount(args);
   // Left unset by the Part; a record that names the first horizontal hint.
@@ -75,6 +89,11 @@ PyObject* Create(PyObject*, PyObject* args) {
     if (IsReplace(a)) {
       REPLACERECORD* source = ReplaceOf(a);
       return source ? NewOrphanReplace(source->kind, source->value) : nullptr;
+    }
+    if (IsHint(a)) {
+      REPLACERECORD r{};
+      if (!HintPlace(a, msg::kReplaceHintOrphan, &r)) return nullptr;
+      return NewOrphanReplace(r.kind, r.value);
     }
     if (IsNode(a)) {
       int32_t index = 0;
@@ -122,7 +141,9 @@ PyObject* Object(PyObject* self, const REPLACERECORD* r) {
       PyErr_SetString(PyExc_IndexError, msg::kIndexOutOfRange);
       return nullptr;
     }
-    return RaiseScriptError(msg::kReplaceUnknownType);
+    // The hint list's own item, the one glyph.hhints[i] gives.
+    PyRef view(GlyphHintsView(glyphObject, dir - 1));
+    return view ? ViewItem(AsView(view.get()), r->value) : nullptr;
   }
   if (r->kind == REPLACERECORD::kNewSet) {
     // The model keeps a flag in the sign of a replacement point's node.
@@ -150,6 +171,12 @@ PyObject* GetAttr(PyObject* self, PyObject* name) {
 }
 
 int SetObject(REPLACERECORD* r, PyObject* value) {
+  if (value && IsHint(value)) {
+    REPLACERECORD place{};
+    if (!HintPlace(value, msg::kReplaceAssignHintOrphan, &place)) return -1;
+    *r = place;
+    return 0;
+  }
   if (value && IsNode(value)) {
     int32_t index = 0;
     if (!NodePlace(value, msg::kReplaceAssignNodeOrphan, &index)) return -1;

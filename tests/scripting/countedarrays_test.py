@@ -555,6 +555,13 @@ class StemValueLists(unittest.TestCase):
                 edit()
             self.assertEqual(str(e.exception), WRONG_TYPE)
         self.assertEqual([x.width for x in a[0:1]], [100])
+        # More than the model's arrays hold is refused, not attempted.
+        with self.assertRaises(MemoryError):
+            a[10 ** 8] = KV.TTStem()
+        ints = KV.VExIntArray()
+        with self.assertRaises(MemoryError):
+            ints[2 ** 31 - 2] = 1
+        self.assertEqual((len(a), len(ints)), (1, 0))
 
 
 class IntValueLists(unittest.TestCase):

@@ -109,6 +109,71 @@ class Links(unittest.TestCase):
         refused(self, RuntimeError, "Incorrect # of args to:\n  Link.ToHint()", lambda: v.ToHint(1))
 
 
+class HintsAndLinks(unittest.TestCase):
+    def test_link_to_hint(self):
+        g = stem()
+        g.vlinks.append(KV.Link(0, 1))
+        g.vlinks.append(KV.Link(3, 2))
+        first, held = g.vlinks[0], g.vlinks[1]
+        self.assertIsNone(first.ToHint())
+        self.assertEqual([(h.position, h.width) for h in g.vhints], [(100, 80)])
+        self.assertEqual(len(g.vlinks), 1)
+        self.assertIs(g.vlinks[0], held)  # renumbered, still its link
+        self.assertEqual((held.node1, held.node2), (3, 2))
+        self.assertIsNone(first.parent)
+        held.ToHint()  # the same stem: no second hint, the link goes
+        self.assertEqual(len(g.vhints), 1)
+        self.assertEqual(len(g.vlinks), 0)
+        g.hlinks.append(KV.Link(2, -2))
+        g.hlinks[0].ToHint()
+        self.assertEqual((g.hhints[len(g.hhints) - 1].position, g.hhints[len(g.hhints) - 1].width), (700, -20))
+
+    def test_hint_to_link(self):
+        g = stem()
+        g.vhints.append(KV.Hint(100, 80))
+        g.vhints.append(KV.Hint(0, 50))
+        first, second = g.vhints[0], g.vhints[1]
+        self.assertEqual(first.ToLink(), 1)
+        self.assertEqual(len(g.vlinks), 1)
+        link = g.vlinks[0]
+        self.assertEqual(sorted([g[link.node1].x, g[link.node2].x]), [100, 180])
+        self.assertIs(g.vhints[0], second)
+        self.assertEqual((second.position, second.width), (0, 50))
+        self.assertIn("orphan", repr(first))
+        self.assertEqual((first.position, first.width), (100, 80))
+        self.assertEqual(second.ToLink(), 0)  # no nodes on its edges
+        self.assertEqual(len(g.vhints), 1)
+        refused(self, RuntimeError, "In order to be converted to a Link, Hint must not be an orphan",
+                KV.Hint(1, 2).ToLink)
+        refused(self, RuntimeError, "Incorrect # of args to getlink(void)", lambda: second.ToLink(1))
+
+    def test_replace_records_of_hints(self):
+        g = stem()
+        for p in (0, 300, 700):
+            g.hhints.append(KV.Hint(p, 20))
+        g.vhints.append(KV.Hint(100, 80))
+        r = KV.Replace(g.hhints[2])
+        self.assertEqual((r.type, r.index), (1, 2))
+        self.assertEqual((KV.Replace(g.vhints[0]).type, KV.Replace(g.vhints[0]).index), (2, 0))
+        refused(self, RuntimeError, "To construct Replace from a Hint, Hint must not be an orphan",
+                lambda: KV.Replace(KV.Hint(1, 2)))
+        t = g.replace_table
+        t.append(KV.Replace(2, 0))
+        t.append(KV.Replace(1, 1))
+        self.assertIs(t[0].object, g.vhints[0])
+        h = t[1].object
+        self.assertEqual(h.position, 300)
+        h.position = 310  # the glyph's own hint
+        self.assertEqual(g.hhints[1].position, 310)
+        t[0].object = g.hhints[2]
+        self.assertEqual((t[0].type, t[0].index), (1, 2))
+        refused(self, RuntimeError, "To assign a Hint, Hint must not be an orphan",
+                assign(t[0], "object", KV.Hint(1, 1)))
+        t[1].index = 3
+        refused(self, IndexError, "Index is out of range", lambda: t[1].object)
+        self.assertEqual(len(g.hhints), 3)  # nothing made
+
+
 class Replaces(unittest.TestCase):
     def test_creation_and_refusals(self):
         self.assertEqual(repr(KV.Replace(1, 3)), "<Replace: HorizontalHint number 3, orphan>")
@@ -196,6 +261,39 @@ class Replaces(unittest.TestCase):
                     self.assertLess(x.index, len(g), name)
                     self.assertEqual(x.object.x, g[x.index].x)
         self.assertGreater(seen, 2)
+
+
+    def test_saved_and_generated(self):
+        """A table written into a glyph without replacement reaches the
+        generated font: afdko's makeotfexe turns the Type 1 hint
+        substitution into hintmask operators, read with fontTools."""
+        index = kvtest.add_font(native(NIMBUS_ROMAN, "nimbusroman"))
+        self.addCleanup(kvtest.close_font, index)
+        f = kvtest.font(index)
+        g = f[f.has_key("H")]  # one horizontal stem, two vertical ones
+        t = g.replace_table
+        self.assertEqual(len(t), 0)
+        for r in (KV.Replace(1, 0), KV.Replace(2, 0), KV.Replace(255, 4), KV.Replace(1, 0), KV.Replace(2, 1)):
+            t.append(r)
+        path = work_file("replace.qgf")
+        self.assertEqual(kvtest.write_font(index, path), 0)
+        back = KV.Font(path)
+        self.assertEqual([(r.type, r.index) for r in back[back.has_key("H")].replace_table],
+                         [(1, 0), (2, 0), (255, 4), (1, 0), (2, 1)])
+        otf = work_file("replace.otf")
+        generate(path, otf)
+        cff = TTFont(otf)["CFF "].cff
+        cff.desubroutinize()
+        strings = cff.topDictIndex[0].CharStrings
+        for name in ("H", "I"):
+            strings[name].decompile()
+        program = strings["H"].program
+        stems = program.index("hstemhm") // 2
+        self.assertEqual(stems, 1)
+        masks = [program[i + 1] for i, op in enumerate(program) if op == "hintmask"]
+        # Stem bits from the top: the horizontal stem, then the vertical ones.
+        self.assertEqual(masks, [bytes([0b11000000]), bytes([0b10100000])])
+        self.assertNotIn("hintmask", strings["I"].program)  # untouched: no replacement
 
 
 class Components(FontCase):

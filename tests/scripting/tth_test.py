@@ -253,6 +253,44 @@ class TTHObject(Case):
         gc.collect()
         self.assertEqual(len(view), len(hstems))  # the view holds its object
 
+    def test_zone_views(self):
+        f = self.sans()
+        t = KV.TTH(f["H"], f)
+        blues = list(f.blue_values[0])[:f.blue_values_num]
+        others = list(f.other_blues[0])[:f.other_blues_num]
+        # Bottom zones by their upper edge and depth, top zones by their
+        # lower edge and height, in font units.
+        zones = lambda view: [(z.position, z.width) for z in view]
+        self.assertEqual(zones(t.base_bottom_zones),
+                         [(blues[1], blues[1] - blues[0])] +
+                         [(others[k + 1], others[k + 1] - others[k]) for k in range(0, len(others), 2)])
+        self.assertEqual(zones(t.base_top_zones),
+                         [(blues[k], blues[k + 1] - blues[k]) for k in range(2, len(blues), 2)])
+        self.assertEqual(zones(t.top_zones), zones(t.base_top_zones))
+        t.SetPPM(12)
+        # Fitted to the grid for 12 ppem: whole pixels in 26.6.
+        for z in t.top_zones:
+            self.assertEqual(z.position % 64, 0)
+        top = t.top_zones
+        n = len(top)
+        self.assertGreater(n, 1)
+        top[0] = KV.Hint(5, 10)
+        self.assertEqual((top[0].position, top[0].width), (5, 10))
+        self.assertEqual(len(top[0].positions), 1)
+        self.assertEqual(len(top[0].widths), 1)
+        self.assertEqual(zones(t.top_zones)[0], (5, 10))
+        del top[0]
+        self.assertEqual(len(t.top_zones), n - 1)
+        self.raises(RuntimeError, 'attempt to write to read-only attribute "top_zones" of class TTH',
+                    self.assign(t, "top_zones", None))
+        # A view and its item held after the object is dropped.
+        base = t.base_top_zones
+        item = base[0]
+        del t, top
+        gc.collect()
+        self.assertEqual(item.position, blues[2])
+        self.assertEqual(len(base), n)
+
     def test_argument_refusals(self):
         f = self.dejavu()
         t = KV.TTH(f["H"])
@@ -387,6 +425,9 @@ class Programs(Case):
         self.assertEqual(reprs(u), reprs(t))
         self.assertEqual(reprs(u.outline), reprs(t.base_outline))
         self.assertEqual(len(u.base_hstems), 12)
+        for name in ("base_top_zones", "base_bottom_zones"):
+            self.assertEqual([(z.position, z.width) for z in getattr(u, name)],
+                             [(z.position, z.width) for z in getattr(t, name)], name)
         for name in ("base_hstems", "base_vstems", "hstems", "vstems"):
             self.assertEqual(list(getattr(u, name)), list(getattr(t, "base_" + name.replace("base_", ""))), name)
         again = work_file("h2.txt")

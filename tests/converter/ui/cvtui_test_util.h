@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -21,7 +22,9 @@
 
 #include "converter/controls/treelist.h"
 #include "converter/engine/fonttrees.h"
+#include "converter/ui/resources.h"
 #include "converter/ui/treelistctrl.h"
+#include "platform/qt/dataexchange.h"
 #include "tests/app/test_app.h"
 #include "tests/converter/formats/mactest_util.h"
 #include "tests/support/system_files.h"
@@ -113,6 +116,17 @@ inline const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 inline std::string UrwWithAfm(const Folder& dir, const std::string& name) {
   dir.Copy(sysfiles::Urw(name, sysfiles::URW::kAfm), name + ".afm");
   return dir.Copy(sysfiles::Urw(name, sysfiles::URW::kPfb), name + ".pfb");
+}
+
+// The ids of a dialog's shown controls, labels aside, without a help text.
+inline std::vector<int> ControlsWithoutHelp(const QWidget* dialog) {
+  std::vector<int> out;
+  for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+    const int id = ::ControlId(w);
+    if (id <= 0 || !w->isVisible() || qobject_cast<const QLabel*>(w)) continue;
+    if (cvt::CvtText(0x50000 + uint32_t(id)).isEmpty()) out.push_back(id);
+  }
+  return out;
 }
 
 }  // namespace cvtui

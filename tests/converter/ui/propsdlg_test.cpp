@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWhatsThis>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@
 #include "converter/ui/resources.h"
 #include "converter/ui/smalldlgs.h"
 #include "formats/native/savestream.h"
+#include "render/grayraster.h"
+#include "render/qt/paint_resources.h"
+#include "tests/converter/engine/engine_test_util.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/dialogs/mm_fixture.h"
 #include "tests/converter/ui/cvtui_test_util.h"
@@ -394,6 +398,23 @@ TEST(FondProperties, ValuesOutsideSixteenBitsAreRefused) {
   EXPECT_EQ(f.g.G()->familyMetrics[1], -32768);
 }
 
+TEST(DestProperties, EveryControlHasItsHelp) {
+  Group g(3, false);
+  Props p(g);
+  EXPECT_EQ(ControlsWithoutHelp(p.dlg.get()), std::vector<int>{});
+  Fond f;
+  EXPECT_EQ(ControlsWithoutHelp(f.dlg.get()), std::vector<int>{});
+  // The "?" request on the platform list shows its text.
+  QWidget* list = p.dlg->GetDlgItem(1139);
+  QHelpEvent help(QEvent::WhatsThis, QPoint(2, 2), list->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(list, &help);
+  bool shown = false;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    shown |= t->isVisible() && QString(t->metaObject()->className()) == "QWhatsThat";
+  EXPECT_TRUE(shown);
+  QWhatsThis::hideText();
+}
+
 // ---- instance creation ----
 
 namespace {
@@ -407,7 +428,10 @@ struct InstanceGroup {
   HTREEITEM group = nullptr;
   explicit InstanceGroup(int32 kind) {
     EnsureTestApp();
-    t1test::LoadTables();
+    // What the converter's start-up makes for the preview of the instance.
+    InitGrayRaster();
+    if (!g_paintResources) g_ownedPaintResources.reset(std::make_unique<PAINT_RESOURCES>());
+    enginetest::LoadAll();
     InstallConverterStrings();
     RegisterConverterControls();
     const std::string qgf = dir.path + "/two.qgf";
@@ -434,6 +458,10 @@ struct InstanceGroup {
     trees.ChangeDestinationKind(group, kind, nullptr);
     EXPECT_EQ(trees.CommonKind(group), kind);
   }
+  ~InstanceGroup() {
+    g_ownedPaintResources.reset();
+    DoneGrayRaster();
+  }
   DEST_FONT_ITEM* G() { return trees.DestItem(group); }
 };
 
@@ -452,7 +480,15 @@ TEST(CreateInstance, NamesFollowTheSlidersUntilEdited) {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
     for (int id : {1147, 1148, 1149, 1150}) EXPECT_EQ(d.GetDlgItemText(id), "Two Sans") << id;
     first1151 = d.GetDlgItemText(1151);
-    mmtest::Grab(&d, "converter-generate-instance");
+    const QImage shot = mmtest::Grab(&d, "converter-generate-instance");
+    // The preview draws the instance: dark pixels inside its frame.
+    const QRect frame = d.GetDlgItem(CDesignPositionDlg::kPreviewFrame)->geometry();
+    int dark = 0;
+    for (int y = frame.top() + 4; y < frame.bottom() - 4; ++y)
+      for (int x = frame.left() + 4; x < frame.right() - 4; ++x)
+        dark += qGray(shot.pixel(QPoint(x, y) * shot.devicePixelRatio())) < 100;
+    EXPECT_GT(dark, 50);
+    EXPECT_EQ(ControlsWithoutHelp(&d), std::vector<int>{});
     // A slider moved: the parts follow.
     QScrollBar* bar = d.ScrollBar(0);
     for (int i = 0; i < 5; ++i) bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
