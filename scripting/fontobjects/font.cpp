@@ -648,9 +648,6 @@ PyObject* ReadGuides(PyObject* self, FONT* font, const FONT_ATTRIBUTE& a) {
   return GlyphGuidesView(work.get(), a.slot);
 }
 
-PyObject* NotAvailable(PyObject*, FONT*, const FONT_ATTRIBUTE& a) {
-  return RaiseScriptErrorFormat(msg::kFontNotAvailable, a.name);
-}
 // The font's list views, which the wrapper keeps in its list slots.
 template <PyObject* (*View)(PyObject*)>
 PyObject* ReadList(PyObject* self, FONT*, const FONT_ATTRIBUTE&) {

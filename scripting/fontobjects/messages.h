@@ -363,7 +363,6 @@ inline constexpr const char kGlyphGone[] = "The glyph of this object was deleted
 inline constexpr const char kGlyphReadOnlyParent[] = "Attempt to write to read-only attribute \"parent\" of class Glyph";
 inline constexpr const char kGlyphReadOnly[] = "Attempt to write to read-only attribute \"%s\" of class Glyph";
 inline constexpr const char kGlyphNoAttribute[] = "Class Glyph has no attribute %s or it's read-only";
-inline constexpr const char kGlyphMethodNotAvailable[] = "Glyph method %s is not available yet";
 inline constexpr const char kGlyphImageRect[] = "Rect type expected to be assigned to attribute \"image_rect\"";
 inline constexpr const char kGlyphRPoint[] = "Point type expected to be assigned to attribute \"rpoint\"";
 inline constexpr const char kGlyphBoundingBox[] = "Rect is expected to be assigned";
@@ -762,7 +761,6 @@ inline constexpr const char kNodeCannotDelete[] = "Node does not support deletin
 
 // ---- Font attributes ----
 inline constexpr const char kFontNoAttribute[] = "Class Font has no attribute %s or it is read-only";
-inline constexpr const char kFontNotAvailable[] = "Font attribute %s is not available yet";
 inline constexpr const char kFontCountRange[] = "New \"%s\" is out of range 0..%d";
 inline constexpr const char kFontSequence[] = "Sequence is expected to assigned to argument \"%s\" of class Font";
 inline constexpr const char kFontTTInfo[] = "TTInfo is expected to be assigned";

@@ -21,6 +21,7 @@
 #include "scripting/ui/framehooks.h"
 #include "support/system_files.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/script_font.h"
 
 namespace {
 
@@ -46,17 +47,7 @@ TEST_F(ScriptBoolean, AScriptUnitesASquareWithAGlyphThatTheGlyphWindowShows) {
   // The square covers the right half of the O and reaches 200 units past it.
   const int x0 = midX, x1 = box.xmax + 200, y0 = box.ymin - 50, y1 = box.ymax + 50;
 
-  if (!InterpreterRunning()) {
-    InstallFrameScriptHooks();
-    ASSERT_TRUE(StartInterpreter(1));
-  }
-  {
-    PyObject* main = PyImport_AddModule("__main__");
-    PyObject* wrapper = NewAttachedFont(g_fontList.current);
-    ASSERT_TRUE(main && wrapper);
-    PyObject_SetAttrString(main, "f", wrapper);
-    Py_DECREF(wrapper);
-  }
+  ASSERT_TRUE(StartScriptsWithFont(g_fontList.current));
   auto point = [](int x, int y) { return "KV.Point(" + std::to_string(x) + ", " + std::to_string(y) + ")"; };
   const std::string script = "import KV\n"
                              "square = [KV.Node(KV.nMOVE, " + point(x0, y0) + "), KV.Node(KV.nLINE, " + point(x1, y0) +

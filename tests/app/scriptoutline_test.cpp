@@ -23,6 +23,7 @@
 #include "scripting/ui/framehooks.h"
 #include "support/system_files.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/script_font.h"
 
 namespace {
 
@@ -74,17 +75,7 @@ TEST_F(ScriptOutline, AScriptShiftsAndCutsAGlyphThatTheGlyphWindowShows) {
   const int outerBegin = inner == 1 ? 0 : int(before[0].points.size());
   const int outerClockwise = glyph->IsContourClockwise(outerBegin, 0);
 
-  if (!InterpreterRunning()) {
-    InstallFrameScriptHooks();
-    ASSERT_TRUE(StartInterpreter(1));
-  }
-  {
-    PyObject* main = PyImport_AddModule("__main__");
-    PyObject* wrapper = NewAttachedFont(g_fontList.current);
-    ASSERT_TRUE(main && wrapper);
-    PyObject_SetAttrString(main, "f", wrapper);
-    Py_DECREF(wrapper);
-  }
+  ASSERT_TRUE(StartScriptsWithFont(g_fontList.current));
   const std::string script = "import KV\n"
                              "o = f['O']\n"
                              "o.Shift(KV.Point(100, 0))\n"

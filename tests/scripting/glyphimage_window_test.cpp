@@ -16,6 +16,7 @@
 #include "scripting/ui/framehooks.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/script_font.h"
 #include "ui/commandids.h"
 
 namespace {
@@ -41,15 +42,7 @@ TEST_F(GlyphImageWindow, ARasterizedGlyphShowsAsItsBackground) {
   GLYPH* o = font->GetGlyph(index);
   ASSERT_EQ(o->image.data, nullptr);
 
-  ASSERT_TRUE(StartInterpreter(1));
-  InstallFrameScriptHooks();
-  {
-    PyObject* main = PyImport_AddModule("__main__");  // borrowed
-    ASSERT_TRUE(main);
-    PyObject* f = NewAttachedFont(g_fontList.current);
-    ASSERT_TRUE(f);
-    ASSERT_EQ(PyModule_AddObject(main, "f", f), 0);
-  }
+  ASSERT_TRUE(StartScriptsWithFont(g_fontList.current));
   // The picture is cut to its ink, so that over the glyph's box it lies
   // under the outline.
   ASSERT_TRUE(RunProgramText(

@@ -18,6 +18,7 @@
 #include "scripting/ui/framehooks.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/script_font.h"
 #include "ui/commandids.h"
 
 namespace {
@@ -51,15 +52,7 @@ TEST_F(HintsWindow, AScriptsHintAndFontGuideShowInTheGlyphWindow) {
   ASSERT_TRUE(h->hints);
   ASSERT_EQ(h->hints->vHints->count, 2);
 
-  ASSERT_TRUE(StartInterpreter(1));
-  InstallFrameScriptHooks();
-  {
-    PyObject* main = PyImport_AddModule("__main__");  // borrowed
-    ASSERT_TRUE(main);
-    PyObject* f = NewAttachedFont(g_fontList.current);
-    ASSERT_TRUE(f);
-    ASSERT_EQ(PyModule_AddObject(main, "f", f), 0);
-  }
+  ASSERT_TRUE(StartScriptsWithFont(g_fontList.current));
   ASSERT_TRUE(RunProgramText(
       "import KV\n"
       "h = f['H']\n"

@@ -24,6 +24,7 @@
 #include "scripting/ui/framehooks.h"
 #include "support/system_files.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/script_font.h"
 #include "ui/commandids.h"
 
 namespace {
@@ -76,15 +77,7 @@ TEST_F(TthInEditor, AStoredProgramMarksItsCellAlone) {
   QApplication::processEvents();
   const QImage before = Grab(chart->chart, "tth_editor_before");
 
-  ASSERT_TRUE(StartInterpreter(1));
-  InstallFrameScriptHooks();
-  {
-    PyObject* main = PyImport_AddModule("__main__");  // borrowed
-    ASSERT_TRUE(main);
-    PyObject* f = NewAttachedFont(g_fontList.current);
-    ASSERT_TRUE(f);
-    ASSERT_EQ(PyModule_AddObject(main, "f", f), 0);
-  }
+  ASSERT_TRUE(StartScriptsWithFont(g_fontList.current));
   ASSERT_TRUE(RunProgramText(
       "import KV\n"
       "t = KV.TTH(f['H'], f)\n"

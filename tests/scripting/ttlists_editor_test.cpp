@@ -17,6 +17,7 @@
 #include "scripting/ui/framehooks.h"
 #include "support/system_files.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/script_font.h"
 #include "ui/commandids.h"
 
 namespace {
@@ -59,15 +60,7 @@ TEST_F(TrueTypeListsInEditor, AScriptEmptiesInstructionsAndTheChartShowsIt) {
   const int instructionsOfB = b->ttData->InstructionLength();
   ASSERT_GT(instructionsOfB, 0);
 
-  ASSERT_TRUE(StartInterpreter(1));
-  InstallFrameScriptHooks();
-  {
-    PyObject* main = PyImport_AddModule("__main__");  // borrowed
-    ASSERT_TRUE(main);
-    PyObject* f = NewAttachedFont(g_fontList.current);
-    ASSERT_TRUE(f);
-    ASSERT_EQ(PyModule_AddObject(main, "f", f), 0);
-  }
+  ASSERT_TRUE(StartScriptsWithFont(g_fontList.current));
   ASSERT_TRUE(RunProgramText(
       "a = f['A'].instructions\n"
       "del a[0:len(a)]\n"
