@@ -18,13 +18,13 @@ inline double Cross(double ax, double ay, double bx, double by) { return ax * by
 
 }  // namespace
 
-int CONTOUR::IsContourClockwise(int n, int m) const {
-  if (n < 0 || n >= count) return 0;
-  if (m < 0 || m >= masters) m = 0;
+namespace {
+
+// The direction of master m of the contour whose move node is `move`: its
+// nodes up to the next move node or the outline's end, walked in place (no
+// node index is needed). 1 clockwise, 0 otherwise or for a lone move.
+int ContourClockwise(const NODE* move, int b, int count, int masters, int m) {
   const int M = masters;
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
-  if (e <= b) return 0;
-  const NODE* move = GetNode(b);
   auto pt = [&](const NODE* k, int j) {
     const SPOINT& s = k->Point(j, m, M);
     return DPOINT(s.x, s.y);
@@ -33,8 +33,10 @@ int CONTOUR::IsContourClockwise(int n, int m) const {
   DPOINT prev = start;
   double sum = 0.0;
   const NODE* node = move;
-  for (int k = b + 1; k <= e; ++k) {
+  int k = b + 1;
+  for (; k < count; ++k) {
     node = node->Next(M);
+    if (node->Type() == nMOVE) break;
     const DPOINT p = node->PointCount() ? pt(node, 0) : prev;
     switch (node->Type()) {
       case nLINE:
@@ -52,28 +54,49 @@ int CONTOUR::IsContourClockwise(int n, int m) const {
     }
     prev = p;
   }
+  if (k == b + 1) return 0;  // the move alone
   sum += Cross(prev.x, prev.y, start.x, start.y);
   return sum < 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int CONTOUR::IsContourClockwise(int n, int m) const {
+  if (n < 0 || n >= count) return 0;
+  if (m < 0 || m >= masters) m = 0;
+  const int b = GetContourBegin(n);
+  return ContourClockwise(GetNode(b), b, count, masters, m);
 }
 
 int GLYPH::IsOutlineClockwise(int m) {
   if (count <= 0) return 0;
   if (m < 0 || m >= masters) m = 0;
   const int M = masters;
-  int best = 0;
-  int top = GetNode(0)->Point(0, m, M).y;
-  const NODE* node = nullptr;
+  // One walk: the contour of the topmost point (the first of them), found
+  // by the last move node at or before it.
+  const NODE* node = GetNode(0);
+  int top = node->Point(0, m, M).y;
+  int moveAt = 0, bestMove = 0;
+  const NODE* move = node;
+  const NODE* bestMoveNode = node;
   for (int i = 0; i < count; ++i) {
-    node = i == 0 ? GetNode(0) : node->Next(M);
+    if (i > 0) {
+      node = node->Next(M);
+      if (node->Type() == nMOVE) {
+        moveAt = i;
+        move = node;
+      }
+    }
     for (int j = 0; j < node->PointCount(); ++j) {
       const int y = node->Point(j, m, M).y;
       if (y > top) {
         top = y;
-        best = i;
+        bestMove = moveAt;
+        bestMoveNode = move;
       }
     }
   }
-  return IsContourClockwise(best, m);
+  return ContourClockwise(bestMoveNode, bestMove, count, M, m);
 }
 
 int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {

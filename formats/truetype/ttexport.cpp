@@ -518,9 +518,7 @@ int TT_EXPORT::ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, c
       // A glyph of lines and quadratic splines is already what TrueType
       // holds; its nodes, which a hinting program numbers, stay as they
       // are.
-      bool cubic = false;
-      for (int32 n = 0; n < copy->count && !cubic; ++n) cubic = copy->GetNode(n)->Type() == nCURVE;
-      if (cubic) copy->ToTrueTypeCurves();
+      if (copy->HasCurveNodes()) copy->ToTrueTypeCurves();
       // A visual hinting program names points by number: its glyph keeps
       // its directions.
       const bool numbered = w.visual && copy->HasData(GLYPH::kDataTTProgram);
