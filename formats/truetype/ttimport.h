@@ -214,8 +214,9 @@ class TT_IMPORT {
                                 const std::vector<uint8>* kinds);
   // Whether a composite keeps its components, placed by their coordinates
   // alone, over glyphs that are not composites: converting it reads nothing
-  // of another glyph's record. The composite is decoded to see, and given
-  // up again.
+  // of another glyph's record. The composite is decoded to see; one that
+  // does not convert alone gives its data up again, one that does keeps it
+  // for its conversion (the caller gives it up after).
   static bool KeepsComponentsAlone(TTGLYPH* source, const glyfTABLE* table,
                                    const std::vector<uint8>& kinds, uint32 flags);
   static bool Decompose(TTGLYPH* source);

@@ -280,6 +280,8 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
         w.linesBeforeAsk = 0;
         w.tookPoints = false;
         c.glyph = Convert(w, source, flags, std::move(c.glyph));
+        // A composite kept decoded by KeepsComponentsAlone.
+        if (source->kind == kTTGlyphComposite) source->ReleaseData();
         c.alone = true;
         c.lines.swap(w.lines);
         c.askedPoints = w.askedPoints;

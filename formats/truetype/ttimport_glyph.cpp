@@ -107,7 +107,9 @@ bool TT_IMPORT::KeepsComponentsAlone(TTGLYPH* g, const glyfTABLE* table,
   bool alone = !g->error && g->kind == kTTGlyphComposite && CanKeepComponents(g, table, &kinds);
   for (const TTComponent& c : g->components)
     if (!(c.flags & TTCF_ARGS_ARE_XY_VALUES)) alone = false;
-  g->ReleaseData();
+  // One that converts alone stays decoded for its conversion, which comes
+  // next on the same thread: it is not decoded twice.
+  if (!alone) g->ReleaseData();
   return alone;
 }
 
