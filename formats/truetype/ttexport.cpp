@@ -534,7 +534,9 @@ int TT_EXPORT::ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, c
       clockwise = -1;
     }
     if (!name.empty()) copy->SetGlyphName(name.c_str());
-    ConvertGlyph(sink, copy, w.font, out);
+    // SecondPass measures every glyph, once the composites can be measured
+    // on their components' output.
+    ConvertGlyph(sink, copy, w.font, out, false);
     if (scale != 1.0) clockwise = -1;  // the conversion scaled the outline
     DeviceWidths(w, src, copy, j);
   }

@@ -197,8 +197,11 @@ class TT_EXPORT {
   void BuildGlyphOrder(WORK& w, const int32* glyphList);
   void ConvertGlyphs(WORK& w);
   // ConvertGlyph through the given outline sink (made on first use).
+  // measure false leaves the output glyph's bounds to the caller (the
+  // generation measures every glyph once they are all converted), unless
+  // its vertical metrics need them.
   TTGLYPH* ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYPH* glyph, const FONT* font,
-                        TTGLYPH* out) const;
+                        TTGLYPH* out, bool measure = true) const;
   // The steps of one glyph that change only its copy and write only its own
   // output glyph and places in the work data: slant, kept data, curves and
   // directions, open contours, the name an unnamed glyph takes (name, empty

@@ -164,7 +164,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
 }
 
 TTGLYPH* TT_EXPORT::ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYPH* glyph,
-                                 const FONT* font, TTGLYPH* out) const {
+                                 const FONT* font, TTGLYPH* out, bool measure) const {
   if (!out || !glyph) return out;
   out->state = kTTChanged;
   out->decoded = 1;
@@ -269,8 +269,8 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYP
     if (out->points.empty()) out->kind = kTTGlyphEmpty;  // nothing left to draw
   }
   out->advanceWidth = uint16(glyph->Metrics(0).x);
-  out->ComputeBounds();
   const int16 origin = glyph->Metrics(0).y;
+  if (measure || origin != 0) out->ComputeBounds();
   if (origin != 0) {
     out->topSideBearing = int16(origin - out->yMax);
     out->advanceHeight = uint16(int16(origin - glyph->vsb[0]));
