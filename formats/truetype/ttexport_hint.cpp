@@ -225,10 +225,13 @@ void TT_EXPORT::PrepareDeviceTables(WORK& w) {
     w.hdmx->records.push_back(std::move(rec));
   }
   w.hdmx->numRecords = int16(w.hdmx->records.size());
+  w.deviceWidths = deviceSizeCount > 0 &&
+                   (w.keep || (w.hinting && (w.visual || w.autohint) && w.interpreter &&
+                               w.generator));
 }
 
 void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, int32 j) const {
-  if (!w.hdmx || w.hdmx->records.empty() || !source) return;
+  if (!w.deviceWidths || !w.hdmx || w.hdmx->records.empty() || !source) return;
   const TTINFO& tt = w.font->ttinfo;
   // The widths the glyph brought, one per stored 'hdmx' record; those of a
   // glyph with instructions are only good for the sizes they were made for.

@@ -63,6 +63,10 @@ struct TT_EXPORT::WORK {
   // Some glyph's linear threshold is above 1 ('head' flag 4).
   bool nonLinear = false;
   hdmxTABLE* hdmx = nullptr;  // owned by the font
+  // Whether the glyph loop fills in the linear device widths: only where
+  // some glyph can come out non-linear (kept TrueType data, or glyphs the
+  // hinting instructs); otherwise 'hdmx' goes again at the end, unread.
+  bool deviceWidths = false;
 
   explicit WORK(FONT* f) : font(f) {}
 };
