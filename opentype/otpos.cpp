@@ -545,10 +545,13 @@ namespace {
 void WriteBaseRules(std::ostream& out, const char* keyword, const OT_COVERAGE& bases,
                     const std::vector<OTANCHOR>& anchors, uint16 classCount,
                     const std::function<bool(std::ostream&, const OTANCHOR*)>& attachments) {
+  // One stream for every rule: making a stream costs more than writing a
+  // rule into it.
+  std::ostringstream rule;
   for (int32 j = 0; j < bases.Count(); ++j) {
     const size_t at = size_t(j) * classCount;
     if (classCount == 0 || at + classCount > anchors.size()) break;
-    std::ostringstream rule;
+    rule.str(std::string());
     rule << "    pos " << keyword << " " << bases.glyphs[size_t(j)].name;
     if (attachments(rule, &anchors[at])) out << rule.str() << ";\n";
   }
@@ -572,15 +575,17 @@ void OT_LSP_MARKTOMARK::WriteFeatureText(std::ostream& out, OT_DATA* data) {
 
 void OT_LSP_MARKTOLIGATURE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   const std::vector<std::string> names = WriteMarkClasses(out, data);
+  // One stream each for every rule and component, as for the bases.
+  std::ostringstream rule, component;
   for (int32 j = 0; j < bases.Count() && size_t(j) < components.size(); ++j) {
     const auto [n, first] = components[size_t(j)];
     if (n == 0 || first + uint64(n) * classCount > baseAnchors.size()) continue;
-    std::ostringstream rule;
+    rule.str(std::string());
     rule << "    pos ligature " << bases.glyphs[size_t(j)].name;
     bool any = false;
     for (uint32 k = 0; k < n; ++k) {
       if (k) rule << "\n        ligComponent";
-      std::ostringstream component;
+      component.str(std::string());
       if (WriteAttachments(component, names, &baseAnchors[first + k * size_t(classCount)])) {
         rule << component.str();
         any = true;
