@@ -425,7 +425,7 @@ void SPLINE_RUN_MEMO::Grow() {
 }
 
 void SPLINE_RUN_MEMO::Add(const IPOINT* run, int n, const std::vector<CURVE>& curves) {
-  if (n < 4 || points_.size() + size_t(n) > kMaxPoints) return;
+  if (n < kMinPoints || points_.size() + size_t(n) > kMaxPoints) return;
   if (2 * (entries_.size() + 1) > table_.size()) Grow();
   const uint64 hash = Hash(run, n);
   const int64 k = Slot(hash, run, n);
@@ -491,7 +491,8 @@ void SPLINE_RUN_FITTER::AddPoint(const IPOINT& p, int onCurve) {
     } else {
       points[count] = p;
       const int n = count + 1;
-      SPLINE_RUN_MEMO* memo = g_memo;
+      // Runs of one off-curve point are never kept: fitted at once.
+      SPLINE_RUN_MEMO* memo = n >= SPLINE_RUN_MEMO::kMinPoints ? g_memo : nullptr;
       int known = 0;
       const CURVE* curves = memo ? memo->Find(points, n, &known) : nullptr;
       if (!curves) {
