@@ -9,6 +9,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -198,8 +199,7 @@ void T1GLYPHPROGRAMS::ReadyOutline(WORK* w) const {
   GLYPH* gl = w->glyph.get();
   if (gl->count > 0) {
     if (gl->HasOffCurveNodes()) {
-      gl->ToType1Curves();
-      gl->Changed();
+      GlyphToCubicForOutput(gl);
       w->dropReplacement = true;
       w->raised = true;
     }
