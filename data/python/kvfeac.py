@@ -249,3 +249,43 @@ def compile(glyphs, font_name, main_file, folders, old_context):
         return _compile(glyphs, font_name, main_file, folders, old_context)
     finally:
         sys.settrace(trace)
+
+
+def _identity():
+    import fontTools
+    root = os.path.dirname(os.path.abspath(fontTools.__file__))
+    parent = os.path.dirname(root)
+    places = []
+    for entry in sys.path:
+        entry = os.path.abspath(entry or os.getcwd())
+        if entry == parent:
+            break
+        places.append(entry)
+    try:
+        import site
+        if site.ENABLE_USER_SITE:
+            user = os.path.abspath(site.getusersitepackages())
+            if user != parent and user not in places:
+                places.append(user)
+    except Exception:
+        pass
+    absent = []
+    for place in places:
+        for name in ("fontTools", "fontTools.py", "fontTools.pth"):
+            absent.append(os.path.join(place, name))
+    version = "Python %s; fontTools %s" % (sys.version, getattr(fontTools, "version", "?"))
+    return version, [root], absent
+
+
+def identity():
+    """What compiled results depend on besides the input, for the editor's
+    cache of them: the versions of the interpreter and fontTools, the
+    package folder fontTools was loaded from (whose files the cache
+    checks), and the places on the module path where another fontTools
+    would be found first, which must stay empty."""
+    trace = sys.gettrace()
+    sys.settrace(None)
+    try:
+        return _identity()
+    finally:
+        sys.settrace(trace)
