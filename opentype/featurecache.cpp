@@ -41,12 +41,13 @@ bool IsStampName(const std::string& name) {
 bool IsTempName(const std::string& name) { return name.compare(0, 5, ".tmp-") == 0; }
 
 // The whole file, at most limit bytes; false when it cannot be read or is
-// larger.
-bool ReadFile(const std::string& path, uint64_t limit, std::string* out) {
+// larger, or (own) is not the user's.
+bool ReadFile(const std::string& path, uint64_t limit, std::string* out, bool own = false) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit &&
+            (!own || st.st_uid == ::geteuid());
   if (ok) {
     out->resize(size_t(st.st_size));
     size_t done = 0;
@@ -242,6 +243,15 @@ bool Unseal(const std::string& bytes, const char* magic, std::string* inner) {
   return true;
 }
 
+// The folder as this program makes it, or not there yet: one that others
+// may write to (or that is not the user's) is not used at all, for what
+// it holds could have been put there by them.
+bool PrivateOrMissing(const std::string& folder) {
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
+}
+
 bool MakeFolder(const std::string& folder) {
   // Each missing level, private to the user.
   for (size_t at = 1; at <= folder.size(); ++at) {
@@ -332,7 +342,7 @@ std::string StampName(const std::string& identity) { return "deps-" + Sha256Hex(
 std::string CheckedStamp(const std::string& folder, const std::string& identity) {
   const std::string path = folder + StampName(identity);
   std::string bytes, inner;
-  if (!ReadFile(path, 1 << 20, &bytes)) return {};
+  if (!ReadFile(path, 1 << 20, &bytes, true)) return {};
   FEATURE_COMPILER_DEPENDENCIES deps;
   std::string state;
   bool ok = Unseal(bytes, kStampMagic, &inner);
@@ -467,11 +477,15 @@ void FeatureCompilerCache::Compile(const FEATURE_COMPILER_INPUT& input,
     return;
   }
   const std::string folder = Folder();
+  if (!PrivateOrMissing(folder)) {
+    inner_->Compile(input, result);
+    return;
+  }
   const std::string stamp = CheckedStamp(folder, identity);
   if (!stamp.empty()) {
     const std::string path = folder + Key(identity, stamp, input, text);
     std::string bytes;
-    if (ReadFile(path, kLimit, &bytes)) {
+    if (ReadFile(path, kLimit, &bytes, true)) {
       if (ReadEntry(bytes, path.substr(folder.size()), input, result)) {
         ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);  // used now
         lastHit_ = true;
