@@ -149,8 +149,12 @@ bool AUTOHINTER::FlatNode(int i, bool vertical) const {
   int64 m = 4;
   if (px * px + py * py > 36 && nxx * nxx + ny * ny > 36) {
     const double tx = double(x_[size_t(nx)] - x_[size_t(pv)]), ty = double(y_[size_t(nx)] - y_[size_t(pv)]);
-    const double lp = std::hypot(double(px), double(py)), lt = std::hypot(tx, ty);
-    if (lt > 0 && (px * tx + py * ty) / (lp * lt) > 0.9) m = 6;
+    // The lengths matter only when the two directions agree at all.
+    const double dot = px * tx + py * ty;
+    if (dot > 0) {
+      const double lp = std::hypot(double(px), double(py)), lt = std::hypot(tx, ty);
+      if (lt > 0 && dot / (lp * lt) > 0.9) m = 6;
+    }
   }
   auto within = [&](int64 dx, int64 dy) {
     return vertical ? std::llabs(dy) < std::llabs(dx) / m : std::llabs(dx) < std::llabs(dy) / m;
@@ -690,9 +694,14 @@ void AUTOHINTER::Cusps() {
     if (dx * dx + dy * dy <= 36) continue;
     if (on_[size_t(i)] && kept >= 0) {
       const double ux = x_[size_t(i)] - x_[size_t(kept)], uy = y_[size_t(i)] - y_[size_t(kept)];
-      const double lu = std::hypot(ux, uy), ln = std::hypot(double(dx), double(dy));
-      if (lu > 0 && (ux * double(dx) + uy * double(dy)) / (lu * ln) < -0.25)
-        cusps.push_back({i, bool(doneX_[size_t(i)]), bool(doneY_[size_t(i)])});
+      // Only a turn back past a right angle can be a cusp: the lengths are
+      // worked out for those alone.
+      const double dot = ux * double(dx) + uy * double(dy);
+      if (dot < 0) {
+        const double lu = std::hypot(ux, uy), ln = std::hypot(double(dx), double(dy));
+        if (lu > 0 && dot / (lu * ln) < -0.25)
+          cusps.push_back({i, doneX_[size_t(i)] != 0, doneY_[size_t(i)] != 0});
+      }
     }
     kept = i;
   }
