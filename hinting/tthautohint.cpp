@@ -35,9 +35,10 @@ struct LINK {
 // is taken once per thread.
 struct AUTOHINTER_LISTS {
   std::vector<int> x, y;
-  std::vector<bool> on;
+  // Bytes, not bits: the loops over every node read them for each link.
+  std::vector<uint8> on;
   std::vector<int> first, last;
-  std::vector<bool> doneX, doneY;
+  std::vector<uint8> doneX, doneY;
   std::vector<int8> flat[2];
   std::vector<LINK> links;
 };
@@ -65,11 +66,11 @@ class AUTOHINTER {
   int cx_ = 0, cy_ = 0;
   std::vector<int>& x_;
   std::vector<int>& y_;
-  std::vector<bool>& on_;
+  std::vector<uint8>& on_;
   std::vector<int>& first_;  // contour bounds of each node
   std::vector<int>& last_;
-  std::vector<bool>& doneX_;
-  std::vector<bool>& doneY_;
+  std::vector<uint8>& doneX_;
+  std::vector<uint8>& doneY_;
   // Flat(i, vertical) per node, worked out when first asked (-1 not yet):
   // the nodes do not move while the program is built.
   std::vector<int8>* flat_;
@@ -79,7 +80,7 @@ class AUTOHINTER {
 
   int Coord(int i, bool x) const { return x ? x_[size_t(i)] : y_[size_t(i)]; }
   bool Within(int i, int v, bool x) const { return std::abs(Coord(i, x) - v) <= p_; }
-  std::vector<bool>& Done(bool x) { return x ? doneX_ : doneY_; }
+  std::vector<uint8>& Done(bool x) { return x ? doneX_ : doneY_; }
   int Prev(int i) const;
   int Next(int i) const;
   bool Neighbours(int i, int j) const;
@@ -237,7 +238,7 @@ void AUTOHINTER::EdgeLink(int a) {
   const int z = in_.FindZone(y);
   const int within = z < 0 ? -1 : z < nb_ ? z : z - nb_;
   for (int i = 0; i < n_; ++i) {
-    if (!on_[size_t(i)] || doneY_[size_t(i)] || !Within(i, y, false)) continue;
+    if (!Within(i, y, false) || !on_[size_t(i)] || doneY_[size_t(i)]) continue;
     if (i != a && Neighbours(i, a)) continue;
     bool skip = false;
     for (int k = 0; k < C() && !skip; ++k) {
@@ -263,7 +264,7 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
   const int aligned = bottom ? a : b, linked = bottom ? b : a;
   const int ya = y_[size_t(aligned)], yl = y_[size_t(linked)];
   for (int i = 0; i < n_; ++i) {
-    if (!on_[size_t(i)] || doneY_[size_t(i)] || !Within(i, ya, false)) continue;
+    if (!Within(i, ya, false) || !on_[size_t(i)] || doneY_[size_t(i)]) continue;
     bool skip = false;
     for (int k = 0; k < C() && !skip; ++k) {
       const TTH_COMMAND* c = Cmd(k);
@@ -275,7 +276,7 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
   }
   int last = -1;
   for (int i = 0; i < n_; ++i) {
-    if (!on_[size_t(i)] || doneY_[size_t(i)] || !Within(i, yl, false) || !Flat(i, true)) continue;
+    if (!Within(i, yl, false) || !on_[size_t(i)] || doneY_[size_t(i)] || !Flat(i, true)) continue;
     // The nearest point aligned to the zone in x.
     int from = -1;
     int64 best = 0;
@@ -420,8 +421,8 @@ void AUTOHINTER::VerticalStage() {
 
 void AUTOHINTER::TieToStem(int left, int right, const std::vector<int>& stemNodes) {
   for (int i = 0; i < n_; ++i) {
-    if (!on_[size_t(i)] || doneX_[size_t(i)]) continue;
     if (!Within(i, x_[size_t(left)], true) && !Within(i, x_[size_t(right)], true)) continue;  // never tied
+    if (!on_[size_t(i)] || doneX_[size_t(i)]) continue;
     if (std::find(stemNodes.begin(), stemNodes.end(), i) != stemNodes.end()) continue;
     if (Neighbours(i, left) || Neighbours(i, right)) continue;
     if (Within(i, x_[size_t(left)], true) && !CoveredH(i))
@@ -745,7 +746,7 @@ void AUTOHINTER::Run() {
   const int masters = g_.masters;
   x_.assign(size_t(n_), 0);
   y_.assign(size_t(n_), 0);
-  on_.assign(size_t(n_), false);
+  on_.assign(size_t(n_), 0);
   first_.assign(size_t(n_), 0);
   last_.assign(size_t(n_), 0);
   int start = 0;
@@ -763,8 +764,8 @@ void AUTOHINTER::Run() {
     last_[size_t(i)] = end;
     if (i == first_[size_t(i)]) end = i - 1;
   }
-  doneX_.assign(size_t(n_), false);
-  doneY_.assign(size_t(n_), false);
+  doneX_.assign(size_t(n_), 0);
+  doneY_.assign(size_t(n_), 0);
   for (int d = 0; d < 2; ++d) flat_[d].assign(size_t(n_), int8(-1));
   const int upm = in_.upm > 0 ? in_.upm : 1000;
   p_ = (options_ & kPrecisionMask) * upm / 1000;
