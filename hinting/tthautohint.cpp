@@ -11,6 +11,7 @@
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/hintlinks.h"
 
 namespace {
 
@@ -41,6 +42,8 @@ struct AUTOHINTER_LISTS {
   std::vector<uint8> doneX, doneY;
   std::vector<int8> flat[2];
   std::vector<LINK> links;
+  // The glyph's links with its hints that fall on nodes made links.
+  std::vector<HLINK> converted[2];
 };
 
 AUTOHINTER_LISTS& Lists() {
@@ -53,7 +56,7 @@ class AUTOHINTER {
   AUTOHINTER(TTH_INTERPRETER& in, GLYPH& g, int options, AUTOHINTER_LISTS& lists)
       : in_(in), g_(g), options_(options), x_(lists.x), y_(lists.y), on_(lists.on),
         first_(lists.first), last_(lists.last), doneX_(lists.doneX), doneY_(lists.doneY),
-        flat_(lists.flat), links_(lists.links) {}
+        flat_(lists.flat), links_(lists.links), converted_(lists.converted) {}
   void Run();
 
  private:
@@ -76,6 +79,9 @@ class AUTOHINTER {
   std::vector<int8>* flat_;
   // The links of the stage being built.
   std::vector<LINK>& links_;
+  // The links of each direction (horizontal hints first) the stages start
+  // from.
+  std::vector<HLINK>* converted_;
   int lowest_ = -1, highest_ = -1, leftmost_ = -1, rightmost_ = -1;
 
   int Coord(int i, bool x) const { return x ? x_[size_t(i)] : y_[size_t(i)]; }
@@ -356,15 +362,12 @@ void AUTOHINTER::FreeLink(int a, int b, int s) {
 }
 
 void AUTOHINTER::VerticalStage() {
-  const EXARRAY<HLINK>* list = g_.hints ? g_.hints->Links(1) : nullptr;
   std::vector<LINK>& links = links_;
   links.clear();
-  if (list)
-    for (int i = 0; i < list->count; ++i) {
-      const HLINK& l = list->items[i];
-      if (l.node1 < 0 || l.node1 >= n_ || l.node2 >= n_) continue;
-      links.push_back({l.node1, l.node2});
-    }
+  for (const HLINK& l : converted_[0]) {
+    if (l.node1 < 0 || l.node1 >= n_ || l.node2 >= n_) continue;
+    links.push_back({l.node1, l.node2});
+  }
   auto zoneKind = [&](int node) {  // 1 bottom, 2 top, 0 none
     const int z = in_.FindZone(y_[size_t(node)]);
     return z < 0 ? 0 : z < nb_ ? 1 : 2;
@@ -556,17 +559,14 @@ void AUTOHINTER::StepThreeDeltas(int a, int b, int stem) {
 }
 
 void AUTOHINTER::HorizontalStage() {
-  const EXARRAY<HLINK>* list = g_.hints ? g_.hints->Links(2) : nullptr;
   std::vector<LINK>& links = links_;
   links.clear();
   bool allPairs = true;
-  if (list)
-    for (int i = 0; i < list->count; ++i) {
-      const HLINK& l = list->items[i];
-      if (l.node1 < 0 || l.node1 >= n_ || l.node2 >= n_) continue;
-      if (l.node2 < 0) allPairs = false;
-      links.push_back({l.node1, l.node2});
-    }
+  for (const HLINK& l : converted_[1]) {
+    if (l.node1 < 0 || l.node1 >= n_ || l.node2 >= n_) continue;
+    if (l.node2 < 0) allPairs = false;
+    links.push_back({l.node1, l.node2});
+  }
   bool special = false;
   if (allPairs && !links.empty() && links.size() <= 3) special = SpecialStems(links);
   if (!special) {
@@ -779,15 +779,11 @@ void AUTOHINTER::Run() {
   }
   cx_ = (xmin + xmax) / 2;
   cy_ = (ymin + ymax) / 2;
-  // Hints that fall on nodes become links, on a copy of the glyph's hints.
-  auto hints = std::make_unique<GLYPHHINTS>(g_.hints->masters);
-  hints->Assign(g_.hints.get());
-  std::swap(g_.hints, hints);  // the glyph's own hints wait in `hints`
-  g_.hints->HintsToLinks(&g_, 0, 0, 0);
+  // Hints that fall on nodes count as links; the glyph keeps its own.
+  ConvertedLinks(*g_.hints, &g_, 0, &converted_[0], &converted_[1]);
   VerticalStage();
   HorizontalStage();
   if (options_ & kCusps) Cusps();
-  std::swap(g_.hints, hints);
 }
 
 }  // namespace
