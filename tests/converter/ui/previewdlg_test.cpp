@@ -140,23 +140,33 @@ QPoint CellCentre(CSimpleTableListCtrl* t, int cell) {
 // Every cell against Python's codec of the code page: a cell shows the
 // glyph whose name fontTools' glyph list reads as the code's character,
 // and is empty exactly when the font has no glyph of that name.
-void ExpectCellsOfCodec(CFontPreviewDlg& d, const char* codec, const std::string& what) {
+// The preview font's glyph names ("glyph NAME") and the cell table
+// ("cell CODE INDEX NAME", "-" for none) written for an oracle; more than
+// 150 cells show a glyph.
+std::string WriteCells(CFontPreviewDlg& d, oracle::TEMPDIR& dir, const std::string& what) {
   std::ostringstream out;
   const FONT* font = d.PreviewFont();
-  ASSERT_NE(font, nullptr);
+  EXPECT_NE(font, nullptr) << what;
+  if (!font) return {};
   for (int32 g = 0; g < font->GlyphCount(); ++g)
     if (const GLYPH* gl = font->GetGlyph(g); gl && gl->GetName()) out << "glyph " << gl->GetName() << '\n';
   int shown = 0;
   for (int c = 0; c < 256; ++c) {
     const int g = d.painter->cells[size_t(c)].glyph;
     const GLYPH* gl = g >= 0 ? font->GetGlyph(g) : nullptr;
-    out << "cell " << c << ' ' << (gl && gl->GetName() ? gl->GetName() : "-") << '\n';
+    out << "cell " << c << ' ' << g << ' ' << (gl && gl->GetName() ? gl->GetName() : "-") << '\n';
     shown += gl ? 1 : 0;
   }
   EXPECT_GT(shown, 150) << what;
-  oracle::TEMPDIR dir;
   const std::string list = dir.File("cells.txt");
-  ASSERT_TRUE(oracle::WriteFile(list, out.str()));
+  EXPECT_TRUE(oracle::WriteFile(list, out.str()));
+  return list;
+}
+
+void ExpectCellsOfCodec(CFontPreviewDlg& d, const char* codec, const std::string& what) {
+  oracle::TEMPDIR dir;
+  const std::string list = WriteCells(d, dir, what);
+  ASSERT_FALSE(list.empty());
   const char* check =
       "import sys\n"
       "from fontTools import agl\n"
@@ -172,7 +182,7 @@ void ExpectCellsOfCodec(CFontPreviewDlg& d, const char* codec, const std::string
       "for line in open(sys.argv[1]):\n"
       "    kind, *rest = line.split()\n"
       "    if kind == 'glyph': have |= chars(rest[0])\n"
-      "    else: cells.append((int(rest[0]), rest[1]))\n"
+      "    else: cells.append((int(rest[0]), rest[2]))\n"
       "bad = 0\n"
       "for c, got in cells:\n"
       "    try: ch = bytes([c]).decode(codec)\n"
@@ -192,24 +202,13 @@ void ExpectCellsOfCodec(CFontPreviewDlg& d, const char* codec, const std::string
 // (a font that names StandardEncoding is read with the program's standard
 // encoding, data/encoding/standard.enc).
 void ExpectCellsOfTheFile(CFontPreviewDlg& d, const std::string& file, const std::string& what) {
-  const FONT* font = d.PreviewFont();
-  ASSERT_NE(font, nullptr);
-  std::ostringstream out;
-  int shown = 0;
-  for (int c = 0; c < 256; ++c) {
-    const int g = d.painter->cells[size_t(c)].glyph;
-    const GLYPH* gl = g >= 0 ? font->GetGlyph(g) : nullptr;
-    out << g << ' ' << (gl && gl->GetName() ? gl->GetName() : "-") << '\n';
-    shown += gl ? 1 : 0;
-  }
-  EXPECT_GT(shown, 150) << what;
   oracle::TEMPDIR dir;
-  const std::string list = dir.File("cells.txt");
-  ASSERT_TRUE(oracle::WriteFile(list, out.str()));
+  const std::string list = WriteCells(d, dir, what);
+  ASSERT_FALSE(list.empty());
   const char* check =
       "import sys\n"
       "path = sys.argv[1]\n"
-      "cells = [line.split() for line in open(sys.argv[2])]\n"
+      "cells = [line.split()[2:] for line in open(sys.argv[2]) if line.startswith('cell ')]\n"
       "bad = 0\n"
       "if path.endswith('.ttf'):\n"
       "    from fontTools.ttLib import TTFont\n"
