@@ -87,18 +87,38 @@ int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
   struct Pt {
     IPOINT r;       // rounded
     double ux, uy;  // exact, relative to q[0]
-    int step;
   };
-  // pts[0] is q[0] itself; the distinct points of the walk follow. The
-  // slots are written before they are read: none is prepared.
-  union SLOT {
-    SLOT() {}
-    Pt pt;
+  // The distinct points of the walk come one at a time; each is judged
+  // when the next one is known, so that none is stored. C is the last
+  // chosen point (q[0] at first), P the point waiting for its successor,
+  // and W (with its step) a chosen point that waits until the next chosen
+  // one shows whether it is needed.
+  Pt C{q[0], 0.0, 0.0}, P{q[0], 0.0, 0.0};
+  int stepP = 0;
+  bool pending = false;  // P is a point of the walk after q[0]
+  IPOINT W = q[0];
+  int stepW = 0;
+  bool waiting = false;
+  int written = 0;
+  auto onLineFromStart = [&](const IPOINT& p, const IPOINT& to) {
+    return Cross(int64(p.x) - q[0].x, int64(p.y) - q[0].y, int64(to.x) - p.x, int64(to.y) - p.y) == 0;
   };
-  SLOT slots[kMaxFlattenSteps + 2];
-  Pt* pts = &slots[0].pt;
-  pts[0] = Pt{q[0], 0.0, 0.0, 0};
-  int np = 1;
+  auto judge = [&](const Pt& Q) {
+    const int64 inx = int64(P.r.x) - C.r.x, iny = int64(P.r.y) - C.r.y;
+    const int64 outx = int64(Q.r.x) - P.r.x, outy = int64(Q.r.y) - P.r.y;
+    const int64 cr = Cross(inx, iny, outx, outy);
+    bool keep = false;  // the walk turns here the way the curve does, or turns back
+    if (cr != 0) {
+      const double cu = (P.ux - C.ux) * (Q.uy - P.uy) - (P.uy - C.uy) * (Q.ux - P.ux);
+      keep = cu == 0 || (cr > 0) == (cu > 0);
+    }
+    if (!keep && !(inx * outx + iny * outy < 0)) return;
+    if (waiting && !onLineFromStart(W, P.r)) put(written++, W, stepW);
+    W = P.r;
+    stepW = stepP;
+    waiting = true;
+    C = P;
+  };
   // The scaled point at step i is a cubic in i with integer coefficients:
   // walked by its forward differences from step 1 on, exactly.
   auto at = [N](int64 i, int64 a, int64 b, int64 c) {
@@ -113,18 +133,17 @@ int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
   const int64 dy3 = y4 - 3 * y3 + 3 * y2 - y1;
   const double scale = double(N3);
   auto walk = [&](auto twiceN3) {
-    bool allStart = true;
     for (int i = 1; i <= count; ++i, vx += dx1, dx1 += dx2, dx2 += dx3, vy += dy1, dy1 += dy2, dy2 += dy3) {
       IPOINT r(static_cast<int32>(q[0].x + RoundScaled(vx, twiceN3)),
                static_cast<int32>(q[0].y + RoundScaled(vy, twiceN3)));
       if (i == count) r = q[3];
-      if (allStart) {
-        if (Same(r, q[0])) continue;  // leading points on the start
-        allStart = false;
-      } else if (Same(r, pts[np - 1].r)) {
-        continue;  // repeated point
-      }
-      pts[np++] = Pt{r, double(vx) / scale, double(vy) / scale, i};
+      // Leading points on the start and repeated points are left out.
+      if (Same(r, P.r)) continue;
+      const Pt Q{r, double(vx) / scale, double(vy) / scale};
+      if (pending) judge(Q);
+      P = Q;
+      stepP = i;
+      pending = true;
     }
   };
   // Curves of some length take the full step count.
@@ -133,38 +152,13 @@ int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
     walk(std::integral_constant<uint64, kFullTwiceN3>{});
   else
     walk(uint64(2 * N3));
-  if (np == 1) return 0;
+  if (!pending) return 0;
 
-  int written = 0;
-  // The last chosen point (rounded and exact): q[0] at first. A chosen
-  // point waits until the next one shows whether it is needed.
-  int chosen = 0, wait = -1;
-  auto onLineFromStart = [&](const IPOINT& p, const IPOINT& to) {
-    return Cross(int64(p.x) - q[0].x, int64(p.y) - q[0].y, int64(to.x) - p.x, int64(to.y) - p.y) == 0;
-  };
-  for (int k = 1; k + 1 < np; ++k) {
-    const Pt& C = pts[chosen];
-    const Pt& P = pts[k];
-    const Pt& Q = pts[k + 1];
-    const int64 inx = int64(P.r.x) - C.r.x, iny = int64(P.r.y) - C.r.y;
-    const int64 outx = int64(Q.r.x) - P.r.x, outy = int64(Q.r.y) - P.r.y;
-    const int64 cr = Cross(inx, iny, outx, outy);
-    bool keep = false;  // the walk turns here the way the curve does, or turns back
-    if (cr != 0) {
-      const double cu = (P.ux - C.ux) * (Q.uy - P.uy) - (P.uy - C.uy) * (Q.ux - P.ux);
-      keep = cu == 0 || (cr > 0) == (cu > 0);
-    }
-    if (!keep && !(inx * outx + iny * outy < 0)) continue;
-    if (wait >= 0 && !onLineFromStart(pts[wait].r, P.r)) put(written++, pts[wait].r, pts[wait].step);
-    wait = k;
-    chosen = k;
-  }
-  if (wait >= 0) {
-    const IPOINT& w = pts[wait].r;
+  if (waiting) {
     const IPOINT& e = q[3];
-    const bool onLine = onLineFromStart(w, e);
-    const bool back = (int64(w.x) - q[0].x) * (int64(e.x) - w.x) + (int64(w.y) - q[0].y) * (int64(e.y) - w.y) < 0;
-    if (!onLine || back) put(written++, w, pts[wait].step);
+    const bool onLine = onLineFromStart(W, e);
+    const bool back = (int64(W.x) - q[0].x) * (int64(e.x) - W.x) + (int64(W.y) - q[0].y) * (int64(e.y) - W.y) < 0;
+    if (!onLine || back) put(written++, W, stepW);
   }
   put(written++, q[3], count);
   return written;

@@ -387,23 +387,27 @@ bool CONTOUR::HasCurveNodes() const { return HasNodeOfType(*this, nCURVE); }
 namespace {
 
 // The glyph takes over the converted outline; links follow the nodes.
-void Replace(GLYPH* g, CONTOUR* converted) {
+void Replace(GLYPH* g, CONTOUR* converted, bool alignment = true) {
   if (g->hints) g->hints->BeginEdit(g);
   g->TakeData(converted);
   if (g->hints) g->hints->EndEdit(g);
   g->Changed();
-  g->UpdateAlignment(0);
+  if (alignment) g->UpdateAlignment(0);
+}
+
+int ToCubic(GLYPH* g, bool alignment) {
+  CONTOUR converted(g->masters);
+  const int rc = OutlineToCubic(*g, &converted);
+  if (rc) return rc;
+  Replace(g, &converted, alignment);
+  return 0;
 }
 
 }  // namespace
 
-int GLYPH::ToType1Curves() {
-  CONTOUR converted(masters);
-  const int rc = OutlineToCubic(*this, &converted);
-  if (rc) return rc;
-  Replace(this, &converted);
-  return 0;
-}
+int GLYPH::ToType1Curves() { return ToCubic(this, true); }
+
+int GlyphToCubicForOutput(GLYPH* g) { return g ? ToCubic(g, false) : 0; }
 
 int GLYPH::ToTrueTypeCurves() {
   CONTOUR converted(masters);

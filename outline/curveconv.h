@@ -16,6 +16,8 @@
 #include "outline/cubic2quad.h"
 #include "outline/quad2cubic.h"
 
+class GLYPH;
+
 // Where the fitter of TO_CURVES_ITERATOR writes a run's curves: they go on
 // to next as an outline stores them (coordinates of 16 bits), those of no
 // length left out and flat ones written as lines. The fitter's move to the
@@ -133,3 +135,7 @@ class TO_SPLINES_ITERATOR : public CONTOUR_ITERATOR {
 // nodes: a curve or a run becomes the same number of pieces in each master.
 int OutlineToQuadratic(const CONTOUR& src, CONTOUR* dst);
 int OutlineToCubic(const CONTOUR& src, CONTOUR* dst);
+
+// GLYPH::ToType1Curves for output: the new nodes are left without the
+// alignment flags the editor shows, which no output reads.
+int GlyphToCubicForOutput(GLYPH* g);

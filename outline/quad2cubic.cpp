@@ -189,6 +189,29 @@ double LeastSquaresGap(const double a[4][4], const double b[4], const double z[4
   return gg * trace * trace * trace / det;
 }
 
+// Solves a z = b for the normal equations of AccurateFitCannotPass, whose
+// matrix is [[P, s I], [s I, Q]] with P and Q symmetric 2 x 2 blocks: by the
+// Schur complement of P, in a few operations instead of a full elimination.
+// False when a block to invert is singular.
+bool SolveStrips(const double a[4][4], const double b[4], double z[4]) {
+  const double p00 = a[0][0], p01 = a[0][1], p11 = a[1][1], s = a[0][2];
+  const double dp = p00 * p11 - p01 * p01;
+  if (!(std::fabs(dp) > 0)) return false;
+  // P^-1 = [[p11, -p01], [-p01, p00]] / dp.
+  const double i00 = p11 / dp, i01 = -p01 / dp, i11 = p00 / dp;
+  // Q - s^2 P^-1 and b2 - s P^-1 b1.
+  const double c00 = a[2][2] - s * s * i00, c01 = a[2][3] - s * s * i01, c11 = a[3][3] - s * s * i11;
+  const double r0 = b[2] - s * (i00 * b[0] + i01 * b[1]), r1 = b[3] - s * (i01 * b[0] + i11 * b[1]);
+  const double dc = c00 * c11 - c01 * c01;
+  if (!(std::fabs(dc) > 0)) return false;
+  z[2] = (c11 * r0 - c01 * r1) / dc;
+  z[3] = (c00 * r1 - c01 * r0) / dc;
+  const double u0 = b[0] - s * z[2], u1 = b[1] - s * z[3];
+  z[0] = i00 * u0 + i01 * u1;
+  z[1] = i01 * u0 + i11 * u1;
+  return std::isfinite(z[0]) && std::isfinite(z[1]) && std::isfinite(z[2]) && std::isfinite(z[3]);
+}
+
 // Whether no cubic the accurate fit can give passes Fits, so that the fit
 // need not be run. Its inner control points p1 and p2 lie on the end
 // tangents (p0 + u t0, e + v t3) up to a rounding of at most 0.6 per
@@ -276,10 +299,8 @@ bool AccurateFitCannotPass(const RUN& r) {
       b[at + 1] -= st.weight * st.ny * st.base;
       allowed += st.weight * st.bound2;
     }
-    double m[4][4], rhs[4], z[4], det;
-    std::copy(&a[0][0], &a[0][0] + 16, &m[0][0]);
-    std::copy(b, b + 4, rhs);
-    if (!Solve4(m, rhs, z, &det)) return false;
+    double z[4];
+    if (!SolveStrips(a, b, z)) return false;
     double least = 0, top = 0;
     for (TEST& t : tests) {
       const double x = t.bx + t.w1 * z[0] + t.w2 * z[2], y = t.by + t.w1 * z[1] + t.w2 * z[3];
@@ -425,7 +446,7 @@ void SPLINE_RUN_MEMO::Grow() {
 }
 
 void SPLINE_RUN_MEMO::Add(const IPOINT* run, int n, const std::vector<CURVE>& curves) {
-  if (n < 4 || points_.size() + size_t(n) > kMaxPoints) return;
+  if (n < kMinPoints || points_.size() + size_t(n) > kMaxPoints) return;
   if (2 * (entries_.size() + 1) > table_.size()) Grow();
   const uint64 hash = Hash(run, n);
   const int64 k = Slot(hash, run, n);
@@ -491,7 +512,8 @@ void SPLINE_RUN_FITTER::AddPoint(const IPOINT& p, int onCurve) {
     } else {
       points[count] = p;
       const int n = count + 1;
-      SPLINE_RUN_MEMO* memo = g_memo;
+      // Runs of one off-curve point are never kept: fitted at once.
+      SPLINE_RUN_MEMO* memo = n >= SPLINE_RUN_MEMO::kMinPoints ? g_memo : nullptr;
       int known = 0;
       const CURVE* curves = memo ? memo->Find(points, n, &known) : nullptr;
       if (!curves) {

@@ -35,6 +35,8 @@ constexpr int kErrorBufferFull = 10004;
 class SPLINE_RUN_MEMO {
  public:
   static constexpr size_t kMaxPoints = size_t(1) << 20;
+  // Runs of fewer points (one off-curve point) are not kept.
+  static constexpr int kMinPoints = 4;
 
   SPLINE_RUN_MEMO();
   ~SPLINE_RUN_MEMO();

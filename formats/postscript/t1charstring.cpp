@@ -22,23 +22,6 @@ int BlendSubrFor(int k) {
 
 // ---- Numbers ----
 
-int T1EncodeNumber(int32 v, uint8 out[5]) {
-  int64 m = v < 0 ? -int64(v) : int64(v);
-  if (m <= 107) {
-    out[0] = uint8(v + 139);
-    return 1;
-  }
-  if (m <= 1131) {
-    int32 u = int32(m - 108);
-    out[0] = uint8((u >> 8) + (v > 0 ? 247 : 251));
-    out[1] = uint8(u & 0xFF);
-    return 2;
-  }
-  out[0] = 255;
-  PutU32BE(out + 1, uint32(v));
-  return 5;
-}
-
 int T1DecodeNumber(const uint8* p, size_t avail, int32* v) {
   if (!p || avail == 0) return 0;
   uint8 b0 = p[0];
@@ -119,7 +102,11 @@ T1CHARSTRING::T1CHARSTRING(int masters) : n_(std::clamp(masters, 1, T1_MAX_MASTE
 void T1CHARSTRING::Number(int32 v) {
   uint8 b[5];
   const int len = T1EncodeNumber(v, b);
-  for (int i = 0; i < len; ++i) buf_.push_back(b[i]);
+  // Most numbers of a glyph program take one byte.
+  if (len == 1)
+    buf_.push_back(b[0]);
+  else
+    buf_.insert(buf_.end(), b, b + len);
 }
 
 void T1CHARSTRING::Command(int command) {

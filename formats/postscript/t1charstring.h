@@ -60,7 +60,22 @@ inline void T1DecryptCharstring(uint8* data, size_t n) { T1CIPHER(T1_CHARSTRING_
 // Writes the charstring encoding of v (1, 2 or 5 bytes) to out and returns
 // its length: |v| <= 107 one byte, |v| <= 1131 two bytes, else 255 and the
 // 32-bit two's-complement value, most significant byte first.
-int T1EncodeNumber(int32 v, uint8 out[5]);
+inline int T1EncodeNumber(int32 v, uint8 out[5]) {
+  int64 m = v < 0 ? -int64(v) : int64(v);
+  if (m <= 107) {
+    out[0] = uint8(v + 139);
+    return 1;
+  }
+  if (m <= 1131) {
+    int32 u = int32(m - 108);
+    out[0] = uint8((u >> 8) + (v > 0 ? 247 : 251));
+    out[1] = uint8(u & 0xFF);
+    return 2;
+  }
+  out[0] = 255;
+  PutU32BE(out + 1, uint32(v));
+  return 5;
+}
 
 // Reads one encoded number from p (avail bytes there). Returns the bytes
 // used, or 0 when p does not start a number (a command byte below 32) or

@@ -9,6 +9,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ struct T1GLYPHPROGRAMS::WORK {
   // The outline was changed for output (quadratic splines raised, open
   // contours left out): the replacement points no longer fit its nodes.
   bool dropReplacement = false;
+  // Quadratic splines were raised to cubic curves (the costly step).
+  bool raised = false;
 };
 
 T1GLYPHPROGRAMS::T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECTOR* weights,
@@ -77,6 +80,7 @@ T1GLYPHPROGRAMS::T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECT
   const size_t n = size_t(source_->count);
   blockIndex_.assign(n, -1);
   listIndex_.assign(n, -1);
+  readied_.resize(n);
 }
 
 T1GLYPHPROGRAMS::~T1GLYPHPROGRAMS() = default;
@@ -169,6 +173,12 @@ bool T1GLYPHPROGRAMS::SeacEligible(const GLYPH* glyph, int* baseCode, int* accen
 }
 
 std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g) {
+  std::unique_ptr<WORK> w = CopyWork(g);
+  if (w) ReadyOutline(w.get());
+  return w;
+}
+
+std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
   const GLYPH* src = Source(g);
   if (!src) return nullptr;
   auto w = std::make_unique<WORK>();
@@ -182,18 +192,22 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g) {
     for (int i = 0; i < gl->components->count; ++i) Flatten(gl->components->items[i].glyph, 1);
     gl->Decompose(FlatList(), 1);
   }
+  return w;
+}
+
+void T1GLYPHPROGRAMS::ReadyOutline(WORK* w) const {
+  GLYPH* gl = w->glyph.get();
   if (gl->count > 0) {
     if (gl->HasOffCurveNodes()) {
-      gl->ToType1Curves();
-      gl->Changed();
+      GlyphToCubicForOutput(gl);
       w->dropReplacement = true;
+      w->raised = true;
     }
     if ((flags_ & T1E_OMIT_OPEN_CONTOURS) && gl->HasOpenContour()) {
       gl->Changed();
       w->dropReplacement = true;
     }
   }
-  return w;
 }
 
 // ---- Hint pass ----
@@ -203,9 +217,20 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   blockIndex_[size_t(g)] = listIndex_[size_t(g)] = -1;
   // The same decision on seac as the program's, so that a composite that
   // is decomposed there has its hints here.
-  std::unique_ptr<WORK> w = MakeWork(g);
+  std::unique_ptr<WORK> w = CopyWork(g);
   if (!w) return;
   GLYPH* gl = w->glyph.get();
+  if (gl->count <= 0 || !gl->hints) return;
+  // Raising the outline to cubic curves adds no hint: a glyph without any
+  // is left for its program to convert.
+  int hc = 0, vc = 0;
+  gl->hints->CountAll(&hc, &vc);
+  if (hc + vc <= 0) return;
+  ReadyOutline(w.get());
+  WORK& work = *w;
+  // A raised outline waits for the glyph's program, which would raise it
+  // again.
+  if (work.raised) readied_[size_t(g)] = std::move(w);
   if (gl->count <= 0 || !gl->hints) return;
   const int n = masters_;
   const int gm = gl->masters;
@@ -213,7 +238,6 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   int32 sbx[T1_MAX_MASTERS] = {};
   for (int m = 0; m < n; ++m) sbx[m] = SideBearing(gl, m < gm ? m : 0, nullptr);
 
-  int hc = 0, vc = 0;
   gl->hints->CountAll(&hc, &vc);
   if (hc + vc <= 0) return;
   std::vector<SHINT> hs(size_t(std::max(16, hc)) * kMaxHintMasters, kDefaultHint);
@@ -233,7 +257,7 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   // one set after each point.
   std::vector<std::vector<SETENTRY>> sets(1);
   const EXARRAY<REPLACERECORD>& rep = gl->hints->replace;
-  const bool replacing = !w->dropReplacement && rep.count > 0;
+  const bool replacing = !work.dropReplacement && rep.count > 0;
   if (replacing) {
     for (int32 r = 0; r < rep.count; ++r) {
       const REPLACERECORD& e = rep.items[r];
@@ -342,7 +366,9 @@ std::vector<uint8> T1GLYPHPROGRAMS::Program(int32 g) {
 }
 
 std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
-  std::unique_ptr<WORK> w = MakeWork(g);
+  std::unique_ptr<WORK> w;
+  if (g >= 0 && size_t(g) < readied_.size()) w = std::move(readied_[size_t(g)]);
+  if (!w) w = MakeWork(g);
   if (!w) return {};
   GLYPH* gl = w->glyph.get();
   const int n = masters_;

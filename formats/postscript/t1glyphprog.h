@@ -96,10 +96,17 @@ class T1GLYPHPROGRAMS {
   std::vector<std::vector<int>> subrLists_;
   std::vector<int32> blockIndex_;  // per glyph, -1 none
   std::vector<int32> listIndex_;   // per glyph, -1 none
+  // Per glyph, the outline the hint pass raised to cubic curves, until its
+  // program takes it.
+  std::vector<std::unique_ptr<WORK>> readied_;
 
   const GLYPH* Source(int32 g) const;
   const EXARRAY<GLYPH*>* FlatList();
   GLYPH* Flatten(int32 g, int depth);
   std::unique_ptr<WORK> MakeWork(int32 g);
+  // MakeWork in two steps: the glyph copied with its components
+  // decomposed, then its outline made ready for output.
+  std::unique_ptr<WORK> CopyWork(int32 g);
+  void ReadyOutline(WORK* w) const;
   bool SeacEligible(const GLYPH* glyph, int* baseCode, int* accentCode) const;
 };

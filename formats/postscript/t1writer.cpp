@@ -24,6 +24,7 @@
 #include "model/glyph.h"
 #include "model/heapbytes.h"
 #include "model/strings.h"
+#include "outline/quad2cubic.h"
 #include "platform/atomicfile.h"
 
 namespace {
@@ -316,6 +317,9 @@ int T1ESTREAM::WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weight
   if (Cancelled(2, reinterpret_cast<intptr_t>(range))) return 0;
   weights_.Assign(weights ? weights : &font->info.weight_vector);
   masters_ = std::max<int32>(1, font->Masters());
+  // Quadratic glyphs are raised to cubic curves: runs the glyphs share (a
+  // base letter in its decomposed composites) are fitted once.
+  SPLINE_RUN_MEMO fittedRuns;
   // Glyph programs of the single master written, or of every master.
   programs_ = std::make_unique<T1GLYPHPROGRAMS>(font, allMasters_ ? masters_ : 1, &weights_,
                                                 &standard_, subset_ != nullptr, flags_);
