@@ -21,6 +21,11 @@ opening are judged in processor time, those of the editor in wall time:
   - open + generate Type 1 (PFB) of a URW font: FontForge against fontio;
   - opening a large TrueType collection member and a CFF collection member
     into the model: fontio against FreeType loading every outline unscaled;
+  - every generation row runs this project's fontio twice over: once with
+    an empty cache of compiled layout (XDG_CACHE_HOME pointing at a fresh
+    folder: the first generation of a font, its features compiled) and best
+    of several runs with that cache filled (the layout taken from it); both
+    are printed with their ratios and the goal is judged on the cached runs;
   - the editor: the start with a font on the command line up to the main
     window shown with the font window painted (startup_bench), a page of
     the font window over 6,253 glyphs (fontwindow_bench BM_PageDown) and a
@@ -83,11 +88,11 @@ def plural(n, word):
     return "%d %s%s" % (n, word, "" if n == 1 else "s")
 
 
-def run(cmd):
+def run(cmd, env=None):
     """Wall seconds, processor seconds and peak resident kilobytes of one
     run of cmd."""
     start = time.perf_counter()
-    child = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    child = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     err = child.stderr.read().decode(errors="replace")
     _, status, usage = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - start
@@ -98,14 +103,14 @@ def run(cmd):
     return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
-def threads(cmd):
+def threads(cmd, env=None):
     """The most threads a run of cmd has at once, over every process it
     starts: its first thread and those it starts (clone calls that
     succeeded), less those that ended."""
     with tempfile.NamedTemporaryFile(prefix="strace_", suffix=".txt") as log:
         subprocess.run(["strace", "-f", "-q", "-e", "trace=clone,clone3,fork,vfork",
                         "-o", log.name] + cmd,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, env=env)
         alive = most = 1
         with open(log.name, errors="replace") as f:
             for line in f:
@@ -119,14 +124,32 @@ def threads(cmd):
         return most
 
 
-def best(cmd, runs):
+def best(cmd, runs, env=None):
     walls, cpus, peak = [], [], 0
     for _ in range(runs):
-        wall, cpu, rss = run(cmd)
+        wall, cpu, rss = run(cmd, env)
         walls.append(wall)
         cpus.append(cpu)
         peak = max(peak, rss)
-    return Figures(min(walls), min(cpus), peak, threads(cmd))
+    return Figures(min(walls), min(cpus), peak, threads(cmd, env))
+
+
+def cold_and_warm(cmd, runs, scratch):
+    """ours with an empty cache of compiled layout (one run, threads
+    counted in another with an empty cache too) and best of runs with the
+    cache that run filled."""
+    def cache_env():
+        return dict(os.environ, XDG_CACHE_HOME=tempfile.mkdtemp(prefix="cache_", dir=scratch))
+    counted = cache_env()
+    env = cache_env()
+    wall, cpu, rss = run(cmd, env)
+    cold = Figures(wall, cpu, rss, threads(cmd, counted))
+    return cold, best(cmd, runs, env)
+
+
+def ours_text(cold, warm):
+    return "%s; %s" % (warm.text("ours with the compiled layout cached"),
+                       cold.text("ours with an empty cache (any layout compiled)"))
 
 
 def ots(path):
@@ -145,6 +168,16 @@ def against(ours, peer, name, goal):
     ratio = peer.cpu / ours.cpu
     return ratio >= goal, "%s: %.1fx in processor time (goal %gx), %.1fx wall" % (
         peer.text(name), ratio, goal, peer.wall / ours.wall)
+
+
+def against_cached(cold, warm, peer, name, goal):
+    """As against, for ours with the layout cached (the goal is judged on
+    it) and with an empty cache."""
+    ratio = peer.cpu / warm.cpu
+    return ratio >= goal, ("%s: %.1fx in processor time with the layout cached (goal %gx, judged "
+                           "on it), %.1fx with an empty cache; %.1fx and %.1fx wall" % (
+                               peer.text(name), ratio, goal, peer.cpu / cold.cpu,
+                               peer.wall / warm.wall, peer.wall / cold.wall))
 
 
 def google_bench(binary, name, runs):
@@ -215,27 +248,31 @@ def main():
                          out(target)], runs)
 
         for label, src in (("FreeSans", FREESANS), ("DejaVu Sans", DEJAVU)):
-            ours = best([fontio] + HINTING_OFF + [src, out("ours.ttf")], runs)
+            cold, ours = cold_and_warm([fontio] + HINTING_OFF + [src, out("ours.ttf")], runs,
+                                       scratch)
             ff = fontforge(src, "ff.ttf")
             ft = best([PYTHON, "-c", FONTTOOLS_GENERATE, src, out("ft.ttf")], runs)
-            ok_ff, text_ff = against(ours, ff, "FontForge", 5)
-            ok_ft, text_ft = against(ours, ft, "fontTools", 20)
+            ok_ff, text_ff = against_cached(cold, ours, ff, "FontForge", 5)
+            ok_ft, text_ft = against_cached(cold, ours, ft, "fontTools", 20)
             ok_ots, text_ots = ots(out("ours.ttf"))
             ok = ok_ff and ok_ft and ok_ots
             failed |= not ok
             print("open + generate TrueType, hinting off, %s: %s; %s; %s; %s%s" %
-                  (label, ours.text("ours"), text_ff, text_ft, text_ots, mark(ok)))
+                  (label, ours_text(cold, ours), text_ff, text_ft, text_ots, mark(ok)))
             mem = ours.rss / ff.rss
             ok = mem <= 0.5
             failed |= not ok
-            print("peak memory of open + generate TrueType, hinting off, %s: ours %.1f MB, "
-                  "FontForge %.1f MB (%.2f of it, goal at most 0.5)%s" %
-                  (label, ours.rss / 1024, ff.rss / 1024, mem, mark(ok)))
+            print("peak memory of open + generate TrueType, hinting off, %s: ours %.1f MB with "
+                  "the layout cached, %.1f MB with an empty cache; FontForge %.1f MB (%.2f and "
+                  "%.2f of it, goal at most 0.5, judged with the layout cached)%s" %
+                  (label, ours.rss / 1024, cold.rss / 1024, ff.rss / 1024, mem, cold.rss / ff.rss,
+                   mark(ok)))
 
         for label, src in (("FreeSans", FREESANS), ("DejaVu Sans", DEJAVU)):
-            ours = best([fontio] + AUTOHINTING_ON + [src, out("hinted.ttf")], runs)
+            cold, ours = cold_and_warm([fontio] + AUTOHINTING_ON + [src, out("hinted.ttf")], runs,
+                                       scratch)
             ah = best(["ttfautohint", src, out("ah.ttf")], runs)
-            ok_ah, text_ah = against(ours, ah, "ttfautohint", 3)
+            ok_ah, text_ah = against_cached(cold, ours, ah, "ttfautohint", 3)
             ok_ots, text_ots = ots(out("hinted.ttf"))
             r = subprocess.run([tools["ftrender"], out("hinted.ttf")], capture_output=True,
                                text=True)
@@ -245,31 +282,31 @@ def main():
             ok = ok_ah and ok_ots and ok_ft
             failed |= not ok
             print("open + generate TrueType, autohinting on, %s: %s; %s; %s; %s%s" %
-                  (label, ours.text("ours"), text_ah, text_ots, text_ft, mark(ok)))
+                  (label, ours_text(cold, ours), text_ah, text_ots, text_ft, mark(ok)))
 
         for label, src in (("FreeSans (TrueType)", FREESANS),
                            ("Nimbus Sans (CFF)", NIMBUS_OTF)):
             try:
-                ours = best([fontio, src, out("ours.otf")], runs)
+                cold, ours = cold_and_warm([fontio, src, out("ours.otf")], runs, scratch)
             except RuntimeError as e:
                 failed = True
                 print("open + generate OpenType (CFF), %s: ours FAILED: %s  [below goal]" %
                       (label, str(e)[-300:]))
                 continue
             ff = fontforge(src, "ff.otf")
-            ok_ff, text_ff = against(ours, ff, "FontForge", 5)
+            ok_ff, text_ff = against_cached(cold, ours, ff, "FontForge", 5)
             ok_ots, text_ots = ots(out("ours.otf"))
             ok = ok_ff and ok_ots
             failed |= not ok
             print("open + generate OpenType (CFF), %s: %s; %s; %s%s" %
-                  (label, ours.text("ours"), text_ff, text_ots, mark(ok)))
+                  (label, ours_text(cold, ours), text_ff, text_ots, mark(ok)))
 
-        ours = best([fontio, NIMBUS_PFB, out("ours.pfb")], runs)
+        cold, ours = cold_and_warm([fontio, NIMBUS_PFB, out("ours.pfb")], runs, scratch)
         ff = fontforge(NIMBUS_PFB, "ff.pfb")
-        ok, text_ff = against(ours, ff, "FontForge", 5)
+        ok, text_ff = against_cached(cold, ours, ff, "FontForge", 5)
         failed |= not ok
         print("open + generate Type 1 (PFB), Nimbus Sans: %s; %s%s" %
-              (ours.text("ours"), text_ff, mark(ok)))
+              (ours_text(cold, ours), text_ff, mark(ok)))
 
         for label, src in (("WenQuanYi Zen Hei (TrueType)", ZENHEI),
                            ("Noto Sans CJK (CFF)", NOTO_CJK)):

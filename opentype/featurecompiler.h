@@ -52,11 +52,28 @@ struct FEATURE_COMPILER_RESULT {
   int32 maxContext = 0;
 };
 
+// What decides a compiler's results besides its input that is known only
+// once it has run: the version of what it runs on, the folders whose files
+// (their names, sizes and modification times) it loads, and paths where
+// something appearing would be loaded in their place.
+struct FEATURE_COMPILER_DEPENDENCIES {
+  std::string version;
+  std::vector<std::string> folders;
+  std::vector<std::string> absent;
+};
+
 class FeatureCompiler {
  public:
   virtual ~FeatureCompiler() = default;
   // Fills the result; on a failure sets failed, the messages saying why.
   virtual void Compile(const FEATURE_COMPILER_INPUT& input, FEATURE_COMPILER_RESULT* result) = 0;
+  // For the cache of compiled layout (opentype/featurecache.h): what of the
+  // compiler's own decides its results, found without running it (its
+  // program text, the environment it reads). False when its results must
+  // not be reused now (it cannot run).
+  virtual bool CacheIdentity(std::string* identity) { return false; }
+  // After a Compile: its dependencies; false when they are not known.
+  virtual bool CacheDependencies(FEATURE_COMPILER_DEPENDENCIES* dependencies) { return false; }
 };
 
 // The compiler of this process (not owned), null when none is registered.

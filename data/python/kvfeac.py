@@ -42,7 +42,48 @@ def adapt_text(text):
     return _LOOKUPFLAG.sub(lambda m: m.group(0).replace(",", " "), text)
 
 
-def _lexer_class(folders):
+def _file_text(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("cp1252", errors="replace")
+
+
+_NAME_CONTINUATION = frozenset(
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.+*:^~!/-")
+_TAG_KEYWORDS = ("feature", "script", "language", "languagesystem")
+
+
+def _needs_own_lexer(text):
+    """Whether the text may hold what only our lexer handles: an include
+    statement (the word not continued by a character of a name) or a tag in
+    double quotes after a keyword (only blanks, line breaks or the commas
+    adapt_text blanks out between them). Looked for anywhere, comments and
+    strings too, so that a text without them lexes the same through
+    feaLib's lexer alone; plain searches, which cost far less than a call
+    of ours for every token."""
+    at = text.find("include")
+    while at >= 0:
+        if text[at + 7:at + 8] not in _NAME_CONTINUATION:  # also at the end
+            return True
+        at = text.find("include", at + 7)
+    at = text.find('"')
+    while at >= 0:
+        end = at
+        while end > 0 and text[end - 1] in " \t\r\n,":
+            end -= 1
+        if text[max(0, end - 14):end].endswith(_TAG_KEYWORDS):
+            return True
+        at = text.find('"', at + 1)
+    return False
+
+
+def _lexer_class(folders, plain=False):
+    """The lexer class for the parser. plain: the text needs nothing of
+    ours but its reading (see _needs_own_lexer), so feaLib's lexer runs
+    alone, without a call of ours for every token."""
     from fontTools.feaLib.error import FeatureLibError, IncludedFeaNotFound
     from fontTools.feaLib.lexer import IncludingLexer, Lexer
 
@@ -106,16 +147,29 @@ def _lexer_class(folders):
                 if isinstance(data, str):
                     return Lexer(adapt_text(data), name)
                 file_or_path = name
+                try:
+                    text = data.decode("utf-8")
+                except UnicodeDecodeError:
+                    text = data.decode("cp1252", errors="replace")
             else:
-                with open(file_or_path, "rb") as f:
-                    data = f.read()
-            try:
-                text = data.decode("utf-8")
-            except UnicodeDecodeError:
-                text = data.decode("cp1252", errors="replace")
+                text = _file_text(file_or_path)
             return Lexer(adapt_text(text), file_or_path)
 
-    return KorvaneLexer
+    if not plain:
+        return KorvaneLexer
+
+    class PlainLexer(IncludingLexer):
+        make_lexer_ = staticmethod(KorvaneLexer.make_lexer_)
+
+    return PlainLexer
+
+
+def _plain_text(path):
+    """Whether the main file needs nothing of our lexer but its reading."""
+    try:
+        return not _needs_own_lexer(_file_text(path))
+    except (OSError, ValueError):
+        return False
 
 
 _CHAIN_SETS = ("ChainSubRuleSet", "ChainSubClassSet", "ChainPosRuleSet", "ChainPosClassSet")
@@ -205,7 +259,7 @@ def _compile(glyphs, font_name, main_file, folders, old_context):
     logger = logging.getLogger("fontTools")
     logger.addHandler(handler)
     saved_lexer = fea_parser.IncludingLexer
-    fea_parser.IncludingLexer = _lexer_class(folders)
+    fea_parser.IncludingLexer = _lexer_class(folders, _plain_text(main_file))
     parser = None
     try:
         parser = fea_parser.Parser(main_file, glyphNames=glyphs)
@@ -247,5 +301,45 @@ def compile(glyphs, font_name, main_file, folders, old_context):
     sys.settrace(None)
     try:
         return _compile(glyphs, font_name, main_file, folders, old_context)
+    finally:
+        sys.settrace(trace)
+
+
+def _identity():
+    import fontTools
+    root = os.path.dirname(os.path.abspath(fontTools.__file__))
+    parent = os.path.dirname(root)
+    places = []
+    for entry in sys.path:
+        entry = os.path.abspath(entry or os.getcwd())
+        if entry == parent:
+            break
+        places.append(entry)
+    try:
+        import site
+        if site.ENABLE_USER_SITE:
+            user = os.path.abspath(site.getusersitepackages())
+            if user != parent and user not in places:
+                places.append(user)
+    except Exception:
+        pass
+    absent = []
+    for place in places:
+        for name in ("fontTools", "fontTools.py", "fontTools.pth"):
+            absent.append(os.path.join(place, name))
+    version = "Python %s; fontTools %s" % (sys.version, getattr(fontTools, "version", "?"))
+    return version, [root], absent
+
+
+def identity():
+    """What compiled results depend on besides the input, for the editor's
+    cache of them: the versions of the interpreter and fontTools, the
+    package folder fontTools was loaded from (whose files the cache
+    checks), and the places on the module path where another fontTools
+    would be found first, which must stay empty."""
+    trace = sys.gettrace()
+    sys.settrace(None)
+    try:
+        return _identity()
     finally:
         sys.settrace(trace)

@@ -3,8 +3,12 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "opentype/featurecache.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 
@@ -180,7 +184,56 @@ void FeaLibCompiler::Compile(const FEATURE_COMPILER_INPUT& input,
   result->maxContext = Int(PyDict_GetItemString(d, "maxContext"));
 }
 
+bool FeaLibCompiler::CacheIdentity(std::string* identity) {
+  if (ScriptingSwitchedOff()) return false;
+  const std::string folder = ScriptSupportFolder();
+  if (folder.empty()) return false;
+  std::ifstream in(folder + "kvfeac.py", std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in.good() && !in.eof()) return false;
+  std::string id = "kvfeac.py " + folder + "\n" + text.str();
+  // What the interpreter reads to decide where modules come from.
+  for (const char* name : {"PYTHONPATH", "PYTHONHOME", "PYTHONNOUSERSITE", "PYTHONUSERBASE",
+                           "PYTHONSAFEPATH", "PYTHONPLATLIBDIR"}) {
+    const char* v = std::getenv(name);
+    id += std::string("\n") + name + (v ? std::string("=") + v : std::string());
+  }
+  *identity = std::move(id);
+  return true;
+}
+
+bool FeaLibCompiler::CacheDependencies(FEATURE_COMPILER_DEPENDENCIES* dependencies) {
+  if (!InterpreterRunning() || !g_module || g_moduleStart != InterpreterStartCount()) return false;
+  PyRef out(PyObject_CallMethod(g_module, "identity", nullptr));
+  if (!out || !PyTuple_Check(out.get()) || PyTuple_GET_SIZE(out.get()) != 3) {
+    PyErr_Clear();
+    return false;
+  }
+  auto paths = [](PyObject* list, std::vector<std::string>* into) {
+    if (!PyList_Check(list)) return false;
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+      PyRef bytes(PyUnicode_EncodeFSDefault(PyList_GET_ITEM(list, i)));
+      if (!bytes) {
+        PyErr_Clear();
+        return false;
+      }
+      into->emplace_back(PyBytes_AS_STRING(bytes.get()), size_t(PyBytes_GET_SIZE(bytes.get())));
+    }
+    return true;
+  };
+  FEATURE_COMPILER_DEPENDENCIES deps;
+  deps.version = Text(PyTuple_GET_ITEM(out.get(), 0));
+  if (deps.version.empty() || !paths(PyTuple_GET_ITEM(out.get(), 1), &deps.folders) ||
+      !paths(PyTuple_GET_ITEM(out.get(), 2), &deps.absent))
+    return false;
+  *dependencies = std::move(deps);
+  return true;
+}
+
 void RegisterFeaLibCompiler() {
   static FeaLibCompiler compiler;
-  RegisterFeatureCompiler(&compiler);
+  static FeatureCompilerCache cache(&compiler);
+  RegisterFeatureCompiler(&cache);
 }

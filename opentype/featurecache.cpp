@@ -1,0 +1,514 @@
+#include "opentype/featurecache.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+#include "platform/folders.h"
+#include "platform/sha256.h"
+
+namespace {
+
+const char kEntryMagic[] = "korvane feature cache entry 1\n";
+const char kStampMagic[] = "korvane feature cache dependencies 1\n";
+const char kKeyFormat[] = "korvane feature cache key 1";
+constexpr size_t kHexSize = 64;
+// Temporary files a killed process left behind are removed after this.
+constexpr time_t kStaleTemp = 3600;
+
+bool IsHex(const std::string& s, size_t from) {
+  if (s.size() != from + kHexSize) return false;
+  for (size_t i = from; i < s.size(); ++i)
+    if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'a' && s[i] <= 'f'))) return false;
+  return true;
+}
+
+// Our files in the folder: entries, dependency records, temporary files.
+bool IsEntryName(const std::string& name) { return IsHex(name, 0); }
+bool IsStampName(const std::string& name) {
+  return name.compare(0, 5, "deps-") == 0 && IsHex(name, 5);
+}
+bool IsTempName(const std::string& name) { return name.compare(0, 5, ".tmp-") == 0; }
+
+// The whole file, at most limit bytes; false when it cannot be read or is
+// larger, or (own) is not the user's.
+bool ReadFile(const std::string& path, uint64_t limit, std::string* out, bool own = false) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit &&
+            (!own || st.st_uid == ::geteuid());
+  if (ok) {
+    out->resize(size_t(st.st_size));
+    size_t done = 0;
+    while (ok && done < out->size()) {
+      const ssize_t n = ::read(fd, out->data() + done, out->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else done += size_t(n);
+    }
+  }
+  ::close(fd);
+  return ok;
+}
+
+class Writer {
+ public:
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes_.push_back(char(v >> (8 * i)));
+  }
+  void I32(int32_t v) { U32(uint32_t(v)); }
+  void Str(const void* data, size_t size) {
+    U32(uint32_t(size));
+    bytes_.append(static_cast<const char*>(data), size);
+  }
+  void Str(const std::string& s) { Str(s.data(), s.size()); }
+  void Blob(const std::vector<uint8>& b) { Str(b.data(), b.size()); }
+  void Strings(const std::vector<std::string>& list) {
+    U32(uint32_t(list.size()));
+    for (const std::string& s : list) Str(s);
+  }
+  std::string& Bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Every read is checked against the end; one that fails marks the reader
+// bad and gives nothing.
+class Reader {
+ public:
+  Reader(const char* p, size_t size) : p_(p), end_(p + size) {}
+  bool Good() const { return good_; }
+  void Fail() { good_ = false; }
+  bool AtEnd() const { return good_ && p_ == end_; }
+  uint32_t U32() {
+    if (!good_ || end_ - p_ < 4) return Bad();
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(uint8_t(p_[i])) << (8 * i);
+    p_ += 4;
+    return v;
+  }
+  int32_t I32() { return int32_t(U32()); }
+  std::string Str() {
+    const uint32_t n = U32();
+    if (!good_ || size_t(end_ - p_) < n) return Bad(), std::string();
+    std::string s(p_, n);
+    p_ += n;
+    return s;
+  }
+  std::vector<uint8> Blob() {
+    const std::string s = Str();
+    return std::vector<uint8>(s.begin(), s.end());
+  }
+  // A count of items each at least min bytes long, no more than are left.
+  uint32_t Count(size_t min) {
+    const uint32_t n = U32();
+    if (good_ && uint64_t(n) * min > uint64_t(end_ - p_)) return Bad();
+    return good_ ? n : 0;
+  }
+  std::vector<std::string> Strings() {
+    std::vector<std::string> list(Count(4));
+    for (std::string& s : list) s = Str();
+    return list;
+  }
+
+ private:
+  uint32_t Bad() {
+    good_ = false;
+    return 0;
+  }
+  const char* p_;
+  const char* end_;
+  bool good_ = true;
+};
+
+// A text in parts around each place the main file's name stands, so that
+// the name of another compile's file can go in its place.
+void PutWithName(Writer& w, const std::string& text, const std::string& name) {
+  std::vector<std::string> parts;
+  if (name.empty()) {
+    parts.push_back(text);
+  } else {
+    size_t from = 0;
+    for (size_t at; (at = text.find(name, from)) != std::string::npos; from = at + name.size())
+      parts.push_back(text.substr(from, at - from));
+    parts.push_back(text.substr(from));
+  }
+  w.Strings(parts);
+}
+
+std::string GetWithName(Reader& r, const std::string& name) {
+  const std::vector<std::string> parts = r.Strings();
+  if (parts.empty()) {
+    r.Fail();  // there is always one part: none is damage
+    return {};
+  }
+  std::string text = parts[0];
+  for (size_t i = 1; i < parts.size(); ++i) text += name + parts[i];
+  return text;
+}
+
+// Whether the lexer of feature text could see an include statement: the
+// word "include" not continued by a character of a name (conservative: in
+// comments and strings too).
+bool MayInclude(const std::string& text) {
+  static const char kNameContinuation[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_.+*:^~!/-";
+  for (size_t at = 0; (at = text.find("include", at)) != std::string::npos; at += 7) {
+    const size_t next = at + 7;
+    if (next >= text.size() || !std::strchr(kNameContinuation, text[next]) || text[next] == 0)
+      return true;
+  }
+  return false;
+}
+
+// Names, sizes and modification times of the files below a folder (the
+// interpreter's compiled-module folders left out: it rewrites those), in
+// sorted order; false when the folder cannot be read.
+bool DescribeTree(const std::string& root, const std::string& rel, int depth, std::string* out) {
+  if (depth > 32) return false;
+  DIR* dir = ::opendir((root + rel).c_str());
+  if (!dir) return false;
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == ".." || name == "__pycache__") continue;
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pyc") == 0) continue;
+    names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    const std::string path = rel + name;
+    struct stat st;
+    if (::lstat((root + path).c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+      *out += "d " + path + "\n";
+      if (!DescribeTree(root, path + "/", depth + 1, out)) return false;
+    } else {
+      *out += "f " + path + " " + std::to_string(st.st_size) + " " +
+              std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+              std::to_string(st.st_mode) + "\n";
+    }
+  }
+  return true;
+}
+
+// The digest of the dependencies' present state; empty when a folder
+// cannot be read or an absent path is there.
+std::string DependencyState(const FEATURE_COMPILER_DEPENDENCIES& deps) {
+  std::string state;
+  for (const std::string& folder : deps.folders) {
+    state += "folder " + folder + "\n";
+    if (folder.empty() || !DescribeTree(WithTrailingSlash(folder), "", 0, &state)) return {};
+  }
+  for (const std::string& path : deps.absent) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) return {};
+  }
+  return Sha256Hex(state);
+}
+
+std::string StampBytes(const FEATURE_COMPILER_DEPENDENCIES& deps, const std::string& state) {
+  Writer w;
+  w.Bytes() = kStampMagic;
+  w.Str(deps.version);
+  w.Strings(deps.folders);
+  w.Strings(deps.absent);
+  w.Str(state);
+  std::string bytes = std::move(w.Bytes());
+  bytes += Sha256Hex(bytes);
+  return bytes;
+}
+
+// The whole of a file checked: its magic at the front and the digest of
+// the rest at the end; the part between them, or false.
+bool Unseal(const std::string& bytes, const char* magic, std::string* inner) {
+  const size_t m = std::strlen(magic);
+  if (bytes.size() < m + kHexSize || bytes.compare(0, m, magic) != 0) return false;
+  const size_t body = bytes.size() - kHexSize;
+  if (Sha256Hex(bytes.data(), body) != bytes.substr(body)) return false;
+  *inner = bytes.substr(m, body - m);
+  return true;
+}
+
+// The folder as this program makes it, or not there yet: one that others
+// may write to (or that is not the user's) is not used at all, for what
+// it holds could have been put there by them.
+bool PrivateOrMissing(const std::string& folder) {
+  struct stat st;
+  if (::lstat(folder.c_str(), &st) != 0) return errno == ENOENT;
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
+}
+
+bool MakeFolder(const std::string& folder) {
+  // Each missing level, private to the user.
+  for (size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    const std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  }
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A private temporary file in the folder renamed to the name once whole.
+bool WriteAtomically(const std::string& folder, const std::string& name, const std::string& bytes) {
+  if (!MakeFolder(folder)) return false;
+  std::string temp = folder + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += size_t(n);
+  }
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), (folder + name).c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+struct FolderFile {
+  std::string name;
+  uint64_t size;
+  struct timespec used;
+};
+
+std::vector<FolderFile> OurFiles(const std::string& folder) {
+  std::vector<FolderFile> files;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return files;
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (!IsEntryName(name) && !IsStampName(name) && !IsTempName(name)) continue;
+    struct stat st;
+    if (::lstat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    files.push_back({name, uint64_t(st.st_size), st.st_mtim});
+  }
+  ::closedir(dir);
+  return files;
+}
+
+void DropAll(const std::string& folder) {
+  for (const FolderFile& f : OurFiles(folder)) ::unlink((folder + f.name).c_str());
+}
+
+// Removes temporary files left behind, then the files used longest ago
+// while the folder holds more than the limit.
+void Bound(const std::string& folder) {
+  std::vector<FolderFile> files = OurFiles(folder);
+  const time_t now = std::time(nullptr);
+  uint64_t total = 0;
+  std::vector<FolderFile> kept;
+  for (FolderFile& f : files) {
+    if (IsTempName(f.name)) {
+      if (now - f.used.tv_sec > kStaleTemp) ::unlink((folder + f.name).c_str());
+      continue;
+    }
+    total += f.size;
+    kept.push_back(std::move(f));
+  }
+  if (total <= FeatureCompilerCache::kLimit) return;
+  std::sort(kept.begin(), kept.end(), [](const FolderFile& a, const FolderFile& b) {
+    return a.used.tv_sec != b.used.tv_sec ? a.used.tv_sec < b.used.tv_sec
+                                          : a.used.tv_nsec < b.used.tv_nsec;
+  });
+  for (const FolderFile& f : kept) {
+    if (total <= FeatureCompilerCache::kLimit) break;
+    ::unlink((folder + f.name).c_str());
+    total -= f.size;
+  }
+}
+
+std::string StampName(const std::string& identity) { return "deps-" + Sha256Hex(identity); }
+
+// The recorded dependencies of the compiler with this identity, checked
+// against the disk: the record's digest, or empty when there is none or
+// it no longer holds (then every entry is dropped).
+std::string CheckedStamp(const std::string& folder, const std::string& identity) {
+  const std::string path = folder + StampName(identity);
+  std::string bytes, inner;
+  if (!ReadFile(path, 1 << 20, &bytes, true)) return {};
+  FEATURE_COMPILER_DEPENDENCIES deps;
+  std::string state;
+  bool ok = Unseal(bytes, kStampMagic, &inner);
+  if (ok) {
+    Reader r(inner.data(), inner.size());
+    deps.version = r.Str();
+    deps.folders = r.Strings();
+    deps.absent = r.Strings();
+    state = r.Str();
+    ok = r.AtEnd() && !state.empty() && DependencyState(deps) == state;
+  }
+  if (!ok) {
+    // What the compiler ran on has changed (or the record is damaged).
+    DropAll(folder);
+    return {};
+  }
+  return bytes.substr(bytes.size() - kHexSize);
+}
+
+std::string Key(const std::string& identity, const std::string& stamp,
+                const FEATURE_COMPILER_INPUT& input, const std::string& text) {
+  Writer w;
+  w.Str(std::string(kKeyFormat));
+  w.Str(identity);
+  w.Str(stamp);
+  w.Str(input.fontName);
+  w.U32(input.oldContextRule ? 1 : 0);
+  w.Strings(input.glyphNames);
+  w.U32(uint32_t(input.unicodes.size()));
+  for (uint32 u : input.unicodes) w.U32(u);
+  w.Strings(input.includeFolders);
+  w.Str(text);
+  return Sha256Hex(w.Bytes());
+}
+
+std::string EntryBytes(const std::string& key, const FEATURE_COMPILER_INPUT& input,
+                       const FEATURE_COMPILER_RESULT& result) {
+  Writer w;
+  w.Bytes() = kEntryMagic;
+  w.Bytes() += key;
+  w.Blob(result.gsub);
+  w.Blob(result.gpos);
+  w.Blob(result.gdef);
+  w.I32(result.maxContext);
+  w.Strings(result.missingGlyphs);
+  w.U32(uint32_t(result.messages.size()));
+  for (const FEATURE_COMPILER_MESSAGE& m : result.messages) {
+    w.I32(m.kind);
+    PutWithName(w, m.text, input.mainFile);
+    PutWithName(w, m.file, input.mainFile);
+    w.I32(m.line);
+    w.I32(m.column);
+  }
+  std::string bytes = std::move(w.Bytes());
+  bytes += Sha256Hex(bytes);
+  return bytes;
+}
+
+bool ReadEntry(const std::string& bytes, const std::string& key,
+               const FEATURE_COMPILER_INPUT& input, FEATURE_COMPILER_RESULT* result) {
+  std::string inner;
+  if (!Unseal(bytes, kEntryMagic, &inner) || inner.compare(0, kHexSize, key) != 0) return false;
+  Reader r(inner.data() + kHexSize, inner.size() - std::min(inner.size(), kHexSize));
+  FEATURE_COMPILER_RESULT got;
+  got.gsub = r.Blob();
+  got.gpos = r.Blob();
+  got.gdef = r.Blob();
+  got.maxContext = r.I32();
+  got.missingGlyphs = r.Strings();
+  const uint32_t count = r.Count(28);
+  for (uint32_t i = 0; i < count && r.Good(); ++i) {
+    FEATURE_COMPILER_MESSAGE m;
+    const int32_t kind = r.I32();
+    if (kind < kMessageNote || kind > kMessageFatal) return false;
+    m.kind = int16(kind);
+    m.text = GetWithName(r, input.mainFile);
+    m.file = GetWithName(r, input.mainFile);
+    m.line = r.I32();
+    m.column = r.I32();
+    got.messages.push_back(std::move(m));
+  }
+  if (!r.AtEnd()) return false;
+  *result = std::move(got);
+  return true;
+}
+
+}  // namespace
+
+std::string FeatureCacheFolder() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  std::string base;
+  if (xdg && *xdg == '/') {
+    base = WithTrailingSlash(xdg);
+  } else {
+    const char* home = std::getenv("HOME");
+    base = WithTrailingSlash(home && *home ? home : "/tmp") + ".cache/";
+  }
+  return base + "korvane/features/";
+}
+
+FeatureCompilerCache::FeatureCompilerCache(FeatureCompiler* inner, std::string folder)
+    : inner_(inner), folder_(folder.empty() ? std::string() : WithTrailingSlash(folder)) {}
+
+std::string FeatureCompilerCache::Folder() const {
+  return folder_.empty() ? FeatureCacheFolder() : folder_;
+}
+
+bool FeatureCompilerCache::CacheIdentity(std::string* identity) {
+  return inner_ && inner_->CacheIdentity(identity);
+}
+
+bool FeatureCompilerCache::CacheDependencies(FEATURE_COMPILER_DEPENDENCIES* dependencies) {
+  return inner_ && inner_->CacheDependencies(dependencies);
+}
+
+std::string FeatureCompilerCache::EntryPath(const FEATURE_COMPILER_INPUT& input) {
+  std::string identity, text;
+  if (!CacheIdentity(&identity) || !ReadFile(input.mainFile, kLimit, &text) || MayInclude(text))
+    return {};
+  const std::string folder = Folder();
+  const std::string stamp = CheckedStamp(folder, identity);
+  return stamp.empty() ? std::string() : folder + Key(identity, stamp, input, text);
+}
+
+void FeatureCompilerCache::Compile(const FEATURE_COMPILER_INPUT& input,
+                                   FEATURE_COMPILER_RESULT* result) {
+  lastHit_ = false;
+  std::string identity, text;
+  if (!inner_ || !inner_->CacheIdentity(&identity) || !ReadFile(input.mainFile, kLimit, &text) ||
+      MayInclude(text)) {
+    if (inner_) inner_->Compile(input, result);
+    return;
+  }
+  const std::string folder = Folder();
+  if (!PrivateOrMissing(folder)) {
+    inner_->Compile(input, result);
+    return;
+  }
+  const std::string stamp = CheckedStamp(folder, identity);
+  if (!stamp.empty()) {
+    const std::string path = folder + Key(identity, stamp, input, text);
+    std::string bytes;
+    if (ReadFile(path, kLimit, &bytes, true)) {
+      if (ReadEntry(bytes, path.substr(folder.size()), input, result)) {
+        ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);  // used now
+        lastHit_ = true;
+        return;
+      }
+      ::unlink(path.c_str());  // damaged or foreign: never trusted
+    }
+  }
+  inner_->Compile(input, result);
+  if (result->failed) return;
+  // The compiler ran: what it ran on is recorded (again, when it changed)
+  // and the result kept under the key made with that record.
+  FEATURE_COMPILER_DEPENDENCIES deps;
+  std::string after;
+  if (!inner_->CacheDependencies(&deps) || !inner_->CacheIdentity(&after) || after != identity)
+    return;
+  const std::string state = DependencyState(deps);
+  if (state.empty()) return;
+  const std::string stampBytes = StampBytes(deps, state);
+  const std::string newStamp = stampBytes.substr(stampBytes.size() - kHexSize);
+  if (newStamp != stamp && !WriteAtomically(folder, StampName(identity), stampBytes)) return;
+  const std::string key = Key(identity, newStamp, input, text);
+  const std::string entry = EntryBytes(key, input, *result);
+  if (entry.size() > kLimit / 4) return;
+  if (WriteAtomically(folder, key, entry)) Bound(folder);
+}
