@@ -11,6 +11,7 @@
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/hintlinks.h"
 
 namespace {
 
@@ -35,11 +36,14 @@ struct LINK {
 // is taken once per thread.
 struct AUTOHINTER_LISTS {
   std::vector<int> x, y;
-  std::vector<bool> on;
+  // Bytes, not bits: the loops over every node read them for each link.
+  std::vector<uint8> on;
   std::vector<int> first, last;
-  std::vector<bool> doneX, doneY;
+  std::vector<uint8> doneX, doneY;
   std::vector<int8> flat[2];
   std::vector<LINK> links;
+  // The glyph's links with its hints that fall on nodes made links.
+  std::vector<HLINK> converted[2];
 };
 
 AUTOHINTER_LISTS& Lists() {
@@ -52,7 +56,7 @@ class AUTOHINTER {
   AUTOHINTER(TTH_INTERPRETER& in, GLYPH& g, int options, AUTOHINTER_LISTS& lists)
       : in_(in), g_(g), options_(options), x_(lists.x), y_(lists.y), on_(lists.on),
         first_(lists.first), last_(lists.last), doneX_(lists.doneX), doneY_(lists.doneY),
-        flat_(lists.flat), links_(lists.links) {}
+        flat_(lists.flat), links_(lists.links), converted_(lists.converted) {}
   void Run();
 
  private:
@@ -65,21 +69,24 @@ class AUTOHINTER {
   int cx_ = 0, cy_ = 0;
   std::vector<int>& x_;
   std::vector<int>& y_;
-  std::vector<bool>& on_;
+  std::vector<uint8>& on_;
   std::vector<int>& first_;  // contour bounds of each node
   std::vector<int>& last_;
-  std::vector<bool>& doneX_;
-  std::vector<bool>& doneY_;
+  std::vector<uint8>& doneX_;
+  std::vector<uint8>& doneY_;
   // Flat(i, vertical) per node, worked out when first asked (-1 not yet):
   // the nodes do not move while the program is built.
   std::vector<int8>* flat_;
   // The links of the stage being built.
   std::vector<LINK>& links_;
+  // The links of each direction (horizontal hints first) the stages start
+  // from.
+  std::vector<HLINK>* converted_;
   int lowest_ = -1, highest_ = -1, leftmost_ = -1, rightmost_ = -1;
 
   int Coord(int i, bool x) const { return x ? x_[size_t(i)] : y_[size_t(i)]; }
   bool Within(int i, int v, bool x) const { return std::abs(Coord(i, x) - v) <= p_; }
-  std::vector<bool>& Done(bool x) { return x ? doneX_ : doneY_; }
+  std::vector<uint8>& Done(bool x) { return x ? doneX_ : doneY_; }
   int Prev(int i) const;
   int Next(int i) const;
   bool Neighbours(int i, int j) const;
@@ -149,8 +156,12 @@ bool AUTOHINTER::FlatNode(int i, bool vertical) const {
   int64 m = 4;
   if (px * px + py * py > 36 && nxx * nxx + ny * ny > 36) {
     const double tx = double(x_[size_t(nx)] - x_[size_t(pv)]), ty = double(y_[size_t(nx)] - y_[size_t(pv)]);
-    const double lp = std::hypot(double(px), double(py)), lt = std::hypot(tx, ty);
-    if (lt > 0 && (px * tx + py * ty) / (lp * lt) > 0.9) m = 6;
+    // The lengths matter only when the two directions agree at all.
+    const double dot = px * tx + py * ty;
+    if (dot > 0) {
+      const double lp = std::hypot(double(px), double(py)), lt = std::hypot(tx, ty);
+      if (lt > 0 && dot / (lp * lt) > 0.9) m = 6;
+    }
   }
   auto within = [&](int64 dx, int64 dy) {
     return vertical ? std::llabs(dy) < std::llabs(dx) / m : std::llabs(dx) < std::llabs(dy) / m;
@@ -233,7 +244,7 @@ void AUTOHINTER::EdgeLink(int a) {
   const int z = in_.FindZone(y);
   const int within = z < 0 ? -1 : z < nb_ ? z : z - nb_;
   for (int i = 0; i < n_; ++i) {
-    if (!on_[size_t(i)] || doneY_[size_t(i)] || !Within(i, y, false)) continue;
+    if (!Within(i, y, false) || !on_[size_t(i)] || doneY_[size_t(i)]) continue;
     if (i != a && Neighbours(i, a)) continue;
     bool skip = false;
     for (int k = 0; k < C() && !skip; ++k) {
@@ -259,7 +270,7 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
   const int aligned = bottom ? a : b, linked = bottom ? b : a;
   const int ya = y_[size_t(aligned)], yl = y_[size_t(linked)];
   for (int i = 0; i < n_; ++i) {
-    if (!on_[size_t(i)] || doneY_[size_t(i)] || !Within(i, ya, false)) continue;
+    if (!Within(i, ya, false) || !on_[size_t(i)] || doneY_[size_t(i)]) continue;
     bool skip = false;
     for (int k = 0; k < C() && !skip; ++k) {
       const TTH_COMMAND* c = Cmd(k);
@@ -271,7 +282,7 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
   }
   int last = -1;
   for (int i = 0; i < n_; ++i) {
-    if (!on_[size_t(i)] || doneY_[size_t(i)] || !Within(i, yl, false) || !Flat(i, true)) continue;
+    if (!Within(i, yl, false) || !on_[size_t(i)] || doneY_[size_t(i)] || !Flat(i, true)) continue;
     // The nearest point aligned to the zone in x.
     int from = -1;
     int64 best = 0;
@@ -351,15 +362,12 @@ void AUTOHINTER::FreeLink(int a, int b, int s) {
 }
 
 void AUTOHINTER::VerticalStage() {
-  const EXARRAY<HLINK>* list = g_.hints ? g_.hints->Links(1) : nullptr;
   std::vector<LINK>& links = links_;
   links.clear();
-  if (list)
-    for (int i = 0; i < list->count; ++i) {
-      const HLINK& l = list->items[i];
-      if (l.node1 < 0 || l.node1 >= n_ || l.node2 >= n_) continue;
-      links.push_back({l.node1, l.node2});
-    }
+  for (const HLINK& l : converted_[0]) {
+    if (l.node1 < 0 || l.node1 >= n_ || l.node2 >= n_) continue;
+    links.push_back({l.node1, l.node2});
+  }
   auto zoneKind = [&](int node) {  // 1 bottom, 2 top, 0 none
     const int z = in_.FindZone(y_[size_t(node)]);
     return z < 0 ? 0 : z < nb_ ? 1 : 2;
@@ -416,8 +424,8 @@ void AUTOHINTER::VerticalStage() {
 
 void AUTOHINTER::TieToStem(int left, int right, const std::vector<int>& stemNodes) {
   for (int i = 0; i < n_; ++i) {
-    if (!on_[size_t(i)] || doneX_[size_t(i)]) continue;
     if (!Within(i, x_[size_t(left)], true) && !Within(i, x_[size_t(right)], true)) continue;  // never tied
+    if (!on_[size_t(i)] || doneX_[size_t(i)]) continue;
     if (std::find(stemNodes.begin(), stemNodes.end(), i) != stemNodes.end()) continue;
     if (Neighbours(i, left) || Neighbours(i, right)) continue;
     if (Within(i, x_[size_t(left)], true) && !CoveredH(i))
@@ -551,17 +559,14 @@ void AUTOHINTER::StepThreeDeltas(int a, int b, int stem) {
 }
 
 void AUTOHINTER::HorizontalStage() {
-  const EXARRAY<HLINK>* list = g_.hints ? g_.hints->Links(2) : nullptr;
   std::vector<LINK>& links = links_;
   links.clear();
   bool allPairs = true;
-  if (list)
-    for (int i = 0; i < list->count; ++i) {
-      const HLINK& l = list->items[i];
-      if (l.node1 < 0 || l.node1 >= n_ || l.node2 >= n_) continue;
-      if (l.node2 < 0) allPairs = false;
-      links.push_back({l.node1, l.node2});
-    }
+  for (const HLINK& l : converted_[1]) {
+    if (l.node1 < 0 || l.node1 >= n_ || l.node2 >= n_) continue;
+    if (l.node2 < 0) allPairs = false;
+    links.push_back({l.node1, l.node2});
+  }
   bool special = false;
   if (allPairs && !links.empty() && links.size() <= 3) special = SpecialStems(links);
   if (!special) {
@@ -690,9 +695,14 @@ void AUTOHINTER::Cusps() {
     if (dx * dx + dy * dy <= 36) continue;
     if (on_[size_t(i)] && kept >= 0) {
       const double ux = x_[size_t(i)] - x_[size_t(kept)], uy = y_[size_t(i)] - y_[size_t(kept)];
-      const double lu = std::hypot(ux, uy), ln = std::hypot(double(dx), double(dy));
-      if (lu > 0 && (ux * double(dx) + uy * double(dy)) / (lu * ln) < -0.25)
-        cusps.push_back({i, bool(doneX_[size_t(i)]), bool(doneY_[size_t(i)])});
+      // Only a turn back past a right angle can be a cusp: the lengths are
+      // worked out for those alone.
+      const double dot = ux * double(dx) + uy * double(dy);
+      if (dot < 0) {
+        const double lu = std::hypot(ux, uy), ln = std::hypot(double(dx), double(dy));
+        if (lu > 0 && dot / (lu * ln) < -0.25)
+          cusps.push_back({i, doneX_[size_t(i)] != 0, doneY_[size_t(i)] != 0});
+      }
     }
     kept = i;
   }
@@ -736,7 +746,7 @@ void AUTOHINTER::Run() {
   const int masters = g_.masters;
   x_.assign(size_t(n_), 0);
   y_.assign(size_t(n_), 0);
-  on_.assign(size_t(n_), false);
+  on_.assign(size_t(n_), 0);
   first_.assign(size_t(n_), 0);
   last_.assign(size_t(n_), 0);
   int start = 0;
@@ -754,8 +764,8 @@ void AUTOHINTER::Run() {
     last_[size_t(i)] = end;
     if (i == first_[size_t(i)]) end = i - 1;
   }
-  doneX_.assign(size_t(n_), false);
-  doneY_.assign(size_t(n_), false);
+  doneX_.assign(size_t(n_), 0);
+  doneY_.assign(size_t(n_), 0);
   for (int d = 0; d < 2; ++d) flat_[d].assign(size_t(n_), int8(-1));
   const int upm = in_.upm > 0 ? in_.upm : 1000;
   p_ = (options_ & kPrecisionMask) * upm / 1000;
@@ -769,15 +779,11 @@ void AUTOHINTER::Run() {
   }
   cx_ = (xmin + xmax) / 2;
   cy_ = (ymin + ymax) / 2;
-  // Hints that fall on nodes become links, on a copy of the glyph's hints.
-  auto hints = std::make_unique<GLYPHHINTS>(g_.hints->masters);
-  hints->Assign(g_.hints.get());
-  std::swap(g_.hints, hints);  // the glyph's own hints wait in `hints`
-  g_.hints->HintsToLinks(&g_, 0, 0, 0);
+  // Hints that fall on nodes count as links; the glyph keeps its own.
+  ConvertedLinks(*g_.hints, &g_, 0, &converted_[0], &converted_[1]);
   VerticalStage();
   HorizontalStage();
   if (options_ & kCusps) Cusps();
-  std::swap(g_.hints, hints);
 }
 
 }  // namespace

@@ -343,8 +343,6 @@ void TTH_INTERPRETER::LoadPoints(const EXARRAY<GLYPH*>* glyphs) {
 
 void TTH_INTERPRETER::Prepare(int size) { PrepareFrom(size, glyph != nullptr); }
 
-void TTH_INTERPRETER::PrepareLoaded(int size) { PrepareFrom(size, false); }
-
 void TTH_INTERPRETER::PrepareFrom(int size, bool load) {
   if (size >= 0) ppem = size;
   if (upm == 0) return;

@@ -120,9 +120,8 @@ class TTH_INTERPRETER : public TTH_BASIC_INTERPRETER {
   void LoadPoints(const EXARRAY<GLYPH*>* glyphs);
   void Prepare(int ppem);
   void Execute(int ppem, bool sort);
-  // As Prepare and Execute, over the points of the last load (the glyph
-  // unchanged since): the outline is not read again.
-  void PrepareLoaded(int ppem);
+  // As Execute, over the points of the last load (the glyph unchanged
+  // since): the outline is not read again.
   void ExecuteLoaded(int ppem, bool sort);
   // As Execute and ExecuteLoaded, but only what decides the points' x: the
   // horizontal commands and the interpolation of untouched x (no command

@@ -6,25 +6,6 @@
 
 namespace tth {
 
-int32 RoundByKind(int32 v, int kind) {
-  if (kind < 0) return v;
-  if (kind > 4) kind = kRoundGrid;
-  // Worked in 64 bits so that the extreme magnitudes do not overflow.
-  const int64 m = v < 0 ? -int64(v) : int64(v);
-  int64 r = 0;
-  switch (kind) {
-    case kRoundGrid: r = ((m + 32) / 64) * 64; break;
-    case kRoundDown: r = (m / 64) * 64; break;
-    case kRoundUp: r = ((m + 63) / 64) * 64; break;
-    case kRoundHalfGrid: r = (m / 64) * 64 + 32; break;
-    case kRoundDoubleGrid: r = ((m + 16) / 32) * 32; break;
-  }
-  if (v < 0) r = -r;
-  if (r > INT32_MAX) r = INT32_MAX;
-  if (r < -int64(INT32_MAX)) r = -int64(INT32_MAX);
-  return int32(r);
-}
-
 int StemPixels(int width, int ppm2, int ppm3, int ppm4, int ppm5, int ppem, int upm) {
   if (upm <= 0) return 1;
   const int64 scaled = (int64(upm) + 2 * int64(width) * ppem) / (2 * int64(upm));

@@ -36,8 +36,26 @@ enum RoundKind : int {
   kRoundDoubleGrid = 4,
 };
 // v rounded by kind on its magnitude, the sign kept (v unchanged for a
-// negative kind).
-int32 RoundByKind(int32 v, int kind);
+// negative kind). Inline: every command and every size rounds with it,
+// mostly to the grid.
+inline int32 RoundByKind(int32 v, int kind) {
+  if (kind < 0) return v;
+  if (kind > 4) kind = kRoundGrid;
+  // Worked in 64 bits so that the extreme magnitudes do not overflow.
+  const int64 m = v < 0 ? -int64(v) : int64(v);
+  int64 r = 0;
+  switch (kind) {
+    case kRoundGrid: r = ((m + 32) / 64) * 64; break;
+    case kRoundDown: r = (m / 64) * 64; break;
+    case kRoundUp: r = ((m + 63) / 64) * 64; break;
+    case kRoundHalfGrid: r = (m / 64) * 64 + 32; break;
+    case kRoundDoubleGrid: r = ((m + 16) / 32) * 32; break;
+  }
+  if (v < 0) r = -r;
+  if (r > INT32_MAX) r = INT32_MAX;
+  if (r < -int64(INT32_MAX)) r = -int64(INT32_MAX);
+  return int32(r);
+}
 
 // Whole pixels of a stem of `width` font units at ppem: the thresholds
 // ppm2..ppm5 (all 0: not set) give 1..4 pixels below them, the width

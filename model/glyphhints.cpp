@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "model/bytestream.h"
 #include "model/contour.h"
+#include "model/hintlinks.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
 
@@ -596,6 +598,33 @@ int GLYPHHINTS::HintsToLinks(const CONTOUR* outline, int firstH, int firstV, int
   if (!converted) return 0;
   ClearReplacement();
   return 1;
+}
+
+void ConvertedLinks(const GLYPHHINTS& hints, const CONTOUR* outline, int master,
+                    std::vector<HLINK>* h, std::vector<HLINK>* v) {
+  const int masters = hints.masters;
+  const bool convert = outline && outline->masters == masters;
+  const bool linkable = convert && outline->masters >= 1 && outline->masters <= kMaxHintMasters &&
+                        master < outline->masters;
+  std::optional<EDGE_NODES> edges;
+  if (linkable) edges.emplace(outline);
+  for (int dir = 1; dir <= 2; ++dir) {
+    std::vector<HLINK>& out = *(dir == 1 ? h : v);
+    out.clear();
+    if (const EXARRAY<HLINK>* kept = hints.Links(dir)) out.assign(kept->items, kept->items + kept->count);
+    if (!linkable) continue;
+    const EXARRAY<SHINT>* list = hints.Hints(dir);
+    for (int i = 0; i < list->count; ++i) {
+      HLINK link{};
+      if (!LinkFromHint(*edges, list->items + size_t(i) * masters, dir, master, &link)) continue;
+      // As AppendLink: a link already there, either way round, is not added.
+      const bool known = std::any_of(out.begin(), out.end(), [&](const HLINK& l) {
+        return (l.node1 == link.node1 && l.node2 == link.node2) ||
+               (l.node1 == link.node2 && l.node2 == link.node1);
+      });
+      if (!known) out.push_back(link);
+    }
+  }
 }
 
 int GLYPHHINTS::BeginEdit(const CONTOUR* outline) {

@@ -292,13 +292,12 @@ bool TT_EXPORT::InstructGlyph(WORK& w, TTH_INTERPRETER& in, TT_PROGRAM_GENERATOR
     in.unitsScale = scale;
     in.SetFont(font);
   }
+  // Nothing below reads the points scaled to a size: the autohinter works
+  // in font units from the font's zones and stems (as SetFont left them),
+  // the ordering and the compiler only count the points, and the advances
+  // and the three-stem checks scale what they run. The points stay as
+  // loaded.
   in.SetGlyph(copy, font->glyphs.get());
-  // The points just loaded are those Prepare would read again (from the
-  // same glyphs when the interpreter's font is this one).
-  if (in.font == font)
-    in.PrepareLoaded(48);
-  else
-    in.Prepare(48);
   if (marked) {
     in.AutoHint(copy, w.settings.TTHHintingOptions);
     in.ExpandDeltas();

@@ -8,6 +8,7 @@
 #include "model/bytestream.h"
 #include "model/contour.h"
 #include "model/glyphparts_fixture.h"
+#include "model/hintlinks.h"
 #include "model/screenmap.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
@@ -230,6 +231,53 @@ TEST(GlyphHints, HintsToLinksKeepsTheProgramWhenNothingChanges) {
   EXPECT_EQ(g.vLinks, nullptr);
   EXPECT_EQ(g.vHints->count, 1);
   EXPECT_EQ(g.LinkToHint(&c, 0, 2), 0);
+}
+
+// The links HintsToLinks leaves, read without converting: existing links
+// first, then each hint that falls on nodes, a link already there (either
+// way round) not twice, the hints and the replacement untouched.
+TEST(GlyphHints, ConvertedLinksAreThoseTheConversionLeaves) {
+  CONTOUR c(1);
+  Box(c);
+  GLYPHHINTS g(1);
+  const SHINT off = {300, 50}, bottom = {0, 700}, stem = {100, 400};
+  g.hHints->Append(&off, 1);
+  g.hHints->Append(&bottom, 1);  // nodes 0 .. 3 (or 1 .. 2)
+  g.vHints->Append(&stem, 1);
+  g.vHints->Append(&stem, 1);  // the same link again
+  const HLINK kept{1, 0};      // the stem's link the other way round
+  g.vLinks = std::make_unique<EXARRAY<HLINK>>(1);
+  g.vLinks->Append(&kept, 1);
+  REPLACERECORD r{REPLACERECORD::kHorizontal, 0};
+  g.replace.Append(&r, 1);
+
+  std::vector<HLINK> h, v;
+  ConvertedLinks(g, &c, 0, &h, &v);
+  GLYPHHINTS converted(1);
+  converted.Assign(&g);
+  ASSERT_EQ(converted.HintsToLinks(&c, 0, 0, 0), 1);
+  auto same = [](const std::vector<HLINK>& got, const EXARRAY<HLINK>* want) {
+    const int n = want ? want->count : 0;
+    if (int(got.size()) != n) return false;
+    for (int i = 0; i < n; ++i)
+      if (got[size_t(i)].node1 != want->items[i].node1 || got[size_t(i)].node2 != want->items[i].node2)
+        return false;
+    return true;
+  };
+  EXPECT_TRUE(same(h, converted.hLinks.get()));
+  EXPECT_TRUE(same(v, converted.vLinks.get()));
+  EXPECT_EQ(h.size(), 1u);
+  EXPECT_EQ(v.size(), 1u);
+  EXPECT_EQ(g.hHints->count, 2);
+  EXPECT_EQ(g.vHints->count, 2);
+  EXPECT_EQ(g.hLinks, nullptr);
+  EXPECT_EQ(g.replace.count, 1);
+  // An outline of other masters converts nothing: the links stay as they are.
+  CONTOUR two(2);
+  ConvertedLinks(g, &two, 0, &h, &v);
+  EXPECT_TRUE(h.empty());
+  ASSERT_EQ(v.size(), 1u);
+  EXPECT_EQ(v[0].node1, 1);
 }
 
 TEST(GlyphHints, ReplacementQueries) {
