@@ -345,10 +345,38 @@ bool CODEPAGE_STEP::ApplyCodepageTrueType(TT_CONVERSION* conversion, bool toMac)
   return (toMac ? conversion->ConvertForMac() : conversion->ConvertForPC()) == 0;
 }
 
+namespace {
+
+// A preview of a font that keeps its own mapping charts the codes of its
+// encoding, each cell the glyph its name gives (its Unicode values may be
+// none of the encoding's). With a TrueType font's own codes, code i names
+// glyph codes[i] and its cell holds that glyph: set after the names are
+// mapped, since two codes may reach one glyph and two glyphs share a name.
+void ShowOwnMapping(FONT* font, const std::vector<int32>* codes) {
+  font->MapEncoding();  // every glyph named
+  if (codes && !codes->empty()) {
+    ENCODING own;
+    own.Reset();
+    for (int32 c = 0; c < 256 && c < int32(codes->size()); c++)
+      if (const GLYPH* g = font->GetGlyph((*codes)[size_t(c)])) own.SetName(c, g->GetName());
+    if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
+    font->encoding->Assign(&own);
+    font->encoding->UpdateUnicodes();
+    font->MapEncoding();
+    for (int32 c = 0; c < 256; c++) {
+      const int32 g = c < int32(codes->size()) ? (*codes)[size_t(c)] : -1;
+      *font->cellMap->At(c) = font->GetGlyph(g) ? g : -1;
+    }
+  }
+  font->chartMode = kChartEncoding;
+}
+
+}  // namespace
+
 bool CODEPAGE_STEP::PreviewCodepages(FONT* font, int32 sourceChoice, int32 destChoice,
-                                     bool destFlag) {
+                                     bool destFlag, const std::vector<int32>* ownCodes) {
   if (destFlag && destChoice == kCodepageByNames) {
-    font->chartMode = kChartCodepage;
+    ShowOwnMapping(font, ownCodes);
     return true;
   }
   const CODEPAGE* s = nullptr;
@@ -369,7 +397,10 @@ bool CODEPAGE_STEP::PreviewCodepages(FONT* font, int32 sourceChoice, int32 destC
   }
   if (s) ApplySourceCodepage(font, *s);
   if (d) ApplyDestCodepage(font, *d);
-  if (!s && !d) font->chartMode = kChartCodepage;
+  if (!s && !d) {
+    ShowOwnMapping(font, ownCodes);
+    return true;
+  }
   font->MapEncoding();
   return true;
 }

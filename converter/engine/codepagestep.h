@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "model/font.h"
 #include "platform/types.h"
@@ -40,8 +41,14 @@ class CODEPAGE_STEP {
   // there is none, or the program could not be re-encoded.
   bool ApplyCodepageType1(T1_PROGRAM* program, bool toMac);
   // The encoding part of ApplyNaming for a preview: the source encoding,
-  // and with destFlag the destination's.
-  bool PreviewCodepages(FONT* font, int32 sourceChoice, int32 destChoice, bool destFlag);
+  // and with destFlag the destination's. Where the font keeps its own
+  // mapping (no code page applied, or the destination by glyph names) the
+  // chart shows its encoding's codes by name, or, given a TrueType
+  // source's own codes (256 glyph indexes, -1 for none; null or empty for
+  // other fonts), glyph ownCodes[i] at code i: such a font's encoding is
+  // the importer's, not its character map's.
+  bool PreviewCodepages(FONT* font, int32 sourceChoice, int32 destChoice, bool destFlag,
+                        const std::vector<int32>* ownCodes = nullptr);
 
   // OS/2 selection flags and, when empty, the style name from a Mac style
   // word.

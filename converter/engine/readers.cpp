@@ -11,6 +11,7 @@
 #include "converter/formats/resourcestream.h"
 #include "formats/native/openstream.h"
 #include "formats/postscript/t1reader.h"
+#include "formats/truetype/ttf_cmap.h"
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttimport.h"
 #include "model/designspace.h"
@@ -184,18 +185,47 @@ std::unique_ptr<FONT> ImportTrueType(TT_IMPORT& import, uint32 flags) {
 
 }  // namespace
 
-std::unique_ptr<FONT> ReadPCTrueType(const std::string& path, bool importOptions) {
+std::vector<int32> TrueTypeOwnCodes(TTF* font, int32 glyphs, bool mac) {
+  auto* cmap = dynamic_cast<cmapTABLE*>(TTImportTable(font, TTK_cmap));
+  if (!cmap) return {};
+  TTcmapSubtable* sub = mac ? FindSubtable(cmap, 1, 0) : nullptr;
+  uint32 base = 0;
+  if (!sub) sub = FindSubtable(cmap, 3, 1);
+  if (!sub && (sub = FindSubtable(cmap, 3, 0))) {
+    for (uint32 b = 0xF000; b <= 0xFF00 && base == 0; b += 0x100)
+      for (uint32 c = b; c < b + 256; ++c)
+        if (sub->GlyphOf(c) != 0) {
+          base = b;
+          break;
+        }
+  }
+  for (int e : {4, 3, 2, 1, 0})
+    if (!sub) sub = FindSubtable(cmap, 0, e);
+  if (!sub) sub = FindSubtable(cmap, 1, 0);
+  if (!sub) return {};
+  std::vector<int32> codes(256, -1);
+  for (uint32 c = 0; c < 256; ++c) {
+    const uint16 g = sub->GlyphOf(base + c);
+    if (g != 0 && g < glyphs) codes[c] = g;
+  }
+  return codes;
+}
+
+std::unique_ptr<FONT> ReadPCTrueType(const std::string& path, bool importOptions,
+                                     std::vector<int32>* ownCodes) {
   TTF_FILE_BUFFERED file(path.c_str(), TTF_OPEN_READ);
   if (!file.IsGood()) return nullptr;
   TT_IMPORT import(&file);
   std::unique_ptr<FONT> font = ImportTrueType(import, PCTrueTypeImportFlags(importOptions));
   if (!font) return nullptr;
   TakeOwnEncoding(font.get());
+  if (ownCodes) *ownCodes = TrueTypeOwnCodes(import.ttf.get(), font->GlyphCount(), false);
   return font;
 }
 
 std::unique_ptr<FONT> ReadMacTrueType(const std::string& suitcasePath, bool importOptions,
-                                      int16 sfntId, int16 fondId, int16 style) {
+                                      int16 sfntId, int16 fondId, int16 style,
+                                      std::vector<int32>* ownCodes) {
   MAC_FILE suitcase;
   suitcase.Open(suitcasePath);
   RESOURCE_MAP* map = suitcase.GetResourceMap();
@@ -208,6 +238,7 @@ std::unique_ptr<FONT> ReadMacTrueType(const std::string& suitcasePath, bool impo
   if (!font) return nullptr;
   font->info.fond_id = static_cast<uint16>(fondId);
   TakeOwnEncoding(font.get());
+  if (ownCodes) *ownCodes = TrueTypeOwnCodes(import.ttf.get(), font->GlyphCount(), true);
   if (font->CountKerningPairs(0) == 0) {
     FONTMETRICS metrics;
     if (ReadFONDMetrics(map, nullptr, &metrics, font.get(), fondId, style) == 0)

@@ -10,9 +10,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "model/font.h"
 #include "platform/types.h"
+
+class TTF;
 
 namespace cvt {
 
@@ -28,11 +31,26 @@ std::unique_ptr<FONT> ReadMacType1(const std::string& lwfnPath, const std::strin
                                    int16 fondId, int16 style);
 // importOptions: keep hinting, autohint and scale to 1000 units per em;
 // false keeps outlines, programs and the units per em as they are.
-std::unique_ptr<FONT> ReadPCTrueType(const std::string& path, bool importOptions);
+// ownCodes, when given, receives the font's own codes (TrueTypeOwnCodes,
+// a Windows font).
+std::unique_ptr<FONT> ReadPCTrueType(const std::string& path, bool importOptions,
+                                     std::vector<int32>* ownCodes = nullptr);
 // The 'sfnt' resource sfntId of a suitcase (MacBinary); the family's
-// kerning is taken when the font has none of its own.
+// kerning is taken when the font has none of its own. ownCodes as for
+// ReadPCTrueType, a Mac font.
 std::unique_ptr<FONT> ReadMacTrueType(const std::string& suitcasePath, bool importOptions,
-                                      int16 sfntId, int16 fondId, int16 style);
+                                      int16 sfntId, int16 fondId, int16 style,
+                                      std::vector<int32>* ownCodes = nullptr);
+
+// The glyph that each code 0-255 reaches through a TrueType font's own
+// character map, -1 where none or at glyphs or beyond (the importer keeps
+// the file's glyph order, so the indexes are the model font's). A Windows font is read
+// through its Unicode map (the codes U+0000-U+00FF), else its symbol map
+// (the first block of 256 codes from 0xF000 up that reaches a glyph, as
+// the Mac conversion reads it), else the Mac Roman map; a Mac font through
+// its Mac Roman map first, else as a Windows font. Empty without a
+// readable 'cmap'.
+std::vector<int32> TrueTypeOwnCodes(TTF* font, int32 glyphs, bool mac);
 std::unique_ptr<FONT> ReadNativeFont(const std::string& path);
 
 // The import flags the TrueType readers pass.

@@ -46,6 +46,8 @@ struct FONT_PREVIEW_REQUEST {
   QString unspecified;
   int32 sourceCodepage = 0;
   int32 destinationCodepage = 0;
+  // A TrueType source's own codes (TrueTypeOwnCodes); empty for others.
+  std::vector<int32> ownCodes;
 };
 
 // The dialogs another part of the converter provides; a command whose

@@ -585,6 +585,7 @@ void CConverterDlg::RunPreview(int tree, HTREEITEM item) {
   if (!src || !dst) return;
   DEST_FONT_ITEM* group = trees_->DestItem(trees_->DestTree().GetParentItem(destRow));
   std::unique_ptr<FONT> font;
+  std::vector<int32> ownCodes;
   std::string suitcasePath = src->path;
   if (HTREEITEM p = trees_->SourceTree().GetParentItem(sourceRow))
     if (const SOURCE_FONT_ITEM* sp = trees_->SourceItem(p); sp && !sp->path.empty()) suitcasePath = sp->path;
@@ -598,7 +599,7 @@ void CConverterDlg::RunPreview(int tree, HTREEITEM item) {
       std::string prepared;
       const bool temp = prepare(suitcasePath, &prepared);
       if (!prepared.empty())
-        font = ReadMacTrueType(prepared, true, src->sfntId, int16(src->fondId), src->style);
+        font = ReadMacTrueType(prepared, true, src->sfntId, int16(src->fondId), src->style, &ownCodes);
       if (temp) {
         g_converterLog.WriteFormat("+ Removing temp suitcase file: %s", prepared.c_str());
         std::remove(prepared.c_str());
@@ -620,7 +621,7 @@ void CConverterDlg::RunPreview(int tree, HTREEITEM item) {
       }
       break;
     }
-    case kItemPCTrueType: font = ReadPCTrueType(src->path, true); break;
+    case kItemPCTrueType: font = ReadPCTrueType(src->path, true, &ownCodes); break;
     case kItemPCType1: case kItemPCMMType1: font = ReadPCType1(src->path); break;
     case kItemNative: case kItemNativeMM: font = ReadNativeFont(src->path); break;
     default: break;
@@ -644,6 +645,7 @@ void CConverterDlg::RunPreview(int tree, HTREEITEM item) {
   request.sourceCodepage = effective(src->codepageChoice, src->IsMac());
   request.destinationCodepage =
       group ? effective(group->codepageChoice, group->IsMac()) : kCodepageDefault;
+  request.ownCodes = std::move(ownCodes);
   ConverterHooks().fontPreview(this, &request);
   src->codepageChoice = request.sourceCodepage;
   if (group) group->codepageChoice = request.destinationCodepage;

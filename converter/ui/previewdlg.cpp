@@ -176,7 +176,7 @@ void CFontPreviewDlg::RebuildPreview() {
     font->Assign(sourceFont, true);
     font->MapEncoding();
     CODEPAGE_STEP step(sourceChoice, destinationChoice, nullptr, nullptr, nullptr);
-    step.PreviewCodepages(font.get(), sourceChoice, destinationChoice, sideShown == 1);
+    step.PreviewCodepages(font.get(), sourceChoice, destinationChoice, sideShown == 1, &sourceCodes);
     preview_ = std::move(font);
   }
   if (painter) {
@@ -253,6 +253,7 @@ int RunFontPreview(QWidget* owner, FONT_PREVIEW_REQUEST* request) {
   dlg.destinationItem = request->destination;
   dlg.groupItem = request->group;
   dlg.sourceFont = request->font;
+  dlg.sourceCodes = request->ownCodes;
   const int result = dlg.DoModal();
   request->sourceCodepage = dlg.sourceChoice;
   request->destinationCodepage = dlg.destinationChoice;

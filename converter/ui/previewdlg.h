@@ -10,6 +10,7 @@
 #include <QSize>
 
 #include <memory>
+#include <vector>
 
 #include "converter/app/settings.h"
 #include "converter/engine/fontitems.h"
@@ -42,6 +43,9 @@ class CFontPreviewDlg : public CDialog {
   DEST_FONT_ITEM* destinationItem = nullptr;
   DEST_FONT_ITEM* groupItem = nullptr;
   FONT* sourceFont = nullptr;  // not owned
+  // A TrueType source's own codes (256 glyph indexes, -1 for none), shown
+  // where the font keeps its own mapping; empty for other sources.
+  std::vector<int32> sourceCodes;
 
   CSimpleTableListCtrl* Table() const { return table_; }
   CTabButton* SourceTab() const { return sourceTab_; }

@@ -76,7 +76,7 @@ const DialogTemplate kFondTemplate = {
         {-1, "STATIC", 150, 146, 44, 8, "Max &Width:", 0},
         {1088, "EDIT", 198, 144, 50, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {1033, "PLMLABEL", 7, 162, 160, 9, "Style Mapping Flags", 0},
-        {1144, "LISTBOX", 7, 173, 286, 66, "", WS_VSCROLL | WS_TABSTOP},
+        {1144, "LISTBOX", 7, 173, 286, 66, "", WS_VSCROLL | WS_HSCROLL | WS_TABSTOP},
         {IDOK, "BUTTON", 189, 244, 50, 14, "OK", BS_DEFPUSHBUTTON | WS_TABSTOP},
         {IDCANCEL, "BUTTON", 243, 244, 50, 14, "Cancel", WS_TABSTOP},
     }};
@@ -165,6 +165,7 @@ bool CFondPropertiesDlg::OnInitDialog() {
   list->clear();
   for (int i = 0; i < 9; ++i) {
     auto* item = new QListWidgetItem(CvtText(161 + i), list);
+    item->setToolTip(item->text());  // the whole text while the list is scrolled
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState((uint16(group->styleClass) & kStyleMasks[i]) ? Qt::Checked : Qt::Unchecked);
   }

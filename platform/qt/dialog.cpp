@@ -160,6 +160,13 @@ QWidget* CreateControl(const DialogItem& item, QWidget* parent, QSize base) {
       list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     else if (style & LBS_MULTIPLESEL)
       list->setSelectionMode(QAbstractItemView::MultiSelection);
+    // A list with a horizontal scroll bar shows its items whole, scrolled
+    // sideways when one is wider than the list.
+    if (style & WS_HSCROLL) {
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+      list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+      list->setTextElideMode(Qt::ElideNone);
+    }
     w = list;
   } else if (cls == "SCROLLBAR") {
     w = new QScrollBar((style & SBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);

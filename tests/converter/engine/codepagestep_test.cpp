@@ -304,11 +304,12 @@ TEST(CodepageStep, PreviewInSourceAndDestinationEncodings) {
   ASSERT_TRUE(step.PreviewCodepages(font.get(), cp1252, mac, true));
   EXPECT_STREQ(font->encoding->GetName(0x8E), "eacute");
   EXPECT_EQ(SharedCodeTable()[0x8E], 0xE9);
-  // A destination by glyph names: the chart mode only.
-  font->chartMode = kChartEncoding;
+  // A destination by glyph names: the encoding is kept and charted, each
+  // code showing the glyph of its name.
   ASSERT_TRUE(step.PreviewCodepages(font.get(), cp1252, kCodepageByNames, true));
-  EXPECT_EQ(font->chartMode, kChartCodepage);
+  EXPECT_EQ(font->chartMode, kChartEncoding);
   EXPECT_STREQ(font->encoding->GetName(0x8E), "eacute");
+  EXPECT_EQ(font->GetGlyph(CODEPAGE_STEP::GlyphOfCode(font.get(), 0x8E, nullptr)), font->GlyphByName("eacute"));
   // Names are left alone.
   EXPECT_EQ(font->info.tt_u_id, nullptr);
   CODEPAGE_STEP none(-1, -1, &it.source, &it.dest, &it.group);

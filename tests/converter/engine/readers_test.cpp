@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,86 @@ TEST_F(ReadersTest, TrueTypeFromFileAndFromSfntResource) {
   EXPECT_EQ(ReadPCTrueType(Path("none.ttf"), true), nullptr);
   mactest::WriteAll(Path("junk.ttf"), std::vector<uint8>(64, 0));
   EXPECT_EQ(ReadPCTrueType(Path("junk.ttf"), true), nullptr);
+}
+
+// The glyph of each code 0-255 through the font's own character map, as
+// fontTools reads it: a Windows font through its Unicode map, else its
+// symbol map at its block of 0xF0xx codes; a Mac font through its Mac Roman
+// map.
+TEST_F(ReadersTest, TrueTypeOwnCodesAgainstFontTools) {
+  const char* oracle =
+      "import sys\n"
+      "from fontTools.ttLib import TTFont\n"
+      "f = TTFont(sys.argv[1])\n"
+      "cm = f['cmap']\n"
+      "t = cm.getcmap(1, 0) if sys.argv[2] == 'mac' else None\n"
+      "base = 0\n"
+      "if t is None: t = cm.getcmap(3, 1)\n"
+      "if t is None:\n"
+      "    t = cm.getcmap(3, 0)\n"
+      "    base = next((b for b in range(0xF000, 0xFF01, 0x100)\n"
+      "                 if any(c in t.cmap for c in range(b, b + 256))), 0)\n"
+      "ids = [f.getGlyphID(t.cmap[base + c]) if base + c in t.cmap else -1 for c in range(256)]\n"
+      "print(' '.join(str(-1 if g == 0 else g) for g in ids))\n";
+  // A symbol font: DejaVu Sans with only a Windows symbol map, the ASCII
+  // glyphs at 0xF020-0xF07E.
+  const std::string symbol = Path("Symbolic.ttf");
+  ASSERT_EQ(testproc::Python({"-c",
+                              "import sys\n"
+                              "from fontTools.ttLib import TTFont, newTable\n"
+                              "from fontTools.ttLib.tables._c_m_a_p import cmap_format_4\n"
+                              "f = TTFont(sys.argv[1])\n"
+                              "best = f.getBestCmap()\n"
+                              "t = cmap_format_4(4)\n"
+                              "t.platformID, t.platEncID, t.language = 3, 0, 0\n"
+                              "t.cmap = {0xF000 + c: best[c] for c in range(0x20, 0x7F) if c in best}\n"
+                              "f['cmap'].tables = [t]\n"
+                              "f.save(sys.argv[2])\n",
+                              sysfiles::kDejaVuSans, symbol})
+                .status,
+            0);
+  struct CASE {
+    std::string font;
+    bool mac;
+  };
+  const CASE cases[] = {{sysfiles::kDejaVuSans, false}, {sysfiles::kDejaVuSans, true},
+                        {sysfiles::kFreeSans, false},   {sysfiles::kFreeSans, true},
+                        {symbol, false}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.font + (c.mac ? " mac" : " windows"));
+    std::vector<int32> codes;
+    std::unique_ptr<FONT> font;
+    if (c.mac) {
+      const std::string suitcase = Path("Own.bin");
+      {
+        MAC_FILE f;
+        f.Create(suitcase, MacType("FFIL"), MacType("DMOV"));
+        auto* map = static_cast<RESOURCE_MAP*>(f.NewFork(0));
+        map->AddResource(MacType("sfnt"), 512, mactest::ReadAll(c.font));
+        f.Close();
+      }
+      font = ReadMacTrueType(suitcase, true, 512, 400, 0, &codes);
+    } else {
+      font = ReadPCTrueType(c.font, true, &codes);
+    }
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(codes.size(), 256u);
+    const testproc::RESULT r = testproc::Python({"-c", oracle, c.font, c.mac ? "mac" : "windows"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::istringstream in(r.out);
+    int reached = 0;
+    for (int code = 0; code < 256; ++code) {
+      int want = -2;
+      in >> want;
+      EXPECT_EQ(codes[size_t(code)], want) << code;
+      reached += want >= 0;
+    }
+    EXPECT_GT(reached, 90);
+    // The indexes are the model font's: code A reaches the glyph named A.
+    const GLYPH* a = font->GetGlyph(codes[0x41]);
+    ASSERT_NE(a, nullptr);
+    EXPECT_STREQ(a->GetName(), "A");
+  }
 }
 
 TEST_F(ReadersTest, NativeFile) {

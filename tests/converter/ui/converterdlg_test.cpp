@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
@@ -24,6 +25,7 @@
 #include "converter/app/settings.h"
 #include "converter/formats/codepages.h"
 #include "converter/ui/controls.h"
+#include "converter/ui/propsdlg.h"
 #include "converter/ui/resources.h"
 #include "converter/ui/smalldlgs.h"
 #include "converter/ui/treelistctrl.h"
@@ -752,4 +754,43 @@ TEST(ConverterWindow, AboutFromTheHeaderStrip) {
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_TRUE(opened[0].endsWith("help/more.html"));
   EXPECT_EQ(opened[1], "https://www.korvane.example/");
+}
+
+TEST(ConverterWindow, PropertiesOkRefreshesTheRowThePanesAndConvert) {
+  // The Mac suitcase lacks its code page: red, no Convert.
+  Window w([](CONVERTER_SETTINGS& s) { s.MacCodepage = "- Unspecified -"; });
+  w.AddFromCommandLine({QString::fromStdString(kDejaVu + "DejaVuSans.ttf")});
+  const ConverterDialogHooks saved = ConverterHooks();
+  ConverterHooks().properties = RunDestProperties;
+  HTREEITEM group = Nth(w.Dst(), 0);
+  EXPECT_EQ(Rows(w.Dst())[0], "DejaVu Sans|DejaVu Sans (red)");
+  EXPECT_FALSE(w.dlg->Button(IDC_CVT_CONVERT)->isEnabled());
+  ClickRow(w.dlg->DestCtrl(), group);
+  const QString paneBefore = w.dlg->DestPane()->toPlainText();
+  bool ran = false;
+  auto answer = WhenModal([&](QWidget* widget) {
+    auto* d = dynamic_cast<CDestPropertiesDlg*>(widget);
+    if (!d) return false;
+    ran = true;
+    auto* name = d->Item<QLineEdit>(1061);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, "Renamed Sans");
+    // Windows TrueType: the Windows default code page applies.
+    auto* platform = d->Item<QComboBox>(1139);
+    platform->setFocus();
+    QTest::keyClick(platform, Qt::Key_Up);
+    EXPECT_EQ(d->kind, 4);
+    QTest::mouseClick(d->GetDlgItem(1), Qt::LeftButton);
+    return true;
+  });
+  EXPECT_TRUE(CommandRegistry::Instance().Dispatch(ID_CVT_PROPERTIES, w.dlg.get()));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(w.trees->DestItem(group)->DisplayName(), "Renamed Sans");
+  // The row refreshed: no longer red (its texts are the group's name and
+  // menu name, which the dialog leaves).
+  EXPECT_EQ(Rows(w.Dst())[0], "DejaVu Sans|DejaVu Sans");
+  EXPECT_NE(w.dlg->DestPane()->toPlainText(), paneBefore);
+  EXPECT_TRUE(w.dlg->Button(IDC_CVT_CONVERT)->isEnabled());
+  ConverterHooks() = saved;
 }

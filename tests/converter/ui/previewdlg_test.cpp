@@ -140,23 +140,33 @@ QPoint CellCentre(CSimpleTableListCtrl* t, int cell) {
 // Every cell against Python's codec of the code page: a cell shows the
 // glyph whose name fontTools' glyph list reads as the code's character,
 // and is empty exactly when the font has no glyph of that name.
-void ExpectCellsOfCodec(CFontPreviewDlg& d, const char* codec, const std::string& what) {
+// The preview font's glyph names ("glyph NAME") and the cell table
+// ("cell CODE INDEX NAME", "-" for none) written for an oracle; more than
+// 150 cells show a glyph.
+std::string WriteCells(CFontPreviewDlg& d, oracle::TEMPDIR& dir, const std::string& what) {
   std::ostringstream out;
   const FONT* font = d.PreviewFont();
-  ASSERT_NE(font, nullptr);
+  EXPECT_NE(font, nullptr) << what;
+  if (!font) return {};
   for (int32 g = 0; g < font->GlyphCount(); ++g)
     if (const GLYPH* gl = font->GetGlyph(g); gl && gl->GetName()) out << "glyph " << gl->GetName() << '\n';
   int shown = 0;
   for (int c = 0; c < 256; ++c) {
     const int g = d.painter->cells[size_t(c)].glyph;
     const GLYPH* gl = g >= 0 ? font->GetGlyph(g) : nullptr;
-    out << "cell " << c << ' ' << (gl && gl->GetName() ? gl->GetName() : "-") << '\n';
+    out << "cell " << c << ' ' << g << ' ' << (gl && gl->GetName() ? gl->GetName() : "-") << '\n';
     shown += gl ? 1 : 0;
   }
   EXPECT_GT(shown, 150) << what;
-  oracle::TEMPDIR dir;
   const std::string list = dir.File("cells.txt");
-  ASSERT_TRUE(oracle::WriteFile(list, out.str()));
+  EXPECT_TRUE(oracle::WriteFile(list, out.str()));
+  return list;
+}
+
+void ExpectCellsOfCodec(CFontPreviewDlg& d, const char* codec, const std::string& what) {
+  oracle::TEMPDIR dir;
+  const std::string list = WriteCells(d, dir, what);
+  ASSERT_FALSE(list.empty());
   const char* check =
       "import sys\n"
       "from fontTools import agl\n"
@@ -172,7 +182,7 @@ void ExpectCellsOfCodec(CFontPreviewDlg& d, const char* codec, const std::string
       "for line in open(sys.argv[1]):\n"
       "    kind, *rest = line.split()\n"
       "    if kind == 'glyph': have |= chars(rest[0])\n"
-      "    else: cells.append((int(rest[0]), rest[1]))\n"
+      "    else: cells.append((int(rest[0]), rest[2]))\n"
       "bad = 0\n"
       "for c, got in cells:\n"
       "    try: ch = bytes([c]).decode(codec)\n"
@@ -182,6 +192,49 @@ void ExpectCellsOfCodec(CFontPreviewDlg& d, const char* codec, const std::string
       "    if not ok: print(hex(c), got, repr(ch)); bad += 1\n"
       "print('bad', bad)\n";
   const auto r = oracle::Python(check, {list, codec});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("bad 0"), std::string::npos) << what << "\n" << r.out;
+}
+
+// The cell table's glyph of every code against fontTools' reading of the
+// file: for a TrueType font the glyph its Windows Unicode map gives the
+// code, for a Type 1 font the glyph its encoding array names at the code
+// (a font that names StandardEncoding is read with the program's standard
+// encoding, data/encoding/standard.enc).
+void ExpectCellsOfTheFile(CFontPreviewDlg& d, const std::string& file, const std::string& what) {
+  oracle::TEMPDIR dir;
+  const std::string list = WriteCells(d, dir, what);
+  ASSERT_FALSE(list.empty());
+  const char* check =
+      "import sys\n"
+      "path = sys.argv[1]\n"
+      "cells = [line.split()[2:] for line in open(sys.argv[2]) if line.startswith('cell ')]\n"
+      "bad = 0\n"
+      "if path.endswith('.ttf'):\n"
+      "    from fontTools.ttLib import TTFont\n"
+      "    f = TTFont(path)\n"
+      "    cmap = f['cmap'].getcmap(3, 1).cmap\n"
+      "    for c, (g, name) in enumerate(cells):\n"
+      "        want = f.getGlyphID(cmap[c]) if c in cmap else -1\n"
+      "        if want == 0: want = -1\n"
+      "        if int(g) != want: print(hex(c), g, name, want); bad += 1\n"
+      "else:\n"
+      "    from fontTools.t1Lib import T1Font\n"
+      "    f = T1Font(path); f.parse()\n"
+      "    from fontTools.encodings.StandardEncoding import StandardEncoding\n"
+      "    enc = f.font['Encoding']\n"
+      "    if enc == StandardEncoding:\n"
+      "        enc = ['.notdef'] * 256\n"
+      "        for line in open(sys.argv[3]):\n"
+      "            if line.startswith('%'): continue\n"
+      "            name, code = line.split()\n"
+      "            if int(code) < 256: enc[int(code)] = name\n"
+      "    glyphs = f.font['CharStrings']\n"
+      "    for c, (g, name) in enumerate(cells):\n"
+      "        want = enc[c] if enc[c] != '.notdef' and enc[c] in glyphs else '-'\n"
+      "        if name != want: print(hex(c), g, name, want); bad += 1\n"
+      "print('bad', bad)\n";
+  const auto r = oracle::Python(check, {file, list, std::string(KORVANE_SOURCE_DIR) + "/data/encoding/standard.enc"});
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("bad 0"), std::string::npos) << what << "\n" << r.out;
 }
@@ -379,4 +432,53 @@ TEST(FontPreview, ControlsHaveTheirHelp) {
     EXPECT_TRUE(shown);
     QWhatsThis::hideText();
   });
+}
+
+TEST(FontPreview, SourceImportedShowsTheFontsOwnCodes) {
+  Folder dir;
+  const std::string urw = UrwWithAfm(dir, "NimbusSans-Regular");
+  const std::string symbol = UrwWithAfm(dir, "StandardSymbolsPS");
+  for (const std::string& font : {kDejaVu + "DejaVuSans.ttf", std::string(sysfiles::kFreeSans), urw, symbol}) {
+    SCOPED_TRACE(font);
+    const bool trueType = font != urw && font != symbol;
+    Window w(font);
+    w.Preview(0, [&](CFontPreviewDlg& d) {
+      EXPECT_EQ(d.sideShown, 0);
+      if (font == symbol) {
+        // No code page covers it: it opens on the platform's default.
+        EXPECT_EQ(d.sourceChoice, w.settings.PCCodepageIndex);
+        Choose(List(d), "Imported");
+      } else {
+        EXPECT_EQ(d.sourceChoice, trueType ? kCodepageUnicode : kCodepageByNames);
+      }
+      EXPECT_EQ(List(d)->currentIndex(), 0);
+      EXPECT_EQ(List(d)->currentText(), "Imported");
+      ExpectCellsOfTheFile(d, font, font + " imported");
+      const std::string name = trueType ? "converter_fontpreview_imported.png" : "converter_fontpreview_imported_t1.png";
+      if (font == kDejaVu + "DejaVuSans.ttf" || font == urw) {
+        d.Table()->ScrollRows(2);
+        QTest::qWait(1);
+        d.grab().save(QString::fromStdString(std::string(KORVANE_BUILD_DIR) + "/" + name));
+        d.Table()->ScrollRows(-2);
+      }
+      // The tip over A names it under its own code.
+      EXPECT_EQ(d.TipText(CellCentre(d.Table(), 0x41)),
+                font == symbol ? "Index: 41\nUnicode: 0391\nName: \"Alpha\"" : "Index: 41\nUnicode: 0041\nName: \"A\"");
+      // A code page picked and "Imported" again: the own codes come back.
+      const auto own = d.painter->cells;
+      if (font != symbol) {
+        Choose(List(d), "MS Windows 1250 Central Europe");
+        ExpectCellsOfCodec(d, "cp1250", font + " 1250");
+      } else {
+        Choose(List(d), "MS Windows 1252 Latin 1");
+      }
+      Choose(List(d), "Imported");
+      for (int c = 0; c < 256; ++c) EXPECT_EQ(d.painter->cells[size_t(c)].glyph, own[size_t(c)].glyph) << c;
+      // The destination by glyph names keeps the font's own codes too.
+      ClickTab(d, d.DestinationTab());
+      Choose(List(d), "Specific");
+      EXPECT_EQ(d.destinationChoice, kCodepageByNames);
+      for (int c = 0; c < 256; ++c) EXPECT_EQ(d.painter->cells[size_t(c)].glyph, own[size_t(c)].glyph) << c;
+    });
+  }
 }

@@ -367,6 +367,31 @@ TEST(FondProperties, MetricsModeFlagsAndStyleMapping) {
   EXPECT_EQ(list->item(8)->checkState(), Qt::Checked);
   EXPECT_EQ(list->item(3)->checkState(), Qt::Unchecked);
   f.dlg->grab().save(QString::fromStdString(std::string(KORVANE_BUILD_DIR) + "/converter_fond.png"));
+  {
+    // Every text can be read: the list scrolls sideways to the end of the
+    // longest, each item's tip holds its whole text.
+    QScrollBar* bar = list->horizontalScrollBar();
+    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    const QFontMetrics m(list->font());
+    int widest = 0, longest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+      EXPECT_EQ(list->item(i)->toolTip(), list->item(i)->text());
+      if (m.horizontalAdvance(list->item(i)->text()) > widest) {
+        widest = m.horizontalAdvance(list->item(i)->text());
+        longest = i;
+      }
+    }
+    EXPECT_EQ(list->item(longest)->text(), "Font family does not allow automatic simulation of the condensed style");
+    ASSERT_TRUE(bar->isVisible());
+    list->scrollToItem(list->item(longest));
+    EXPECT_GT(list->visualItemRect(list->item(longest)).right(), list->viewport()->width()) << "wider than the list";
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+    while (bar->value() < bar->maximum()) QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+    QApplication::processEvents();
+    EXPECT_LE(list->visualItemRect(list->item(longest)).right(), list->viewport()->width());
+    f.dlg->grab().save(QString::fromStdString(std::string(KORVANE_BUILD_DIR) + "/converter_fond_scrolled.png"));
+    bar->setValue(0);
+  }
   f.Type(1086, "750");
   EXPECT_TRUE(f.dlg->Item<QRadioButton>(1212)->isChecked());
   QTest::mouseClick(f.dlg->GetDlgItem(1090), Qt::LeftButton, {}, QPoint(6, 5));
