@@ -142,7 +142,9 @@ class TT_EXPORT::GLYPH_QUEUE {
   bool Fits(int32 output) const { return fits_[size_t(output)] != 0; }
 
  private:
-  static constexpr int kMaxThreads = 16;
+  // Past eight workers the threads mostly wait on one another (the
+  // allocator, the kernel's page tables): no sooner done, more processor time.
+  static constexpr int kMaxThreads = 8;
   static constexpr int kGlyphsPerThread = 32;
   static constexpr size_t kMinBatch = 8;
   static constexpr size_t kMaxBatch = 32;
