@@ -264,6 +264,9 @@ bool MakeFolder(const std::string& folder) {
 }
 
 // A private temporary file in the folder renamed to the name once whole.
+// Not ATOMICFILE: an entry stays 0600 (a saved file takes the user's usual
+// mode), is not flushed to the disk (a lost entry is only a miss), and must
+// not join a set of files the user is saving at the time.
 bool WriteAtomically(const std::string& folder, const std::string& name, const std::string& bytes) {
   if (!MakeFolder(folder)) return false;
   std::string temp = folder + ".tmp-XXXXXX";

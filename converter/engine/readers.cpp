@@ -191,14 +191,7 @@ std::vector<int32> TrueTypeOwnCodes(TTF* font, int32 glyphs, bool mac) {
   TTcmapSubtable* sub = mac ? FindSubtable(cmap, 1, 0) : nullptr;
   uint32 base = 0;
   if (!sub) sub = FindSubtable(cmap, 3, 1);
-  if (!sub && (sub = FindSubtable(cmap, 3, 0))) {
-    for (uint32 b = 0xF000; b <= 0xFF00 && base == 0; b += 0x100)
-      for (uint32 c = b; c < b + 256; ++c)
-        if (sub->GlyphOf(c) != 0) {
-          base = b;
-          break;
-        }
-  }
+  if (!sub && (sub = FindSubtable(cmap, 3, 0))) base = SymbolCodeBase(sub);
   for (int e : {4, 3, 2, 1, 0})
     if (!sub) sub = FindSubtable(cmap, 0, e);
   if (!sub) sub = FindSubtable(cmap, 1, 0);

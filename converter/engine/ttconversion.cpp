@@ -406,17 +406,7 @@ int32 TT_CONVERSION::ConvertForMac() {
       if (codeMap.empty()) return -1;
     }
     if (sym) {
-      uint32 base = 0;
-      if (sym->format != kCmapByteEncoding) {
-        for (uint32 b = 0xF000; b <= 0xFF00; b += 0x100) {
-          bool any = false;
-          for (uint32 c = 0; c < 256 && !any; c++) any = sym->GlyphOf(b + c) != 0;
-          if (any) {
-            base = b;
-            break;
-          }
-        }
-      }
+      const uint32 base = SymbolCodeBase(sym);
       for (uint32 k = 0; k < 256; k++) codes[k] = sym->GlyphOf(base + codeMap[k]);
     } else {
       for (uint32 k = 0; k < 256; k++) codes[k] = macBefore[codeMap[k]];

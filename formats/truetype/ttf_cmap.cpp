@@ -83,6 +83,14 @@ TTcmapSubtable* FindSubtable(cmapTABLE* cmap, int platformID, int encodingID) {
   return nullptr;
 }
 
+uint32 SymbolCodeBase(const TTcmapSubtable* sym) {
+  if (!sym || sym->format == kCmapByteEncoding) return 0;
+  for (uint32 b = 0xF000; b <= 0xFF00; b += 0x100)
+    for (uint32 c = b; c < b + 256; ++c)
+      if (sym->GlyphOf(c) != 0) return b;
+  return 0;
+}
+
 static TTcmapSubtable* AppendSubtable(cmapTABLE* cmap, int pair, uint16 format) {
   auto made = std::make_unique<TTcmapSubtable>();
   made->SetFormat(format);

@@ -103,6 +103,9 @@ class cmapTABLE : public TTF_TABLE {
 };
 
 TTcmapSubtable* FindSubtable(cmapTABLE* cmap, int platformID, int encodingID);
+// Where a symbol subtable's 256 codes start: the first block of 256 from
+// 0xF000 up that reaches a glyph; 0 for a one-byte subtable or none.
+uint32 SymbolCodeBase(const TTcmapSubtable* sym);
 TTcmapSubtable* GetOrCreateSubtable(cmapTABLE* cmap, int platformID, int encodingID);
 TTcmapSubtable* GetOrCreateSubtableOfFormat(cmapTABLE* cmap, int platformID, int encodingID,
                                             uint16 format);
