@@ -545,7 +545,7 @@ class GLYPH : public CONTOUR {
 
   // ---- Clean-up and directions (outline/cleanup.cpp, outline/directions.cpp) ----
   // 1 when the contour holding the highest point of master m runs clockwise.
-  int IsOutlineClockwise(int m);
+  int IsOutlineClockwise(int m) const;
   // Inserts after node n a line node on n's point in every master.
   void DuplicateNode(VIEWXFORM* view, int n);
   // Moves every node of the view's master onto the grid, hint edges and

@@ -68,7 +68,7 @@ int CONTOUR::IsContourClockwise(int n, int m) const {
   return ContourClockwise(GetNode(b), b, count, masters, m);
 }
 
-int GLYPH::IsOutlineClockwise(int m) {
+int GLYPH::IsOutlineClockwise(int m) const {
   if (count <= 0) return 0;
   if (m < 0 || m >= masters) m = 0;
   const int M = masters;

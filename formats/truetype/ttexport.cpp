@@ -547,6 +547,30 @@ int TT_EXPORT::ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, c
   return clockwise;
 }
 
+bool TT_EXPORT::ConvertUnchanged(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink,
+                                 const GLYPH* src, const std::string& name, int32 j,
+                                 TTGLYPH* out) const {
+  // The steps of ConvertCopy that would change the copy: a slant, a scale,
+  // a mask shown in place of the outline, curves, the direction fix and
+  // open contours left out.
+  if (!src || (flags & TTE_SLANT) || scale != 1.0 || src->swapped) return false;
+  const bool stored = w.keep && src->ttData && StoredDataFits(*src);
+  if (!stored) {
+    if (src->HasCurveNodes()) return false;
+    const bool numbered = w.visual && src->HasData(GLYPH::kDataTTProgram);
+    if (src->count > 0 && !numbered && !src->IsOutlineClockwise(0)) return false;
+  }
+  if ((flags & TTE_SKIP_OPEN) && src->HasOpenContour()) return false;
+  WriteGlyph(sink, *src, nullptr, stored ? src->ttData.get() : nullptr,
+             name.empty() ? src->GetName() : name.c_str(), w.font, out, false, !stored);
+  DeviceWidths(w, src, stored ? src : nullptr, j);
+  if (w.hinting && w.keep)
+    w.status[size_t(j)] = 1;
+  else
+    out->instructions.clear();
+  return true;
+}
+
 void TT_EXPORT::SecondPass(WORK& w) {
   if (error != TTEXPORT_OK) return;
   glyfTABLE* glyf = w.ttf.Glyf();

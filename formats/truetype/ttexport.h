@@ -20,6 +20,7 @@
 
 class FONT;
 class GLYPH;
+class TTGLYPHDATA;
 class TTH_INTERPRETER;
 class TT_PROGRAM_GENERATOR;
 
@@ -202,6 +203,13 @@ class TT_EXPORT {
   // its vertical metrics need them.
   TTGLYPH* ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYPH* glyph, const FONT* font,
                         TTGLYPH* out, bool measure = true) const;
+  // The conversion itself, reading `from`: its stored record is `stored`
+  // (null to convert its outline) and its name in 'post' `name`. `scaled`
+  // is `from` when the scale may change it, null when the scale is 1;
+  // quadratic says the outline is known to have no cubic curves.
+  TTGLYPH* WriteGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const GLYPH& from, GLYPH* scaled,
+                      const TTGLYPHDATA* stored, const char* name, const FONT* font, TTGLYPH* out,
+                      bool measure, bool quadratic = false) const;
   // The steps of one glyph that change only its copy and write only its own
   // output glyph and places in the work data: slant, kept data, curves and
   // directions, open contours, the name an unnamed glyph takes (name, empty
@@ -209,6 +217,12 @@ class TT_EXPORT {
   // copy's direction as InstructGlyph takes it.
   int ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const GLYPH* source,
                   GLYPH* copy, const std::string& name, int32 output, TTGLYPH* out) const;
+  // What ConvertCopy gives for a glyph that none of its steps would
+  // change, read from the glyph of the font without a copy of it: true
+  // when the glyph is such a one and was written, false (nothing done)
+  // when it needs its copy. Only for glyphs the generation does not hint.
+  bool ConvertUnchanged(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const GLYPH* source,
+                        const std::string& name, int32 output, TTGLYPH* out) const;
   void SecondPass(WORK& w);
   // TrueType programs and device metrics (ttexport_hint.cpp).
   void SettleHinting(WORK& w);

@@ -166,13 +166,20 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
 TTGLYPH* TT_EXPORT::ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYPH* glyph,
                                  const FONT* font, TTGLYPH* out, bool measure) const {
   if (!out || !glyph) return out;
+  return WriteGlyph(sink, *glyph, glyph, glyph->ttData.get(), glyph->GetName(), font, out, measure);
+}
+
+TTGLYPH* TT_EXPORT::WriteGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const GLYPH& from,
+                               GLYPH* scaled, const TTGLYPHDATA* stored, const char* name,
+                               const FONT* font, TTGLYPH* out, bool measure,
+                               bool quadratic) const {
+  const GLYPH* glyph = &from;
   out->state = kTTChanged;
   out->decoded = 1;
   out->resident = 1;
 
   // The name in 'post': an unnamed glyph takes the standard name of index 0;
   // the glyph named "null" is the null glyph of index 1 (".null").
-  const char* name = glyph->GetName();
   if (StartsUnnamed(name))
     out->SetPostIndex(0);
   else if (std::strcmp(name, "null") == 0)
@@ -193,7 +200,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYP
     // the font it came from, where its instructions were made for them:
     // from the component of its width, when one of them gave them.
     int32 metricsFrom = -1;
-    if (glyph->ttData && (glyph->ttComponentFlags & TTCF_USE_MY_METRICS)) {
+    if (stored && (glyph->ttComponentFlags & TTCF_USE_MY_METRICS)) {
       for (int32 i = 0; i < glyph->components->count && metricsFrom < 0; ++i) {
         const SEACDATA& sd = glyph->components->items[i];
         const GLYPH* base = glyphs && sd.glyph >= 0 && sd.glyph < glyphs->count
@@ -215,7 +222,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYP
                               ? glyphs->items[sd.glyph]
                               : nullptr;
       const bool useMyMetrics =
-          glyph->ttData ? i == metricsFrom
+          stored ? i == metricsFrom
                         : i == 0 && base && base->Metrics(0).x == width && sd.scale[0].x == 1.0 &&
                               sd.scale[0].y == 1.0;
       TTComponent c;
@@ -230,8 +237,8 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYP
     out->kind = glyph->count > 1 ? kTTGlyphSimple : kTTGlyphEmpty;
   }
 
-  if (glyph->ttData) {
-    const TTGLYPHDATA& d = *glyph->ttData;
+  if (stored) {
+    const TTGLYPHDATA& d = *stored;
     if (out->kind == kTTGlyphSimple && !TakeStoredOutline(out, d)) out->error = TTERR_DATA;
     if (!d.instructions.empty()) out->instructions = d.instructions;
     out->advanceWidth = d.advanceX;
@@ -249,20 +256,20 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYP
     return out;
   }
 
-  if (scale != 1.0) {
+  if (scale != 1.0 && scaled) {
     // Written in the units of kept instructions: the scale is no edit of the
     // glyph, and its visual hinting program, which numbers the same points,
     // stays with it.
-    const std::vector<uint8> program(glyph->ttProgram.get(), glyph->ttProgram.get() + std::max(glyph->ttProgramLength, 0));
-    glyph->Scale(0, scale, scale, SPOINT(0, 0), GLYPH::kTransformMetrics);
-    if (!program.empty() && !glyph->ttProgram) glyph->SetTTProgram(program.data(), int32(program.size()));
+    const std::vector<uint8> program(scaled->ttProgram.get(), scaled->ttProgram.get() + std::max(scaled->ttProgramLength, 0));
+    scaled->Scale(0, scale, scale, SPOINT(0, 0), GLYPH::kTransformMetrics);
+    if (!program.empty() && !scaled->ttProgram) scaled->SetTTProgram(program.data(), int32(program.size()));
   }
   if (out->kind == kTTGlyphSimple) {
     if (sink)
       sink->Restart(out);
     else
       sink = std::make_unique<TT_EXPORT_ITERATOR>(out);
-    if (glyph->HasCurveNodes())
+    if (!quadratic && glyph->HasCurveNodes())
       glyph->Iterate(sink.get(), 0, 0, (flags & TTE_SKIP_OPEN) ? CONTOUR::kIterateSkipOpen : 0);
     else
       sink->AddQuadraticOutline(*glyph, (flags & TTE_SKIP_OPEN) != 0);

@@ -184,6 +184,10 @@ class TT_EXPORT::GLYPH_QUEUE {
   }
 
   void Run(JOB& job, KIT& kit) {
+    // A glyph that nothing changes on its way is read where it is.
+    if (!job.copy && !kit.interpreter &&
+        x_.ConvertUnchanged(w_, kit.sink, job.source, job.name, job.output, job.out))
+      return;
     if (!job.copy && job.source) job.copy = std::make_unique<GLYPH>(job.source);
     GLYPH* copy = job.copy.get();
     const int clockwise = x_.ConvertCopy(w_, kit.sink, job.source, copy, job.name, job.output, job.out);
