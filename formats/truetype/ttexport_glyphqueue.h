@@ -49,8 +49,11 @@ class TT_EXPORT::GLYPH_QUEUE {
     here_.generator = hints ? w.generator.get() : nullptr;
     int threads = exporter.glyphThreads > 0 ? exporter.glyphThreads
                                             : int(std::thread::hardware_concurrency());
-    // A thread is worth its start for some dozens of glyphs.
-    threads = std::min({std::max(threads, 1), kMaxThreads, exporter.outputCount / kGlyphsPerThread});
+    // A glyph hinted here takes some hundred microseconds, one only
+    // converted a few: a thread is worth its start for some dozens of the
+    // first or some thousands of the second.
+    const int perThread = hints ? kHintedGlyphsPerThread : kConvertedGlyphsPerThread;
+    threads = std::min({std::max(threads, 1), kMaxThreads, exporter.outputCount / perThread});
     if (threads < 2) return;
     // The workers' kits are made here, before this thread's interpreter and
     // generator hint anything.
@@ -68,9 +71,10 @@ class TT_EXPORT::GLYPH_QUEUE {
     }
     capacity_ = 2 * size_t(threads);
     // Each wake of a worker costs a switch into the kernel and back: the
-    // batches are as large as keeps every thread some of them to take.
+    // batches are as large as keeps every thread some of them to take, and
+    // those of glyphs only converted hold as much work as some hinted.
     batchSize_ = std::clamp<size_t>(size_t(exporter.outputCount) / (4 * size_t(threads)), kMinBatch,
-                                    kMaxBatch);
+                                    hints ? kMaxHintedBatch : kMaxConvertedBatch);
     for (std::unique_ptr<OWN_KIT>& kit : kits_) {
       try {
         workers_.emplace_back([this, k = &kit->kit] { Work(*k); });
@@ -145,9 +149,11 @@ class TT_EXPORT::GLYPH_QUEUE {
   // Past eight workers the threads mostly wait on one another (the
   // allocator, the kernel's page tables): no sooner done, more processor time.
   static constexpr int kMaxThreads = 8;
-  static constexpr int kGlyphsPerThread = 32;
+  static constexpr int kHintedGlyphsPerThread = 32;
+  static constexpr int kConvertedGlyphsPerThread = 1536;
   static constexpr size_t kMinBatch = 8;
-  static constexpr size_t kMaxBatch = 32;
+  static constexpr size_t kMaxHintedBatch = 32;
+  static constexpr size_t kMaxConvertedBatch = 256;
 
   using BATCH = std::vector<JOB>;
 
