@@ -3,6 +3,11 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kK[64] = {
@@ -50,25 +55,96 @@ void Block(uint32_t h[8], const unsigned char* p) {
   h[7] += k;
 }
 
-}  // namespace
 
-std::string Sha256Hex(const void* data, size_t size) {
+void PortableBlocks(uint32_t h[8], const unsigned char* p, size_t n) {
+  for (; n > 0; --n, p += 64) Block(h, p);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The rounds by the processor's SHA instructions, four at a time, with the
+// state held as the instructions want it (ABEF and CDGH).
+__attribute__((target("sha,sse4.1"))) void ShaBlocks(uint32_t h[8], const unsigned char* p,
+                                                     size_t n) {
+  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4));
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (; n > 0; --n, p += 64) {
+    const __m128i abefBefore = abef, cdghBefore = cdgh;
+    __m128i w[4];
+    for (int g = 0; g < 16; ++g) {
+      __m128i& x = w[g & 3];
+      if (g < 4) {
+        x = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g)),
+                             byteSwap);
+      } else {
+        // x holds the words of four groups back.
+        __m128i t = _mm_sha256msg1_epu32(x, w[(g + 1) & 3]);
+        t = _mm_add_epi32(t, _mm_alignr_epi8(w[(g + 3) & 3], w[(g + 2) & 3], 4));
+        x = _mm_sha256msg2_epu32(t, w[(g + 3) & 3]);
+      }
+      __m128i k = _mm_add_epi32(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK + 4 * g)));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
+      k = _mm_shuffle_epi32(k, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
+    }
+    abef = _mm_add_epi32(abef, abefBefore);
+    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h), _mm_blend_epi16(feba, dchg, 0xF0));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h + 4), _mm_alignr_epi8(dchg, feba, 8));
+}
+
+bool HasShaInstructions() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1) || !(c & bit_SSSE3)) return false;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_SHA);
+}
+#endif
+
+using BLOCKS = void (*)(uint32_t h[8], const unsigned char* p, size_t n);
+
+BLOCKS ChosenBlocks() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const BLOCKS chosen = HasShaInstructions() ? ShaBlocks : PortableBlocks;
+  return chosen;
+#else
+  return PortableBlocks;
+#endif
+}
+
+std::string Digest(const void* data, size_t size, BLOCKS blocks) {
   uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   const auto* p = static_cast<const unsigned char*>(data);
-  size_t left = size;
-  for (; left >= 64; left -= 64, p += 64) Block(h, p);
+  const size_t whole = size / 64;
+  if (whole) blocks(h, p, whole);
+  const size_t left = size - 64 * whole;
+  p += 64 * whole;
   // The last bytes, the 1 bit, zeros and the length in bits.
   unsigned char tail[128] = {};
   if (left) std::memcpy(tail, p, left);
   tail[left] = 0x80;
-  const size_t blocks = left + 9 > 64 ? 2 : 1;
+  const size_t last = left + 9 > 64 ? 2 : 1;
   const uint64_t bits = uint64_t(size) * 8;
-  for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - i] = (unsigned char)(bits >> (8 * i));
-  for (size_t b = 0; b < blocks; ++b) Block(h, tail + 64 * b);
+  for (int i = 0; i < 8; ++i) tail[last * 64 - 1 - i] = (unsigned char)(bits >> (8 * i));
+  blocks(h, tail, last);
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   for (uint32_t v : h)
     for (int s = 28; s >= 0; s -= 4) out.push_back(kHex[(v >> s) & 15]);
   return out;
+}
+
+}  // namespace
+
+std::string Sha256Hex(const void* data, size_t size) { return Digest(data, size, ChosenBlocks()); }
+
+std::string Sha256HexPortable(const void* data, size_t size) {
+  return Digest(data, size, PortableBlocks);
 }

@@ -13,7 +13,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/sha256.h"
 #include "tests/support/envvar.h"
@@ -79,9 +81,19 @@ TEST(TempFolder, OnePrivateFolderClearedOfStaleFilesAtStart) {
   fs::remove_all(root + "/other");
 }
 
+// Both the processor's SHA instructions (where it has them) and the
+// portable rounds, over the lengths around a block's padding and many
+// blocks of bytes of every value.
 TEST(Sha256, MatchesSha256sum) {
-  const std::string samples[] = {std::string(), "abc", std::string(55, 'a'), std::string(56, 'b'),
-                                 std::string(64, 'c'), std::string(1000, '\xfe')};
+  std::vector<std::string> samples = {std::string(), "abc", std::string(55, 'a'),
+                                      std::string(56, 'b'), std::string(64, 'c'),
+                                      std::string(1000, '\xfe')};
+  std::mt19937 random(97);
+  for (size_t n : {1, 63, 65, 119, 120, 127, 128, 129, 4097, 300001}) {
+    std::string s(n, '\0');
+    for (char& c : s) c = char(random());
+    samples.push_back(std::move(s));
+  }
   const std::string file = ::testing::TempDir() + "sha_" + std::to_string(::getpid());
   for (const std::string& s : samples) {
     std::ofstream(file, std::ios::binary) << s;
@@ -91,6 +103,7 @@ TEST(Sha256, MatchesSha256sum) {
     ASSERT_EQ(std::fread(out, 1, 64, p), 64u);
     ::pclose(p);
     EXPECT_EQ(Sha256Hex(s), std::string(out)) << s.size();
+    EXPECT_EQ(Sha256HexPortable(s.data(), s.size()), std::string(out)) << s.size();
   }
   std::remove(file.c_str());
 }
