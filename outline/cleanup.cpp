@@ -68,24 +68,31 @@ int CONTOUR::IsContourClockwise(int n, int m) const {
   return ContourClockwise(GetNode(b), b, count, masters, m);
 }
 
-int GLYPH::IsOutlineClockwise(int m) const {
-  if (count <= 0) return 0;
-  if (m < 0 || m >= masters) m = 0;
-  const int M = masters;
-  // One walk: the contour of the topmost point (the first of them), found
-  // by the last move node at or before it.
-  const NODE* node = GetNode(0);
+namespace {
+
+// IsOutlineClockwise in one walk: the contour of the topmost point (the
+// first of them), found by the last move node at or before it. With
+// quadratic, -1 as soon as a cubic curve node comes; open, when given,
+// learns whether some contour is open.
+int TopContourClockwise(const GLYPH& g, int m, bool quadratic, bool* open) {
+  if (open) *open = false;
+  if (g.count <= 0) return 0;
+  if (m < 0 || m >= g.masters) m = 0;
+  const int M = g.masters;
+  const NODE* node = g.GetNode(0);
   int top = node->Point(0, m, M).y;
   int moveAt = 0, bestMove = 0;
   const NODE* move = node;
   const NODE* bestMoveNode = node;
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) {
-      node = node->Next(M);
-      if (node->Type() == nMOVE) {
-        moveAt = i;
-        move = node;
-      }
+  for (int i = 0; i < g.count; ++i) {
+    if (i > 0) node = node->Next(M);
+    const int type = node->Type();
+    if (type == nMOVE) {
+      moveAt = i;
+      move = node;
+      if (open && (node->header & nOPEN)) *open = true;
+    } else if (quadratic && type == nCURVE) {
+      return -1;
     }
     for (int j = 0; j < node->PointCount(); ++j) {
       const int y = node->Point(j, m, M).y;
@@ -96,7 +103,15 @@ int GLYPH::IsOutlineClockwise(int m) const {
       }
     }
   }
-  return ContourClockwise(bestMoveNode, bestMove, count, M, m);
+  return ContourClockwise(bestMoveNode, bestMove, g.count, M, m);
+}
+
+}  // namespace
+
+int GLYPH::IsOutlineClockwise(int m) const { return TopContourClockwise(*this, m, false, nullptr); }
+
+int GLYPH::QuadraticClockwise(int m, bool* open) const {
+  return TopContourClockwise(*this, m, true, open);
 }
 
 int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {

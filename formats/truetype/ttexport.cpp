@@ -555,12 +555,16 @@ bool TT_EXPORT::ConvertUnchanged(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& s
   // open contours left out.
   if (!src || (flags & TTE_SLANT) || scale != 1.0 || src->swapped) return false;
   const bool stored = w.keep && src->ttData && StoredDataFits(*src);
+  bool open = false;
   if (!stored) {
-    if (src->HasCurveNodes()) return false;
+    const int clockwise = src->QuadraticClockwise(0, &open);
+    if (clockwise < 0) return false;  // curves
     const bool numbered = w.visual && src->HasData(GLYPH::kDataTTProgram);
-    if (src->count > 0 && !numbered && !src->IsOutlineClockwise(0)) return false;
+    if (src->count > 0 && !numbered && clockwise == 0) return false;
+  } else if (flags & TTE_SKIP_OPEN) {
+    open = src->HasOpenContour();
   }
-  if ((flags & TTE_SKIP_OPEN) && src->HasOpenContour()) return false;
+  if ((flags & TTE_SKIP_OPEN) && open) return false;
   WriteGlyph(sink, *src, nullptr, stored ? src->ttData.get() : nullptr,
              name.empty() ? src->GetName() : name.c_str(), w.font, out, false, !stored);
   DeviceWidths(w, src, stored ? src : nullptr, j);
