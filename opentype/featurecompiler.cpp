@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <ostream>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -24,6 +25,35 @@ FeatureCompiler* g_compiler = nullptr;
 void RegisterFeatureCompiler(FeatureCompiler* compiler) { g_compiler = compiler; }
 FeatureCompiler* RegisteredFeatureCompiler() { return g_compiler; }
 
+namespace {
+
+// The names the compiler knows n glyphs by, into `names`: each glyph's own
+// (nameOf(i), null or empty for none), or "_" and its index when it has
+// none or a glyph before it has the name; duplicate(i, name) hears of
+// each name taken so.
+template <class NAME_OF, class DUPLICATE>
+void CompilerGlyphNames(size_t n, const NAME_OF& nameOf, const DUPLICATE& duplicate,
+                        std::vector<std::string>* names) {
+  names->clear();
+  names->reserve(n);  // the views below look into the names, which stay put
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const char* own = nameOf(i);
+    if (own && *own && seen.count(std::string_view(own))) {
+      duplicate(i, own);
+      own = nullptr;
+    }
+    if (own && *own)
+      names->emplace_back(own);
+    else
+      names->push_back("_" + std::to_string(i));
+    seen.insert(std::string_view(names->back()));
+  }
+}
+
+}  // namespace
+
 void MakeFeatureCompilerInput(const FONT* font, FEATURE_COMPILER_INPUT* input,
                               std::vector<std::string>* warnings) {
   input->glyphNames.clear();
@@ -31,19 +61,22 @@ void MakeFeatureCompilerInput(const FONT* font, FEATURE_COMPILER_INPUT* input,
   input->fontName = font && font->info.font_name && font->info.font_name[0] ? font->info.font_name.get()
                                                                            : "Untitled";
   if (!font) return;
-  std::unordered_set<std::string> seen;
-  for (int32 i = 0; i < font->GlyphCount(); ++i) {
-    const GLYPH* g = font->GetGlyph(i);
-    std::string name = g && g->GetName() && *g->GetName() ? g->GetName() : "";
-    if (!name.empty() && seen.count(name)) {
-      if (warnings)
-        warnings->push_back("duplicate glyph name " + name + " at index " + std::to_string(i) +
-                            " is compiled as _" + std::to_string(i));
-      name.clear();
-    }
-    if (name.empty()) name = "_" + std::to_string(i);
-    seen.insert(name);
-    input->glyphNames.push_back(name);
+  const size_t n = size_t(std::max<int32>(font->GlyphCount(), 0));
+  CompilerGlyphNames(
+      n,
+      [font](size_t i) {
+        const GLYPH* g = font->GetGlyph(int32(i));
+        return g ? g->GetName() : nullptr;
+      },
+      [warnings](size_t i, const char* name) {
+        if (warnings)
+          warnings->push_back("duplicate glyph name " + std::string(name) + " at index " +
+                              std::to_string(i) + " is compiled as _" + std::to_string(i));
+      },
+      &input->glyphNames);
+  input->unicodes.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    const GLYPH* g = font->GetGlyph(int32(i));
     input->unicodes.push_back(g && g->GetUnicodeCount() > 0 ? uint32(g->GetUnicode(0))
                                                             : 0xFFFFFFFFu);
   }
@@ -79,15 +112,10 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   MakeFeatureCompilerInput(font, &input, &warnings);
   if (!client->glyphOrder.empty()) {
     // The generated font's order: the same naming rules over its names.
-    std::unordered_set<std::string> seen;
-    input.glyphNames.clear();
-    for (size_t i = 0; i < client->glyphOrder.size(); ++i) {
-      std::string name = client->glyphOrder[i];
-      if (!name.empty() && seen.count(name)) name.clear();
-      if (name.empty()) name = "_" + std::to_string(i);
-      seen.insert(name);
-      input.glyphNames.push_back(name);
-    }
+    const std::vector<std::string>& order = client->glyphOrder;
+    CompilerGlyphNames(
+        order.size(), [&order](size_t i) { return order[i].c_str(); },
+        [](size_t, const char*) {}, &input.glyphNames);
     input.unicodes.assign(input.glyphNames.size(), 0xFFFFFFFFu);
   }
   for (const std::string& w : warnings) say(1, w);
