@@ -211,7 +211,8 @@ bool PlaceBox(const SRECT& from, const SEACDATA& c, int m, SRECT* out) {
 
 }  // namespace
 
-void FONT::CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000) {
+void FONT::CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000,
+                           const std::vector<std::optional<SRECT>>* measured) {
   int first, last;
   GetMasterRange(master, &first, &last);
   first = std::max(first, 0);
@@ -229,7 +230,10 @@ void FONT::CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000) {
   for (int m = first; m <= last; ++m) {
     for (int32 i = 0; i < n; ++i) {
       const GLYPH* g = glyphs->items[i];
-      own[size_t(i)] = g && m < g->masters ? OwnPointBounds(*g, m) : SRECT();
+      if (m == 0 && measured && size_t(i) < measured->size() && (*measured)[size_t(i)])
+        own[size_t(i)] = g ? *(*measured)[size_t(i)] : SRECT();
+      else
+        own[size_t(i)] = g && m < g->masters ? OwnPointBounds(*g, m) : SRECT();
     }
     for (int32 i = 0; i < n; ++i) {
       GLYPH* g = glyphs->items[i];

@@ -199,7 +199,11 @@ class FONT {
   int HitDimension(const VIEWXFORM* view, const IPOINT* point) const;
   int HitZone(const VIEWXFORM* view, int tolerance, const IPOINT* point) const;
   int32 GetZoneValue(int master, int zone) const;
-  void CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000);
+  // measured: the box of master 0 of each glyph's own points by glyph
+  // index, where a walk over its outline measured it already (a
+  // generation's); the glyphs without one are measured here.
+  void CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000,
+                       const std::vector<std::optional<SRECT>>* measured = nullptr);
   void CalcAverageWidth(int master);
 
   // ---- Glyph look-up and the cell map (model/font_glyphlist.cpp) ----

@@ -547,9 +547,10 @@ class GLYPH : public CONTOUR {
   // 1 when the contour holding the highest point of master m runs clockwise.
   int IsOutlineClockwise(int m) const;
   // The same, or -1 for an outline with cubic curves, in one walk that
-  // also tells whether a contour is open (for writers of quadratic
-  // outlines that take a glyph as it is).
-  int QuadraticClockwise(int m, bool* open) const;
+  // also tells whether a contour is open and, when box is given, the box of
+  // every point of master m (for writers of quadratic outlines that take a
+  // glyph as it is).
+  int QuadraticClockwise(int m, bool* open, SRECT* box = nullptr) const;
   // Inserts after node n a line node on n's point in every master.
   void DuplicateNode(VIEWXFORM* view, int n);
   // Moves every node of the view's master onto the grid, hint edges and

@@ -1,6 +1,7 @@
 // Node-level clean-up commands and the direction queries.
 #include "outline/cleanup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -73,9 +74,11 @@ namespace {
 // IsOutlineClockwise in one walk: the contour of the topmost point (the
 // first of them), found by the last move node at or before it. With
 // quadratic, -1 as soon as a cubic curve node comes; open, when given,
-// learns whether some contour is open.
-int TopContourClockwise(const GLYPH& g, int m, bool quadratic, bool* open) {
+// learns whether some contour is open, and box the box of every point.
+template <bool kMeasure>
+int TopContourClockwise(const GLYPH& g, int m, bool quadratic, bool* open, SRECT* box) {
   if (open) *open = false;
+  if (box) box->SetEmpty();
   if (g.count <= 0) return 0;
   if (m < 0 || m >= g.masters) m = 0;
   const int M = g.masters;
@@ -84,6 +87,7 @@ int TopContourClockwise(const GLYPH& g, int m, bool quadratic, bool* open) {
   int moveAt = 0, bestMove = 0;
   const NODE* move = node;
   const NODE* bestMoveNode = node;
+  SRECT b;  // held here, not through box, while the walk goes
   for (int i = 0; i < g.count; ++i) {
     if (i > 0) node = node->Next(M);
     const int type = node->Type();
@@ -95,23 +99,33 @@ int TopContourClockwise(const GLYPH& g, int m, bool quadratic, bool* open) {
       return -1;
     }
     for (int j = 0; j < node->PointCount(); ++j) {
-      const int y = node->Point(j, m, M).y;
-      if (y > top) {
-        top = y;
+      const SPOINT& p = node->Point(j, m, M);
+      if (p.y > top) {
+        top = p.y;
         bestMove = moveAt;
         bestMoveNode = move;
       }
+      if constexpr (kMeasure) {
+        b.xmin = std::min(b.xmin, p.x);
+        b.xmax = std::max(b.xmax, p.x);
+        b.ymin = std::min(b.ymin, p.y);
+        b.ymax = std::max(b.ymax, p.y);
+      }
     }
   }
+  if (box) *box = b;
   return ContourClockwise(bestMoveNode, bestMove, g.count, M, m);
 }
 
 }  // namespace
 
-int GLYPH::IsOutlineClockwise(int m) const { return TopContourClockwise(*this, m, false, nullptr); }
+int GLYPH::IsOutlineClockwise(int m) const {
+  return TopContourClockwise<false>(*this, m, false, nullptr, nullptr);
+}
 
-int GLYPH::QuadraticClockwise(int m, bool* open) const {
-  return TopContourClockwise(*this, m, true, open);
+int GLYPH::QuadraticClockwise(int m, bool* open, SRECT* box) const {
+  return box ? TopContourClockwise<true>(*this, m, true, open, box)
+             : TopContourClockwise<false>(*this, m, true, open, nullptr);
 }
 
 int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {

@@ -154,6 +154,12 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
   BuildCodeMap(w);
   w.special = (font->ttinfo.head_flags & kHeadAddCharacters) ? 4 : 1;
   BuildGlyphOrder(w, glyphList);
+  // Each source glyph has one output glyph (and one thread writes its box)
+  // unless a list of glyphs names it twice.
+  if (measuredBoxes) {
+    measuredBoxes->assign(size_t(font->GlyphCount()), std::nullopt);
+    if (!glyphList) w.boxes = measuredBoxes;
+  }
   if (progress) {
     int32 range[2] = {0, outputCount};
     progress(2, reinterpret_cast<intptr_t>(range));
@@ -557,8 +563,14 @@ bool TT_EXPORT::ConvertUnchanged(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& s
   const bool stored = w.keep && src->ttData && StoredDataFits(*src);
   bool open = false;
   if (!stored) {
-    const int clockwise = src->QuadraticClockwise(0, &open);
+    SRECT box;
+    const int clockwise = src->QuadraticClockwise(0, &open, &box);
     if (clockwise < 0) return false;  // curves
+    if (w.boxes) {
+      const int32 s = SourceOf(j);
+      if (s >= 0 && size_t(s) < w.boxes->size() && w.font->GetGlyph(s) == src)
+        (*w.boxes)[size_t(s)] = box;
+    }
     const bool numbered = w.visual && src->HasData(GLYPH::kDataTTProgram);
     if (src->count > 0 && !numbered && clockwise == 0) return false;
   } else if (flags & TTE_SKIP_OPEN) {

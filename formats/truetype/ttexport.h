@@ -15,6 +15,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/exportsettings.h"
+#include "model/geometry.h"
 #include "model/iterator.h"
 #include "platform/atomicfile.h"
 
@@ -151,6 +152,11 @@ class TT_EXPORT {
   // among them: 0 as many as the machine runs at once, 1 this thread
   // alone. The font is the same whatever the number.
   int glyphThreads = 0;
+  // When set, Export fills it with the box of master 0 of the own points of
+  // each source glyph whose outline the conversion walked as it is, by
+  // source index (none for the others): the font's bounding box takes
+  // them in place of a walk of its own.
+  std::vector<std::optional<SRECT>>* measuredBoxes = nullptr;
 
   // Over an open stream that the builder does not own (error 1 when it
   // failed to open).

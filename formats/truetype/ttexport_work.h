@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "formats/truetype/ttexport.h"
@@ -67,6 +68,8 @@ struct TT_EXPORT::WORK {
   // some glyph can come out non-linear (kept TrueType data, or glyphs the
   // hinting instructs); otherwise 'hdmx' goes again at the end, unread.
   bool deviceWidths = false;
+  // TT_EXPORT::measuredBoxes, while the glyphs fill it.
+  std::vector<std::optional<SRECT>>* boxes = nullptr;
 
   explicit WORK(FONT* f) : font(f) {}
 };

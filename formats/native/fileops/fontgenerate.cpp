@@ -11,6 +11,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -271,10 +273,21 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
 // own list back once the file is written, whatever the outcome.
 class PREPARED {
  public:
-  PREPARED(FONT* font, int flags) : font_(font), modified_(font->modified) {
-    font->PrepareForGeneration(flags, &places_);
+  // boxAtEnd: the bounding box, the last step of the preparation, which
+  // the writer does not read, waits for BoundingBox (or the end), when the
+  // writer may have measured the glyphs' boxes on its way.
+  PREPARED(FONT* font, int flags, bool boxAtEnd = false)
+      : font_(font), modified_(font->modified) {
+    box_ = boxAtEnd && (flags & FONT::kPrepareBoundingBox) != 0;
+    font->PrepareForGeneration(box_ ? flags & ~FONT::kPrepareBoundingBox : flags, &places_);
   }
   ~PREPARED() {
+    if (box_) {
+      try {
+        BoundingBox(nullptr);
+      } catch (const std::bad_alloc&) {
+      }
+    }
     if (!places_.Changed()) return;
     font_->RestorePlaces(places_);
     font_->modified = modified_;
@@ -282,9 +295,18 @@ class PREPARED {
   PREPARED(const PREPARED&) = delete;
   PREPARED& operator=(const PREPARED&) = delete;
 
+  // The bounding box of every master, with the boxes of master 0 that the
+  // writer measured (by glyph index), if any.
+  void BoundingBox(const std::vector<std::optional<SRECT>>* measured) {
+    if (!box_) return;
+    box_ = false;
+    for (int m = 0; m < font_->Masters(); ++m) font_->CalcBoundingBox(m, true, true, measured);
+  }
+
  private:
   FONT* font_;
   int32 modified_;
+  bool box_ = false;
   FONT::GENERATIONPLACES places_;
 };
 
@@ -303,7 +325,8 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   PREPARED prepared(source, (source->ttinfo.head_flags & kHeadAddCharacters)
                                 ? FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
                                       FONT::kPrepareTrueTypeOrder
-                                : FONT::kPrepareBoundingBox);
+                                : FONT::kPrepareBoundingBox,
+                    true);
   bool unicode = (s.TTEExportUnicode & 1) != 0 || source->chartMode == kChartGlyphOrder;
   if (source->chartMode != kChartGlyphOrder && Interactive(list) && ask.ask) {
     const bool unicodeChart =
@@ -393,10 +416,14 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   {
     TTF_FILE_BUFFERED out(file.TempPath().c_str(), O_RDWR | O_TRUNC);
     TT_EXPORT exporter(&out);
+    // The glyphs of an instance are not the font's.
+    std::vector<std::optional<SRECT>> measured;
+    if (font == source) exporter.measuredBoxes = &measured;
     result = exporter.error;
     if (result == TTEXPORT_OK)
       result = exporter.Export(font, list->interactive ? list->progress : nullptr, flags, codepage,
                                subset.empty() ? nullptr : subset.data());
+    prepared.BoundingBox(result == TTEXPORT_OK ? &measured : nullptr);
     // The builder closes the stream at its end and reports a failed close;
     // a stream it did not get to close is closed here.
     if (out.fd >= 0 && out.Close() != 0 && result == TTEXPORT_OK) result = TTEXPORT_WRITE_FAILED;

@@ -216,6 +216,64 @@ TEST_F(GenerateByType, HintedTrueTypeKeepsTheOpenedFontsInstructions) {
   }
 }
 
+// TrueType generation works out the font's bounding box (scaled to 1000
+// units) from the boxes its conversion measured on the way, or measures
+// the glyphs it does not read as they are: the box is that of every glyph
+// outline as fontTools bounds them, and the same as measuring the whole
+// font again, with glyphs of both kinds (the lowest one in cubic curves).
+TEST_F(GenerateByType, TrueTypeGenerationWorksOutTheBoundingBox) {
+  tables.Options().T1UseOS2 = 0;
+  tables.Options().TTEHint = 0;
+  const std::string src = dir.File("source.ttf");
+  ASSERT_TRUE(CopyFile(sysfiles::kLiberationSans, src));
+  ASSERT_EQ(list.OpenFont(src.c_str(), nullptr), kOpenOK);
+  font = list.CurrentFont();
+  oracle::RESULT r = oracle::Python(
+      "import sys\nfrom fontTools.ttLib import TTFont\nf=TTFont(sys.argv[1]); g=f['glyf']\n"
+      "b=[]\nfor n in f.getGlyphOrder():\n"
+      "  x=g[n]; x.recalcBounds(g)\n"
+      "  if x.numberOfContours: b.append((x.xMin, x.yMin, x.xMax, x.yMax))\n"
+      "print(f['head'].unitsPerEm, min(v[0] for v in b), min(v[1] for v in b),"
+      " max(v[2] for v in b), max(v[3] for v in b))\n",
+      {src});
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::istringstream in(r.out);
+  double upm = 0;
+  int box[4] = {};
+  in >> upm >> box[0] >> box[1] >> box[2] >> box[3];
+  ASSERT_GT(upm, 0);
+  int16 expected[4];
+  for (int i = 0; i < 4; ++i) expected[i] = RoundShort(box[i] * 1000.0 / upm);
+  auto generated = [&] {
+    const int16* b = font->masterSet.masters[0].bbox;
+    return std::vector<int16>(b, b + 4);
+  };
+  for (int16& v : font->masterSet.masters[0].bbox) v = 0;
+  ASSERT_EQ(Write(dir.File("out.ttf"), kFileTrueType), kWriteOK);
+  EXPECT_EQ(generated(), std::vector<int16>(expected, expected + 4));
+  const std::vector<int16> once = generated();
+  font->CalcBoundingBox(0, true, true);
+  EXPECT_EQ(once, generated());
+
+  // The glyph that reaches lowest, in cubic curves, is measured apart.
+  int32 lowest = -1;
+  for (int32 i = 0; i < font->GlyphCount() && lowest < 0; ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || g->count < 2) continue;
+    for (int32 n = 0; n < g->count && lowest < 0; ++n)
+      if (RoundShort(g->GetNode(n)->Point(0, 0, g->masters).y * 1000.0 / upm) == expected[1])
+        lowest = i;
+  }
+  ASSERT_GE(lowest, 0);
+  ASSERT_EQ(font->GetGlyph(lowest)->ToType1Curves(), 0);
+  ASSERT_TRUE(font->GetGlyph(lowest)->HasCurveNodes());
+  font->CalcBoundingBox(0, true, true);
+  const std::vector<int16> cubic = generated();
+  for (int16& v : font->masterSet.masters[0].bbox) v = 0;
+  ASSERT_EQ(Write(dir.File("out2.ttf"), kFileTrueType), kWriteOK);
+  EXPECT_EQ(generated(), cubic);
+}
+
 // A workspace target lists the open fonts, each saved as a native file
 // beside its own file first.
 // A font shown as Unicode, generated with a code page subset: the glyphs of
