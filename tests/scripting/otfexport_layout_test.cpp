@@ -241,6 +241,28 @@ TEST_F(OtfLayout, TrueTypeAndCffSourcesBuildAndShapeAsBefore) {
   }
 }
 
+// Linux Libertine Initials has class-based context rules whose first class
+// holds no glyph: they never act, and the text says so in comments rather
+// than as rules the compiler refuses.
+TEST_F(OtfLayout, RulesOfAClassWithoutGlyphsDoNotStopTheBuild) {
+  const char* const kSource = sysfiles::kLibertineInitials;
+  const std::string copy = dir.File("LinLibertine_I.otf");
+  fs::copy_file(kSource, copy);
+  FONT* font = Open(copy);
+  ASSERT_NE(font, nullptr);
+  const std::string otf = dir.File("initials.otf");
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
+  EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, otf}).status, 0);
+  const oracle::RESULT census =
+      oracle::Run({sysfiles::kPython, Script("layout_facts.py"), "census", kSource, otf});
+  EXPECT_EQ(census.status, 0) << census.out.substr(0, 4000);
+  const std::string texts = dir.File("samples.txt");
+  std::ofstream(texts, std::ios::binary) << "ABCDEFGHIJ TVWY\nAE \xc3\x9c \xc3\x96\n";
+  const oracle::RESULT shaped =
+      oracle::Run({sysfiles::kPython, Script("layout_facts.py"), "shape", kSource, otf, texts});
+  EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
+}
+
 TEST_F(OtfLayout, KernFeatureFromThePairsGivesTheirAdvances) {
   // C059 with its metrics file beside it: the kerning pairs come from it.
   const std::string pfa = dir.File("C059-Roman.pfa");

@@ -450,6 +450,47 @@ TEST_F(GenerateOpenType, CharacterMapIsTheFonts) {
   EXPECT_EQ(built.at(laterName), std::string(laterName) == "b" ? "0062 2603" : "0063 2603");
 }
 
+// The converter maps a "uniXXXX" glyph, and a glyph of a standard name it
+// is given no value for, by its name, and stopped on a value the font gives
+// another glyph: Liberation Serif maps U+0309 to hookabovecomb and has a
+// glyph uni0309 besides. The build goes on, and the map is the font's.
+TEST_F(GenerateOpenType, ValuesThatOtherGlyphsNamesStandForStayTheFonts) {
+  FONT* serif = Open(sysfiles::kLiberationSerif);
+  ASSERT_NE(serif, nullptr);
+  const std::string otf = dir.File("serif.otf");
+  ASSERT_EQ(Write(serif, otf), kWriteOK) << frame.All();
+  EXPECT_EQ(frame.All().find("not encoded in Unicode cmap"), std::string::npos) << frame.All();
+  EXPECT_EQ(OtsSanitize(otf), 0);
+  const auto source = BuiltGlyphs(sysfiles::kLiberationSerif, nullptr);
+  const auto built = BuiltGlyphs(otf, nullptr);
+  ASSERT_EQ(source.at("hookabovecomb"), "0309");
+  ASSERT_EQ(source.at("uni0309"), "");
+  int compared = 0;
+  for (const auto& [name, codes] : source) {
+    if (codes.empty()) continue;
+    auto it = built.find(name);
+    ASSERT_NE(it, built.end()) << name;
+    EXPECT_EQ(it->second, codes) << name;
+    ++compared;
+  }
+  EXPECT_GT(compared, 2000);
+  EXPECT_EQ(built.at("uni0309"), "");
+
+  // A standard name without values: A, its U+0041 given to B.
+  FONT* sans = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(sans, nullptr);
+  int32 a = -1, b = -1;
+  ASSERT_TRUE(sans->FindGlyph("A", &a, false));
+  ASSERT_TRUE(sans->FindGlyph("B", &b, false));
+  sans->GetGlyph(a)->ClearUnicodes();
+  sans->GetGlyph(b)->AddUnicode(0x41);
+  const std::string otf2 = dir.File("sans.otf");
+  ASSERT_EQ(Write(sans, otf2), kWriteOK) << frame.All();
+  const auto built2 = BuiltGlyphs(otf2, nullptr);
+  EXPECT_EQ(built2.at("A"), "");
+  EXPECT_EQ(built2.at("B"), "0041 0042");
+}
+
 // A font of two masters is built at its current instance: the outlines
 // between the masters, x and cap height interpolated.
 TEST_F(GenerateOpenType, TwoMasterFontIsBuiltAtItsInstance) {
