@@ -210,17 +210,12 @@ bool PlainName(const char* name) {
   return true;
 }
 
-// The code a "uniXXXX" or "uXXXX" to "uXXXXXX" name stands for, or -1.
+// The code a "uniXXXX" name, or a "u" and hexadecimal digits name, stands
+// for; -1 for any other.
 int32 CodeOfUniName(const std::string& name) {
-  size_t digits;
-  if (name.size() == 7 && name.compare(0, 3, "uni") == 0)
-    digits = 3;
-  else if (name.size() >= 5 && name.size() <= 7 && name[0] == 'u')
-    digits = 1;
-  else
-    return -1;
+  if (name.size() != 7 || name.compare(0, 3, "uni") != 0) return CodeFromUName(name.c_str());
   int32 v = 0;
-  for (size_t k = digits; k < name.size(); ++k) {
+  for (size_t k = 3; k < name.size(); ++k) {
     const char c = name[k];
     const int d = c >= '0' && c <= '9'   ? c - '0'
                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
@@ -229,7 +224,7 @@ int32 CodeOfUniName(const std::string& name) {
     if (d < 0) return -1;
     v = v * 16 + d;
   }
-  return v <= 0x10FFFF ? v : -1;
+  return v;
 }
 
 // The converter maps glyphs by their names as well: a "uniXXXX" glyph
@@ -734,6 +729,12 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     std::map<uint32, uint16> wanted;
     for (const auto& [code, glyphName] : byCode)
       if (auto it = ids.find(glyphName); it != ids.end()) wanted[code] = it->second;
+    // Characters beyond the 16-bit codes the font holds by glyph names
+    // ("u1D538"), as TrueType generation maps them.
+    for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g) {
+      const int32 code = CodeFromUName(glyphOrder[g].c_str());
+      if (code > 0xFFFF) wanted.emplace(uint32(code), uint16(g));
+    }
     if (!SetUnicodeMap(cmap, wanted) && !KeepAsRead(ttf, TTK_cmap, &in))
       return report.Fail(FileError(built));
   }

@@ -450,33 +450,12 @@ TEST_F(GenerateOpenType, CharacterMapIsTheFonts) {
   EXPECT_EQ(built.at(laterName), std::string(laterName) == "b" ? "0062 2603" : "0063 2603");
 }
 
-// The converter maps a "uniXXXX" glyph, and a glyph of a standard name it
-// is given no value for, by its name, and stopped on a value the font gives
-// another glyph: Liberation Serif maps U+0309 to hookabovecomb and has a
-// glyph uni0309 besides. The build goes on, and the map is the font's.
+// The converter maps a glyph of a standard name it is given no value for
+// by its name, and stopped on a value the font gives another glyph (the
+// "uniXXXX" case, on a real font, is in tests/scripting/otfexport_layout_test).
+// The build goes on, and the map is the font's.
 TEST_F(GenerateOpenType, ValuesThatOtherGlyphsNamesStandForStayTheFonts) {
-  FONT* serif = Open(sysfiles::kLiberationSerif);
-  ASSERT_NE(serif, nullptr);
-  const std::string otf = dir.File("serif.otf");
-  ASSERT_EQ(Write(serif, otf), kWriteOK) << frame.All();
-  EXPECT_EQ(frame.All().find("not encoded in Unicode cmap"), std::string::npos) << frame.All();
-  EXPECT_EQ(OtsSanitize(otf), 0);
-  const auto source = BuiltGlyphs(sysfiles::kLiberationSerif, nullptr);
-  const auto built = BuiltGlyphs(otf, nullptr);
-  ASSERT_EQ(source.at("hookabovecomb"), "0309");
-  ASSERT_EQ(source.at("uni0309"), "");
-  int compared = 0;
-  for (const auto& [name, codes] : source) {
-    if (codes.empty()) continue;
-    auto it = built.find(name);
-    ASSERT_NE(it, built.end()) << name;
-    EXPECT_EQ(it->second, codes) << name;
-    ++compared;
-  }
-  EXPECT_GT(compared, 2000);
-  EXPECT_EQ(built.at("uni0309"), "");
-
-  // A standard name without values: A, its U+0041 given to B.
+  // A, without values, its U+0041 given to B.
   FONT* sans = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
   ASSERT_NE(sans, nullptr);
   int32 a = -1, b = -1;
@@ -489,6 +468,24 @@ TEST_F(GenerateOpenType, ValuesThatOtherGlyphsNamesStandForStayTheFonts) {
   const auto built2 = BuiltGlyphs(otf2, nullptr);
   EXPECT_EQ(built2.at("A"), "");
   EXPECT_EQ(built2.at("B"), "0041 0042");
+}
+
+// The font's 16-bit values cannot hold a character beyond them: a glyph
+// named after its code ("u1D538", as opening a font names them) maps it, as
+// in TrueType generation.
+TEST_F(GenerateOpenType, CharactersBeyondSixteenBitsComeFromGlyphNames) {
+  FONT* font = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  int32 b = -1;
+  ASSERT_TRUE(font->FindGlyph("b", &b, false));
+  font->GetGlyph(b)->SetGlyphName("u1D538");
+  font->ClearNameIndex();
+  const std::string otf = dir.File("wide.otf");
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+  EXPECT_EQ(OtsSanitize(otf), 0);
+  const auto built = BuiltGlyphs(otf, nullptr);
+  EXPECT_EQ(built.at("u1D538"), "0062 1D538");
+  EXPECT_EQ(built.at("a"), "0061");
 }
 
 // A font of two masters is built at its current instance: the outlines
