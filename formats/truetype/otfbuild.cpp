@@ -34,6 +34,7 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/options.h"
+#include "model/strings.h"
 #include "model/ttinfo.h"
 #include "opentype/featurecompiler.h"
 #include "platform/atomicfile.h"
@@ -213,18 +214,8 @@ bool PlainName(const char* name) {
 // The code a "uniXXXX" name, or a "u" and hexadecimal digits name, stands
 // for; -1 for any other.
 int32 CodeOfUniName(const std::string& name) {
-  if (name.size() != 7 || name.compare(0, 3, "uni") != 0) return CodeFromUName(name.c_str());
-  int32 v = 0;
-  for (size_t k = 3; k < name.size(); ++k) {
-    const char c = name[k];
-    const int d = c >= '0' && c <= '9'   ? c - '0'
-                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                         : -1;
-    if (d < 0) return -1;
-    v = v * 16 + d;
-  }
-  return v;
+  const int32 v = ValueOfUniName(name.c_str());
+  return v >= 0 ? v : CodeFromUName(name.c_str());
 }
 
 // The converter maps glyphs by their names as well: a "uniXXXX" glyph

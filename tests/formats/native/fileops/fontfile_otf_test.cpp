@@ -450,42 +450,31 @@ TEST_F(GenerateOpenType, CharacterMapIsTheFonts) {
   EXPECT_EQ(built.at(laterName), std::string(laterName) == "b" ? "0062 2603" : "0063 2603");
 }
 
-// The converter maps a glyph of a standard name it is given no value for
-// by its name, and stopped on a value the font gives another glyph (the
+// The converter maps glyphs by their names, and stopped on a value the font
+// gives another glyph: here A, without values, its U+0041 given to B (the
 // "uniXXXX" case, on a real font, is in tests/scripting/otfexport_layout_test).
-// The build goes on, and the map is the font's.
-TEST_F(GenerateOpenType, ValuesThatOtherGlyphsNamesStandForStayTheFonts) {
-  // A, without values, its U+0041 given to B.
+// The build goes on and the map is the font's. The font's 16-bit values
+// cannot hold a character beyond them: a glyph named after its code
+// ("u1D538", as opening a font names them) maps it, as in TrueType
+// generation.
+TEST_F(GenerateOpenType, TheMapIsTheFontsWhateverTheGlyphNamesSay) {
   FONT* sans = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
   ASSERT_NE(sans, nullptr);
-  int32 a = -1, b = -1;
+  int32 a = -1, b = -1, c = -1;
   ASSERT_TRUE(sans->FindGlyph("A", &a, false));
   ASSERT_TRUE(sans->FindGlyph("B", &b, false));
+  ASSERT_TRUE(sans->FindGlyph("c", &c, false));
   sans->GetGlyph(a)->ClearUnicodes();
   sans->GetGlyph(b)->AddUnicode(0x41);
-  const std::string otf2 = dir.File("sans.otf");
-  ASSERT_EQ(Write(sans, otf2), kWriteOK) << frame.All();
-  const auto built2 = BuiltGlyphs(otf2, nullptr);
-  EXPECT_EQ(built2.at("A"), "");
-  EXPECT_EQ(built2.at("B"), "0041 0042");
-}
-
-// The font's 16-bit values cannot hold a character beyond them: a glyph
-// named after its code ("u1D538", as opening a font names them) maps it, as
-// in TrueType generation.
-TEST_F(GenerateOpenType, CharactersBeyondSixteenBitsComeFromGlyphNames) {
-  FONT* font = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
-  ASSERT_NE(font, nullptr);
-  int32 b = -1;
-  ASSERT_TRUE(font->FindGlyph("b", &b, false));
-  font->GetGlyph(b)->SetGlyphName("u1D538");
-  font->ClearNameIndex();
-  const std::string otf = dir.File("wide.otf");
-  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+  sans->GetGlyph(c)->SetGlyphName("u1D538");
+  sans->ClearNameIndex();
+  const std::string otf = dir.File("sans.otf");
+  ASSERT_EQ(Write(sans, otf), kWriteOK) << frame.All();
   EXPECT_EQ(OtsSanitize(otf), 0);
   const auto built = BuiltGlyphs(otf, nullptr);
-  EXPECT_EQ(built.at("u1D538"), "0062 1D538");
-  EXPECT_EQ(built.at("a"), "0061");
+  EXPECT_EQ(built.at("A"), "");
+  EXPECT_EQ(built.at("B"), "0041 0042");
+  EXPECT_EQ(built.at("u1D538"), "0063 1D538");
 }
 
 // A font of two masters is built at its current instance: the outlines
