@@ -333,7 +333,7 @@ CURVE ExactCubic(const IPOINT& p0, const IPOINT& q, const IPOINT& e) {
                IPOINT(Rnd((e.x + 2.0 * q.x) * kThird), Rnd((e.y + 2.0 * q.y) * kThird)), e);
 }
 
-bool FitRun(const RUN& r, CURVE* out) {
+bool FitRun(const RUN& r, CURVE* out, bool accurate) {
   if (r.m < 1) return false;
   if (r.m == 1) {
     *out = ExactCubic(r.p0, r.Q(1), r.e);
@@ -349,6 +349,7 @@ bool FitRun(const RUN& r, CURVE* out) {
   } else {
     if (TangentFit(r, out) || FreeFit(r, out)) return true;
   }
+  if (!accurate) return false;
   // Most runs that come this far fit no cubic of the accurate fitter's kind
   // either, and most of those are proved so at a small part of its cost.
   if (AccurateFitCannotPass(r)) return false;
@@ -356,16 +357,16 @@ bool FitRun(const RUN& r, CURVE* out) {
 }
 
 // Fits the run or halves it at an implied point, adding the curves in order.
-void FitOrSplit(const RUN& r, std::vector<CURVE>* out) {
+void FitOrSplit(const RUN& r, bool accurate, std::vector<CURVE>* out) {
   CURVE c;
-  if (FitRun(r, &c)) {
+  if (FitRun(r, &c, accurate)) {
     out->push_back(c);
     return;
   }
   const int s = SplineRunSplit(r.m);
   const IPOINT ms((r.Q(s - 1).x + r.Q(s).x) / 2, (r.Q(s - 1).y + r.Q(s).y) / 2);
-  FitOrSplit(RUN{r.p0, r.q, s - 1, ms}, out);
-  FitOrSplit(RUN{ms, r.q + (s - 1), r.m - s + 1, r.e}, out);
+  FitOrSplit(RUN{r.p0, r.q, s - 1, ms}, accurate, out);
+  FitOrSplit(RUN{ms, r.q + (s - 1), r.m - s + 1, r.e}, accurate, out);
 }
 
 thread_local SPLINE_RUN_MEMO* g_memo = nullptr;
@@ -374,9 +375,10 @@ thread_local SPLINE_RUN_MEMO* g_memo = nullptr;
 
 int SplineRunSplit(int m) { return (m + 2) / 2; }
 
-bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out) {
+bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out,
+                  bool accurate) {
   if (!q || m < 1) return false;
-  return FitRun(RUN{p0, q, m, e}, out);
+  return FitRun(RUN{p0, q, m, e}, out, accurate);
 }
 
 bool AccurateSplineFit(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out) {
@@ -403,8 +405,9 @@ SPLINE_RUN_MEMO::~SPLINE_RUN_MEMO() { g_memo = outer_; }
 
 SPLINE_RUN_MEMO* SPLINE_RUN_MEMO::Current() { return g_memo; }
 
-uint64 SPLINE_RUN_MEMO::Hash(const IPOINT* run, int n) {
-  uint64 h = 14695981039346656037ull;  // FNV-1a over the coordinates
+uint64 SPLINE_RUN_MEMO::Hash(const IPOINT* run, int n, bool accurate) {
+  // FNV-1a over the coordinates, from a basis of its own for each fit.
+  uint64 h = accurate ? 14695981039346656037ull : 1099511628211ull;
   for (int i = 0; i < n; ++i)
     for (const int32 v : {run[i].x, run[i].y}) {
       h ^= uint32(v);
@@ -413,22 +416,22 @@ uint64 SPLINE_RUN_MEMO::Hash(const IPOINT* run, int n) {
   return h;
 }
 
-int64 SPLINE_RUN_MEMO::Slot(uint64 hash, const IPOINT* run, int n) const {
+int64 SPLINE_RUN_MEMO::Slot(uint64 hash, const IPOINT* run, int n, bool accurate) const {
   const size_t mask = table_.size() - 1;
   for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
     const int32 k = table_[i];
     if (k < 0) return -1 - int64(i);
     const ENTRY& e = entries_[size_t(k)];
-    if (e.hash != hash || e.pointCount != uint32(n)) continue;
+    if (e.hash != hash || e.pointCount != uint32(n) || e.accurate != accurate) continue;
     bool same = true;
     for (int j = 0; j < n && same; ++j) same = Same(points_[e.pointAt + size_t(j)], run[j]);
     if (same) return k;
   }
 }
 
-const CURVE* SPLINE_RUN_MEMO::Find(const IPOINT* run, int n, int* count) const {
+const CURVE* SPLINE_RUN_MEMO::Find(const IPOINT* run, int n, int* count, bool accurate) const {
   if (table_.empty()) return nullptr;
-  const int64 k = Slot(Hash(run, n), run, n);
+  const int64 k = Slot(Hash(run, n, accurate), run, n, accurate);
   if (k < 0) return nullptr;
   const ENTRY& e = entries_[size_t(k)];
   *count = int(e.curveCount);
@@ -445,15 +448,16 @@ void SPLINE_RUN_MEMO::Grow() {
   }
 }
 
-void SPLINE_RUN_MEMO::Add(const IPOINT* run, int n, const std::vector<CURVE>& curves) {
+void SPLINE_RUN_MEMO::Add(const IPOINT* run, int n, const std::vector<CURVE>& curves,
+                          bool accurate) {
   if (n < kMinPoints || points_.size() + size_t(n) > kMaxPoints) return;
   if (2 * (entries_.size() + 1) > table_.size()) Grow();
-  const uint64 hash = Hash(run, n);
-  const int64 k = Slot(hash, run, n);
+  const uint64 hash = Hash(run, n, accurate);
+  const int64 k = Slot(hash, run, n, accurate);
   if (k >= 0) return;
   table_[size_t(-1 - k)] = int32(entries_.size());
   entries_.push_back(ENTRY{hash, uint32(points_.size()), uint32(n), uint32(curves_.size()),
-                           uint32(curves.size())});
+                           uint32(curves.size()), accurate});
   points_.insert(points_.end(), run, run + n);
   curves_.insert(curves_.end(), curves.begin(), curves.end());
 }
@@ -515,11 +519,11 @@ void SPLINE_RUN_FITTER::AddPoint(const IPOINT& p, int onCurve) {
       // Runs of one off-curve point are never kept: fitted at once.
       SPLINE_RUN_MEMO* memo = n >= SPLINE_RUN_MEMO::kMinPoints ? g_memo : nullptr;
       int known = 0;
-      const CURVE* curves = memo ? memo->Find(points, n, &known) : nullptr;
+      const CURVE* curves = memo ? memo->Find(points, n, &known, accurate) : nullptr;
       if (!curves) {
         fitted_.clear();
-        FitOrSplit(RUN{points[0], points + 1, count - 1, p}, &fitted_);
-        if (memo) memo->Add(points, n, fitted_);
+        FitOrSplit(RUN{points[0], points + 1, count - 1, p}, accurate, &fitted_);
+        if (memo) memo->Add(points, n, fitted_, accurate);
         curves = fitted_.data();
         known = int(fitted_.size());
       }

@@ -6,7 +6,10 @@
 // when the closing on-curve point arrives, sends as few cubic curves as
 // it can to the next iterator: one cubic when it stays within a squared
 // distance of 3 font units of every quadratic piece, otherwise the run is
-// split at an implied point and each half is fitted again.
+// split at an implied point and each half is fitted again. The quick fit
+// leaves out the last and costliest stage, the accurate refit over the
+// pieces' exact cubics: a run it would have kept whole is halved instead,
+// so that the curves stay as close to the run but are more of them.
 //
 // Failures inside are thrown as ints and caught by the caller's entry:
 // kErrorMemory when the point buffer cannot grow, kErrorBufferFull when it
@@ -46,18 +49,21 @@ class SPLINE_RUN_MEMO {
   // The memo of this thread, or null.
   static SPLINE_RUN_MEMO* Current();
   // The curves remembered for the run of n points (start, off-curve points,
-  // end), into *count; null when the run is not remembered.
-  const CURVE* Find(const IPOINT* run, int n, int* count) const;
-  void Add(const IPOINT* run, int n, const std::vector<CURVE>& curves);
+  // end) fitted the same way (accurate or quick), into *count; null when
+  // the run is not remembered.
+  const CURVE* Find(const IPOINT* run, int n, int* count, bool accurate = true) const;
+  void Add(const IPOINT* run, int n, const std::vector<CURVE>& curves, bool accurate = true);
   size_t Runs() const { return entries_.size(); }
 
  private:
   struct ENTRY {
     uint64 hash;
     uint32 pointAt, pointCount, curveAt, curveCount;
+    bool accurate;
   };
-  static uint64 Hash(const IPOINT* run, int n);
-  int64 Slot(uint64 hash, const IPOINT* run, int n) const;  // of the entry, or -1 - free slot
+  static uint64 Hash(const IPOINT* run, int n, bool accurate);
+  // Of the entry, or -1 - free slot.
+  int64 Slot(uint64 hash, const IPOINT* run, int n, bool accurate) const;
   void Grow();
 
   SPLINE_RUN_MEMO* outer_ = nullptr;
@@ -77,6 +83,7 @@ class SPLINE_RUN_FITTER {
   int32 count = 0;                   // points held; point 0 is the run's start
   int32 capacity = 0;                // in points
   IPOINT* points = nullptr;          // the points of block_
+  bool accurate = true;              // false: the quick fit
 
   SPLINE_RUN_FITTER() = default;
   explicit SPLINE_RUN_FITTER(CONTOUR_ITERATOR* it) { Init(it); }
@@ -101,8 +108,10 @@ class SPLINE_RUN_FITTER {
 
 // The cubic that replaces a run from p0 through the m >= 1 off-curve points
 // q[0..m-1] to e, when one fits it within the tolerance. m = 1 always fits
-// (the exact cubic of the quadratic).
-bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out);
+// (the exact cubic of the quadratic). The quick fit (accurate false) tries
+// no accurate refit.
+bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out,
+                  bool accurate = true);
 // Whether cubic c stays within tolerance of every piece of that run.
 bool CubicFitsRun(const CURVE& c, const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e);
 // The last stage of FitSplineRun on its own, for m >= 2: the accurate
