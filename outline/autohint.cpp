@@ -642,6 +642,10 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   if (!hints) return;
   // A program built for the earlier hints never makes the new ones active.
   if (hints->hHints->count + hints->vHints->count != hintsBefore) hints->ClearReplacement();
+  // TrueType instructions hold every stem at once: a replacement program,
+  // and dropping hints that no replacement keeps apart, serve only outputs
+  // that switch hints along the outline.
+  if (forTrueType) return;
   // The replacement program is built on the glyph's own nodes, so that its
   // node numbers are those of the outline the glyph keeps.
   if (g->HasHintConflicts()) g->AutoReplaceHints();
