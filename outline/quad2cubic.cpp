@@ -405,9 +405,8 @@ SPLINE_RUN_MEMO::~SPLINE_RUN_MEMO() { g_memo = outer_; }
 
 SPLINE_RUN_MEMO* SPLINE_RUN_MEMO::Current() { return g_memo; }
 
-uint64 SPLINE_RUN_MEMO::Hash(const IPOINT* run, int n, bool accurate) {
-  // FNV-1a over the coordinates, from a basis of its own for each fit.
-  uint64 h = accurate ? 14695981039346656037ull : 1099511628211ull;
+uint64 SPLINE_RUN_MEMO::Hash(const IPOINT* run, int n) {
+  uint64 h = 14695981039346656037ull;  // FNV-1a over the coordinates
   for (int i = 0; i < n; ++i)
     for (const int32 v : {run[i].x, run[i].y}) {
       h ^= uint32(v);
@@ -416,22 +415,22 @@ uint64 SPLINE_RUN_MEMO::Hash(const IPOINT* run, int n, bool accurate) {
   return h;
 }
 
-int64 SPLINE_RUN_MEMO::Slot(uint64 hash, const IPOINT* run, int n, bool accurate) const {
+int64 SPLINE_RUN_MEMO::Slot(uint64 hash, const IPOINT* run, int n) const {
   const size_t mask = table_.size() - 1;
   for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
     const int32 k = table_[i];
     if (k < 0) return -1 - int64(i);
     const ENTRY& e = entries_[size_t(k)];
-    if (e.hash != hash || e.pointCount != uint32(n) || e.accurate != accurate) continue;
+    if (e.hash != hash || e.pointCount != uint32(n)) continue;
     bool same = true;
     for (int j = 0; j < n && same; ++j) same = Same(points_[e.pointAt + size_t(j)], run[j]);
     if (same) return k;
   }
 }
 
-const CURVE* SPLINE_RUN_MEMO::Find(const IPOINT* run, int n, int* count, bool accurate) const {
+const CURVE* SPLINE_RUN_MEMO::Find(const IPOINT* run, int n, int* count) const {
   if (table_.empty()) return nullptr;
-  const int64 k = Slot(Hash(run, n, accurate), run, n, accurate);
+  const int64 k = Slot(Hash(run, n), run, n);
   if (k < 0) return nullptr;
   const ENTRY& e = entries_[size_t(k)];
   *count = int(e.curveCount);
@@ -448,16 +447,15 @@ void SPLINE_RUN_MEMO::Grow() {
   }
 }
 
-void SPLINE_RUN_MEMO::Add(const IPOINT* run, int n, const std::vector<CURVE>& curves,
-                          bool accurate) {
+void SPLINE_RUN_MEMO::Add(const IPOINT* run, int n, const std::vector<CURVE>& curves) {
   if (n < kMinPoints || points_.size() + size_t(n) > kMaxPoints) return;
   if (2 * (entries_.size() + 1) > table_.size()) Grow();
-  const uint64 hash = Hash(run, n, accurate);
-  const int64 k = Slot(hash, run, n, accurate);
+  const uint64 hash = Hash(run, n);
+  const int64 k = Slot(hash, run, n);
   if (k >= 0) return;
   table_[size_t(-1 - k)] = int32(entries_.size());
   entries_.push_back(ENTRY{hash, uint32(points_.size()), uint32(n), uint32(curves_.size()),
-                           uint32(curves.size()), accurate});
+                           uint32(curves.size())});
   points_.insert(points_.end(), run, run + n);
   curves_.insert(curves_.end(), curves.begin(), curves.end());
 }
@@ -516,14 +514,15 @@ void SPLINE_RUN_FITTER::AddPoint(const IPOINT& p, int onCurve) {
     } else {
       points[count] = p;
       const int n = count + 1;
-      // Runs of one off-curve point are never kept: fitted at once.
-      SPLINE_RUN_MEMO* memo = n >= SPLINE_RUN_MEMO::kMinPoints ? g_memo : nullptr;
+      // Runs of one off-curve point are never kept: fitted at once; nor
+      // the quick fit's runs, which cost less than the memo.
+      SPLINE_RUN_MEMO* memo = accurate && n >= SPLINE_RUN_MEMO::kMinPoints ? g_memo : nullptr;
       int known = 0;
-      const CURVE* curves = memo ? memo->Find(points, n, &known, accurate) : nullptr;
+      const CURVE* curves = memo ? memo->Find(points, n, &known) : nullptr;
       if (!curves) {
         fitted_.clear();
         FitOrSplit(RUN{points[0], points + 1, count - 1, p}, accurate, &fitted_);
-        if (memo) memo->Add(points, n, fitted_, accurate);
+        if (memo) memo->Add(points, n, fitted_);
         curves = fitted_.data();
         known = int(fitted_.size());
       }

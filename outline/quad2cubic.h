@@ -34,7 +34,8 @@ constexpr int kErrorBufferFull = 10004;
 // again takes the curves it was given the first time, which are the ones a
 // new fit would give. A memo made while another lives stands in for it
 // until it ends. Runs of one off-curve point (exact at once) are not kept,
-// nor any run once the memo holds kMaxPoints points.
+// nor any run once the memo holds kMaxPoints points; the quick fit costs
+// less than the memo and neither reads nor fills it.
 class SPLINE_RUN_MEMO {
  public:
   static constexpr size_t kMaxPoints = size_t(1) << 20;
@@ -49,21 +50,18 @@ class SPLINE_RUN_MEMO {
   // The memo of this thread, or null.
   static SPLINE_RUN_MEMO* Current();
   // The curves remembered for the run of n points (start, off-curve points,
-  // end) fitted the same way (accurate or quick), into *count; null when
-  // the run is not remembered.
-  const CURVE* Find(const IPOINT* run, int n, int* count, bool accurate = true) const;
-  void Add(const IPOINT* run, int n, const std::vector<CURVE>& curves, bool accurate = true);
+  // end), into *count; null when the run is not remembered.
+  const CURVE* Find(const IPOINT* run, int n, int* count) const;
+  void Add(const IPOINT* run, int n, const std::vector<CURVE>& curves);
   size_t Runs() const { return entries_.size(); }
 
  private:
   struct ENTRY {
     uint64 hash;
     uint32 pointAt, pointCount, curveAt, curveCount;
-    bool accurate;
   };
-  static uint64 Hash(const IPOINT* run, int n, bool accurate);
-  // Of the entry, or -1 - free slot.
-  int64 Slot(uint64 hash, const IPOINT* run, int n, bool accurate) const;
+  static uint64 Hash(const IPOINT* run, int n);
+  int64 Slot(uint64 hash, const IPOINT* run, int n) const;  // of the entry, or -1 - free slot
   void Grow();
 
   SPLINE_RUN_MEMO* outer_ = nullptr;
