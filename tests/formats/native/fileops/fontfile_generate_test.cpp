@@ -255,20 +255,21 @@ TEST_F(GenerateByType, TrueTypeGenerationWorksOutTheBoundingBox) {
   font->CalcBoundingBox(0, true, true);
   EXPECT_EQ(once, generated());
 
-  // The glyph that reaches lowest, in cubic curves, is measured apart.
-  int32 lowest = -1;
-  for (int32 i = 0; i < font->GlyphCount() && lowest < 0; ++i) {
+  // A glyph moved below all others, in cubic curves, is measured apart.
+  int32 curved = -1;
+  for (int32 i = 0; i < font->GlyphCount() && curved < 0; ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || g->count < 2) continue;
-    for (int32 n = 0; n < g->count && lowest < 0; ++n)
-      if (RoundShort(g->GetNode(n)->Point(0, 0, g->masters).y * 1000.0 / upm) == expected[1])
-        lowest = i;
+    if (g && g->count > 2 && g->HasOffCurveNodes()) curved = i;
   }
-  ASSERT_GE(lowest, 0);
-  ASSERT_EQ(font->GetGlyph(lowest)->ToType1Curves(), 0);
-  ASSERT_TRUE(font->GetGlyph(lowest)->HasCurveNodes());
+  ASSERT_GE(curved, 0);
+  GLYPH* g = font->GetGlyph(curved);
+  const SPOINT down(0, -2000);
+  g->CONTOUR::Shift(0, &down, 0, g->count - 1);
+  ASSERT_EQ(g->ToType1Curves(), 0);
+  ASSERT_TRUE(g->HasCurveNodes());
   font->CalcBoundingBox(0, true, true);
   const std::vector<int16> cubic = generated();
+  EXPECT_LT(cubic[1], expected[1]);
   for (int16& v : font->masterSet.masters[0].bbox) v = 0;
   ASSERT_EQ(Write(dir.File("out2.ttf"), kFileTrueType), kWriteOK);
   EXPECT_EQ(generated(), cubic);
