@@ -1,5 +1,8 @@
 #include "formats/truetype/ttf_object.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <new>
 #include <utility>
@@ -186,6 +189,51 @@ bool TTStreamed::ReadBlock(std::vector<uint8>& out, uint32 n) {
     out.clear();
     return false;
   }
+  return true;
+}
+
+bool TTStreamed::ReadInPlace(TTBytes& out, uint32 n) {
+  out.clear();
+  TTF_FILE* f = ResolveReadFile();
+  if (!f) {
+    error = TTERR_NOSTREAM;
+    return false;
+  }
+  // Small ranges are copied: a mapping costs more than their copy.
+  constexpr uint32 kMapAtLeast = 1u << 20;
+  const int32 fd = f->ReadOnlyDescriptor();
+  const int64 pos = f->Tell();
+  const int64 len = f->Length();
+  if (fd >= 0 && n >= kMapAtLeast && pos >= 0 && int64(n) <= len - pos) {
+    const int64 page = ::sysconf(_SC_PAGESIZE);
+    const int64 start = page > 0 ? pos / page * page : pos;
+    const size_t mapped = size_t(pos - start) + n;
+    void* at = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, off_t(start));
+    if (at != MAP_FAILED) {
+      out.hold_ = std::shared_ptr<const void>(at, [mapped](const void* p) {
+        ::munmap(const_cast<void*>(p), mapped);
+      });
+      out.bytes_ = static_cast<const uint8*>(at) + (pos - start);
+      out.size_ = n;
+      if (f->Seek(int32(pos + n), TTF_FILE::kSeekStart) != int32(pos + n)) {
+        out.clear();
+        error = TTERR_SHORT;
+        return false;
+      }
+      return true;
+    }
+  }
+  std::shared_ptr<std::vector<uint8>> copy;
+  try {
+    copy = std::make_shared<std::vector<uint8>>();
+  } catch (const std::bad_alloc&) {
+    error = TTERR_MEMORY;
+    return false;
+  }
+  if (!ReadBlock(*copy, n)) return false;
+  out.bytes_ = copy->data();
+  out.size_ = copy->size();
+  out.hold_ = std::move(copy);
   return true;
 }
 
