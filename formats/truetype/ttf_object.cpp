@@ -192,48 +192,56 @@ bool TTStreamed::ReadBlock(std::vector<uint8>& out, uint32 n) {
   return true;
 }
 
-bool TTStreamed::ReadInPlace(TTBytes& out, uint32 n) {
+bool TTBytes::Map(TTF_FILE* f, int64 offset, uint32 n, TTBytes& out) {
   out.clear();
-  TTF_FILE* f = ResolveReadFile();
-  if (!f) {
-    error = TTERR_NOSTREAM;
+  constexpr uint32 kMapAtLeast = 1u << 20;
+  const int32 fd = f ? f->ReadOnlyDescriptor() : -1;
+  if (fd < 0 || n < kMapAtLeast || offset < 0 || int64(n) > f->Length() - offset) return false;
+  const int64 page = ::sysconf(_SC_PAGESIZE);
+  const int64 start = page > 0 ? offset / page * page : offset;
+  const size_t mapped = size_t(offset - start) + n;
+  void* at = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, off_t(start));
+  if (at == MAP_FAILED) return false;
+  try {
+    out.hold_ = std::shared_ptr<const void>(
+        at, [mapped](const void* p) { ::munmap(const_cast<void*>(p), mapped); });
+  } catch (const std::bad_alloc&) {
+    ::munmap(at, mapped);
     return false;
   }
-  // Small ranges are copied: a mapping costs more than their copy.
-  constexpr uint32 kMapAtLeast = 1u << 20;
-  const int32 fd = f->ReadOnlyDescriptor();
-  const int64 pos = f->Tell();
-  const int64 len = f->Length();
-  if (fd >= 0 && n >= kMapAtLeast && pos >= 0 && int64(n) <= len - pos) {
-    const int64 page = ::sysconf(_SC_PAGESIZE);
-    const int64 start = page > 0 ? pos / page * page : pos;
-    const size_t mapped = size_t(pos - start) + n;
-    void* at = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, off_t(start));
-    if (at != MAP_FAILED) {
-      out.hold_ = std::shared_ptr<const void>(at, [mapped](const void* p) {
-        ::munmap(const_cast<void*>(p), mapped);
-      });
-      out.bytes_ = static_cast<const uint8*>(at) + (pos - start);
-      out.size_ = n;
-      if (f->Seek(int32(pos + n), TTF_FILE::kSeekStart) != int32(pos + n)) {
-        out.clear();
-        error = TTERR_SHORT;
-        return false;
-      }
-      return true;
-    }
+  out.bytes_ = static_cast<const uint8*>(at) + (offset - start);
+  out.size_ = n;
+  return true;
+}
+
+void TTBytes::Take(std::vector<uint8>&& copy) {
+  clear();
+  if (copy.empty()) return;
+  auto held = std::make_shared<std::vector<uint8>>(std::move(copy));
+  bytes_ = held->data();
+  size_ = held->size();
+  hold_ = std::move(held);
+}
+
+bool TTStreamed::ReadInPlace(TTBytes& out, uint32 n) {
+  out.clear();
+  // Without a stream, ReadBlock below says so.
+  TTF_FILE* f = ResolveReadFile();
+  const int64 pos = f ? f->Tell() : -1;
+  if (f && TTBytes::Map(f, pos, n, out)) {
+    if (f->Seek(int32(pos + n), TTF_FILE::kSeekStart) == int32(pos + n)) return true;
+    out.clear();
+    error = TTERR_SHORT;
+    return false;
   }
-  std::shared_ptr<std::vector<uint8>> copy;
+  std::vector<uint8> copy;
+  if (!ReadBlock(copy, n)) return false;
   try {
-    copy = std::make_shared<std::vector<uint8>>();
+    out.Take(std::move(copy));
   } catch (const std::bad_alloc&) {
     error = TTERR_MEMORY;
     return false;
   }
-  if (!ReadBlock(*copy, n)) return false;
-  out.bytes_ = copy->data();
-  out.size_ = copy->size();
-  out.hold_ = std::move(copy);
   return true;
 }
 

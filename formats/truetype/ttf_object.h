@@ -83,6 +83,13 @@ class TTBytes {
     bytes_ = nullptr;
     size_ = 0;
   }
+  // The n bytes at `offset` of a file opened for reading only, mapped, when
+  // they lie inside it and are many enough to be worth a mapping (smaller
+  // ranges cost less to copy); false, and nothing held, otherwise. The
+  // stream's position is left alone.
+  static bool Map(TTF_FILE* f, int64 offset, uint32 n, TTBytes& out);
+  // Holds bytes read into a copy.
+  void Take(std::vector<uint8>&& copy);
 
  private:
   std::shared_ptr<const void> hold_;  // the copy or the mapping
