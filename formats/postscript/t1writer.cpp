@@ -370,11 +370,13 @@ void T1ESTREAM::WriteSubroutines(FONT* font) {
   }
   const std::vector<int32>& order = order_;
   // A glyph listed twice gets its hint subroutines once.
-  std::vector<bool> hinted(size_t(std::max<int32>(0, font->GlyphCount())), false);
+  std::vector<bool> passed(size_t(std::max<int32>(0, font->GlyphCount())), false);
+  hinted = false;
   for (int32 g : order) {
-    if (g < 0 || g >= font->GlyphCount() || hinted[size_t(g)]) continue;
-    hinted[size_t(g)] = true;
+    if (g < 0 || g >= font->GlyphCount() || passed[size_t(g)]) continue;
+    passed[size_t(g)] = true;
     programs_->HintPass(g, &subrs_);
+    if (programs_->HintBlock(g) || programs_->HintSubrs(g)) hinted = true;
   }
   if (Cancelled(0, 0)) return;
   Subrs();

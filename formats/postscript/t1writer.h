@@ -132,6 +132,8 @@ class T1ESTREAM {
   void SetClock(std::time_t (*clock)()) { clock_ = clock; }
 
   int16 error = T1E_OK;
+  // Some glyph written has stem hints (known once a write is done).
+  bool hinted = false;
 
   // Test hook: the file write fails once this many bytes went out, as a
   // full disk would make it (negative: never).

@@ -532,6 +532,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   const uint16 style = font->info.font_style;
   if (style & 32) argv.push_back("-b");
   if (style & 1) argv.push_back("-i");
+  if (readFlags & OTCFF_UNHINTED) argv.push_back("-shw");
   const int status = RunProgramIn(argv, work.Path(), log);
   std::string output;
   {

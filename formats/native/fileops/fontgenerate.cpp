@@ -526,6 +526,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     if (!derivedName.empty()) fontName.Lend(derivedName.c_str());
   }
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
+  bool hinted = false;
   {
     T1ESTREAM out(type1.c_str(), false);
     if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
@@ -543,6 +544,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
                                  .c_str());
       return kWriteFailed;
     }
+    hinted = out.hinted;
   }
   // The feature text: the font's definitions, and the kern feature made
   // from its pairs where it wants one and defines none.
@@ -571,6 +573,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   if (Interactive(list) && ask.workText) ask.workText(ask.context, "Generating OpenType");
   int buildFlags = 0;
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
+  if (!hinted) buildFlags |= OTCFF_UNHINTED;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
   const std::unique_ptr<OT_CFF_BUILDER> builder = OT_CFF_BUILDER::Create(nullptr);
   // The build writes the target through its own file; the set keeps the
