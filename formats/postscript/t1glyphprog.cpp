@@ -105,6 +105,8 @@ const std::vector<int>* T1GLYPHPROGRAMS::HintSubrs(int32 g) const {
 namespace {
 // Where Flatten stands with a glyph (flatState_).
 enum : int8 { kFlatPending = 0, kFlatInProgress = 1, kFlatDone = 2 };
+// What is known of the hints a composite's copy gets (hintless_).
+enum : int8 { kHintsUnknown = 0, kHintsNone = 1, kHintsMay = 2 };
 }  // namespace
 
 const EXARRAY<GLYPH*>* T1GLYPHPROGRAMS::FlatList() {
@@ -212,9 +214,31 @@ void T1GLYPHPROGRAMS::ReadyOutline(WORK* w) const {
 
 // ---- Hint pass ----
 
+// False when glyph g's copy for output has no hints for sure: neither it
+// nor any glyph its components take (nested ones included) has hint
+// records. A glyph shown with its mask, or one of a cycle, may.
+bool T1GLYPHPROGRAMS::MayHaveHints(int32 g, int depth) {
+  const GLYPH* src = Source(g);
+  if (!src) return false;
+  if (src->swapped || src->hints || depth > kMaxComponentDepth) return true;
+  if (!src->components || src->components->count == 0) return false;
+  if (hintless_.empty()) hintless_.assign(size_t(source_->count), kHintsUnknown);
+  int8& known = hintless_[size_t(g)];
+  if (known != kHintsUnknown) return known != kHintsNone;
+  known = kHintsMay;  // until shown otherwise: a cycle may
+  bool may = false;
+  for (int i = 0; i < src->components->count && !may; ++i)
+    may = MayHaveHints(src->components->items[i].glyph, depth + 1);
+  known = may ? kHintsMay : kHintsNone;
+  return may;
+}
+
 void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   if (g < 0 || size_t(g) >= blockIndex_.size()) return;
   blockIndex_[size_t(g)] = listIndex_[size_t(g)] = -1;
+  // A glyph that can get no hint from itself or its components is not
+  // copied for nothing (its program makes its own copy).
+  if (!MayHaveHints(g, 0)) return;
   // The same decision on seac as the program's, so that a composite that
   // is decomposed there has its hints here.
   std::unique_ptr<WORK> w = CopyWork(g);
