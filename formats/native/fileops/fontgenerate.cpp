@@ -415,7 +415,8 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
 int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, bool allMasters) {
   const EXPORTSETTINGS s = SelectSettings(font, FONT::kExportOwnSettings);
   FONTLIST::PROMPTS& ask = list->prompts;
-  const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
+  // The writer measures the font's box itself.
+  const int prepare = FONT::kPrepareAverageWidth;
   PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
                              ? prepare | FONT::kPrepareSpace
                              : prepare);
@@ -499,7 +500,8 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     contours = CheckOpenContours(list, font);
     if (contours == kContoursCancel) return kWriteCancelled;
   }
-  const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
+  // The Type 1 writer measures the font's box itself.
+  const int prepare = FONT::kPrepareAverageWidth;
   PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
                              ? prepare | FONT::kPrepareSpace
                              : prepare);
