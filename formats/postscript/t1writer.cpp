@@ -130,6 +130,10 @@ T1ESTREAM::T1ESTREAM(ATOMICFILE* file, bool pfa) : into_(file), pfa_(pfa) {
   ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
 }
 
+T1ESTREAM::T1ESTREAM(std::string* bytes, bool pfa) : bytes_(bytes), pfa_(pfa) {
+  ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
+}
+
 T1ESTREAM::~T1ESTREAM() = default;
 
 // ---------------------------------------------------------------------------
@@ -961,6 +965,11 @@ void T1ESTREAM::Trailer() {
 
 bool T1ESTREAM::Commit() {
   if (error != T1E_OK) return false;
+  if (bytes_) {
+    *bytes_ = std::move(file_);
+    file_.clear();
+    return true;
+  }
   std::unique_ptr<ATOMICFILE> own;
   ATOMICFILE* file = into_;
   if (!file) {

@@ -530,7 +530,8 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
   bool hinted = false;
   {
-    T1ESTREAM out(type1.c_str(), false);
+    std::string pfb;
+    T1ESTREAM out(&pfb, false);
     if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
     // Every glyph in the font's order: written as a subset, accented
     // composites are decomposed, so the outlines do not depend on how the
@@ -547,6 +548,11 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
       return kWriteFailed;
     }
     hinted = out.hinted;
+    // A scratch file in the private folder, for the converter alone.
+    std::ofstream f(type1, std::ios::binary | std::ios::trunc);
+    f.write(pfb.data(), std::streamsize(pfb.size()));
+    f.close();
+    if (!f) return Failed(list, errno);
   }
   // The feature text: the font's definitions, and the kern feature made
   // from its pairs where it wants one and defines none.
