@@ -159,15 +159,19 @@ void T1ESTREAM::PutBytes(const uint8* p, size_t n) {
     file_.append(reinterpret_cast<const char*>(p), n);
     return;
   }
-  auto encrypt = [this](uint8 plain) {
-    const uint8 c = uint8(plain ^ (r_ >> 8));
-    r_ = uint16((c + r_) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
+  // The key in a local: the stores into the file cannot alias it.
+  uint16 r = r_;
+  auto encrypt = [&r](uint8 plain) {
+    const uint8 c = uint8(plain ^ (r >> 8));
+    r = uint16((c + r) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
     return c;
   };
   if (!pfa_) {
     const size_t at = file_.size();
     file_.resize(at + n);
-    for (size_t i = 0; i < n; ++i) file_[at + i] = char(encrypt(p[i]));
+    char* out = file_.data() + at;
+    for (size_t i = 0; i < n; ++i) out[i] = char(encrypt(p[i]));
+    r_ = r;
     return;
   }
   static const char kHex[] = "0123456789abcdef";
@@ -180,6 +184,7 @@ void T1ESTREAM::PutBytes(const uint8* p, size_t n) {
       hexColumn_ = 0;
     }
   }
+  r_ = r;
 }
 
 void T1ESTREAM::Put(const char* text) {
