@@ -31,6 +31,31 @@ int32 SideBearing(GLYPH* g, int m, const EXARRAY<GLYPH*>* glyphs) {
   return r.xmin;
 }
 
+// A copy of what a glyph's program is made from: the outline, metrics,
+// hints, components and state, none of the editor's or TrueType's parts.
+// A glyph shown with its mask is copied whole, for the mask to go back.
+std::unique_ptr<GLYPH> OutputCopy(const GLYPH* src) {
+  if (src->swapped) return std::make_unique<GLYPH>(src);
+  auto g = std::make_unique<GLYPH>(src->masters);
+  g->Assign(*src);
+  const int32 n = g->masters;
+  if (g->metrics.size() != n) g->metrics.Reset(n);
+  if (g->vsb.size() != n) g->vsb.Reset(n);
+  std::copy_n(src->metrics.data(), std::min(n, src->metrics.size()), g->metrics.data());
+  std::copy_n(src->vsb.data(), std::min(n, src->vsb.size()), g->vsb.data());
+  if (src->hints) {
+    g->hints = std::make_unique<GLYPHHINTS>(n);
+    g->hints->Assign(src->hints.get());
+  }
+  g->ttComponentFlags = src->ttComponentFlags;
+  if (src->components) {
+    g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
+    g->components->Assign(*src->components);
+  }
+  g->state = src->state;
+  return g;
+}
+
 }  // namespace
 
 struct T1GLYPHPROGRAMS::WORK {
@@ -136,7 +161,7 @@ GLYPH* T1GLYPHPROGRAMS::Flatten(int32 g, int depth) {
   state = kFlatInProgress;
   for (int i = 0; i < src->components->count; ++i)
     Flatten(src->components->items[i].glyph, depth + 1);
-  auto copy = std::make_unique<GLYPH>(src);
+  std::unique_ptr<GLYPH> copy = OutputCopy(src);
   if (copy->swapped) copy->SwapMask(0);
   copy->Decompose(&flat_, 1);
   flat_.items[g] = copy.get();
@@ -184,7 +209,7 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
   const GLYPH* src = Source(g);
   if (!src) return nullptr;
   auto w = std::make_unique<WORK>();
-  w->glyph = std::make_unique<GLYPH>(src);
+  w->glyph = OutputCopy(src);
   GLYPH* gl = w->glyph.get();
   // Output takes the real outline, never the mask shown in its place.
   if (gl->swapped) gl->SwapMask(0);
