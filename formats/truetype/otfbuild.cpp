@@ -15,6 +15,8 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -663,7 +665,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     name->state = kTTChanged;
   }
   if (auto* cmap = dynamic_cast<cmapTABLE*>(ttf.GetTable(TTK_cmap))) {
-    std::map<std::string, uint16> ids;
+    std::unordered_map<std::string_view, uint16> ids;  // views of glyphOrder's names
+    ids.reserve(glyphOrder.size());
     for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g)
       ids.emplace(glyphOrder[g], uint16(g));
     std::map<uint32, uint16> wanted;
