@@ -572,31 +572,35 @@ void PS_AUTOHINTER::AddGhostHints() {
   }
 }
 
-void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
-                     const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm, int clockwise) {
-  if (count > PS_AUTOHINTER::kMaxNodes) return;
+namespace {
+
+void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int unitsPerEm,
+                   int clockwise, bool forTrueType) {
+  if (g->count > PS_AUTOHINTER::kMaxNodes) return;
   if (unitsPerEm <= 0) unitsPerEm = 1000;
-  const int m = master < 0 ? 0 : (master >= masters ? masters - 1 : master);
+  const int m = master < 0 ? 0 : (master >= g->masters ? g->masters - 1 : master);
 
   // The run wants cubic, counter-clockwise contours. It works on a copy put
   // in place of the outline; the glyph's own nodes come back afterwards, so
   // its TrueType data, links and node numbers stay as they were.
-  const bool convert = masters == 1 && count > 0 && HasOffCurveNodes();
-  const bool reverse = count > 0 && (clockwise >= 0 ? clockwise != 0 : IsOutlineClockwise(m) != 0);
+  const bool convert = g->masters == 1 && g->count > 0 && g->HasOffCurveNodes();
+  const bool reverse =
+      g->count > 0 && (clockwise >= 0 ? clockwise != 0 : g->IsOutlineClockwise(m) != 0);
   std::unique_ptr<CONTOUR> saved;
   std::vector<SHINT> linkValues[2];
-  const bool wasIndexed = indexed != 0;
+  const bool wasIndexed = g->indexed != 0;
   // With the removal option on, the run starts from no hints of the glyph.
   const bool keepOld = Options().AutohintingRemoveHints == 0;
-  const int hintsBeforeH = hints && keepOld ? hints->hHints->count : 0;
-  const int hintsBeforeV = hints && keepOld ? hints->vHints->count : 0;
+  const GLYPHHINTS* const old = g->hints.get();
+  const int hintsBeforeH = old && keepOld ? old->hHints->count : 0;
+  const int hintsBeforeV = old && keepOld ? old->vHints->count : 0;
   const int hintsBefore = hintsBeforeH + hintsBeforeV;
   if (convert || reverse) {
     // Links name nodes of the glyph's own outline: resolve them first.
-    if (hints && (hints->hLinks || hints->vLinks)) {
-      const CONTOUR* outline = (swapped && mask) ? mask.get() : this;
+    if (old && (old->hLinks || old->vLinks)) {
+      const CONTOUR* outline = (g->swapped && g->mask) ? g->mask.get() : g;
       for (int dir = 1; dir <= 2; ++dir) {
-        const EXARRAY<HLINK>* links = hints->Links(dir);
+        const EXARRAY<HLINK>* links = old->Links(dir);
         for (int i = 0; links && i < links->count; ++i) {
           SHINT rec[kMaxHintMasters];
           for (SHINT& s : rec) s = kDefaultHint;
@@ -608,19 +612,19 @@ void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
     }
     // The run reads only the nodes' kinds and points: the copy is an
     // outline alone, without the alignment flags a converted glyph is given.
-    CONTOUR work(masters);
-    if (!convert || OutlineToCubic(*this, &work) != 0) work.Assign(*this);
+    CONTOUR work(g->masters);
+    if (!convert || OutlineToCubic(*g, &work, !forTrueType) != 0) work.Assign(*g);
     if (reverse) work.Reverse(nullptr);
     if (work.error == 0) {
-      saved = std::make_unique<CONTOUR>(masters);
-      saved->TakeData(this);
-      TakeData(&work);
-      if (wasIndexed) BuildNodeIndex();
+      saved = std::make_unique<CONTOUR>(g->masters);
+      saved->TakeData(g);
+      g->TakeData(&work);
+      if (wasIndexed) g->BuildNodeIndex();
     }
   }
 
   {
-    PS_AUTOHINTER run(this, m, zones, zoneCount);
+    PS_AUTOHINTER run(g, m, zones, zoneCount);
     run.unitsPerEm = unitsPerEm;
     if (saved)
       run.SetLinkHints(linkValues[0].data(), int(linkValues[0].size() / kMaxHintMasters),
@@ -630,15 +634,21 @@ void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
 
   if (saved) {
     // Taking the nodes back rebuilds an index the run kept.
-    TakeData(saved.get());
-    if (wasIndexed && !indexed) BuildNodeIndex();
+    g->TakeData(saved.get());
+    if (wasIndexed && !g->indexed) g->BuildNodeIndex();
   }
+  // The run gives a glyph without hints its record.
+  GLYPHHINTS* const hints = g->hints.get();
   if (!hints) return;
   // A program built for the earlier hints never makes the new ones active.
   if (hints->hHints->count + hints->vHints->count != hintsBefore) hints->ClearReplacement();
+  // TrueType instructions hold every stem at once: a replacement program,
+  // and dropping hints that no replacement keeps apart, serve only outputs
+  // that switch hints along the outline.
+  if (forTrueType) return;
   // The replacement program is built on the glyph's own nodes, so that its
   // node numbers are those of the outline the glyph keeps.
-  if (HasHintConflicts()) AutoReplaceHints();
+  if (g->HasHintConflicts()) g->AutoReplaceHints();
 
   // Hints that no replacement can keep apart (no node lies on them, or a
   // node lies on both) would be active together in the generated font.
@@ -646,20 +656,32 @@ void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
   // no node lies on, else the later one; the user's hints stay.
   for (int guard = 0; guard < 2 * PS_AUTOHINTER::kMaxHints; ++guard) {
     int dir = 0, a = -1, b = -1;
-    if (!FindConflict(this, &dir, &a, &b)) break;
+    if (!FindConflict(g, &dir, &a, &b)) break;
     const int before = dir == 1 ? hintsBeforeH : hintsBeforeV;
     const int own = hints->Hints(dir)->count;
     auto ours = [&](int i) { return i >= before && i < own; };
     int drop = -1;
     for (int i : {a, b})
-      if (drop < 0 && ours(i) && IsGhost(this, dir, i)) drop = i;
+      if (drop < 0 && ours(i) && IsGhost(g, dir, i)) drop = i;
     for (int i : {a, b})
-      if (drop < 0 && ours(i) && !AnyNodeOnHint(this, dir, i)) drop = i;
+      if (drop < 0 && ours(i) && !AnyNodeOnHint(g, dir, i)) drop = i;
     if (drop < 0 && ours(std::max(a, b))) drop = std::max(a, b);
     if (drop < 0 && ours(std::min(a, b))) drop = std::min(a, b);
     if (drop < 0) break;
     hints->Hints(dir)->RemoveAt(drop, 1, false);
     hints->ClearReplacement();
-    if (HasHintConflicts()) AutoReplaceHints();
+    if (g->HasHintConflicts()) g->AutoReplaceHints();
   }
+}
+
+}  // namespace
+
+void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
+                     const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm, int clockwise) {
+  AutohintGlyph(this, master, zones, zoneCount, unitsPerEm, clockwise, false);
+}
+
+void AutohintForTrueType(GLYPH* g, int master, const SHINT* zones, int zoneCount, int unitsPerEm,
+                         int clockwise) {
+  if (g) AutohintGlyph(g, master, zones, zoneCount, unitsPerEm, clockwise, true);
 }

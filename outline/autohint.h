@@ -19,6 +19,14 @@
 
 class GLYPH;
 
+// GLYPH::Autohint for TrueType output, which keeps the quadratic outline
+// and makes its instructions from these hints: the cubic curves the run
+// reads are those of the quick fit (outline/quad2cubic.h), as close to the
+// outline, only some of them halved; and hints that overlap are kept,
+// without a replacement program, as TrueType has no hint replacement.
+void AutohintForTrueType(GLYPH* g, int master, const SHINT* zones, int zoneCount, int unitsPerEm,
+                         int clockwise);
+
 // One line of the outline on which pieces run in one direction.
 struct HINT_EDGE {
   // Bit k (most significant bit of byte k / 8 first) is set when a piece

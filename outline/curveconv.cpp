@@ -96,6 +96,7 @@ void TO_CURVES_ITERATOR::SplineTo(const SHORTSPLINE* s, int endsOnNode) {
       runSink = std::make_unique<RUN_CURVES_SINK>(next);
       fitter = std::make_unique<SPLINE_RUN_FITTER>(runSink.get());
     }
+    fitter->accurate = accurate;
     inRun = 1;
     fitter->MoveTo(Half(s->p0), 0);
   }
@@ -216,7 +217,8 @@ void ToQuadraticMasters(const CONTOUR& src, CONTOUR* dst) {
 // split in every master where one of them needs it.
 class RUN_MASTERS {
  public:
-  explicit RUN_MASTERS(CONTOUR* dst) : dst_(dst), M_(dst->masters) {}
+  explicit RUN_MASTERS(CONTOUR* dst, bool accurate = true)
+      : dst_(dst), M_(dst->masters), accurate_(accurate) {}
 
   bool Open() const { return !q_[0].empty(); }
   void Begin(const IPOINT* start) {
@@ -256,7 +258,8 @@ class RUN_MASTERS {
   void Fit(const IPOINT* p0, const IPOINT* const* q, int n, const IPOINT* e) {
     CURVE c[kSplineMaxMasters];
     bool all = true;
-    for (int m = 0; m < M_ && all; ++m) all = FitSplineRun(p0[m], q[m], n, e[m], &c[m]);
+    for (int m = 0; m < M_ && all; ++m)
+      all = FitSplineRun(p0[m], q[m], n, e[m], &c[m], accurate_);
     if (all) {
       IPOINT c1[kSplineMaxMasters], c2[kSplineMaxMasters];
       for (int m = 0; m < M_; ++m) c1[m] = c[m].p1, c2[m] = c[m].p2;
@@ -276,13 +279,14 @@ class RUN_MASTERS {
 
   CONTOUR* dst_;
   int M_;
+  bool accurate_;
   IPOINT p0_[kSplineMaxMasters];
   std::vector<IPOINT> q_[kSplineMaxMasters];
 };
 
-void ToCubicMasters(const CONTOUR& src, CONTOUR* dst) {
+void ToCubicMasters(const CONTOUR& src, CONTOUR* dst, bool accurate) {
   const int M = src.masters;
-  RUN_MASTERS run(dst);
+  RUN_MASTERS run(dst, accurate);
   IPOINT prev[kSplineMaxMasters], start[kSplineMaxMasters], cur[kSplineMaxMasters];
   const NODE* n = nullptr;
   for (int i = 0; i < src.count; ++i) {
@@ -350,15 +354,16 @@ int OutlineToQuadratic(const CONTOUR& src, CONTOUR* dst) {
   });
 }
 
-int OutlineToCubic(const CONTOUR& src, CONTOUR* dst) {
+int OutlineToCubic(const CONTOUR& src, CONTOUR* dst, bool accurate) {
   if (!dst || dst->masters != src.masters) return kContourMasters;
   return Guarded(dst, [&]() {
     if (src.masters == 1) {
       SIMPLE_ITERATOR sink(dst);
       TO_CURVES_ITERATOR conv(&sink);
+      conv.accurate = accurate;
       src.Iterate(&conv, 0, 0, 0);
     } else {
-      ToCubicMasters(src, dst);
+      ToCubicMasters(src, dst, accurate);
     }
   });
 }

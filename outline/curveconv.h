@@ -50,6 +50,7 @@ class TO_CURVES_ITERATOR : public CONTOUR_ITERATOR {
   std::unique_ptr<RUN_CURVES_SINK> runSink;
   std::unique_ptr<SPLINE_RUN_FITTER> fitter;
   int inRun = 0;
+  bool accurate = true;  // false: the quick fit
 
   explicit TO_CURVES_ITERATOR(CONTOUR_ITERATOR* it) : next(it) {}
   ~TO_CURVES_ITERATOR();
@@ -133,8 +134,10 @@ class TO_SPLINES_ITERATOR : public CONTOUR_ITERATOR {
 // One master is converted through the segment stream. Several masters are
 // converted together, node by node, so that every master gets the same
 // nodes: a curve or a run becomes the same number of pieces in each master.
+// OutlineToCubic fits the runs with the quick fit where accurate is false
+// (outline/quad2cubic.h).
 int OutlineToQuadratic(const CONTOUR& src, CONTOUR* dst);
-int OutlineToCubic(const CONTOUR& src, CONTOUR* dst);
+int OutlineToCubic(const CONTOUR& src, CONTOUR* dst, bool accurate = true);
 
 // GLYPH::ToType1Curves for output: the new nodes are left without the
 // alignment flags the editor shows, which no output reads.

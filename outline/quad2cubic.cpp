@@ -333,7 +333,7 @@ CURVE ExactCubic(const IPOINT& p0, const IPOINT& q, const IPOINT& e) {
                IPOINT(Rnd((e.x + 2.0 * q.x) * kThird), Rnd((e.y + 2.0 * q.y) * kThird)), e);
 }
 
-bool FitRun(const RUN& r, CURVE* out) {
+bool FitRun(const RUN& r, CURVE* out, bool accurate) {
   if (r.m < 1) return false;
   if (r.m == 1) {
     *out = ExactCubic(r.p0, r.Q(1), r.e);
@@ -349,6 +349,7 @@ bool FitRun(const RUN& r, CURVE* out) {
   } else {
     if (TangentFit(r, out) || FreeFit(r, out)) return true;
   }
+  if (!accurate) return false;
   // Most runs that come this far fit no cubic of the accurate fitter's kind
   // either, and most of those are proved so at a small part of its cost.
   if (AccurateFitCannotPass(r)) return false;
@@ -356,16 +357,16 @@ bool FitRun(const RUN& r, CURVE* out) {
 }
 
 // Fits the run or halves it at an implied point, adding the curves in order.
-void FitOrSplit(const RUN& r, std::vector<CURVE>* out) {
+void FitOrSplit(const RUN& r, bool accurate, std::vector<CURVE>* out) {
   CURVE c;
-  if (FitRun(r, &c)) {
+  if (FitRun(r, &c, accurate)) {
     out->push_back(c);
     return;
   }
   const int s = SplineRunSplit(r.m);
   const IPOINT ms((r.Q(s - 1).x + r.Q(s).x) / 2, (r.Q(s - 1).y + r.Q(s).y) / 2);
-  FitOrSplit(RUN{r.p0, r.q, s - 1, ms}, out);
-  FitOrSplit(RUN{ms, r.q + (s - 1), r.m - s + 1, r.e}, out);
+  FitOrSplit(RUN{r.p0, r.q, s - 1, ms}, accurate, out);
+  FitOrSplit(RUN{ms, r.q + (s - 1), r.m - s + 1, r.e}, accurate, out);
 }
 
 thread_local SPLINE_RUN_MEMO* g_memo = nullptr;
@@ -374,9 +375,10 @@ thread_local SPLINE_RUN_MEMO* g_memo = nullptr;
 
 int SplineRunSplit(int m) { return (m + 2) / 2; }
 
-bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out) {
+bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out,
+                  bool accurate) {
   if (!q || m < 1) return false;
-  return FitRun(RUN{p0, q, m, e}, out);
+  return FitRun(RUN{p0, q, m, e}, out, accurate);
 }
 
 bool AccurateSplineFit(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out) {
@@ -512,13 +514,14 @@ void SPLINE_RUN_FITTER::AddPoint(const IPOINT& p, int onCurve) {
     } else {
       points[count] = p;
       const int n = count + 1;
-      // Runs of one off-curve point are never kept: fitted at once.
-      SPLINE_RUN_MEMO* memo = n >= SPLINE_RUN_MEMO::kMinPoints ? g_memo : nullptr;
+      // Runs of one off-curve point are never kept: fitted at once; nor
+      // the quick fit's runs, which cost less than the memo.
+      SPLINE_RUN_MEMO* memo = accurate && n >= SPLINE_RUN_MEMO::kMinPoints ? g_memo : nullptr;
       int known = 0;
       const CURVE* curves = memo ? memo->Find(points, n, &known) : nullptr;
       if (!curves) {
         fitted_.clear();
-        FitOrSplit(RUN{points[0], points + 1, count - 1, p}, &fitted_);
+        FitOrSplit(RUN{points[0], points + 1, count - 1, p}, accurate, &fitted_);
         if (memo) memo->Add(points, n, fitted_);
         curves = fitted_.data();
         known = int(fitted_.size());

@@ -6,7 +6,10 @@
 // when the closing on-curve point arrives, sends as few cubic curves as
 // it can to the next iterator: one cubic when it stays within a squared
 // distance of 3 font units of every quadratic piece, otherwise the run is
-// split at an implied point and each half is fitted again.
+// split at an implied point and each half is fitted again. The quick fit
+// leaves out the last and costliest stage, the accurate refit over the
+// pieces' exact cubics: a run it would have kept whole is halved instead,
+// so that the curves stay as close to the run but are more of them.
 //
 // Failures inside are thrown as ints and caught by the caller's entry:
 // kErrorMemory when the point buffer cannot grow, kErrorBufferFull when it
@@ -31,7 +34,8 @@ constexpr int kErrorBufferFull = 10004;
 // again takes the curves it was given the first time, which are the ones a
 // new fit would give. A memo made while another lives stands in for it
 // until it ends. Runs of one off-curve point (exact at once) are not kept,
-// nor any run once the memo holds kMaxPoints points.
+// nor any run once the memo holds kMaxPoints points; the quick fit costs
+// less than the memo and neither reads nor fills it.
 class SPLINE_RUN_MEMO {
  public:
   static constexpr size_t kMaxPoints = size_t(1) << 20;
@@ -77,6 +81,7 @@ class SPLINE_RUN_FITTER {
   int32 count = 0;                   // points held; point 0 is the run's start
   int32 capacity = 0;                // in points
   IPOINT* points = nullptr;          // the points of block_
+  bool accurate = true;              // false: the quick fit
 
   SPLINE_RUN_FITTER() = default;
   explicit SPLINE_RUN_FITTER(CONTOUR_ITERATOR* it) { Init(it); }
@@ -101,8 +106,10 @@ class SPLINE_RUN_FITTER {
 
 // The cubic that replaces a run from p0 through the m >= 1 off-curve points
 // q[0..m-1] to e, when one fits it within the tolerance. m = 1 always fits
-// (the exact cubic of the quadratic).
-bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out);
+// (the exact cubic of the quadratic). The quick fit (accurate false) tries
+// no accurate refit.
+bool FitSplineRun(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e, CURVE* out,
+                  bool accurate = true);
 // Whether cubic c stays within tolerance of every piece of that run.
 bool CubicFitsRun(const CURVE& c, const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e);
 // The last stage of FitSplineRun on its own, for m >= 2: the accurate

@@ -24,6 +24,7 @@
 #include "model/codepage.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/autohint.h"
 
 uint8 TTLinearWidth(int32 advance, int32 ppem, int32 unitsPerEm) {
   if (unitsPerEm <= 0) return 0;
@@ -284,8 +285,8 @@ bool TT_EXPORT::InstructGlyph(WORK& w, TTH_INTERPRETER& in, TT_PROGRAM_GENERATOR
         std::memcpy(zones, w.zones, sizeof zones);
         if (headUnits)
           for (int16& v : zones) v = int16(std::clamp(RoundInt(v * scale), -32768, 32767));
-        copy->Autohint(0, reinterpret_cast<const SHINT*>(zones), w.zoneCount, font->glyphs.get(),
-                       headUnits ? U : w.fontUpm, clockwise);
+        AutohintForTrueType(copy, 0, reinterpret_cast<const SHINT*>(zones), w.zoneCount,
+                            headUnits ? U : w.fontUpm, clockwise);
       }
     }
   }

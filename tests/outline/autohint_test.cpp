@@ -1,7 +1,8 @@
 // Type 1 autohinting: the stem and ghost rules on small outlines, the
 // thresholds of the options record, the working outline (clockwise and
 // quadratic glyphs keep their own nodes and data), several masters, the
-// node limit, and the replacement program of overlapping hints.
+// node limit, and the replacement program of overlapping hints (and none
+// for TrueType output).
 #include "outline/autohint.h"
 
 #include <gtest/gtest.h>
@@ -339,6 +340,30 @@ TEST(Autohint, OverlappingStemsGetAReplacementProgram) {
   for (int i = 0; i < g.hints->replace.count; ++i)
     if (g.hints->replace.items[i].kind == REPLACERECORD::kNewSet) point = true;
   EXPECT_TRUE(point);
+}
+
+TEST(Autohint, ForTrueTypeOverlappingHintsStayWithoutAProgram) {
+  // TrueType has no hint replacement: the overlapping bars keep both stems
+  // and get no program; the bars whose tops share an edge keep both hints.
+  GLYPH g(1);
+  Rect(g, 0, 0, 300, 100);
+  Rect(g, 400, 50, 700, 150);
+  AutohintForTrueType(&g, 0, nullptr, 0, 1000, -1);
+  const std::vector<Hint> h = Hints(g, 1);
+  EXPECT_NE(std::find(h.begin(), h.end(), Hint{0, 100}), h.end());
+  EXPECT_NE(std::find(h.begin(), h.end(), Hint{50, 100}), h.end());
+  EXPECT_EQ(g.hints->replace.count, 0);
+  GLYPH shared(1);
+  Move(shared, 0, 0);
+  Line(shared, 300, 6);
+  Line(shared, 300, 60);
+  Line(shared, 0, 60);
+  Rect(shared, 400, -10, 700, 60);
+  AutohintForTrueType(&shared, 0, nullptr, 0, 1000, -1);
+  const std::vector<Hint> both = Hints(shared, 1);
+  EXPECT_NE(std::find(both.begin(), both.end(), Hint{-10, 70}), both.end());
+  EXPECT_NE(std::find(both.begin(), both.end(), Hint{3, 57}), both.end());
+  EXPECT_EQ(shared.hints->replace.count, 0);
 }
 
 TEST(Autohint, ClockwiseGlyphsKeepTheirLinksAndGetProgramsOnTheirOwnNodes) {

@@ -134,3 +134,44 @@ TEST(CurveConversionFonts, AccurateFitIsSkippedOnlyWhereItFails) {
     EXPECT_LT(ruledOut, runs) << font;
   }
 }
+
+TEST(CurveConversionFonts, QuickFitStaysAsCloseWithMoreCurves) {
+  // The quick fit (no accurate refit) over every glyph of FreeSans, checked
+  // by fontTools' sampling as the accurate one is: a run the accurate refit
+  // keeps whole is halved, so no glyph gets fewer nodes, and some get more.
+  // A few glyphs have contours of no extent that either conversion drops:
+  // those are left out of the sampling.
+  const auto glyphs = Dump(sysfiles::kFreeSans);
+  ASSERT_GT(glyphs.size(), 3000u);
+  CHECK_FILE quick(BuildDir() + "/q2c_quick_freesans.txt");
+  auto contours = [](const CONTOUR& c) {
+    int n = 0;
+    const NODE* node = nullptr;
+    for (int i = 0; i < c.count; ++i) {
+      node = i == 0 ? c.GetNode(0) : node->Next(c.masters);
+      n += node->Type() == nMOVE;
+    }
+    return n;
+  };
+  int more = 0, left = 0;
+  for (const auto& g : glyphs) {
+    CONTOUR src(1), fitted(1), fast(1);
+    Build(g.nodes, src);
+    ASSERT_EQ(OutlineToCubic(src, &fitted), 0) << g.name;
+    ASSERT_EQ(OutlineToCubic(src, &fast, false), 0) << g.name;
+    EXPECT_FALSE(fast.HasOffCurveNodes()) << g.name;
+    EXPECT_GE(fast.count, fitted.count) << g.name;
+    EXPECT_EQ(contours(fast), contours(fitted)) << g.name;
+    more += fast.count > fitted.count;
+    if (contours(fitted) != contours(src)) {
+      ++left;
+      continue;
+    }
+    quick.Add(g.name, g.nodes, Write(fast));
+  }
+  EXPECT_LE(left, 3);
+  EXPECT_GT(more, 0);
+  std::string text;
+  const auto kv = quick.Run("roundtrip", &text);
+  ReportAndCheck(kv, text, kQuadToCubicTolerance);
+}

@@ -269,6 +269,18 @@ TEST(QuadraticToCubic, MemoGivesTheCurvesOfTheFirstFit) {
       f.AddPoint({1300, 50}, 0);
       f.AddPoint({1400, 0}, 1);
       EXPECT_EQ(rec.ev, (std::vector<std::string>{"M 1000 0 0", "C 1000 0 1 2 3 4 1400 0"}));
+      // The quick fitter neither reads nor fills the memo: it fits the run
+      // itself.
+      Recorder quick;
+      SPLINE_RUN_FITTER q(&quick);
+      q.accurate = false;
+      q.MoveTo({1000, 0}, 0);
+      q.AddPoint({1100, 50}, 0);
+      q.AddPoint({1300, 50}, 0);
+      q.AddPoint({1400, 0}, 1);
+      ASSERT_EQ(quick.ev.size(), 2u);
+      EXPECT_NE(quick.ev[1], "C 1000 0 1 2 3 4 1400 0");
+      EXPECT_EQ(inner.Runs(), 1u);
     }
     EXPECT_EQ(SPLINE_RUN_MEMO::Current(), &memo);
     // A run longer than the memo may hold is not kept.

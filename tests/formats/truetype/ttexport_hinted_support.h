@@ -23,6 +23,7 @@
 #include "model/glyphhints.h"
 #include "model/tthcommand.h"
 #include "model/options.h"
+#include "outline/autohint.h"
 
 namespace hintedtest {
 
@@ -77,7 +78,8 @@ inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
       g->hints->vHints->Clear();
       g->hints->ClearReplacement();
     }
-    g->Autohint(0, reinterpret_cast<const SHINT*>(zones), count, font.glyphs.get(), font.info.upm);
+    // As TrueType generation finds them: on curves of the quick fit.
+    AutohintForTrueType(g, 0, reinterpret_cast<const SHINT*>(zones), count, font.info.upm, -1);
   }
   h.in->SetGlyph(g, font.glyphs.get());
   h.in->Prepare(48);
