@@ -16,6 +16,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -577,6 +579,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   const uint16 style = font->info.font_style;
   if (style & 32) argv.push_back("-b");
   if (style & 1) argv.push_back("-i");
+  if (readFlags & OTCFF_UNHINTED) argv.push_back("-shw");
   const int status = RunProgramIn(argv, work.Path(), log);
   std::string output;
   {
@@ -714,7 +717,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     name->state = kTTChanged;
   }
   if (auto* cmap = dynamic_cast<cmapTABLE*>(ttf.GetTable(TTK_cmap))) {
-    std::map<std::string, uint16> ids;
+    std::unordered_map<std::string_view, uint16> ids;  // views of glyphOrder's names
+    ids.reserve(glyphOrder.size());
     for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g)
       ids.emplace(glyphOrder[g], uint16(g));
     std::map<uint32, uint16> wanted;
