@@ -243,7 +243,7 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
   SetString(&info.notice, nullptr);
   SetString(&info.designer, "A. Designer");
   std::memcpy(info.vendor, "KRVN", 4);
-  info.italic_angle = -9.5;
+  info.italic_angle = -9.875;  // more places than the Type 1 file keeps
   info.font_style = 1;  // italic
   info.underline_position = -120;
   info.underline_thickness = 40;
@@ -362,7 +362,7 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
     // The underline as the Type 1 file gives it, its position moved from
     // the middle to the top of the line.
     // The CFF font's name is name ID 6's.
-    EXPECT_EQ(line, "KRVN -9.5 -100 40 4 KorvaneSans");
+    EXPECT_EQ(line, "KRVN -9.875 -100 40 4 KorvaneSans");
     std::string names;
     while (std::getline(lines, line)) names += line + "\n";
     std::vector<std::string> expected;
