@@ -13,8 +13,12 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,7 +35,9 @@
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/nametable.h"
 #include "model/options.h"
+#include "model/strings.h"
 #include "model/ttinfo.h"
 #include "opentype/featurecompiler.h"
 #include "platform/atomicfile.h"
@@ -193,10 +199,19 @@ std::map<uint32, std::string> UnicodeMap(const FONT* font) {
   return byCode;
 }
 
-std::string UnicodeName(uint32 u) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, u <= 0xFFFF ? "uni%04X" : "u%X", unsigned(u));
-  return buf;
+// Appends "uniXXXX" for a value of the Basic Multilingual Plane, else
+// "uXXXXX": upper-case hexadecimal digits, at least four.
+void AppendUnicodeName(std::string* out, uint32 u) {
+  static const char kHex[] = "0123456789ABCDEF";
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = kHex[u & 0xF];
+    u >>= 4;
+  } while (u && n < 8);
+  while (n < 4) digits[n++] = '0';
+  out->append(n > 4 ? "u" : "uni");
+  while (n) out->push_back(digits[--n]);
 }
 
 // A glyph name the converter's data files can hold as one word.
@@ -208,29 +223,81 @@ bool PlainName(const char* name) {
   return true;
 }
 
+// The code a "uniXXXX" name, or a "u" and hexadecimal digits name, stands
+// for; -1 for any other.
+int32 CodeOfUniName(const char* name) {
+  const int32 v = ValueOfUniName(name);
+  return v >= 0 ? v : CodeFromUName(name);
+}
+
+// Each glyph's Unicode values for the data file, by name: views of the
+// names in the glyphs and in the map of values while the file is made.
+using CODE_LISTS = std::unordered_map<std::string_view, std::vector<uint32>>;
+
+// The converter maps glyphs by their names as well: a "uniXXXX" glyph
+// always takes its code, a glyph listed without codes the code of its
+// standard name; a code the data file gives another glyph too stops it.
+// Such codes are left out of the file (and so a glyph that loses all its
+// codes can claim its own name's). The converter's map is replaced by the
+// font's own afterwards, so nothing of the font's map is lost.
+void DropCodesTakenByNames(const std::vector<const char*>& order, CODE_LISTS* codes,
+                           const std::map<uint32, std::string>& byCode,
+                           std::set<std::string>* dropped) {
+  std::unordered_map<uint32, std::string_view> holder;
+  holder.reserve(byCode.size());
+  for (const auto& [code, name] : byCode) holder.emplace(code, name);
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const char* name : order) {
+      int32 code = CodeOfUniName(name);
+      if (code < 0) {
+        auto own = codes->find(name);
+        if (own != codes->end() && !own->second.empty()) continue;
+        const int32 entry = g_nameTable ? g_nameTable->FindName(name) : -1;
+        if (entry < 0) continue;
+        code = g_nameTable->entries[size_t(entry)].unicode;
+      }
+      auto held = holder.find(uint32(code));
+      if (held == holder.end() || held->second == name) continue;
+      std::vector<uint32>& list = (*codes)[held->second];
+      list.erase(std::remove(list.begin(), list.end(), uint32(code)), list.end());
+      dropped->emplace(held->second);
+      holder.erase(held);
+      changed = true;
+    }
+  }
+}
+
 // The GlyphOrderAndAliasDB: .notdef, then the font's named glyphs in
-// order, each with the Unicode values it takes.
-std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& byCode) {
-  std::map<std::string, std::vector<uint32>> codes;
+// order, each with the Unicode values it takes; dropped gets the glyphs
+// some of whose values the file leaves out.
+std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& byCode,
+                         std::set<std::string>* dropped) {
+  CODE_LISTS codes;
+  codes.reserve(byCode.size());
   for (const auto& [code, name] : byCode) codes[name].push_back(code);
-  std::vector<std::string> order{".notdef"};
-  std::map<std::string, bool> listed{{".notdef", true}};
+  const size_t glyphs = size_t(std::max<int32>(font->GlyphCount(), 0));
+  std::vector<const char*> order{".notdef"};
+  std::unordered_set<std::string_view> listed{".notdef"};
+  order.reserve(glyphs + 1);
+  listed.reserve(glyphs + 1);
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || !PlainName(g->GetName()) || listed[g->GetName()]) continue;
-    listed[g->GetName()] = true;
-    order.push_back(g->GetName());
+    if (!g || !PlainName(g->GetName())) continue;
+    if (listed.insert(g->GetName()).second) order.push_back(g->GetName());
   }
+  DropCodesTakenByNames(order, &codes, byCode, dropped);
   std::string out;
-  for (const std::string& name : order) {
-    out += name + "\t" + name;
+  out.reserve(order.size() * 24);
+  for (const char* name : order) {
+    out.append(name).append("\t").append(name);
     auto it = codes.find(name);
-    if (it != codes.end()) {
-      out += "\t";
-      for (size_t k = 0; k < it->second.size(); ++k)
-        out += (k ? "," : "") + UnicodeName(it->second[k]);
-    }
-    out += "\n";
+    if (it != codes.end())
+      for (size_t k = 0; k < it->second.size(); ++k) {
+        out += k ? ',' : '\t';
+        AppendUnicodeName(&out, it->second[k]);
+      }
+    out += '\n';
   }
   return out;
 }
@@ -519,7 +586,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
       FeatureString(HasText(font->info.style_name.get()) ? font->info.style_name.get() : "Regular", 63) + "\n";
   if (!WriteText(fea, TableBlocks(font))) return report.Fail(FileError(fea));
   if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
-  if (!WriteText(order, GlyphOrderDB(font, byCode))) return report.Fail(FileError(order));
+  std::set<std::string> dropped;
+  if (!WriteText(order, GlyphOrderDB(font, byCode, &dropped))) return report.Fail(FileError(order));
 
   std::error_code ec;
   const std::string input = std::filesystem::absolute(type1Path, ec).string();
@@ -532,13 +600,21 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   const uint16 style = font->info.font_style;
   if (style & 32) argv.push_back("-b");
   if (style & 1) argv.push_back("-i");
+  if (readFlags & OTCFF_UNHINTED) argv.push_back("-shw");
   const int status = RunProgramIn(argv, work.Path(), log);
   std::string output;
   {
     std::vector<uint8> bytes;
     if (ReadWhole(log, &bytes, size_t(16) << 20)) output.assign(bytes.begin(), bytes.end());
   }
-  for (const auto& [kind, text] : ParseMakeOtfOutput(output)) report.Say(kind, text);
+  for (const auto& [kind, text] : ParseMakeOtfOutput(output)) {
+    // The glyph does get its values: the map is set again below.
+    const size_t open = text.find("glyph <"), close = text.find("> not encoded in Unicode cmap");
+    if (kind == kMessageWarning && open != std::string::npos && close != std::string::npos &&
+        close > open && dropped.count(text.substr(open + 7, close - open - 7)))
+      continue;
+    report.Say(kind, text);
+  }
   struct stat st {};
   if (status != 0 || ::stat(built.c_str(), &st) != 0 || st.st_size == 0) {
     if (!report.fatal)
@@ -662,12 +738,19 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     name->state = kTTChanged;
   }
   if (auto* cmap = dynamic_cast<cmapTABLE*>(ttf.GetTable(TTK_cmap))) {
-    std::map<std::string, uint16> ids;
+    std::unordered_map<std::string_view, uint16> ids;  // views of glyphOrder's names
+    ids.reserve(glyphOrder.size());
     for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g)
       ids.emplace(glyphOrder[g], uint16(g));
     std::map<uint32, uint16> wanted;
     for (const auto& [code, glyphName] : byCode)
       if (auto it = ids.find(glyphName); it != ids.end()) wanted[code] = it->second;
+    // Characters beyond the 16-bit codes the font holds by glyph names
+    // ("u1D538"), as TrueType generation maps them.
+    for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g) {
+      const int32 code = CodeFromUName(glyphOrder[g].c_str());
+      if (code > 0xFFFF) wanted.emplace(uint32(code), uint16(g));
+    }
     if (!SetUnicodeMap(cmap, wanted) && !KeepAsRead(ttf, TTK_cmap, &in))
       return report.Fail(FileError(built));
   }
