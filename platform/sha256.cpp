@@ -4,7 +4,6 @@
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
-#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -55,96 +54,85 @@ void Block(uint32_t h[8], const unsigned char* p) {
   h[7] += k;
 }
 
-
-void PortableBlocks(uint32_t h[8], const unsigned char* p, size_t n) {
-  for (; n > 0; --n, p += 64) Block(h, p);
-}
-
 #if defined(__x86_64__) || defined(__i386__)
-// The rounds by the processor's SHA instructions, four at a time, with the
-// state held as the instructions want it (ABEF and CDGH).
-__attribute__((target("sha,sse4.1"))) void ShaBlocks(uint32_t h[8], const unsigned char* p,
-                                                     size_t n) {
-  const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
-  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h));
-  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4));
-  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
-  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
-  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
-  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
-  for (; n > 0; --n, p += 64) {
-    const __m128i abefBefore = abef, cdghBefore = cdgh;
+#define KORVANE_SHA_EXTENSIONS 1
+// The same blocks through the processor's SHA instructions, where it has
+// them (the same answer at a fraction of the time).
+__attribute__((target("sha,sse4.1"))) void ExtensionBlocks(uint32_t h[8], const unsigned char* p,
+                                                            size_t blocks) {
+  const __m128i mask = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)), 0xB1);
+  __m128i state1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4)), 0x1B);
+  __m128i state0 = _mm_alignr_epi8(tmp, state1, 8);  // ABEF
+  state1 = _mm_blend_epi16(state1, tmp, 0xF0);       // CDGH
+  for (; blocks; --blocks, p += 64) {
+    const __m128i abef = state0, cdgh = state1;
     __m128i w[4];
+#pragma GCC unroll 16
     for (int g = 0; g < 16; ++g) {
-      __m128i& x = w[g & 3];
-      if (g < 4) {
-        x = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g)),
-                             byteSwap);
-      } else {
-        // x holds the words of four groups back.
-        __m128i t = _mm_sha256msg1_epu32(x, w[(g + 1) & 3]);
-        t = _mm_add_epi32(t, _mm_alignr_epi8(w[(g + 3) & 3], w[(g + 2) & 3], 4));
-        x = _mm_sha256msg2_epu32(t, w[(g + 3) & 3]);
+      if (g < 4)
+        w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g)), mask);
+      __m128i msg = _mm_add_epi32(w[g % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK + 4 * g)));
+      state1 = _mm_sha256rnds2_epu32(state1, state0, msg);
+      if (g >= 3 && g < 15) {
+        __m128i& next = w[(g + 1) % 4];
+        next = _mm_add_epi32(next, _mm_alignr_epi8(w[g % 4], w[(g + 3) % 4], 4));
+        next = _mm_sha256msg2_epu32(next, w[g % 4]);
       }
-      __m128i k = _mm_add_epi32(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK + 4 * g)));
-      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, k);
-      k = _mm_shuffle_epi32(k, 0x0E);
-      abef = _mm_sha256rnds2_epu32(abef, cdgh, k);
+      msg = _mm_shuffle_epi32(msg, 0x0E);
+      state0 = _mm_sha256rnds2_epu32(state0, state1, msg);
+      if (g >= 1 && g < 13) w[(g + 3) % 4] = _mm_sha256msg1_epu32(w[(g + 3) % 4], w[g % 4]);
     }
-    abef = _mm_add_epi32(abef, abefBefore);
-    cdgh = _mm_add_epi32(cdgh, cdghBefore);
+    state0 = _mm_add_epi32(state0, abef);
+    state1 = _mm_add_epi32(state1, cdgh);
   }
-  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
-  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(h), _mm_blend_epi16(feba, dchg, 0xF0));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(h + 4), _mm_alignr_epi8(dchg, feba, 8));
+  tmp = _mm_shuffle_epi32(state0, 0x1B);       // FEBA
+  state1 = _mm_shuffle_epi32(state1, 0xB1);    // DCHG
+  state0 = _mm_blend_epi16(tmp, state1, 0xF0);  // DCBA
+  state1 = _mm_alignr_epi8(state1, tmp, 8);     // HGFE
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h), state0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h + 4), state1);
 }
 
-bool HasShaInstructions() {
-  unsigned a, b, c, d;
-  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_SSE4_1) || !(c & bit_SSSE3)) return false;
-  return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_SHA);
+bool HasShaExtensions() {
+  static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  return has;
 }
 #endif
 
-using BLOCKS = void (*)(uint32_t h[8], const unsigned char* p, size_t n);
-
-BLOCKS ChosenBlocks() {
-#if defined(__x86_64__) || defined(__i386__)
-  static const BLOCKS chosen = HasShaInstructions() ? ShaBlocks : PortableBlocks;
-  return chosen;
-#else
-  return PortableBlocks;
+void Blocks(uint32_t h[8], const unsigned char* p, size_t blocks) {
+#ifdef KORVANE_SHA_EXTENSIONS
+  if (HasShaExtensions() && !g_sha256Portable) {
+    ExtensionBlocks(h, p, blocks);
+    return;
+  }
 #endif
+  for (; blocks; --blocks, p += 64) Block(h, p);
 }
 
-std::string Digest(const void* data, size_t size, BLOCKS blocks) {
+}  // namespace
+
+bool g_sha256Portable = false;
+
+std::string Sha256Hex(const void* data, size_t size) {
   uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   const auto* p = static_cast<const unsigned char*>(data);
-  const size_t whole = size / 64;
-  if (whole) blocks(h, p, whole);
-  const size_t left = size - 64 * whole;
-  p += 64 * whole;
+  size_t left = size;
+  Blocks(h, p, left / 64);
+  p += left / 64 * 64;
+  left %= 64;
   // The last bytes, the 1 bit, zeros and the length in bits.
   unsigned char tail[128] = {};
   if (left) std::memcpy(tail, p, left);
   tail[left] = 0x80;
-  const size_t last = left + 9 > 64 ? 2 : 1;
+  const size_t blocks = left + 9 > 64 ? 2 : 1;
   const uint64_t bits = uint64_t(size) * 8;
-  for (int i = 0; i < 8; ++i) tail[last * 64 - 1 - i] = (unsigned char)(bits >> (8 * i));
-  blocks(h, tail, last);
+  for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - i] = (unsigned char)(bits >> (8 * i));
+  Blocks(h, tail, blocks);
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   for (uint32_t v : h)
     for (int s = 28; s >= 0; s -= 4) out.push_back(kHex[(v >> s) & 15]);
   return out;
-}
-
-}  // namespace
-
-std::string Sha256Hex(const void* data, size_t size) { return Digest(data, size, ChosenBlocks()); }
-
-std::string Sha256HexPortable(const void* data, size_t size) {
-  return Digest(data, size, PortableBlocks);
 }

@@ -11,3 +11,7 @@ std::string Sha256Hex(const void* data, size_t size);
 // those instructions gets it.
 std::string Sha256HexPortable(const void* data, size_t size);
 inline std::string Sha256Hex(const std::string& bytes) { return Sha256Hex(bytes.data(), bytes.size()); }
+
+// Test hook: true takes the portable code even where the processor has
+// SHA instructions.
+extern bool g_sha256Portable;
