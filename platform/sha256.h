@@ -5,11 +5,7 @@
 #include <cstddef>
 #include <string>
 
-// The processor's SHA instructions compute it where it has them.
 std::string Sha256Hex(const void* data, size_t size);
-// The same digest by the portable rounds alone, as a processor without
-// those instructions gets it.
-std::string Sha256HexPortable(const void* data, size_t size);
 inline std::string Sha256Hex(const std::string& bytes) { return Sha256Hex(bytes.data(), bytes.size()); }
 
 // Test hook: true takes the portable code even where the processor has
