@@ -199,8 +199,11 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
   }
   bool comment = mappedCount > 1 && !lastLigature;
   // A context position of class 0 (every glyph no other class holds) has
-  // no list the text could name; left out, the rule would match more.
-  for (const std::vector<std::unique_ptr<OT_COVERAGE>>* side : {&backtrack, &lookahead})
+  // no list the text could name; left out, the rule would match more. An
+  // input position still empty (a class no glyph has, no nested lookup to
+  // fill it) never matches, and a rule with nothing to mark cannot be
+  // compiled.
+  for (const std::vector<std::unique_ptr<OT_COVERAGE>>* side : {&backtrack, &lookahead, &input})
     for (const std::unique_ptr<OT_COVERAGE>& c : *side) comment = comment || c->Count() == 0;
   const bool substitutes = !records.empty();
   // The rule is made whole before it is written: a ligature in context

@@ -129,6 +129,7 @@ bool IsGlyphExtension(int32 tag) {
     case kGlyphVsb:
     case kGlyphRPoint:
     case kGlyphMaskAdvances:
+    case kGlyphTTComponentFlags:
       return true;
     default:
       return false;
@@ -219,6 +220,8 @@ int WriteGlyphRecords(TAGSTREAMO& out, GLYPH* g) {
     g->anchors->WriteMarks(&r);
     if (!out.WriteRecordBuffer(kGlyphAnchorMarks)) return 0;
   }
+  if (g->ttComponentFlags != 0)
+    if (!out.WriteShort(kGlyphTTComponentFlags, g->ttComponentFlags)) return 0;
   return out.Good();
 }
 
@@ -340,6 +343,12 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
       uint8 b[2];
       if (!ReadExact(in, n, b, 2)) return 0;
       g->mark = GetU16LE(b);
+      return 1;
+    }
+    case kGlyphTTComponentFlags: {
+      uint8 b[2];
+      if (!ReadExact(in, n, b, 2)) return 0;
+      g->ttComponentFlags = GetU16LE(b);
       return 1;
     }
     case kGlyphCustomData:

@@ -190,6 +190,10 @@ enum : int32 {
   kGlyphVsb = 2023,
   kGlyphRPoint = 2027,
   kGlyphMaskAdvances = 2028,
+  // The TrueType component flags an imported composite keeps (grid
+  // rounding of its offsets): written when not 0, after the others; older
+  // readers skip it.
+  kGlyphTTComponentFlags = 2029,
 };
 
 // Old-form glyph groups.

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -31,7 +32,9 @@
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/nametable.h"
 #include "model/options.h"
+#include "model/strings.h"
 #include "model/ttinfo.h"
 #include "opentype/featurecompiler.h"
 #include "platform/atomicfile.h"
@@ -208,9 +211,49 @@ bool PlainName(const char* name) {
   return true;
 }
 
+// The code a "uniXXXX" name, or a "u" and hexadecimal digits name, stands
+// for; -1 for any other.
+int32 CodeOfUniName(const std::string& name) {
+  const int32 v = ValueOfUniName(name.c_str());
+  return v >= 0 ? v : CodeFromUName(name.c_str());
+}
+
+// The converter maps glyphs by their names as well: a "uniXXXX" glyph
+// always takes its code, a glyph listed without codes the code of its
+// standard name; a code the data file gives another glyph too stops it.
+// Such codes are left out of the file (and so a glyph that loses all its
+// codes can claim its own name's). The converter's map is replaced by the
+// font's own afterwards, so nothing of the font's map is lost.
+void DropCodesTakenByNames(const std::vector<std::string>& order,
+                           std::map<std::string, std::vector<uint32>>* codes,
+                           std::map<uint32, std::string> holder, std::set<std::string>* dropped) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const std::string& name : order) {
+      int32 code = CodeOfUniName(name);
+      if (code < 0) {
+        auto own = codes->find(name);
+        if (own != codes->end() && !own->second.empty()) continue;
+        const int32 entry = g_nameTable ? g_nameTable->FindName(name.c_str()) : -1;
+        if (entry < 0) continue;
+        code = g_nameTable->entries[size_t(entry)].unicode;
+      }
+      auto held = holder.find(uint32(code));
+      if (held == holder.end() || held->second == name) continue;
+      std::vector<uint32>& list = (*codes)[held->second];
+      list.erase(std::remove(list.begin(), list.end(), uint32(code)), list.end());
+      dropped->insert(held->second);
+      holder.erase(held);
+      changed = true;
+    }
+  }
+}
+
 // The GlyphOrderAndAliasDB: .notdef, then the font's named glyphs in
-// order, each with the Unicode values it takes.
-std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& byCode) {
+// order, each with the Unicode values it takes; dropped gets the glyphs
+// some of whose values the file leaves out.
+std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& byCode,
+                         std::set<std::string>* dropped) {
   std::map<std::string, std::vector<uint32>> codes;
   for (const auto& [code, name] : byCode) codes[name].push_back(code);
   std::vector<std::string> order{".notdef"};
@@ -221,11 +264,12 @@ std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& 
     listed[g->GetName()] = true;
     order.push_back(g->GetName());
   }
+  DropCodesTakenByNames(order, &codes, byCode, dropped);
   std::string out;
   for (const std::string& name : order) {
     out += name + "\t" + name;
     auto it = codes.find(name);
-    if (it != codes.end()) {
+    if (it != codes.end() && !it->second.empty()) {
       out += "\t";
       for (size_t k = 0; k < it->second.size(); ++k)
         out += (k ? "," : "") + UnicodeName(it->second[k]);
@@ -519,7 +563,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
       FeatureString(HasText(font->info.style_name.get()) ? font->info.style_name.get() : "Regular", 63) + "\n";
   if (!WriteText(fea, TableBlocks(font))) return report.Fail(FileError(fea));
   if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
-  if (!WriteText(order, GlyphOrderDB(font, byCode))) return report.Fail(FileError(order));
+  std::set<std::string> dropped;
+  if (!WriteText(order, GlyphOrderDB(font, byCode, &dropped))) return report.Fail(FileError(order));
 
   std::error_code ec;
   const std::string input = std::filesystem::absolute(type1Path, ec).string();
@@ -538,7 +583,14 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     std::vector<uint8> bytes;
     if (ReadWhole(log, &bytes, size_t(16) << 20)) output.assign(bytes.begin(), bytes.end());
   }
-  for (const auto& [kind, text] : ParseMakeOtfOutput(output)) report.Say(kind, text);
+  for (const auto& [kind, text] : ParseMakeOtfOutput(output)) {
+    // The glyph does get its values: the map is set again below.
+    const size_t open = text.find("glyph <"), close = text.find("> not encoded in Unicode cmap");
+    if (kind == kMessageWarning && open != std::string::npos && close != std::string::npos &&
+        close > open && dropped.count(text.substr(open + 7, close - open - 7)))
+      continue;
+    report.Say(kind, text);
+  }
   struct stat st {};
   if (status != 0 || ::stat(built.c_str(), &st) != 0 || st.st_size == 0) {
     if (!report.fatal)
@@ -668,6 +720,12 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     std::map<uint32, uint16> wanted;
     for (const auto& [code, glyphName] : byCode)
       if (auto it = ids.find(glyphName); it != ids.end()) wanted[code] = it->second;
+    // Characters beyond the 16-bit codes the font holds by glyph names
+    // ("u1D538"), as TrueType generation maps them.
+    for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g) {
+      const int32 code = CodeFromUName(glyphOrder[g].c_str());
+      if (code > 0xFFFF) wanted.emplace(uint32(code), uint16(g));
+    }
     if (!SetUnicodeMap(cmap, wanted) && !KeepAsRead(ttf, TTK_cmap, &in))
       return report.Fail(FileError(built));
   }

@@ -21,6 +21,22 @@ namespace {
 // The TrueType import's flags (kTTI*) among the open's flags.
 constexpr uint32 kImportFlagBits = 0xFFFF;
 
+// A font keeps its glyph names unique; a 'post' table or CFF charset that
+// names two glyphs alike gives the later one a numbered variant of the
+// name ("uni00AD.001"). Type 1 and CFF output keep one glyph of a name,
+// and feature text reaches glyphs by name: the second would be lost.
+void MakeGlyphNamesUnique(FONT* font) {
+  std::set<std::string> seen;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->GetName() || !g->GetName()[0] || seen.insert(g->GetName()).second) continue;
+    const std::string unique = font->MakeNumberedName(g->GetName());
+    g->SetGlyphName(unique.c_str());
+    seen.insert(unique);
+    font->ClearNameIndex();
+  }
+}
+
 // The 'GDEF' step: glyph classes, attachment points and ligature carets into
 // the glyphs' anchor data. A damaged table is reported and left out whole.
 // `import` is the TrueType import that read a font with TrueType outlines
@@ -273,6 +289,8 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
     if (result != 0) return result;
     font->ttinfo.SortStems(font->glyphs.get());
   }
+
+  MakeGlyphNamesUnique(font);
 
   // The layout tables, when the open was given layout data to fill and the
   // option asks for them.

@@ -1,7 +1,6 @@
 // TrueType generation: the character map ('cmap') of the output font and
 // the Unicode and code page range bits of 'OS/2'.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -16,24 +15,6 @@
 #include "model/glyph.h"
 
 namespace {
-
-// The code of a glyph named "u" and hexadecimal digits (at most the first
-// 127 characters of the name are looked at); -1 for any other name, and
-// for numbers that are no Unicode scalar value.
-int32 CodeFromUName(const char* name) {
-  if (!name || name[0] != 'u' || !name[1]) return -1;
-  int64 v = 0;
-  int i = 1;
-  for (; name[i] && i < 127; ++i) {
-    const int c = static_cast<unsigned char>(name[i]);
-    if (!std::isxdigit(c)) return -1;
-    v = v * 16 + (std::isdigit(c) ? c - '0' : (std::tolower(c) - 'a' + 10));
-    if (v > 0x10FFFF) return -1;
-  }
-  if (name[i]) return -1;  // longer than what is examined
-  if (v >= 0xD800 && v <= 0xDFFF) return -1;
-  return int32(v);
-}
 
 bool NamedOneOf(const GLYPH* g, std::initializer_list<const char*> names) {
   if (!g->name) return false;

@@ -1,6 +1,7 @@
 #include "formats/truetype/ttf_cmap.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <utility>
 
@@ -749,4 +750,19 @@ int32 cmapTABLE::Write() {
   }
   WriteBlock(w);
   return error;
+}
+
+int32 CodeFromUName(const char* name) {
+  if (!name || name[0] != 'u' || !name[1]) return -1;
+  int64 v = 0;
+  int i = 1;
+  for (; name[i] && i < 127; ++i) {
+    const int c = static_cast<unsigned char>(name[i]);
+    if (!std::isxdigit(c)) return -1;
+    v = v * 16 + (std::isdigit(c) ? c - '0' : (std::tolower(c) - 'a' + 10));
+    if (v > 0x10FFFF) return -1;
+  }
+  if (name[i]) return -1;  // longer than what is examined
+  if (v >= 0xD800 && v <= 0xDFFF) return -1;
+  return int32(v);
 }

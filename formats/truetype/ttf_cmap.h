@@ -109,6 +109,11 @@ uint32 SymbolCodeBase(const TTcmapSubtable* sym);
 TTcmapSubtable* GetOrCreateSubtable(cmapTABLE* cmap, int platformID, int encodingID);
 TTcmapSubtable* GetOrCreateSubtableOfFormat(cmapTABLE* cmap, int platformID, int encodingID,
                                             uint16 format);
+// The code of a glyph named "u" and hexadecimal digits (at most the first
+// 127 characters of the name are looked at); -1 for any other name, and
+// for numbers that are no Unicode scalar value. Generated fonts map such
+// glyphs by their names, above all those beyond the 16-bit codes.
+int32 CodeFromUName(const char* name);
 
 // Lays out one subtable's bytes (header included, no padding). False when
 // the subtable cannot be expressed in its format (a 16-bit length or offset

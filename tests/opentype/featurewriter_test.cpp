@@ -207,6 +207,19 @@ TEST(FeatureWriter, ContextPositionOfNoGlyphsStaysAComment) {
   EXPECT_NE(t.find("\n    sub g5 g1' by g21;\n"), std::string::npos) << t;
 }
 
+// An input position of no glyphs (a class the class definition gives no
+// glyph) with no nested lookup to fill it never matches and has nothing to
+// mark: "ignore sub ' g5;" would not compile, so the rule is a comment.
+TEST(FeatureWriter, InputPositionOfNoGlyphsStaysAComment) {
+  Layout l;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"ccmp", {0}}},
+                          {{6, 0, {otbuild::Chain3({}, {{}}, {{5}}, {}),
+                                   otbuild::Chain3({{4}}, {{1}}, {}, {})}}});
+  l.Read();
+  const std::string t = l.Text("ccmp");
+  EXPECT_NE(t.find("\n#    ignore sub ' g5;\n    ignore sub g4 g1';\n"), std::string::npos) << t;
+}
+
 // A rule whose two positions have lookups of their own has no "by" form: it
 // names them, and they are written as blocks ahead of the feature.
 TEST(FeatureWriter, RuleOfTwoNestedLookupsNamesThem) {

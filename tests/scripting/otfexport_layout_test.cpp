@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
@@ -239,6 +240,74 @@ TEST_F(OtfLayout, TrueTypeAndCffSourcesBuildAndShapeAsBefore) {
         oracle::Run({sysfiles::kPython, Script("layout_facts.py"), "shape", source, otf, texts});
     EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
   }
+}
+
+// The glyphs of a font as fontTools lists them: name -> its Unicode values
+// (hexadecimal, sorted), in glyph order.
+std::vector<std::pair<std::string, std::string>> GlyphCodes(const std::string& path) {
+  const oracle::RESULT r = oracle::Run({sysfiles::kPython, Script("otf_check.py"), "glyphs", path});
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::vector<std::pair<std::string, std::string>> out;
+  std::istringstream in(r.out);
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t blank = line.find(' ');
+    out.emplace_back(line.substr(0, blank), blank == std::string::npos ? "" : line.substr(blank + 1));
+  }
+  return out;
+}
+
+// Liberation Serif maps U+0309 to hookabovecomb and has a glyph uni0309
+// besides, which the converter maps by its name; it stopped on the value
+// the font gives another glyph. Its 'post' also names two glyphs uni00AD:
+// opened, the second is uni00AD.001. The build goes on, no glyph is lost,
+// and the character map is the font's.
+TEST_F(OtfLayout, GlyphsNamedForAnotherGlyphsValueKeepTheFontsMap) {
+  const std::string copy = dir.File("LiberationSerif-Regular.ttf");
+  fs::copy_file(sysfiles::kLiberationSerif, copy);
+  FONT* font = Open(copy);
+  ASSERT_NE(font, nullptr);
+  const std::string otf = dir.File("serif.otf");
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
+  EXPECT_EQ(frame.All().find("not encoded in Unicode cmap"), std::string::npos);
+  EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, otf}).status, 0);
+  const auto source = GlyphCodes(sysfiles::kLiberationSerif);
+  const auto built = GlyphCodes(otf);
+  ASSERT_EQ(built.size(), source.size());
+  std::map<std::string, std::string> byName(built.begin(), built.end());
+  EXPECT_EQ(byName.count("uni00AD.001"), 1u);
+  EXPECT_EQ(byName["uni0309"], "");
+  EXPECT_EQ(byName["hookabovecomb"], "0309");
+  // Glyph by glyph the same values (fontTools calls the second uni00AD
+  // "uni00AD#1"; the font's null glyph is renamed when opened).
+  int compared = 0;
+  for (size_t i = 0; i < source.size(); ++i) {
+    EXPECT_EQ(built[i].second, source[i].second) << source[i].first << " " << built[i].first;
+    compared += !source[i].second.empty();
+  }
+  EXPECT_GT(compared, 2000);
+}
+
+// Linux Libertine Initials has class-based context rules whose first class
+// holds no glyph: they never act, and the text says so in comments rather
+// than as rules the compiler refuses.
+TEST_F(OtfLayout, RulesOfAClassWithoutGlyphsDoNotStopTheBuild) {
+  const char* const kSource = sysfiles::kLibertineInitials;
+  const std::string copy = dir.File("LinLibertine_I.otf");
+  fs::copy_file(kSource, copy);
+  FONT* font = Open(copy);
+  ASSERT_NE(font, nullptr);
+  const std::string otf = dir.File("initials.otf");
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
+  EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, otf}).status, 0);
+  const oracle::RESULT census =
+      oracle::Run({sysfiles::kPython, Script("layout_facts.py"), "census", kSource, otf});
+  EXPECT_EQ(census.status, 0) << census.out.substr(0, 4000);
+  const std::string texts = dir.File("samples.txt");
+  std::ofstream(texts, std::ios::binary) << "ABCDEFGHIJ TVWY\nAE \xc3\x9c \xc3\x96\n";
+  const oracle::RESULT shaped =
+      oracle::Run({sysfiles::kPython, Script("layout_facts.py"), "shape", kSource, otf, texts});
+  EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
 }
 
 TEST_F(OtfLayout, KernFeatureFromThePairsGivesTheirAdvances) {

@@ -90,6 +90,8 @@ inline constexpr char kNimbusSansOtf[] =
     "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 // fonts-linuxlibertine
 inline constexpr char kLibertine[] = "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf";
+inline constexpr char kLibertineInitials[] =
+    "/usr/share/fonts/opentype/linux-libertine/LinLibertine_I.otf";
 
 // ---------------------------------------------------------------------------
 // Families, each by the file names of its own package, in sorted order

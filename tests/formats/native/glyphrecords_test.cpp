@@ -112,6 +112,20 @@ TEST(GlyphRecords, PlainGlyphWritesThreeRecords) {
   EXPECT_EQ(Tags(Records(file.path)), (std::vector<int32>{2001, 2023, 2027}));
 }
 
+// The component flags an imported TrueType composite keeps come back;
+// glyphs without them write no record for them.
+TEST(GlyphRecords, TrueTypeComponentFlagsComeBack) {
+  GLYPH g(1);
+  g.state = 0;
+  g.ttComponentFlags = 0x0104;
+  ScratchFile file("ttflags.qgf");
+  WriteGlyph(&g, file);
+  EXPECT_EQ(Tags(Records(file.path)), (std::vector<int32>{2001, 2023, 2027, 2029}));
+  std::unique_ptr<GLYPH> back = ReadGlyph(file);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ttComponentFlags, 0x0104);
+}
+
 TEST(GlyphRecords, OneMasterMaskHasNoFurtherAdvances) {
   GLYPH g(1);
   g.state = 0;
@@ -225,6 +239,7 @@ TEST(GlyphRecords, DamagedExtensionsFail) {
   const Case cases[] = {
       {2010, {1, 2, 3}},        // flags: 4 bytes
       {2012, {1, 2, 3}},        // mark: 2 bytes
+      {2029, {1}},              // component flags: 2 bytes
       {2011, {1, 2}},           // mask advance: 4 bytes
       {2027, {1, 2, 3, 4, 5}},  // 4 bytes
       {1250, {0x41, 0, 0x42}},  // whole u16 values

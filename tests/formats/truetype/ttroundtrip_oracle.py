@@ -143,6 +143,11 @@ def main():
     written = set(out.getGlyphOrder())
     # The name each source glyph is written under.
     renamed = {n: (default_name(i) if n == "null" else n) for i, n in enumerate(order)}
+    # A repeated name (fontTools' "name#1") is opened as "name.001".
+    for n in order:
+        if "#" in n:
+            base, _, k = n.rpartition("#")
+            renamed[n] = "%s.%03d" % (base, int(k))
     for name in order:
         if renamed[name] not in written:
             problems.append("glyph %s is lost" % name)

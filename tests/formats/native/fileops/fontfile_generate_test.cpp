@@ -216,6 +216,39 @@ TEST_F(GenerateByType, HintedTrueTypeKeepsTheOpenedFontsInstructions) {
   }
 }
 
+// A TrueType font saved as a native file and opened again generates the
+// same TrueType font: the tables are the same bytes (but the dates of
+// 'head'), the grid rounding of the composites' offsets among them.
+TEST_F(GenerateByType, TrueTypeThroughTheNativeFileComesBackTheSame) {
+  const std::string src = dir.File("source.ttf");
+  ASSERT_TRUE(CopyFile(sysfiles::kLiberationSans, src));
+  ASSERT_EQ(list.OpenFont(src.c_str(), nullptr), kOpenOK);
+  font = list.CurrentFont();
+  const std::string direct = dir.File("direct.ttf"), native = dir.File("again.qgf");
+  ASSERT_EQ(Write(direct, kFileTrueType), kWriteOK);
+  ASSERT_EQ(Write(native), kWriteOK);
+  FONTLIST again;
+  again.interactive = 0;
+  ASSERT_EQ(again.OpenFont(native.c_str(), nullptr), kOpenOK);
+  const std::string through = dir.File("through.ttf");
+  ASSERT_EQ(again.WriteFontFile(again.CurrentFont(), through.c_str(), 0, kFileTrueType, again.current),
+            kWriteOK);
+  const char* script =
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "a=TTFont(sys.argv[1]); b=TTFont(sys.argv[2])\n"
+      "def data(f, t):\n"
+      "  d=f.reader[t]\n"
+      "  return d[:8]+d[12:20]+d[36:] if t=='head' else d\n"
+      "diff=[t for t in sorted(set(a.reader.keys())|set(b.reader.keys()))\n"
+      "      if t not in a.reader or t not in b.reader or data(a,t)!=data(b,t)]\n"
+      "g=a['glyf']; rounded=sum(1 for n in a.getGlyphOrder() if g[n].isComposite()\n"
+      "  and all(c.flags & 4 for c in g[n].components))\n"
+      "print(' '.join(diff) or 'same', rounded > 500)\n";
+  const oracle::RESULT r = oracle::Python(script, {direct, through});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "same True\n");
+}
+
 // A workspace target lists the open fonts, each saved as a native file
 // beside its own file first.
 // A font shown as Unicode, generated with a code page subset: the glyphs of

@@ -450,6 +450,33 @@ TEST_F(GenerateOpenType, CharacterMapIsTheFonts) {
   EXPECT_EQ(built.at(laterName), std::string(laterName) == "b" ? "0062 2603" : "0063 2603");
 }
 
+// The converter maps glyphs by their names, and stopped on a value the font
+// gives another glyph: here A, without values, its U+0041 given to B (the
+// "uniXXXX" case, on a real font, is in tests/scripting/otfexport_layout_test).
+// The build goes on and the map is the font's. The font's 16-bit values
+// cannot hold a character beyond them: a glyph named after its code
+// ("u1D538", as opening a font names them) maps it, as in TrueType
+// generation.
+TEST_F(GenerateOpenType, TheMapIsTheFontsWhateverTheGlyphNamesSay) {
+  FONT* sans = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(sans, nullptr);
+  int32 a = -1, b = -1, c = -1;
+  ASSERT_TRUE(sans->FindGlyph("A", &a, false));
+  ASSERT_TRUE(sans->FindGlyph("B", &b, false));
+  ASSERT_TRUE(sans->FindGlyph("c", &c, false));
+  sans->GetGlyph(a)->ClearUnicodes();
+  sans->GetGlyph(b)->AddUnicode(0x41);
+  sans->GetGlyph(c)->SetGlyphName("u1D538");
+  sans->ClearNameIndex();
+  const std::string otf = dir.File("sans.otf");
+  ASSERT_EQ(Write(sans, otf), kWriteOK) << frame.All();
+  EXPECT_EQ(OtsSanitize(otf), 0);
+  const auto built = BuiltGlyphs(otf, nullptr);
+  EXPECT_EQ(built.at("A"), "");
+  EXPECT_EQ(built.at("B"), "0041 0042");
+  EXPECT_EQ(built.at("u1D538"), "0063 1D538");
+}
+
 // A font of two masters is built at its current instance: the outlines
 // between the masters, x and cap height interpolated.
 TEST_F(GenerateOpenType, TwoMasterFontIsBuiltAtItsInstance) {

@@ -438,6 +438,18 @@ def compare(source, outputs):
         for i, n in enumerate(src.order):
             if n == "null":
                 rename[n] = special.get(i, "_%d" % i)
+    # A name the font repeats (fontTools adds "#n" to the repeats) becomes
+    # the import's numbered variant of it, "name.001" for the first repeat.
+    taken = set(src.order)
+    for n in src.order:
+        if "#" in n:
+            base, _, k = n.rpartition("#")
+            m = rename.get(base, base)
+            count = int(k) if k.isdigit() else 1
+            while "%s.%03d" % (m, count) in taken:
+                count += 1
+            rename[n] = "%s.%03d" % (m, count)
+            taken.add(rename[n])
     expected_cmap = src.cmap
     if expected_cmap is None:
         # A Type 1 font maps the characters its glyph names stand for.
@@ -460,10 +472,7 @@ def compare(source, outputs):
         for n in src.order:
             m = rename.get(n, n)
             if m not in names:
-                # A name the font repeats (fontTools adds "#n" to the
-                # repeats) is made unique by the import its own way.
-                if "#" not in m:
-                    missing.append(m)
+                missing.append(m)
                 continue
             count += 1
             ops, width = src_glyphs[n]
