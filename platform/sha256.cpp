@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kK[64] = {
@@ -50,14 +54,74 @@ void Block(uint32_t h[8], const unsigned char* p) {
   h[7] += k;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define KORVANE_SHA_EXTENSIONS 1
+// The same blocks through the processor's SHA instructions, where it has
+// them (the same answer at a fraction of the time).
+__attribute__((target("sha,sse4.1"))) void ExtensionBlocks(uint32_t h[8], const unsigned char* p,
+                                                            size_t blocks) {
+  const __m128i mask = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i tmp = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h)), 0xB1);
+  __m128i state1 = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + 4)), 0x1B);
+  __m128i state0 = _mm_alignr_epi8(tmp, state1, 8);  // ABEF
+  state1 = _mm_blend_epi16(state1, tmp, 0xF0);       // CDGH
+  for (; blocks; --blocks, p += 64) {
+    const __m128i abef = state0, cdgh = state1;
+    __m128i w[4];
+#pragma GCC unroll 16
+    for (int g = 0; g < 16; ++g) {
+      if (g < 4)
+        w[g] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * g)), mask);
+      __m128i msg = _mm_add_epi32(w[g % 4], _mm_loadu_si128(reinterpret_cast<const __m128i*>(kK + 4 * g)));
+      state1 = _mm_sha256rnds2_epu32(state1, state0, msg);
+      if (g >= 3 && g < 15) {
+        __m128i& next = w[(g + 1) % 4];
+        next = _mm_add_epi32(next, _mm_alignr_epi8(w[g % 4], w[(g + 3) % 4], 4));
+        next = _mm_sha256msg2_epu32(next, w[g % 4]);
+      }
+      msg = _mm_shuffle_epi32(msg, 0x0E);
+      state0 = _mm_sha256rnds2_epu32(state0, state1, msg);
+      if (g >= 1 && g < 13) w[(g + 3) % 4] = _mm_sha256msg1_epu32(w[(g + 3) % 4], w[g % 4]);
+    }
+    state0 = _mm_add_epi32(state0, abef);
+    state1 = _mm_add_epi32(state1, cdgh);
+  }
+  tmp = _mm_shuffle_epi32(state0, 0x1B);       // FEBA
+  state1 = _mm_shuffle_epi32(state1, 0xB1);    // DCHG
+  state0 = _mm_blend_epi16(tmp, state1, 0xF0);  // DCBA
+  state1 = _mm_alignr_epi8(state1, tmp, 8);     // HGFE
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h), state0);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(h + 4), state1);
+}
+
+bool HasShaExtensions() {
+  static const bool has = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  return has;
+}
+#endif
+
+void Blocks(uint32_t h[8], const unsigned char* p, size_t blocks) {
+#ifdef KORVANE_SHA_EXTENSIONS
+  if (HasShaExtensions() && !g_sha256Portable) {
+    ExtensionBlocks(h, p, blocks);
+    return;
+  }
+#endif
+  for (; blocks; --blocks, p += 64) Block(h, p);
+}
+
 }  // namespace
+
+bool g_sha256Portable = false;
 
 std::string Sha256Hex(const void* data, size_t size) {
   uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                    0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   const auto* p = static_cast<const unsigned char*>(data);
   size_t left = size;
-  for (; left >= 64; left -= 64, p += 64) Block(h, p);
+  Blocks(h, p, left / 64);
+  p += left / 64 * 64;
+  left %= 64;
   // The last bytes, the 1 bit, zeros and the length in bits.
   unsigned char tail[128] = {};
   if (left) std::memcpy(tail, p, left);
@@ -65,7 +129,7 @@ std::string Sha256Hex(const void* data, size_t size) {
   const size_t blocks = left + 9 > 64 ? 2 : 1;
   const uint64_t bits = uint64_t(size) * 8;
   for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - i] = (unsigned char)(bits >> (8 * i));
-  for (size_t b = 0; b < blocks; ++b) Block(h, tail + 64 * b);
+  Blocks(h, tail, blocks);
   static const char kHex[] = "0123456789abcdef";
   std::string out;
   for (uint32_t v : h)

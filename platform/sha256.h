@@ -7,3 +7,7 @@
 
 std::string Sha256Hex(const void* data, size_t size);
 inline std::string Sha256Hex(const std::string& bytes) { return Sha256Hex(bytes.data(), bytes.size()); }
+
+// Test hook: true takes the portable code even where the processor has
+// SHA instructions.
+extern bool g_sha256Portable;

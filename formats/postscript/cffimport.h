@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "formats/postscript/cffreader.h"
+#include "formats/truetype/ttf_object.h"
 
 class FONT;
 class OTF_FONT;
-class TTF_FILE;
 
 // The progress callback of the file operations: kind 2 sets the range
 // (argument: two int32, 0 and the glyph count), kind 1 the position (the
@@ -69,7 +69,7 @@ class CFF_IMPORT : public CFF_READER, private CFF_DICT_CLIENT {
 
  private:
   FONT* font_ = nullptr;
-  std::vector<uint8> bytes_;  // the table read from a stream
+  TTBytes bytes_;  // the table read from a stream (mapped when it is large)
   bool stdHWSet_ = false;
   bool stdVWSet_ = false;
   bool warned_[8] = {};

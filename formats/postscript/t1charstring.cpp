@@ -99,21 +99,6 @@ T1CHARSTRING::T1CHARSTRING(int masters) : n_(std::clamp(masters, 1, T1_MAX_MASTE
   }
 }
 
-void T1CHARSTRING::Number(int32 v) {
-  uint8 b[5];
-  const int len = T1EncodeNumber(v, b);
-  // Most numbers of a glyph program take one byte.
-  if (len == 1)
-    buf_.push_back(b[0]);
-  else
-    buf_.insert(buf_.end(), b, b + len);
-}
-
-void T1CHARSTRING::Command(int command) {
-  if (command > 0xFF) buf_.push_back(T1C_ESCAPE);
-  buf_.push_back(uint8(command & 0xFF));
-}
-
 void T1CHARSTRING::Bytes(const uint8* p, size_t n) {
   if (p && n) buf_.insert(buf_.end(), p, p + n);
 }

@@ -172,8 +172,19 @@ class T1CHARSTRING {
   std::vector<uint8> Take() const { return buf_; }
 
   void LeadingBytes() { Bytes(T1_LEADING_BYTES, T1_LENIV); }
-  void Number(int32 v);
-  void Command(int command);
+  // Inline: a glyph program is mostly numbers and commands.
+  void Number(int32 v) {
+    uint8 b[5];
+    const int len = T1EncodeNumber(v, b);
+    if (len == 1)
+      buf_.push_back(b[0]);
+    else
+      buf_.insert(buf_.end(), b, b + len);
+  }
+  void Command(int command) {
+    if (command > 0xFF) buf_.push_back(T1C_ESCAPE);
+    buf_.push_back(uint8(command & 0xFF));
+  }
   void Bytes(const uint8* p, size_t n);
 
   // One value; its n - 1 differences and "5 callsubr" when the masters

@@ -31,6 +31,31 @@ int32 SideBearing(GLYPH* g, int m, const EXARRAY<GLYPH*>* glyphs) {
   return r.xmin;
 }
 
+// A copy of what a glyph's program is made from: the outline, metrics,
+// hints, components and state, none of the editor's or TrueType's parts.
+// A glyph shown with its mask is copied whole, for the mask to go back.
+std::unique_ptr<GLYPH> OutputCopy(const GLYPH* src) {
+  if (src->swapped) return std::make_unique<GLYPH>(src);
+  auto g = std::make_unique<GLYPH>(src->masters);
+  g->Assign(*src);
+  const int32 n = g->masters;
+  if (g->metrics.size() != n) g->metrics.Reset(n);
+  if (g->vsb.size() != n) g->vsb.Reset(n);
+  std::copy_n(src->metrics.data(), std::min(n, src->metrics.size()), g->metrics.data());
+  std::copy_n(src->vsb.data(), std::min(n, src->vsb.size()), g->vsb.data());
+  if (src->hints) {
+    g->hints = std::make_unique<GLYPHHINTS>(n);
+    g->hints->Assign(src->hints.get());
+  }
+  g->ttComponentFlags = src->ttComponentFlags;
+  if (src->components) {
+    g->components = std::make_unique<EXARRAY<SEACDATA>>(1);
+    g->components->Assign(*src->components);
+  }
+  g->state = src->state;
+  return g;
+}
+
 }  // namespace
 
 struct T1GLYPHPROGRAMS::WORK {
@@ -105,6 +130,8 @@ const std::vector<int>* T1GLYPHPROGRAMS::HintSubrs(int32 g) const {
 namespace {
 // Where Flatten stands with a glyph (flatState_).
 enum : int8 { kFlatPending = 0, kFlatInProgress = 1, kFlatDone = 2 };
+// What is known of the hints a composite's copy gets (hintless_).
+enum : int8 { kHintsUnknown = 0, kHintsNone = 1, kHintsMay = 2 };
 }  // namespace
 
 const EXARRAY<GLYPH*>* T1GLYPHPROGRAMS::FlatList() {
@@ -134,7 +161,7 @@ GLYPH* T1GLYPHPROGRAMS::Flatten(int32 g, int depth) {
   state = kFlatInProgress;
   for (int i = 0; i < src->components->count; ++i)
     Flatten(src->components->items[i].glyph, depth + 1);
-  auto copy = std::make_unique<GLYPH>(src);
+  std::unique_ptr<GLYPH> copy = OutputCopy(src);
   if (copy->swapped) copy->SwapMask(0);
   copy->Decompose(&flat_, 1);
   flat_.items[g] = copy.get();
@@ -182,7 +209,7 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
   const GLYPH* src = Source(g);
   if (!src) return nullptr;
   auto w = std::make_unique<WORK>();
-  w->glyph = std::make_unique<GLYPH>(src);
+  w->glyph = OutputCopy(src);
   GLYPH* gl = w->glyph.get();
   // Output takes the real outline, never the mask shown in its place.
   if (gl->swapped) gl->SwapMask(0);
@@ -212,9 +239,31 @@ void T1GLYPHPROGRAMS::ReadyOutline(WORK* w) const {
 
 // ---- Hint pass ----
 
+// False when glyph g's copy for output has no hints for sure: neither it
+// nor any glyph its components take (nested ones included) has hint
+// records. A glyph shown with its mask, or one of a cycle, may.
+bool T1GLYPHPROGRAMS::MayHaveHints(int32 g, int depth) {
+  const GLYPH* src = Source(g);
+  if (!src) return false;
+  if (src->swapped || src->hints || depth > kMaxComponentDepth) return true;
+  if (!src->components || src->components->count == 0) return false;
+  if (hintless_.empty()) hintless_.assign(size_t(source_->count), kHintsUnknown);
+  int8& known = hintless_[size_t(g)];
+  if (known != kHintsUnknown) return known != kHintsNone;
+  known = kHintsMay;  // until shown otherwise: a cycle may
+  bool may = false;
+  for (int i = 0; i < src->components->count && !may; ++i)
+    may = MayHaveHints(src->components->items[i].glyph, depth + 1);
+  known = may ? kHintsMay : kHintsNone;
+  return may;
+}
+
 void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   if (g < 0 || size_t(g) >= blockIndex_.size()) return;
   blockIndex_[size_t(g)] = listIndex_[size_t(g)] = -1;
+  // A glyph that can get no hint from itself or its components is not
+  // copied for nothing (its program makes its own copy).
+  if (!MayHaveHints(g, 0)) return;
   // The same decision on seac as the program's, so that a composite that
   // is decomposed there has its hints here.
   std::unique_ptr<WORK> w = CopyWork(g);

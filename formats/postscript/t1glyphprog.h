@@ -91,6 +91,7 @@ class T1GLYPHPROGRAMS {
   std::vector<std::unique_ptr<GLYPH>> ownedFlat_;
   std::vector<int8> flatState_;  // per glyph: 0 not done, 1 in progress, 2 done
   bool flatReady_ = false;
+  std::vector<int8> hintless_;  // per composite, what MayHaveHints found
 
   std::vector<std::vector<uint8>> blocks_;
   std::vector<std::vector<int>> subrLists_;
@@ -108,5 +109,6 @@ class T1GLYPHPROGRAMS {
   // decomposed, then its outline made ready for output.
   std::unique_ptr<WORK> CopyWork(int32 g);
   void ReadyOutline(WORK* w) const;
+  bool MayHaveHints(int32 g, int depth);
   bool SeacEligible(const GLYPH* glyph, int* baseCode, int* accentCode) const;
 };

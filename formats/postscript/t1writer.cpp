@@ -130,6 +130,10 @@ T1ESTREAM::T1ESTREAM(ATOMICFILE* file, bool pfa) : into_(file), pfa_(pfa) {
   ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
 }
 
+T1ESTREAM::T1ESTREAM(std::string* bytes, bool pfa) : bytes_(bytes), pfa_(pfa) {
+  ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
+}
+
 T1ESTREAM::~T1ESTREAM() = default;
 
 // ---------------------------------------------------------------------------
@@ -155,15 +159,19 @@ void T1ESTREAM::PutBytes(const uint8* p, size_t n) {
     file_.append(reinterpret_cast<const char*>(p), n);
     return;
   }
-  auto encrypt = [this](uint8 plain) {
-    const uint8 c = uint8(plain ^ (r_ >> 8));
-    r_ = uint16((c + r_) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
+  // The key in a local: the stores into the file cannot alias it.
+  uint16 r = r_;
+  auto encrypt = [&r](uint8 plain) {
+    const uint8 c = uint8(plain ^ (r >> 8));
+    r = uint16((c + r) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
     return c;
   };
   if (!pfa_) {
     const size_t at = file_.size();
     file_.resize(at + n);
-    for (size_t i = 0; i < n; ++i) file_[at + i] = char(encrypt(p[i]));
+    char* out = file_.data() + at;
+    for (size_t i = 0; i < n; ++i) out[i] = char(encrypt(p[i]));
+    r_ = r;
     return;
   }
   static const char kHex[] = "0123456789abcdef";
@@ -176,6 +184,7 @@ void T1ESTREAM::PutBytes(const uint8* p, size_t n) {
       hexColumn_ = 0;
     }
   }
+  r_ = r;
 }
 
 void T1ESTREAM::Put(const char* text) {
@@ -370,11 +379,13 @@ void T1ESTREAM::WriteSubroutines(FONT* font) {
   }
   const std::vector<int32>& order = order_;
   // A glyph listed twice gets its hint subroutines once.
-  std::vector<bool> hinted(size_t(std::max<int32>(0, font->GlyphCount())), false);
+  std::vector<bool> passed(size_t(std::max<int32>(0, font->GlyphCount())), false);
+  hinted = false;
   for (int32 g : order) {
-    if (g < 0 || g >= font->GlyphCount() || hinted[size_t(g)]) continue;
-    hinted[size_t(g)] = true;
+    if (g < 0 || g >= font->GlyphCount() || passed[size_t(g)]) continue;
+    passed[size_t(g)] = true;
     programs_->HintPass(g, &subrs_);
+    if (programs_->HintBlock(g) || programs_->HintSubrs(g)) hinted = true;
   }
   if (Cancelled(0, 0)) return;
   Subrs();
@@ -959,6 +970,11 @@ void T1ESTREAM::Trailer() {
 
 bool T1ESTREAM::Commit() {
   if (error != T1E_OK) return false;
+  if (bytes_) {
+    *bytes_ = std::move(file_);
+    file_.clear();
+    return true;
+  }
   std::unique_ptr<ATOMICFILE> own;
   ATOMICFILE* file = into_;
   if (!file) {

@@ -110,6 +110,9 @@ class T1ESTREAM {
   // Writes into file and leaves the commit to the caller; a failed write
   // marks file failed.
   T1ESTREAM(ATOMICFILE* file, bool pfa);
+  // Writes the whole font into bytes (a scratch copy another program
+  // reads, which needs no safe replacement of a file).
+  T1ESTREAM(std::string* bytes, bool pfa);
   ~T1ESTREAM();
   T1ESTREAM(const T1ESTREAM&) = delete;
   T1ESTREAM& operator=(const T1ESTREAM&) = delete;
@@ -132,6 +135,8 @@ class T1ESTREAM {
   void SetClock(std::time_t (*clock)()) { clock_ = clock; }
 
   int16 error = T1E_OK;
+  // Some glyph written has stem hints (known once a write is done).
+  bool hinted = false;
 
   // Test hook: the file write fails once this many bytes went out, as a
   // full disk would make it (negative: never).
@@ -189,6 +194,7 @@ class T1ESTREAM {
 
   std::string path_;
   ATOMICFILE* into_ = nullptr;
+  std::string* bytes_ = nullptr;
   bool pfa_;
   uint16 flags_ = 0;
   T1ETERMINAL terminal_ = nullptr;

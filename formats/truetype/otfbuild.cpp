@@ -16,6 +16,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -196,10 +199,19 @@ std::map<uint32, std::string> UnicodeMap(const FONT* font) {
   return byCode;
 }
 
-std::string UnicodeName(uint32 u) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, u <= 0xFFFF ? "uni%04X" : "u%X", unsigned(u));
-  return buf;
+// Appends "uniXXXX" for a value of the Basic Multilingual Plane, else
+// "uXXXXX": upper-case hexadecimal digits, at least four.
+void AppendUnicodeName(std::string* out, uint32 u) {
+  static const char kHex[] = "0123456789ABCDEF";
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = kHex[u & 0xF];
+    u >>= 4;
+  } while (u && n < 8);
+  while (n < 4) digits[n++] = '0';
+  out->append(n > 4 ? "u" : "uni");
+  while (n) out->push_back(digits[--n]);
 }
 
 // A glyph name the converter's data files can hold as one word.
@@ -213,10 +225,14 @@ bool PlainName(const char* name) {
 
 // The code a "uniXXXX" name, or a "u" and hexadecimal digits name, stands
 // for; -1 for any other.
-int32 CodeOfUniName(const std::string& name) {
-  const int32 v = ValueOfUniName(name.c_str());
-  return v >= 0 ? v : CodeFromUName(name.c_str());
+int32 CodeOfUniName(const char* name) {
+  const int32 v = ValueOfUniName(name);
+  return v >= 0 ? v : CodeFromUName(name);
 }
+
+// Each glyph's Unicode values for the data file, by name: views of the
+// names in the glyphs and in the map of values while the file is made.
+using CODE_LISTS = std::unordered_map<std::string_view, std::vector<uint32>>;
 
 // The converter maps glyphs by their names as well: a "uniXXXX" glyph
 // always takes its code, a glyph listed without codes the code of its
@@ -224,17 +240,20 @@ int32 CodeOfUniName(const std::string& name) {
 // Such codes are left out of the file (and so a glyph that loses all its
 // codes can claim its own name's). The converter's map is replaced by the
 // font's own afterwards, so nothing of the font's map is lost.
-void DropCodesTakenByNames(const std::vector<std::string>& order,
-                           std::map<std::string, std::vector<uint32>>* codes,
-                           std::map<uint32, std::string> holder, std::set<std::string>* dropped) {
+void DropCodesTakenByNames(const std::vector<const char*>& order, CODE_LISTS* codes,
+                           const std::map<uint32, std::string>& byCode,
+                           std::set<std::string>* dropped) {
+  std::unordered_map<uint32, std::string_view> holder;
+  holder.reserve(byCode.size());
+  for (const auto& [code, name] : byCode) holder.emplace(code, name);
   for (bool changed = true; changed;) {
     changed = false;
-    for (const std::string& name : order) {
+    for (const char* name : order) {
       int32 code = CodeOfUniName(name);
       if (code < 0) {
         auto own = codes->find(name);
         if (own != codes->end() && !own->second.empty()) continue;
-        const int32 entry = g_nameTable ? g_nameTable->FindName(name.c_str()) : -1;
+        const int32 entry = g_nameTable ? g_nameTable->FindName(name) : -1;
         if (entry < 0) continue;
         code = g_nameTable->entries[size_t(entry)].unicode;
       }
@@ -242,7 +261,7 @@ void DropCodesTakenByNames(const std::vector<std::string>& order,
       if (held == holder.end() || held->second == name) continue;
       std::vector<uint32>& list = (*codes)[held->second];
       list.erase(std::remove(list.begin(), list.end(), uint32(code)), list.end());
-      dropped->insert(held->second);
+      dropped->emplace(held->second);
       holder.erase(held);
       changed = true;
     }
@@ -254,27 +273,31 @@ void DropCodesTakenByNames(const std::vector<std::string>& order,
 // some of whose values the file leaves out.
 std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& byCode,
                          std::set<std::string>* dropped) {
-  std::map<std::string, std::vector<uint32>> codes;
+  CODE_LISTS codes;
+  codes.reserve(byCode.size());
   for (const auto& [code, name] : byCode) codes[name].push_back(code);
-  std::vector<std::string> order{".notdef"};
-  std::map<std::string, bool> listed{{".notdef", true}};
+  const size_t glyphs = size_t(std::max<int32>(font->GlyphCount(), 0));
+  std::vector<const char*> order{".notdef"};
+  std::unordered_set<std::string_view> listed{".notdef"};
+  order.reserve(glyphs + 1);
+  listed.reserve(glyphs + 1);
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (!g || !PlainName(g->GetName()) || listed[g->GetName()]) continue;
-    listed[g->GetName()] = true;
-    order.push_back(g->GetName());
+    if (!g || !PlainName(g->GetName())) continue;
+    if (listed.insert(g->GetName()).second) order.push_back(g->GetName());
   }
   DropCodesTakenByNames(order, &codes, byCode, dropped);
   std::string out;
-  for (const std::string& name : order) {
-    out += name + "\t" + name;
+  out.reserve(order.size() * 24);
+  for (const char* name : order) {
+    out.append(name).append("\t").append(name);
     auto it = codes.find(name);
-    if (it != codes.end() && !it->second.empty()) {
-      out += "\t";
-      for (size_t k = 0; k < it->second.size(); ++k)
-        out += (k ? "," : "") + UnicodeName(it->second[k]);
-    }
-    out += "\n";
+    if (it != codes.end())
+      for (size_t k = 0; k < it->second.size(); ++k) {
+        out += k ? ',' : '\t';
+        AppendUnicodeName(&out, it->second[k]);
+      }
+    out += '\n';
   }
   return out;
 }
@@ -577,6 +600,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   const uint16 style = font->info.font_style;
   if (style & 32) argv.push_back("-b");
   if (style & 1) argv.push_back("-i");
+  if (readFlags & OTCFF_UNHINTED) argv.push_back("-shw");
   const int status = RunProgramIn(argv, work.Path(), log);
   std::string output;
   {
@@ -714,7 +738,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     name->state = kTTChanged;
   }
   if (auto* cmap = dynamic_cast<cmapTABLE*>(ttf.GetTable(TTK_cmap))) {
-    std::map<std::string, uint16> ids;
+    std::unordered_map<std::string_view, uint16> ids;  // views of glyphOrder's names
+    ids.reserve(glyphOrder.size());
     for (size_t g = 0; g < glyphOrder.size() && g < 0xFFFF; ++g)
       ids.emplace(glyphOrder[g], uint16(g));
     std::map<uint32, uint16> wanted;

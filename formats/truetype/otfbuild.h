@@ -39,6 +39,9 @@ enum : int {
   // The glyphs keep the Type 1 file's order; the build always gives the
   // converter that order (.notdef first, then the font's order).
   OTCFF_KEEP_ORDER = 0x1000,
+  // No glyph of the Type 1 file has hints: the converter's warning that
+  // each glyph is unhinted says nothing and is left out.
+  OTCFF_UNHINTED = 0x2000,
 };
 
 using OT_CFF_MESSAGE_FN = void (*)(int kind, const char* text);

@@ -46,6 +46,7 @@ int32 FileSize(int fd) {
 TTF_FILE_PC::TTF_FILE_PC(const char* path, int32 openFlags, int32 permissionMode) {
   fd = path ? ::open(path, openFlags | O_CLOEXEC, permissionMode) : -1;
   if (fd < 0) state = fd;
+  readOnly = (openFlags & O_ACCMODE) == O_RDONLY;
 }
 
 TTF_FILE_PC::~TTF_FILE_PC() {

@@ -29,6 +29,10 @@ class TTF_FILE_PC : public TTF_FILE {
   int32 Tell() override;
   int32 Length() override;
   int32 Close() override;
+  int32 ReadOnlyDescriptor() const override { return readOnly ? fd : -1; }
+
+ private:
+  bool readOnly = false;
 };
 
 class TTF_FILE_RAM : public TTF_FILE {
@@ -78,6 +82,9 @@ class TTF_FILE_BUFFERED : public TTF_FILE {
   int32 Tell() override { return usable() ? position : 0; }
   int32 Length() override { return usable() ? length : 0; }
   int32 Close() override;
+  int32 ReadOnlyDescriptor() const override {
+    return usable() && (openFlags & O_ACCMODE) == O_RDONLY ? fd : -1;
+  }
 
  private:
   bool usable() const { return state >= 0 && fd >= 0 && window; }

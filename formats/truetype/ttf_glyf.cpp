@@ -993,7 +993,7 @@ int32 glyfTABLE::Read() {
   // Glyphs decoded on demand decode from the table read once, not with a
   // seek and a read each.
   if (headersOnly && dirLength > 0 && readFile->Seek(int32(dirOffset), 0) == int32(dirOffset) &&
-      !ReadBlock(fileBytes, dirLength)) {
+      !ReadInPlace(fileBytes, dirLength)) {
     fileBytes.clear();
     error = 0;
   }

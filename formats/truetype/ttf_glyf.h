@@ -213,7 +213,7 @@ class glyfTABLE : public TTF_TABLE {
   // The table as read from the file when its glyphs are decoded on demand
   // (the font reads only each glyph's header); they decode from it. Empty
   // otherwise.
-  std::vector<uint8> fileBytes;
+  TTBytes fileBytes;
   // Set by a writer that has just computed the bounds of every resident
   // glyph and changes no glyph before writing: Write keeps those bounds
   // instead of computing them again.

@@ -242,8 +242,26 @@ int32 postTABLE::Write() {
   if (!PrepareWrite()) return error;
   TTF* font = Font();
   glyfTABLE* glyf = font ? font->Glyf() : nullptr;
+  auto header = [this](BinWriter& w) {
+    w.U32BE(version);
+    w.U32BE(italicAngle);
+    w.I16BE(underlinePosition);
+    w.I16BE(underlineThickness);
+    w.U32BE(isFixedPitch);
+    w.U32BE(minMemType42);
+    w.U32BE(maxMemType42);
+    w.U32BE(minMemType1);
+    w.U32BE(maxMemType1);
+  };
   if (!glyf && !data.empty()) {
-    // Kept as read (a font without glyph objects).
+    // Kept as read (a font without glyph objects), but for the header,
+    // which a caller may have set (an OpenType font with CFF outlines gets
+    // its italic angle so).
+    if (data.size() >= 32 && dataLength >= 32) {
+      BinWriter h;
+      header(h);
+      std::copy(h.Buffer().begin(), h.Buffer().begin() + 32, data.begin());
+    }
     TTF_TABLE::Write();
     return error;
   }
@@ -251,15 +269,7 @@ int32 postTABLE::Write() {
   const std::vector<uint8> strings = BuildNameData(&indices);
   version = strings.empty() ? 0x00030000 : 0x00020000;
   BinWriter w;
-  w.U32BE(version);
-  w.U32BE(italicAngle);
-  w.I16BE(underlinePosition);
-  w.I16BE(underlineThickness);
-  w.U32BE(isFixedPitch);
-  w.U32BE(minMemType42);
-  w.U32BE(maxMemType42);
-  w.U32BE(minMemType1);
-  w.U32BE(maxMemType1);
+  header(w);
   if (version == 0x00020000) {
     w.U16BE(uint16(indices.size()));
     for (uint16 ix : indices) w.U16BE(ix);

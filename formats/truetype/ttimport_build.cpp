@@ -154,7 +154,7 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   font->ClearNameIndex();
   // Every glyph is converted: the table's bytes are let go. A glyph asked
   // for again (the 'GDEF' step's attachment points) is read from the file.
-  if (glyf) std::vector<uint8>().swap(glyf->fileBytes);
+  if (glyf) glyf->fileBytes.clear();
   if (cancelled) {
     // A font cut short must never stand in for the file.
     error = TTERR_NOSTREAM;

@@ -2,7 +2,10 @@
 // one-master GLYPH with its metrics, its components or its outline, and, on
 // request, its TrueType record and device widths.
 #include <algorithm>
+#include <compare>
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
 
 #include "formats/truetype/ttf_device.h"
 #include "formats/truetype/ttimport.h"
@@ -16,6 +19,59 @@ namespace {
 inline IPOINT Rounded(double x, double y) { return IPOINT(RoundInt(x), RoundInt(y)); }
 
 int16 ScaleValue(double v, double scale) { return RoundShort(v * scale); }
+
+// Walks read points as the TrueType record's points: the flags' low byte,
+// x in the low and y in the high half of the packed point.
+class TTPointsAsRecords {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = TTPOINT;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const TTPOINT*;
+  using reference = TTPOINT;
+
+  explicit TTPointsAsRecords(const TTPoint* at) : p(at) {}
+  TTPOINT operator*() const {
+    return TTPOINT{p->flags & 0xFF, int32(uint32(uint16(p->x)) | (uint32(uint16(p->y)) << 16))};
+  }
+  TTPOINT operator[](difference_type i) const { return *(*this + i); }
+  TTPointsAsRecords& operator++() {
+    ++p;
+    return *this;
+  }
+  TTPointsAsRecords operator++(int) {
+    TTPointsAsRecords was = *this;
+    ++p;
+    return was;
+  }
+  TTPointsAsRecords& operator--() {
+    --p;
+    return *this;
+  }
+  TTPointsAsRecords operator--(int) {
+    TTPointsAsRecords was = *this;
+    --p;
+    return was;
+  }
+  TTPointsAsRecords& operator+=(difference_type n) {
+    p += n;
+    return *this;
+  }
+  TTPointsAsRecords& operator-=(difference_type n) {
+    p -= n;
+    return *this;
+  }
+  friend TTPointsAsRecords operator+(TTPointsAsRecords a, difference_type n) { return a += n; }
+  friend TTPointsAsRecords operator+(difference_type n, TTPointsAsRecords a) { return a += n; }
+  friend TTPointsAsRecords operator-(TTPointsAsRecords a, difference_type n) { return a -= n; }
+  friend difference_type operator-(const TTPointsAsRecords& a, const TTPointsAsRecords& b) {
+    return a.p - b.p;
+  }
+  friend auto operator<=>(const TTPointsAsRecords& a, const TTPointsAsRecords& b) = default;
+
+ private:
+  const TTPoint* p;
+};
 
 }  // namespace
 
@@ -571,14 +627,9 @@ void TT_IMPORT::CopyTTData(GLYPH* glyph, const TTGLYPH* g, const std::vector<TTP
     d->endPointCount = int16(nEnds);
   }
   if (g->kind == kTTGlyphSimple && !pts.empty()) {
+    // Made from the points in one pass, without filling the list first.
     const size_t n = std::min<size_t>(pts.size(), TTGLYPHDATA::kMaxList);
-    d->points.resize(n);
-    TTPOINT* out = d->points.data();
-    for (size_t i = 0; i < n; ++i) {
-      const TTPoint& p = pts[i];
-      out[i].flags = p.flags & 0xFF;
-      out[i].point = int32(uint32(uint16(p.x)) | (uint32(uint16(p.y)) << 16));
-    }
+    d->points.assign(TTPointsAsRecords(pts.data()), TTPointsAsRecords(pts.data() + n));
   }
   const size_t nInstr = std::min<size_t>(program.size(), 32767);
   d->instructions.assign(program.begin(), program.begin() + long(nInstr));

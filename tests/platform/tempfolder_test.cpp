@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/sha256.h"
 #include "tests/support/envvar.h"
@@ -79,9 +80,17 @@ TEST(TempFolder, OnePrivateFolderClearedOfStaleFilesAtStart) {
   fs::remove_all(root + "/other");
 }
 
+// The processor's SHA instructions (where it has them) and the portable
+// code both give sha256sum's digests, at the lengths where the padding
+// changes and over many blocks.
 TEST(Sha256, MatchesSha256sum) {
-  const std::string samples[] = {std::string(), "abc", std::string(55, 'a'), std::string(56, 'b'),
-                                 std::string(64, 'c'), std::string(1000, '\xfe')};
+  std::vector<std::string> samples = {std::string(), "abc", std::string(55, 'a'),
+                                      std::string(56, 'b'), std::string(64, 'c'),
+                                      std::string(1000, '\xfe')};
+  std::string mixed;
+  for (uint32_t i = 0; i < 300000; ++i) mixed.push_back(char((i * 7919u + (i >> 5)) & 0xFF));
+  for (size_t n : {size_t(63), size_t(119), size_t(120), size_t(128), size_t(300000)})
+    samples.push_back(mixed.substr(0, n));
   const std::string file = ::testing::TempDir() + "sha_" + std::to_string(::getpid());
   for (const std::string& s : samples) {
     std::ofstream(file, std::ios::binary) << s;
@@ -91,6 +100,9 @@ TEST(Sha256, MatchesSha256sum) {
     ASSERT_EQ(std::fread(out, 1, 64, p), 64u);
     ::pclose(p);
     EXPECT_EQ(Sha256Hex(s), std::string(out)) << s.size();
+    g_sha256Portable = true;
+    EXPECT_EQ(Sha256Hex(s), std::string(out)) << s.size() << " portable";
+    g_sha256Portable = false;
   }
   std::remove(file.c_str());
 }

@@ -415,7 +415,8 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
 int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, bool allMasters) {
   const EXPORTSETTINGS s = SelectSettings(font, FONT::kExportOwnSettings);
   FONTLIST::PROMPTS& ask = list->prompts;
-  const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
+  // The writer measures the font's box itself.
+  const int prepare = FONT::kPrepareAverageWidth;
   PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
                              ? prepare | FONT::kPrepareSpace
                              : prepare);
@@ -499,7 +500,8 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     contours = CheckOpenContours(list, font);
     if (contours == kContoursCancel) return kWriteCancelled;
   }
-  const int prepare = FONT::kPrepareAverageWidth | FONT::kPrepareBoundingBox;
+  // The Type 1 writer measures the font's box itself.
+  const int prepare = FONT::kPrepareAverageWidth;
   PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
                              ? prepare | FONT::kPrepareSpace
                              : prepare);
@@ -526,8 +528,10 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     if (!derivedName.empty()) fontName.Lend(derivedName.c_str());
   }
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
+  bool hinted = false;
   {
-    T1ESTREAM out(type1.c_str(), false);
+    std::string pfb;
+    T1ESTREAM out(&pfb, false);
     if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
     // Every glyph in the font's order: written as a subset, accented
     // composites are decomposed, so the outlines do not depend on how the
@@ -543,6 +547,12 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
                                  .c_str());
       return kWriteFailed;
     }
+    hinted = out.hinted;
+    // A scratch file in the private folder, for the converter alone.
+    std::ofstream f(type1, std::ios::binary | std::ios::trunc);
+    f.write(pfb.data(), std::streamsize(pfb.size()));
+    f.close();
+    if (!f) return Failed(list, errno);
   }
   // The feature text: the font's definitions, and the kern feature made
   // from its pairs where it wants one and defines none.
@@ -571,6 +581,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   if (Interactive(list) && ask.workText) ask.workText(ask.context, "Generating OpenType");
   int buildFlags = 0;
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
+  if (!hinted) buildFlags |= OTCFF_UNHINTED;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
   const std::unique_ptr<OT_CFF_BUILDER> builder = OT_CFF_BUILDER::Create(nullptr);
   // The build writes the target through its own file; the set keeps the

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 namespace {
 
 using ttftest::TempPath;
+namespace fs = std::filesystem;
 
 // A memory stream that records the size of every read and may stop short.
 class CountingStream : public TTF_FILE_RAM {
@@ -121,6 +125,85 @@ TEST(TTStreamed, LargeReadsGoInChunksAndShortOnesFail) {
   it.error = 0;
   EXPECT_EQ(it.ReadItems(buf.data(), 1, 40000), 0);
   EXPECT_EQ(it.error, TTERR_SHORT);
+}
+
+// A large range of a file opened for reading is read in place (mapped, not
+// copied into memory of its own); a memory stream, a file open for writing
+// and a small range are copied. Either way the bytes are the file's, the
+// stream stands after them, and a range past the end fails.
+TEST(TTStreamed, ReadInPlaceGivesTheFilesBytesMappedOrCopied) {
+  const fs::path path = TempPath("read_in_place.bin");
+  const int32 size = 3 << 20;
+  {
+    TTF_FILE_PC out(path.c_str(), TTF_OPEN_CREATE);
+    std::vector<uint8> bytes(size_t(size) + 1);
+    for (int32 i = 0; i <= size; ++i) bytes[size_t(i)] = uint8(i * 13 + (i >> 12));
+    ASSERT_EQ(out.Write(bytes.data(), size), size);
+  }
+  auto expectFileBytes = [](const TTBytes& b, int32 from, int32 n) {
+    ASSERT_EQ(b.size(), size_t(n));
+    for (int32 i = 0; i < n; i += 4093)
+      ASSERT_EQ(b.data()[i], uint8((from + i) * 13 + ((from + i) >> 12))) << from + i;
+    EXPECT_EQ(b.data()[n - 1], uint8((from + n - 1) * 13 + ((from + n - 1) >> 12)));
+  };
+  struct Case {
+    const char* name;
+    int32 flags;
+    int32 from, n;
+    bool mapped;
+  };
+  for (const Case& c : {Case{"mapped at an odd place", TTF_OPEN_READ, 12345, 2 << 20, true},
+                        Case{"mapped to the end", TTF_OPEN_READ, size - (2 << 20), 2 << 20, true},
+                        Case{"small range copied", TTF_OPEN_READ, 100, 5000, false},
+                        Case{"open for writing copied", O_RDWR, 4097, 2 << 20, false}}) {
+    for (bool buffered : {false, true}) {
+      std::unique_ptr<TTF_FILE> f;
+      if (buffered)
+        f = std::make_unique<TTF_FILE_BUFFERED>(path.c_str(), c.flags);
+      else
+        f = std::make_unique<TTF_FILE_PC>(path.c_str(), c.flags);
+      EXPECT_EQ(f->ReadOnlyDescriptor() >= 0, c.flags == TTF_OPEN_READ) << c.name;
+      Items it;
+      it.readFile = f.get();
+      ASSERT_EQ(f->Seek(c.from, 0), c.from);
+      TTBytes b;
+      ASSERT_TRUE(it.ReadInPlace(b, uint32(c.n))) << c.name << " " << buffered;
+      expectFileBytes(b, c.from, c.n);
+      EXPECT_EQ(f->Tell(), c.from + c.n) << c.name;
+      // A copy of the holder keeps the bytes after the first lets go.
+      TTBytes kept = b;
+      b.clear();
+      EXPECT_TRUE(b.empty());
+      expectFileBytes(kept, c.from, c.n);
+      if (c.mapped) {
+        // Mapped: the same bytes as ReadBlock copies.
+        std::vector<uint8> copy;
+        ASSERT_EQ(f->Seek(c.from, 0), c.from);
+        ASSERT_TRUE(it.ReadBlock(copy, uint32(c.n)));
+        EXPECT_EQ(std::memcmp(copy.data(), kept.data(), copy.size()), 0);
+      }
+    }
+  }
+  // Past the end: nothing, and an error, for the mapped and the copied kind.
+  for (int32 n : {2 << 20, 5000}) {
+    TTF_FILE_PC f(path.c_str(), TTF_OPEN_READ);
+    Items it;
+    it.readFile = &f;
+    ASSERT_EQ(f.Seek(size - n / 2, 0), size - n / 2);
+    TTBytes b;
+    EXPECT_FALSE(it.ReadInPlace(b, uint32(n)));
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(it.error, TTERR_SHORT);
+  }
+  // A memory stream holds its bytes already: they are copied as before.
+  CountingStream ram(40000);
+  Items it;
+  it.readFile = &ram;
+  TTBytes b;
+  ASSERT_TRUE(it.ReadInPlace(b, 40000));
+  ASSERT_EQ(b.size(), 40000u);
+  EXPECT_EQ(b.data()[39999], uint8(39999 * 7));
+  fs::remove(path);
 }
 
 TEST(TTStreamed, ShortWriteAndMissingStreamAreErrors) {

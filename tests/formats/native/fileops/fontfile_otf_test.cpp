@@ -21,6 +21,7 @@
 #include "fontfile_support.h"
 #include "formats/truetype/otfbuild.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
 #include "model/otdata.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
@@ -242,7 +243,7 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
   SetString(&info.notice, nullptr);
   SetString(&info.designer, "A. Designer");
   std::memcpy(info.vendor, "KRVN", 4);
-  info.italic_angle = -9.5;
+  info.italic_angle = -9.875;  // more places than the Type 1 file keeps
   info.font_style = 1;  // italic
   info.underline_position = -120;
   info.underline_thickness = 40;
@@ -361,7 +362,7 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
     // The underline as the Type 1 file gives it, its position moved from
     // the middle to the top of the line.
     // The CFF font's name is name ID 6's.
-    EXPECT_EQ(line, "KRVN -9.5 -100 40 4 KorvaneSans");
+    EXPECT_EQ(line, "KRVN -9.875 -100 40 4 KorvaneSans");
     std::string names;
     while (std::getline(lines, line)) names += line + "\n";
     std::vector<std::string> expected;
@@ -448,6 +449,28 @@ TEST_F(GenerateOpenType, CharacterMapIsTheFonts) {
   EXPECT_EQ(built.at("a"), "0061 E000");
   EXPECT_EQ(built.at("Aacute"), "");
   EXPECT_EQ(built.at(laterName), std::string(laterName) == "b" ? "0062 2603" : "0063 2603");
+}
+
+// The converter tells which glyphs of a hinted font lack hints; of a font
+// without any (one read from TrueType) it would say so of every glyph,
+// which tells nothing and is left out.
+TEST_F(GenerateOpenType, UnhintedGlyphsAreNamedOnlyInHintedFonts) {
+  FONT* font = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  int32 a = -1;
+  ASSERT_TRUE(font->FindGlyph("a", &a, false));
+  font->GetGlyph(a)->hints.reset();
+  const std::string otf = dir.File("hints.otf");
+  frame.lines.clear();
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+  EXPECT_NE(frame.All().find("[WARNING] unhinted <a>\n"), std::string::npos) << frame.All();
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (GLYPH* g = font->GetGlyph(i)) g->hints.reset();
+  frame.lines.clear();
+  ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All();
+  EXPECT_EQ(frame.All().find("unhinted"), std::string::npos) << frame.All();
+  EXPECT_EQ(OtsSanitize(otf), 0);
+  EXPECT_GT(FreeTypeGlyphs(otf), 0);
 }
 
 // The converter maps glyphs by their names, and stopped on a value the font
