@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "model/glyph.h"
@@ -402,12 +403,16 @@ void PS_AUTOHINTER::AddToEdge(EXARRAY<HINT_EDGE>* list, int index, int position,
   // not share cells.
   if (a + 1 < b - 1) {
     const int from = std::max(a + 1, 0), to = std::min(b - 1, 255);
-    // Cell k is bit 0x80 >> (k % 8) of byte k / 8: each byte's cells of
-    // the range at once.
-    for (int k = from; k <= to;) {
-      const int last = std::min(to, k | 7);
-      e->coverage[k >> 3] |= uint8((0xFF >> (k & 7)) & (0xFF << (7 - (last & 7))));
-      k = last + 1;
+    // Cell k is bit 0x80 >> (k % 8) of byte k / 8: the bytes at the ends
+    // of the range take their cells, those between are whole.
+    const int first = from >> 3, last = to >> 3;
+    const uint8 head = uint8(0xFF >> (from & 7)), tail = uint8(0xFF << (7 - (to & 7)));
+    if (first == last) {
+      e->coverage[first] |= uint8(head & tail);
+    } else {
+      e->coverage[first] |= head;
+      std::memset(e->coverage + first + 1, 0xFF, size_t(last - first - 1));
+      e->coverage[last] |= tail;
     }
   }
   e->length += end - start;
