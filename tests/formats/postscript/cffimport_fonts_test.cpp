@@ -84,13 +84,46 @@ std::unique_ptr<OPENED> Open(const std::string& path, int number) {
 
 // ---- Glyphs against fontTools ----
 
+// The open gives a name the font repeats a numbered variant of it
+// ("acute.cap.001"), since a font's glyph names stay unique; the oracles
+// see the charset's names, so such a glyph is compared under the name the
+// CFF import alone read, when an earlier glyph has that name. That the
+// opened font's names are unique is checked apart (`NamesAreUnique`).
+std::string NameAsRead(const OPENED& o, int g) {
+  const GLYPH* glyph = o.font.GetGlyph(g);
+  const GLYPH* raw = o.cffFont.GetGlyph(g);
+  const std::string ours = glyph && glyph->GetName() ? glyph->GetName() : "";
+  const std::string read = raw && raw->GetName() ? raw->GetName() : "";
+  const size_t n = read.size();
+  if (ours.size() != n + 4 || ours.compare(0, n, read) != 0 || ours[n] != '.' ||
+      !std::all_of(ours.begin() + long(n) + 1, ours.end(),
+                   [](char c) { return c >= '0' && c <= '9'; }))
+    return ours;
+  for (int i = 0; i < g; i++) {
+    const GLYPH* earlier = o.cffFont.GetGlyph(i);
+    if (earlier && earlier->GetName() && read == earlier->GetName()) return read;
+  }
+  return ours;
+}
+
+void NamesAreUnique(const OPENED& o) {
+  std::map<std::string, int> first;
+  for (int g = 0; g < o.font.GlyphCount(); g++) {
+    const GLYPH* glyph = o.font.GetGlyph(g);
+    if (!glyph || !glyph->GetName()) continue;
+    auto [at, fresh] = first.emplace(glyph->GetName(), g);
+    EXPECT_TRUE(fresh) << o.path << ": glyphs " << at->second << " and " << g << " are both "
+                       << glyph->GetName();
+  }
+}
+
 // A glyph of the font in the oracle's form. Components are resolved
 // through the standard encoding: their code names the glyph.
 std::string OracleForm(const OPENED& o, int g, bool cid) {
   const GLYPH* glyph = o.font.GetGlyph(g);
   std::ostringstream s;
   if (!glyph) return "missing glyph\n";
-  s << "G " << g << " " << (cid ? "-" : glyph->GetName() ? glyph->GetName() : "") << "\n";
+  s << "G " << g << " " << (cid ? "-" : NameAsRead(o, g)) << "\n";
   s << "W " << glyph->Metrics(0).x << "\n";
   int k = glyph->masters;
   for (int i = 0; i < glyph->count; i++) {
@@ -438,7 +471,7 @@ void CompareStemsWithTx(const OPENED& o, int number, int first, int last) {
     const GLYPH* glyph = o.font.GetGlyph(g);
     ASSERT_TRUE(glyph);
     const TXGLYPH& t = tx[g];
-    std::string diff = o.import.cidKeyed || t.name == glyph->GetName()
+    std::string diff = o.import.cidKeyed || t.name == NameAsRead(o, g)
                            ? CompareTx(TxForm(*glyph), t)
                            : "name " + std::string(glyph->GetName()) + " vs tx " + t.name;
     if (!diff.empty() && ++bad <= 3) ADD_FAILURE() << o.path << " glyph " << g << ": " << diff;
@@ -458,6 +491,7 @@ TEST_F(CffImportFonts, UrwFontsMatchFontToolsAndTx) {
     EXPECT_GT(CompareGlyphsWithFontTools(*o, 0, 1), 100) << path;
     CompareFontInformation(*o, 0);
     CompareStemsWithTx(*o, 0, 0, -1);
+    NamesAreUnique(*o);
   }
 }
 
@@ -470,6 +504,7 @@ TEST_F(CffImportFonts, LibertineAndBiolinumMatchFontToolsAndTx) {
     EXPECT_GT(CompareGlyphsWithFontTools(*o, 0, 1), 100) << path;
     CompareFontInformation(*o, 0);
     CompareStemsWithTx(*o, 0, 0, -1);
+    NamesAreUnique(*o);
   }
 }
 
