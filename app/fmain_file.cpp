@@ -453,7 +453,9 @@ bool FMAIN::ReportWrite(int code, int index, const QString& path, bool asNewFile
       // The system's reason below the line; "the previous file is
       // unchanged" only when there was one.
       Message(QString::fromStdString(WriteFailureText(code, g_fontList.lastWriteReplaced)),
-              QString::fromStdString(WriteFailureReason(g_fontList.lastWriteError)));
+              QString::fromStdString(g_fontList.lastWriteError || g_fontList.lastMessage.empty()
+                                         ? WriteFailureReason(g_fontList.lastWriteError)
+                                         : g_fontList.lastMessage));
       return false;
   }
   if (asNewFile) RecentFiles().Add(Local(QFileInfo(path).absoluteFilePath()));

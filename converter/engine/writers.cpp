@@ -67,12 +67,24 @@ void PrepareTrueType(FONT* font, bool sourceIsTrueType, bool unicode) {
 // Exports the font (a multiple-master font as its instance at the font's
 // weight vector) into the exporter.
 int32 ExportFont(TT_EXPORT& exporter, FONT* font, uint32 flags) {
+  int32 result = -1;
   if (MasterCount(font) >= 2) {
     std::unique_ptr<FONT> instance = font->MakeInstance(&font->info.weight_vector, true);
     if (!instance) return -1;
-    return exporter.Export(instance.get(), nullptr, flags, nullptr, nullptr);
+    result = exporter.Export(instance.get(), nullptr, flags, nullptr, nullptr);
+  } else {
+    result = exporter.Export(font, nullptr, flags, nullptr, nullptr);
   }
-  return exporter.Export(font, nullptr, flags, nullptr, nullptr);
+  // The font is not written without the layout its feature text defines;
+  // the log says why.
+  if (result == TTEXPORT_FEATURES_FAILED) {
+    g_converterLog.Write("- the OpenType features of the font did not compile:");
+    for (std::string line : exporter.featureErrors) {
+      while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+      g_converterLog.Write("-   " + line);
+    }
+  }
+  return result;
 }
 
 // The hinting flags of a TrueType export; a source that is not TrueType

@@ -104,6 +104,7 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
                         const uint16* codepage, const int32* glyphList) {
   notes = 0;
   writeError = 0;
+  featureErrors.clear();
   flags = exportFlags;
   const bool preview = (flags & TTE_PREVIEW) != 0;
   if (error != TTEXPORT_OK) {
@@ -193,6 +194,8 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
     FinishOS2(w);
     WriteVDMX(w);
     if (!preview) WriteLayout(w);
+  }
+  if (error == TTEXPORT_OK) {
     if (flags & TTE_CUSTOM_TABLES) WriteCustomTables(w);
     head->ComputeBounds();
     if (OS2TABLE* os2 = w.ttf.GetOS2()) {

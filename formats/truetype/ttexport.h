@@ -109,6 +109,9 @@ enum : int32 {
   TTEXPORT_CANCELLED = 2,       // the progress callback asked to stop
   TTEXPORT_TOO_MANY_GLYPHS = 3,  // 6400 glyphs or more outside preview mode
   TTEXPORT_WRITE_FAILED = 4,    // a table or the stream failed; see writeError
+  // The feature compiler stopped on the font's feature text: the font would
+  // lose its GSUB and GPOS, so nothing is written (see featureErrors).
+  TTEXPORT_FEATURES_FAILED = 5,
 };
 
 // Fonts of this many glyphs or more are not generated (preview fonts aside).
@@ -144,6 +147,9 @@ class TT_EXPORT {
   // on, at most 255 characters each), for the caller's output; lines that
   // outputLine took are not kept here.
   std::vector<std::string> messages;
+  // The compiler's error and fatal lines of the last Export (whether or not
+  // outputLine took them), for the caller's reason of a failed generation.
+  std::vector<std::string> featureErrors;
   // Set by a program with an output panel: shows a line there and answers
   // true, or false when no panel is there (then the line is kept in
   // messages).

@@ -74,8 +74,10 @@ void FeatureCompilerMessage(OT_COMPILER_CLIENT* client, int kind, const char* te
   line += text ? text : "";
   line += "\n";
   if (line.size() > 255) line.resize(255);
+  auto* exporter = static_cast<TT_EXPORT*>(client->user);
+  if (kind >= kMessageError) exporter->featureErrors.push_back(line);
   if (TT_EXPORT::outputLine && TT_EXPORT::outputLine(line.c_str())) return;
-  static_cast<std::vector<std::string>*>(client->user)->push_back(line);
+  exporter->messages.push_back(line);
 }
 
 // A raw table of a kind holding the bytes.
@@ -104,7 +106,7 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
   std::unique_ptr<OT_COMPILER_CLIENT> client =
       OT_COMPILER_CLIENT::Create(nullptr, withMessages ? FeatureCompilerMessage : nullptr);
   if (!client) return false;
-  client->user = &messages;
+  client->user = this;
   for (int32 o = 0; !fontOrder && o < outputCount; ++o) {
     const GLYPH* g = w.font->GetGlyph(SourceOf(o));
     client->glyphOrder.push_back(g && g->GetName() ? g->GetName() : (o == 0 ? ".notdef" : ""));
@@ -128,6 +130,7 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
 void TT_EXPORT::WriteLayout(WORK& w) {
   FONT* font = w.font;
   messages.clear();
+  featureErrors.clear();
   OT_DATA* data = font->otData.get();
   if (!w.settings.TTEExportOT || !data || data->definitions.empty()) return;
   const OPTIONS* options = w.options;
@@ -170,7 +173,17 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   int32 maxContext = 0;
   std::vector<uint8> compiledGdef;
   if (!CompileFeatures(w, text.str(), true, &gsub, &gpos, &maxContext, false, &compiledGdef)) {
-    notes |= TTE_NOTE_FEATURES_SKIPPED;
+    // A font written without the layout its feature text defines is not
+    // the font the user made: the generation fails with the compiler's
+    // reasons. Only a program with no compiler at all (the engine's own
+    // tests) writes it without layout, and says so in the notes.
+    if (RegisteredFeatureCompiler()) {
+      if (featureErrors.empty())
+        featureErrors.push_back("[FATAL] the feature text could not be compiled\n");
+      error = TTEXPORT_FEATURES_FAILED;
+    } else {
+      notes |= TTE_NOTE_FEATURES_SKIPPED;
+    }
     return;
   }
   // The mark classes and sets the compiled lookup flags name live in the

@@ -4,7 +4,9 @@
 // itself. Checked with ots-sanitize, fontTools and hb-shape.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -171,19 +173,31 @@ TEST_F(TTExportLayout, VoltProjectBecomesTsivRecordAndTable) {
   EXPECT_EQ(found, 1);
 }
 
-TEST_F(TTExportLayout, CompileErrorLeavesLayoutOutAndSaysSo) {
+// A compile error fails the generation: a font without the layout its
+// feature text defines is not written, and the file that stood at the
+// target stays.
+TEST_F(TTExportLayout, CompileErrorFailsTheGenerationAndSaysWhy) {
   Define("liga", "feature liga {\n  sub f i by ;\n} liga;\n");
-  const std::string facts = Generate("error.ttf");
-  EXPECT_NE(facts.find("tables GDEF\n"), std::string::npos) << facts;
-  EXPECT_TRUE(notes & TTE_NOTE_FEATURES_SKIPPED);
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0].rfind("[ERROR] ", 0), 0u) << messages[0];
-  EXPECT_EQ(messages[1], "[FATAL] aborting because of errors\n");
+  path = Temp("error.ttf");
+  {
+    std::ofstream previous(path, std::ios::binary);
+    previous << "the previous file";
+  }
+  TT_EXPORT e(path.c_str());
+  EXPECT_EQ(e.Export(&font, nullptr, TTE_UNICODE, nullptr, nullptr), TTEXPORT_FEATURES_FAILED);
+  ASSERT_EQ(e.messages.size(), 2u);
+  EXPECT_EQ(e.messages[0].rfind("[ERROR] ", 0), 0u) << e.messages[0];
+  EXPECT_EQ(e.messages[1], "[FATAL] aborting because of errors\n");
+  EXPECT_EQ(e.featureErrors, e.messages);
+  std::ifstream in(path, std::ios::binary);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "the previous file");
 }
 
 std::vector<std::string> g_panel;
 
-// With an output panel the lines go there and not into the message list.
+// With an output panel the lines go there and not into the message list;
+// the generation keeps its reasons all the same.
 TEST_F(TTExportLayout, CompilerLinesGoToTheOutputPanelWhenThereIsOne) {
   Define("liga", "feature liga {\n  sub f i by ;\n} liga;\n");
   g_panel.clear();
@@ -191,11 +205,16 @@ TEST_F(TTExportLayout, CompilerLinesGoToTheOutputPanelWhenThereIsOne) {
     g_panel.push_back(line);
     return true;
   };
-  Generate("panel.ttf");
+  path = Temp("panel.ttf");
+  TT_EXPORT e(path.c_str());
+  const int32 result = e.Export(&font, nullptr, TTE_UNICODE, nullptr, nullptr);
   TT_EXPORT::outputLine = nullptr;
-  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(result, TTEXPORT_FEATURES_FAILED);
+  EXPECT_TRUE(e.messages.empty());
   ASSERT_EQ(g_panel.size(), 2u);
   EXPECT_EQ(g_panel[1], "[FATAL] aborting because of errors\n");
+  EXPECT_EQ(e.featureErrors, g_panel);
+  EXPECT_FALSE(fs::exists(path));
 }
 
 TEST_F(TTExportLayout, NoCompilerWritesTheFontWithoutLayout) {

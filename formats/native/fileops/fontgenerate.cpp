@@ -155,6 +155,8 @@ class LENDTEXT {
 // The list whose WriteFontFile is running: the change hook tells its frame.
 FONTLIST* g_writingList = nullptr;
 
+void OutputLine(const char* line);
+
 int GlyphMovedHook(int kind, FONT* /*font*/, intptr_t argument) {
   if (kind == kHookGlyphMoved && g_writingList && g_writingList->frame && argument) {
     const int32* pair = reinterpret_cast<const int32*>(argument);
@@ -427,6 +429,12 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
     // The builder closes the stream at its end and reports a failed close;
     // a stream it did not get to close is closed here.
     if (out.fd >= 0 && out.Close() != 0 && result == TTEXPORT_OK) result = TTEXPORT_WRITE_FAILED;
+    if (result == TTEXPORT_FEATURES_FAILED) {
+      for (const std::string& line : exporter.featureErrors) list->lastMessage += line;
+      OutputLine(
+          "ERROR: The OpenType features of the font did not compile; the TrueType font is not "
+          "saved. Please, check the OpenType features definition for errors\n");
+    }
   }
   if (result != TTEXPORT_OK)
     return result == TTEXPORT_CANCELLED ? kWriteCancelled
@@ -638,6 +646,8 @@ void CompilerMessageSink(int kind, const char* text) {
   // A line cut at the end of the buffer still ends as a line.
   const size_t n = std::strlen(buffer);
   if (n == sizeof buffer - 1) buffer[n - 1] = '\n';
+  // The reasons of a failed build, for callers without an output panel.
+  if (kind >= kMessageError && g_writingList) g_writingList->lastMessage += buffer;
   OutputLine(buffer);
 }
 
@@ -679,6 +689,7 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
   HOOKSCOPE hook(this, font);
   const std::string target(path);
   lastWriteError = 0;
+  lastMessage.clear();
   struct stat before {};
   lastWriteReplaced = ::stat(target.c_str(), &before) == 0;
   // A target without write permission is read-only even for a user (root)

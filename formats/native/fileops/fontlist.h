@@ -187,7 +187,9 @@ class FONTLIST {
   } prompts;
   // The last line for the user from an install (the font that is already
   // installed, or why the copy failed) or from a read that failed (the
-  // reader's reason, naming the table or record; empty when it has none).
+  // reader's reason, naming the table or record; empty when it has none);
+  // after a write, the feature compiler's error lines when they made it
+  // fail.
   std::string lastMessage;
   // After a write that failed: the system's reason (errno; 0 when none is
   // known), and whether a file stood at the target before (it is then
