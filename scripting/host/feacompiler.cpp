@@ -78,7 +78,23 @@ PyObject* Module(FEATURE_COMPILER_RESULT* result) {
     Fail(result, "the feature compiler cannot run: Python is switched off (KORVANE_NO_PYTHON)");
     return nullptr;
   }
-  if (!InterpreterRunning()) {
+  if (!InterpreterRunning() && Py_IsInitialized()) {
+    // A Python that imported the scripting module (KV in a plain script):
+    // the compiler runs in it, kvfeac taken from the program's support
+    // folder, which goes after the script's own module path.
+    static bool pathAdded = false;
+    if (!g_module && !pathAdded) {
+      const std::string support = ScriptSupportFolder();
+      PyObject* path = PySys_GetObject("path");  // borrowed
+      PyRef folder(support.empty() ? nullptr : PyUnicode_DecodeFSDefault(support.c_str()));
+      if (!folder || !path || !PyList_Check(path) || PyList_Append(path, folder.get()) != 0) {
+        PyErr_Clear();
+        Fail(result, "the feature compiler cannot run: its module folder is not found");
+        return nullptr;
+      }
+      pathAdded = true;
+    }
+  } else if (!InterpreterRunning()) {
     if (g_bound < 0) g_bound = PythonAvailable == 1 ? 1 : BindPython();
     if (g_bound != 1 || !StartInterpreter(1)) {
       Fail(result, "the feature compiler cannot run: the Python interpreter cannot start");
@@ -205,7 +221,7 @@ bool FeaLibCompiler::CacheIdentity(std::string* identity) {
 }
 
 bool FeaLibCompiler::CacheDependencies(FEATURE_COMPILER_DEPENDENCIES* dependencies) {
-  if (!InterpreterRunning() || !g_module || g_moduleStart != InterpreterStartCount()) return false;
+  if (!Py_IsInitialized() || !g_module || g_moduleStart != InterpreterStartCount()) return false;
   PyRef out(PyObject_CallMethod(g_module, "identity", nullptr));
   if (!out || !PyTuple_Check(out.get()) || PyTuple_GET_SIZE(out.get()) != 3) {
     PyErr_Clear();
