@@ -100,6 +100,10 @@ enum TTHeadFlags : int32 {
   kHeadCustomWinMetrics = 0x10000,  // keep the stored Windows ascent and descent
   kHeadCreateVDMX = 0x20000,        // write a 'VDMX' table
   kHeadAddCharacters = 0x40000,     // add ".null", "CR" and "space" when generating
+  // The style flags are 0 because the imported OS/2 selection set neither
+  // italic, bold nor regular: the native file keeps them 0 (it reads 0 as
+  // regular otherwise), so the font generates as it was read.
+  kHeadStyleWithoutFlags = 0x80000,
   kHeadVerticalMetrics = 0x100000,  // write 'vhea' and 'vmtx'
 };
 

@@ -382,7 +382,7 @@ int OPENSTREAM::ReadFontBlock(FONT* font) {
   for (int32 i = 0; i < deltas.count; ++i)
     if (deltas.items[i].zone < zones) deltas.items[kept++] = deltas.items[i];
   if (kept < deltas.count) deltas.RemoveAt(kept, deltas.count - kept, true);
-  if (fi.font_style == 0) fi.font_style = 64;
+  if (fi.font_style == 0 && !(font->ttinfo.head_flags & kHeadStyleWithoutFlags)) fi.font_style = 64;
   return 1;
 }
 

@@ -231,6 +231,10 @@ void TT_IMPORT::ImportFontInfo(FONT* font, uint32 flags) {
     std::memcpy(tt.os2_ul_unicode_range, os2->ulUnicodeRange, sizeof tt.os2_ul_unicode_range);
     tt.os2_x_avg_width = -os2->xAvgCharWidth;
     info.font_style = os2->fsSelection;
+    if (info.font_style == 0)
+      tt.head_flags |= kHeadStyleWithoutFlags;
+    else
+      tt.head_flags &= ~kHeadStyleWithoutFlags;
     if (m0) {
       m0->ascender = RoundInt(os2->sTypoAscender * scale);
       m0->descender = RoundInt(os2->sTypoDescender * scale);

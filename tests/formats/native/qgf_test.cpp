@@ -267,6 +267,26 @@ TEST(QGF, CompletionStepsOfAFontThatIsNoFixedPoint) {
   for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].payload, want[i].payload) << got[i].tag;
 }
 
+// A TrueType font whose OS/2 selection set neither italic, bold nor regular
+// (a light weight of a sans family) keeps its style 0 through the native
+// file; style 0 without that mark still reads as regular.
+TEST(QGF, StyleZeroOfAnImportedSelectionStaysZero) {
+  for (const bool marked : {true, false}) {
+    std::unique_ptr<FONT> font(MakeRichFont());
+    font->info.font_style = 0;
+    if (marked)
+      font->ttinfo.head_flags |= kHeadStyleWithoutFlags;
+    else
+      font->ttinfo.head_flags &= ~kHeadStyleWithoutFlags;
+    ScratchFile a(marked ? "style0-marked.qgf" : "style0.qgf");
+    Write(font.get(), a);
+    ReadResult r = Read(a.path);
+    ASSERT_EQ(r.ok, 1);
+    EXPECT_EQ(r.font->info.font_style, marked ? 0 : 64) << marked;
+    EXPECT_EQ((r.font->ttinfo.head_flags & kHeadStyleWithoutFlags) != 0, marked);
+  }
+}
+
 TEST(QGF, StemsWithoutWidthsTakeTheStemSnaps) {
   std::unique_ptr<FONT> font(MakeRichFont());
   for (int i = 0; i < font->ttinfo.hstem_data.count; ++i) font->ttinfo.hstem_data.items[i].Clear();
