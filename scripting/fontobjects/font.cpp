@@ -1,5 +1,8 @@
 #include "scripting/fontobjects/font.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "formats/native/fileops/fontfile.h"
 #include "formats/native/openstream.h"
 #include "hinting/tthinterp.h"
 #include "model/designspace.h"
@@ -173,7 +177,10 @@ PyObject* Create(PyObject*, PyObject* args) {
         // A font that could not be read is refused; a wrapper without a
         // record would read None everywhere and hide the failure.
         errno = 0;
-        PyErr_SetString(PyExc_OSError, FormatText(msg::kFontCannotRead, path.c_str()).c_str());
+        const std::string text = FormatText(msg::kFontCannotRead, path.c_str()) + ": " +
+                                 FontFileProblem(path, true);
+        PyRef message(PyUnicode_DecodeFSDefault(text.c_str()));
+        if (message) PyErr_SetObject(PyExc_OSError, message.get());
         return nullptr;
       }
       return NewOrphanFont(std::move(font));
@@ -942,6 +949,36 @@ void AdaptGlyphToFont(FONT* target, GLYPH* glyph, FONT* source) {
     return;
   }
   glyph->DropTTProgram();
+}
+
+std::string FontFileProblem(const std::string& path, bool nativeOnly, int openCode,
+                            const std::string& readerLine) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "it is a folder, not a font file";
+  if (::access(path.c_str(), R_OK) != 0) return std::strerror(errno);
+  if (st.st_size == 0) return "the file is empty";
+  if (nativeOnly) {
+    const int32 kind = FileTypeOfContent(path.c_str());
+    const char* what = nullptr;
+    switch (kind) {
+      case kFileNative: return "the native font file is damaged";
+      case kFilePFB:
+      case kFilePFA: what = "a Type 1 font"; break;
+      case kFileTrueType:
+      case kFileTTE: what = "a TrueType font"; break;
+      case kFileOpenType: what = "an OpenType font"; break;
+      case kFileCollection: what = "a font collection"; break;
+      case kFileCID: what = "a CID-keyed font"; break;
+      case kFileQGA: what = "a glyph archive"; break;
+      default: what = nullptr;
+    }
+    const std::string reads = ": KV.Font reads native .qgf files, kv.OpenFont every kind of font";
+    if (what) return std::string("it is ") + what + ", not a native font file" + reads;
+    return "it is not a native font file" + reads;
+  }
+  // The reader's own line names what failed; the general text otherwise.
+  return readerLine.empty() ? std::string(OpenErrorText(openCode)) : readerLine;
 }
 
 std::unique_ptr<FONT> ReadNativeFontFile(const std::string& path) {

@@ -74,6 +74,13 @@ void AdaptGlyphToFont(FONT* target, GLYPH* glyph, FONT* source);
 
 // The font of a native file, or null when it cannot be read.
 std::unique_ptr<FONT> ReadNativeFontFile(const std::string& path);
+// Why the font file at path was not read, for a script's exception: the
+// system's reason (a missing or unreadable file, a folder), an empty file,
+// or else, for KV.Font (nativeOnly), the kind of font the file holds when
+// it is not a native one; otherwise the reader's own line, or the text of
+// openCode when it has none.
+std::string FontFileProblem(const std::string& path, bool nativeOnly, int openCode = 0,
+                            const std::string& readerLine = {});
 // A new orphan Font of the single-master instance of the font at the
 // weights.
 PyObject* NewInstanceFont(FONT* source, const WEIGHTVECTOR* weights);

@@ -508,6 +508,16 @@ PyObject* OpenFont(PyObject*, PyObject* args) {
   // method leaves the list as it was.
   while (g_fontList.Count() > before) g_fontList.RemoveFont(g_fontList.Count() - 1);
   g_fontList.current = current;
+  // A file that could not be read raises with the cause; a collection,
+  // whose members this method does not pick, gives None.
+  if (code != 0 && code != kOpenHandled) {
+    const std::string text =
+        "Cannot open the font file " + path + ": " +
+        FontFileProblem(path, false, code, g_fontList.lastMessage);
+    PyRef message(PyUnicode_DecodeFSDefault(text.c_str()));
+    if (message) PyErr_SetObject(PyExc_OSError, message.get());
+    return nullptr;
+  }
   if (code != 0 || !font) Py_RETURN_NONE;
   return NewOrphanFont(std::move(font));
 }
@@ -548,14 +558,26 @@ PyObject* GenerateFont(PyObject*, PyObject* args) {
   std::string path;
   if (!PathBytes(name, kPathLength, &path)) return nullptr;
   if (!GeneratedFormat(format)) return RaiseScriptError(msg::kKorvaneGenerateFormat);
+  int result = 0;
   if (fontObject) {
     FONT* font = FontOf(fontObject);
     if (!font) return nullptr;
     QuietList quiet;
-    return PyLong_FromLong(g_fontList.WriteFontFile(font, path.c_str(), 0, format, -1));
+    result = g_fontList.WriteFontFile(font, path.c_str(), 0, format, -1);
+  } else {
+    if (index < 0) return RaiseScriptError(msg::kKorvaneGenerateIndex);
+    result = g_fontList.GenerateFont(index, path.c_str(), 0, format);
   }
-  if (index < 0) return RaiseScriptError(msg::kKorvaneGenerateIndex);
-  return PyLong_FromLong(g_fontList.GenerateFont(index, path.c_str(), 0, format));
+  // A generation the feature compiler stopped raises with its reasons: the
+  // code alone would not tell a script that the layout was the cause.
+  if (result == kWriteFailed && !g_fontList.lastMessage.empty()) {
+    std::string text = WriteFailureText(result, g_fontList.lastWriteReplaced) + "\n" +
+                       g_fontList.lastMessage;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    PyErr_SetString(PyExc_RuntimeError, text.c_str());
+    return nullptr;
+  }
+  return PyLong_FromLong(result);
 }
 
 PyObject* LoadNamFile(PyObject*, PyObject* args) {

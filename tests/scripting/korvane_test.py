@@ -159,16 +159,17 @@ class Fonts(unittest.TestCase):
         self.assertEqual(len(kv), 0)  # not in the list
         source = TTFont(DEJAVU)
         self.assertEqual(len(f), len(source.getGlyphOrder()))
-        # (OpenType with CFF outlines compiles its features in the editor's
-        # own interpreter, which the extension module does not start.)
         for fmt, name in [(KV.ftTRUETYPE, "out.ttf"), (KV.ftKORVANE, "out.qgf"),
-                          (KV.ftTYPE1, "out.pfb"), (KV.ftTYPE1ASCII, "out.pfa")]:
+                          (KV.ftTYPE1, "out.pfb"), (KV.ftTYPE1ASCII, "out.pfa"),
+                          (KV.ftOPENTYPE, "out.otf")]:
             with self.subTest(fmt=fmt):
                 target = self.path(name)
                 self.assertEqual(kv.GenerateFont(f, fmt, target), 0)
                 self.assertTrue(os.path.getsize(target) > 1000)
-                if name.endswith("ttf"):
+                if name.endswith("ttf") or name.endswith("otf"):
                     made = TTFont(target)
+                    self.assertIn("GSUB", made)
+                    self.assertIn("GPOS", made)
                     self.assertEqual(made["name"].getDebugName(1), source["name"].getDebugName(1))
                     self.assertEqual(len(made.getGlyphOrder()), len(source.getGlyphOrder()))
                 if name.endswith("pfb"):
@@ -184,9 +185,13 @@ class Fonts(unittest.TestCase):
         text = self.path("notes.ttf")
         with open(text, "w") as out:
             out.write("not a font\n" * 20)
-        self.assertIsNone(kv.OpenFont(text))
-        self.assertIsNone(kv.OpenFont(self.path("missing.qgf")))
-        self.assertIsNone(kv.OpenFont(self.path("work.kvw")))
+        # What cannot be read raises with the cause (generation_routes_test
+        # has the causes).
+        for path in (text, self.path("missing.qgf"), self.path("work.kvw")):
+            with self.subTest(path=path):
+                with self.assertRaises(OSError) as e:
+                    kv.OpenFont(path)
+                self.assertIn(path, str(e.exception))
         # A collection's members are not put into the list.
         self.assertIsNone(kv.OpenFont("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"))
         self.assertEqual(len(kv), 0)
