@@ -1,0 +1,345 @@
+#!/usr/bin/env python3
+"""Layout kept through open and generate, over real fonts.
+
+Each font is opened and generated as .ttf and as .otf by fontio; then
+  - "layout": every (table, feature, script, language) of the source's GSUB
+    and GPOS is in the output with the same lookups, in the same order, each
+    with the same type, flags and mark filtering set (fontTools);
+  - "shaping": sample texts of the font's scripts (letters after letters for
+    kerning and contextual forms, letters with one and two marks, the spaces
+    U+2000-U+200A between letters) give the same glyph positions and
+    clusters under hb-shape, in the font's units scaled to 1000 per em.
+  - "native" (TrueType sources): the .ttf written through a native file
+    has the tables of the one written straight from the source, byte for
+    byte.
+The figure is how many fonts pass each check for each output; every failure
+is printed with its first differences. Exit status 1 while a font fails.
+
+usage: layout_sweep.py --fontio FONTIO [--jobs N] [--checks A,B] [--quiet] [FONT...]
+Without fonts, the fonts of the Debian packages the tests install.
+"""
+import argparse
+import collections
+import concurrent.futures
+import glob
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unicodedata
+
+from fontTools import unicodedata as fu
+from fontTools.ttLib import TTFont
+
+HB_SHAPE = "/usr/bin/hb-shape"
+
+NOTO = "/usr/share/fonts/truetype/noto/NotoSans%s-Regular.ttf"
+DEFAULT_FONTS = (
+    [NOTO % s for s in ("Hebrew", "Arabic", "Khmer", "Javanese", "Devanagari", "Thai", "Myanmar")]
+    + sorted(glob.glob("/usr/share/fonts/truetype/dejavu/*.ttf"))
+    + sorted(glob.glob("/usr/share/fonts/truetype/freefont/*.ttf"))
+    + sorted(glob.glob("/usr/share/fonts/opentype/linux-libertine/*.otf"))
+    + sorted(glob.glob("/usr/share/fonts/opentype/urw-base35/*.otf"))
+)
+
+SPACES = [chr(c) for c in range(0x2000, 0x200B)]
+CHECKS = ["ttf layout", "ttf shaping", "otf layout", "otf shaping", "native"]
+# Both generations of a font stamp the same date.
+CLOCK_ENV = dict(os.environ, FONTIO_CLOCK="1700000000")
+
+
+# ---- the layout tables -------------------------------------------------
+
+def lookup_signature(table, index):
+    lookups = table.LookupList.Lookup
+    if index >= len(lookups):
+        return ("missing", index)
+    lk = lookups[index]
+    kind = lk.LookupType
+    if kind in (7, 9) and lk.SubTable:  # extensions stand for their inner type
+        kind = lk.SubTable[0].ExtensionLookupType
+    mfs = getattr(lk, "MarkFilteringSet", None) if lk.LookupFlag & 0x10 else None
+    return (kind, lk.LookupFlag, mfs)
+
+
+def mark_sets(font):
+    if "GDEF" not in font:
+        return []
+    sets = getattr(font["GDEF"].table, "MarkGlyphSetsDef", None)
+    if not sets:
+        return []
+    return [sorted(c.glyphs) for c in sets.Coverage]
+
+
+def layout_records(font):
+    """{(table, script, language, feature): [lookup signatures]}, mark
+    filtering sets given as their glyphs."""
+    records = {}
+    marks = mark_sets(font)
+    for tag in ("GSUB", "GPOS"):
+        if tag not in font:
+            continue
+        table = font[tag].table
+        if not table.ScriptList or not table.FeatureList:
+            continue
+        features = table.FeatureList.FeatureRecord
+        for srec in table.ScriptList.ScriptRecord:
+            langs = [("dflt", srec.Script.DefaultLangSys)] if srec.Script.DefaultLangSys else []
+            langs += [(l.LangSysTag, l.LangSys) for l in srec.Script.LangSysRecord]
+            for ltag, lang in langs:
+                indices = list(lang.FeatureIndex)
+                if lang.ReqFeatureIndex != 0xFFFF:
+                    indices.append(lang.ReqFeatureIndex)
+                for fi in indices:
+                    if fi >= len(features):
+                        continue
+                    frec = features[fi]
+                    sigs = []
+                    for li in sorted(frec.Feature.LookupListIndex):
+                        kind, flag, mfs = lookup_signature(table, li)
+                        if isinstance(mfs, int):
+                            mfs = tuple(marks[mfs]) if mfs < len(marks) else ("bad set", mfs)
+                        sigs.append((kind, flag, mfs))
+                    key = (tag, srec.ScriptTag, ltag, frec.FeatureTag)
+                    # A feature tag may stand several times under one language.
+                    records.setdefault(key, []).extend(sigs)
+    return records
+
+
+def rename_glyphs(value, names):
+    if isinstance(value, tuple):
+        return tuple(rename_glyphs(v, names) for v in value)
+    if isinstance(value, list):
+        return [rename_glyphs(v, names) for v in value]
+    if isinstance(value, str):
+        return names.get(value, value)
+    return value
+
+
+def by_unicode_names(src, out):
+    """Output glyph name -> source glyph name through the cmaps, for outputs
+    whose glyph names differ from the source's."""
+    a, b = src.getBestCmap() or {}, out.getBestCmap() or {}
+    names = {}
+    for u, n in b.items():
+        if u in a:
+            names.setdefault(n, a[u])
+    return names
+
+
+def check_layout(src, out):
+    want = layout_records(src)
+    got = layout_records(out)
+    names = by_unicode_names(src, out)
+    problems = []
+    for key, sigs in sorted(want.items()):
+        if key not in got:
+            problems.append("%s %s/%s %s: missing" % key)
+            continue
+        have = rename_glyphs(got[key], names)
+        if have != sigs:
+            problems.append("%s %s/%s %s: lookups differ" % key
+                            + " (%s, was %s)" % (summary(have), summary(sigs)))
+    return problems
+
+
+def summary(sigs):
+    return " ".join("%d/%#x%s" % (k, f, "" if m is None else "/set%d" % len(m)) for k, f, m in sigs)
+
+
+# ---- shaping -------------------------------------------------------------
+
+def sample_texts(font):
+    """Per script of the font's characters: a few texts of its letters."""
+    cmap = font.getBestCmap() or {}
+    letters = collections.defaultdict(list)
+    marks = collections.defaultdict(list)
+    for u in sorted(cmap):
+        if u < 0x20 or 0xD800 <= u < 0xE000 or u >= 0xF0000:
+            continue
+        ch = chr(u)
+        cat = unicodedata.category(ch)
+        script = fu.script(ch)
+        if cat in ("Mn", "Mc"):
+            marks[script].append(ch)
+            if script in ("Zinh", "Zyyy"):
+                marks["Latn"].append(ch)
+        elif cat[0] == "L":
+            letters[script].append(ch)
+    texts = []
+    for script, chars in sorted(letters.items()):
+        if script in ("Zyyy", "Zinh", "Zzzz"):
+            continue
+        chars = spread(chars, 48)
+        texts.append(("".join(chars), script + " letters"))
+        # pairs in both orders: kerning and contextual forms
+        texts.append(("".join(a + b for a, b in zip(chars, reversed(chars))), script + " pairs"))
+        m = spread(marks.get(script, []), 12)
+        if m:
+            bases = chars[:12]
+            texts.append(("".join(b + m[i % len(m)] for i, b in enumerate(bases)),
+                          script + " marks"))
+            texts.append(("".join(b + m[i % len(m)] + m[(i + 1) % len(m)]
+                                  for i, b in enumerate(bases)), script + " mark on mark"))
+        sp = [s for s in SPACES if ord(s) in cmap]
+        if sp:
+            texts.append(("".join(chars[i % len(chars)] + s for i, s in enumerate(sp)),
+                          script + " spaces"))
+    return texts
+
+
+def spread(items, n):
+    if len(items) <= n:
+        return list(items)
+    step = len(items) / n
+    return [items[int(i * step)] for i in range(n)]
+
+
+def shape(path, text):
+    r = subprocess.run([HB_SHAPE, "--output-format=json", "--no-glyph-names", path, text],
+                       capture_output=True, text=True)
+    if r.returncode != 0:
+        return None
+    try:
+        return json.loads(r.stdout)
+    except ValueError:
+        return None
+
+
+def positions(glyphs, upem):
+    s = 1000.0 / upem
+    return [(g["cl"], round(g["ax"] * s), round(g["ay"] * s), round(g["dx"] * s),
+             round(g["dy"] * s)) for g in glyphs]
+
+
+def close(a, b):
+    if len(a) != len(b):
+        return False
+    # a unit of 1000 either way: the output may round at another em size
+    return all(x[0] == y[0] and all(abs(p - q) <= 1 for p, q in zip(x[1:], y[1:]))
+               for x, y in zip(a, b))
+
+
+def check_shaping(src_path, src, out_path, out):
+    problems = []
+    su, ou = src["head"].unitsPerEm, out["head"].unitsPerEm
+    for text, label in sample_texts(src):
+        a, b = shape(src_path, text), shape(out_path, text)
+        if a is None:
+            continue
+        if b is None:
+            problems.append("%s: hb-shape failed on the output" % label)
+            continue
+        pa, pb = positions(a, su), positions(b, ou)
+        if not close(pa, pb):
+            at = next((i for i, (x, y) in enumerate(zip(pa, pb)) if x != y), min(len(pa), len(pb)))
+            problems.append("%s: differs at glyph %d (%s, was %s)" % (
+                label, at, pb[at:at + 2], pa[at:at + 2]))
+    return problems
+
+
+# ---- one font ---------------------------------------------------------------
+
+def sweep_font(fontio, path, work, checks):
+    base = os.path.join(work, os.path.splitext(os.path.basename(path))[0])
+    result = {"font": path, "checks": {}}
+    src = TTFont(path, lazy=False)
+    exts = [e for e in ("ttf", "otf")
+            if any(c.startswith(e + " ") for c in checks) or (e == "ttf" and "native" in checks)]
+    for ext in exts:
+        out_path = base + "." + ext
+        r = subprocess.run([fontio, path, out_path], capture_output=True, text=True, env=CLOCK_ENV)
+        if r.returncode != 0 or not os.path.exists(out_path):
+            why = "fontio exit %d: %s" % (r.returncode, last_lines(r.stderr))
+            result["checks"][ext + " layout"] = [why]
+            result["checks"][ext + " shaping"] = [why]
+            continue
+        try:
+            out = TTFont(out_path, lazy=False)
+            result["checks"][ext + " layout"] = check_layout(src, out)
+            result["checks"][ext + " shaping"] = check_shaping(path, src, out_path, out)
+        except Exception as e:  # a font fontTools cannot read fails both
+            why = "output unreadable: %s" % e
+            result["checks"][ext + " layout"] = [why]
+            result["checks"][ext + " shaping"] = [why]
+    if "glyf" in src and "native" in checks:
+        direct = base + ".ttf"
+        result["checks"]["native"] = (check_native(fontio, path, base, direct)
+                                      if os.path.exists(direct) else ["no direct .ttf output"])
+    return result
+
+
+def check_native(fontio, path, base, direct):
+    """The TrueType written through the native file against the one written
+    straight from the source: the same tables, byte for byte."""
+    qgf, back = base + ".qgf", base + ".back.ttf"
+    for a, b in ((path, qgf), (qgf, back)):
+        r = subprocess.run([fontio, a, b], capture_output=True, text=True, env=CLOCK_ENV)
+        if r.returncode != 0:
+            return ["fontio %s exit %d: %s" % (os.path.basename(b), r.returncode,
+                                               last_lines(r.stderr))]
+    one, two = TTFont(direct), TTFont(back)
+    problems = []
+    for tag in sorted(set(one.keys()) | set(two.keys())):
+        if tag == "GlyphOrder":
+            continue
+        if tag not in one or tag not in two:
+            problems.append("%s: only in the %s output" % (tag, "direct" if tag in one else "native"))
+        elif one.getTableData(tag) != two.getTableData(tag):
+            problems.append("%s: differs" % tag)
+    return problems
+
+
+def last_lines(text, n=3):
+    lines = [l for l in text.splitlines() if l.strip()]
+    return " | ".join(lines[-n:])
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--fontio", required=True)
+    ap.add_argument("--jobs", type=int, default=4)
+    ap.add_argument("--quiet", action="store_true", help="only the figure")
+    ap.add_argument("--checks", help="the checks judged, comma-separated (default: all of "
+                    + ", ".join(CHECKS) + ")")
+    ap.add_argument("fonts", nargs="*")
+    args = ap.parse_args()
+    fonts = args.fonts or [f for f in DEFAULT_FONTS if os.path.exists(f)]
+    checks = CHECKS
+    if args.checks:
+        checks = [c.strip() for c in args.checks.split(",")]
+        unknown = [c for c in checks if c not in CHECKS]
+        if unknown:
+            ap.error("unknown checks: " + ", ".join(unknown))
+    failed = False
+    with tempfile.TemporaryDirectory() as work:
+        with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+            results = list(pool.map(lambda f: sweep_font(args.fontio, f, work, checks), fonts))
+    passed = collections.Counter()
+    tried = collections.Counter()
+    for r in results:
+        bad = [c for c in checks if r["checks"].get(c)]
+        for c in checks:
+            if c in r["checks"]:
+                tried[c] += 1
+                if not r["checks"][c]:
+                    passed[c] += 1
+        if bad:
+            failed = True
+            if not args.quiet:
+                print("FAIL %s" % r["font"])
+                for c in bad:
+                    probs = r["checks"][c]
+                    print("  %s: %d problem(s)" % (c, len(probs)))
+                    for p in probs[:4]:
+                        print("    " + p)
+        elif not args.quiet:
+            print("ok   %s" % r["font"])
+    print("fonts %d, passing: %s" % (len(results), ", ".join(
+        "%s %d/%d" % (c, passed[c], tried[c]) for c in checks)))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
