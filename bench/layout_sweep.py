@@ -24,6 +24,7 @@ import concurrent.futures
 import glob
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -291,6 +292,24 @@ def check_native(fontio, path, base, direct):
     return problems
 
 
+def cause(problem):
+    """A problem line reduced to what it has in common with the same fault
+    in other fonts."""
+    if problem.startswith("fontio "):
+        for line in problem.split(" | "):
+            if "[ERROR]" in line or "[FATAL]" in line and "aborting" not in line:
+                return "generation failed: " + re.sub(r"^.*?\.fea:\d+:\d+: ", "",
+                                                      re.sub(r"^.*\] ", "", line))[:90]
+        return "generation failed: " + problem.split(": ", 1)[-1][:90]
+    m = re.match(r"(GSUB|GPOS) \S+/\S+\s+(\S+): (missing|lookups differ)", problem)
+    if m:
+        return "%s %s: %s" % (m.group(1), m.group(2), m.group(3))
+    m = re.match(r"\S+ (letters|pairs|marks|mark on mark|spaces): ", problem)
+    if m:
+        return "shaping differs: " + m.group(1)
+    return problem.split(":")[0]
+
+
 def last_lines(text, n=3):
     lines = [l for l in text.splitlines() if l.strip()]
     return " | ".join(lines[-n:])
@@ -336,6 +355,16 @@ def main():
                         print("    " + p)
         elif not args.quiet:
             print("ok   %s" % r["font"])
+    causes = collections.defaultdict(set)
+    for r in results:
+        for c in checks:
+            for p in r["checks"].get(c) or []:
+                if p != "no direct .ttf output":
+                    causes["%s: %s" % (c.split()[-1] if c != "native" else c, cause(p))].add(r["font"])
+    if causes and not args.quiet:
+        print("fonts by cause:")
+        for k, fonts_of in sorted(causes.items(), key=lambda kv: (-len(kv[1]), kv[0])):
+            print("  %3d  %s" % (len(fonts_of), k))
     print("fonts %d, passing: %s" % (len(results), ", ".join(
         "%s %d/%d" % (c, passed[c], tried[c]) for c in checks)))
     return 1 if failed else 0

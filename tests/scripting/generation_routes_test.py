@@ -17,6 +17,14 @@ import unittest
 
 _profile = tempfile.TemporaryDirectory()
 os.environ["XDG_CONFIG_HOME"] = _profile.name
+# The sanitizer runtimes preloaded into this Python are not for the
+# programs the generations start (the OpenType converter): they would fail
+# on its leaks. fontio is built with them and leaves the interpreter's own
+# allocations to the suppressions its tests use.
+os.environ.pop("LD_PRELOAD", None)
+HERE = os.path.dirname(os.path.abspath(__file__))
+FONTIO_ENV = dict(os.environ, LSAN_OPTIONS="suppressions=" + os.path.join(
+    HERE, "..", "support", "lsan_python.supp"))
 
 import KV  # noqa: E402
 
@@ -33,7 +41,8 @@ kv = KV.kv
 
 
 def fontio(source, target):
-    return subprocess.run([FONTIO, source, target], capture_output=True, text=True)
+    return subprocess.run([FONTIO, source, target], capture_output=True, text=True,
+                          env=FONTIO_ENV)
 
 
 def sfnt_tables(path):

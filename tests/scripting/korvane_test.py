@@ -11,6 +11,9 @@ import unittest
 
 _profile = tempfile.TemporaryDirectory()
 os.environ["XDG_CONFIG_HOME"] = _profile.name
+# The OpenType generation starts the converter program, which must not get
+# the sanitizer runtimes preloaded into this Python.
+os.environ.pop("LD_PRELOAD", None)
 
 import KV  # noqa: E402
 

@@ -20,8 +20,7 @@ With --through-native, WRITTEN was generated from the program's native file
 saved from the font ORIGINAL was generated from; the native file holds no
 TrueType component flags (so ROUND_XY_TO_GRID, which a glyph takes from its
 source's first component, and USE_MY_METRICS, which a kept composite takes
-from its source, are not compared) and reads a style of 0 as regular
-(an OS/2 fsSelection of 0 becomes 64).
+from its source, are not compared).
 With --without-hinting the generated TrueType hinting is not compared: the
 font programs, the device tables, the glyphs' instructions and the size
 of the longest program (for sources whose TrueType stems the native file
@@ -164,9 +163,6 @@ def main():
     except Exception as e:  # noqa: BLE001 - any failure to open is the finding
         print("fontTools cannot open the written font: %s" % e)
         return 1
-
-    if through_native and "OS/2" in orig and orig["OS/2"].fsSelection == 0:
-        orig["OS/2"].fsSelection = 64
 
     if orig.getGlyphOrder() != new.getGlyphOrder():
         a, b = orig.getGlyphOrder(), new.getGlyphOrder()
