@@ -208,8 +208,10 @@ FMAIN::FMAIN() {
   BuildActionList();
   // 16. The saved options.
   g_options->Load(profile);
-  // 17. The shape-primitive plug-ins of the program folder.
+  // 17. The shape-primitive plug-ins of the program folder, and those beside
+  // the program file when the data come from elsewhere (a build tree).
   g_primRegistry.LoadFolder(folder);
+  if (ProgramFileFolder() != folder) g_primRegistry.LoadFolder(ProgramFileFolder());
   // 18. The Type 1 keyword table.
   InitType1Keywords();
   // 19. Glyph name and alias tables; a missing names file falls back to the
