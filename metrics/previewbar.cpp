@@ -187,6 +187,12 @@ DPREVIEW::DPREVIEW(FPREVIEW* owner, QWidget* parent)
   TextBox()->setInsertPolicy(QComboBox::NoInsert);
   ZoomBox()->setInsertPolicy(QComboBox::NoInsert);
   resize(width(), fullHeight_);
+  // Return ends a value typed into a field; it never presses a button of
+  // the bar.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
   Connect();
 }
 

@@ -1,5 +1,7 @@
 #include "converter/engine/codepagestep.h"
 
+#include <cstring>
+
 #include <strings.h>
 
 #include <cmath>
@@ -416,20 +418,27 @@ int32 CODEPAGE_STEP::GlyphOfCode(const FONT* font, int32 i, int* position) {
   const bool haveCell = encodingCells && font->cellMapValid && font->cellMap && i < font->cellMap->count;
   const int32 cell = haveCell ? font->cellMap->items[i] : -1;
   if (haveCell && cell != 0xFFFF && cell != -1) return font->GetGlyph(cell) ? cell : -1;
-  if (!font->encoding || !font->encoding->GetName(i)) return -1;
+  const char* name = font->encoding ? font->encoding->GetName(i) : nullptr;
+  if (!name) return -1;
   // The values are kept in 16 bits: only 0xFFFF means none (U+FB01 and
   // the other values from 0x8000 up read back negative).
   int32 u = i < font->encoding->unicodes.count ? font->encoding->unicodes.items[i] : -1;
   u &= 0xFFFF;
-  if (u == 0xFFFF) return -1;
-  for (int32 g = 0; g < font->GlyphCount(); g++) {
-    const GLYPH* gl = font->GetGlyph(g);
-    const int at = gl ? gl->FindUnicode(u) : -1;
-    if (at >= 0) {
-      if (position) *position = at;
-      return g;
+  if (u != 0xFFFF)
+    for (int32 g = 0; g < font->GlyphCount(); g++) {
+      const GLYPH* gl = font->GetGlyph(g);
+      const int at = gl ? gl->FindUnicode(u) : -1;
+      if (at >= 0) {
+        if (position) *position = at;
+        return g;
+      }
     }
-  }
+  // An encoding by glyph names (a code without a Unicode value, or glyphs
+  // that carry none): the code's glyph is the one of its name.
+  int32 g = -1;
+  if (*name && std::strcmp(name, ".notdef") != 0 && font->FindGlyph(name, &g, false) && g >= 0 &&
+      font->GetGlyph(g))
+    return g;
   return -1;
 }
 
