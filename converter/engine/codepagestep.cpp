@@ -407,6 +407,22 @@ bool CODEPAGE_STEP::PreviewCodepages(FONT* font, int32 sourceChoice, int32 destC
   return true;
 }
 
+namespace {
+
+// Whether the font's codes can only go by glyph names: no code of its
+// encoding has a Unicode value, or no glyph has one.
+bool ByGlyphNames(const FONT* font) {
+  bool codes = false;
+  for (int32 i = 0; i < font->encoding->unicodes.count && !codes; ++i)
+    codes = (font->encoding->unicodes.items[i] & 0xFFFF) != 0xFFFF && font->encoding->GetName(i);
+  if (!codes) return true;
+  for (int32 g = 0; g < font->GlyphCount(); g++)
+    if (const GLYPH* gl = font->GetGlyph(g); gl && (gl->GetUnicode(0) & 0xFFFF) != 0xFFFF) return false;
+  return true;
+}
+
+}  // namespace
+
 void CODEPAGE_STEP::FillCodePresence(const FONT* font, uint16* table) {
   for (int32 i = 0; i < 256; i++) table[i] = GlyphOfCode(font, i, nullptr) >= 0 ? 1 : 0;
 }
@@ -433,12 +449,14 @@ int32 CODEPAGE_STEP::GlyphOfCode(const FONT* font, int32 i, int* position) {
         return g;
       }
     }
-  // An encoding by glyph names (a code without a Unicode value, or glyphs
-  // that carry none): the code's glyph is the one of its name.
-  int32 g = -1;
-  if (*name && std::strcmp(name, ".notdef") != 0 && font->FindGlyph(name, &g, false) && g >= 0 &&
-      font->GetGlyph(g))
-    return g;
+  // An encoding by glyph names (its codes carry no Unicode value, or the
+  // glyphs carry none): the code's glyph is the one of exactly that name.
+  if (!*name || std::strcmp(name, ".notdef") == 0 || !ByGlyphNames(font)) return -1;
+  for (int32 g = 0; g < font->GlyphCount(); g++) {
+    const GLYPH* gl = font->GetGlyph(g);
+    const char* own = gl ? gl->GetName() : nullptr;
+    if (own && std::strcmp(own, name) == 0) return g;
+  }
   return -1;
 }
 
