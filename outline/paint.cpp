@@ -473,10 +473,9 @@ void LinesToCurves(CONTOUR* c, int m, const SPOINT* offsets, int first, int last
     node->Point(1, k, M) = SPOINT(Clamp16(int64(fit.p1.x) + o.x), Clamp16(int64(fit.p1.y) + o.y));
     node->Point(2, k, M) = SPOINT(Clamp16(int64(fit.p2.x) + o.x), Clamp16(int64(fit.p2.y) + o.y));
   }
-  CONTOUR one1(M);
-  one1.AppendNodeRecord(node);
-  c->RemoveNodeRecords(first + 1, last - first);
-  c->InsertNodeRecords(&one1, first + 1, 0, 1);
+  // The curve takes the last node's place, so references to it stay.
+  if (last - first > 1) c->RemoveNodeRecords(first + 1, last - first - 1);
+  c->ReplaceNodeRecord(first + 1, node);
 }
 
 }  // namespace
