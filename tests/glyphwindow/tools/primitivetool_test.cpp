@@ -353,10 +353,19 @@ TEST_F(PrimitiveTool, TheGridOfVorlattPlacedIntoDejaVuSansH) {
   ASSERT_EQ(g->count, nodes + expected.count);
   EXPECT_EQ(g->GetContoursNumber(), contours + expected.GetContoursNumber());
   EXPECT_EQ(g->SelectedCount(), expected.count);
+  // DejaVu's areas run clockwise: the grid's cells (counter-clockwise as
+  // the plug-in writes them) join the glyph turned, so they add ink where
+  // they cross H.
+  EXPECT_EQ(expected.IsContourClockwise(0, 0), 0);
+  CONTOUR turned(1);
+  turned.Assign(expected);
+  turned.Reverse(nullptr);
   for (int i = 0; i < expected.count; ++i) {
-    EXPECT_EQ(g->GetNode(nodes + i)->Type(), expected.GetNode(i)->Type()) << i;
-    EXPECT_EQ(g->GetNode(nodes + i)->Point(0, 0, 1), expected.GetNode(i)->Point(0, 0, 1)) << i;
+    EXPECT_EQ(g->GetNode(nodes + i)->Type(), turned.GetNode(i)->Type()) << i;
+    EXPECT_EQ(g->GetNode(nodes + i)->Point(0, 0, 1), turned.GetNode(i)->Point(0, 0, 1)) << i;
   }
+  for (int b = nodes; b < g->count; b = g->GetContourEnd(b) + 1)
+    EXPECT_EQ(g->IsContourClockwise(b, 0), 1) << b;
   EXPECT_EQ(Steps().size(), steps0 + 1);
   CommandRegistry::Instance().UpdateAll();
   EXPECT_TRUE(panel->PlaceButton()->isEnabled());
