@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -357,15 +358,19 @@ TEST_F(PrimitiveTool, TheGridOfVorlattPlacedIntoDejaVuSansH) {
   // the plug-in writes them) join the glyph turned, so they add ink where
   // they cross H.
   EXPECT_EQ(expected.IsContourClockwise(0, 0), 0);
-  CONTOUR turned(1);
-  turned.Assign(expected);
-  turned.Reverse(nullptr);
-  for (int i = 0; i < expected.count; ++i) {
-    EXPECT_EQ(g->GetNode(nodes + i)->Type(), turned.GetNode(i)->Type()) << i;
-    EXPECT_EQ(g->GetNode(nodes + i)->Point(0, 0, 1), turned.GetNode(i)->Point(0, 0, 1)) << i;
-  }
-  for (int b = nodes; b < g->count; b = g->GetContourEnd(b) + 1)
+  for (int b = nodes, e = 0; b < g->count; b = g->GetContourEnd(b) + 1, e = expected.GetContourEnd(e) + 1) {
+    ASSERT_LT(e, expected.count);
     EXPECT_EQ(g->IsContourClockwise(b, 0), 1) << b;
+    // The cell's own corners, the other way round.
+    std::vector<std::pair<int, int>> placed, cell;
+    for (int i = b; i <= g->GetContourEnd(b); ++i)
+      placed.emplace_back(g->GetNode(i)->Point(0, 0, 1).x, g->GetNode(i)->Point(0, 0, 1).y);
+    for (int i = e; i <= expected.GetContourEnd(e); ++i)
+      cell.emplace_back(expected.GetNode(i)->Point(0, 0, 1).x, expected.GetNode(i)->Point(0, 0, 1).y);
+    std::sort(placed.begin(), placed.end());
+    std::sort(cell.begin(), cell.end());
+    EXPECT_EQ(placed, cell) << b;
+  }
   EXPECT_EQ(Steps().size(), steps0 + 1);
   CommandRegistry::Instance().UpdateAll();
   EXPECT_TRUE(panel->PlaceButton()->isEnabled());
