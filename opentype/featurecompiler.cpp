@@ -103,6 +103,7 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   client->errorLine = 0;
   client->missingGlyphs.clear();
   client->gdef.clear();
+  client->names.clear();
   auto say = [client](int kind, const std::string& text) {
     if (client->message) client->message(client, kind, text.c_str());
   };
@@ -119,6 +120,13 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
     input.unicodes.assign(input.glyphNames.size(), 0xFFFFFFFFu);
   }
   for (const std::string& w : warnings) say(1, w);
+  if (font)
+    for (const std::unique_ptr<FONTNAMERECORD>& r : font->ttinfo.names)
+      if (r && r->nameID >= 256) input.reservedNameIds.push_back(r->nameID);
+  std::sort(input.reservedNameIds.begin(), input.reservedNameIds.end());
+  input.reservedNameIds.erase(
+      std::unique(input.reservedNameIds.begin(), input.reservedNameIds.end()),
+      input.reservedNameIds.end());
   input.mainFile = mainFile ? mainFile : "";
   input.oldContextRule = oldContextRule != 0;
   input.includeFolders.push_back(WithTrailingSlash(client->includeFolder1));
@@ -147,6 +155,7 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   }
   client->maxContext = out.maxContext;
   client->gdef = std::move(out.gdef);
+  client->names = std::move(out.names);
   result->gsub = std::move(out.gsub);
   result->gpos = std::move(out.gpos);
   return 1;

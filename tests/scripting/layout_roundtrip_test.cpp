@@ -97,6 +97,10 @@ class LayoutRoundTrip : public ::testing::Test {
       const oracle::RESULT shaped =
           oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
       EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
+      // Lookup flags with their mark sets and classes, GDEF's classes,
+      // attachment points and carets, the features' parameters and names.
+      const oracle::RESULT tables = oracle::Run({sysfiles::kPython, Facts(), "tables", source, out});
+      EXPECT_EQ(tables.status, 0) << tables.out.substr(0, 4000);
     }
   }
 
@@ -158,6 +162,30 @@ TEST_F(LayoutRoundTrip, RealFontsKeepEveryFeatureAndShapeAsBefore) {
   }
 }
 
+// Fonts whose marks are placed through mark filtering sets, mark
+// attachment classes and lookup flags, with ligature carets: every flag,
+// set and caret comes back and the marks land where they did.
+TEST_F(LayoutRoundTrip, MarkFontsKeepTheirSetsFlagsAndCarets) {
+  const struct {
+    const char* label;
+    const char* path;
+    const char* texts;
+  } sources[] = {
+      {"notohebrew", "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+       "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d \xd7\x91\xd6\xb0\xd6\xbc\xd7\xa8"
+       "\xd6\xb5\xd7\x90\xd7\xa9\xd6\xb4\xd7\x81\xd7\x99\xd7\xaa \xd7\x91\xd6\xb8\xd6\xbc\xd7\xa8"
+       "\xd6\xb8\xd7\x90 \xd7\x90\xd6\xb1\xd7\x9c\xd6\xb9\xd7\x94\xd6\xb4\xd7\x99\xd7\x9d\n"
+       "\xd7\xa9\xd7\x81\xd6\xbc \xd7\x91\xd6\xbc\xd6\xb8 \xd7\xb0 \xd7\xb1 \xd7\xb2\n"},
+      // Two mark glyph sets that its mark-to-mark lookups filter through.
+      {"notothai", "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
+       "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2 "
+       "\xe0\xb8\x9b\xe0\xb9\x88\xe0\xb8\xb2 \xe0\xb8\x9b\xe0\xb8\xb5\xe0\xb9\x88 \xe0\xb8\x8d"
+       "\xe0\xb8\xb9 \xe0\xb8\x8e\xe0\xb8\xb9 \xe0\xb8\x9b\xe0\xb9\x89\xe0\xb8\xb3 \xe0\xb8\x81"
+       "\xe0\xb8\xb4\xe0\xb9\x88\xe0\xb8\x87\n"},
+  };
+  for (const auto& s : sources) Check(s.label, s.path, Texts(s.label, s.texts));
+}
+
 // Fixtures of each lookup type, each subtable form and the lookup flags
 // (mark attachment types, mark filtering sets), built by feaLib.
 TEST_F(LayoutRoundTrip, FixturesOfEveryLookupTypeKeepTheirLookups) {
@@ -173,7 +201,7 @@ TEST_F(LayoutRoundTrip, FixturesOfEveryLookupTypeKeepTheirLookups) {
     ++count;
     Check(name, folder + "/" + name + ".ttf", folder + "/" + name + ".txt");
   }
-  EXPECT_GE(count, 9);
+  EXPECT_GE(count, 13);
 }
 
 // fontio starts what the editor starts: the same font and options give the

@@ -609,6 +609,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   int buildFlags = 0;
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
   if (!hinted) buildFlags |= OTCFF_UNHINTED;
+  if (s.OTWriteGDEF) buildFlags |= OTCFF_WRITE_GDEF;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
   const std::unique_ptr<OT_CFF_BUILDER> builder = OT_CFF_BUILDER::Create(nullptr);
   // The build writes the target through its own file; the set keeps the
