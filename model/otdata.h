@@ -376,8 +376,7 @@ class OT_DATA : public OT_BUFFER {
                     std::vector<int32>* written);
   void WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet = 0xFFFF);
   // The parameters of a feature as feature text: the names of stylistic
-  // sets and character variants (at the top of the block), the 'size'
-  // parameters (where the block's first lookups go).
+  // sets and character variants, the 'size' parameters and menu names.
   void WriteFeatureNames(std::ostream& out, const OT_FEATURE_PARAMS& params);
   void WriteSizeParameters(std::ostream& out, const OT_FEATURE_PARAMS& params);
   // The parameters of the first feature of the definition that has any.

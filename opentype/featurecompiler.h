@@ -169,3 +169,11 @@ class FeatureTempFile {
 // whose value is not 0 and whose right glyph exists. Nothing for a null
 // font or one without a non-zero pair in master 0.
 void WriteKernFeatureText(const FONT* font, std::ostream& out);
+
+// Appends a "kern" feature of the font's pairs (taken as WriteKernFeatureText
+// takes them) that the pair adjustments of the text's own "kern" feature do
+// not hold: the pairs of an old 'kern' table beside a GPOS kern feature,
+// for an output without a 'kern' table. The text is compiled against the
+// font's glyphs to know; nothing is appended when it does not compile. The
+// number of pairs appended.
+int32 WriteUncoveredKernPairs(FONT* font, const std::string& text, std::ostream& out);

@@ -438,12 +438,9 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   if (named) out << " # " << name;
   if (d->comment) out << (named ? "\n" : "") << " # " << d->comment.get();
   out << "\n";
-  // Names of stylistic sets and character variants head the block; the
-  // 'size' parameters go where its first lookups go, so that they hold for
-  // the same language systems.
+  // Names of stylistic sets and character variants head the block.
   const OT_FEATURE_PARAMS* params = DefinitionParams(d);
   if (params) WriteFeatureNames(out, *params);
-  bool sizeWritten = !params || params->kind != OT_FEATURE_PARAMS::kSize;
   if (tag == "size") {
     // The compiler allows no script or language statement here: the
     // parameters hold for the language systems the file declares, and
@@ -466,13 +463,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   size_t scriptFirst = 0;
   const auto& pairs = d->pairs;
   size_t p = 0;
-  auto flush = [&]() {
-    if (!sizeWritten && !pending.empty()) {
-      WriteSizeParameters(out, *params);
-      sizeWritten = true;
-    }
-    WriteLookups(out, pending, tag.c_str(), &written);
-  };
+  auto flush = [&]() { WriteLookups(out, pending, tag.c_str(), &written); };
   while (p < pairs.size()) {
     OT_LANGUAGE* language = pairs[p].first;
     const int32 s = language->script;

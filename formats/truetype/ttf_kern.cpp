@@ -70,7 +70,8 @@ bool ReadPairs(BinReader& r, TTkernSubtable* sub, uint16 n) {
 }
 
 // Class kerning (formats 2 and 3) spelled out as pairs of glyphs, at most
-// kMaxClassPairs of them in a table: `sub` is the subtable's bytes from its
+// kMaxClassPairs of them and of the class pairs looked at in a table: `sub`
+// is the subtable's bytes from its
 // header on, `header` the header's size. False when the subtable does not
 // hold what its fields say or spells out more pairs than that.
 constexpr size_t kMaxClassPairs = size_t(1) << 20;
@@ -119,8 +120,13 @@ bool ReadFormat2(const uint8* sub, size_t length, size_t header, size_t* budget,
   // The value of a left and a right glyph is the one at the sum of their
   // class values from the subtable's start; a sum outside the array kerns
   // nothing.
+  // Every pair of classes looked at spends the budget too: class tables of
+  // many distinct values would otherwise cost their product in look-ups.
+  const std::map<uint32, std::vector<uint16>> rightMembers = Members(rightFirst, rightValues);
   for (const auto& [l, lefts] : Members(leftFirst, leftValues))
-    for (const auto& [r, rights] : Members(rightFirst, rightValues)) {
+    for (const auto& [r, rights] : rightMembers) {
+      if (*budget == 0) return false;
+      --*budget;
       const size_t at = size_t(l) + size_t(r);
       if (at < arrayAt || at + 2 > length || (at - arrayAt) % 2) continue;
       if (!AddClassPairs(lefts, rights, int16(GetU16BE(sub + at)), budget, out)) return false;

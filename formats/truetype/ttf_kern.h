@@ -7,8 +7,8 @@
 // each pair is read once (pairs that the table does not hold are not
 // made), a subtable of another format is skipped by its length, and the
 // Mac layout moves by each subtable's length of at least 8 bytes. Class
-// subtables give at most 2^20 pairs in all (more is damage: the table is
-// refused), each class value is looked up once per class pair. The
+// subtables give at most 2^20 pairs and look at at most 2^20 pairs of
+// classes in all (more is damage: the table is refused). The
 // import takes the pairs by key (TT_IMPORT::ImportKerning), not by a search
 // among a glyph's earlier pairs.
 #pragma once

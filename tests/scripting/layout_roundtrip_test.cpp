@@ -184,8 +184,35 @@ TEST_F(LayoutRoundTrip, MarkFontsKeepTheirSetsFlagsAndCarets) {
        "\xe0\xb8\x9b\xe0\xb9\x88\xe0\xb8\xb2 \xe0\xb8\x9b\xe0\xb8\xb5\xe0\xb9\x88 \xe0\xb8\x8d"
        "\xe0\xb8\xb9 \xe0\xb8\x8e\xe0\xb8\xb9 \xe0\xb8\x9b\xe0\xb9\x89\xe0\xb8\xb3 \xe0\xb8\x81"
        "\xe0\xb8\xb4\xe0\xb9\x88\xe0\xb8\x87\n"},
+      // Mark attachment classes in its mark-to-mark lookups.
+      {"notokhmer", "/usr/share/fonts/truetype/noto/NotoSansKhmer-Regular.ttf",
+       "\xe1\x9e\x97\xe1\x9e\xb6\xe1\x9e\x9f\xe1\x9e\xb6\xe1\x9e\x81\xe1\x9f\x92\xe1\x9e\x98\xe1"
+       "\x9f\x82\xe1\x9e\x9a \xe1\x9e\x9f\xe1\x9e\xbd\xe1\x9e\x9f\xe1\x9f\x92\xe1\x9e\x8f\xe1\x9e"
+       "\xb8 \xe1\x9e\x80\xe1\x9f\x92\xe1\x9e\x9a\xe1\x9e\xbb\xe1\x9e\x84 \xe1\x9e\x9f\xe1\x9f\x92"
+       "\xe1\x9e\x8f\xe1\x9f\x92\xe1\x9e\x9a\xe1\x9e\xb8 \xe1\x9e\x96\xe1\x9f\x92\xe1\x9e\x9a\xe1"
+       "\x9f\x87\n"},
   };
   for (const auto& s : sources) Check(s.label, s.path, Texts(s.label, s.texts));
+}
+
+// A font whose old 'kern' table holds pairs its GPOS kern feature does not
+// (480 of them in this one): OpenType CFF output, which has no 'kern'
+// table, keeps them in the feature, with the table's values.
+TEST_F(LayoutRoundTrip, OldKernPairsBesideAKernFeatureJoinItInOpenTypeCff) {
+  FONTLIST list;
+  FRAME frame;
+  list.interactive = 0;
+  list.frame = &frame;
+  const std::string source = "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf";
+  ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+  const std::string out = dir.File("freesansbold.otf");
+  ASSERT_EQ(list.WriteFontFile(list.CurrentFont(), out.c_str(), 0, -1, list.current), kWriteOK)
+      << frame.text.substr(0, 4000);
+  const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+  const oracle::RESULT kern = oracle::Run({sysfiles::kPython, Facts(), "oldkern", source, out});
+  EXPECT_EQ(kern.status, 0) << kern.out.substr(0, 4000);
+  EXPECT_NE(kern.out.find("merged 480"), std::string::npos) << kern.out.substr(0, 4000);
 }
 
 // Fixtures of each lookup type, each subtable form and the lookup flags

@@ -582,7 +582,9 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     if (!f) return Failed(list, errno);
   }
   // The feature text: the font's definitions, and the kern feature made
-  // from its pairs where it wants one and defines none.
+  // from its pairs where it wants one and defines none. Where it defines
+  // one, the pairs that feature does not hold (an old 'kern' table's beside
+  // it) join it: the OpenType font has no 'kern' table to keep them.
   const bool kern = s.TTEWriteKernFeature && font->CountKerningPairs(0) > 0;
   std::ostringstream text;
   if (font->otData && s.TTEExportOT) {
@@ -592,7 +594,10 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
       text << classes;
     }
     font->otData->WriteFeatureFile(text, "");
-    if (kern && font->otData->FindFeature("kern") < 0) WriteKernFeatureText(font, text);
+    if (kern && font->otData->FindFeature("kern") < 0)
+      WriteKernFeatureText(font, text);
+    else if (kern)
+      WriteUncoveredKernPairs(font, text.str(), text);
   } else if (kern) {
     WriteKernFeatureText(font, text);
   }

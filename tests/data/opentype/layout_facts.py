@@ -19,6 +19,12 @@
         on a point may come back as a coordinate), whether there are mark
         glyph sets; and the feature parameters ('size', ssXX, cvXX) with the
         texts of the names they give. Prints each difference, exits 1 on any
+  layout_facts.py oldkern ORIGINAL COPY
+        every pair of the original's old 'kern' table (format 0) that its
+        GPOS 'kern' feature does not hold is held by the copy's 'kern'
+        feature with the table's value (an OpenType CFF copy has no 'kern'
+        table); prints the pairs missing or changed and "pairs N merged M",
+        exits 1 on any
   layout_facts.py census ORIGINAL COPY [MEMBER]
         compares, for every (table, feature tag, script, language system) of
         either font, the number of lookups of each type (an extension
@@ -392,6 +398,64 @@ if sys.argv[1] == "systems":
     for key in sorted(census(sys.argv[2])):
         print(" ".join(key))
     sys.exit(0)
+
+def kern_values(font):
+    """(left, right) -> x advance of the first glyph, for the pairs the
+    pair adjustments of the font's GPOS 'kern' feature hold (the first
+    subtable that holds a pair decides it)."""
+    held = {}
+    if "GPOS" not in font:
+        return held
+    table = font["GPOS"].table
+    indexes = sorted({i for r in table.FeatureList.FeatureRecord if r.FeatureTag == "kern"
+                      for i in r.Feature.LookupListIndex})
+    order = font.getGlyphOrder()
+    for i in indexes:
+        lookup = table.LookupList.Lookup[i]
+        seen = set()
+        for sub in lookup.SubTable:
+            if lookup.LookupType == 9:
+                sub = sub.ExtSubTable
+            if type(sub).__name__ != "PairPos":
+                continue
+            covered = sub.Coverage.glyphs
+            if sub.Format == 1:
+                for left, pair_set in zip(covered, sub.PairSet):
+                    for record in pair_set.PairValueRecord:
+                        key = (left, record.SecondGlyph)
+                        if key not in seen:
+                            seen.add(key)
+                            v = record.Value1
+                            held[key] = held.get(key, 0) + (getattr(v, "XAdvance", 0) or 0)
+            else:
+                first = sub.ClassDef1.classDefs
+                second = sub.ClassDef2.classDefs
+                for left in covered:
+                    row = sub.Class1Record[first.get(left, 0)].Class2Record
+                    for right in order:
+                        key = (left, right)
+                        if key in seen:
+                            continue
+                        seen.add(key)
+                        v = row[second.get(right, 0)].Value1
+                        held[key] = held.get(key, 0) + (getattr(v, "XAdvance", 0) or 0)
+    return held
+
+
+if sys.argv[1] == "oldkern":
+    original, copy = TTFont(sys.argv[2]), TTFont(sys.argv[3])
+    pairs = {}
+    for sub in original["kern"].kernTables if "kern" in original else []:
+        for key, value in getattr(sub, "kernTable", {}).items():
+            if value:
+                pairs[key] = value
+    before, after = kern_values(original), kern_values(copy)
+    merged = [k for k in pairs if k not in before]
+    bad = [k for k in merged if after.get(k) != pairs[k]]
+    for k in sorted(bad)[:40]:
+        print("differs:", k, pairs[k], "->", after.get(k))
+    print("pairs", len(pairs), "merged", len(merged))
+    sys.exit(1 if bad or not pairs else 0)
 
 if sys.argv[1] == "gdefclasses":
     f = TTFont(sys.argv[2])

@@ -210,4 +210,19 @@ TEST(KernTable, ClassKerningIsReadAsItsPairs) {
   for (uint8 c : body.Buffer()) w.U8(c);
   auto absurd = TableFrom<kernTABLE>(&font, w.Buffer());
   EXPECT_EQ(absurd->error, TTERR_DATA);
+  // 16000 distinct classes on each side that kern nothing: refused after
+  // the class pairs a table may spend, not looked at one by one.
+  BinWriter many;
+  const uint16 manyRight = 14 + 4 + 2 * 16000, manyArray = manyRight + 4 + 2 * 16000;
+  many.U16BE(2), many.U16BE(14), many.U16BE(manyRight), many.U16BE(manyArray);
+  many.U16BE(0), many.U16BE(16000);
+  for (int i = 0; i < 16000; ++i) many.U16BE(uint16(manyArray + 2 * i));
+  many.U16BE(0), many.U16BE(16000);
+  for (int i = 0; i < 16000; ++i) many.U16BE(uint16(2 * i));
+  many.I16BE(0);
+  BinWriter m;
+  m.U16BE(0), m.U16BE(1), m.U16BE(0), m.U16BE(uint16(6 + many.Buffer().size())), m.U16BE(0x0201);
+  for (uint8 c : many.Buffer()) m.U8(c);
+  auto distinct = TableFrom<kernTABLE>(&font, m.Buffer());
+  EXPECT_EQ(distinct->error, TTERR_DATA);
 }
