@@ -354,4 +354,30 @@ TEST_F(LayoutRoundTrip, RenamedGlyphsKeepTheirRulesAndDeletedOnesSayWhere) {
   EXPECT_NE(said.find("f_i.liga (first found at feature kern, line "), std::string::npos) << said;
 }
 
+// In a font without glyph names, where the space glyph stands at place 2,
+// .notdef keeps its advance and the space its kerning in every output.
+TEST_F(LayoutRoundTrip, NotdefAndSpaceKeepTheirAdvances) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  const std::string texts = Texts("notdef", "a\xd0\x96" "b\nT A\nA\xe2\x80\x82" "V\n");
+  for (const std::string source : {folder + "/nonames.ttf"}) {
+    SCOPED_TRACE(source);
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(ext);
+      const std::string out = dir.File(std::string("notdef") + ext);
+      ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK) << frame.text;
+      const oracle::RESULT shaped =
+          oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
+      EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 2000);
+    }
+  }
+}
+
 }  // namespace
