@@ -140,13 +140,13 @@ void OpenLayout(benchmark::State& state, const std::string& which, const std::st
 }
 
 // Every lookup type of both tables at the three sizes, the sane row before
-// the hostile one.
+// the hostile ones.
 const bool kLayoutRows = [] {
   for (const auto& [kind, types] : {std::pair<const char*, int>{"gsub", 8}, {"gpos", 9}})
     for (int type = 1; type <= types; ++type)
       for (int kb : {16, 64, 256}) {
         const std::string name = std::string(kind) + std::to_string(type) + "_" + std::to_string(kb);
-        for (const char* which : {"sane", "hostile"})
+        for (const char* which : {"sane", "hostile", "shared"})
           benchmark::RegisterBenchmark(("OpenLayout/" + std::string(which) + "_" + name).c_str(),
                                        [which = std::string(which), name](benchmark::State& st) {
                                          OpenLayout(st, which, name);
