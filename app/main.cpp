@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -88,22 +86,6 @@ void CatchTermination(QApplication* app) {
   sigaction(SIGINT, &sa, nullptr);
 }
 
-// Ends the program once a close of the main window went through (a close
-// a question cancelled leaves it showing).
-class MainWindowCloseWatch : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close) {
-      QPointer<QWidget> w = qobject_cast<QWidget*>(watched);
-      QTimer::singleShot(0, qApp, [w] {
-        if (!w || !w->isVisible()) QApplication::quit();
-      });
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,13 +121,9 @@ int main(int argc, char** argv) {
     CKorvaneApp app;
     if (!app.InitInstance(args)) return app.HandedOver() ? 0 : 1;
     FMAIN* frame = app.MainFrame();
-    // The program ends when the main window has closed, whatever other
-    // windows (a floating toolbar, floating panels) still show.
-    auto* closeWatch = new MainWindowCloseWatch(&qapp);
-    if (frame) frame->installEventFilter(closeWatch);
     g_mainLoopRunning = true;
     if (g_endPending) QTimer::singleShot(0, qApp, EndOnRequest);
-    rc = qapp.exec();
+    rc = app.Run();
     delete frame;
     app.ExitInstance();
   }
