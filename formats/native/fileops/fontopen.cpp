@@ -112,11 +112,20 @@ void ApplyChartState(FONT* font, int32 number) {
   font->MapEncoding();
 }
 
-void RemoveComponentAt(GLYPH* g, int32 i) {
-  g->components->RemoveAt(i, 1, false);
-  if (g->components->count == 0) {
-    g->components.reset();
+// Drops the components `gone` says so of, in one pass (one at a time moved
+// the rest of the list each time); a glyph left without any has none.
+template <typename GONE>
+void RemoveComponentsWhere(GLYPH* g, GONE gone) {
+  if (!g->components) return;
+  EXARRAY<SEACDATA>& list = *g->components;
+  int32 kept = 0;
+  for (int32 c = 0; c < list.count; ++c) {
+    if (gone(list.items[c])) continue;
+    if (kept != c) list.items[kept] = list.items[c];
+    ++kept;
   }
+  if (kept < list.count) list.RemoveAt(kept, list.count - kept, false);
+  if (list.count == 0) g->components.reset();
 }
 
 bool GlyphAt(const FONT* font, int32 index) {
@@ -129,13 +138,9 @@ void CheckNativeComponents(FONT* font) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->glyphs->items[i];
     if (!g || !g->components) continue;
-    for (int32 c = 0; g->components && c < g->components->count;) {
-      const int32 k = g->components->items[c].glyph;
-      if (!GlyphAt(font, k) || font->glyphs->items[k]->components)
-        RemoveComponentAt(g, c);
-      else
-        ++c;
-    }
+    RemoveComponentsWhere(g, [&](const SEACDATA& d) {
+      return !GlyphAt(font, d.glyph) || font->glyphs->items[d.glyph]->components;
+    });
   }
 }
 
@@ -146,20 +151,25 @@ void FinalPass(FONT* font) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->glyphs->items[i];
     if (!g) continue;
-    for (int32 c = 0; g->components && c < g->components->count;) {
-      if (!GlyphAt(font, g->components->items[c].glyph))
-        RemoveComponentAt(g, c);
-      else
-        ++c;
-    }
-    for (int32 p = 0; p < g->kernGlyphs.count;) {
-      if (!GlyphAt(font, g->kernGlyphs.items[p])) {
-        g->kernGlyphs.RemoveAt(p, 1, false);
-        if (g->kernValues) g->kernValues->RemoveAt(p, 1, false);
-      } else {
-        ++p;
+    RemoveComponentsWhere(g, [&](const SEACDATA& d) { return !GlyphAt(font, d.glyph); });
+    // One pass that keeps the pairs of glyphs that exist: removing them one
+    // at a time moved the rest of the list each time (a font of many pairs
+    // to dropped glyphs took seconds).
+    EXARRAY<int16>* values = g->kernValues.get();
+    const int32 width = values ? values->width : 0;
+    int32 kept = 0;
+    for (int32 p = 0; p < g->kernGlyphs.count; ++p) {
+      if (!GlyphAt(font, g->kernGlyphs.items[p])) continue;
+      if (kept != p) {
+        g->kernGlyphs.items[kept] = g->kernGlyphs.items[p];
+        if (values && p < values->count)
+          std::memmove(values->items + size_t(kept) * size_t(width),
+                       values->items + size_t(p) * size_t(width), sizeof(int16) * size_t(width));
       }
+      ++kept;
     }
+    if (values && values->count > kept) values->RemoveAt(kept, values->count - kept, false);
+    if (kept < g->kernGlyphs.count) g->kernGlyphs.RemoveAt(kept, g->kernGlyphs.count - kept, false);
     if (g->kernGlyphs.count == 0) {
       g->kernGlyphs.Clear();
       g->kernValues.reset();
