@@ -49,6 +49,7 @@ void OT_DATA::ClearLayout() {
   featureMap.clear();
   classRecords.clear();
   unreadLookups.clear();
+  featureNames.clear();
 }
 
 int32 OT_DATA::FindLayoutFeature(const char* featureTag) const {
@@ -64,6 +65,8 @@ void OT_DATA::TakeLayout(OT_DATA* source, int withDefinitions) {
   lookups = std::move(source->lookups);
   featureMap = std::move(source->featureMap);
   unreadLookups = std::move(source->unreadLookups);
+  featureNames = std::move(source->featureNames);
+  source->featureNames.clear();
   // The class records name coverages of the moved lookups: they travel with
   // them, so the class indexes those coverages hold stay valid.
   classRecords = std::move(source->classRecords);
@@ -111,4 +114,7 @@ void OT_DATA::CopyDefinitions(const OT_DATA* source) {
     AddDefinition(std::move(d));
   }
   if (source->classText && source->classText[0]) classText = CopyText(source->classText.get());
+  // The copy's glyphs are others: their names are taken afresh.
+  namedGlyphs.clear();
+  glyphsNamed = false;
 }

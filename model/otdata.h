@@ -68,10 +68,37 @@ class OT_SCRIPT : public OT_TAGOBJECT {
   std::unique_ptr<OT_LANGUAGE> defaultLanguage;         // tagged "DFLT"
 };
 
+// What a feature carries beside its lookups (its FeatureParams): the design
+// size and range of 'size', the name of a stylistic set (ss01-ss20), the
+// names and characters of a character variant (cv01-cv99). Names are name
+// IDs of the font's 'name' table.
+struct OT_FEATURE_PARAMS {
+  enum : int16 { kNone = 0, kSize = 1, kStylisticSet = 2, kCharacterVariant = 3 };
+  int16 kind = kNone;
+  // 'size': decipoints, the subfamily and its menu name.
+  uint16 designSize = 0, subfamilyId = 0, subfamilyNameId = 0, rangeStart = 0, rangeEnd = 0;
+  uint16 uiNameId = 0;  // ssXX
+  // cvXX: the label, tooltip, sample text and the first of the parameters'
+  // labels, numbered on.
+  uint16 labelNameId = 0, tooltipNameId = 0, sampleNameId = 0, namedParameters = 0,
+         firstParameterNameId = 0;
+  std::vector<uint32> characters;
+};
+
 class OT_FEATURE : public OT_TAGOBJECT {
  public:
   std::vector<int32> lookups;            // positions in OT_DATA::lookups
   std::vector<OT_LANGUAGE*> languages;   // not owned: every system listing it
+  OT_FEATURE_PARAMS params;
+};
+
+// A record of the font's 'name' table that feature parameters name.
+struct OT_NAME_STRING {
+  uint16 nameID = 0;
+  uint16 platform = 3;
+  uint16 encoding = 1;
+  uint16 language = 0x409;
+  std::u16string text;
 };
 
 // One slot of a positioned glyph run.
@@ -211,6 +238,10 @@ class OT_DATA : public OT_BUFFER {
   std::vector<OT_CLASSRECORD> classRecords;
   int32 wordSeparator = 0;
   std::unique_ptr<char[]> classText;  // null: none
+  // (glyph serial, name) of every named glyph when the texts were last in
+  // step with the font's names; empty with glyphsNamed false until taken.
+  std::vector<std::pair<uint32, std::string>> namedGlyphs;
+  bool glyphsNamed = false;
   int32 lastLookupFlag = 0;
   std::vector<OT_UNREAD_LOOKUP> unreadLookups;
   int32 nesting = 0;  // depth of nested lookups being applied or written
@@ -218,6 +249,9 @@ class OT_DATA : public OT_BUFFER {
   // class value) and the mark glyph sets, which lookup flags name.
   std::vector<std::vector<std::string>> markAttachClasses;
   std::vector<std::vector<std::string>> markGlyphSets;
+  // The name records the features' parameters name (filled by the open
+  // from the font's 'name' table), written with the parameters.
+  std::vector<OT_NAME_STRING> featureNames;
   // Writer state: mark classes are named by a running number, so a lookup
   // written twice (in two features or two scripts) defines fresh ones.
   int32 markClassCount = 0;
@@ -229,6 +263,18 @@ class OT_DATA : public OT_BUFFER {
   std::string nestedPrefix;
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
+  // The bytes of the GSUB and GPOS tables read, and the budget of building
+  // definitions from them: (language, lookup) pairs and characters of text
+  // per byte, each with a floor a small table always gets.
+  uint64 layoutBytes = 0;
+  static constexpr uint64 kPairsPerByte = 4;
+  static constexpr uint64 kPairsAtLeast = 1 << 16;
+  static constexpr uint64 kTextPerByte = 64;
+  static constexpr uint64 kTextAtLeast = 4 << 20;
+  // Characters the definitions being built may still write (-1: no limit).
+  int64 textLeft = -1;
+  // Why the last build left definitions out (empty: it did not).
+  std::string definitionsCut;
 
   OT_DATA() = default;
   virtual ~OT_DATA() = default;
@@ -244,6 +290,10 @@ class OT_DATA : public OT_BUFFER {
   int ReadFeatureList(uint32 offset);
   int ReadScriptList(uint32 offset);
   void ReadLangSys(OT_LANGUAGE* language, uint32 offset);
+  // The FeatureParams of the feature table at `table` (list: the
+  // FeatureList's offset) for the tags that have them; damaged ones are
+  // left out.
+  void ReadFeatureParams(OT_FEATURE* feature, uint32 table, uint32 list);
   // Reads the mark attachment classes and mark glyph sets of a GDEF table
   // (opentype/otgdef.cpp); 0 or the code that stopped it.
   int ReadGdefSets(const uint8* bytes, uint32 length, FONT* font);
@@ -324,6 +374,15 @@ class OT_DATA : public OT_BUFFER {
   void ParseFeatureText(const char* text, size_t n);
   // Renames a glyph in the class text and every definition's text.
   void RenameGlyph(const char* oldName, const char* newName);
+  // The names of the font's glyphs as the texts name them now, by glyph
+  // serial, for FollowGlyphRenames.
+  void TakeGlyphNames(const FONT* font);
+  // Carries the names of glyphs renamed since TakeGlyphNames (by any road:
+  // a script, a dialog, undo) into the class text, every definition's text
+  // (a definition without one gets its text first) and the font's classes,
+  // and takes the names again; the number of glyphs renamed. The first
+  // call for a font only takes the names.
+  int32 FollowGlyphRenames(FONT* font);
 
   // ---- AAT 'mort' and VOLT (opentype/otgdef.cpp, opentype/otvolt.cpp) ----
   // A 'mort' table of the single substitutions of the "MORT" feature, or
@@ -338,9 +397,16 @@ class OT_DATA : public OT_BUFFER {
   void WriteVoltProject(std::ostream& out, FONT* font);
 
   // Internal to the writer.
+  // written: by lookup position, those written as named blocks already.
   void WriteLookups(std::ostream& out, const std::vector<int32>& positions, const char* tag,
-                    std::vector<int32>* written);
+                    std::vector<bool>* written);
   void WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet = 0xFFFF);
+  // The parameters of a feature as feature text: the names of stylistic
+  // sets and character variants, the 'size' parameters and menu names.
+  void WriteFeatureNames(std::ostream& out, const OT_FEATURE_PARAMS& params);
+  void WriteSizeParameters(std::ostream& out, const OT_FEATURE_PARAMS& params);
+  // The parameters of the first feature of the definition that has any.
+  const OT_FEATURE_PARAMS* DefinitionParams(const OT_FEATURE_INFO* d) const;
   // The name under which a contextual rule of the definition being written
   // refers to the lookup at a position; the lookup is written as a block of
   // its own ahead of the feature. Empty when it cannot be named.

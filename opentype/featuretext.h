@@ -8,7 +8,9 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/base.h"
@@ -23,6 +25,12 @@ bool IsFeatureDelimiter(char c);
 // result is a new text also when no occurrence stood as a whole word.
 std::unique_ptr<char[]> RenameGlyphInText(const char* text, const char* oldName,
                                          const char* newName);
+
+// A new text with every whole word that is a key of `renames` replaced by
+// its value, in one pass (names swapped by the map stay swapped); null when
+// the text is null or no word was replaced.
+std::unique_ptr<char[]> RenameGlyphsInText(
+    const char* text, const std::unordered_map<std::string, std::string>& renames);
 
 // True when the word is one of the feature language's reserved words
 // (compared without regard to case), which no glyph or class is named.
@@ -65,10 +73,18 @@ int GetTagName(const uint8* tag, int16 kind, char* destination, int length);
 
 // ---- Tables built from the font ----
 
-// Flags of BuildGdefTable, the bits of the OTWriteGDEF setting.
-enum : int { kGdefGlyphClasses = 0x1, kGdefLigatureCarets = 0x4 };
-// A GDEF table of the glyphs' classes (kGdefGlyphClasses) and ligature
-// carets (kGdefLigatureCarets); empty for a null font or neither bit. With
+// Flags of BuildGdefTable. Generation asks for all three parts when the
+// OTWriteGDEF setting is on (kGdefAllParts).
+enum : int {
+  kGdefGlyphClasses = 0x1,
+  kGdefLigatureCarets = 0x4,
+  kGdefAttachPoints = 0x8,
+  kGdefAllParts = kGdefGlyphClasses | kGdefLigatureCarets | kGdefAttachPoints,
+};
+// A GDEF table of the glyphs' classes (kGdefGlyphClasses), ligature carets
+// (kGdefLigatureCarets) and attachment points (kGdefAttachPoints: the
+// anchors the open makes of them, named "x" and the point number); empty
+// for a null font or none of the bits. With
 // order, glyph i of the table is the font's glyph order[i] (a generated
 // font's own order of orderCount glyphs).
 std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order = nullptr,

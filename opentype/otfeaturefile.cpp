@@ -6,9 +6,13 @@
 //
 // Work budget: writing is linear in the rules written (each lookup's rules
 // are written once per feature and language group that uses it); parsing is
-// one pass of the token search over the text.
+// one pass of the token search over the text. Building the definitions of
+// the tables read makes at most kPairsPerByte pairs and writes at most
+// kTextPerByte characters per byte of the tables (plus a floor); past that
+// the definitions left are dropped and definitionsCut says why.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <functional>
 #include <cstring>
 #include <fstream>
@@ -17,9 +21,13 @@
 #include <strings.h>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
 #include "model/linesep.h"
 #include "opentype/featuretext.h"
 #include "opentype/otlayout.h"
@@ -74,6 +82,33 @@ void WriteTagComment(std::ostream& out, const uint8* tag, int16 kind) {
 }
 
 
+// A name record as a statement of feature text ("name 3 1 0x409 "...";"):
+// Windows records with their UTF-16 units escaped where they are not plain
+// ASCII, Macintosh ones when their text is ASCII; empty for a record the
+// syntax cannot hold (other platforms).
+std::string NameStatement(const OT_NAME_STRING& n) {
+  if (n.platform != 1 && n.platform != 3) return {};
+  std::string text;
+  char buffer[8];
+  for (const char16_t c : n.text) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      text.push_back(char(c));
+    } else if (n.platform == 3) {
+      std::snprintf(buffer, sizeof buffer, "\\%04x", unsigned(c));
+      text += buffer;
+    } else if (c < 0x80) {
+      std::snprintf(buffer, sizeof buffer, "\\%02x", unsigned(c));
+      text += buffer;
+    } else {
+      return {};
+    }
+  }
+  char head[48];
+  std::snprintf(head, sizeof head, "name %u %u 0x%x \"", unsigned(n.platform),
+                unsigned(n.encoding), unsigned(n.language));
+  return head + text + "\";";
+}
+
 }  // namespace
 
 int32 CountLineBreaks(std::string_view text, char previous) {
@@ -89,25 +124,56 @@ int32 CountLineBreaks(std::string_view text, char previous) {
 
 void OT_DATA::BuildFeatureDefinitions(int withText) {
   ClearDefinitions();
+  definitionsCut.clear();
+  // The (language system, lookup) pairs the tables may make, and the text
+  // they may write, grow with the bytes read: records that all point at one
+  // shared list make each entry count again and again.
+  const uint64 budgetBytes = layoutBytes;
+  uint64 pairsLeft = budgetBytes * kPairsPerByte + kPairsAtLeast;
+  std::unordered_map<uint32, int32> byTag;
+  struct PairHash {
+    size_t operator()(const std::pair<OT_LANGUAGE*, int32>& p) const {
+      return std::hash<const void*>()(p.first) * 31u + std::hash<int32>()(p.second);
+    }
+  };
+  std::vector<std::unordered_set<std::pair<OT_LANGUAGE*, int32>, PairHash>> seen;
+  bool pairsCut = false;
   for (const std::unique_ptr<OT_FEATURE>& f : features) {
     if (!f) continue;
-    const std::string tag = TagString(f->tag);
-    int32 at = FindFeature(tag.c_str());
-    if (at < 0) {
+    const uint32 key = GetU32BE(f->tag);
+    auto found = byTag.find(key);
+    int32 at;
+    if (found == byTag.end()) {
       auto d = std::make_unique<OT_FEATURE_INFO>();
       std::memcpy(d->tag, f->tag, 4);
       at = AddDefinition(std::move(d));
+      byTag.emplace(key, at);
+      seen.emplace_back();
+    } else {
+      at = found->second;
     }
     OT_FEATURE_INFO* d = definitions[size_t(at)].get();
-    for (OT_LANGUAGE* l : f->languages)
-      for (int32 position : f->lookups) {
+    auto& pairsOf = seen[size_t(at)];
+    // A feature of parameters alone stands in its systems with the
+    // position -1, which names no lookup.
+    static const std::vector<int32> kNoLookup{-1};
+    const std::vector<int32>& positions = f->lookups.empty() ? kNoLookup : f->lookups;
+    for (OT_LANGUAGE* l : f->languages) {
+      if (pairsLeft < positions.size()) {
+        pairsCut = true;
+        break;
+      }
+      pairsLeft -= positions.size();
+      for (int32 position : positions) {
         // A system that lists the feature twice (required and listed) adds
         // its lookups once.
-        const std::pair<OT_LANGUAGE*, int32> pair(l, position);
-        if (std::find(d->pairs.begin(), d->pairs.end(), pair) == d->pairs.end())
-          d->pairs.push_back(pair);
+        if (pairsOf.emplace(l, position).second) d->pairs.emplace_back(l, position);
       }
+    }
+    if (pairsCut) break;
   }
+  if (pairsCut)
+    definitionsCut = "its features name more language and lookup pairs than its size holds";
   auto scriptTag = [this](const OT_LANGUAGE* l) -> const uint8* {
     static const uint8 kNone[4] = {0, 0, 0, 0};
     return l->script >= 0 && size_t(l->script) < scripts.size() ? scripts[size_t(l->script)]->tag
@@ -131,15 +197,25 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
     }
     return a.second < b.second;
   };
+  textLeft = withText ? int64(budgetBytes * kTextPerByte + kTextAtLeast) : -1;
   for (int32 i = 0; i < DefinitionCount(); ++i) {
     OT_FEATURE_INFO* d = definitions[size_t(i)].get();
     std::stable_sort(d->pairs.begin(), d->pairs.end(), before);
     if (withText) {
       std::ostringstream out;
       WriteFeature(out, i);
+      if (textLeft == 0) {
+        // The text ran out of its budget inside this definition: it and
+        // those after it are left out whole rather than written in part.
+        if (definitionsCut.empty())
+          definitionsCut = "its features would write more text than its size holds";
+        definitions.erase(definitions.begin() + i, definitions.end());
+        break;
+      }
       d->SetText(out.str().c_str());
     }
   }
+  textLeft = -1;
   if (withText) {
     std::ostringstream out;
     WriteClasses(out);
@@ -149,8 +225,8 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
 
 void OT_DATA::MakeAalt() {
   if (features.empty()) return;
-  std::vector<int32> listed;
   std::vector<std::string> tags;
+  std::unordered_set<std::string> listedTags;
   for (size_t f = 0; f < features.size(); ++f) {
     const OT_FEATURE* feature = features[f].get();
     if (!feature || feature->TagEquals("aalt")) continue;
@@ -164,13 +240,12 @@ void OT_DATA::MakeAalt() {
       }
     if (expands) continue;
     const std::string tag = TagText(feature->tag);
-    if (std::find(listed.begin(), listed.end(), int32(f)) != listed.end() ||
-        std::find(tags.begin(), tags.end(), tag) != tags.end())
-      continue;
-    listed.push_back(int32(f));
+    // A feature whose definition the build left out is not named either.
+    if (!definitionsCut.empty() && FindFeature(TagString(feature->tag).c_str()) < 0) continue;
+    if (!listedTags.insert(tag).second) continue;
     tags.push_back(tag);
   }
-  if (listed.empty()) return;
+  if (tags.empty()) return;
   int32 at = FindFeature("aalt");
   if (at < 0) at = AddDefinition(std::make_unique<OT_FEATURE_INFO>("aalt"));
   std::ostringstream out;
@@ -235,10 +310,75 @@ void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet
   out << "lookupflag" << (words.empty() ? std::string(" 0") : words) << ";\n";
 }
 
+const OT_FEATURE_PARAMS* OT_DATA::DefinitionParams(const OT_FEATURE_INFO* d) const {
+  if (!d) return nullptr;
+  for (const std::unique_ptr<OT_FEATURE>& f : features)
+    if (f && f->params.kind != OT_FEATURE_PARAMS::kNone && std::memcmp(f->tag, d->tag, 4) == 0)
+      return &f->params;
+  return nullptr;
+}
+
+void OT_DATA::WriteFeatureNames(std::ostream& out, const OT_FEATURE_PARAMS& p) {
+  // The statements of one name ID, indented; empty when the font has no
+  // record of it that the syntax holds.
+  auto names = [this](uint32 id, const char* indent) {
+    std::string text;
+    if (id == 0) return text;
+    for (const OT_NAME_STRING& n : featureNames)
+      if (n.nameID == id)
+        if (std::string statement = NameStatement(n); !statement.empty())
+          text += indent + statement + "\n";
+    return text;
+  };
+  if (p.kind == OT_FEATURE_PARAMS::kStylisticSet) {
+    const std::string list = names(p.uiNameId, "  ");
+    if (!list.empty()) out << "featureNames {\n" << list << "};\n";
+    return;
+  }
+  if (p.kind != OT_FEATURE_PARAMS::kCharacterVariant) return;
+  out << "cvParameters {\n";
+  const std::pair<const char*, uint16> fields[] = {{"FeatUILabelNameID", p.labelNameId},
+                                                   {"FeatUITooltipTextNameID", p.tooltipNameId},
+                                                   {"SampleTextNameID", p.sampleNameId}};
+  for (const auto& [field, id] : fields) {
+    const std::string list = names(id, "    ");
+    if (!list.empty()) out << "  " << field << " {\n" << list << "  };\n";
+  }
+  // The parameters' labels are numbered on from the first; the compiler
+  // gives them consecutive IDs again.
+  for (uint32 k = 0; k < p.namedParameters && p.firstParameterNameId; ++k) {
+    const std::string list = names(p.firstParameterNameId + k, "    ");
+    if (list.empty()) break;
+    out << "  ParamUILabelNameID {\n" << list << "  };\n";
+  }
+  char buffer[16];
+  for (uint32 c : p.characters) {
+    std::snprintf(buffer, sizeof buffer, "0x%x", unsigned(c));
+    out << "  Character " << buffer << ";\n";
+  }
+  out << "};\n";
+}
+
+void OT_DATA::WriteSizeParameters(std::ostream& out, const OT_FEATURE_PARAMS& p) {
+  if (p.kind != OT_FEATURE_PARAMS::kSize) return;
+  // Whole numbers are decipoints.
+  out << "parameters " << p.designSize << " " << p.subfamilyId << " " << p.rangeStart << " "
+      << p.rangeEnd << ";\n";
+  if (p.subfamilyNameId)
+    for (const OT_NAME_STRING& n : featureNames)
+      if (n.nameID == p.subfamilyNameId)
+        if (std::string statement = NameStatement(n); !statement.empty())
+          out << "sizemenu" << statement << "\n";
+}
+
 namespace {
 
 // The flag and rules of a lookup, its subtables in order.
 void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
+  // Out of the text budget the build gave: nothing more is written (the
+  // build leaves the definition out).
+  if (data->textLeft == 0) return;
+  const std::streampos start = out.tellp();
   data->WriteLookupflag(out, uint16(l->lookupFlag), l->markFilteringSet);
   data->marksOfLookup.clear();
   data->marksShared = true;
@@ -252,23 +392,32 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
   }
   data->marksShared = false;
   data->marksOfLookup.clear();
+  if (data->textLeft > 0) {
+    const std::streampos end = out.tellp();
+    const int64 spent = start >= 0 && end >= start ? int64(end - start) : 0;
+    data->textLeft = spent >= data->textLeft ? 0 : data->textLeft - spent;
+  }
 }
 
 }  // namespace
 
 void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& positions,
-                           const char* tag, std::vector<int32>* written) {
-  const bool named = std::strcmp(tag, "aalt") != 0 && positions.size() >= 2;
+                           const char* tag, std::vector<bool>* written) {
+  const bool named =
+      std::strcmp(tag, "aalt") != 0 &&
+      std::count_if(positions.begin(), positions.end(), [](int32 p) { return p >= 0; }) >= 2;
   const std::string prefix = TagForName(reinterpret_cast<const uint8*>(tag));
   for (int32 position : positions) {
+    if (position < 0) continue;  // a feature of parameters alone
     const std::string name = prefix + std::to_string(position);
-    if (std::find(written->begin(), written->end(), position) != written->end()) {
+    const bool known = position >= 0 && size_t(position) < written->size();
+    if (known && (*written)[size_t(position)]) {
       out << "lookup " << name << ";\n";
       continue;
     }
     if (named) {
       out << "lookup " << name << " {\n";
-      written->push_back(position);
+      if (known) (*written)[size_t(position)] = true;
     }
     if (OT_LOOKUP* l = LookupAt(position)) WriteLookupBody(out, this, l);
     if (named) out << "} " << name << ";\n";
@@ -342,6 +491,17 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   if (named) out << " # " << name;
   if (d->comment) out << (named ? "\n" : "") << " # " << d->comment.get();
   out << "\n";
+  // Names of stylistic sets and character variants head the block.
+  const OT_FEATURE_PARAMS* params = DefinitionParams(d);
+  if (params) WriteFeatureNames(out, *params);
+  if (tag == "size") {
+    // The compiler allows no script or language statement here: the
+    // parameters hold for the language systems the file declares, and
+    // the feature has no lookups of its own.
+    if (params) WriteSizeParameters(out, *params);
+    out << "} " << ClosingTagText(tagBytes) << ";\n";
+    return;
+  }
 
   const bool aalt = tag == "aalt";
   // Every script is named: the rules before a script statement apply under
@@ -351,11 +511,13 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   // lookups without a statement.
   const uint8* currentScript = nullptr;
   const uint8* currentLanguage = nullptr;
-  std::vector<int32> pending, written;
+  std::vector<int32> pending;
+  std::vector<bool> written(lookups.size(), false);
   int32 scriptsWritten = 0, dfltCount = 0;
   size_t scriptFirst = 0;
   const auto& pairs = d->pairs;
   size_t p = 0;
+  auto flush = [&]() { WriteLookups(out, pending, tag.c_str(), &written); };
   while (p < pairs.size()) {
     OT_LANGUAGE* language = pairs[p].first;
     const int32 s = language->script;
@@ -364,7 +526,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
     static const uint8 kNoTag[4] = {0, 0, 0, 0};
     const uint8* scriptTag = script ? script->tag : kNoTag;
     if (!currentScript || std::memcmp(scriptTag, currentScript, 4) != 0) {
-      WriteLookups(out, pending, tag.c_str(), &written);
+      flush();
       pending.clear();
       // The compilers start every script with the lookup flag 0, so the
       // flag is written again for the lookups after the script statement
@@ -386,7 +548,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
     const bool isDefault = OTTAG::Equals(language->tag, "DFLT");
     if (isDefault) ++dfltCount;
     if (!currentLanguage || std::memcmp(language->tag, currentLanguage, 4) != 0) {
-      WriteLookups(out, pending, tag.c_str(), &written);
+      flush();
       pending.clear();
       currentLanguage = language->tag;
       if (!isDefault) {
@@ -419,7 +581,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
     pending.push_back(pairs[p].second);
     ++p;
   }
-  WriteLookups(out, pending, tag.c_str(), &written);
+  flush();
   out << "} " << ClosingTagText(tagBytes) << ";\n";
 }
 
@@ -620,6 +782,57 @@ void OT_DATA::RenameGlyph(const char* oldName, const char* newName) {
     if (std::unique_ptr<char[]> renamed = RenameGlyphInText(d->text.get(), oldName, newName))
       d->text = std::move(renamed);
   }
+}
+
+void OT_DATA::TakeGlyphNames(const FONT* font) {
+  namedGlyphs.clear();
+  glyphsNamed = font != nullptr;
+  if (!font) return;
+  namedGlyphs.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
+      namedGlyphs.emplace_back(g->serial, g->GetName());
+}
+
+int32 OT_DATA::FollowGlyphRenames(FONT* font) {
+  if (!font) return 0;
+  if (!glyphsNamed) {
+    TakeGlyphNames(font);
+    return 0;
+  }
+  std::unordered_map<uint32, const char*> now;
+  now.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
+      now.emplace(g->serial, g->GetName());
+  // A glyph gone (deleted, or replaced by a copy) renames nothing: a name
+  // the font no longer has makes the compilation fail with the feature
+  // that names it.
+  std::unordered_map<std::string, std::string> renames;
+  for (const auto& [serial, old] : namedGlyphs) {
+    auto it = now.find(serial);
+    if (it != now.end() && old != it->second) renames.emplace(old, it->second);
+  }
+  if (!renames.empty()) {
+    for (int32 i = 0; i < DefinitionCount(); ++i) {
+      OT_FEATURE_INFO* d = definitions[size_t(i)].get();
+      if (!d || d->text || d->pairs.empty()) continue;
+      std::ostringstream text;
+      WriteFeature(text, i);
+      d->SetText(text.str().c_str());
+    }
+    if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(classText.get(), renames))
+      classText = std::move(renamed);
+    for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
+      if (d && d->text)
+        if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(d->text.get(), renames))
+          d->text = std::move(renamed);
+    for (std::unique_ptr<char[]>& c : font->classes)
+      if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(c.get(), renames))
+        c = std::move(renamed);
+  }
+  TakeGlyphNames(font);
+  return int32(renames.size());
 }
 
 // ---- The tag name table ----

@@ -194,6 +194,49 @@ void MarkKerningClasses(OT_DATA* data, FONT* font) {
   font->kerningData.assign(out.data, out.data + out.Length());
 }
 
+// The records of the 'name' table that the features' parameters name go
+// with the layout data, which writes them into the feature text; the font's
+// own copies of them are dropped, as the feature text makes them again.
+void TakeFeatureNames(OTF_READER& reader, OT_DATA* data, FONT* font) {
+  std::set<uint16> ids;
+  for (const std::unique_ptr<OT_FEATURE>& f : data->features) {
+    if (!f) continue;
+    const OT_FEATURE_PARAMS& p = f->params;
+    for (uint32 id : {uint32(p.subfamilyNameId), uint32(p.uiNameId), uint32(p.labelNameId),
+                      uint32(p.tooltipNameId), uint32(p.sampleNameId)})
+      if (id) ids.insert(uint16(id));
+    for (uint32 k = 0; k < p.namedParameters && p.firstParameterNameId; ++k)
+      if (p.firstParameterNameId + k <= 0xFFFF) ids.insert(uint16(p.firstParameterNameId + k));
+  }
+  std::vector<uint8> name;
+  if (ids.empty() || !reader.GetTable("name") || !reader.ReadTableBytes("name", &name)) return;
+  const size_t size = name.size();
+  if (size < 6) return;
+  const uint32 count = GetU16BE(&name[2]), strings = GetU16BE(&name[4]);
+  for (uint32 i = 0; i < count && 6 + 12 * size_t(i) + 12 <= size; ++i) {
+    const uint8* r = &name[6 + 12 * size_t(i)];
+    OT_NAME_STRING n;
+    n.platform = GetU16BE(r);
+    n.encoding = GetU16BE(r + 2);
+    n.language = GetU16BE(r + 4);
+    n.nameID = GetU16BE(r + 6);
+    const size_t length = GetU16BE(r + 8), at = size_t(strings) + GetU16BE(r + 10);
+    if (!ids.count(n.nameID) || at + length > size) continue;
+    if (n.platform == 0 || n.platform == 3) {
+      for (size_t k = 0; k + 1 < length; k += 2)
+        n.text.push_back(char16_t(GetU16BE(&name[at + k])));
+    } else if (n.platform == 1) {
+      for (size_t k = 0; k < length; ++k) n.text.push_back(char16_t(name[at + k]));
+    } else {
+      continue;
+    }
+    data->featureNames.push_back(std::move(n));
+  }
+  std::erase_if(font->ttinfo.names, [&](const std::unique_ptr<FONTNAMERECORD>& r) {
+    return r && ids.count(r->nameID);
+  });
+}
+
 // GPOS, then GSUB, then 'mort' into the layout data; the feature
 // definitions, the font's glyph classes, the aalt feature and the kerning.
 void ReadLayout(OTF_READER& reader, FONT* font) {
@@ -225,8 +268,17 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   }
   data->Attach(nullptr, 0);
 
+  TakeFeatureNames(reader, data, font);
   data->ConsolidateClasses();
   data->BuildFeatureDefinitions(1);
+  if (!data->definitionsCut.empty()) {
+    std::string tables;
+    for (const char* tag : {"GPOS", "GSUB"})
+      if (reader.GetTable(tag)) tables += std::string(tables.empty() ? "'" : " and '") + tag + "'";
+    reader.messages.push_back("the OpenType layout of " + (tables.empty() ? "the font" : tables) +
+                              " is damaged (" + data->definitionsCut +
+                              "); the features past that are not read");
+  }
   for (const OT_CLASSRECORD& r : data->classRecords) {
     if (r.useCount <= 0 || !r.coverage || r.coverage->Count() == 0) continue;
     font->classes.emplace_back(r.ToClassText());
@@ -241,6 +293,27 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   data->classRecords.clear();
 }
 
+// Every table of the directory that runs past the end of the file: the open
+// goes on without it, and says so by name (tables whose own reader said
+// something about them already are not named twice).
+void ReportTablesCutShort(OTF_READER& reader, TTF_FILE* in) {
+  const int64 fileLength = in ? int64(in->Length()) : 0;
+  for (int32 i = 0; i < reader.TableCount(); ++i) {
+    const OTF_TABLE* t = reader.TableAt(i);
+    if (!t || int64(t->offset) + int64(t->length) <= fileLength) continue;
+    const std::string tag(reinterpret_cast<const char*>(t->tag), 4);
+    const std::string quoted = "'" + tag + "'";
+    bool said = false;
+    for (const std::string& m : reader.messages) said = said || m.find(quoted) != std::string::npos;
+    if (said) continue;
+    reader.messages.push_back("the table " + quoted + " is cut short: it begins at byte " +
+                              std::to_string(t->offset) + " and would end at byte " +
+                              std::to_string(int64(t->offset) + int64(t->length)) +
+                              ", but the file ends at byte " + std::to_string(fileLength) +
+                              "; it is not read");
+  }
+}
+
 }  // namespace
 
 int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cffArgument,
@@ -251,7 +324,8 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
     ReadDirectory();
   } catch (const OT_EXCEPTION& e) {
     messages.push_back(std::string("the font's table directory cannot be read (") +
-                       TTErrorText(e.code) + ")");
+                       TTErrorText(e.code) +
+                       (directoryProblem.empty() ? std::string() : ": " + directoryProblem) + ")");
     return -e.code - 1;
   } catch (...) {
     messages.push_back("the font's table directory cannot be read");
@@ -310,5 +384,6 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
                          (t == "GPOS" ? ", classes and kerning are" : " and classes are") +
                          " not kept");
   }
+  ReportTablesCutShort(*this, in);
   return 0;
 }

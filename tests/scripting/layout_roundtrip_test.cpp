@@ -99,6 +99,10 @@ class LayoutRoundTrip : public ::testing::Test {
       const oracle::RESULT shaped =
           oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
       EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
+      // Lookup flags with their mark sets and classes, GDEF's classes,
+      // attachment points and carets, the features' parameters and names.
+      const oracle::RESULT tables = oracle::Run({sysfiles::kPython, Facts(), "tables", source, out});
+      EXPECT_EQ(tables.status, 0) << tables.out.substr(0, 4000);
     }
   }
 
@@ -160,6 +164,57 @@ TEST_F(LayoutRoundTrip, RealFontsKeepEveryFeatureAndShapeAsBefore) {
   }
 }
 
+// Fonts whose marks are placed through mark filtering sets, mark
+// attachment classes and lookup flags, with ligature carets: every flag,
+// set and caret comes back and the marks land where they did.
+TEST_F(LayoutRoundTrip, MarkFontsKeepTheirSetsFlagsAndCarets) {
+  const struct {
+    const char* label;
+    const char* path;
+    const char* texts;
+  } sources[] = {
+      {"notohebrew", "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+       "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d \xd7\x91\xd6\xb0\xd6\xbc\xd7\xa8"
+       "\xd6\xb5\xd7\x90\xd7\xa9\xd6\xb4\xd7\x81\xd7\x99\xd7\xaa \xd7\x91\xd6\xb8\xd6\xbc\xd7\xa8"
+       "\xd6\xb8\xd7\x90 \xd7\x90\xd6\xb1\xd7\x9c\xd6\xb9\xd7\x94\xd6\xb4\xd7\x99\xd7\x9d\n"
+       "\xd7\xa9\xd7\x81\xd6\xbc \xd7\x91\xd6\xbc\xd6\xb8 \xd7\xb0 \xd7\xb1 \xd7\xb2\n"},
+      // Two mark glyph sets that its mark-to-mark lookups filter through.
+      {"notothai", "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
+       "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2 "
+       "\xe0\xb8\x9b\xe0\xb9\x88\xe0\xb8\xb2 \xe0\xb8\x9b\xe0\xb8\xb5\xe0\xb9\x88 \xe0\xb8\x8d"
+       "\xe0\xb8\xb9 \xe0\xb8\x8e\xe0\xb8\xb9 \xe0\xb8\x9b\xe0\xb9\x89\xe0\xb8\xb3 \xe0\xb8\x81"
+       "\xe0\xb8\xb4\xe0\xb9\x88\xe0\xb8\x87\n"},
+      // Mark attachment classes in its mark-to-mark lookups.
+      {"notokhmer", "/usr/share/fonts/truetype/noto/NotoSansKhmer-Regular.ttf",
+       "\xe1\x9e\x97\xe1\x9e\xb6\xe1\x9e\x9f\xe1\x9e\xb6\xe1\x9e\x81\xe1\x9f\x92\xe1\x9e\x98\xe1"
+       "\x9f\x82\xe1\x9e\x9a \xe1\x9e\x9f\xe1\x9e\xbd\xe1\x9e\x9f\xe1\x9f\x92\xe1\x9e\x8f\xe1\x9e"
+       "\xb8 \xe1\x9e\x80\xe1\x9f\x92\xe1\x9e\x9a\xe1\x9e\xbb\xe1\x9e\x84 \xe1\x9e\x9f\xe1\x9f\x92"
+       "\xe1\x9e\x8f\xe1\x9f\x92\xe1\x9e\x9a\xe1\x9e\xb8 \xe1\x9e\x96\xe1\x9f\x92\xe1\x9e\x9a\xe1"
+       "\x9f\x87\n"},
+  };
+  for (const auto& s : sources) Check(s.label, s.path, Texts(s.label, s.texts));
+}
+
+// A font whose old 'kern' table holds pairs its GPOS kern feature does not
+// (480 of them in this one): OpenType CFF output, which has no 'kern'
+// table, keeps them in the feature, with the table's values.
+TEST_F(LayoutRoundTrip, OldKernPairsBesideAKernFeatureJoinItInOpenTypeCff) {
+  FONTLIST list;
+  FRAME frame;
+  list.interactive = 0;
+  list.frame = &frame;
+  const std::string source = "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf";
+  ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+  const std::string out = dir.File("freesansbold.otf");
+  ASSERT_EQ(list.WriteFontFile(list.CurrentFont(), out.c_str(), 0, -1, list.current), kWriteOK)
+      << frame.text.substr(0, 4000);
+  const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+  const oracle::RESULT kern = oracle::Run({sysfiles::kPython, Facts(), "oldkern", source, out});
+  EXPECT_EQ(kern.status, 0) << kern.out.substr(0, 4000);
+  EXPECT_NE(kern.out.find("merged 480"), std::string::npos) << kern.out.substr(0, 4000);
+}
+
 // Fixtures of each lookup type, each subtable form and the lookup flags
 // (mark attachment types, mark filtering sets), built by feaLib.
 TEST_F(LayoutRoundTrip, FixturesOfEveryLookupTypeKeepTheirLookups) {
@@ -175,7 +230,7 @@ TEST_F(LayoutRoundTrip, FixturesOfEveryLookupTypeKeepTheirLookups) {
     ++count;
     Check(name, folder + "/" + name + ".ttf", folder + "/" + name + ".txt");
   }
-  EXPECT_GE(count, 9);
+  EXPECT_GE(count, 13);
 }
 
 // fontio starts what the editor starts: the same font and options give the
@@ -274,6 +329,110 @@ TEST_F(LayoutRoundTrip, TypedFeaturesApplyEverywhereAndErrorsNameTheirFeature) {
     EXPECT_EQ(lines.find(".fea"), std::string::npos) << lines;
   }
   TT_EXPORT::outputLine = nullptr;
+}
+
+// Glyphs the feature text names, renamed by the font's rename (the glyph
+// properties, the rename dialog) and by setting the name on the glyph (a
+// script's glyph.name), two of them swapping names: the generated font
+// keeps every lookup with the new names. A glyph deleted makes the
+// compilation fail with its name and the feature that names it.
+TEST_F(LayoutRoundTrip, RenamedGlyphsKeepTheirRulesAndDeletedOnesSayWhere) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  const std::string source = folder + "/renamed.ttf";
+  FONTLIST list;
+  FRAME frame;
+  list.interactive = 0;
+  list.frame = &frame;
+  ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+  FONT* font = list.CurrentFont();
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->otData, nullptr);
+  auto index = [font](const char* name) {
+    int32 i = -1;
+    return font->FindGlyph(name, &i, false) ? i : -1;
+  };
+  const int32 aAlt = index("a.alt"), eAlt = index("e.alt"), fi = index("f_i"), x = index("x");
+  ASSERT_GE(aAlt, 0);
+  ASSERT_GE(eAlt, 0);
+  ASSERT_GE(fi, 0);
+  ASSERT_GE(x, 0);
+  ASSERT_TRUE(font->RenameGlyph(aAlt, "a.ss01", 0, nullptr, 0));
+  font->GetGlyph(fi)->SetGlyphName("f_i.liga");
+  font->ClearNameIndex();
+  // e.alt and x swap names.
+  font->GetGlyph(eAlt)->SetGlyphName("tmp");
+  font->GetGlyph(x)->SetGlyphName("e.alt");
+  font->GetGlyph(eAlt)->SetGlyphName("x");
+  font->ClearNameIndex();
+  for (const char* ext : {".ttf", ".otf"}) {
+    SCOPED_TRACE(ext);
+    const std::string out = dir.File(std::string("renamed") + ext);
+    ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK) << frame.text;
+    const oracle::RESULT census = oracle::Run({sysfiles::kPython, Facts(), "census", source, out});
+    EXPECT_EQ(census.status, 0) << census.out;
+    // The rules reach the glyphs under their new names.
+    for (const auto& [text, expected] :
+         std::vector<std::pair<std::string, std::string>>{{"a", "a.ss01"},
+                                                          {"e", "x"},
+                                                          {"fi", "f_i.liga"}}) {
+      const oracle::RESULT shaped =
+          oracle::Run({"/usr/bin/hb-shape", "--features=ss01", "--no-positions", out, text});
+      EXPECT_NE(shaped.out.find("[" + expected + "=0]"), std::string::npos) << text << shaped.out;
+    }
+    // x before a: the contextual rule still takes the glyph now named
+    // e.alt as its context.
+    const oracle::RESULT context =
+        oracle::Run({"/usr/bin/hb-shape", "--no-positions", "--no-clusters", out, "xa"});
+    EXPECT_NE(context.out.find("[e.alt|a.ss01]"), std::string::npos) << context.out;
+  }
+  std::string kern;
+  for (const auto& d : font->otData->definitions)
+    if (d && d->HasTag("kern") && d->text) kern = d->text.get();
+  EXPECT_NE(kern.find("a.ss01"), std::string::npos) << kern;
+  EXPECT_NE(kern.find("f_i.liga"), std::string::npos) << kern;
+
+  // Deleted, f_i.liga leaves rules naming it: the compiler stops and says
+  // which glyph and which feature.
+  const int32 gone = index("f_i.liga");
+  ASSERT_GE(gone, 0);
+  font->RemoveGlyphs(gone, gone);
+  static std::string said;
+  said.clear();
+  TT_EXPORT::outputLine = [](const char* line) {
+    said += line;
+    return true;
+  };
+  list.WriteFontFile(font, dir.File("deleted.ttf").c_str(), 0, -1, list.current);
+  TT_EXPORT::outputLine = nullptr;
+  EXPECT_NE(said.find("f_i.liga"), std::string::npos) << said;
+  EXPECT_NE(said.find("f_i.liga (first found at feature kern, line "), std::string::npos) << said;
+}
+
+// In a font without glyph names, where the space glyph stands at place 2,
+// .notdef keeps its advance and the space its kerning in every output.
+TEST_F(LayoutRoundTrip, NotdefAndSpaceKeepTheirAdvances) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  const std::string texts = Texts("notdef", "a\xd0\x96" "b\nT A\nA\xe2\x80\x82" "V\n");
+  for (const std::string source : {folder + "/nonames.ttf"}) {
+    SCOPED_TRACE(source);
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(ext);
+      const std::string out = dir.File(std::string("notdef") + ext);
+      ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK) << frame.text;
+      const oracle::RESULT shaped =
+          oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
+      EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 2000);
+    }
+  }
 }
 
 }  // namespace
