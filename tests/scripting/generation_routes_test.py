@@ -209,7 +209,7 @@ class ScriptMessages(unittest.TestCase):
             (os.path.join(self.dir.name, "missing.ttf"), "No such file or directory"),
             (self.file("empty.ttf", b""), "the file is empty"),
             (self.file("damaged.ttf", b"\x00\x01\x00\x00" + b"\xff" * 60), "table directory"),
-            (self.file("notes.qgf", b"not a font\n" * 20), "header"),
+            (self.file("notes.qgf", b"not a font\n" * 20), "not a font"),
             (self.dir.name, "folder"),
         ]
         for path, why in cases:
