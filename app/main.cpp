@@ -9,18 +9,9 @@
 #include <QTimer>
 
 #include "app/application.h"
-#include "app/blendfontsdlg.h"
-#include "app/mmpanels.h"
-#include "dialogs/transform/transformdlg.h"
+#include "app/editordialogs.h"
 #include "app/fmain.h"
-#include "app/optionsrunner.h"
-#include "dialogs/fontinfo/ttodlg.h"
-#include "dialogs/glyphclassdlg.h"
-#include "dialogs/kernassistdlg.h"
-#include "dialogs/kerningdlg.h"
-#include "dialogs/metricsassistdlg.h"
 #include "ui/hooks.h"
-#include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
@@ -97,15 +88,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("korvane46");
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
-  RegisterBlendFontsDialog();
-  RegisterMultipleMasterDialogs();
-  RegisterFontInfoDialog();
-  RegisterOptionsSheet();
-  RegisterTransformDialog();
-  CGlyphProp::classesDialog = RunGlyphClassesDialog;
-  Hooks().main.kerningAssistance = RunKerningAssistance;
-  Hooks().main.metricsAssistance = RunMetricsAssistance;
-  Hooks().main.kerningDialog = RunKerningDialog;
+  RegisterEditorDialogs();
   // What opening and generating fonts rely on, for the whole run; the
   // feature compiler's lines of a TrueType generation go to the output
   // panel.

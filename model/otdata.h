@@ -211,6 +211,10 @@ class OT_DATA : public OT_BUFFER {
   std::vector<OT_CLASSRECORD> classRecords;
   int32 wordSeparator = 0;
   std::unique_ptr<char[]> classText;  // null: none
+  // (glyph serial, name) of every named glyph when the texts were last in
+  // step with the font's names; empty with glyphsNamed false until taken.
+  std::vector<std::pair<uint32, std::string>> namedGlyphs;
+  bool glyphsNamed = false;
   int32 lastLookupFlag = 0;
   std::vector<OT_UNREAD_LOOKUP> unreadLookups;
   int32 nesting = 0;  // depth of nested lookups being applied or written
@@ -324,6 +328,15 @@ class OT_DATA : public OT_BUFFER {
   void ParseFeatureText(const char* text, size_t n);
   // Renames a glyph in the class text and every definition's text.
   void RenameGlyph(const char* oldName, const char* newName);
+  // The names of the font's glyphs as the texts name them now, by glyph
+  // serial, for FollowGlyphRenames.
+  void TakeGlyphNames(const FONT* font);
+  // Carries the names of glyphs renamed since TakeGlyphNames (by any road:
+  // a script, a dialog, undo) into the class text, every definition's text
+  // (a definition without one gets its text first) and the font's classes,
+  // and takes the names again; the number of glyphs renamed. The first
+  // call for a font only takes the names.
+  int32 FollowGlyphRenames(FONT* font);
 
   // ---- AAT 'mort' and VOLT (opentype/otgdef.cpp, opentype/otvolt.cpp) ----
   // A 'mort' table of the single substitutions of the "MORT" feature, or

@@ -17,9 +17,12 @@
 #include <strings.h>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
 #include "model/linesep.h"
 #include "opentype/featuretext.h"
 #include "opentype/otlayout.h"
@@ -620,6 +623,57 @@ void OT_DATA::RenameGlyph(const char* oldName, const char* newName) {
     if (std::unique_ptr<char[]> renamed = RenameGlyphInText(d->text.get(), oldName, newName))
       d->text = std::move(renamed);
   }
+}
+
+void OT_DATA::TakeGlyphNames(const FONT* font) {
+  namedGlyphs.clear();
+  glyphsNamed = font != nullptr;
+  if (!font) return;
+  namedGlyphs.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
+      namedGlyphs.emplace_back(g->serial, g->GetName());
+}
+
+int32 OT_DATA::FollowGlyphRenames(FONT* font) {
+  if (!font) return 0;
+  if (!glyphsNamed) {
+    TakeGlyphNames(font);
+    return 0;
+  }
+  std::unordered_map<uint32, const char*> now;
+  now.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
+      now.emplace(g->serial, g->GetName());
+  // A glyph gone (deleted, or replaced by a copy) renames nothing: a name
+  // the font no longer has makes the compilation fail with the feature
+  // that names it.
+  std::unordered_map<std::string, std::string> renames;
+  for (const auto& [serial, old] : namedGlyphs) {
+    auto it = now.find(serial);
+    if (it != now.end() && old != it->second) renames.emplace(old, it->second);
+  }
+  if (!renames.empty()) {
+    for (int32 i = 0; i < DefinitionCount(); ++i) {
+      OT_FEATURE_INFO* d = definitions[size_t(i)].get();
+      if (!d || d->text || d->pairs.empty()) continue;
+      std::ostringstream text;
+      WriteFeature(text, i);
+      d->SetText(text.str().c_str());
+    }
+    if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(classText.get(), renames))
+      classText = std::move(renamed);
+    for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
+      if (d && d->text)
+        if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(d->text.get(), renames))
+          d->text = std::move(renamed);
+    for (std::unique_ptr<char[]>& c : font->classes)
+      if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(c.get(), renames))
+        c = std::move(renamed);
+  }
+  TakeGlyphNames(font);
+  return int32(renames.size());
 }
 
 // ---- The tag name table ----

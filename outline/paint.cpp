@@ -57,8 +57,21 @@ void EmitAreas(OVERLAP& e, bool kept, bool clockwise, CONTOUR* out) {
   CONTOUR areas(1);
   SIMPLE_ITERATOR sink(&areas);
   (kept ? e.Kept() : e.Dropped()).Emit(&sink);
-  if (clockwise) areas.Reverse(nullptr);
-  out->AppendNodeRecords(&areas, 0, areas.count);
+  if (!clockwise) {
+    out->AppendNodeRecords(&areas, 0, areas.count);
+    return;
+  }
+  // Each contour turned where it stands: the contours keep the engine's
+  // order.
+  for (int b = 0; b < areas.count;) {
+    int last = areas.GetContourEnd(b);
+    if (last < b) last = b;
+    CONTOUR one(1);
+    one.AppendNodeRecords(&areas, b, last - b + 1);
+    one.Reverse(nullptr);
+    out->AppendNodeRecords(&one, 0, one.count);
+    b = last + 1;
+  }
 }
 
 // Master k of the glyph merged with the shape: a one-master outline whose
