@@ -233,6 +233,18 @@ class OT_DATA : public OT_BUFFER {
   std::string nestedPrefix;
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
+  // The bytes of the GSUB and GPOS tables read, and the budget of building
+  // definitions from them: (language, lookup) pairs and characters of text
+  // per byte, each with a floor a small table always gets.
+  uint64 layoutBytes = 0;
+  static constexpr uint64 kPairsPerByte = 4;
+  static constexpr uint64 kPairsAtLeast = 1 << 16;
+  static constexpr uint64 kTextPerByte = 64;
+  static constexpr uint64 kTextAtLeast = 4 << 20;
+  // Characters the definitions being built may still write (-1: no limit).
+  int64 textLeft = -1;
+  // Why the last build left definitions out (empty: it did not).
+  std::string definitionsCut;
 
   OT_DATA() = default;
   virtual ~OT_DATA() = default;
@@ -351,8 +363,9 @@ class OT_DATA : public OT_BUFFER {
   void WriteVoltProject(std::ostream& out, FONT* font);
 
   // Internal to the writer.
+  // written: by lookup position, those written as named blocks already.
   void WriteLookups(std::ostream& out, const std::vector<int32>& positions, const char* tag,
-                    std::vector<int32>* written);
+                    std::vector<bool>* written);
   void WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet = 0xFFFF);
   // The name under which a contextual rule of the definition being written
   // refers to the lookup at a position; the lookup is written as a block of
