@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <ostream>
 #include <string_view>
@@ -170,6 +173,241 @@ bool FeatureTempFile::Write(const std::string& text) {
   if (!f) return false;
   const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   return std::fclose(f) == 0 && ok;
+}
+
+namespace {
+
+bool NameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-' ||
+         c == '+' || c == '*' || c == ':' || c == '^' || c == '|' || c == '~';
+}
+
+// Positions of feature text, comments ("#" to the end of the line) left
+// out of every search.
+struct FEA_SCAN {
+  const std::string& t;
+  explicit FEA_SCAN(const std::string& text) : t(text) {}
+
+  size_t SkipSpace(size_t i) const {
+    while (i < t.size()) {
+      if (t[i] == '#') {
+        while (i < t.size() && t[i] != '\n') ++i;
+      } else if (std::isspace(static_cast<unsigned char>(t[i]))) {
+        ++i;
+      } else {
+        break;
+      }
+    }
+    return i;
+  }
+  // The word at i (a keyword or a glyph name), or empty.
+  std::string_view Word(size_t i) const {
+    size_t j = i;
+    while (j < t.size() && NameChar(t[j])) ++j;
+    return std::string_view(t).substr(i, j - i);
+  }
+  // The first keyword `word` at or after from, outside comments and as a
+  // whole word; npos when none before end.
+  size_t Find(std::string_view word, size_t from, size_t end) const {
+    for (size_t i = from; i < end && i < t.size();) {
+      if (t[i] == '#') {
+        while (i < t.size() && t[i] != '\n') ++i;
+        continue;
+      }
+      if (NameChar(t[i]) && (i == 0 || !NameChar(t[i - 1]))) {
+        const std::string_view w = Word(i);
+        if (w == word) return i;
+        i += w.size();
+        continue;
+      }
+      ++i;
+    }
+    return std::string::npos;
+  }
+  // The block closed by "} name;" after from: the position of its "}".
+  size_t BlockEnd(std::string_view name, size_t from) const {
+    for (size_t i = from; i < t.size(); ++i) {
+      if (t[i] == '#') {
+        while (i < t.size() && t[i] != '\n') ++i;
+        continue;
+      }
+      if (t[i] != '}') continue;
+      const size_t w = SkipSpace(i + 1);
+      if (Word(w) != name) continue;
+      const size_t semi = SkipSpace(w + name.size());
+      if (semi < t.size() && t[semi] == ';') return i;
+    }
+    return std::string::npos;
+  }
+  // "keyword name {": the position after the brace, or npos.
+  size_t OpensBlock(size_t at, std::string_view keyword, std::string_view* name) const {
+    size_t i = SkipSpace(at + keyword.size());
+    *name = Word(i);
+    if (name->empty()) return std::string::npos;
+    i = SkipSpace(i + name->size());
+    return i < t.size() && t[i] == '{' ? i + 1 : std::string::npos;
+  }
+};
+
+struct FEA_PAIR_RULE {
+  size_t valueAt = 0, valueEnd = 0;  // the value's characters
+  int32 value = 0;
+  bool matched = false;
+};
+
+}  // namespace
+
+std::string MergeKerningIntoFeatureText(const FONT* font, const std::string& text, double scale) {
+  if (!font || !(scale > 0)) return text;
+  const FEA_SCAN scan(text);
+  // The kern feature's block.
+  size_t feature = std::string::npos, body = 0, bodyEnd = 0;
+  for (size_t at = scan.Find("feature", 0, text.size()); at != std::string::npos;
+       at = scan.Find("feature", at + 7, text.size())) {
+    std::string_view tag;
+    const size_t open = scan.OpensBlock(at, "feature", &tag);
+    if (open == std::string::npos || tag != "kern") continue;
+    const size_t close = scan.BlockEnd("kern", open);
+    if (close == std::string::npos) return text;
+    feature = at;
+    body = open;
+    bodyEnd = close;
+    break;
+  }
+  if (feature == std::string::npos) return text;
+  // Its first lookup: defined in the feature, named there and defined
+  // before it, or the feature's own rules.
+  size_t region = body, regionEnd = bodyEnd;
+  const size_t firstPos = scan.Find("pos", body, bodyEnd);
+  const size_t lookup = scan.Find("lookup", body, bodyEnd);
+  if (lookup != std::string::npos && (firstPos == std::string::npos || lookup < firstPos)) {
+    std::string_view name;
+    const size_t open = scan.OpensBlock(lookup, "lookup", &name);
+    if (open != std::string::npos) {
+      region = open;
+      regionEnd = scan.BlockEnd(name, open);
+    } else if (!name.empty()) {
+      regionEnd = std::string::npos;
+      for (size_t at = scan.Find("lookup", 0, feature); at != std::string::npos;
+           at = scan.Find("lookup", at + 6, feature)) {
+        std::string_view defined;
+        const size_t o = scan.OpensBlock(at, "lookup", &defined);
+        if (o != std::string::npos && defined == name) {
+          region = o;
+          regionEnd = scan.BlockEnd(name, o);
+          break;
+        }
+      }
+    }
+    if (regionEnd == std::string::npos) return text;
+  }
+  // The glyph pair rules "pos left right value;" of the lookup, the first
+  // of each pair (the one a compiler keeps).
+  std::map<std::pair<std::string, std::string>, FEA_PAIR_RULE> rules;
+  size_t insertAt = std::string::npos;
+  for (size_t at = scan.Find("pos", region, regionEnd); at != std::string::npos && at < regionEnd;
+       at = scan.Find("pos", at + 3, regionEnd)) {
+    if (insertAt == std::string::npos) {
+      insertAt = at;
+      while (insertAt > region && text[insertAt - 1] != '\n' &&
+             std::isspace(static_cast<unsigned char>(text[insertAt - 1])))
+        --insertAt;
+    }
+    size_t i = scan.SkipSpace(at + 3);
+    const std::string_view left = scan.Word(i);
+    if (left.empty()) continue;
+    i = scan.SkipSpace(i + left.size());
+    const std::string_view right = scan.Word(i);
+    if (right.empty()) continue;
+    i = scan.SkipSpace(i + right.size());
+    const size_t valueAt = i;
+    if (i < text.size() && text[i] == '-') ++i;
+    const size_t digits = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == digits || i - digits > 6) continue;
+    const size_t valueEnd = i;
+    i = scan.SkipSpace(i);
+    if (i >= text.size() || text[i] != ';') continue;
+    FEA_PAIR_RULE r;
+    r.valueAt = valueAt;
+    r.valueEnd = valueEnd;
+    r.value = std::atoi(text.c_str() + valueAt);
+    rules.emplace(std::make_pair(std::string(left), std::string(right)), r);
+  }
+  if (insertAt == std::string::npos) insertAt = region;
+  auto textUnits = [scale](int32 v) { return int32(std::ceil(v * scale - 0.5)); };
+
+  struct EDIT {
+    size_t at, end;
+    std::string with;
+  };
+  std::vector<EDIT> edits;
+  std::string added;
+  int32 nonZeroRules = 0, rulesFound = 0;
+  for (const auto& [key, r] : rules) nonZeroRules += r.value != 0;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->kernValues || !g->GetName()) continue;
+    const int32 width = g->kernValues->width;
+    const int32 pairs = std::min(g->kernGlyphs.count, g->kernValues->count);
+    for (int32 k = 0; k < pairs; ++k) {
+      const int16* values = g->kernValues->items + size_t(k) * size_t(width);
+      int32 value = values[0];
+      if (width > 1 && font->viewWeights.count <= width)
+        value = font->viewWeights.BlendX(values, int(sizeof(int16)));
+      const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
+      if (!right || !right->GetName()) continue;
+      auto it = rules.find({g->GetName(), right->GetName()});
+      if (it != rules.end()) {
+        FEA_PAIR_RULE& r = it->second;
+        if (r.matched) continue;
+        r.matched = true;
+        if (r.value != 0) ++rulesFound;
+        // The rule's value read in font units, as the pair was read.
+        if (int32(std::ceil(r.value / scale - 0.5)) != value)
+          edits.push_back({r.valueAt, r.valueEnd, std::to_string(textUnits(value))});
+      } else if (value != 0) {
+        added += std::string("    pos ") + g->GetName() + " " + right->GetName() + " " +
+                 std::to_string(textUnits(value)) + ";\n";
+      }
+    }
+  }
+  // Pairs taken away: only where the font's pairs are the rules' (most of
+  // them found), not pairs of another source beside them.
+  if (nonZeroRules > 0 && 2 * rulesFound >= nonZeroRules) {
+    for (const auto& [key, r] : rules) {
+      if (r.matched || r.value == 0) continue;
+      int32 l = -1, rr = -1;
+      if (!font->FindGlyph(key.first.c_str(), &l, false) ||
+          !font->FindGlyph(key.second.c_str(), &rr, false))
+        continue;
+      edits.push_back({r.valueAt, r.valueEnd, "0"});
+    }
+  }
+  if (edits.empty() && added.empty()) return text;
+  std::sort(edits.begin(), edits.end(), [](const EDIT& a, const EDIT& b) { return a.at < b.at; });
+  std::string out;
+  out.reserve(text.size() + added.size() + 16 * edits.size());
+  size_t at = 0;
+  bool inserted = added.empty();
+  for (const EDIT& e : edits) {
+    if (!inserted && insertAt <= e.at) {
+      out.append(text, at, insertAt - at);
+      out += added;
+      at = insertAt;
+      inserted = true;
+    }
+    out.append(text, at, e.at - at);
+    out += e.with;
+    at = e.end;
+  }
+  if (!inserted) {
+    out.append(text, at, insertAt - at);
+    out += added;
+    at = insertAt;
+  }
+  out.append(text, at, std::string::npos);
+  return out;
 }
 
 void WriteKernFeatureText(const FONT* font, std::ostream& out) {
