@@ -171,6 +171,13 @@ void COpenTypeDlg::Compile() {
   prefixLines_ = 0;
   if (g_options && g_options->OTAddClasses) prefixLines_ = font->ClassesToFeatureText(&text);
   SyncFeatureOrder();
+  {
+    const int32 prefix = prefixLines_;
+    client->placeOfLine = [data, prefix](int32 n) {
+      if (n <= prefix) return "the font's classes, line " + std::to_string(n);
+      return data->PlaceOfLine(n - prefix);
+    };
+  }
   std::ostringstream file;
   data->WriteFeatureFile(file, nullptr);
   text += file.str();

@@ -296,11 +296,23 @@ class OT_DATA : public OT_BUFFER {
   // moves it to the front.
   void MakeAalt();
   void WriteClasses(std::ostream& out);
+  // The "languagesystem" statements of the layout's scripts and languages
+  // (the default script first), under which the rules a feature names
+  // before its own script statement apply; nothing when the class text or
+  // a definition states its own, or the layout has no script.
+  void WriteLanguageSystems(std::ostream& out);
+  // What the feature file holds before the first definition: the class
+  // text, ending with a line break, and the language systems.
+  void WritePrelude(std::ostream& out);
+  // "feature TAG, line N" (or "the classes, line N") for line n of the
+  // feature file; empty when the file has no such line.
+  std::string PlaceOfLine(int32 n);
   // One definition: its stored text, else the text of its pairs; nothing
   // for an index outside the list.
   void WriteFeature(std::ostream& out, int32 index);
-  // The class text, then every definition whose tag is not leaveOut (null:
-  // none is left out; "" leaves out the untagged ones).
+  // The prelude, then every definition whose tag is not leaveOut (null:
+  // none is left out; "" leaves out the untagged ones), each ending with a
+  // line break.
   void WriteFeatureFile(std::ostream& out, const char* leaveOut);
   // The definition (-1: the class text) and the line within it of line n
   // of the feature file; 1 when found, else 0.

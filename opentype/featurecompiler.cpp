@@ -55,6 +55,50 @@ void CompilerGlyphNames(size_t n, const NAME_OF& nameOf, const DUPLICATE& duplic
   }
 }
 
+// The text with every "FILE:LINE:COLUMN" (or "FILE:LINE") of the main file
+// replaced by the place the user knows the line by; a place the message
+// repeats in front of itself is said once.
+std::string NamePlaces(const std::string& text, const std::string& file,
+                       const std::function<std::string(int32)>& placeOfLine) {
+  if (file.empty()) return text;
+  std::string out;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t hit = text.find(file, at);
+    if (hit == std::string::npos) break;
+    size_t p = hit + file.size();
+    int64 line = 0;
+    size_t digits = 0;
+    if (p < text.size() && text[p] == ':')
+      for (++p; p < text.size() && std::isdigit(static_cast<unsigned char>(text[p])) && digits < 9;
+           ++p, ++digits)
+        line = line * 10 + (text[p] - '0');
+    const std::string place = digits ? placeOfLine(int32(line)) : std::string();
+    if (place.empty()) {
+      out.append(text, at, hit + file.size() - at);
+      at = hit + file.size();
+      continue;
+    }
+    // The column, if any, goes with the file's name.
+    if (p + 1 < text.size() && text[p] == ':' && std::isdigit(static_cast<unsigned char>(text[p + 1]))) {
+      ++p;
+      while (p < text.size() && std::isdigit(static_cast<unsigned char>(text[p]))) ++p;
+    }
+    out.append(text, at, hit - at);
+    const std::string said = place + ": ";
+    const bool repeated = out.size() >= said.size() &&
+                          out.compare(out.size() - said.size(), said.size(), said) == 0 &&
+                          text.compare(p, 2, ": ") == 0;
+    if (repeated)
+      p += 2;
+    else
+      out += place;
+    at = p;
+  }
+  out.append(text, std::min(at, text.size()), std::string::npos);
+  return out;
+}
+
 }  // namespace
 
 void MakeFeatureCompilerInput(const FONT* font, FEATURE_COMPILER_INPUT* input,
@@ -141,7 +185,9 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   } else {
     compiler->Compile(input, &out);
   }
-  for (const FEATURE_COMPILER_MESSAGE& m : out.messages) say(m.kind, m.text);
+  for (const FEATURE_COMPILER_MESSAGE& m : out.messages)
+    say(m.kind, client->placeOfLine ? NamePlaces(m.text, input.mainFile, client->placeOfLine)
+                                    : m.text);
   if (out.failed) {
     client->errorFile = out.fatalFile;
     client->errorLine = out.fatalLine;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -107,6 +108,10 @@ struct OT_COMPILER_CLIENT {
   // When not empty, the glyph names in the order of the font being built
   // (a generated font's own order), in place of the font's.
   std::vector<std::string> glyphOrder;
+  // When set, what the user calls line n of the main file ("feature liga,
+  // line 3"): the compiler's messages name that place instead of the
+  // temporary file the text was compiled from.
+  std::function<std::string(int32 line)> placeOfLine;
 
   // includeFolder: the folder looked in after include folder 1 (empty: the
   // "features" folders of the user and of the program). Null when memory

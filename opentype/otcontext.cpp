@@ -75,6 +75,10 @@ void WriteContextLists(std::ostream& out, OT_DATA* data,
 
 // ---- The rule ----
 
+int32 OT_CONTEXT::RecordLookup(const OT_LOOKUPRECORD& r, const OT_DATA* data) const {
+  return int32(r.lookupIndex) + (lookupBase >= 0 ? lookupBase : data->lookupBase);
+}
+
 int32 OT_CONTEXT::FindLookupRecord(int32 sequenceIndex) const {
   for (size_t i = 0; i < records.size(); ++i)
     if (records[i].sequenceIndex == sequenceIndex) return int32(i);
@@ -106,7 +110,7 @@ std::vector<int32> OT_CONTEXT::MapPositions(OT_DATA* data) const {
   int32 k = 0, s = 0;
   while (k < n) {
     const int32 r = recordOf(s);
-    const int32 position = r < 0 ? -1 : int32(records[size_t(r)].lookupIndex) + data->lookupBase;
+    const int32 position = r < 0 ? -1 : RecordLookup(records[size_t(r)], data);
     OT_LOOKUP* lookup = r < 0 ? nullptr : UsableLookup(data, position);
     if (!lookup) {
       ++k;
@@ -280,7 +284,7 @@ void OT_CONTEXT::WriteReferenceText(std::ostream& sink, OT_DATA* data, const cha
   bool any = false;
   for (const OT_LOOKUPRECORD& r : records) {
     if (r.sequenceIndex >= n) continue;
-    const int32 position = int32(r.lookupIndex) + data->lookupBase;
+    const int32 position = RecordLookup(r, data);
     const OT_LOOKUP* l = data->LookupAt(position);
     if (!l || l->subtables.empty()) continue;
     const std::string name = data->NestedLookupName(position);
@@ -349,7 +353,7 @@ void OT_CONTEXT::WriteVoltSubstitutions(std::ostream& out, OT_DATA* data, FONT* 
   // A substitution block holds plain substitutions: a nested contextual
   // lookup has no form there (and following it, rule by rule, could
   // multiply without end).
-  if (OT_LOOKUP* l = UsableLookup(data, int32(records[0].lookupIndex) + data->lookupBase))
+  if (OT_LOOKUP* l = UsableLookup(data, RecordLookup(records[0], data)))
     if (l->lookupType != kOTGsubContext && l->lookupType != kOTGsubChainedContext)
       for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
         sub->WriteVoltText(out, data, font);

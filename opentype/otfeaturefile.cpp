@@ -344,13 +344,11 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   out << "\n";
 
   const bool aalt = tag == "aalt";
-  // Rules before any script statement go to the compiler's default
-  // language system, DFLT: a Latin block written without a statement
-  // stands for DFLT as well. When the layout has a DFLT script of its own,
-  // that block would merge with the Latin one (its lookups applied twice),
-  // so Latin is then named like every other script.
-  bool explicitLatin = false;
-  for (const std::unique_ptr<OT_SCRIPT>& sc : scripts) explicitLatin = explicitLatin || sc->TagEquals("DFLT");
+  // Every script is named: the rules before a script statement apply under
+  // every language system the file declares (WriteLanguageSystems), not
+  // under the one script whose lookups they are. Only aalt, which the
+  // compiler registers for the default system, keeps its first script's
+  // lookups without a statement.
   const uint8* currentScript = nullptr;
   const uint8* currentLanguage = nullptr;
   std::vector<int32> pending, written;
@@ -373,8 +371,9 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
       // (the previous script's lookups above keep theirs).
       lastLookupFlag = 0;
       currentScript = scriptTag;
-      if (scriptsWritten > 0 || !OTTAG::Equals(scriptTag, "latn") || explicitLatin) {
-        if (aalt) break;
+      if (aalt) {
+        if (scriptsWritten > 0) break;
+      } else {
         out << " script " << TagText(scriptTag) << ";";
       }
       ++scriptsWritten;
@@ -424,51 +423,128 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   out << "} " << ClosingTagText(tagBytes) << ";\n";
 }
 
+namespace {
+
+bool EndsWithLineBreak(const std::string& text) {
+  return !text.empty() && (text.back() == '\n' || text.back() == '\r');
+}
+
+// The class text ends with a line break, so that the statements after it
+// start on lines of their own.
+void EndLine(std::string* text) {
+  if (!text->empty() && !EndsWithLineBreak(*text)) *text += "\n";
+}
+
+}  // namespace
+
+void OT_DATA::WriteLanguageSystems(std::ostream& out) {
+  if (scripts.empty()) return;
+  // A stored text in the old form may lack a break before its next token.
+  auto states = [](const char* text) {
+    if (!text) return false;
+    std::string copy(text);
+    return FindToken(copy.data(), "languagesystem", kFeatureDelimiters) != nullptr;
+  };
+  if (states(classText.get())) return;
+  for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
+    if (d && states(d->text.get())) return;
+  // A tag the statement cannot hold (a blank inside it) is left out.
+  auto usable = [](const uint8* tag) {
+    const std::string t = TagText(tag);
+    return !t.empty() && t.front() != '"';
+  };
+  std::vector<const OT_SCRIPT*> order;
+  for (const std::unique_ptr<OT_SCRIPT>& sc : scripts)
+    if (sc && sc->TagEquals("DFLT")) order.push_back(sc.get());
+  for (const std::unique_ptr<OT_SCRIPT>& sc : scripts)
+    if (sc && !sc->TagEquals("DFLT")) order.push_back(sc.get());
+  for (const OT_SCRIPT* sc : order) {
+    if (!usable(sc->tag)) continue;
+    const std::string script = TagText(sc->tag);
+    if (sc->defaultLanguage) out << "languagesystem " << script << " dflt;\n";
+    for (const std::unique_ptr<OT_LANGUAGE>& l : sc->languages)
+      if (l && usable(l->tag) && !OTTAG::Equals(l->tag, "dflt") && !OTTAG::Equals(l->tag, "DFLT"))
+        out << "languagesystem " << script << " " << TagText(l->tag) << ";\n";
+  }
+}
+
+void OT_DATA::WritePrelude(std::ostream& out) {
+  std::ostringstream classes;
+  WriteClasses(classes);
+  std::string text = classes.str();
+  EndLine(&text);
+  out << text;
+  WriteLanguageSystems(out);
+}
+
 void OT_DATA::WriteFeatureFile(std::ostream& out, const char* leaveOut) {
-  WriteClasses(out);
+  WritePrelude(out);
+  bool open = false;  // the last piece ended inside a line
   for (int32 i = 0; i < DefinitionCount(); ++i) {
     const OT_FEATURE_INFO* d = definitions[size_t(i)].get();
     if (!d || (leaveOut && d->HasTag(leaveOut))) continue;
-    WriteFeature(out, i);
+    std::ostringstream part;
+    WriteFeature(part, i);
+    const std::string piece = part.str();
+    if (piece.empty()) continue;
+    // A definition starts on a line of its own, so that the compiler's
+    // line numbers find it (LocateLine).
+    if (open) out << "\n";
+    out << piece;
+    open = !EndsWithLineBreak(piece);
   }
 }
 
 int OT_DATA::LocateLine(int32 n, int32* index, int32* line) {
   std::ostringstream out;
-  WriteClasses(out);
-  std::string text = out.str();
-  int32 count = CountLineBreaks(text);
-  if (n <= count) {
+  WritePrelude(out);
+  int32 count = CountLineBreaks(out.str());
+  if (n >= 1 && n <= count) {
     *index = -1;
     *line = n;
     return 1;
   }
-  int32 lastBefore = 0;
+  // The pieces as WriteFeatureFile puts them together: each definition
+  // holds the lines from the one after those before it to its last.
+  bool open = false;
+  int32 last = -1, lastBefore = 0;
   for (int32 j = 0; j < DefinitionCount(); ++j) {
     std::ostringstream part;
     WriteFeature(part, j);
     const std::string piece = part.str();
+    if (piece.empty()) continue;
+    if (open) ++count;
     const int32 before = count;
-    count += CountLineBreaks(piece, text.empty() ? 0 : text.back());
-    text += piece;
+    count += CountLineBreaks(piece);
+    open = !EndsWithLineBreak(piece);
+    last = j;
     lastBefore = before;
-    if (n <= count) {
+    if (n > before && n <= count + (open ? 1 : 0)) {
       *index = j;
       *line = n - before;
       return 1;
     }
   }
-  if (n == count + 1) {
-    if (definitions.empty()) {
-      *index = -1;
-      *line = n;
-    } else {
-      *index = DefinitionCount() - 1;
-      *line = n - lastBefore;
-    }
+  // The line after the end (where a compiler finds a block left open) is
+  // the last definition's.
+  if (last >= 0 && !open && n == count + 1) {
+    *index = last;
+    *line = n - lastBefore;
     return 1;
   }
   return 0;
+}
+
+std::string OT_DATA::PlaceOfLine(int32 n) {
+  int32 index = 0, line = 0;
+  if (!LocateLine(n, &index, &line)) return {};
+  if (index < 0) return "the classes, line " + std::to_string(line);
+  const OT_FEATURE_INFO* d = definitions[size_t(index)].get();
+  std::string tag = d ? TagString(d->tag) : std::string();
+  const size_t last = tag.find_last_not_of(' ');
+  tag.resize(last == std::string::npos ? 0 : last + 1);
+  return (tag.empty() ? std::string("an untagged definition") : "feature " + tag) + ", line " +
+         std::to_string(line);
 }
 
 // ---- Parsing ----

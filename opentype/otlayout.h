@@ -87,6 +87,12 @@ class OT_CONTEXT : public OT_OBJECT {
   std::vector<std::unique_ptr<OT_COVERAGE>> input;
   std::vector<std::unique_ptr<OT_COVERAGE>> lookahead;  // nearest first
   std::vector<OT_LOOKUPRECORD> records;
+  // Where the lookup list of the rule's own table starts among the layout
+  // data's lookups (GPOS and GSUB share one list); -1: the table read last.
+  int32 lookupBase = -1;
+
+  // The layout data's position of the lookup a record names.
+  int32 RecordLookup(const OT_LOOKUPRECORD& r, const OT_DATA* data) const;
 
   virtual void WriteVoltText(std::ostream& out, OT_DATA* data, FONT* font);
   // The two halves of the VOLT form: the IN_CONTEXT block, and the

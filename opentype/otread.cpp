@@ -122,6 +122,10 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
           continue;
         }
         sub->Read(*this, uint32(where), font);
+        // The rules' lookup records index this table's lookups, whichever
+        // table is read after it.
+        if (auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub.get()))
+          for (const std::unique_ptr<OT_CONTEXT>& rule : context->rules) rule->lookupBase = lookupBase;
         lookup->subtables.push_back(std::move(sub));
       }
       if (subtables == 0 && !CreateSubtable(tableKind, lookup->lookupType)) unread = true;

@@ -37,6 +37,7 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/options.h"
+#include "model/otdata.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
 #include "opentype/featurecompiler.h"
@@ -656,6 +657,17 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     std::string targetFolder = FolderOf(std::filesystem::absolute(target, ec).string());
     client->includeFolder1 = targetFolder;
     client->glyphOrder = glyphOrder;
+    // The main file is the font's definitions after its classes (when they
+    // are asked for): messages name the definition and its line.
+    if (OT_DATA* data = font->otData.get()) {
+      std::string classes;
+      const int32 prefix =
+          g_options && g_options->OTAddClasses ? font->ClassesToFeatureText(&classes) : 0;
+      client->placeOfLine = [data, prefix](int32 n) {
+        if (n <= prefix) return "the font's classes, line " + std::to_string(n);
+        return data->PlaceOfLine(n - prefix);
+      };
+    }
     OT_COMPILED_LAYOUT layout;
     bool ok = true;
     try {

@@ -261,6 +261,9 @@ class TT_EXPORT {
   bool CompileFeatures(WORK& w, const std::string& text, bool withMessages,
                        std::vector<uint8>* gsub, std::vector<uint8>* gpos, int32* maxContext,
                        bool fontOrder = false, std::vector<uint8>* gdef = nullptr);
+  // The lines of the font's classes put before the definitions in the text
+  // WriteLayout compiles: its messages name the definitions' lines.
+  int32 featurePrefixLines = 0;
   void WriteCustomTables(WORK& w);
   void WriteBitmaps(WORK& w, int32 output);
   void FinishFile(bool complete);

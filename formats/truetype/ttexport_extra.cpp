@@ -105,6 +105,13 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
       OT_COMPILER_CLIENT::Create(nullptr, withMessages ? FeatureCompilerMessage : nullptr);
   if (!client) return false;
   client->user = &messages;
+  if (OT_DATA* data = w.font->otData.get(); data && withMessages) {
+    const int32 prefix = featurePrefixLines;
+    client->placeOfLine = [data, prefix](int32 n) {
+      if (n <= prefix) return "the font's classes, line " + std::to_string(n);
+      return data->PlaceOfLine(n - prefix);
+    };
+  }
   for (int32 o = 0; !fontOrder && o < outputCount; ++o) {
     const GLYPH* g = w.font->GetGlyph(SourceOf(o));
     client->glyphOrder.push_back(g && g->GetName() ? g->GetName() : (o == 0 ? ".notdef" : ""));
@@ -159,9 +166,10 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   // 5. The whole file.
   if (!(mort < 0 || data->DefinitionCount() > 1 || kernFeature)) return;
   std::ostringstream text;
+  featurePrefixLines = 0;
   if (options && options->OTAddClasses) {
     std::string classes;
-    font->ClassesToFeatureText(&classes);
+    featurePrefixLines = font->ClassesToFeatureText(&classes);
     text << classes;
   }
   data->WriteFeatureFile(text, "MORT");

@@ -78,7 +78,7 @@ TEST(FeatureWriter, OneLookupUnderLatinIsWrittenInline) {
   lookups[2].flag = 0x8;
   l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"smcp", {2}}}, lookups);
   l.Read();
-  EXPECT_EQ(l.Text("smcp"), "feature smcp { # Small Capitals\n # Latin\nlookupflag IgnoreMarks;\n" +
+  EXPECT_EQ(l.Text("smcp"), "feature smcp { # Small Capitals\n script latn; # Latin\nlookupflag IgnoreMarks;\n" +
                                 Rule(2) + "} smcp;\n");
 }
 
@@ -89,12 +89,12 @@ TEST(FeatureWriter, GroupsBecomeNamedBlocksAndReferences) {
                            {"latn", true, {"dflt", 0xFFFF, {0, 1}}, {}}},
                           {{"liga", {3, 5}}, {"dlig", {3}}}, Singles(6));
   l.Read();
-  EXPECT_EQ(l.Text("liga"), "feature liga { # Standard Ligatures\n # Latin\nlookup liga3 {\n" +
+  EXPECT_EQ(l.Text("liga"), "feature liga { # Standard Ligatures\n script latn; # Latin\nlookup liga3 {\n" +
                                 Rule(3) + "} liga3;\nlookup liga5 {\n" + Rule(5) +
                                 "} liga5;\n script cyrl; # Cyrillic\nlookup liga3;\nlookup "
                                 "liga5;\n} liga;\n");
   // One lookup per language system: inline every time, under dlig's name.
-  EXPECT_EQ(l.Text("dlig"), "feature dlig { # Discretionary Ligatures\n # Latin\n" + Rule(3) +
+  EXPECT_EQ(l.Text("dlig"), "feature dlig { # Discretionary Ligatures\n script latn; # Latin\n" + Rule(3) +
                                 " script cyrl; # Cyrillic\n" + Rule(3) + "} dlig;\n");
 }
 
@@ -110,8 +110,8 @@ TEST(FeatureWriter, AaltFromPairsWritesTheLatinDefaultOnly) {
             "feature aalt { # Access All Alternates\n # Latin\n" + Rule(0) + Rule(1) + "} aalt;\n");
 }
 
-// With a DFLT script of its own, Latin gets a script statement too: the
-// rules before any statement would otherwise land in DFLT with DFLT's own.
+// Every script is named, Latin too: the rules before any statement apply
+// under every language system the file declares.
 TEST(FeatureWriter, LatinIsNamedWhenTheLayoutHasADefaultScript) {
   Layout l;
   l.gsub = otbuild::Table({{"DFLT", true, {"dflt", 0xFFFF, {0}}, {}},
@@ -130,7 +130,7 @@ TEST(FeatureWriter, LanguagesInheritOrExcludeTheDefaultLookups) {
       {{"locl", {1, 2}}, {"locl", {1}}}, Singles(3));
   l.Read();
   EXPECT_EQ(l.Text("locl"),
-            "feature locl { # Localized Forms\n # Latin\nlookup locl1 {\n" + Rule(1) +
+            "feature locl { # Localized Forms\n script latn; # Latin\nlookup locl1 {\n" + Rule(1) +
                 "} locl1;\nlookup locl2 {\n" + Rule(2) +
                 "} locl2;\n language TRK; # required # Turkish\n"
                 " language DEU exclude_dflt; # German\nlookup locl1;\n} locl;\n");
@@ -169,8 +169,8 @@ TEST(FeatureWriter, LookupFlagAgainAfterEveryScript) {
                           {{"smcp", {0}}}, lookups);
   l.Read();
   const std::string t = l.Text("smcp");
-  // Latin comes first, without a statement.
-  for (const char* script : {" # Latin", " script grek;", " script cyrl;"}) {
+  // Latin comes first.
+  for (const char* script : {" script latn;", " script grek;", " script cyrl;"}) {
     const size_t at = t.find(script);
     ASSERT_NE(at, std::string::npos) << script << "\n" << t;
     const size_t flag = t.find("lookupflag IgnoreMarks;\n", at);
@@ -231,7 +231,7 @@ TEST(FeatureWriter, RuleOfTwoNestedLookupsNamesThem) {
   EXPECT_EQ(l.Text("calt"),
             "lookup calt_ctx1 {\n    sub g1 by g21;\n} calt_ctx1;\n"
             "lookup calt_ctx2 {\n    sub g2 by g22;\n} calt_ctx2;\n"
-            "feature calt { # Contextual Alternates\n # Latin\n"
+            "feature calt { # Contextual Alternates\n script latn; # Latin\n"
             "    sub g5 g1' lookup calt_ctx1 g2' lookup calt_ctx2;\n} calt;\n");
 }
 
@@ -247,7 +247,7 @@ TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {
   ASSERT_GE(l.data.DefinitionCount(), 4);
   EXPECT_TRUE(l.data.definitions[0]->HasTag("aalt"));
   EXPECT_EQ(l.Text("aalt"), "feature aalt{\n  feature kern;\n  feature smcp;\n} aalt;\n");
-  EXPECT_EQ(l.Text("kern"), "feature kern { # Kerning\n # Latin\n    pos g1 g2 -80;\n} kern;\n");
+  EXPECT_EQ(l.Text("kern"), "feature kern { # Kerning\n script latn; # Latin\n    pos g1 g2 -80;\n} kern;\n");
 }
 
 TEST(FeatureWriter, StoredTextIsWrittenVerbatimAndLinesMapBack) {
@@ -260,15 +260,17 @@ TEST(FeatureWriter, StoredTextIsWrittenVerbatimAndLinesMapBack) {
   std::ostringstream file;
   l.data.WriteFeatureFile(file, nullptr);
   const std::string liga = l.Text("liga");
-  EXPECT_EQ(file.str(), "@c = [g1 g2];\n@d = [g3 g4];\n" + liga +
-                            "feature smcp {\r\n  sub a by b;\r\n} smcp;\r\n");
+  // The layout's language systems follow the classes.
+  const std::string prelude = "@c = [g1 g2];\n@d = [g3 g4];\nlanguagesystem latn dflt;\n";
+  EXPECT_EQ(file.str(), prelude + liga + "feature smcp {\r\n  sub a by b;\r\n} smcp;\r\n");
   std::ostringstream without;
   l.data.WriteFeatureFile(without, "smcp");
-  EXPECT_EQ(without.str(), "@c = [g1 g2];\n@d = [g3 g4];\n" + liga);
+  EXPECT_EQ(without.str(), prelude + liga);
 
   struct Case {
     int32 n, index, line;
-  } cases[] = {{1, -1, 1}, {2, -1, 2}, {3, 0, 1}, {6, 0, 4}, {7, 1, 1}, {9, 1, 3}, {10, 1, 4}};
+  } cases[] = {{1, -1, 1}, {2, -1, 2}, {3, -1, 3}, {4, 0, 1},
+               {7, 0, 4},  {8, 1, 1},  {10, 1, 3}, {11, 1, 4}};
   for (const Case& c : cases) {
     int32 index = -9, line = -9;
     ASSERT_EQ(l.data.LocateLine(c.n, &index, &line), 1) << c.n;
@@ -276,9 +278,70 @@ TEST(FeatureWriter, StoredTextIsWrittenVerbatimAndLinesMapBack) {
     EXPECT_EQ(line, c.line) << c.n;
   }
   int32 index = 0, line = 0;
-  EXPECT_EQ(l.data.LocateLine(11, &index, &line), 0);
+  EXPECT_EQ(l.data.LocateLine(12, &index, &line), 0);
   EXPECT_EQ(CountLineBreaks("a\r\nb\rc\nd"), 3);
   EXPECT_EQ(CountLineBreaks("\nx", '\r'), 0);
+}
+
+// The file declares the layout's language systems, the default script
+// first, so that a definition typed without a script statement applies
+// under each of them; a text that declares its own keeps them.
+TEST(FeatureWriter, FileDeclaresTheLayoutsLanguageSystems) {
+  Layout l;
+  l.gsub = otbuild::Table({{"arab", true, {"dflt", 0xFFFF, {0}}, {}},
+                           {"DFLT", true, {"dflt", 0xFFFF, {0}}, {}},
+                           {"latn", true, {"dflt", 0xFFFF, {0}}, {{"TRK ", 0xFFFF, {0}}}}},
+                          {{"liga", {0}}}, Singles(1));
+  l.Read();
+  std::ostringstream systems;
+  l.data.WriteLanguageSystems(systems);
+  EXPECT_EQ(systems.str(),
+            "languagesystem DFLT dflt;\nlanguagesystem arab dflt;\nlanguagesystem latn dflt;\n"
+            "languagesystem latn TRK;\n");
+  for (const char* own : {"languagesystem DFLT dflt;\n", "# none\nlanguagesystem latn dflt;"}) {
+    l.data.SetClassText(own);
+    std::ostringstream again;
+    l.data.WriteLanguageSystems(again);
+    EXPECT_EQ(again.str(), "") << own;
+  }
+  // A statement in a comment declares nothing.
+  l.data.SetClassText("# languagesystem latn dflt;\n");
+  std::ostringstream commented;
+  l.data.WriteLanguageSystems(commented);
+  EXPECT_EQ(commented.str(), systems.str());
+}
+
+// A definition written on one line without a line break ends its line: the
+// lines after it are the next definition's, and a line is named by the
+// definition and its line within it.
+TEST(FeatureWriter, OneLineDefinitionsKeepTheirLines) {
+  Layout l;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0, 1, 2}}, {}}},
+                          {{"liga", {0}}, {"smcp", {1}}, {"ss01", {2}}}, Singles(3));
+  l.Read();
+  l.data.SetClassText("@c = [g1 g2];");
+  l.data.definitions[0]->SetText("feature liga { sub g1 by g21; } liga;");
+  l.data.definitions[1]->SetText("feature smcp { sub g2 by ; } smcp;");
+  l.data.definitions[2]->SetText("feature ss01 {\n  sub g3 by g23;\n} ss01;");
+  std::ostringstream file;
+  l.data.WriteFeatureFile(file, nullptr);
+  EXPECT_EQ(file.str(),
+            "@c = [g1 g2];\nlanguagesystem latn dflt;\nfeature liga { sub g1 by g21; } liga;\n"
+            "feature smcp { sub g2 by ; } smcp;\nfeature ss01 {\n  sub g3 by g23;\n} ss01;");
+  struct Case {
+    int32 n, index, line;
+    const char* place;
+  } cases[] = {{1, -1, 1, "the classes, line 1"}, {2, -1, 2, "the classes, line 2"},
+               {3, 0, 1, "feature liga, line 1"}, {4, 1, 1, "feature smcp, line 1"},
+               {5, 2, 1, "feature ss01, line 1"}, {7, 2, 3, "feature ss01, line 3"}};
+  for (const Case& c : cases) {
+    int32 index = -9, line = -9;
+    ASSERT_EQ(l.data.LocateLine(c.n, &index, &line), 1) << c.n;
+    EXPECT_EQ(index, c.index) << c.n;
+    EXPECT_EQ(line, c.line) << c.n;
+    EXPECT_EQ(l.data.PlaceOfLine(c.n), c.place) << c.n;
+  }
+  EXPECT_EQ(l.data.PlaceOfLine(8), "");
 }
 
 TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {

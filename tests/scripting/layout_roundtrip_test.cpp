@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/postscript/oracle_run.h"
+#include "formats/truetype/ttexport.h"
 #include "model/clock.h"
 #include "model/font.h"
 #include "model/otdata.h"
@@ -219,6 +221,59 @@ TEST_F(LayoutRoundTrip, FontioWritesTheEditorsBytesAndSaysWhyItFails) {
   EXPECT_NE(failed.out.find("nosuchglyph"), std::string::npos) << failed.out.substr(0, 2000);
   EXPECT_NE(failed.out.find("[FATAL]"), std::string::npos) << failed.out.substr(0, 2000);
   EXPECT_FALSE(fs::exists(dir.File("broken.otf")));
+}
+
+// Feature text typed in the editor: a feature without a script statement
+// applies under every language system of the font, and a compile error in
+// a feature written on one line names that feature and its line, not the
+// temporary file the text was compiled from.
+TEST_F(LayoutRoundTrip, TypedFeaturesApplyEverywhereAndErrorsNameTheirFeature) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  const std::string source = folder + "/chainposgsub.ttf";
+  FONTLIST list;
+  FRAME frame;
+  list.interactive = 0;
+  list.frame = &frame;
+  ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+  FONT* font = list.CurrentFont();
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->otData, nullptr);
+  OT_DATA* data = font->otData.get();
+  data->AddDefinition(
+      std::make_unique<OT_FEATURE_INFO>("ss02", "feature ss02 { sub e by e.alt; } ss02;"));
+  const std::string out = dir.File("typed.ttf");
+  ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK) << frame.text;
+  const oracle::RESULT systems = oracle::Run({sysfiles::kPython, Facts(), "systems", out});
+  ASSERT_EQ(systems.status, 0) << systems.out;
+  for (const char* system : {"GSUB ss02 DFLT dflt\n", "GSUB ss02 latn dflt\n"})
+    EXPECT_NE(systems.out.find(system), std::string::npos) << system << systems.out;
+  // The features read from the font stay where they were.
+  const oracle::RESULT census = oracle::Run({sysfiles::kPython, Facts(), "census", source, out});
+  std::istringstream lines(census.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("differs:", 0) == 0) EXPECT_NE(line.find("'ss02'"), std::string::npos) << line;
+
+  // A rule without its replacement, in the middle of the list.
+  data->AddDefinition(
+      std::make_unique<OT_FEATURE_INFO>("ss03", "feature ss03 { sub a by ; } ss03;"));
+  data->AddDefinition(
+      std::make_unique<OT_FEATURE_INFO>("ss04", "feature ss04 { sub e by e.alt; } ss04;"));
+  static std::string said;
+  TT_EXPORT::outputLine = [](const char* line) {
+    said += line;
+    return true;
+  };
+  for (const char* ext : {".ttf", ".otf"}) {
+    SCOPED_TRACE(ext);
+    said.clear();
+    frame.text.clear();
+    list.WriteFontFile(font, dir.File(std::string("broken") + ext).c_str(), 0, -1, list.current);
+    const std::string lines = said + frame.text;
+    EXPECT_NE(lines.find("feature ss03, line 1: Expected"), std::string::npos) << lines;
+    EXPECT_EQ(lines.find(".fea"), std::string::npos) << lines;
+  }
+  TT_EXPORT::outputLine = nullptr;
 }
 
 }  // namespace

@@ -418,8 +418,8 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   EXPECT_EQ(Write(font, otf), kWriteFailed);
   EXPECT_EQ(oracle::ReadFile(otf), "previous");
   const std::string all = frame.All();
-  // The compiler's message names the line of the text, then the build's
-  // own line.
+  // The compiler's message names the definition and its line (not the
+  // file the text was compiled from), then the build's own line.
   EXPECT_NE(all.find("[ERROR] "), std::string::npos) << all;
   EXPECT_NE(all.find("[FATAL] aborting because of errors"), std::string::npos) << all;
   ASSERT_FALSE(frame.lines.empty());
@@ -430,7 +430,7 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   bool located = false;
   for (const std::string& l : frame.lines)
     located =
-        located || (l.rfind("[ERROR] ", 0) == 0 && l.find("features.fea:") != std::string::npos);
+        located || l.rfind("[ERROR] feature liga, line 4: ", 0) == 0;
   EXPECT_TRUE(located) << all;
   // Corrected, the text builds and shapes the ligature.
   font->otData->definitions[0]->SetText("feature liga {\n  sub f i by fi;\n} liga;\n");

@@ -11,6 +11,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "platform/atomicfile.h"
+#include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/sha256.h"
 
@@ -79,6 +80,13 @@ std::string NativePath(const std::string& fileName) {
   if (dot == std::string::npos || dot < base) return fileName + ".qgf";
   if (SameTextIgnoringCase(fileName.substr(dot + 1), "qgf")) return fileName;
   return fileName.substr(0, dot) + ".qgf";
+}
+
+std::string BesideWorkspace(const std::string& workspacePath, const std::string& native) {
+  const size_t slash = workspacePath.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "" : workspacePath.substr(0, slash + 1);
+  const size_t nativeSlash = native.find_last_of('/');
+  return folder + (nativeSlash == std::string::npos ? native : native.substr(nativeSlash + 1));
 }
 
 std::string PythonLiteral(const std::string& bytes) {
@@ -187,16 +195,37 @@ int FONTLIST::SaveWorkspace(const char* path) {
     bool save = true;
     if (native != own && FileExists(native))
       save = interactive && hooks.confirmReplace && hooks.confirmReplace(native.c_str());
-    bool saved = false;
-    if (save) {
+    auto saveAt = [&](const std::string& target) {
       const int32 wasInteractive = interactive;
       interactive = 0;
-      saved = GenerateFont(index, native.c_str(), 0, -1) == 0;
+      const bool ok = GenerateFont(index, target.c_str(), 0, -1) == 0;
       interactive = wasInteractive;
+      return ok;
+    };
+    bool saved = save && saveAt(native);
+    std::string listed = saved || native == own ? native : own;
+    // Edits that could not go beside the font (a folder the user may not
+    // write, a native file there they keep) go beside the workspace, so
+    // that opening it gives them back.
+    if (!saved && font->modified) {
+      const std::string besideWorkspace = workspace::BesideWorkspace(path, native);
+      if (besideWorkspace != native) {
+        bool replace = true;
+        if (FileExists(besideWorkspace))
+          replace = interactive && hooks.confirmReplace &&
+                    hooks.confirmReplace(besideWorkspace.c_str());
+        if (replace && saveAt(besideWorkspace)) {
+          saved = true;
+          listed = besideWorkspace;
+        }
+      }
+      if (!saved && frame) {
+        const std::string line = "ERROR: " + std::string(path) + ": the unsaved changes of " + own +
+                                 " could not be saved with the workspace\n";
+        frame->OnMessage(UM_OUTPUTLINE, 0, LParam(line.c_str()));
+      }
     }
     if (!saved) allSaved = false;
-    // A font that could not be saved natively is opened from its own file.
-    const std::string listed = saved || native == own ? native : own;
     write("kv.Open(" + workspace::PythonLiteral(listed) + ")\r\n");
 
     workspace::WINDOWPLACE place;

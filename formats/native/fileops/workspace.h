@@ -29,6 +29,10 @@ namespace workspace {
 // "qgf" (any case), else the same folder and base name with ".qgf".
 std::string NativePath(const std::string& fileName);
 
+// The native file of the same base name in the workspace's own folder:
+// where a font's edits go when its own folder takes no native file.
+std::string BesideWorkspace(const std::string& workspacePath, const std::string& native);
+
 // A double-quoted Python string literal for the bytes of a path, in ASCII:
 // quotation marks and backslashes escaped, control characters and DEL as
 // \n, \r, \t or \xNN, other characters of valid UTF-8 as \uXXXX or

@@ -5,7 +5,9 @@
         shapes every line of TEXTS with hb-shape (default features) in both
         fonts and compares glyph names, clusters, advances and offsets, which do not
         depend on the glyph order (the glyph numbers of a CID-keyed font,
-        which has no names); prints each difference and exits 1 on any
+        which has no names; for a font without glyph names, 'post' format
+        3, each glyph's first character, else its advance and bounds);
+        prints each difference and exits 1 on any
   layout_facts.py census ORIGINAL COPY [MEMBER]
         compares, for every (table, feature tag, script, language system) of
         either font, the number of lookups of each type (an extension
@@ -15,6 +17,9 @@
         and which the compiler registers for the default language system
         only, and contextual positioning (GPOS 7), which the compiler
         always writes in the chained form (GPOS 8) that every shaper reads
+  layout_facts.py systems FONT
+        "TABLE FEATURE SCRIPT LANGUAGE" for every feature of every language
+        system (aalt left out), sorted
   layout_facts.py gdefclasses FONT
         the GDEF glyph classes by glyph name ("NAME CLASS"), sorted
   layout_facts.py subset FONT OUT [MEMBER]
@@ -35,10 +40,37 @@ from fontTools.otlLib.maxContextCalc import maxCtxFont
 from fontTools.ttLib import TTFont
 
 
-def named(path, shaped, by_id=False):
-    order = TTFont(path).getGlyphOrder()
+def unnamed(font):
+    """Whether the font has no glyph names of its own ('post' format 3)."""
+    return "post" in font and font["post"].formatType == 3.0
+
+
+def keys_without_names(font):
+    """For fonts whose glyph names are made up by their readers: each glyph
+    by the first character mapped to it, else by its advance and bounds."""
+    codes = {}
+    for code, name in sorted(font.getBestCmap().items()):
+        codes.setdefault(name, "U+%04X" % code)
+    glyphs = font.getGlyphSet()
+    keys = []
+    for name in font.getGlyphOrder():
+        if name in codes:
+            keys.append(codes[name])
+            continue
+        from fontTools.pens.boundsPen import BoundsPen
+        pen = BoundsPen(glyphs)
+        glyphs[name].draw(pen)
+        keys.append("%s%s" % (font["hmtx"][name][0], pen.bounds))
+    return keys
+
+
+def named(path, shaped, by_id=False, by_key=False):
+    font = TTFont(path)
+    order = font.getGlyphOrder()
     if by_id:
         order = [str(i) for i in range(len(order))]
+    elif by_key:
+        order = keys_without_names(font)
     out = []
     for item in shaped.strip("[]").split("|"):
         gid, rest = item.split("=", 1)
@@ -55,14 +87,17 @@ if sys.argv[1] == "shape":
     # A CID-keyed font has no glyph names: its glyphs are compared by their
     # numbers, which the copy keeps.
     by_id = cid_keyed(sys.argv[2])
+    # A font without glyph names: its glyphs are compared by character, or
+    # by advance and bounds, as the copy names them otherwise.
+    by_key = not by_id and unnamed(TTFont(sys.argv[2]))
     failed = False
     for line in open(sys.argv[4], encoding="utf-8").read().splitlines():
         a = named(sys.argv[2], subprocess.run(
             ["/usr/bin/hb-shape", "--no-glyph-names", sys.argv[2], line],
-            capture_output=True, text=True, check=True).stdout.strip(), by_id)
+            capture_output=True, text=True, check=True).stdout.strip(), by_id, by_key)
         b = named(sys.argv[3], subprocess.run(
             ["/usr/bin/hb-shape", "--no-glyph-names", sys.argv[3], line],
-            capture_output=True, text=True, check=True).stdout.strip(), by_id)
+            capture_output=True, text=True, check=True).stdout.strip(), by_id, by_key)
         if a != b:
             failed = True
             print("differs:", line)
@@ -139,6 +174,11 @@ if sys.argv[1] == "census":
               dict(b.get(k, {})))
     print("systems", len(a), "differences", len(bad))
     sys.exit(1 if bad else 0)
+
+if sys.argv[1] == "systems":
+    for key in sorted(census(sys.argv[2])):
+        print(" ".join(key))
+    sys.exit(0)
 
 if sys.argv[1] == "gdefclasses":
     f = TTFont(sys.argv[2])

@@ -18,6 +18,7 @@
 #include "formats/native/openstream.h"
 #include "model/font.h"
 #include "model/strings.h"
+#include "platform/messages.h"
 #include "native_test_util.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
@@ -254,6 +255,53 @@ TEST_F(Workspace, AWorkspaceThatCannotBeWrittenFailsAndLeavesNoFile) {
   WriteAll(old, {'o', 'l', 'd'});
   ASSERT_EQ(list.SaveWorkspace(old.c_str()), 1);
   EXPECT_EQ(Slurp(old), "kv.Open(\"" + dir + "/d.qgf\")\r\n");
+}
+
+// The output panel's lines, as the main frame gets them.
+struct OutputFrame : MessageTarget {
+  std::vector<std::string> lines;
+  MsgResult OnMessage(uint32_t id, WParam, LParam lparam) override {
+    if (id == UM_OUTPUTLINE) lines.push_back(reinterpret_cast<const char*>(lparam));
+    return 0;
+  }
+};
+
+TEST_F(Workspace, EditsThatCannotGoBesideTheFontGoBesideTheWorkspace) {
+  const std::string fonts = MakeFolder("theirs");
+  const std::string mine = MakeFolder("mine");
+  // A folder that takes no file (gone since the font was opened), and a
+  // native file the user keeps beside the other font.
+  const std::string gone = fonts + "/gone/e.pfb";
+  const std::string kept = fonts + "/f.qgf";
+  WriteAll(kept, {'k', 'e', 'p', 't'});
+  AddFont(list, "EpsilonFont", gone)->modified = 1;
+  AddFont(list, "ZetaFont", fonts + "/f.ttf")->modified = 1;
+  const std::string kvw = mine + "/set.kvw";
+  ASSERT_EQ(list.SaveWorkspace(kvw.c_str()), 1);
+  EXPECT_EQ(Slurp(kvw), "kv.Open(\"" + mine + "/e.qgf\")\r\n" + "kv.Open(\"" + mine +
+                            "/f.qgf\")\r\n");
+  EXPECT_EQ(FontNameOf(mine + "/e.qgf"), "EpsilonFont");
+  EXPECT_EQ(FontNameOf(mine + "/f.qgf"), "ZetaFont");
+  EXPECT_EQ(Slurp(kept), "kept");
+  EXPECT_TRUE(g_asked.empty());
+}
+
+TEST_F(Workspace, EditsThatCannotBeSavedAnywhereAreReported) {
+  const std::string fonts = MakeFolder("theirs2");
+  const std::string mine = MakeFolder("mine2");
+  WriteAll(fonts + "/g.qgf", {'k'});
+  WriteAll(mine + "/g.qgf", {'m'});
+  AddFont(list, "EtaFont", fonts + "/g.ttf")->modified = 1;
+  OutputFrame frame;
+  list.frame = &frame;
+  const std::string kvw = mine + "/set.kvw";
+  EXPECT_EQ(list.SaveWorkspace(kvw.c_str()), 0);
+  list.frame = nullptr;
+  EXPECT_EQ(Slurp(mine + "/g.qgf"), "m");
+  EXPECT_EQ(Slurp(kvw), "kv.Open(\"" + fonts + "/g.ttf\")\r\n");
+  ASSERT_EQ(frame.lines.size(), 1u);
+  EXPECT_NE(frame.lines[0].find(fonts + "/g.ttf"), std::string::npos) << frame.lines[0];
+  EXPECT_NE(frame.lines[0].find("could not be saved with the workspace"), std::string::npos);
 }
 
 }  // namespace
