@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -72,6 +73,30 @@ QString XmlEscape(QString s) {
   s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
   return s;
 }
+
+// Ends the event loop once a close of the main window went through. The
+// close itself may ask (a font with unsaved changes) and run a nested event
+// loop, so the outcome is read when the window hides or goes, not when the
+// close request arrives.
+class MainWindowEndWatch : public QObject {
+ public:
+  explicit MainWindowEndWatch(FMAIN* frame) : QObject(frame), frame_(frame) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // (Also called while the frame is being destroyed: it is a plain
+    // widget then.)
+    if (watched == frame_ && (event->type() == QEvent::Hide || event->type() == QEvent::Close)) {
+      // Dropped when the frame (and with it this watch) goes first.
+      QTimer::singleShot(0, this, [this] {
+        auto* f = dynamic_cast<FMAIN*>(frame_.data());
+        if (f && f->Closed()) QApplication::quit();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QPointer<QWidget> frame_;
+};
 
 }  // namespace
 
@@ -213,6 +238,16 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
   QPrinterInfo info = QPrinterInfo::defaultPrinter();
   if (!info.isNull()) defaultPrinter = std::make_unique<QPrinter>(info);
   return true;
+}
+
+int CKorvaneApp::Run() {
+  FMAIN* frame = frame_.data();
+  if (!frame || frame->Closed()) return 0;
+  // Floating panels and bars may show without the main window: only its
+  // close ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+  frame->installEventFilter(new MainWindowEndWatch(frame));
+  return qApp->exec();
 }
 
 int CKorvaneApp::ExitInstance() {

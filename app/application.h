@@ -30,6 +30,10 @@ class CKorvaneApp : public QObject {
   // False when the program is to end: the frame could not be made, or the
   // files were handed to an instance that already runs (HandedOver()).
   bool InitInstance(const QStringList& arguments);
+  // Runs the program's event loop until the main window has closed: a
+  // close the user answered (every font closed, saved or not) ends it,
+  // whatever other windows still show; a cancelled one keeps it running.
+  int Run();
   // Releases what start-up set up; runs after the main frame is gone.
   int ExitInstance();
   bool HandedOver() const { return handedOver_; }

@@ -208,8 +208,10 @@ FMAIN::FMAIN() {
   BuildActionList();
   // 16. The saved options.
   g_options->Load(profile);
-  // 17. The shape-primitive plug-ins of the program folder.
+  // 17. The shape-primitive plug-ins of the program folder, and those beside
+  // the program file when the data come from elsewhere (a build tree).
   g_primRegistry.LoadFolder(folder);
+  if (ProgramFileFolder() != folder) g_primRegistry.LoadFolder(ProgramFileFolder());
   // 18. The Type 1 keyword table.
   InitType1Keywords();
   // 19. Glyph name and alias tables; a missing names file falls back to the
@@ -638,7 +640,15 @@ bool FMAIN::OnClose() {
   // 3. Every font closes, each asking to be saved; a cancel keeps the
   // program running.
   while (g_fontList.Count() > 0)
-    if (!CloseFont(0, true)) return false;
+    if (!CloseFont(0, true)) {
+      // The program goes on: the panels show the current font again.
+      const int current = g_fontList.current;
+      if (current >= 0 && current < g_fontList.Count()) {
+        PanelsTakeFont(g_fontList.GetFont(current), true);
+        FontMapSetFont(g_fontList.GetFont(current));
+      }
+      return false;
+    }
   // 4. Later close-font requests do nothing; the options are kept.
   closing = 0;
   if (g_options) g_options->Save(Profile::Instance());

@@ -102,6 +102,8 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // True while the bars and panels are being made (a close then only
   // marks the request).
   bool Creating() const { return creating_; }
+  // True once a close of the main window went through (every font closed).
+  bool Closed() const { return closed_; }
   int layoutChoice = 0;
   int closing = 1;
   // Remembered shown flags of the floating panels, by UM_PANELSTATE sub-code

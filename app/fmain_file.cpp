@@ -37,6 +37,7 @@
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/fileops/workspace.h"
+#include "formats/native/fileops/glyphlimit.h"
 #include "formats/postscript/t1writer.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
@@ -52,7 +53,7 @@
 
 namespace {
 
-constexpr int kGlyphLimit = 6400;
+constexpr int kGlyphLimit = kFontFileGlyphLimit;
 
 enum FileCommand : int {};
 
@@ -74,10 +75,12 @@ bool Message(const QString& message, const QString& question, const QString& yes
   return dlg.DoModal() == 1;
 }
 
-// The glyph limit a font file can hold, said to the user.
-void GlyphLimitMessage() {
-  Message(Res(IDS_SAVE_TOO_MANY_GLYPHS).replace(QLatin1String("%d"), QString::number(kGlyphLimit)),
-          Res(IDS_SAVE_REMOVE_GLYPHS));
+// The glyph limit a font file can hold, said to the user with the font's
+// own glyph count.
+void GlyphLimitMessage(const FONT* font) {
+  QString question = Res(IDS_SAVE_REMOVE_GLYPHS);
+  if (font) question = QString::fromStdString(GlyphLimitRefusal(font->GlyphCount())) + QLatin1Char('\n') + question;
+  Message(Res(IDS_SAVE_TOO_MANY_GLYPHS).replace(QLatin1String("%d"), QString::number(kGlyphLimit)), question);
 }
 
 // The font (index < 0: the current one) that Save As and Generate write, or
@@ -89,7 +92,7 @@ FONT* FontToWrite(FMAIN* frame, int& index) {
   FONT* font = g_fontList.GetFont(index);
   if (!font) return nullptr;
   if (font->GlyphCount() >= kGlyphLimit) {
-    GlyphLimitMessage();
+    GlyphLimitMessage(font);
     frame->OnMessage(UM_COMMAND, CMD_REFRESH, 0);
     return nullptr;
   }
@@ -294,6 +297,25 @@ QWidget* FMAIN::FontWindowOf(int index) const {
 
 bool FMAIN::OpenFontFile(const QString& path, int mode) { return OpenFontPath(Local(path), mode); }
 
+namespace {
+
+// Fonts opened from the index on that hold more glyphs than a file can:
+// the user hears at once that they are viewed and edited, never saved.
+void TellGlyphLimit(const FMAIN* frame, int32 first) {
+  if (!g_fontList.interactive || frame->unattended) return;
+  QStringList lines;
+  for (int32 i = std::max(first, 0); i < g_fontList.Count(); ++i) {
+    const FONT* font = g_fontList.GetFont(i);
+    if (!OverGlyphLimit(font)) continue;
+    const char* name = font->GetFullName();
+    const QString text = QString::fromStdString(GlyphLimitNotice(font->GlyphCount()));
+    lines << (name && *name ? QString::fromLatin1(name) + QStringLiteral(": ") + text : text);
+  }
+  if (!lines.isEmpty()) Message(lines.join(QLatin1Char('\n')), QString());
+}
+
+}  // namespace
+
 bool FMAIN::OpenFontPath(const std::string& path, int mode) {
   std::string p = path;
   if (!p.empty() && p.front() == '"') {
@@ -345,12 +367,14 @@ bool FMAIN::OpenFontPath(const std::string& path, int mode) {
         if (CFontsDlg* fonts = FontsPanel()) fonts->AddFontItem(i);
         NewFontWindow();
       }
+      TellGlyphLimit(this, before);
     }
     return true;
   }
   if (code >= 0) {
     OnFontAppended(recent);
     NewFontWindow();
+    TellGlyphLimit(this, before);
     if (mode & 2) RunFirstMacro(MACRO_OPEN);
     return true;
   }
@@ -444,7 +468,7 @@ bool FMAIN::ReportWrite(int code, int index, const QString& path, bool asNewFile
       return false;
     case kWriteNoFont:
       if (font)
-        GlyphLimitMessage();
+        GlyphLimitMessage(font);
       return false;
     case kWriteReadOnly:
       Message(Res(IDS_SAVE_READ_ONLY), Res(IDS_SAVE_ABORTED));
@@ -512,7 +536,7 @@ void FMAIN::SaveFont(int index) {
   }
   if (!RunSaveMacro(this, index, font, true)) return;
   if (font->GlyphCount() >= kGlyphLimit) {
-    GlyphLimitMessage();
+    GlyphLimitMessage(font);
     return;
   }
   if (ReadOnlyFile(t)) {
@@ -693,6 +717,11 @@ MsgResult FMAIN::OnFontMessage(uint32_t id, WParam wparam, LParam lparam, bool* 
       // modified and the glyph as it is now is kept for Undo.
       FONT* font = g_fontList.current >= 0 ? g_fontList.GetFont(g_fontList.current) : nullptr;
       if (!font) return 0;
+      // The active glyph window hears of it first: a tool's pending work
+      // on that glyph goes into it before the snapshot is taken.
+      if (QWidget* doc = ActiveDocument();
+          doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
+        win::SendMessage(doc, UM_GLYPHCHANGING, wparam, lparam);
       font->modified = 1;
       // The change comes after a batch run's step, which Undo no longer
       // reaches in order.

@@ -144,10 +144,9 @@ void FMAIN::ImportMetrics(int master) {
     ProgressSetTitle(QStringLiteral("Autokerning"));
     ProgressSetText(QStringLiteral("Generating kerning..."));
     ProgressSetRange(0, font->GlyphCount());
-    AutoKernPlaceholderPairs(font, master, ImportKerningDistance(font, master), [](int32 i) {
-      ProgressSetPos(i);
-      return !ProgressCancelled();
-    });
+    // Each step lets the window take its events, so Cancel is seen.
+    AutoKernPlaceholderPairs(font, master, ImportKerningDistance(font, master),
+                             [](int32 i) { return ProgressStep(1, i) == 0; });
   }
   font->modified = 1;
   OnMessage(UM_FONTCHANGED, WParam(-1), PtrParam(font));

@@ -1,6 +1,7 @@
-// FMAIN: the double click on the Tools toolbar's Contour button opens the
-// painting options: the painting window's own dialog when the active glyph
-// window paints, else the dialog over the options record.
+// FMAIN: double clicks on the Tools toolbar's buttons. The Contour button's
+// opens the painting options: the painting window's own dialog when the
+// active glyph window paints, else the dialog over the options record. The
+// Edit button's shows the Transformation panel for the active glyph window.
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -9,6 +10,9 @@
 
 #include "ui/commandids.h"
 #include "app/fmain.h"
+#include "app/fmaincmds.h"
+#include "ui/miniframe.h"
+#include "ui/panelstate.h"
 #include "ui/toolbarids.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/tools/paintoptions.h"
@@ -16,6 +20,8 @@
 #include "glyphwindow/tools/tool.h"
 
 namespace {
+
+void OnEditButtonDoubleClick(FMAIN* frame);
 
 class ContourDoubleClick : public QObject {
  public:
@@ -25,9 +31,13 @@ class ContourDoubleClick : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::MouseButtonDblClick) {
       auto* button = qobject_cast<QToolButton*>(watched);
-      if (button && button->defaultAction() &&
-          CommandIdOf(button->defaultAction()) == ID_TOOL_CONTOUR) {
+      const int id = button && button->defaultAction() ? CommandIdOf(button->defaultAction()) : 0;
+      if (id == ID_TOOL_CONTOUR) {
         frame_->OnContourButtonDoubleClick();
+        return true;
+      }
+      if (id == ID_TOOL_EDIT) {
+        OnEditButtonDoubleClick(frame_);
         return true;
       }
     }
@@ -42,13 +52,29 @@ class ContourDoubleClick : public QObject {
 
 void FMAIN::WatchContourButton(QToolBar* bar) {
   if (!bar) return;
-  QAction* contour = CommandRegistry::Instance().Action(ID_TOOL_CONTOUR);
-  if (!contour) return;
-  auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(contour));
-  if (!button) return;
-  if (!contourWatcher_) contourWatcher_ = new ContourDoubleClick(this);
-  button->installEventFilter(contourWatcher_);
+  for (int id : {ID_TOOL_CONTOUR, ID_TOOL_EDIT}) {
+    QAction* action = CommandRegistry::Instance().Action(id);
+    auto* button = action ? qobject_cast<QToolButton*>(bar->widgetForAction(action)) : nullptr;
+    if (!button) continue;
+    if (!contourWatcher_) contourWatcher_ = new ContourDoubleClick(this);
+    button->installEventFilter(contourWatcher_);
+  }
 }
+
+namespace {
+
+// With a glyph window that edits a glyph, the Transformation panel shows
+// when it is hidden.
+void OnEditButtonDoubleClick(FMAIN* frame) {
+  auto* window = dynamic_cast<FGEDIT*>(frame->ActiveDocument());
+  if (!window || !window->HasGlyph() || !frame->MainCommands()) return;
+  QWidget* panel = frame->MainCommands()->TransformationFrame();
+  if (!panel || panel->isVisible()) return;
+  panel->show();
+  frame->OnMessage(UM_PANELSTATE, PANELSTATE_TRANSFORM_SHOWN, 1);
+}
+
+}  // namespace
 
 void FMAIN::OnContourButtonDoubleClick() {
   auto* window = dynamic_cast<FGEDIT*>(ActiveDocument());

@@ -75,9 +75,11 @@ void CMainCommands::OnCreate() {
   frame->dialog = std::make_unique<CPrimWindow>();
   frame->dialogId = 537;
   frame->closeNotice = kPrimitivesNotice;
-  const QRect client(frame_->MdiClient()->mapToGlobal(QPoint(0, 0)), frame_->MdiClient()->size());
-  int x = profile.GetInt("General", "PrimitivesPosX", client.right() - 120);
-  int y = profile.GetInt("General", "PrimitivesPosY", client.top() + 276);
+  // Without a kept place the panel goes to the document area's right edge
+  // when it first shows (the main window is not laid out yet).
+  primDefaultPlace_ = !profile.Contains("General", "PrimitivesPosX");
+  int x = profile.GetInt("General", "PrimitivesPosX", 0);
+  int y = profile.GetInt("General", "PrimitivesPosY", 0);
   ClampToWorkArea(&x, &y);
   static_cast<CPrimWindow*>(frame->dialog.get())->EnsureInitialised();
   if (frame->Create(QStringLiteral("Primitives"), QPoint(x, y))) {
@@ -112,7 +114,7 @@ void CMainCommands::OnCreate() {
   CommandRegistry::Instance().AddIdleHandler(this, [this] {
     if (!primFrame_) return;
     const bool want = frame_->PanelShown(kPrimitivesNotice) && ActiveKind() == WINDOWKIND_GLYPH;
-    if (want != primFrame_->isVisible()) primFrame_->setVisible(want);
+    if (want != primFrame_->isVisible()) ShowPrimitives(want);
   });
 }
 
@@ -139,10 +141,24 @@ CPrimWindow* CMainCommands::PrimitivesPanel() const {
   return primFrame_ ? static_cast<CPrimWindow*>(primFrame_->dialog.get()) : nullptr;
 }
 
+void CMainCommands::ShowPrimitives(bool show) {
+  if (!primFrame_) return;
+  if (show) {
+    QWidget* mdi = frame_->MdiClient();
+    if (primDefaultPlace_ && mdi && mdi->isVisible()) {
+      primDefaultPlace_ = false;
+      const QRect client(mdi->mapToGlobal(QPoint(0, 0)), mdi->size());
+      primFrame_->move(client.right() - primFrame_->width() - 8, client.top() + 276);
+    }
+    KeepOnScreen(primFrame_);
+  }
+  primFrame_->setVisible(show);
+}
+
 void CMainCommands::TogglePrimitives() {
   if (!primFrame_) return;
   const bool show = !primFrame_->isVisible();
-  primFrame_->setVisible(show);
+  ShowPrimitives(show);
   frame_->OnMessage(UM_PANELSTATE, kPrimitivesNotice, show ? 1 : 0);
 }
 

@@ -196,11 +196,14 @@ class CMainCommands : public QObject, public CommandTarget {
   void Refresh();
   static const CommandTable<CMainCommands>& Commands();
   void TogglePrimitives();
+  // Shows (placed on screen) or hides the Primitives panel.
+  void ShowPrimitives(bool show);
 
   FMAIN* frame_;
   CMastersPanelLink* masters_ = nullptr;
   CAxisPanelLink* axis_ = nullptr;
   QPointer<CTTFrame> primFrame_;
+  bool primDefaultPlace_ = false;
   QPointer<CTTFrame> transformFrame_;
   QPointer<QWidget> transformActive_;  // the document the Transformation panel last saw active
   int ticks_ = 0;

@@ -5,24 +5,13 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include "app/application.h"
-#include "app/blendfontsdlg.h"
-#include "app/mmpanels.h"
-#include "dialogs/transform/transformdlg.h"
+#include "app/editordialogs.h"
 #include "app/fmain.h"
-#include "app/optionsrunner.h"
-#include "dialogs/fontinfo/ttodlg.h"
-#include "dialogs/glyphclassdlg.h"
-#include "dialogs/kernassistdlg.h"
-#include "dialogs/kerningdlg.h"
-#include "dialogs/metricsassistdlg.h"
 #include "ui/hooks.h"
-#include "glyphwindow/proppages.h"
 #include "platform/qt/highdpi.h"
 #include "platform/qt/messaging.h"
 #include "platform/messages.h"
@@ -88,22 +77,6 @@ void CatchTermination(QApplication* app) {
   sigaction(SIGINT, &sa, nullptr);
 }
 
-// Ends the program once a close of the main window went through (a close
-// a question cancelled leaves it showing).
-class MainWindowCloseWatch : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Close) {
-      QPointer<QWidget> w = qobject_cast<QWidget*>(watched);
-      QTimer::singleShot(0, qApp, [w] {
-        if (!w || !w->isVisible()) QApplication::quit();
-      });
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -115,15 +88,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("korvane46");
   QApplication::setQuitOnLastWindowClosed(false);
   CatchTermination(&qapp);
-  RegisterBlendFontsDialog();
-  RegisterMultipleMasterDialogs();
-  RegisterFontInfoDialog();
-  RegisterOptionsSheet();
-  RegisterTransformDialog();
-  CGlyphProp::classesDialog = RunGlyphClassesDialog;
-  Hooks().main.kerningAssistance = RunKerningAssistance;
-  Hooks().main.metricsAssistance = RunMetricsAssistance;
-  Hooks().main.kerningDialog = RunKerningDialog;
+  RegisterEditorDialogs();
   // What opening and generating fonts rely on, for the whole run; the
   // feature compiler's lines of a TrueType generation go to the output
   // panel.
@@ -139,13 +104,9 @@ int main(int argc, char** argv) {
     CKorvaneApp app;
     if (!app.InitInstance(args)) return app.HandedOver() ? 0 : 1;
     FMAIN* frame = app.MainFrame();
-    // The program ends when the main window has closed, whatever other
-    // windows (a floating toolbar, floating panels) still show.
-    auto* closeWatch = new MainWindowCloseWatch(&qapp);
-    if (frame) frame->installEventFilter(closeWatch);
     g_mainLoopRunning = true;
     if (g_endPending) QTimer::singleShot(0, qApp, EndOnRequest);
-    rc = qapp.exec();
+    rc = app.Run();
     delete frame;
     app.ExitInstance();
   }

@@ -15,12 +15,14 @@ using namespace win32;
 const DialogTemplate kPrimitivesTemplate = {
     CPrimWindow::kTemplateId,
     "Primitives",
-    92,
+    // Wide enough that the window manager's title bar shows the title
+    // beside its buttons.
+    120,
     110,
     {
-        {CPrimWindow::kList, "LISTBOX", 4, 4, 84, 80, "", WS_VSCROLL | WS_TABSTOP},
-        {CPrimWindow::kPlace, "BUTTON", 4, 88, 84, 14, "Place", WS_TABSTOP},
-        {CPrimWindow::kRule, "STATIC", 4, 105, 84, 1, "", SS_ETCHEDHORZ},
+        {CPrimWindow::kList, "LISTBOX", 4, 4, 112, 80, "", WS_VSCROLL | WS_TABSTOP},
+        {CPrimWindow::kPlace, "BUTTON", 4, 88, 112, 14, "Place", WS_TABSTOP},
+        {CPrimWindow::kRule, "STATIC", 4, 105, 112, 1, "", SS_ETCHEDHORZ},
     }};
 
 }  // namespace

@@ -47,7 +47,8 @@ void PRIM_REGISTRY::LoadFolder(const std::string& folder) {
   std::sort(names.begin(), names.end());
   std::string base = folder;
   if (!base.empty() && base.back() != '/') base += '/';
-  for (const std::string& name : names) AddLibrary(base + name);
+  for (const std::string& name : names)
+    if (std::find(names_.begin(), names_.end(), name) == names_.end()) AddLibrary(base + name);
 }
 
 void PRIM_REGISTRY::AddLibrary(const std::string& path) {
@@ -70,6 +71,8 @@ void PRIM_REGISTRY::AddLibrary(const std::string& path) {
     if (primitive) primitives.Append(&primitive, 1);
   }
   libraries.Append(&record, 1);
+  const auto slash = path.rfind('/');
+  names_.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 int PRIM_REGISTRY::FreeLibraries() {
@@ -82,6 +85,7 @@ int PRIM_REGISTRY::FreeLibraries() {
     lib.free = nullptr;
   }
   libraries.count = 0;
+  names_.clear();
   // The pointers died with their libraries.
   primitives.count = 0;
   return n;

@@ -1,5 +1,6 @@
 // The shape-primitive plug-ins: every shared library of the program folder
-// that exports PRIM_BuildTable and PRIM_GetPrimitive is loaded once at
+// (and of the program file's own folder, where the build puts them) that
+// exports PRIM_BuildTable and PRIM_GetPrimitive is loaded once at
 // start-up, its primitives collected in load order (a primitive's position
 // is its index everywhere in the editor), and the libraries are released
 // at shut-down. Libraries are never unloaded while the editor runs, so the
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/exarray.h"
 #include "plugins/primitives/primbase.h"
@@ -23,7 +25,8 @@ class PRIM_REGISTRY {
   PRIM_REGISTRY(const PRIM_REGISTRY&) = delete;
   PRIM_REGISTRY& operator=(const PRIM_REGISTRY&) = delete;
 
-  // Every "*.so" of the folder, in name order, through AddLibrary.
+  // Every "*.so" of the folder, in name order, through AddLibrary; a file
+  // name already loaded from another folder is skipped.
   void LoadFolder(const std::string& folder);
   // Loads one library and collects its primitives; a file that is not a
   // loadable library or lacks one of the two required exports is released
@@ -42,6 +45,10 @@ class PRIM_REGISTRY {
 
   EXARRAY<PRIM_BASE*> primitives;
   EXARRAY<LIBRARY> libraries;
+
+ private:
+  // The file names of the libraries loaded, beside libraries.
+  std::vector<std::string> names_;
 };
 
 // The editor's registry.

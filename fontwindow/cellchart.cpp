@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/qt/missedshortcut.h"
 #include "platform/qt/messaging.h"
 #include "render/qt/canvas.h"
 #include "render/qt/paint_resources.h"
@@ -631,6 +632,8 @@ bool CCellChart::event(QEvent* e) {
 }
 
 void CCellChart::keyPressEvent(QKeyEvent* event) {
+  // The program's keys before the type-ahead, also where no shortcut fired.
+  if (RunMissedShortcut(this, *event)) return;
   if (dragging && event->key() == Qt::Key_Escape) {
     CancelDrag();
     return;

@@ -43,9 +43,13 @@ std::string TracerPath(const std::string& tracePath, const std::string& programF
 int BindTracer() {
   g_trace = nullptr;
   g_tracerModule = nullptr;
-  const std::string path =
-      TracerPath(Profile::Instance().GetString("Options", "TracePath", ""), ProgramFolder());
+  const std::string setting = Profile::Instance().GetString("Options", "TracePath", "");
+  std::string path = TracerPath(setting, ProgramFolder());
   struct stat st {};
+  // Without a setting, the plug-in beside the program file (a build tree
+  // keeps its data folders elsewhere).
+  if (setting.empty() && (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)))
+    path = TracerPath(setting, ProgramFileFolder());
   if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
   g_tracerModule = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!g_tracerModule) return 0;

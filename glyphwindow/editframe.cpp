@@ -12,6 +12,7 @@
 
 #include "ui/strings.h"
 #include "glyphwindow/placeedit.h"
+#include "glyphwindow/viewsending.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -83,7 +84,10 @@ CEditFrame::~CEditFrame() {
   if (view) view->DeleteTools();
 }
 
-MsgResult CEditFrame::SendToMain(uint32_t id, WParam w, LParam l) { return SendToMainWindow(id, w, l); }
+MsgResult CEditFrame::SendToMain(uint32_t id, WParam w, LParam l) {
+  if (!view) return SendToMainWindow(id, w, l);
+  return view->SendToMain(id, w, l);
+}
 
 // ---------------------------------------------------------------------------
 // Font and glyph
@@ -342,6 +346,17 @@ MsgResult CEditFrame::OnFrameMessage(uint32_t id, WParam wparam, LParam lparam, 
     case UM_GLYPHVIEWREFRESH: {
       FONT* old = ParamPtr<FONT>(LParam(wparam));
       if (!Font() || !old || old == Font()) AttachFont(ParamPtr<FONT>(lparam));
+      return 0;
+    }
+    case UM_GLYPHCHANGING: {
+      // Another window, a panel or a script is about to change the glyph
+      // shown here: the current tool applies its pending work first, so
+      // the change and its undo step start from it. The window's own
+      // announcements pass.
+      const int g = int(intptr_t(wparam));
+      if (view && !ViewSendingToMain(view) && HasGlyph() && g == GlyphIndex() &&
+          Font() == ParamPtr<FONT>(SendToMainWindow(UM_GETCURRENTFONT, 0, 0)))
+        if (TOOL* t = view->currentTool) t->OnGlyphChanging(g);
       return 0;
     }
     case UM_GLYPHCHANGED: {

@@ -1,4 +1,5 @@
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/viewsending.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -194,8 +195,24 @@ MsgResult CEditWnd::SendToFrame(uint32_t id, WParam w, LParam l) {
   return win::SendMessage(Frame(), id, w, l);
 }
 
+namespace {
+// The views whose messages are on their way to the main frame.
+std::vector<const CEditWnd*>& Senders() {
+  static std::vector<const CEditWnd*> senders;
+  return senders;
+}
+}  // namespace
+
 MsgResult CEditWnd::SendToMain(uint32_t id, WParam w, LParam l) {
-  return SendToMainWindow(id, w, l);
+  Senders().push_back(this);
+  const MsgResult r = SendToMainWindow(id, w, l);
+  Senders().pop_back();
+  return r;
+}
+
+bool ViewSendingToMain(const CEditWnd* view) {
+  const auto& s = Senders();
+  return std::find(s.begin(), s.end(), view) != s.end();
 }
 
 void CEditWnd::PostToMain(uint32_t id, WParam w, LParam l) {

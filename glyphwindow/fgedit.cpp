@@ -205,7 +205,9 @@ void FGEDIT::ShowBar(QDockWidget* bar, bool show, bool activation) {
     if (bar->isFloating()) bar->setVisible(show && *visible);
     return;
   }
-  if (bar == paintBar && !show) {
+  // The Paint and Edit bars go with their tools: the mode that ends hides
+  // its bar.
+  if ((bar == paintBar || bar == editBar) && !show) {
     if (*placed) bar->hide();
     *visible = false;
     return;

@@ -187,6 +187,12 @@ DPREVIEW::DPREVIEW(FPREVIEW* owner, QWidget* parent)
   TextBox()->setInsertPolicy(QComboBox::NoInsert);
   ZoomBox()->setInsertPolicy(QComboBox::NoInsert);
   resize(width(), fullHeight_);
+  // Return ends a value typed into a field; it never presses a button of
+  // the bar.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
   Connect();
 }
 
@@ -265,11 +271,20 @@ void DPREVIEW::Connect() {
   QObject::connect(MasterList(), &QComboBox::activated, this, [this](int index) {
     if (frame && !writing_) frame->SetMaster(index);
   });
+  // A value typed into a field applies once, on Return or when the field is
+  // left: one change and one undo step, not one for every key. A spin's
+  // step (the field's text set for it) applies at once.
   for (int id : {kLeft, kRight, kWidth, kKerning, kUnderlinePosition, kUnderlineThickness})
-    if (auto* edit = Item<QLineEdit>(id))
-      QObject::connect(edit, &QLineEdit::textChanged, this, [this, id](const QString&) {
-        if (!writing_) OnValueEdited(id);
+    if (auto* edit = Item<QLineEdit>(id)) {
+      QObject::connect(edit, &QLineEdit::textChanged, this, [this, id, edit](const QString&) {
+        if (!writing_ && !edit->isModified()) OnValueEdited(id);
       });
+      QObject::connect(edit, &QLineEdit::editingFinished, this, [this, id, edit] {
+        if (writing_ || !edit->isModified()) return;
+        edit->setModified(false);
+        OnValueEdited(id);
+      });
+    }
   OnClicked(kShowUnderline, [this] {
     if (!frame || !frame->view) return;
     UpdateData(true);

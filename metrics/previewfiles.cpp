@@ -101,13 +101,18 @@ std::string Tidy(const std::string& s) {
 }
 
 // The font's metrics as a quick-save file: an AFM of the master for one
-// master, the MMM file of all masters otherwise.
+// master, the MMM file of all masters otherwise. The AFM keeps the font's
+// own units (QuickOpen reads it so): through 1000 units per em the values
+// of other em sizes would come back a unit off.
 int WriteState(FONT* font, int master, const std::string& path) {
   if (font->Masters() > 1) return font->WriteMMMFile(path.c_str());
   WEIGHTVECTOR wv;
   wv.Init(font->Masters());
   wv.SelectMaster(master);
-  return MakeMetricsRecord(font, &wv, false)->WriteAFM(path.c_str(), 0);
+  FONTMETRICS record;
+  record.upm = font->info.upm;
+  record.FromFont(font, &wv, false, nullptr);
+  return record.WriteAFM(path.c_str(), 0);
 }
 
 }  // namespace
@@ -191,6 +196,7 @@ void FPREVIEW::QuickOpen() {
     // A file without any glyph is not a saved state: applying it would
     // only remove the kerning.
     read = record.ReadAFM(saved.c_str()) == 0 && record.GlyphCount() > 0;
+    record.upm = font->info.upm;  // written in the font's units
     if (read) font->ApplyMetrics(&record, kApplyWidthsAll | kApplyKerningReplace, 0.0, view->master);
   } else {
     read = font->ReadMMMFile(saved.c_str(), 1 | 2) == 0;

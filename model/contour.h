@@ -127,8 +127,8 @@ class CONTOUR {
   CONTOUR(const CONTOUR&) = delete;
   CONTOUR& operator=(const CONTOUR&) = delete;
 
-  // The one virtual operation: another module hands its outline over
-  // through this slot, so the copy is made by this module's heap.
+  // Another module hands its outline over through this slot, so the copy
+  // is made by this module's heap.
   virtual void AssignFrom(const CONTOUR* source);
 
   // ---- Buffer and index ----
@@ -191,8 +191,15 @@ class CONTOUR {
   int Iterate(CONTOUR_ITERATOR* it, int m, int start, int flags) const;
 
   // ---- Single nodes and ranges ----
+  // Inserting and removing nodes is announced (NodesInsertedAt after the
+  // insertion, NodesRemovingAt before the removal), so that a glyph keeps
+  // every node number it holds elsewhere in step in one place. Appending
+  // alone renumbers nothing and is not announced.
   NODE* InsertNodeRecord(int n, const NODE* node);
   void RemoveNodeRecord(int n);
+  // Node n becomes a copy of node (any type); the numbering stays, nothing
+  // is announced.
+  NODE* ReplaceNodeRecord(int n, const NODE* node);
   void AppendNodeRecords(const CONTOUR* source, int first, int n);
   void InsertNodeRecords(const CONTOUR* source, int at, int first, int n);
   void RemoveNodeRecords(int first, int n);
@@ -334,7 +341,19 @@ class CONTOUR {
   bool Read(BYTESTREAM& s);
   void Normalize();
 
+ protected:
+  // Announcements of the node primitives: count nodes now stand at index
+  // at, respectively are about to go from there. A plain outline holds no
+  // node numbers elsewhere.
+  virtual void NodesInsertedAt(int /*at*/, int /*count*/) {}
+  virtual void NodesRemovingAt(int /*at*/, int /*count*/) {}
+
  private:
+  // The primitives without the announcements.
+  NODE* InsertRecord(int n, const NODE* node);
+  void RemoveRecord(int n);
+  void InsertRecords(const CONTOUR* source, int at, int first, int n);
+
   // The node buffer when it is this outline's own (`data` then points into
   // it); empty when the nodes shown are borrowed.
   HEAPBYTES buffer_;

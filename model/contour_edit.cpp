@@ -38,6 +38,21 @@ bool AxisAligned(const SPOINT& a) { return (a.x == 0) != (a.y == 0); }
 // Single nodes and ranges.
 
 NODE* CONTOUR::InsertNodeRecord(int n, const NODE* node) {
+  const int at = n >= count ? count : n;
+  NODE* r = InsertRecord(n, node);
+  if (r) NodesInsertedAt(at, 1);
+  return r;
+}
+
+NODE* CONTOUR::ReplaceNodeRecord(int n, const NODE* node) {
+  if (!node || n < 0 || n >= count) return nullptr;
+  uint8 copy[kMaxNodeBytes];  // node may be node n itself
+  std::memcpy(copy, node, NODE::SizeOf(node->header, masters));
+  RemoveRecord(n);
+  return InsertRecord(n, reinterpret_cast<const NODE*>(copy));
+}
+
+NODE* CONTOUR::InsertRecord(int n, const NODE* node) {
   if (!node) return nullptr;
   if (n >= count) return AppendNodeRecord(node);
   if (n < 0 || error) return nullptr;
@@ -66,6 +81,12 @@ NODE* CONTOUR::InsertNodeRecord(int n, const NODE* node) {
 }
 
 void CONTOUR::RemoveNodeRecord(int n) {
+  if (n < 0 || n >= count || !data) return;
+  NodesRemovingAt(n, 1);
+  RemoveRecord(n);
+}
+
+void CONTOUR::RemoveRecord(int n) {
   if (n < 0 || n >= count || !data) return;
   NODE* at = GetNode(n);
   const uint32 off = OffsetOf(*this, at);
@@ -116,6 +137,12 @@ void CONTOUR::AppendNodeRecords(const CONTOUR* source, int first, int n) {
 }
 
 void CONTOUR::InsertNodeRecords(const CONTOUR* source, int at, int first, int n) {
+  const int32 before = count;
+  InsertRecords(source, at, first, n);
+  if (count > before) NodesInsertedAt(at < 0 ? 0 : at > before ? before : at, count - before);
+}
+
+void CONTOUR::InsertRecords(const CONTOUR* source, int at, int first, int n) {
   if (!source || n <= 0) return;
   if (!CheckMasters(source) || error) return;
   if (count == 0 || at >= count) {
@@ -157,6 +184,7 @@ void CONTOUR::RemoveNodeRecords(int first, int n) {
     return;
   }
   if (n > count - first) n = count - first;
+  NodesRemovingAt(first, n);
   const bool wasIndexed = indexed != 0;
   const uint32 from = OffsetOf(*this, GetNode(first));
   const NODE* after = GetNode(first + n);

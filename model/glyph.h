@@ -263,6 +263,9 @@ class GLYPH : public CONTOUR {
   std::unique_ptr<CONTOUR> mask;
   SPOINT maskMetrics[kMaxMasters];
   int32 swapped = 0;
+  // Above 0 while an edit renumbers the references by a map of its own
+  // (NUMBERING_HOLD): the node primitives then leave them alone.
+  int32 numberingHeld = 0;
   std::unique_ptr<CONTOUR> workOutline;
   HEAPBYTES cellImage;
   int32 cellImageSize = 0;     // bytes of cellImage
@@ -534,12 +537,19 @@ class GLYPH : public CONTOUR {
   bool DeleteSelectedNodes();
   void DeleteNodesInRect(VIEWXFORM* view, const SRECT* rect);
   void DeleteSelection(VIEWXFORM* view);  // outline/segmentlist.cpp
+  // The references that follow an insertion or removal of count nodes at
+  // index at. The node primitives (InsertNodeRecord, RemoveNodeRecord and
+  // their ranges) call them; an edit that calls them around a primitive
+  // would renumber twice.
   void NodesInserted(VIEWXFORM* view, int at, int count);
   void NodesDeleted(VIEWXFORM* view, int at, int count);
   // map[old] = new index, negative for a node that goes; node count + 2
   // entries. Called while the outline still holds the old nodes: links that
   // lose a node become hints at the old nodes' positions.
   void RenumberNodes(const int32* map);
+  // Nodes [first, first + len) move to start at index `to` of the outline
+  // without them; the references follow.
+  void MoveNodeRange(int first, int len, int to);
   void ReverseAll();
   // The segment that ends at *node becomes straight; see the definition.
   int NodeToLine(VIEWXFORM* view, int* node);
@@ -769,6 +779,14 @@ class GLYPH : public CONTOUR {
   int HasEdgeMarks(const VIEWXFORM* view, const GLYPHGUIDES* fontGuides, int sides) const;
   int DeleteContour(int n);
 
+ protected:
+  void NodesInsertedAt(int at, int n) override {
+    if (!numberingHeld) NodesInserted(nullptr, at, n);
+  }
+  void NodesRemovingAt(int at, int n) override {
+    if (!numberingHeld) NodesDeleted(nullptr, at, n);
+  }
+
  private:
   // metrics and vsb for `n` masters: one value (master 0's kept) or n
   // zeroed ones.
@@ -778,6 +796,24 @@ class GLYPH : public CONTOUR {
   void CopyMask(const GLYPH* src);
   void ShiftHorizontally(int m, int d);
   void AddActiveHandles(VIEWXFORM* view);
+};
+
+// For an edit that moves nodes about and renumbers the glyph's references
+// itself (GLYPH::RenumberNodes): the node primitives leave them alone while
+// it lasts. Nothing for an outline that is no glyph.
+class NUMBERING_HOLD {
+ public:
+  explicit NUMBERING_HOLD(CONTOUR* outline) : glyph_(dynamic_cast<GLYPH*>(outline)) {
+    if (glyph_) ++glyph_->numberingHeld;
+  }
+  ~NUMBERING_HOLD() {
+    if (glyph_) --glyph_->numberingHeld;
+  }
+  NUMBERING_HOLD(const NUMBERING_HOLD&) = delete;
+  NUMBERING_HOLD& operator=(const NUMBERING_HOLD&) = delete;
+
+ private:
+  GLYPH* glyph_;
 };
 
 // A copy of n bytes in a new C-heap block (null for n <= 0, no source or no

@@ -299,6 +299,34 @@ void GLYPH::RenumberNodes(const int32* map) {
   }
 }
 
+void GLYPH::MoveNodeRange(int first, int len, int to) {
+  const int total = count;
+  if (first < 0 || len <= 0 || first + len > total || to < 0 || to > total - len) return;
+  std::vector<int32> map(size_t(total) + 2);
+  // Old index -> index in the outline without the range -> final index.
+  for (int k = 0; k < total; ++k) {
+    int32 v;
+    if (k >= first && k < first + len) {
+      v = to + (k - first);
+    } else {
+      const int without = k < first ? k : k - len;
+      v = without < to ? without : without + len;
+    }
+    map[k] = v;
+  }
+  map[total] = total;
+  map[total + 1] = total + 1;
+  CONTOUR moved(masters);
+  moved.AppendNodeRecords(this, first, len);
+  if (moved.error) return;
+  {
+    NUMBERING_HOLD hold(this);
+    RemoveNodeRecords(first, len);
+    InsertNodeRecords(&moved, to, 0, len);
+  }
+  RenumberNodes(map.data());
+}
+
 void GLYPH::ReverseAll() {
   if (count <= 0) return;
   const int n = count;
@@ -333,7 +361,6 @@ int GLYPH::InsertNodeAt(VIEWXFORM* view, int n, double t, int mode) {
 
   auto insert = [&](int at, uint16 header) -> NODE* {
     nn->header = header;
-    NodesInserted(view, at, 1);
     return InsertNodeRecord(at, nn);
   };
 
@@ -411,7 +438,6 @@ int GLYPH::InsertNodeAt(VIEWXFORM* view, int n, double t, int mode) {
         return n;
       }
     if (t >= 0.05 && t <= 0.95) {
-      NodesInserted(view, n, 2);
       nn->header = nLINE;
       for (int m = 0; m < M; ++m) nn->Point(0, m, M) = ToS(q[m].Head(t).p2);
       InsertNodeRecord(n, nn);
@@ -471,10 +497,7 @@ void GLYPH::DeleteNode(VIEWXFORM* view, int n, int part) {
   if (!last) AddNodeToView(view, this, n + 1);
   if (type != nMOVE && nextType == nMOVE) AddNodeToView(view, this, GetContourBegin(n));
 
-  auto remove = [&](int i) {
-    NodesDeleted(view, i, 1);
-    RemoveNodeRecord(i);
-  };
+  auto remove = [&](int i) { RemoveNodeRecord(i); };
 
   switch (type) {
     case nLINE:
@@ -520,7 +543,6 @@ void GLYPH::DeleteNode(VIEWXFORM* view, int n, int part) {
         remove(n);
         if (n > 0) GetNode(n - 1)->header &= kKeepNoAlignment;
       } else if (nextType == nCURVE) {
-        NodesDeleted(view, n, 1);
         const NODE* prev = GetNode(n - 1);
         const NODE* node = GetNode(n);
         NODE* next = GetNode(n + 1);
@@ -671,19 +693,16 @@ int GLYPH::NodeToLine(VIEWXFORM* view, int* index) {
   auto replace = [&](uint16 header) {
     nn->header = header;
     for (int m = 0; m < M; ++m) nn->Point(0, m, M) = GetNode(n)->Point(0, m, M);
-    RemoveNodeRecord(n);
-    InsertNodeRecord(n, nn);
+    ReplaceNodeRecord(n, nn);
   };
 
   if (b == n - 1 && closed && e > n && Type(GetNode(e)) == nCURVE && onStart(e)) {
     replace(static_cast<uint16>(nMOVE | selected));
-    NodesDeleted(view, n - 1, 1);
     RemoveNodeRecord(n - 1);
     *index = n - 1;
     return 1;
   }
   if (n == e && closed && onStart(n)) {
-    NodesDeleted(view, n, 1);
     RemoveNodeRecord(n);
     return 1;
   }

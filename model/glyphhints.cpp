@@ -522,11 +522,35 @@ int GLYPHHINTS::SetStartAt(int node) const {
 
 // ---- Conversions ----
 
-void GLYPHHINTS::AppendLink(int dir, const HLINK& link) {
+int GLYPHHINTS::AppendLink(int dir, const HLINK& link) {
   std::unique_ptr<EXARRAY<HLINK>>& list = LinkSlot(dir);
-  if (FindLink(list.get(), link) >= 0) return;
+  const int known = FindLink(list.get(), link);
+  if (known >= 0) return known;
   if (!list) list = std::make_unique<EXARRAY<HLINK>>(1);
   list->Append(&link, 1);
+  return list->count - 1;
+}
+
+void GLYPHHINTS::FollowEntry(int dir, int from, int to, bool inserted) {
+  const int kind = dir == 1 ? REPLACERECORD::kHorizontal : REPLACERECORD::kVertical;
+  for (int i = 0; i < replace.count;) {
+    REPLACERECORD& r = replace.items[i];
+    if (r.kind != kind) {
+      ++i;
+      continue;
+    }
+    if (r.value == from) {
+      if (to < 0) {
+        replace.RemoveAt(i, 1, false);
+        continue;
+      }
+      r.value = to;
+    } else {
+      if (r.value > from) --r.value;
+      if (inserted && r.value >= to) ++r.value;
+    }
+    ++i;
+  }
 }
 
 void GLYPHHINTS::RemoveLink(int dir, int index) {
@@ -540,9 +564,19 @@ int GLYPHHINTS::LinkToHint(const CONTOUR* outline, int index, int dir) {
   if (!list || index < 0 || index >= list->count) return 0;
   if (!outline || outline->masters != masters) return 0;
   SHINT v[kMaxHintMasters];
-  if (list->items[index].ToHint(outline, v, dir) && FindHint(dir, v) < 0)
-    Hints(dir)->Append(v, 1);
+  const int hintCount = Hints(dir)->count;
+  int to = -1;  // a link that gives no hint goes with its records
+  bool inserted = false;
+  if (list->items[index].ToHint(outline, v, dir)) {
+    to = FindHint(dir, v);
+    if (to < 0) {
+      Hints(dir)->Append(v, 1);
+      to = hintCount;
+      inserted = true;
+    }
+  }
   RemoveLink(dir, index);
+  FollowEntry(dir, hintCount + index, to, inserted);
   return 1;
 }
 
@@ -552,25 +586,20 @@ int GLYPHHINTS::HintToLink(const CONTOUR* outline, int index, int dir, bool appl
   HLINK link{};
   if (!link.FromHint(outline, h, dir, -1)) return 0;
   if (!apply) return 1;
-  AppendLink(dir, link);
-  Hints(dir)->RemoveAt(index, 1, true);
-  ClearReplacement();
+  const int linkCount = Links(dir) ? Links(dir)->count : 0;
+  const int at = AppendLink(dir, link);
+  EXARRAY<SHINT>* list = Hints(dir);
+  list->RemoveAt(index, 1, true);
+  FollowEntry(dir, index, list->count + at, at == linkCount);
   return 1;
 }
 
 int GLYPHHINTS::LinksToHints(const CONTOUR* outline) {
   if (!hLinks && !vLinks) return 0;
   if (!outline || outline->masters != masters) return 0;
-  for (int dir = 1; dir <= 2; ++dir) {
-    std::unique_ptr<EXARRAY<HLINK>>& list = LinkSlot(dir);
-    if (!list) continue;
-    for (int i = 0; i < list->count; ++i) {
-      SHINT v[kMaxHintMasters];
-      if (list->items[i].ToHint(outline, v, dir) && FindHint(dir, v) < 0)
-        Hints(dir)->Append(v, 1);
-    }
-    list.reset();
-  }
+  // One link after the other, so that the replacement records follow.
+  for (int dir = 1; dir <= 2; ++dir)
+    while (Links(dir)) LinkToHint(outline, 0, dir);
   return 1;
 }
 
@@ -587,17 +616,17 @@ int GLYPHHINTS::HintsToLinks(const CONTOUR* outline, int firstH, int firstV, int
     while (i < list->count) {
       HLINK link{};
       if (linkable && LinkFromHint(edges, list->items + size_t(i) * masters, dir, master, &link)) {
+        const int linkCount = Links(dir) ? Links(dir)->count : 0;
+        const int at = AppendLink(dir, link);
         list->RemoveAt(i, 1, true);
-        AppendLink(dir, link);
+        FollowEntry(dir, i, list->count + at, at == linkCount);
         converted = true;
       } else {
         ++i;
       }
     }
   }
-  if (!converted) return 0;
-  ClearReplacement();
-  return 1;
+  return converted ? 1 : 0;
 }
 
 void ConvertedLinks(const GLYPHHINTS& hints, const CONTOUR* outline, int master,
@@ -631,7 +660,6 @@ int GLYPHHINTS::BeginEdit(const CONTOUR* outline) {
   ++editDepth;
   if (editDepth > 1) return editDepth;
   if (!hLinks && !vLinks) return 0;
-  ClearReplacement();
   savedH = hHints->count;
   savedV = vHints->count;
   return LinksToHints(outline);

@@ -9,7 +9,8 @@
 // Operations that rewrite an outline wholesale bracket their work with
 // BeginEdit and EndEdit: links become plain hints before the edit (their node
 // indices would go stale) and the hints still sitting on nodes afterwards
-// become links again.
+// become links again. Every move between the hint and the link lists keeps
+// the replacement records on the hints and links they name.
 #pragma once
 
 #include <memory>
@@ -155,6 +156,12 @@ class GLYPHHINTS {
  private:
   void ResetHintLists(int masterCount);
   std::unique_ptr<EXARRAY<HLINK>>& LinkSlot(int dir) { return dir == 1 ? hLinks : vLinks; }
-  void AppendLink(int dir, const HLINK& link);
+  // The index of the link, appended unless it is there already.
+  int AppendLink(int dir, const HLINK& link);
+  // The replacement records of direction dir follow an entry of its
+  // combined list that goes from index `from` to `to` (in the list without
+  // it): inserted there, or merged into the entry there; to < 0 drops the
+  // entry's records.
+  void FollowEntry(int dir, int from, int to, bool inserted);
   void RemoveLink(int dir, int index);
 };

@@ -485,7 +485,6 @@ int GLYPH::DeleteContour(int n) {
   if (n < 0 || n >= count) return kContourRange;
   const int b = GetContourBegin(n), e = GetContourEnd(n);
   if (hints) hints->ClearReplacement();
-  NodesDeleted(nullptr, b, e - b + 1);
   RemoveNodeRecords(b, e - b + 1);
   return error;
 }

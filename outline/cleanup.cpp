@@ -197,7 +197,6 @@ void GLYPH::DuplicateNode(VIEWXFORM* view, int n) {
   NODE* copy = reinterpret_cast<NODE*>(buf);
   copy->header = nLINE;
   for (int m = 0; m < M; ++m) copy->Point(0, m, M) = node->Point(0, m, M);
-  NodesInserted(view, n + 1, 1);
   InsertNodeRecord(n + 1, copy);
 }
 

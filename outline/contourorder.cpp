@@ -132,7 +132,6 @@ int GLYPH::SetStartNode(int n, int* delta) {
         const SPOINT& b = self->Point(0, m, M);
         mid->Point(0, m, M) = SPOINT(int16((int16(a.x + b.x)) / 2), int16((int16(a.y + b.y)) / 2));
       }
-      NodesInserted(nullptr, n, 1);
       InsertNodeRecord(n, mid);
       inserted = 1;
     }
@@ -192,20 +191,11 @@ int GLYPH::ReorderContour(int n, int c) {
     return 0;  // already the last contour
   }
   DropTTData();
-  if (hints) hints->BeginEdit(this);
-  CONTOUR moved(masters);
-  moved.AppendNodeRecords(this, b, e - b + 1);
   const int len = e - b + 1;
-  RemoveNodeRecords(b, len);
-  if (c < 0) {
-    InsertNodeRecords(&moved, count, 0, len);
-  } else if (b < t) {
-    const int start = t - len;
-    InsertNodeRecords(&moved, GetContourEnd(start) + 1, 0, len);
-  } else {
-    InsertNodeRecords(&moved, t, 0, len);
-  }
-  if (hints) hints->EndEdit(this);
+  // Where the contour starts in the outline without it: at the end, after
+  // the target contour when that lies behind it, else at the target.
+  const int to = c < 0 ? count - len : b < t ? GetContourEnd(t) + 1 - len : t;
+  MoveNodeRange(b, len, to);
   return 1;
 }
 
@@ -298,7 +288,11 @@ int GLYPH::ReverseContour(int n) {
   std::vector<int32> map(size_t(old) + 2, -1);
   DropTrueType();
   if (hints) hints->BeginEdit(this);
-  const int change = ReverseContourMapped(n, map.data());
+  int change;
+  {
+    NUMBERING_HOLD hold(this);
+    change = ReverseContourMapped(n, map.data());
+  }
   if (hints) hints->EndEdit(this);
   map[old] = count;
   map[old + 1] = count + 1;

@@ -463,9 +463,7 @@ int GLYPH::CurveToSplines(VIEWXFORM* view, int n) {
   // The new nodes keep the selection of the curve node.
   const uint16 selected = node->header & nSELECTED;
   DropTrueType();
-  NodesDeleted(view, n, 1);
   RemoveNodeRecord(n);
-  NodesInserted(view, n, added);
   InsertNodeRecords(&pieces, n, 1, added);
   for (int i = 0; i < added; ++i) {
     NODE* k = GetNode(n + i);
@@ -530,11 +528,9 @@ int GLYPH::SplineRunToCurves(VIEWXFORM* view, int n) {
   if (fitted.error || fitted.count < 2) return 0;
   const int removed = closes ? runLength : runLength + 1;
   const int added = fitted.count - 1;
-  NodesDeleted(view, b + 1, removed);
   RemoveNodeRecords(b + 1, removed);
   // A run that closed the contour keeps the move node, on which its last
   // curve now ends.
-  NodesInserted(view, b + 1, added);
   InsertNodeRecords(&fitted, b + 1, 1, added);
   if (view) view->AddNodeRange(this, b, b + added);
   return 1;

@@ -57,31 +57,6 @@ bool IsEnd(GLYPH* g, int n) {
   return n == e || (n == b && (g->GetNode(b)->header & nOPEN));
 }
 
-// Moves nodes [first, first + len) so that they start at index `to` of the
-// outline without them, and renumbers the glyph's node references.
-void MoveNodes(GLYPH* g, int first, int len, int to) {
-  const int total = g->count;
-  CONTOUR moved(g->masters);
-  moved.AppendNodeRecords(g, first, len);
-  g->RemoveNodeRecords(first, len);
-  g->InsertNodeRecords(&moved, to, 0, len);
-  std::vector<int32> map(size_t(total) + 2);
-  // Old index -> index in the outline without the range -> final index.
-  for (int k = 0; k < total; ++k) {
-    int32 v;
-    if (k >= first && k < first + len) {
-      v = to + (k - first);
-    } else {
-      const int without = k < first ? k : k - len;
-      v = without < to ? without : without + len;
-    }
-    map[k] = v;
-  }
-  map[total] = total;
-  map[total + 1] = total + 1;
-  g->RenumberNodes(map.data());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -114,7 +89,6 @@ int GLYPH::BreakContour(VIEWXFORM* view, int* node, bool checkOnly) {
       GetNode(f)->header = uint16((GetNode(f)->header & 0x8FFF) | nOPEN);
       NODEBUF buf;
       NODE* back = PointNode(&buf, nLINE, GetNode(f), M);
-      NodesInserted(view, l + 1, 1);
       InsertNodeRecord(l + 1, back);
     }
     *node = f;
@@ -134,7 +108,6 @@ int GLYPH::BreakContour(VIEWXFORM* view, int* node, bool checkOnly) {
     DropTTData();
     NODEBUF buf;
     NODE* start = PointNode(&buf, uint16(nMOVE | nOPEN), GetNode(n), M);
-    NodesInserted(view, n + 1, 1);
     InsertNodeRecord(n + 1, start);
   }
   if (hints) hints->EndEdit(this);
@@ -164,12 +137,10 @@ int GLYPH::JoinContours(VIEWXFORM* view, int* first, int* second, bool checkOnly
     if (SamePoint(*this, GetNode(la), move)) {
       if (GetNode(la)->Type() == nLINE) {
         if (activeNode == la) activeNode = fa;
-        NodesDeleted(view, la, 1);
         RemoveNodeRecord(la);
       } else if (la > fa + 1 && GetNode(fa + 1)->Type() == nLINE) {
         GetNode(fa + 1)->header = nMOVE;
         if (activeNode == fa) activeNode = la;
-        NodesDeleted(view, fa, 1);
         RemoveNodeRecord(fa);
       }
     }
@@ -191,8 +162,7 @@ int GLYPH::JoinContours(VIEWXFORM* view, int* first, int* second, bool checkOnly
     const int len = lbN - fbN + 1;
     GetNode(fbN)->header = nLINE;
     const int to = fbN > laN ? laN + 1 : laN + 1 - len;
-    MoveNodes(this, fbN, len, to);
-    NodesDeleted(view, to, 1);
+    MoveNodeRange(fbN, len, to);
     RemoveNodeRecord(to);
     *first = to - 1;  // the joint keeps a
   } else {
@@ -203,8 +173,7 @@ int GLYPH::JoinContours(VIEWXFORM* view, int* first, int* second, bool checkOnly
     const int len = laN - faN + 1;
     GetNode(faN)->header = nLINE;
     const int to = faN > lbN ? lbN + 1 : lbN + 1 - len;
-    MoveNodes(this, faN, len, to);
-    NodesDeleted(view, to, 1);
+    MoveNodeRange(faN, len, to);
     RemoveNodeRecord(to);
     *first = to - 1;  // the joint keeps b
   }
@@ -300,7 +269,6 @@ void GLYPH::DeleteSegment(VIEWXFORM* view, int n) {
   if (open) {
     int last = e;
     if (n - 1 == b) {
-      NodesDeleted(view, b, 1);
       RemoveNodeRecord(b);
       --n;
       --last;
@@ -308,10 +276,8 @@ void GLYPH::DeleteSegment(VIEWXFORM* view, int n) {
     NODEBUF buf;
     const bool successors = n < last;
     NODE* start = PointNode(&buf, uint16(nMOVE | nOPEN), GetNode(n), M);
-    NodesDeleted(view, n, 1);
     RemoveNodeRecord(n);
     if (successors) {
-      NodesInserted(view, n, 1);
       InsertNodeRecord(n, start);
     }
     return;
@@ -324,7 +290,6 @@ void GLYPH::DeleteSegment(VIEWXFORM* view, int n) {
   BreakContour(view, &start, false);
   const int l = GetContourEnd(b);
   if (l > b) {
-    NodesDeleted(view, l, 1);
     RemoveNodeRecord(l);
   }
 }
@@ -358,11 +323,9 @@ int GLYPH::CutAtNode(VIEWXFORM* view, int n) {
   int e = GetContourEnd(n);
   auto type = [&](int k) { return GetNode(k)->Type(); };
   auto insert = [&](int at, NODE* node) {
-    NodesInserted(view, at, 1);
     InsertNodeRecord(at, node);
   };
   auto remove = [&](int at) {
-    NodesDeleted(view, at, 1);
     RemoveNodeRecord(at);
   };
   auto sel = [&](int k) { return uint16(GetNode(k)->header & nSELECTED); };

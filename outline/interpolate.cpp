@@ -188,7 +188,8 @@ int ReplaceRunByCurve(CONTOUR* c, int first, int last, int keepStart, int keepEn
     node->Point(1, m, masters) = SPOINT(Wrap(fit.p1.x), Wrap(fit.p1.y));
     node->Point(2, m, masters) = SPOINT(Wrap(fit.p2.x), Wrap(fit.p2.y));
   }
-  c->RemoveNodeRecords(first + 1, last - first);
-  c->InsertNodeRecord(first + 1, node);
+  // The curve takes the last node's place, so references to it stay.
+  if (last - first > 1) c->RemoveNodeRecords(first + 1, last - first - 1);
+  c->ReplaceNodeRecord(first + 1, node);
   return 1;
 }

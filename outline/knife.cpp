@@ -127,7 +127,6 @@ void CloseExplicitly(GLYPH* g, VIEWXFORM* view, int begin) {
   n->header = nLINE;
   const int M = g->masters;
   for (int m = 0; m < M; ++m) n->Point(0, m, M) = g->GetNode(begin)->Point(0, m, M);
-  g->NodesInserted(view, e + 1, 1);
   g->InsertNodeRecord(e + 1, n);
 }
 
@@ -275,7 +274,6 @@ int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, in
       NODE* back = buf.node();
       back->header = nLINE;
       for (int k = 0; k < M; ++k) back->Point(0, k, M) = GetNode(ba)->Point(0, k, M);
-      NodesInserted(view, eb + 1, 1);
       InsertNodeRecord(eb + 1, back);
       int a = GetContourEnd(ba), z = GetContourEnd(ContourStartNode(cb));
       if (edit.Guard([&] { return JoinContours(view, &a, &z, false); }))

@@ -103,18 +103,15 @@ int GLYPH::NodeToCurve(VIEWXFORM* view, int n, int flags) {
     if (b + 1 <= e && Type(GetNode(b + 1)) == nLINE) {
       NODE* first = GetNode(b + 1);
       first->header = nMOVE;
-      NodesDeleted(view, b, 1);
       RemoveNodeRecord(b);
       at = e;
     }
     InsertNodeRecord(at, curve);
     if (error) return 0;
-    NodesInserted(view, at, 1);
     Mark(view, this, at);
     return 1;
   }
-  RemoveNodeRecord(n);
-  InsertNodeRecord(n, curve);
+  ReplaceNodeRecord(n, curve);
   if (error) return 0;
   Mark(view, this, n);
   return 1;

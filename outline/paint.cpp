@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
@@ -50,9 +51,33 @@ bool EmptyShape(const CONTOUR& shape) {
   return box.xmax <= box.xmin || box.ymax <= box.ymin;
 }
 
-// Master k of the glyph merged with the shape: a one-master outline, or the
-// engine's error.
-int MergeMaster(const GLYPH* g, int k, int colour, const CONTOUR& shape, CONTOUR* out) {
+// The engine's result (counter-clockwise areas) into out, turned to run
+// clockwise when the glyph's areas do.
+void EmitAreas(OVERLAP& e, bool kept, bool clockwise, CONTOUR* out) {
+  CONTOUR areas(1);
+  SIMPLE_ITERATOR sink(&areas);
+  (kept ? e.Kept() : e.Dropped()).Emit(&sink);
+  if (!clockwise) {
+    out->AppendNodeRecords(&areas, 0, areas.count);
+    return;
+  }
+  // Each contour turned where it stands: the contours keep the engine's
+  // order.
+  for (int b = 0; b < areas.count;) {
+    int last = areas.GetContourEnd(b);
+    if (last < b) last = b;
+    CONTOUR one(1);
+    one.AppendNodeRecords(&areas, b, last - b + 1);
+    one.Reverse(nullptr);
+    out->AppendNodeRecords(&one, 0, one.count);
+    b = last + 1;
+  }
+}
+
+// Master k of the glyph merged with the shape: a one-master outline whose
+// areas run clockwise or not as asked, or the engine's error.
+int MergeMaster(const GLYPH* g, int k, int colour, const CONTOUR& shape, bool clockwise,
+                CONTOUR* out) {
   const bool skipOpen = NotFillOpen();
   OVERLAP s, e;
   s.Begin();
@@ -72,8 +97,7 @@ int MergeMaster(const GLYPH* g, int k, int colour, const CONTOUR& shape, CONTOUR
   e.End();
   const int code = colour == kPaintWhite ? e.Subtract(&s, kOverlapOrient) : e.Combine(&s, kOverlapOrient);
   if (code == 0) {
-    SIMPLE_ITERATOR sink(out);
-    e.Kept().Emit(&sink);
+    EmitAreas(e, true, clockwise, out);
     if (skipOpen) AppendOpenContours(g, k, out);
   }
   e.FreeBuffers();
@@ -98,7 +122,7 @@ bool Fitted(int r) { return r == GLYPH::kMasterWritten || r == GLYPH::kMasterMat
 // masters (a contour of its own) has every master merged with the shape on
 // its own and fitted to master m's result.
 std::unique_ptr<GLYPH> FitToMaster(GLYPH* g, int m, int colour, const CONTOUR& shape,
-                                   const CONTOUR& first, int* code) {
+                                   bool clockwise, const CONTOUR& first, int* code) {
   const int M = g->masters;
   auto scratch = std::make_unique<GLYPH>(M);
   for (int k = 0; k < M; ++k) scratch->metrics[k] = g->metrics[k];
@@ -115,7 +139,7 @@ std::unique_ptr<GLYPH> FitToMaster(GLYPH* g, int m, int colour, const CONTOUR& s
   for (int k = 0; k < M; ++k) {
     if (k == m) continue;
     CONTOUR own(1);
-    *code = MergeMaster(g, k, colour, shape, &own);
+    *code = MergeMaster(g, k, colour, shape, clockwise, &own);
     if (*code != 0) return nullptr;
     if (!Fitted(all->SetMasterOutline(&own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange))) {
       *code = kPaintNotFitted;
@@ -128,14 +152,18 @@ std::unique_ptr<GLYPH> FitToMaster(GLYPH* g, int m, int colour, const CONTOUR& s
 }  // namespace
 
 int PaintCommit(GLYPH* g, int m, int colour, const CONTOUR& shape, bool bothMasters,
-                const PaintAnnounce& announce) {
+                const PaintAnnounce& announce, int clockwise) {
   if (!g || EmptyShape(shape)) return kPaintUnchanged;
   const int M = g->masters;
   if (m < 0 || m >= M) m = 0;
+  const bool cw = clockwise >= 0 ? clockwise != 0 : AreasClockwise(g, m, nullptr) != 0;
   if (colour == kPaintEmpty) {
     if (announce) announce();
     CONTOUR added(M);
-    Spread(shape, &added);
+    CONTOUR oriented(1);
+    oriented.Assign(shape);
+    OrientAreas(&oriented, cw);
+    Spread(oriented, &added);
     added.SelectAll();
     g->UnselectAll();
     g->AppendNodeRecords(&added, 0, added.count);
@@ -146,23 +174,20 @@ int PaintCommit(GLYPH* g, int m, int colour, const CONTOUR& shape, bool bothMast
   // Both masters of a two-master glyph, else the view's master only.
   const bool pair = bothMasters && M == 2;
   CONTOUR first(1), second(1);
-  int code = MergeMaster(g, pair ? 0 : m, colour, shape, &first);
-  if (code == 0 && pair) code = MergeMaster(g, 1, colour, shape, &second);
+  int code = MergeMaster(g, pair ? 0 : m, colour, shape, cw, &first);
+  if (code == 0 && pair) code = MergeMaster(g, 1, colour, shape, cw, &second);
   if (code != 0) return code;
   if (SameAsMaster(g, pair ? 0 : m, first) && (!pair || SameAsMaster(g, 1, second)))
     return kPaintUnchanged;
   std::unique_ptr<GLYPH> fitted;
   if (M > 1 && !pair) {
-    fitted = FitToMaster(g, m, colour, shape, first, &code);
+    fitted = FitToMaster(g, m, colour, shape, cw, first, &code);
     if (!fitted) return code;
   }
 
   if (announce) announce();
   GLYPHHINTS* hints = PartOf(g->hints);
   if (hints) hints->BeginEdit(g);
-  // The references into the outline (links, the hinting program) follow a
-  // glyph whose outline ran clockwise into the engine's direction.
-  if (g->count > 0 && g->IsOutlineClockwise(m)) g->ReverseAll();
   if (M == 1) {
     static_cast<CONTOUR*>(g)->Assign(first);
   } else if (pair) {
@@ -220,7 +245,7 @@ void WalkLasso(const IPOINT* pts, int n, OVERLAP* e) {
 // Master k cut by the lasso: the outside, then the inside selected, then
 // the open contours kept out of the engine; a one-master outline, or the
 // engine's error.
-int CutMaster(const GLYPH* g, int k, const IPOINT* pts, int n, CONTOUR* out) {
+int CutMaster(const GLYPH* g, int k, const IPOINT* pts, int n, bool clockwise, CONTOUR* out) {
   const bool skipOpen = NotFillOpen();
   CONTOUR inside(1);
   OVERLAP lasso, glyph;
@@ -228,8 +253,7 @@ int CutMaster(const GLYPH* g, int k, const IPOINT* pts, int n, CONTOUR* out) {
   WalkMaster(g, k, skipOpen, &glyph);
   int code = glyph.Combine(&lasso, kOverlapOrient);
   if (code == 0) {
-    SIMPLE_ITERATOR sink(&inside);
-    glyph.Dropped().Emit(&sink);
+    EmitAreas(glyph, false, clockwise, &inside);
     inside.SelectAll();
     lasso.FreeBuffers();
     glyph.FreeBuffers();
@@ -238,8 +262,7 @@ int CutMaster(const GLYPH* g, int k, const IPOINT* pts, int n, CONTOUR* out) {
     code = glyph.Subtract(&lasso, kOverlapOrient);
   }
   if (code == 0) {
-    SIMPLE_ITERATOR sink(out);
-    glyph.Kept().Emit(&sink);
+    EmitAreas(glyph, true, clockwise, out);
     out->AppendNodeRecords(&inside, 0, inside.count);
     if (skipOpen) AppendOpenContours(g, k, out);
   }
@@ -257,12 +280,14 @@ int DistinctPoints(const IPOINT* pts, int n) {
 
 }  // namespace
 
-int LassoCut(GLYPH* g, int m, const IPOINT* pts, int n, const PaintAnnounce& announce) {
+int LassoCut(GLYPH* g, int m, const IPOINT* pts, int n, const PaintAnnounce& announce,
+             int clockwise) {
   if (!g || !pts || n < 3 || DistinctPoints(pts, n) < 3) return kPaintUnchanged;
   const int M = g->masters;
   if (m < 0 || m >= M) m = 0;
+  const bool cw = clockwise >= 0 ? clockwise != 0 : AreasClockwise(g, m, nullptr) != 0;
   CONTOUR first(1);
-  if (const int code = CutMaster(g, m, pts, n, &first); code != 0) return code;
+  if (const int code = CutMaster(g, m, pts, n, cw, &first); code != 0) return code;
   if (first.IsAnySelected() == false && SameAsMaster(g, m, first)) return kPaintUnchanged;
   std::unique_ptr<GLYPH> all;
   if (M > 1) {
@@ -273,7 +298,7 @@ int LassoCut(GLYPH* g, int m, const IPOINT* pts, int n, const PaintAnnounce& ann
     for (int k = 0; k < M; ++k) {
       if (k == m) continue;
       CONTOUR own(1);
-      if (const int code = CutMaster(g, k, pts, n, &own); code != 0) return code;
+      if (const int code = CutMaster(g, k, pts, n, cw, &own); code != 0) return code;
       if (!Fitted(all->SetMasterOutline(&own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange)))
         return kPaintNotFitted;
     }
@@ -281,7 +306,6 @@ int LassoCut(GLYPH* g, int m, const IPOINT* pts, int n, const PaintAnnounce& ann
   if (announce) announce();
   GLYPHHINTS* hints = PartOf(g->hints);
   if (hints) hints->BeginEdit(g);
-  if (g->count > 0 && g->IsOutlineClockwise(m)) g->ReverseAll();
   if (M == 1)
     static_cast<CONTOUR*>(g)->Assign(first);
   else
@@ -290,6 +314,42 @@ int LassoCut(GLYPH* g, int m, const IPOINT* pts, int n, const PaintAnnounce& ann
   g->UpdateNodeFlags(nullptr);
   if (hints) hints->EndEdit(g);
   return kPaintChanged;
+}
+
+namespace {
+
+// A closed contour of at least three nodes in the outline.
+bool HasClosedArea(const CONTOUR& c) {
+  for (int b = 0; b < c.count;) {
+    int e = c.GetContourEnd(b);
+    if (e < b) e = b;
+    if (!(c.GetNode(b)->header & nOPEN) && e - b >= 2) return true;
+    b = e + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+int AreasClockwise(const GLYPH* g, int m, const FONT* font) {
+  if (g && g->count > 0 && HasClosedArea(*g))
+    return const_cast<GLYPH*>(g)->IsOutlineClockwise(m < 0 || m >= g->masters ? 0 : m);
+  if (!font) return 0;
+  // An empty glyph: the first glyph of the font that has areas.
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* other = font->GetGlyph(i);
+    if (other && other != g && other->count > 0 && HasClosedArea(*other))
+      return const_cast<GLYPH*>(other)->IsOutlineClockwise(0);
+  }
+  return 0;
+}
+
+void OrientAreas(CONTOUR* shape, bool clockwise) {
+  if (!shape || shape->count == 0) return;
+  GLYPH areas(shape->masters);
+  areas.Assign(*shape);
+  GLYPH::FixContourDirections(&areas, clockwise ? 1 : 0);
+  shape->Assign(areas);
 }
 
 void OrientAsArea(CONTOUR* c) {
@@ -473,10 +533,9 @@ void LinesToCurves(CONTOUR* c, int m, const SPOINT* offsets, int first, int last
     node->Point(1, k, M) = SPOINT(Clamp16(int64(fit.p1.x) + o.x), Clamp16(int64(fit.p1.y) + o.y));
     node->Point(2, k, M) = SPOINT(Clamp16(int64(fit.p2.x) + o.x), Clamp16(int64(fit.p2.y) + o.y));
   }
-  CONTOUR one1(M);
-  one1.AppendNodeRecord(node);
-  c->RemoveNodeRecords(first + 1, last - first);
-  c->InsertNodeRecords(&one1, first + 1, 0, 1);
+  // The curve takes the last node's place, so references to it stay.
+  if (last - first > 1) c->RemoveNodeRecords(first + 1, last - first - 1);
+  c->ReplaceNodeRecord(first + 1, node);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "model/screenmap.h"
 #include "outline/brush.h"
 
+class FONT;
 class GLYPH;
 struct VIEWXFORM;
 struct TABLETSTATE;
@@ -48,9 +49,22 @@ using PaintAnnounce = std::function<void()>;
 // the result in master m only (the others are fitted to it), except that
 // bothMasters paints a two-master glyph in both masters (the round
 // brush). An empty shape, an engine failure or a result equal to the glyph
-// leave the glyph alone; announce runs only when it changes.
+// leave the glyph alone; announce runs only when it changes. The result,
+// and a shape appended in mode 3, run the way the glyph's filled areas run:
+// clockwise for 1, counter-clockwise for 0, as the glyph's outline runs for
+// -1 (AreasClockwise without a font).
 int PaintCommit(GLYPH* glyph, int m, int colour, const CONTOUR& shape, bool bothMasters,
-                const PaintAnnounce& announce);
+                const PaintAnnounce& announce, int clockwise = -1);
+
+// 1 when the filled areas of master m of the glyph run clockwise (TrueType
+// outlines), 0 when counter-clockwise; a glyph without closed contours
+// takes the direction of the font's first glyph that has some, and 0
+// without one.
+int AreasClockwise(const GLYPH* glyph, int m, const FONT* font);
+
+// The closed contours of a shape turned to run as filled areas in that
+// direction, the holes among them the other way.
+void OrientAreas(CONTOUR* shape, bool clockwise);
 
 // Turns a one-master shape so that it reads as a filled area: the contour
 // that holds its topmost point runs counter-clockwise (every contour is
@@ -65,7 +79,8 @@ void OrientAsArea(CONTOUR* shape);
 // pieces paired with master m's (kPaintNotFitted when they do not pair: the
 // glyph is left alone). Fewer than three distinct points enclose nothing:
 // kPaintUnchanged.
-int LassoCut(GLYPH* glyph, int m, const IPOINT* points, int n, const PaintAnnounce& announce);
+int LassoCut(GLYPH* glyph, int m, const IPOINT* points, int n, const PaintAnnounce& announce,
+             int clockwise = -1);
 
 // The direction from `from` to `to`, measured from the y axis, rounded to
 // a multiple of step (radians), the distance kept.

@@ -130,6 +130,7 @@ int ReplaceSelection(CONTOUR* outline, const CONTOUR* replacement) {
     delta[m] = SPOINT(int16(anchor->Point(0, m, M).x - from->Point(0, m, M).x),
                       int16(anchor->Point(0, m, M).y - from->Point(0, m, M).y));
   const int expected = outline->count - removed + added;
+  NUMBERING_HOLD hold(outline);  // renumbered above
   if (removed > 0) outline->RemoveNodeRecords(c + 1, removed);
   outline->InsertNodeRecords(replacement, c + 1, 1, added);
   if (outline->count != expected) return 0;

@@ -29,10 +29,16 @@ std::string WithTrailingSlash(const std::string& folder) {
   return f;
 }
 
-std::string ExecutableFolder() {
+std::string ProgramFileFolder() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   fs::path dir = ec ? fs::current_path(ec) : exe.parent_path();
+  return WithTrailingSlash(dir.string());
+}
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  fs::path dir = ProgramFileFolder();
   if (!HoldsDataFolders(dir)) {
 #ifdef KORVANE_SOURCE_DIR
     fs::path source = fs::path(KORVANE_SOURCE_DIR) / "data";

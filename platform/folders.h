@@ -7,6 +7,10 @@
 // The folder that holds the program file, ending with '/'. When it holds none
 // of the shipped data folders (a build tree), the source tree's data folder.
 std::string ExecutableFolder();
+// The folder of the running program file itself (links resolved), ending
+// with '/': where the build and the install put the plug-ins beside it,
+// whether or not it holds the data folders.
+std::string ProgramFileFolder();
 // The program folder of this run (ends with '/'): ExecutableFolder() unless
 // the main frame set another one (the "KorvanePath" setting).
 const std::string& ProgramFolder();

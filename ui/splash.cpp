@@ -100,6 +100,23 @@ bool SplashPreTranslate(QObject* watched, QEvent* event) {
   return forSplash;
 }
 
+void KeepOnScreen(QWidget* window) {
+  if (!window) return;
+  QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect work = screen->availableGeometry();
+  // Before it shows, the frame the window manager adds is not known yet.
+  const QRect inner = window->geometry();
+  QRect outer = window->frameGeometry();
+  if (outer == inner) outer = inner.adjusted(-4, -28, 4, 4);
+  int dx = 0, dy = 0;
+  if (outer.right() > work.right()) dx = work.right() - outer.right();
+  if (outer.left() + dx < work.left()) dx = work.left() - outer.left();
+  if (outer.bottom() > work.bottom()) dy = work.bottom() - outer.bottom();
+  if (outer.top() + dy < work.top()) dy = work.top() - outer.top();
+  if (dx || dy) window->move(window->pos() + QPoint(dx, dy));
+}
+
 void ClampToWorkArea(int* x, int* y) {
   if (!x || !y) return;
   QScreen* primary = QGuiApplication::primaryScreen();

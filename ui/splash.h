@@ -55,6 +55,9 @@ bool SplashPreTranslate(QObject* watched, QEvent* event);
 // Keeps a stored top-left corner on the work area of the nearest screen:
 // x at most right - 16, y at most bottom - 16 and at least top - 10.
 void ClampToWorkArea(int* x, int* y);
+// Moves a top-level window so that the whole of it, with a title bar the
+// window manager adds above it, lies in the work area of its screen.
+void KeepOnScreen(QWidget* window);
 
 // Placement in profile integers prefix + "X", "Y", "Width", "Height",
 // "State"; flags: the parts loaded or saved.

@@ -1,5 +1,7 @@
 #include "converter/engine/codepagestep.h"
 
+#include <cstring>
+
 #include <strings.h>
 
 #include <cmath>
@@ -405,6 +407,22 @@ bool CODEPAGE_STEP::PreviewCodepages(FONT* font, int32 sourceChoice, int32 destC
   return true;
 }
 
+namespace {
+
+// Whether the font's codes can only go by glyph names: no code of its
+// encoding has a Unicode value, or no glyph has one.
+bool ByGlyphNames(const FONT* font) {
+  bool codes = false;
+  for (int32 i = 0; i < font->encoding->unicodes.count && !codes; ++i)
+    codes = (font->encoding->unicodes.items[i] & 0xFFFF) != 0xFFFF && font->encoding->GetName(i);
+  if (!codes) return true;
+  for (int32 g = 0; g < font->GlyphCount(); g++)
+    if (const GLYPH* gl = font->GetGlyph(g); gl && (gl->GetUnicode(0) & 0xFFFF) != 0xFFFF) return false;
+  return true;
+}
+
+}  // namespace
+
 void CODEPAGE_STEP::FillCodePresence(const FONT* font, uint16* table) {
   for (int32 i = 0; i < 256; i++) table[i] = GlyphOfCode(font, i, nullptr) >= 0 ? 1 : 0;
 }
@@ -416,19 +434,28 @@ int32 CODEPAGE_STEP::GlyphOfCode(const FONT* font, int32 i, int* position) {
   const bool haveCell = encodingCells && font->cellMapValid && font->cellMap && i < font->cellMap->count;
   const int32 cell = haveCell ? font->cellMap->items[i] : -1;
   if (haveCell && cell != 0xFFFF && cell != -1) return font->GetGlyph(cell) ? cell : -1;
-  if (!font->encoding || !font->encoding->GetName(i)) return -1;
+  const char* name = font->encoding ? font->encoding->GetName(i) : nullptr;
+  if (!name) return -1;
   // The values are kept in 16 bits: only 0xFFFF means none (U+FB01 and
   // the other values from 0x8000 up read back negative).
   int32 u = i < font->encoding->unicodes.count ? font->encoding->unicodes.items[i] : -1;
   u &= 0xFFFF;
-  if (u == 0xFFFF) return -1;
+  if (u != 0xFFFF)
+    for (int32 g = 0; g < font->GlyphCount(); g++) {
+      const GLYPH* gl = font->GetGlyph(g);
+      const int at = gl ? gl->FindUnicode(u) : -1;
+      if (at >= 0) {
+        if (position) *position = at;
+        return g;
+      }
+    }
+  // An encoding by glyph names (its codes carry no Unicode value, or the
+  // glyphs carry none): the code's glyph is the one of exactly that name.
+  if (!*name || std::strcmp(name, ".notdef") == 0 || !ByGlyphNames(font)) return -1;
   for (int32 g = 0; g < font->GlyphCount(); g++) {
     const GLYPH* gl = font->GetGlyph(g);
-    const int at = gl ? gl->FindUnicode(u) : -1;
-    if (at >= 0) {
-      if (position) *position = at;
-      return g;
-    }
+    const char* own = gl ? gl->GetName() : nullptr;
+    if (own && std::strcmp(own, name) == 0) return g;
   }
   return -1;
 }

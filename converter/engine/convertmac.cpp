@@ -179,7 +179,7 @@ void MAC_GROUP::RegisterModelFont(FONT* font, bool strip, bool sourceIsTrueType,
     table->ListNames();
     FONTMETRICS metrics(font, nullptr, false);
     SetMetricsEncoding(font, &metrics);
-    family->SetWidthsFromFontMetrics(&metrics, style);
+    LogKerningOutsideMacSet(family->SetWidthsFromFontMetrics(&metrics, style), psName);
     family->RaiseLeadingFromFont(true, font);
     family->SetBoxFromFont(font, 0, style);
     family->AddOutlineRef(0, style, psName);
@@ -237,7 +237,7 @@ void MAC_GROUP::DirectTrueType() {
   const int16 style = dest->fondStyle;
   METRICS_TABLE* metrics = conversion.metrics.get();
   if (metrics) {
-    family->SetWidthsFromMetrics(metrics, glyphList, style);
+    LogKerningOutsideMacSet(family->SetWidthsFromMetrics(metrics, glyphList, style), dest->PSName());
     family->RaiseLeadingFromMetrics(metrics);
     family->SetBoxFromMetrics(metrics, style);
   }
@@ -334,7 +334,7 @@ void MAC_GROUP::DirectType1() {
   }
   if (!filled) return Fail("no metrics for the font");
   const int16 style = dest->fondStyle;
-  family->SetWidthsFromMetrics(&metrics, codeTable, style);
+  LogKerningOutsideMacSet(family->SetWidthsFromMetrics(&metrics, codeTable, style), program.fontName);
   family->RaiseLeadingFromMetrics(&metrics);
   family->SetBoxFromMetrics(&metrics, style);
   family->styleMap->SetName(style, program.fontName, false);
@@ -347,7 +347,7 @@ void MAC_GROUP::DirectType1() {
     const std::string base =
         dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
                                                                                 : path;
-    WriteAFM(metrics, base + ".AFM", program, codeTable);
+    WriteAFM(metrics, base + ExtensionLike(path, "afm"), program, codeTable);
   }
   Bitmaps(program, metrics, codeTable);
   g_t1StandardEncoding = false;

@@ -261,12 +261,12 @@ OUTCOME PC_GROUP::DirectType1(const DEST_FONT_ITEM& dest, const SOURCE_FONT_ITEM
   const int32* codes = program->codeTable.data();
   std::string reason;
   if (settings_.MakePFM &&
-      WritePFM(*metrics, base + ".PFM", *program, codes, styleBits, charset) == kMetricsNoFile)
+      WritePFM(*metrics, base + ExtensionLike(path, "pfm"), *program, codes, styleBits, charset) == kMetricsNoFile)
     reason = "the PFM file could not be written";
   if (settings_.MakeAFM) {
-    if (WriteAFM(*metrics, base + ".AFM", *program, codes) != 0)
+    if (WriteAFM(*metrics, base + ExtensionLike(path, "afm"), *program, codes) != 0)
       reason = "the AFM file could not be written";
-    else if (WriteINF(*metrics, base + ".INF", *program, styleBits, charset) != 0)
+    else if (WriteINF(*metrics, base + ExtensionLike(path, "inf"), *program, styleBits, charset) != 0)
       reason = "the INF file could not be written";
   }
   if (!reason.empty()) return Failed(reason);

@@ -177,4 +177,10 @@ class DEST_FONT_ITEM : public FONT_ITEM {
   std::string baseFamily;
 };
 
+// The file name of a path as a row of the font trees shows it: the tree's
+// texts are code page 1252 like the font names beside them, the file
+// system's names UTF-8. A byte run that is no UTF-8 is taken as it is; a
+// character that code page 1252 lacks shows as '?'.
+std::string FileNameLabel(const std::string& path);
+
 }  // namespace cvt

@@ -378,7 +378,7 @@ int CONVERTER_TREES::DescribeType1(const std::string& path, int32 section,
   item->fondId = -1;
   item->path = path;
   item->sectionIndex = section;
-  item->treeLabel = FileNameOf(path);
+  item->treeLabel = FileNameLabel(path);
   item->names[kNameFamily] = program.familyName;
   item->names[kNameFull] = program.fullName;
   item->names[kNamePostScript] = program.fontName.empty() ? program.fullName : program.fontName;
@@ -511,7 +511,7 @@ int CONVERTER_TREES::AddNativeFile(const std::string& path, int32 section) {
   if (!DescribeNativeFont(path, &item)) return 0;
   item->path = path;
   item->sectionIndex = section;
-  item->treeLabel = FileNameOf(path);
+  item->treeLabel = FileNameLabel(path);
   item->inSuitcase = 0;
   if (!AddSourceItem(path, std::move(item), nullptr)) return 0;
   ++fontsAdded;
@@ -530,7 +530,7 @@ int CONVERTER_TREES::AddPCTrueTypeFile(const std::string& path, int32 section) {
   if (!DescribeTrueType(&file, &item)) return 0;
   item->path = path;
   item->sectionIndex = section;
-  item->treeLabel = FileNameOf(path);
+  item->treeLabel = FileNameLabel(path);
   item->kind = kItemPCTrueType;
   item->inSuitcase = 0;
   if (!AddSourceItem(path, std::move(item), nullptr)) return 0;

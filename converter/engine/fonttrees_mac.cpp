@@ -127,7 +127,7 @@ HTREEITEM CONVERTER_TREES::FindOrAddSuitcaseItem(const std::string& path, int32 
   g->path = path;
   g->sectionIndex = section;
   g->identifier = -1;
-  g->treeLabel = FileNameOf(path);
+  g->treeLabel = FileNameLabel(path);
   g->names[kNameFamily] = font->FamilyName();
   g->names[kNameFull] = g->treeLabel;
   g->names[kNameDisplay] = g->treeLabel;

@@ -1,5 +1,8 @@
 #include "converter/engine/outputpaths.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +22,35 @@
 #include "platform/atomicfile.h"
 
 namespace cvt {
+
+void LogKerningOutsideMacSet(const FOND_RECORD::KERNCOUNTS& counts, const std::string& fontName) {
+  const int32 outside = counts.total - std::min(counts.kept, counts.total);
+  if (outside <= 0) return;
+  g_converterLog.WriteFormat("! %d of %d kerning pairs of %s fall outside the Mac character set; %d are kept",
+                             int(outside), int(counts.total), fontName.c_str(),
+                             int(std::min(counts.kept, counts.total)));
+}
+
+bool UpperCaseExtension(const std::string& fontPath) {
+  const size_t slash = fontPath.find_last_of('/');
+  const size_t dot = fontPath.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  bool letter = false;
+  for (size_t i = dot + 1; i < fontPath.size(); ++i) {
+    const char c = fontPath[i];
+    if (c >= 'a' && c <= 'z') return false;
+    letter = letter || (c >= 'A' && c <= 'Z');
+  }
+  return letter;
+}
+
+std::string ExtensionLike(const std::string& fontPath, const char* extension) {
+  std::string out = std::string(".") + extension;
+  const bool upper = UpperCaseExtension(fontPath);
+  for (char& c : out) c = upper ? char(std::toupper(static_cast<unsigned char>(c)))
+                                : char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
 
 std::string SafePathComponent(const std::string& name) {
   if (name == "." || name == "..") return "_";
@@ -160,7 +192,7 @@ int32 SaveMacType1File(CONVERT_RUN& run, const DEST_FONT_ITEM& group, FONT* font
   } else {
     FONTMETRICS metrics(font, nullptr, false);
     SetMetricsEncoding(font, &metrics);
-    family->SetWidthsFromFontMetrics(&metrics, style);
+    LogKerningOutsideMacSet(family->SetWidthsFromFontMetrics(&metrics, style), group.FullName());
     family->RaiseLeadingFromFont(false, font);
     family->SetBoxFromFont(font, 0, style);
   }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "converter/engine/convertrun.h"
+#include "converter/formats/fondrecord.h"
 #include "platform/types.h"
 
 class FONT;
@@ -22,6 +23,18 @@ class MAC_FONT_FILE;
 namespace cvt {
 
 class DEST_FONT_ITEM;
+
+// The extension given ("afm", no dot) in the case of the font file's own:
+// upper case beside "NAME.PFB", lower case beside "name.bin" or a file of no
+// extension, so that the files of one font share one case.
+std::string ExtensionLike(const std::string& fontPath, const char* extension);
+// Whether the font file's extension is upper case.
+bool UpperCaseExtension(const std::string& fontPath);
+
+// Says in the log how many of a font's kerning pairs the Mac family's table
+// could not take (glyphs outside the Mac character set); nothing when it
+// took them all.
+void LogKerningOutsideMacSet(const FOND_RECORD::KERNCOUNTS& counts, const std::string& fontName);
 
 // The longest family folder name of SeparateFolders.
 inline constexpr int32 kFamilyFolderLength = 31;

@@ -1,5 +1,7 @@
 #include "converter/engine/writers.h"
 
+#include "converter/engine/outputpaths.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,7 +200,10 @@ bool SavePCType1(FONT* font, const std::string& outPath, bool multipleMaster, bo
   }
   if (!ok) return false;
   if (replacing) g_converterLog.WriteFormat("? Removing temp file: %s", outPath.c_str());
-  font->SaveMetricsFiles(outPath.c_str(), PCMetricsFlags(flags, multipleMaster), -1);
+  font->SaveMetricsFiles(outPath.c_str(),
+                         PCMetricsFlags(flags, multipleMaster) |
+                             (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
+                         -1);
   return set.Commit();
 }
 
@@ -360,7 +365,10 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
           dot != std::string::npos && (slash == std::string::npos || dot > slash)
               ? outPath.substr(0, dot)
               : outPath;
-      font->SaveMetricsFiles(base.c_str(), flags | kSaveMetricsConverter | kSaveMetricsAFM, -1);
+      font->SaveMetricsFiles(base.c_str(),
+                             flags | kSaveMetricsConverter | kSaveMetricsAFM |
+                                 (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
+                             -1);
     } else {
       const size_t dot = outPath.find_last_of('.');
       const std::string base =
@@ -368,7 +376,7 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
               ? outPath.substr(0, dot)
               : outPath;
       // The writer reads only the encoding bits: no standard encoding named.
-      font->WriteAMFM((base + ".amm").c_str(),
+      font->WriteAMFM((base + ExtensionLike(outPath, "amm")).c_str(),
                       kT1MacFont | kT1MacMultipleMasterAFM | metricsfile::kMetricsStandardOff);
     }
   }

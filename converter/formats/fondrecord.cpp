@@ -237,7 +237,7 @@ void FOND_RECORD::SetBoxFromBlend(const FONT* font, const WEIGHTVECTOR* wv, int1
          FontUnitsTo412(wv->BlendY(&m->bbox[3], stride), upm));
 }
 
-void FOND_RECORD::SetWidths(int16 style, int32 missing412,
+int32 FOND_RECORD::SetWidths(int16 style, int32 missing412,
                             const std::function<int32(int code)>& widthOf,
                             const std::vector<std::array<int32, 3>>& pairs, int32 maxWidth,
                             int32 ascender, int32 descender) {
@@ -258,14 +258,17 @@ void FOND_RECORD::SetWidths(int16 style, int32 missing412,
   }
   if (!counted.empty()) {
     FOND_KERNING* k = Insert(&kernTables, style, &FOND_KERNING::style);
-    k->pairs = std::move(counted);
+    k->pairs = counted;
   }
+  const int32 kept = int32(counted.size());
   header.widMax = std::max(header.widMax, To412(maxWidth));
   header.ascent = std::max(header.ascent, To412(ascender));
   header.descent = std::min(header.descent, To412(descender));
+  return kept;
 }
 
-void FOND_RECORD::SetWidthsFromFontMetrics(const FONTMETRICS* metrics, int16 style) {
+FOND_RECORD::KERNCOUNTS FOND_RECORD::SetWidthsFromFontMetrics(const FONTMETRICS* metrics, int16 style) {
+  KERNCOUNTS counts;
   auto glyphOfCode = [metrics](int code) -> const GLYPHMETRICS* {
     if (code < 0 || code > 255) return nullptr;
     const char* name = metrics->encoding.GetName(code);
@@ -280,8 +283,12 @@ void FOND_RECORD::SetWidthsFromFontMetrics(const FONTMETRICS* metrics, int16 sty
   std::vector<std::array<int32, 3>> pairs;
   for (int32 g = 0; g < metrics->GlyphCount(); ++g) {
     const GLYPHMETRICS* left = metrics->glyphs[g].get();
+    if (!left) continue;
+    for (int32 k = 0; k < left->kerning.count; ++k)
+      if (left->kerning.items[k].glyph >= 0 && left->kerning.items[k].glyph < metrics->GlyphCount())
+        ++counts.total;
     int32 first = -1;
-    if (!left || !left->name || !metrics->encoding.FindName(left->name.get(), &first) || first > 255)
+    if (!left->name || !metrics->encoding.FindName(left->name.get(), &first) || first > 255)
       continue;
     for (int32 k = 0; k < left->kerning.count; ++k) {
       const METRICSKERNPAIR& pair = left->kerning.items[k];
@@ -294,17 +301,19 @@ void FOND_RECORD::SetWidthsFromFontMetrics(const FONTMETRICS* metrics, int16 sty
       pairs.push_back({first, second, pair.value});
     }
   }
-  SetWidths(
+  counts.kept = SetWidths(
       style, missing,
       [&](int code) {
         const GLYPHMETRICS* g = glyphOfCode(code);
         return g ? g->width : 0;
       },
       pairs, metrics->master.maximumWidth, metrics->master.ascender, metrics->master.descender);
+  return counts;
 }
 
-void FOND_RECORD::SetWidthsFromMetrics(const cvt::METRICS_TABLE* metrics, const int32* codeTable,
-                                       int16 style) {
+FOND_RECORD::KERNCOUNTS FOND_RECORD::SetWidthsFromMetrics(const cvt::METRICS_TABLE* metrics,
+                                                          const int32* codeTable, int16 style) {
+  KERNCOUNTS counts;
   const int f = header.firstChar, l = header.lastChar;
   const int32 count = int32(metrics->glyphs.size());
   auto glyphOf = [&](int code) -> int32 {
@@ -321,6 +330,8 @@ void FOND_RECORD::SetWidthsFromMetrics(const cvt::METRICS_TABLE* metrics, const 
     int32 g = glyphOf(d);
     if (g >= 0 && firstCode[size_t(g)] < 0) firstCode[size_t(g)] = d;
   }
+  for (const cvt::METRICS_GLYPH& g : metrics->glyphs)
+    for (const cvt::METRICS_KERN_PAIR& p : g.kerning) counts.total += p.right >= 0 && p.right < count;
   std::vector<std::array<int32, 3>> pairs;
   for (int c = f; c <= l; ++c) {
     int32 g = glyphOf(c);
@@ -330,13 +341,14 @@ void FOND_RECORD::SetWidthsFromMetrics(const cvt::METRICS_TABLE* metrics, const 
       pairs.push_back({c, firstCode[size_t(p.right)], p.value});
     }
   }
-  SetWidths(
+  counts.kept = SetWidths(
       style, missing,
       [&](int code) {
         int32 g = glyphOf(code);
         return g >= 0 ? metrics->glyphs[size_t(g)].width : 0;
       },
       pairs, metrics->maxWidth, metrics->ascender, metrics->descender);
+  return counts;
 }
 
 void FOND_RECORD::RaiseLeadingFromMetrics(const cvt::METRICS_TABLE* metrics) {

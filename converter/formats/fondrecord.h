@@ -122,11 +122,18 @@ class FOND_RECORD {
   void SetBoxFromMetrics(const cvt::METRICS_TABLE* metrics, int16 style);
   void SetBoxFromFont(const FONT* font, int master, int16 style);
   void SetBoxFromBlend(const FONT* font, const WEIGHTVECTOR* wv, int16 style);
+  // The kerning pairs of a font and how many of them the family's table
+  // holds: the others fall outside the Mac character set (a glyph of no
+  // code among the family's characters).
+  struct KERNCOUNTS {
+    int32 total = 0;
+    int32 kept = 0;
+  };
   // codeTable: 256 entries, the 1-based index of each code's glyph in the
   // table, 0 for none.
-  void SetWidthsFromMetrics(const cvt::METRICS_TABLE* metrics, const int32* codeTable,
-                            int16 style);
-  void SetWidthsFromFontMetrics(const FONTMETRICS* metrics, int16 style);
+  KERNCOUNTS SetWidthsFromMetrics(const cvt::METRICS_TABLE* metrics, const int32* codeTable,
+                                  int16 style);
+  KERNCOUNTS SetWidthsFromFontMetrics(const FONTMETRICS* metrics, int16 style);
   void RaiseLeadingFromMetrics(const cvt::METRICS_TABLE* metrics);
   void RaiseLeadingFromFont(bool hhea, const FONT* font);
   void AddOutlineRef(int16 outline, int16 style, const std::string& psName);
@@ -147,10 +154,11 @@ class FOND_RECORD {
   // Width and kerning tables of a style: widthOf answers a code's width in
   // thousandths, or 0 when the code has no glyph (or a glyph of width 0);
   // pairs hold (first code, second code, value in thousandths).
-  void SetWidths(int16 style, int32 missingWidth,
-                 const std::function<int32(int code)>& widthOf,
-                 const std::vector<std::array<int32, 3>>& pairs, int32 maxWidth, int32 ascender,
-                 int32 descender);
+  // Answers how many of the pairs the table holds.
+  int32 SetWidths(int16 style, int32 missingWidth,
+                  const std::function<int32(int code)>& widthOf,
+                  const std::vector<std::array<int32, 3>>& pairs, int32 maxWidth, int32 ascender,
+                  int32 descender);
 
   std::string filePath;
   int16 id = 0;

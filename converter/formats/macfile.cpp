@@ -317,6 +317,9 @@ void MAC_FILE::Close() {
     int64 offset = MacEpochOffset();
     Put32(&out[kCreatedAt], uint32(creationTime + offset));
     Put32(&out[kModifiedAt], uint32(modificationTime + offset));
+    // MacBinary III: its signature, the writer's version and the version
+    // a reader needs (a MacBinary II reader takes the file).
+    Put32(&out[kSignatureAt], 0x6D42494Eu);  // 'mBIN'
     out[kVersionAt] = 130;
     out[kMinVersionAt] = 129;
     uint16 crc = MacBinaryCrc(out.data(), kCrcAt);

@@ -82,6 +82,7 @@ class MAC_FILE {
     kCreatedAt = 91,
     kModifiedAt = 95,
     kFinderFlagsLowAt = 101,
+    kSignatureAt = 102,  // 'mBIN' in a MacBinary III file
     kVersionAt = 122,
     kMinVersionAt = 123,
     kCrcAt = 124,  // of the 124 bytes before it

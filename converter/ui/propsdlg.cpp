@@ -371,13 +371,24 @@ void CDestPropertiesDlg::StoreState() {
   if (!g) return;
   if (g->weights) g->weights->Assign(&weights);
   if (kind >= 0) trees->ChangeDestinationKind(groupRow, kind, nullptr);
-  g->names[kNameDisplay] = QStringToAnsi(GetDlgItemText(1061).left(kMaxName));
+  TakeMenuName(g);
+}
+
+void CDestPropertiesDlg::TakeMenuName(DEST_FONT_ITEM* g) {
+  const std::string typed = QStringToAnsi(GetDlgItemText(1061).left(kMaxName));
+  // The name the user gave is the family's menu name in what is written
+  // (the Mac family's name, the PC metrics' menu name), and the tree's.
+  if (typed != g->names[kNameDisplay] && !typed.empty()) {
+    g->names[kNameMenu] = typed;
+    if (groupRow) trees->DestTree().SetItemText(groupRow, 1, typed);
+  }
+  g->names[kNameDisplay] = typed;
 }
 
 void CDestPropertiesDlg::OnFondInfo() {
   DEST_FONT_ITEM* g = Group();
   if (!g) return;
-  g->names[kNameDisplay] = QStringToAnsi(GetDlgItemText(1061).left(kMaxName));
+  TakeMenuName(g);
   CONVERTER_TREES* t = trees;
   CFondPropertiesDlg dlg(g, [t] { return t->Random(); }, this);
   if (runFond)
@@ -457,6 +468,7 @@ void CDestPropertiesDlg::OnOK() {
 
 void CDestPropertiesDlg::OnCancel() {
   RestoreItems();
+  if (DEST_FONT_ITEM* g = Group(); g && groupRow) trees->DestTree().SetItemText(groupRow, 1, g->MenuName());
   EndDialog(IDCANCEL);
 }
 

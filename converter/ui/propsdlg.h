@@ -97,6 +97,9 @@ class CDestPropertiesDlg : public CDialog {
   void UpdateKindControls();
   void FillFontList();
   void StoreState();
+  // The group's display name from the "Menu font name" edit; a name the user
+  // changed becomes the group's menu name too.
+  void TakeMenuName(DEST_FONT_ITEM* g);
   void OnPlatformChange();
   void OnFormatChange();
   void OnSingleMasterClick();

@@ -111,7 +111,7 @@ bool CTTO_KeyNames::OnInitDialog() {
   const bool catalogue = !familylookup::BaseAddress().isEmpty();
   SetImageButton(GetDlgItem(kCatalogueId), kBmpCatalogue,
                  catalogue ? QStringLiteral("Look the family name up in the online font catalogue")
-                           : QStringLiteral("No catalogue address is set (option CatalogueAddress)"));
+                           : QStringLiteral("No catalogue address is set (Tools > Options > General)"));
   GetDlgItem(kCatalogueId)->setEnabled(catalogue);
   styles_ = new QMenu(this);
   for (const STYLECOMMAND& c : kStyleCommands) {

@@ -1,5 +1,6 @@
 // The "General" page: EPS scaling, autosave and backups, Unicode strings,
-// the bitmap height of Create Bitmap and the device-metrics program.
+// the bitmap height of Create Bitmap, the device-metrics program and the
+// address of the font catalogue the family-name lookup asks.
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,6 +34,8 @@ const DialogTemplate kGeneralTemplate = {
         {-1, "STATIC", 22, 130, 200, 8, "Location of the Quorvel.exe file:", 0},
         {IDC_OPT_QUORVEL_PATH, "EDIT", 22, 141, 278, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
         {IDC_OPT_BROWSE, "KvToolButton", 302, 140, 16, 14, "", WS_TABSTOP},
+        {-1, "STATIC", 10, 164, 310, 8, "Font catalogue address for the family-name lookup:", 0},
+        {IDC_OPT_CATALOGUE, "EDIT", 22, 175, 296, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
     }};
 
 }  // namespace
@@ -79,6 +82,9 @@ void COptGeneralPage::DoDataExchange(CDataExchange* dx) {
   QString path = QFile::decodeName(QByteArray::fromStdString(r_.quorvelPath));
   DDX_Text(dx, IDC_OPT_QUORVEL_PATH, path);
   if (dx->saveAndValidate) r_.quorvelPath = QFile::encodeName(path).toStdString();
+  QString catalogue = QString::fromStdString(r_.catalogueAddress);
+  DDX_Text(dx, IDC_OPT_CATALOGUE, catalogue);
+  if (dx->saveAndValidate) r_.catalogueAddress = catalogue.trimmed().toStdString();
 }
 
 void COptGeneralPage::EnablePath() {

@@ -7,6 +7,16 @@
 #include <cstring>
 
 #include "model/options.h"
+#include "platform/profile.h"
+
+namespace {
+// The text without the blanks around it.
+std::string TrimmedText(const std::string& text) {
+  const size_t a = text.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return std::string();
+  return text.substr(a, text.find_last_not_of(" \t\r\n") - a + 1);
+}
+}  // namespace
 
 namespace {
 
@@ -75,6 +85,7 @@ void OPT_GENERAL::LoadOptions(const OPTIONS& o) {
   bitmapSize = uint32(std::max<int32>(o.BitmapSize, 0));
   quorvelUse = Flag(o.QuilletUse);
   quorvelPath = o.QuilletPath;
+  catalogueAddress = Profile::Instance().GetString("Options", "CatalogueAddress", "");
 }
 
 void OPT_GENERAL::StoreOptions(OPTIONS& o) const {
@@ -86,6 +97,7 @@ void OPT_GENERAL::StoreOptions(OPTIONS& o) const {
   o.AutoSaveTick = int32(std::min<uint32>(autoSaveTick, INT32_MAX));
   o.BitmapSize = int32(std::clamp<uint32>(bitmapSize, 10, 3000));
   o.EditScaleEPS = noRescaleEps ? 0 : 1;
+  Profile::Instance().WriteString("Options", "CatalogueAddress", TrimmedText(catalogueAddress));
 }
 
 // ---- Glyph ----

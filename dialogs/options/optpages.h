@@ -25,6 +25,9 @@ struct OPT_GENERAL {
   uint32 bitmapSize = 0;   // 2082: stored within 10..3000
   int quorvelUse = 0;      // 2089
   std::string quorvelPath; // 2090: the path's own bytes, cut to 254
+  // The base address of the font catalogue the family-name lookup asks (the
+  // profile's "CatalogueAddress"); empty: no lookup is offered.
+  std::string catalogueAddress;  // 2091
 
   static constexpr size_t kPathMax = 254;
   void LoadOptions(const OPTIONS& o);

@@ -10,6 +10,7 @@
 #include "actions/action.h"
 #include "actions/program.h"
 #include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -240,7 +241,7 @@ int RunProgramOnFiles(QWidget* parent, const std::vector<std::string>& files, co
           list.lastMessage.clear();
           const int w = list.GenerateFont(0, out.c_str(), font->Masters() > 1 ? 1 : 0, type);
           if (w < 0) {
-            std::string why = WriteFailureText(w, list.lastWriteReplaced);
+            std::string why = WriteFailureTextFor(w, list.lastWriteReplaced, list.GetFont(0));
             if (!list.lastMessage.empty()) why += " " + list.lastMessage;
             report.push_back("Not written: " + out + ": " + why);
           } else if (w == 0) {

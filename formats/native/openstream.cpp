@@ -56,7 +56,6 @@ void SplitOffCurveRuns(GLYPH* g) {
       const SPOINT b = node->Point(1, k, m);
       line->Point(0, k, m) = SPOINT(int16((a.x + b.x) / 2), int16((a.y + b.y) / 2));
     }
-    g->NodesInserted(nullptr, i, 1);
     g->InsertNodeRecord(i, line);
     ++i;  // the walk goes on after the curve
   }

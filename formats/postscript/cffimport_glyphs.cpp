@@ -68,7 +68,9 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
 
     std::string name;
     if (cidKeyed) {
-      name = "_" + std::to_string(i);
+      // CID 0, glyph 0, is the font's .notdef: under another name the
+      // generation would add a .notdef of its own in its place.
+      name = i == 0 ? std::string(".notdef") : "_" + std::to_string(i);
     } else if (const char* s = GetString(glyphSIDs[size_t(i)])) {
       name = s;
     } else {

@@ -180,9 +180,11 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
   const std::string stem = at.folder + at.base;
   const int masterCount = Masters();
   if (master >= masterCount) return -1;
+  const bool upper = flags & kSaveMetricsUpperCase;
+  auto file = [&](const char* lower, const char* capital) { return stem + (upper ? capital : lower); };
 
   if (masterCount >= 2 && !(flags & kSaveMetricsSingleMaster))
-    return WriteMMMFile((stem + ".mmm").c_str());
+    return WriteMMMFile(file(".mmm", ".MMM").c_str());
   if (!(flags & (kSaveMetricsPFM | kSaveMetricsAFM))) return -1;
 
   WEIGHTVECTOR wv;
@@ -202,11 +204,11 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
   ATOMICSET set;
   int result = 0;
   if (flags & kSaveMetricsAFM) {
-    result = record.WriteAFM((stem + ".afm").c_str(), writerFlags);
-    if (result == 0) result = record.WriteINF((stem + ".inf").c_str(), writerFlags);
+    result = record.WriteAFM(file(".afm", ".AFM").c_str(), writerFlags);
+    if (result == 0) result = record.WriteINF(file(".inf", ".INF").c_str(), writerFlags);
   }
   if (flags & kSaveMetricsPFM) {
-    const int pfm = record.WritePFM((stem + ".pfm").c_str(), writerFlags, this);
+    const int pfm = record.WritePFM(file(".pfm", ".PFM").c_str(), writerFlags, this);
     if (result == 0) result = pfm;  // an earlier failure stays the answer
   }
   if (!set.Commit()) return int(FONTMETRICS::kMetricsFileError);

@@ -37,6 +37,7 @@ enum : uint32 {
   kSaveMetricsAFM = 0x20000,           // the AFM file, then the INF file
   kSaveMetricsSingleMaster = 0x40000,  // never an MMM file
   kSaveMetricsConverter = 0x1000000,   // added by the font converter; read by none
+  kSaveMetricsUpperCase = 0x2000000,   // ".AFM", ".INF", ".PFM", ".MMM" (beside "NAME.PFB")
 };
 
 // Flags of FONT::ApplyMetrics (the low 16 bits).

@@ -245,6 +245,14 @@ int32 vdmxTABLE::Write() {
       w.I16BE(e.yMin);
     }
   }
+  // Some sanitizers add a ratio's offset to the end of the offset array, not
+  // to the table's start, and refuse a table that this sum reaches the end
+  // of. Zero bytes after the groups keep a table with a small last group
+  // readable for them; readers that follow the offsets never see them.
+  uint32 reach = 0;
+  for (const TTVdmxRatio& q : ratios) reach = std::max<uint32>(reach, q.offset);
+  const uint32 needed = 6 + 6 * uint32(ratios.size()) + reach + 1;
+  if (w.Pos() < needed) w.Zeros(needed - w.Pos());
   WriteBlock(w);
   return error;
 }

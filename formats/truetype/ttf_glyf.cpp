@@ -1,6 +1,7 @@
 #include "formats/truetype/ttf_glyf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <memory>
 #include <utility>
@@ -73,8 +74,18 @@ struct TTOutlineWalk {
   }
   void Leave() { chain.pop_back(); }
 
+  // A point of a component on its way through the transforms.
+  struct EXACT {
+    double x, y;
+    uint16 flags;
+  };
+
   // Outline of glyph `g` (already entered).
   void Outline(TTGLYPH* g, std::vector<TTPoint>& pts, std::vector<uint16>& ends);
+  // The same before rounding: the transforms of nested components are
+  // applied one after the other to exact values, and the outline rounded
+  // once, as fontTools and the composed transform give it.
+  void Exact(TTGLYPH* g, std::vector<EXACT>& pts, std::vector<uint16>& ends);
 };
 
 namespace {
@@ -212,41 +223,70 @@ void ReadBothAxes(std::vector<TTPoint>& points, const uint8* xs, const uint8* ys
 void TTOutlineWalk::Outline(TTGLYPH* g, std::vector<TTPoint>& pts, std::vector<uint16>& ends) {
   pts.clear();
   ends.clear();
+  if (g->kind == kTTGlyphSimple) {
+    LoadedGlyph hold(g);
+    pts = g->points;
+    ends = g->contourEnds;
+    return;
+  }
+  std::vector<EXACT> exact;
+  Exact(g, exact, ends);
+  if (bad) return;
+  // Each coordinate to the nearest unit, halves up, as renderers round (a
+  // plain cut would pull scaled points toward negative infinity and leave
+  // them outside the box renderers see); wrapped to 16 bits as stored.
+  auto unit = [](double v) {
+    const double r = std::floor(v + 0.5);
+    return int16(int32(std::clamp(r, -2147483648.0, 2147483647.0)));
+  };
+  pts.reserve(exact.size());
+  for (const EXACT& e : exact) {
+    TTPoint p;
+    p.flags = e.flags;
+    p.x = unit(e.x);
+    p.y = unit(e.y);
+    pts.push_back(p);
+  }
+}
+
+void TTOutlineWalk::Exact(TTGLYPH* g, std::vector<EXACT>& pts, std::vector<uint16>& ends) {
+  pts.clear();
+  ends.clear();
   LoadedGlyph hold(g);
   if (g->kind == kTTGlyphSimple) {
-    pts = g->points;
+    pts.reserve(g->points.size());
+    for (const TTPoint& p : g->points) pts.push_back({double(p.x), double(p.y), p.flags});
     ends = g->contourEnds;
     return;
   }
   if (g->kind != kTTGlyphComposite) return;
   const int32 count = table ? table->GlyphCount() : 0;
-  std::vector<TTPoint> cp;
+  std::vector<EXACT> cp;
   std::vector<uint16> ce;
+  constexpr double kUnit = 16384.0;  // F2Dot14
   for (const TTComponent& c : g->components) {
     if (bad) return;
     if (c.glyphIndex == g->glyphIndex || c.glyphIndex >= count) continue;
     TTGLYPH* sub = table->Glyph(c.glyphIndex);
     if (!sub || !Enter(c.glyphIndex)) continue;
-    Outline(sub, cp, ce);
+    Exact(sub, cp, ce);
     Leave();
     if (bad) return;
-    // Transform, rounding each coordinate to the nearest unit as renderers
-    // do (a plain shift would pull scaled points toward negative infinity
-    // and leave them outside the box renderers see).
     if (c.flags & TTCF_WE_HAVE_A_SCALE) {
-      for (TTPoint& p : cp) {
-        p.x = int16((int32(c.scale) * p.x + 0x2000) >> 14);
-        p.y = int16((int32(c.scale) * p.y + 0x2000) >> 14);
+      const double k = c.scale / kUnit;
+      for (EXACT& p : cp) {
+        p.x *= k;
+        p.y *= k;
       }
     } else if (c.flags & (TTCF_WE_HAVE_AN_X_AND_Y_SCALE | TTCF_WE_HAVE_A_TWO_BY_TWO)) {
-      for (TTPoint& p : cp) {
-        const int32 x = p.x, y = p.y;
-        p.x = int16((x * c.xscale + y * c.scale10 + 0x2000) >> 14);
-        p.y = int16((x * c.scale01 + y * c.yscale + 0x2000) >> 14);
+      for (EXACT& p : cp) {
+        const double x = p.x, y = p.y;
+        p.x = (x * c.xscale + y * c.scale10) / kUnit;
+        p.y = (x * c.scale01 + y * c.yscale) / kUnit;
       }
     }
     // Offset: coordinates, or the distance between two matched points.
-    int32 dx = 0, dy = 0;
+    double dx = 0, dy = 0;
     if (c.flags & TTCF_ARGS_ARE_XY_VALUES) {
       dx = c.argument1;
       dy = c.argument2;
@@ -257,9 +297,9 @@ void TTOutlineWalk::Outline(TTGLYPH* g, std::vector<TTPoint>& pts, std::vector<u
         dy = pts[a1].y - cp[a2].y;
       }
     }
-    for (TTPoint& p : cp) {
-      p.x = int16(p.x + dx);
-      p.y = int16(p.y + dy);
+    for (EXACT& p : cp) {
+      p.x += dx;
+      p.y += dy;
     }
     // A mirroring transform reverses the direction of the contours.
     if (c.flags & (TTCF_WE_HAVE_A_SCALE | TTCF_WE_HAVE_AN_X_AND_Y_SCALE | TTCF_WE_HAVE_A_TWO_BY_TWO)) {

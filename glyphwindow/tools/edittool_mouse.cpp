@@ -792,7 +792,6 @@ void EDITTOOL::AddAtEnd(uint32 flags, int x, int y) {
       nn->header |= nSMOOTH;
     }
   }
-  g->NodesInserted(v, at, 1);
   g->InsertNodeRecord(at, nn);
   g->SetActiveNode(v, at, 0, true);
   view->Invalidate();
@@ -915,7 +914,6 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
       }
       startPoint = currentPoint = referencePoint = g->GetNode(F)->Point(0, m, M);
       const int at = A + 1;
-      g->NodesInserted(v, at, 1);
       g->InsertNodeRecord(at, nn);
       g->SetActiveNode(v, at, 0, true);
       view->Invalidate();
@@ -974,7 +972,6 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
     at = g->count;
     drawHandle = SPOINT();
   }
-  g->NodesInserted(v, at, 1);
   g->InsertNodeRecord(at, nn);
   g->SetActiveNode(v, at, 0, true);
   view->Invalidate();

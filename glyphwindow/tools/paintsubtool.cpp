@@ -79,8 +79,11 @@ int SUBTOOL::CommitShape(const CONTOUR& shape, bool bothMasters) {
   if (!CanPaint()) return kPaintUnchanged;
   const bool merging = colourMode != kPaintEmpty;
   if (merging) QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The shape joins the glyph the way the font's areas run (TrueType
+  // outlines clockwise), so that where it overlaps it adds ink.
   const int r = PaintCommit(view->glyph, view->view.master, colourMode, shape, bothMasters,
-                            [this] { Announce(); });
+                            [this] { Announce(); },
+                            AreasClockwise(view->glyph, view->view.master, view->font));
   if (merging) QApplication::restoreOverrideCursor();
   if (r == kPaintChanged) {
     view->glyph->ResetActiveNode();
@@ -616,7 +619,8 @@ void SELECTSUBTOOL::RButtonDown(uint32, int, int) {
   if (CanPaint()) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int r = LassoCut(view->glyph, view->view.master, lasso.data(), int(lasso.size()),
-                           [this] { Announce(); });
+                           [this] { Announce(); },
+                           AreasClockwise(view->glyph, view->view.master, view->font));
     QApplication::restoreOverrideCursor();
     if (r == kPaintChanged) {
       view->glyph->ResetActiveNode();

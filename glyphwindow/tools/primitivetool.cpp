@@ -11,6 +11,7 @@
 #include "glyphwindow/tools/objtoolutil.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/paint.h"
 #include "platform/messages.h"
 #include "platform/qt/dataexchange.h"
 #include "platform/qt/messaging.h"
@@ -170,6 +171,8 @@ void PRIMITIVETOOL::Apply() {
   GLYPH* g = view->glyph;
   CONTOUR one(1);
   primitive->GetContour(&one);
+  // Placed as areas of the glyph's own direction: overlaps add ink.
+  OrientAreas(&one, AreasClockwise(g, view->view.master, view->font) != 0);
   // A shape without nodes adds nothing, so no undo step is taken for it.
   if (one.count > 0) {
     view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(kUndoKind));

@@ -1,8 +1,11 @@
 #include "platform/qt/commands.h"
+#include "platform/qt/missedshortcut.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenuBar>
 #include <QVariant>
 
 #include <algorithm>
@@ -312,6 +315,33 @@ int AcceleratorCommand(const QWidget* widget, QKeyCombination key) {
         if (e.key == key) return e.command;
   }
   return 0;
+}
+
+bool RunMissedShortcut(QWidget* widget, const QKeyEvent& event) {
+  if (!widget || event.type() != QEvent::KeyPress) return false;
+  QWidget* window = widget->window();
+  // In the active window the shortcuts had their turn already; while an
+  // operation runs they stay off.
+  if (!window || QApplication::activeWindow() == window) return false;
+  if (CommandRegistry::Instance().AcceleratorsSuspended()) return false;
+  const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+  if (!(mods & (Qt::ControlModifier | Qt::AltModifier))) return false;
+  const QKeyCombination key(mods, Qt::Key(event.key()));
+  if (const int id = AcceleratorCommand(widget, key)) {
+    CommandRegistry::Instance().DispatchSafely(id, widget);
+    return true;
+  }
+  // Alt and a letter: the menu of the window's bar with that mnemonic.
+  if (mods == Qt::AltModifier) {
+    const QKeySequence typed(key);
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>())
+      for (QAction* a : bar->actions())
+        if (a->isVisible() && a->isEnabled() && a->menu() && QKeySequence::mnemonic(a->text()) == typed) {
+          bar->setActiveAction(a);
+          return true;
+        }
+  }
+  return false;
 }
 
 int InstallAccelerators(QWidget* frame, int tableId) {

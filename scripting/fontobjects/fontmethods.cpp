@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/savestream.h"
 #include "formats/postscript/t1metricsset.h"
 #include "model/designspace.h"
@@ -80,7 +81,9 @@ PyObject* FontSave(PyObject* self, PyObject* args) {
   FONT* font = FontOf(self);
   if (!font) return nullptr;
   if (font->GlyphCount() >= kMaxSavedGlyphs)
-    return RaiseScriptError(FormatText(msg::kFontTooManyGlyphs, kMaxSavedGlyphs).c_str());
+    return RaiseScriptError(
+        (FormatText(msg::kFontTooManyGlyphs, kMaxSavedGlyphs) + GlyphLimitRefusal(font->GlyphCount()) + "\n")
+            .c_str());
   // Written beside the target and renamed over it only when complete.
   return PyLong_FromLong(SAVESTREAM::SaveFile(path.c_str(), font, -1) ? 1 : 0);
 }

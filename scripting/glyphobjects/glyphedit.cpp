@@ -131,8 +131,7 @@ bool LayerInRange(const GLYPH* glyph, long layer) { return InRange(layer, 0, gly
 
 // Node i replaced by the copy (built before: the source may be that node).
 void ReplaceNode(GLYPH* glyph, int i, const NODE* copy) {
-  glyph->RemoveNodeRecord(i);
-  glyph->InsertNodeRecord(i, copy);
+  glyph->ReplaceNodeRecord(i, copy);
 }
 
 // A view of one master for the Edit tool's operations: font units are view
@@ -575,8 +574,6 @@ void RemoveGlyphNodes(GLYPH* glyph, int at, int n) {
       lostStart = true;
       lostMove = node->header;
     }
-  // The references learn of the removal while the nodes are still there.
-  glyph->NodesDeleted(nullptr, at, n);
   glyph->RemoveNodeRecords(at, n);
   if (lostStart && at < glyph->count && glyph->GetNode(at)->Type() != nMOVE)
     MakeContourStart(glyph, at, lostMove);

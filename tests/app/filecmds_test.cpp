@@ -266,14 +266,21 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   EXPECT_EQ(oracle::ReadFile(qgf), saved);
   ::chmod(qgf.c_str(), 0644);
 
-  // 6400 glyphs are refused before anything is written; 6399 save.
-  while (font->GlyphCount() < 6400) font->AddNewGlyph(("g" + std::to_string(font->GlyphCount())).c_str());
+  // 6400 glyphs are refused before anything is written, by Save and by
+  // Generate, each naming the font's glyph count and the limit; 6399 save.
+  while (font->GlyphCount() < 6401) font->AddNewGlyph(("g" + std::to_string(font->GlyphCount())).c_str());
+  const std::string refusal =
+      "Korvane cannot save or export a font containing more than 6400 glyphs. | The font has 6401 "
+      "glyphs; a font of 6400 glyphs or more is not saved or generated.\n" +
+      LoadResString(IDS_SAVE_REMOVE_GLYPHS);
   modals.Then(Answer(&shown));
   ASSERT_TRUE(Run(ID_FILE_SAVE));
-  EXPECT_EQ(shown.back(),
-            "Korvane cannot save or export a font containing more than 6400 glyphs. | " +
-                LoadResString(IDS_SAVE_REMOVE_GLYPHS));
+  EXPECT_EQ(shown.back(), refusal);
   EXPECT_EQ(oracle::ReadFile(qgf), saved);
+  modals.Then(Answer(&shown));
+  ASSERT_TRUE(Run(ID_FILE_GENERATE));
+  EXPECT_EQ(shown.back(), refusal);
+  font->RemoveGlyphs(font->GlyphCount() - 1, font->GlyphCount() - 1);
   font->RemoveGlyphs(font->GlyphCount() - 1, font->GlyphCount() - 1);
   ASSERT_EQ(font->GlyphCount(), 6399);
   ASSERT_TRUE(Run(ID_FILE_SAVE));

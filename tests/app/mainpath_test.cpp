@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +21,9 @@
 
 #include "ui/commandids.h"
 #include "app/collectdlg.h"
+#include "app/editordialogs.h"
+#include "glyphwindow/proppages.h"
+#include "tests/support/scoped_hooks.h"
 #include "app/classesdlg.h"
 #include "app/fontsdlg.h"
 #include "app/resources.h"
@@ -174,8 +178,21 @@ TEST_F(MainPath, CollectionMemberGetsAFontWindow) {
     Grab(w, "mainpath_ttc_chooser");
     filecmdtest::Click(w, 1);
   });
+  // The member holds more glyphs than a font file can: the user hears at
+  // once that it is viewed and edited, never saved or generated.
+  std::string notice;
+  modals.Then([&](QWidget* w) {
+    notice = MessageOf(w);
+    Grab(w, "mainpath_glyph_limit_notice");
+    filecmdtest::Click(w, 1);
+  });
   ASSERT_TRUE(frame->OpenFontFile(QString::fromLatin1(sysfiles::kNotoSansCjk), 3));
+  for (int i = 0; i < 200 && modals.Left() > 0; ++i) QTest::qWait(10);
   EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+  EXPECT_NE(notice.find("The font has 65535 glyphs. It can be viewed and edited, but a font of 6400 "
+                        "glyphs or more cannot be saved or generated."),
+            std::string::npos)
+      << notice;
   ASSERT_EQ(g_fontList.Count(), 1);
   QApplication::processEvents();
   auto* chart = dynamic_cast<FCHART*>(frame->FontWindowOf(0));
@@ -257,7 +274,7 @@ TEST_F(MainPath, GenerationLeavesTheOpenFontAlone) {
 // The small things on the way: a long reason wraps in its message box,
 // the first-start question stands in the middle of the screen, the File
 // menu lists the recent files above Exit, Exit closes the program, Font
-// Info stays disabled while its dialog is not there, Save As starts in the
+// Info and Transform Range open their dialogs, Save As starts in the
 // font's folder, the Classes panel counts nothing without a class.
 TEST_F(MainPath, SmallThingsOnTheWay) {
   // A message with a long reason: every word shows.
@@ -309,22 +326,42 @@ TEST_F(MainPath, SmallThingsOnTheWay) {
   ASSERT_TRUE(count);
   EXPECT_EQ(count->text(), QString());
 
-  // Font Info is disabled (its dialog is not built); Save As starts in the
-  // font's folder.
+  // Font Info and Transform Range with the dialogs the program registers:
+  // enabled once a font is open, each opens its dialog on it; Save As
+  // starts in the font's folder.
+  ScopedHooks hooks;
+  const auto classesDialog = CGlyphProp::classesDialog;
+  RegisterEditorDialogs();
   ASSERT_TRUE(dir.ok());
   const std::string copy = dir.File("DejaVuSans.ttf");
   ASSERT_TRUE(CopyFile(sysfiles::kDejaVuSans, copy));
   ASSERT_NE(Open(copy.c_str(), 3), nullptr);
   CommandRegistry::Instance().UpdateAll();
-  QAction* info = CommandRegistry::Instance().Action(ID_FILE_FONTINFO);
-  ASSERT_TRUE(info);
-  EXPECT_FALSE(info->isEnabled());
-  EXPECT_FALSE(Run(ID_FILE_FONTINFO));
-  // So is Transform Range, whose dialog is not built either; the font and
-  // glyph window commands are there.
-  QAction* range = CommandRegistry::Instance().Action(ID_TOOLS_TRANSFORM_RANGE);
-  ASSERT_TRUE(range);
-  EXPECT_FALSE(range->isEnabled());
+  struct Command {
+    int id;
+    const char* picture;
+  } const commands[] = {{ID_FILE_FONTINFO, "mainpath_font_info"},
+                        {ID_TOOLS_TRANSFORM_RANGE, "mainpath_transform_range"}};
+  for (const Command& c : commands) {
+    SCOPED_TRACE(c.picture);
+    QAction* action = CommandRegistry::Instance().Action(c.id);
+    ASSERT_TRUE(action);
+    EXPECT_TRUE(action->isEnabled());
+    Modals modals;
+    QString title;
+    QImage shot;
+    modals.Then([&](QWidget* w) {
+      title = w->windowTitle();
+      shot = Grab(w, c.picture);
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+    });
+    EXPECT_TRUE(Run(c.id));
+    for (int i = 0; i < 300 && modals.Left() > 0; ++i) QTest::qWait(10);
+    EXPECT_EQ(modals.Left(), 0u) << "no dialog opened";
+    EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_GT(shot.width(), 200);
+  }
   EXPECT_TRUE(CommandRegistry::Instance().Action(ID_WINDOW_NEW_FONT)->isEnabled());
   EXPECT_TRUE(CommandRegistry::Instance().Action(ID_WINDOW_NEW_GLYPH)->isEnabled());
   {
@@ -366,6 +403,47 @@ TEST_F(MainPath, SmallThingsOnTheWay) {
   QApplication::processEvents();
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(g_fontList.Count(), 0);
+  CGlyphProp::classesDialog = classesDialog;
+}
+
+// Where no window manager activates the main window, no shortcut fires; a
+// font window's chart with the focus still takes Ctrl+O as File > Open and
+// Alt+F as the File menu, never as its type-ahead. (Another window holds
+// the activation here, as nothing would without a window manager.)
+TEST_F(MainPath, CommandKeysReachAChartOfAWindowThatIsNotActive) {
+  FCHART* window = Open(sysfiles::kDejaVuSans, 3);
+  ASSERT_TRUE(window);
+  auto* chart = window->chart;
+  chart->setFocus();
+  const int current = chart->current;
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_NE(QApplication::activeWindow(), frame);
+  Modals modals;
+  QString title;
+  modals.Then([&](QWidget* w) {
+    title = w->windowTitle();
+    if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+  });
+  QTest::keyClick(chart, Qt::Key_O, Qt::ControlModifier);
+  for (int i = 0; i < 300 && modals.Left() > 0; ++i) QTest::qWait(10);
+  EXPECT_EQ(modals.Left(), 0u) << "Ctrl+O opened nothing";
+  EXPECT_TRUE(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) == nullptr);
+  EXPECT_EQ(chart->current, current);
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  QMenu* file = frame->menuBar()->actions().front()->menu();
+  QTest::keyClick(chart, Qt::Key_F, Qt::AltModifier);
+  QMenu* shown = WaitPopup();
+  EXPECT_EQ(shown, file) << "Alt+F opened no File menu";
+  if (shown) {
+    Grab(shown, "mainpath_altf_menu");
+    shown->close();
+  }
+  EXPECT_EQ(chart->current, current);
 }
 
 // The standard toolbar's buttons take the desktop theme's icons where the

@@ -7,12 +7,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <map>
 #include <set>
 #include <sstream>
 
 #include "ui/commandids.h"
+#include "ui/progress.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
 #include "model/fontmetrics.h"
@@ -299,6 +301,49 @@ TEST_F(MetricsImport, CancelledKerningLeavesNoPlaceholder) {
     for (int32 p = 0; p < g->kernValues->count; p++)
       ASSERT_NE(g->kernValues->items[size_t(p) * g->kernValues->width], kKerningPlaceholder);
   }
+}
+
+// The Cancel of the progress window the import shows stops its automatic
+// kerning: the pairs the run did not reach are dropped, none is left a
+// placeholder.
+TEST_F(MetricsImport, ProgressCancelStopsTheAutomaticKerning) {
+  std::string afm;
+  FONT* font = OpenNimbus(&afm);
+  ASSERT_NE(font, nullptr);
+  const AfmFacts facts = ReadFacts(afm, sysfiles::Urw(kNimbus, sysfiles::URW::kPfb));
+  ASSERT_GT(facts.knownPairs, 1000);
+  bool clicked = false;
+  QString title;
+  QTimer poll;
+  poll.setInterval(1);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    CStatusDlg* progress = ProgressObject();
+    QDialog* w = progress ? progress->Window() : nullptr;
+    if (clicked || !w || !w->isVisible() || !progress->cancelButton) return;
+    clicked = true;
+    title = w->windowTitle();
+    Grab(w, "metricsimport_autokerning_progress");
+    QTest::mouseClick(progress->cancelButton, Qt::LeftButton);
+  });
+  poll.start();
+  QString report;
+  Modals modals;
+  modals.Then(TypeFile(dir.File("afm"), kNimbus + ".afm")).Then(Options(&report, 0, 3));
+  Run(ID_FILE_IMPORT_METRICS);
+  poll.stop();
+  ASSERT_EQ(modals.Left(), 0u);
+  ASSERT_TRUE(clicked) << "the progress window never took its events";
+  EXPECT_EQ(title, QStringLiteral("Autokerning"));
+  // A whole run keeps nine pairs in ten (the test above); stopped at its
+  // start, few stay.
+  EXPECT_LT(font->CountKerningPairs(0), facts.knownPairs / 2);
+  for (int32 i = 0; i < font->GlyphCount(); i++) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g->kernValues) continue;
+    for (int32 p = 0; p < g->kernValues->count; p++)
+      ASSERT_NE(g->kernValues->items[size_t(p) * g->kernValues->width], kKerningPlaceholder);
+  }
+  EXPECT_EQ(font->modified, 1);
 }
 
 TEST_F(MetricsImport, ReferenceDistanceFallsBackWhenTheCapitalsAreEmpty) {

@@ -13,6 +13,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "platform/qt/dialog_units.h"
+#include "platform/qt/messaging.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/handtool.h"
 
@@ -268,6 +269,30 @@ TEST_F(GlyphWindow, UndoAndRedoGoThroughTheFontsUndoStore) {
   EXPECT_EQ(log, (std::vector<std::string>{"changing", "finish"}));
   EXPECT_EQ(w->GetToolKind(), 0);
   EXPECT_TRUE(w->CurrentTool() && w->CurrentTool()->isEditTool);
+}
+
+// A change another window announces (the metrics window, a panel, a
+// script) reaches the active glyph window before the snapshot is taken: its
+// tool applies its pending work first. The window's own announcements do
+// not come back to it; another glyph's change leaves it alone.
+TEST_F(GlyphWindow, ChangesAnnouncedElsewhereReachTheActiveGlyphWindowsTool) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(frame->ActiveDocument(), w);
+  std::vector<std::string> log;
+  w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
+  FONT* f = g_fontList.GetFont(font);
+  const bool undoBefore = f->undo->CanUndo(0);
+  SendToMainWindow(UM_GLYPHCHANGING, 0, UNDOKIND_OUTLINE);
+  EXPECT_EQ(log, (std::vector<std::string>{"changing"}));
+  EXPECT_TRUE(f->undo->CanUndo(0));
+  EXPECT_FALSE(undoBefore);
+  log.clear();
+  w->view->SendToMain(UM_GLYPHCHANGING, 0, UNDOKIND_OUTLINE);
+  EXPECT_TRUE(log.empty());
+  SendToMainWindow(UM_GLYPHCHANGING, 1, UNDOKIND_OUTLINE);
+  EXPECT_TRUE(log.empty());
 }
 
 }  // namespace

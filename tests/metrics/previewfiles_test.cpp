@@ -179,6 +179,34 @@ TEST_F(PreviewFilesTest, QuickSaveAndQuickOpenToggleOneMaster) {
   EXPECT_EQ(Advance(font, "A"), 611);
 }
 
+TEST_F(PreviewFilesTest, QuickOpenGivesBackExactValuesAtOtherEmSizes) {
+  int64 now = 1000;
+  FPREVIEW::SetClockSource([&now] { return now; });
+  FPREVIEW* w = OpenFixture(1, "AV");
+  FONT* font = w->Font();
+  GLYPH* a = font->GetGlyph(Index(font, "A"));
+  GLYPH* v = font->GetGlyph(Index(font, "V"));
+  // Values that 1000 units per em cannot hold at these em sizes.
+  struct Case {
+    int upm, advanceA, advanceV, kern;
+  } cases[] = {{2048, 1025, 2047, -153}, {1024, 513, 3, -7}, {256, 129, 255, -1}, {4096, 4093, 1, -2049}};
+  for (const Case& c : cases) {
+    font->info.upm = uint16(c.upm);
+    a->Metrics(0).x = int16(c.advanceA);
+    v->Metrics(0).x = int16(c.advanceV);
+    a->SetKerning(Index(font, "V"), c.kern, 0, 0, 1);
+    ASSERT_TRUE(CommandRegistry::Instance().Dispatch(ID_METRICS_QUICK_SAVE, w->view));
+    a->Metrics(0).x = 10;
+    v->Metrics(0).x = 20;
+    a->SetKerning(Index(font, "V"), -30, 0, 0, 1);
+    AnswerQuickOpen(false);
+    CommandRegistry::Instance().Dispatch(ID_METRICS_QUICK_OPEN, w->view);
+    EXPECT_EQ(Advance(font, "A"), c.advanceA) << c.upm;
+    EXPECT_EQ(Advance(font, "V"), c.advanceV) << c.upm;
+    EXPECT_EQ(Kern(font, "A", "V"), c.kern) << c.upm;
+  }
+}
+
 TEST_F(PreviewFilesTest, QuickSaveOfTwoMastersIsAnMmmFile) {
   FPREVIEW* w = OpenFixture(2, "AV");
   FONT* font = w->Font();

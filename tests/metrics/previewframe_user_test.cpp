@@ -88,15 +88,21 @@ TEST_F(PreviewWindowTest, DejaVuSansAsAUserSpacesAndKernsIt) {
   QLineEdit* left = Field(w, DPREVIEW::kLeft);
   left->setFocus();
   left->selectAll();
+  const int advanceBefore = gv->Metrics(0).x;
   QTest::keyClicks(left, QString::number(lsb + 20));
+  // Nothing applies while the number is typed; Return applies it.
+  EXPECT_EQ(view->cells[1].lsb, lsb + 1);
+  QTest::keyClick(left, Qt::Key_Return);
   EXPECT_EQ(view->cells[1].lsb, lsb + 20);
   gv->GetBounds(0, &box, font->glyphs.get(), 0.0);
   EXPECT_EQ(box.xmin, lsb + 20);
-  // Undo with Ctrl+Z takes the typed value back step by step.
+  EXPECT_EQ(gv->Metrics(0).x, advanceBefore + 19);
+  // Undo with Ctrl+Z takes the typed value back in one step.
   view->setFocus();
-  const int typed = gv->Metrics(0).x;
   QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_LT(gv->Metrics(0).x, typed);
+  EXPECT_EQ(gv->Metrics(0).x, advanceBefore);
+  gv->GetBounds(0, &box, font->glyphs.get(), 0.0);
+  EXPECT_EQ(box.xmin, lsb + 1);
   Grab(w, "preview_user_2_metrics_edited");
 
   // Kerning: its button, a click on V selects the pair A V, Right kerns it
@@ -132,6 +138,15 @@ TEST_F(PreviewWindowTest, DejaVuSansAsAUserSpacesAndKernsIt) {
   kern->setFocus();
   kern->selectAll();
   QTest::keyClicks(kern, "-74");
+  EXPECT_LT(ga->FindKernPair(V), 0) << "applied while typed";
+  // Leaving the field applies it, one undo step.
+  view->setFocus();
+  QApplication::processEvents();
+  ASSERT_GE(ga->FindKernPair(V), 0);
+  EXPECT_EQ(ga->kernValues->items[size_t(ga->FindKernPair(V)) * ga->kernValues->width], -74);
+  QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_LT(ga->FindKernPair(V), 0);
+  QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
   ASSERT_GE(ga->FindKernPair(V), 0);
   QTest::mouseClick(w->bar->Item<QPushButton>(DPREVIEW::kKerningButton), Qt::LeftButton);
   EXPECT_EQ(view->mode, PREVIEWMODE_PREVIEW);

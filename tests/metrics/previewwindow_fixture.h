@@ -76,10 +76,13 @@ class PreviewWindowTest : public MainWindowFixture {
   }
   static QLineEdit* Field(FPREVIEW* w, int id) { return w->bar->Item<QLineEdit>(id); }
   // Replaces a value field's text as typing does.
+  // A value typed over a field's text and ended with Return, as a user
+  // gives it (a typed value applies once it is ended).
   static void SetField(FPREVIEW* w, int id, int value) {
     QLineEdit* e = Field(w, id);
     e->selectAll();
     e->insert(QString::number(value));
+    QTest::keyClick(e, Qt::Key_Return);
   }
   static int32 Index(FONT* f, const char* name) { return lineviewtest::Index(f, name); }
   static bool Enabled(FPREVIEW* w, int id) {

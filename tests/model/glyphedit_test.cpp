@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "model/glyph.h"
@@ -200,6 +201,63 @@ TEST(GlyphEdit, InsertionKeepsReferencesOnTheirPoints) {
       }
     }
   }
+}
+
+// The node primitives renumber by themselves, whoever calls them: links,
+// replacement points and the hinting program stay on their nodes.
+TEST(GlyphEdit, NodePrimitivesKeepReferencesOnTheirPoints) {
+  GLYPH base(2);
+  Build(&base);
+  const REPLACERECORD recs[] = {{255, 0}, {1, 0}, {255, -6}, {1, 1}, {255, 11}, {2, 0}};
+  base.hints->replace.Append(recs, 6);
+  CONTOUR two(2);
+  Add(two, nLINE, {{1, 1}}, 5, 1);
+  Add(two, nLINE, {{2, 2}}, 5, 1);
+  struct Case {
+    const char* what;
+    int at, n;  // n > 0 inserts n nodes, n < 0 removes -n
+    std::function<void(GLYPH&)> run;
+  } cases[] = {
+      {"InsertNodeRecord 0", 0, 1, [&](GLYPH& g) { g.InsertNodeRecord(0, two.GetNode(0)); }},
+      {"InsertNodeRecord 6", 6, 1, [&](GLYPH& g) { g.InsertNodeRecord(6, two.GetNode(0)); }},
+      {"InsertNodeRecord past the end", 13, 1, [&](GLYPH& g) { g.InsertNodeRecord(99, two.GetNode(0)); }},
+      {"InsertNodeRecords 5", 5, 2, [&](GLYPH& g) { g.InsertNodeRecords(&two, 5, 0, 2); }},
+      {"InsertNodeRecords at the end", 13, 2, [&](GLYPH& g) { g.InsertNodeRecords(&two, 13, 0, 2); }},
+      {"RemoveNodeRecord 4", 4, -1, [&](GLYPH& g) { g.RemoveNodeRecord(4); }},
+      {"RemoveNodeRecords 5..9", 5, -5, [&](GLYPH& g) { g.RemoveNodeRecords(5, 5); }},
+      {"RemoveNodeRecords 0..1", 0, -2, [&](GLYPH& g) { g.RemoveNodeRecords(0, 2); }},
+      {"ReplaceNodeRecord 7", 7, 0, [&](GLYPH& g) { g.ReplaceNodeRecord(7, two.GetNode(1)); }},
+  };
+  for (const Case& k : cases) {
+    GLYPH g(&base);
+    g.ttData = std::make_unique<TTGLYPHDATA>();
+    k.run(g);
+    ASSERT_EQ(g.count, base.count + k.n) << k.what;
+    std::vector<int> map(base.count);
+    for (int i = 0; i < base.count; ++i)
+      map[i] = k.n >= 0 ? (i < k.at ? i : i + k.n) : i < k.at ? i : i < k.at - k.n ? -1 : i + k.n;
+    ExpectReferencesFollow(base, g, map, k.what);
+    std::vector<int32> want;
+    for (const REPLACERECORD& r : recs) {
+      if (r.kind != REPLACERECORD::kNewSet) continue;
+      const int v = map[std::abs(r.value)];
+      if (v >= 0) want.push_back(r.value < 0 ? -v : v);
+    }
+    std::vector<int32> got;
+    for (int i = 0; i < g.hints->replace.count; ++i)
+      if (g.hints->replace.items[i].kind == REPLACERECORD::kNewSet) got.push_back(int32(g.hints->replace.items[i].value));
+    EXPECT_EQ(got, want) << k.what;
+    // Any change of the node list leaves the imported outline behind; a
+    // replaced node is the caller's to announce.
+    if (k.n != 0) EXPECT_EQ(g.ttData, nullptr) << k.what;
+  }
+
+  // An edit that renumbers by a map of its own holds the primitives back.
+  GLYPH moved(&base);
+  moved.MoveNodeRange(10, 3, 0);
+  std::vector<int> map(base.count);
+  for (int i = 0; i < base.count; ++i) map[i] = i >= 10 ? i - 10 : i + 3;
+  ExpectReferencesFollow(base, moved, map, "MoveNodeRange");
 }
 
 TEST(GlyphEdit, PartWorkedCases) {

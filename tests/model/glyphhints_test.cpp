@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "model/bytestream.h"
@@ -186,7 +187,9 @@ TEST(GlyphHints, EditBracket) {
   EXPECT_EQ(g.BeginEdit(&c), 2);  // nested: nothing more
   EXPECT_EQ(g.hLinks, nullptr);
   EXPECT_EQ(g.hHints->count, 2);
-  EXPECT_EQ(g.replace.count, 0);
+  // The record keeps naming its hint (the converted link comes after it).
+  ASSERT_EQ(g.replace.count, 1);
+  EXPECT_EQ(int32(g.replace.items[0].value), 0);
   EXPECT_EQ(g.savedH, 1);
   EXPECT_EQ(g.EndEdit(&c), 1);
   EXPECT_EQ(g.hLinks, nullptr);
@@ -221,7 +224,7 @@ TEST(GlyphHints, HintsToLinksKeepsTheProgramWhenNothingChanges) {
   SHINT on = {100, 400};  // vertical stem on x 100 .. 500
   g.vHints->Append(&on, 1);
   EXPECT_EQ(g.HintsToLinks(&c, 0, 0, -1), 1);
-  EXPECT_EQ(g.replace.count, 0);
+  EXPECT_EQ(g.replace.count, 1);  // a horizontal record: the vertical move leaves it
   ASSERT_NE(g.vLinks, nullptr);
   EXPECT_EQ(g.vLinks->items[0].node1, 0);
   EXPECT_EQ(g.vLinks->items[0].node2, 1);
@@ -280,6 +283,105 @@ TEST(GlyphHints, ConvertedLinksAreThoseTheConversionLeaves) {
   EXPECT_EQ(v[0].node1, 1);
 }
 
+std::vector<REPLACERECORD> Records(const GLYPHHINTS& g) {
+  return std::vector<REPLACERECORD>(g.replace.items, g.replace.items + g.replace.count);
+}
+
+// What a replacement record names: the values of that entry of its
+// direction's combined list (hints, then links resolved on the outline).
+std::vector<SHINT> Named(const GLYPHHINTS& g, const CONTOUR& c, const REPLACERECORD& r) {
+  const int dir = r.kind;
+  const EXARRAY<SHINT>* hints = g.Hints(dir);
+  if (r.value < hints->count) return HintValues(g, dir, r.value);
+  const EXARRAY<HLINK>* links = g.Links(dir);
+  const int k = r.value - hints->count;
+  if (!links || k >= links->count) return {};
+  std::vector<SHINT> v(size_t(g.masters));
+  if (!links->items[k].ToHint(&c, v.data(), dir)) return {};
+  return v;
+}
+
+// A band from its lower edge (ghost widths as they are).
+std::vector<SHINT> Band(std::vector<SHINT> v) {
+  for (SHINT& h : v)
+    if (h.width < 0 && h.width != kGhostWidth1 && h.width != kGhostWidth2) h = {int16(h.position + h.width), int16(-h.width)};
+  return v;
+}
+
+// Each record's entry, with the sets' starts as they are.
+std::vector<std::vector<SHINT>> Program(const GLYPHHINTS& g, const CONTOUR& c) {
+  std::vector<std::vector<SHINT>> out;
+  for (int i = 0; i < g.replace.count; ++i) {
+    const REPLACERECORD& r = g.replace.items[i];
+    if (r.kind == REPLACERECORD::kNewSet) out.push_back({SHINT{-1, int16(r.value)}});
+    else out.push_back(Band(Named(g, c, r)));
+  }
+  return out;
+}
+
+TEST(GlyphHints, MovesBetweenHintsAndLinksKeepTheReplacementProgram) {
+  CONTOUR c(1);
+  Box(c);
+  // Horizontal: two hints that stay, two on the box's edges, a link; the
+  // program names each of them.
+  auto make = [](GLYPHHINTS* g) {
+    const SHINT off1 = {300, 50}, bottom = {0, 700}, off2 = {420, 30}, bottom2 = {0, -20};
+    for (const SHINT& h : {off1, bottom, off2, bottom2}) g->hHints->Append(&h, 1);
+    const SHINT stem = {100, 400}, off3 = {250, 40};
+    g->vHints->Append(&stem, 1);
+    g->vHints->Append(&off3, 1);
+    g->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
+    const HLINK side{1, 2};
+    g->hLinks->Append(&side, 1);
+    const REPLACERECORD recs[] = {{1, 0}, {1, 1}, {1, 4}, {2, 0}, {2, 1}, {255, 2},
+                                  {1, 2}, {1, 3}, {1, 4}, {2, 1}, {255, -3}, {1, 1}};
+    for (const auto& r : recs) g->replace.Append(&r, 1);
+  };
+  struct Step {
+    const char* what;
+    std::function<int(GLYPHHINTS&)> run;
+    bool sameLink = false;
+  } steps[] = {
+      {"HintToLink", [&](GLYPHHINTS& g) { return g.HintToLink(&c, 1, 1, true); }},
+      // The bottom hint's link is there already, the other way round.
+      {"HintToLink into a link already there", [&](GLYPHHINTS& g) { return g.HintToLink(&c, 1, 1, true); },
+       true},
+      {"HintsToLinks", [&](GLYPHHINTS& g) { return g.HintsToLinks(&c, 0, 0, -1); }},
+      {"LinkToHint", [&](GLYPHHINTS& g) { return g.LinkToHint(&c, 0, 1); }},
+      {"LinksToHints",
+       [&](GLYPHHINTS& g) {
+         g.HintsToLinks(&c, 0, 0, -1);
+         return g.LinksToHints(&c);
+       }},
+      {"BeginEdit and EndEdit",
+       [&](GLYPHHINTS& g) {
+         g.HintsToLinks(&c, 0, 0, -1);
+         g.BeginEdit(&c);
+         return g.EndEdit(&c);
+       }},
+  };
+  for (const Step& step : steps) {
+    GLYPHHINTS g(1);
+    make(&g);
+    if (step.sameLink) g.hLinks->items[0] = HLINK{3, 0};
+    const auto before = Program(g, c);
+    EXPECT_EQ(step.run(g), 1) << step.what;
+    const auto after = Program(g, c);
+    // The program of the added records differs only by what was added.
+    ASSERT_GE(after.size(), before.size()) << step.what;
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << step.what << " record " << i;
+    for (const auto& named : after) EXPECT_FALSE(named.empty()) << step.what;
+  }
+  // A link that no longer fits the outline goes, and its records with it.
+  GLYPHHINTS g(1);
+  make(&g);
+  g.hLinks->items[0].node2 = 9;  // outside the box
+  EXPECT_EQ(g.LinkToHint(&c, 0, 1), 1);
+  EXPECT_EQ(g.hHints->count, 4);
+  EXPECT_EQ(Records(g), (std::vector<REPLACERECORD>{{1, 0}, {1, 1}, {2, 0}, {2, 1}, {255, 2}, {1, 2},
+                                                    {1, 3}, {2, 1}, {255, -3}, {1, 1}}));
+}
+
 TEST(GlyphHints, ReplacementQueries) {
   GLYPHHINTS g(1);
   const REPLACERECORD recs[] = {{1, 0}, {2, 0}, {255, 10}, {1, 1}, {2, 0}, {255, -25}, {1, 0}};
@@ -301,9 +403,6 @@ TEST(GlyphHints, ReplacementQueries) {
   EXPECT_EQ(g.replace.items, nullptr);
 }
 
-std::vector<REPLACERECORD> Records(const GLYPHHINTS& g) {
-  return std::vector<REPLACERECORD>(g.replace.items, g.replace.items + g.replace.count);
-}
 
 TEST(GlyphHints, MergeBuildsTheInitialSetAndRenumbers) {
   GLYPHHINTS g(1);

@@ -4,9 +4,10 @@
 boolean FILE: FILE holds blocks "glyph NAME" with node lines as
 tests/actions/effects_oracle.py reads them; the blocks come in threes: the
 glyph before, the painted shape, the glyph after. For each three prints
-"union difference after": the areas of booleanOperations' union and
-difference (glyph minus shape, closed contours, nonzero rule) and the area of
-the glyph after (fontTools' AreaPen, closed contours), all unsigned.
+"union difference after filled": the areas of booleanOperations' union and
+difference (glyph minus shape, closed contours, nonzero rule), the area of
+the glyph after (fontTools' AreaPen, closed contours) and the area the glyph
+after fills by the nonzero rule (its union with itself), all unsigned.
 """
 import os
 import sys
@@ -40,7 +41,8 @@ def boolean(path):
         diff = area_of(booleanOperations.difference, glyph, shape) if glyph else 0.0
         a = AreaPen()
         draw(blocks[i + 2][1], a, closed_only=True)
-        print("%.3f %.3f %.3f" % (union, diff, abs(a.value)))
+        filled = area_of(booleanOperations.union, after)
+        print("%.3f %.3f %.3f %.3f" % (union, diff, abs(a.value), filled))
 
 
 if __name__ == "__main__":

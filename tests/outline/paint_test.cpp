@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/screenmap.h"
@@ -62,7 +63,7 @@ void BoxShape(CONTOUR* shape, int x0, int y0, int x1, int y1) {
 }
 
 struct AREAS {
-  double unionArea = 0, difference = 0, after = 0;
+  double unionArea = 0, difference = 0, after = 0, filled = 0;
 };
 
 // The oracle's union and difference of glyph and shape, and the area after.
@@ -86,7 +87,7 @@ AREAS Oracle(const GLYPH& glyph, const CONTOUR& shape, const CONTOUR& after, int
   EXPECT_EQ(r.status, 0) << r.out;
   AREAS a;
   std::istringstream in(r.out);
-  in >> a.unionArea >> a.difference >> a.after;
+  in >> a.unionArea >> a.difference >> a.after >> a.filled;
   return a;
 }
 
@@ -191,6 +192,47 @@ TEST_F(PaintCommitTest, RealGlyphUnionAndDifference) {
     const double want = mode == kPaintBlack ? a.unionArea : a.difference;
     EXPECT_NEAR(a.after, want, 0.005 * want) << mode;
   }
+}
+
+TEST_F(PaintCommitTest, ShapesJoinWithTheGlyphsWinding) {
+  // DejaVu Sans "o" as the TrueType file has it (clockwise) and turned the
+  // PostScript way: a bar painted, drawn as a separate contour or placed
+  // across its bowl adds ink in both, and the glyph keeps its direction.
+  std::vector<std::string> nodes;
+  for (const auto& d : font_outlines::Dump(sysfiles::kDejaVuSans))
+    if (d.name == "o") nodes = d.nodes;
+  ASSERT_FALSE(nodes.empty());
+  for (bool reversed : {false, true})
+    for (int mode : {kPaintEmpty, kPaintBlack}) {
+      GLYPH g(1);
+      font_outlines::Build(nodes, g);
+      if (reversed) g.ReverseAll();
+      const int clockwise = g.IsOutlineClockwise(0);
+      ASSERT_EQ(clockwise, reversed ? 0 : 1);
+      auto before = Copy(g);
+      CONTOUR bar(1);
+      BoxShape(&bar, 100, 400, 1100, 700);
+      ASSERT_EQ(PaintCommit(&g, 0, mode, bar, false, Count()), kPaintChanged);
+      EXPECT_EQ(g.IsOutlineClockwise(0), clockwise) << mode << reversed;
+      // Every closed contour still nests the way the fill rule wants.
+      GLYPH fixed(1);
+      fixed.Assign(static_cast<const CONTOUR&>(g));
+      GLYPH::FixContourDirections(&fixed, clockwise);
+      if (mode == kPaintEmpty) EXPECT_TRUE(fixed.IsEqual(&g, 0, 0)) << reversed;
+      const AREAS a = Oracle(*before, bar, g);
+      EXPECT_NEAR(a.filled, a.unionArea, 0.005 * a.unionArea) << mode << reversed;
+    }
+  // An empty glyph takes the direction of the font's other glyphs.
+  FONT font(true);
+  auto o = std::make_unique<GLYPH>(1);
+  font_outlines::Build(nodes, *o);
+  font.AppendGlyph(std::move(o));
+  font.AppendGlyph(std::make_unique<GLYPH>(1));
+  EXPECT_EQ(AreasClockwise(font.GetGlyph(1), 0, &font), 1);
+  EXPECT_EQ(AreasClockwise(font.GetGlyph(0), 0, &font), 1);
+  font.GetGlyph(0)->ReverseAll();
+  EXPECT_EQ(AreasClockwise(font.GetGlyph(1), 0, &font), 0);
+  EXPECT_EQ(AreasClockwise(font.GetGlyph(1), 0, nullptr), 0);
 }
 
 TEST_F(PaintCommitTest, OpenContoursFollowUnchanged) {

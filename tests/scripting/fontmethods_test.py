@@ -143,7 +143,8 @@ class NewOpenSave(unittest.TestCase):
             f[-1] = g
         self.assertEqual(f.Save(work_file("6399.qgf")), 1)
         f[-1] = g
-        refused(self, RuntimeError, "Korvane cannot save or export a font containing more than 6400 glyphs\n",
+        refused(self, RuntimeError, "Korvane cannot save or export a font containing more than 6400 glyphs\n"
+                "The font has 6400 glyphs; a font of 6400 glyphs or more is not saved or generated.\n",
                 lambda: f.Save(path))
         with open(path, "rb") as t:
             self.assertEqual(t.read(), before)

@@ -157,6 +157,56 @@ TEST_F(GlyphEditTest, RemovalsKeepReferencesOnTheNodesThatStay) {
       EXPECT_LT(std::abs(g->hints->replace.items[i].value), g->count);
 }
 
+TEST_F(GlyphEditTest, InsertionsKeepReferencesOnTheirNodes) {
+  GLYPH* g = Bind(Squares());
+  g->hints = std::make_unique<GLYPHHINTS>(1);
+  g->hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
+  for (HLINK link : {HLINK{1, 2}, HLINK{5, 6}, HLINK{6, 7}}) g->hints->hLinks->Append(&link, 1);
+  for (REPLACERECORD r : {REPLACERECORD{REPLACERECORD::kNewSet, 0}, REPLACERECORD{REPLACERECORD::kHorizontal, 0},
+                          REPLACERECORD{REPLACERECORD::kNewSet, -5}, REPLACERECORD{REPLACERECORD::kHorizontal, 1}})
+    g->hints->replace.Append(&r, 1);
+  SetProgram(g, {{kTthAlignBottom, 1, 0}, {kTthAlignBottom, 5, 0}, {kTthAlignTop, 7, 1}});
+  g->ttData = std::make_unique<TTGLYPHDATA>();
+  auto links = [&] {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < g->hints->hLinks->count; ++i)
+      out.emplace_back(g->hints->hLinks->items[i].node1, g->hints->hLinks->items[i].node2);
+    return out;
+  };
+  auto points = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < g->hints->replace.count; ++i)
+      if (g->hints->replace.items[i].kind == REPLACERECORD::kNewSet) out.push_back(int(g->hints->replace.items[i].value));
+    return out;
+  };
+
+  // One node into the second square, before its node 5.
+  ASSERT_TRUE(Run("import KV\ng.Insert(KV.Node(KV.nLINE, KV.Point(250, 0)), 5)"));
+  ASSERT_EQ(g->count, 9);
+  EXPECT_EQ(links(), (std::vector<std::pair<int, int>>{{1, 2}, {6, 7}, {7, 8}}));
+  EXPECT_EQ(points(), (std::vector<int>{0, -6}));
+  EXPECT_EQ(Program(g), (std::vector<std::vector<int32>>{{kTthAlignBottom, 1, 0}, {kTthAlignBottom, 6, 0},
+                                                         {kTthAlignTop, 8, 1}}));
+  EXPECT_FALSE(g->ttData);
+
+  // Two nodes at the front (a list), then a copy of nodes of the glyph.
+  ASSERT_TRUE(Run("g.Insert([KV.Node(KV.nMOVE, KV.Point(-50, 0)), KV.Node(KV.nLINE, KV.Point(-40, 0))], 0)"));
+  EXPECT_EQ(links(), (std::vector<std::pair<int, int>>{{3, 4}, {8, 9}, {9, 10}}));
+  EXPECT_EQ(points(), (std::vector<int>{2, -8}));
+  ASSERT_TRUE(Run("g.Insert(g, 3, 0, 2)"));
+  EXPECT_EQ(links(), (std::vector<std::pair<int, int>>{{5, 6}, {10, 11}, {11, 12}}));
+  EXPECT_EQ(points(), (std::vector<int>{2, -10}));
+  EXPECT_EQ(Program(g), (std::vector<std::vector<int32>>{{kTthAlignBottom, 5, 0}, {kTthAlignBottom, 10, 0},
+                                                         {kTthAlignTop, 12, 1}}));
+  // The linked nodes are those the links named at the start.
+  EXPECT_EQ(g->GetNode(5)->Point(0, 0, 1).x, 100);
+  EXPECT_EQ(g->GetNode(12)->Point(0, 0, 1).x, 200);
+
+  // Replacing a node by item assignment keeps every number.
+  ASSERT_TRUE(Run("g[11] = KV.Node(KV.nLINE, KV.Point(300, 90))"));
+  EXPECT_EQ(links(), (std::vector<std::pair<int, int>>{{5, 6}, {10, 11}, {11, 12}}));
+}
+
 TEST_F(GlyphEditTest, MoveNodeDragsAsTheEditToolDoes) {
   struct Case {
     const char* call;

@@ -288,13 +288,55 @@ class Bounds(unittest.TestCase):
                 got = box(g.GetBoundingRect())
                 checked += 1
                 # A composite of composites our TrueType reader decomposes
-                # itself, and a few of DejaVu's come a unit apart there.
+                # itself; a few of DejaVu's have a left side bearing a unit
+                # off their points' (uni1F32: -79 against -80), and they are
+                # placed at it, as FreeType places them.
                 slack = 1 if nested(path, g.name) else 0
                 if any(abs(a - b) > slack for a, b in zip(got, expect)):
                     wrong.append((g.name, got, expect))
             with self.subTest(font=os.path.basename(path)):
                 self.assertGreater(checked, 500)
                 self.assertEqual(wrong[:10], [])
+
+    def test_scaled_nested_composites_within_half_a_unit(self):
+        # A composite of a scaled composite is flattened on import: its
+        # points lie within half a unit of the exact composed transform
+        # (each transform rounded on its own came up to 0.75 units off).
+        from fontTools.fontBuilder import FontBuilder
+        from fontTools.pens.ttGlyphPen import TTGlyphPen
+        order = [".notdef", "a", "b", "c", "d"]
+        fb = FontBuilder(1000, isTTF=True)
+        fb.setupGlyphOrder(order)
+        fb.setupCharacterMap({0x61: "a", 0x62: "b", 0x63: "c", 0x64: "d"})
+        glyphs = {".notdef": TTGlyphPen(None).glyph()}
+        pen = TTGlyphPen(None)
+        for x0, y0, x1, y1 in ((101, 101, 303, 505), (707, 909, 1111, 1313)):
+            pen.moveTo((x0, y0)); pen.lineTo((x1, y0)); pen.lineTo((x1, y1)); pen.lineTo((x0, y1)); pen.closePath()
+        glyphs["a"] = pen.glyph()
+        for name, base, t in (("b", "a", (0.5, 0, 0, 0.5, 3, 0)), ("c", "b", (0.5, 0, 0, 0.5, 0, 1)),
+                              ("d", "b", (0.75, 0, 0, 0.25, 7, -3))):
+            pen = TTGlyphPen(glyphs)
+            pen.addComponent(base, t)
+            glyphs[name] = pen.glyph()
+        fb.setupGlyf(glyphs)
+        glyf = fb.font["glyf"]
+        for name in order:
+            glyf[name].recalcBounds(glyf)
+        fb.setupHorizontalMetrics({n: (1200, getattr(glyf[n], "xMin", 0)) for n in order})
+        fb.setupHorizontalHeader(ascent=800, descent=-200)
+        fb.setupNameTable({"familyName": "Nested", "styleName": "Regular"})
+        fb.setupOS2()
+        fb.setupPost()
+        path = os.path.join(_work.name, "nested.ttf")
+        fb.save(path)
+        f, gs = KV.Font(native(path)), TTFont(path).getGlyphSet()
+        for name in ("c", "d"):
+            g = f[f.FindGlyph(name)]
+            exact = drawn_bounds(gs, name, ControlBoundsPen)
+            got = box(g.GetBoundingRect())
+            with self.subTest(glyph=name):
+                for a, b in zip(got, exact):
+                    self.assertLessEqual(abs(a - b), 0.5, (got, exact))
 
     def test_components_and_orphans(self):
         f, gs = font(DEJAVU), tt(DEJAVU).getGlyphSet()

@@ -30,6 +30,7 @@ inline constexpr char kHUmount[] = "/usr/bin/humount";           // hfsutils
 inline constexpr char kHCopy[] = "/usr/bin/hcopy";               // hfsutils
 inline constexpr char kHLs[] = "/usr/bin/hls";                   // hfsutils
 inline constexpr char kHexbin[] = "/usr/bin/hexbin";             // macutils
+inline constexpr char kFile[] = "/usr/bin/file";                 // file
 inline constexpr char kT1Lint[] = "/usr/bin/t1lint";             // lcdf-typetools
 inline constexpr char kTx[] = "/usr/libexec/afdko/tx";           // afdko
 inline constexpr char kMakeOtfExe[] = "/usr/libexec/afdko/makeotfexe";  // afdko
@@ -250,6 +251,7 @@ inline std::vector<std::string> All() {
                                   kT1Unmac,
                                   kT1Lint,
                                   kHexbin,
+                                  kFile,
                                   kTx,
                                   kOtsSanitize,
                                   kFcQuery,

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/savestream.h"
 #include "formats/postscript/t1glyphprog.h"
@@ -45,7 +46,7 @@ std::time_t (*g_type1WriteClock)() = nullptr;
 
 namespace {
 
-constexpr int32 kMaxGeneratedGlyphs = 6400;
+constexpr int32 kMaxGeneratedGlyphs = kFontFileGlyphLimit;
 
 // The previous file is kept as "<base>.bak" beside it, itself written
 // whole; a backup that cannot be made stops the save.
@@ -651,6 +652,24 @@ void CompilerMessageSink(int kind, const char* text) {
 std::string WriteFailureText(int code, bool replaced) {
   if (code == kWriteFailed && !replaced) return "The font file could not be written.";
   return WriteResultText(code);
+}
+
+std::string WriteFailureTextFor(int code, bool replaced, const FONT* font) {
+  if (code == kWriteNoFont && OverGlyphLimit(font)) return GlyphLimitRefusal(font->GlyphCount());
+  return WriteFailureText(code, replaced);
+}
+
+bool OverGlyphLimit(const FONT* font) { return font && font->GlyphCount() >= kFontFileGlyphLimit; }
+
+std::string GlyphLimitRefusal(int32 glyphs) {
+  return "The font has " + std::to_string(glyphs) + " glyphs; a font of " +
+         std::to_string(kFontFileGlyphLimit) + " glyphs or more is not saved or generated.";
+}
+
+std::string GlyphLimitNotice(int32 glyphs) {
+  return "The font has " + std::to_string(glyphs) +
+         " glyphs. It can be viewed and edited, but a font of " + std::to_string(kFontFileGlyphLimit) +
+         " glyphs or more cannot be saved or generated.";
 }
 
 std::string WriteFailureReason(int error) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -286,6 +287,41 @@ TEST(CodepageStep, CodePresence) {
 }  // namespace
 
 namespace {
+
+// A Type 1 font grouped by glyph names: its encoding names the glyphs and
+// carries no Unicode values, and its glyphs may carry none either. The codes
+// a Mac bitmap strike gets are those whose names the font has.
+TEST(CodepageStep, CodePresenceOfAnEncodingByGlyphNames) {
+  LoadAll();
+  std::unique_ptr<FONT> font = ReadPCType1(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  ASSERT_TRUE(font->encoding);
+  ASSERT_STREQ(font->encoding->GetName('A'), "A");
+  font->chartMode = kChartCodepage;
+  for (int32 i = 0; i < font->encoding->unicodes.count; ++i) font->encoding->unicodes.items[i] = -1;
+  struct CASE {
+    const char* name;
+    bool glyphUnicodes;
+  } const cases[] = {{"encoding without Unicode values", true}, {"glyphs without them too", false}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.glyphUnicodes)
+      for (int32 g = 0; g < font->GlyphCount(); ++g)
+        if (GLYPH* gl = font->GetGlyph(g)) gl->ClearUnicodes();
+    uint16 table[256];
+    CODEPAGE_STEP::FillCodePresence(font.get(), table);
+    int present = 0;
+    for (int i = 0; i < 256; ++i) {
+      const char* n = font->encoding->GetName(i);
+      const bool named = n && std::strcmp(n, ".notdef") != 0 && font->GlyphByName(n);
+      EXPECT_EQ(table[i], named ? 1 : 0) << i;
+      present += table[i];
+    }
+    EXPECT_EQ(table['A'], 1);
+    EXPECT_EQ(table['a'], 1);
+    EXPECT_GT(present, 140);
+  }
+}
 
 TEST(CodepageStep, PreviewInSourceAndDestinationEncodings) {
   LoadAll();

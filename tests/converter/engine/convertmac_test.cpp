@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -813,6 +814,38 @@ TEST(ConvertMac, IntermediateMastersAreRefused) {
   EXPECT_FALSE(c.trees.converted);
 }
 
+// Kerning pairs of glyphs outside the Mac character set have no place in
+// the family's table: the log says how many of the font's pairs stay out
+// and how many are kept.
+TEST(ConvertMac, LogCountsTheKerningPairsOutsideTheMacCharacterSet) {
+  CONVERSION c;
+  g_converterSettings.PreferPlmforT1 = 1;
+  LOG_CAPTURE log(c.dir.File("log"));
+  c.AddNimbus(1);
+  c.Convert();
+  EXPECT_TRUE(c.ask.reports.empty());
+  const oracle::RESULT r = oracle::Python(
+      "import sys\nfrom fontTools import afmLib\na = afmLib.AFM(sys.argv[1])\nprint(len(a._kerning))\n",
+      {sysfiles::Urw(kNimbus[0], sysfiles::URW::kAfm)});
+  ASSERT_FALSE(r.out.empty());
+  const int total = std::stoi(r.out);
+  std::string line;
+  for (const std::string& l : log.Lines())
+    if (l.find("kerning pairs of NimbusSans-Regular") != std::string::npos) line = l;
+  ASSERT_FALSE(line.empty()) << "the log says nothing of the kerning left out";
+  int outside = 0, all = 0, kept = 0;
+  ASSERT_EQ(std::sscanf(line.c_str(),
+                        "! %d of %d kerning pairs of NimbusSans-Regular fall outside the Mac character "
+                        "set; %d are kept",
+                        &outside, &all, &kept),
+            3)
+      << line;
+  EXPECT_EQ(all, total);
+  EXPECT_GT(outside, 0);
+  EXPECT_GT(kept, 100);
+  EXPECT_EQ(outside + kept, all);
+}
+
 // MakeMacAFM: the direct road writes an AFM file beside each printer font
 // file, from the font's metrics (fontTools' afmLib reads it).
 TEST(ConvertMac, AfmBesideThePrinterFontFile) {
@@ -824,10 +857,11 @@ TEST(ConvertMac, AfmBesideThePrinterFontFile) {
   EXPECT_TRUE(c.ask.reports.empty());
   std::vector<std::string> files = mactest::FilesIn(c.out);
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"NimbuSanReg", "NimbuSanReg.AFM", "Nimbus Sans.bin"}));
+  // One case for the extensions: the AFM's as the suitcase's ".bin".
+  EXPECT_EQ(files, (std::vector<std::string>{"NimbuSanReg", "NimbuSanReg.afm", "Nimbus Sans.bin"}));
   const oracle::RESULT r = oracle::Python(
       "import sys\nfrom fontTools import afmLib\na = afmLib.AFM(sys.argv[1])\n"
       "print(a.FontName, a._chars['A'][1], len(a._kerning) > 100)\n",
-      {c.out + "NimbuSanReg.AFM"});
+      {c.out + "NimbuSanReg.afm"});
   EXPECT_EQ(r.out, "NimbusSans-Regular 667 True\n") << r.out;
 }

@@ -185,6 +185,28 @@ TEST(FontTrees, DejaVuSansStylesGoIntoOneSuitcase) {
   EXPECT_EQ(g->styleClass, 0x5F);
 }
 
+// A font file named outside ASCII: the row shows its name in the trees'
+// code page (the file system's UTF-8 decoded), not its bytes; the helper's
+// table of cases includes bytes that are no UTF-8 and a character code page
+// 1252 lacks.
+TEST(FontTrees, FileNamesOutsideAsciiShowDecoded) {
+  Folder dir;
+  const std::string named = dir.Copy(kDejaVu + "DejaVuSans.ttf", "D\xC3\xA9j\xC3\xA0 Vu \xE2\x82\xAC.ttf");
+  Trees t;
+  ASSERT_TRUE(t.trees.AddFile(named));
+  HTREEITEM row = t.trees.SourceTree().GetRootItem();
+  ASSERT_TRUE(row);
+  EXPECT_EQ(t.trees.SourceTree().GetItemText(row, 0), "D\xE9j\xE0 Vu \x80.ttf");
+  const std::pair<std::string, std::string> cases[] = {
+      {"/a/plain.pfb", "plain.pfb"},
+      {"caf\xC3\xA9.ttf", "caf\xE9.ttf"},
+      {"latin1 caf\xE9.ttf", "latin1 caf\xE9.ttf"},  // no UTF-8: the byte as it is
+      {"\xE4\xB8\xAD.ttf", "?.ttf"},                 // not in code page 1252
+      {"cut \xC3", "cut \xC3"},
+  };
+  for (const auto& [path, label] : cases) EXPECT_EQ(FileNameLabel(path), label) << path;
+}
+
 TEST(FontTrees, UrwType1WithMetricsFiles) {
   Trees t;
   Folder dir;

@@ -13,6 +13,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstring>
 #include <memory>
@@ -121,6 +123,17 @@ TEST_F(WritersTest, PCType1OfDejaVuSans) {
   EXPECT_EQ(fc.out, "DejaVu Sans|Type 1");
   for (const char* ext : {".pfm", ".afm", ".inf"})
     EXPECT_TRUE(mactest::Exists(dir_.File(std::string("DejaVuSans") + ext))) << ext;
+  // The metrics files take the case of the font file's extension, as the
+  // 8.3 names of the PC groups have it.
+  {
+    std::unique_ptr<FONT> again = ReadPCTrueType(sysfiles::kDejaVuSans, true);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(::mkdir(dir_.File("upper").c_str(), 0755), 0);
+    ASSERT_TRUE(SavePCType1(again.get(), dir_.File("upper/DEJAVUSA.PFB"), false, false));
+    std::vector<std::string> files = mactest::FilesIn(dir_.File("upper/"));
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"DEJAVUSA.AFM", "DEJAVUSA.INF", "DEJAVUSA.PFB", "DEJAVUSA.PFM"}));
+  }
   // Outlines against the source's, sampled by fontTools: advance widths and
   // glyph boxes (in thousandths of the em) within one unit.
   const char* check =

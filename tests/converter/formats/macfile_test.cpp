@@ -1,6 +1,7 @@
 // Byte streams and MacBinary files: the layout written, the header checks on
 // reading, dates, and writes that fail half-way.
 #include "converter/formats/macfile.h"
+#include "tests/support/process.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -180,6 +181,13 @@ TEST_F(MacFileTest, WrittenLayout) {
     EXPECT_EQ(std::string(b.begin() + 65, b.begin() + 73), "LWFNASPF");
     EXPECT_EQ(Be32(b, 83), c.dataLength);
     EXPECT_EQ(Be32(b, 87), c.resourceLength);
+    // MacBinary III: the signature and the version bytes, as file(1) reads
+    // them.
+    EXPECT_EQ(std::string(b.begin() + 102, b.begin() + 106), "mBIN");
+    EXPECT_EQ(b[122], 130);
+    EXPECT_EQ(b[123], 129);
+    const testproc::RESULT identified = testproc::Run({sysfiles::kFile, "-b", path});
+    EXPECT_EQ(identified.out.rfind("MacBinary III, ", 0), 0u) << identified.out;
     EXPECT_TRUE(std::equal(data.begin(), data.end(), b.begin() + 128));
     for (size_t i = 128 + c.dataLength; i < c.resourceOffset; ++i) ASSERT_EQ(b[i], 0) << i;
     EXPECT_TRUE(std::equal(raw.begin(), raw.end(), b.begin() + long(c.resourceOffset)));

@@ -787,9 +787,10 @@ TEST(ConverterWindow, PropertiesOkRefreshesTheRowThePanesAndConvert) {
   EXPECT_TRUE(CommandRegistry::Instance().Dispatch(ID_CVT_PROPERTIES, w.dlg.get()));
   EXPECT_TRUE(ran);
   EXPECT_EQ(w.trees->DestItem(group)->DisplayName(), "Renamed Sans");
-  // The row refreshed: no longer red (its texts are the group's name and
-  // menu name, which the dialog leaves).
-  EXPECT_EQ(Rows(w.Dst())[0], "DejaVu Sans|DejaVu Sans");
+  // The row refreshed: no longer red; its texts are the group's name and
+  // the menu name typed, which the output takes.
+  EXPECT_EQ(Rows(w.Dst())[0], "DejaVu Sans|Renamed Sans");
+  EXPECT_EQ(w.trees->DestItem(group)->MenuName(), "Renamed Sans");
   EXPECT_NE(w.dlg->DestPane()->toPlainText(), paneBefore);
   EXPECT_TRUE(w.dlg->Button(IDC_CVT_CONVERT)->isEnabled());
   ConverterHooks() = saved;

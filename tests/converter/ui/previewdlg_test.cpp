@@ -120,7 +120,7 @@ void Choose(QComboBox* list, const QString& text) {
   const QModelIndex index = view->model()->index(i, 0);
   view->scrollTo(index);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
-  QTRY_VERIFY(!view->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }));
   EXPECT_EQ(list->currentText(), text);
 }
 
@@ -358,7 +358,7 @@ TEST(FontPreview, TipNamesTheGlyphUnderTheMouse) {
     QCursor::setPos(view->mapToGlobal(a));
     QTest::mouseMove(view, a);
     EXPECT_TRUE(d.Tip()->DelayTimer()->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(d.Tip()->isVisible(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return d.Tip()->isVisible(); }, 5000)) << "no tip shows";
     EXPECT_EQ(d.Tip()->text, text);
     EXPECT_EQ(d.Tip()->pos(), view->mapToGlobal(a + QPoint(0, 23)));
     d.Tip()->grab().save(QString::fromStdString(std::string(KORVANE_BUILD_DIR) + "/converter_fontpreview_tip.png"));

@@ -278,7 +278,16 @@ TEST(DestProperties, OkStoresTheNameAndTheKind) {
   QTest::mouseClick(p.dlg->GetDlgItem(1), Qt::LeftButton);
   EXPECT_EQ(p.result, win32::IDOK);
   EXPECT_EQ(g.G()->DisplayName(), std::string(255, 'N'));
+  // The menu font name typed is the one the output takes (the Mac family's
+  // name, the PC metrics' menu name), and the tree's second column shows it.
+  EXPECT_EQ(g.G()->MenuName(), std::string(255, 'N'));
+  EXPECT_EQ(g.trees.DestTree().GetItemText(g.group, 1), std::string(255, 'N'));
   EXPECT_EQ(g.trees.CommonKind(g.group), 2);
+  // Left as it was, the menu name stays the font's own.
+  const std::string menu = g.G()->MenuName();
+  Props again(g);
+  QTest::mouseClick(again.dlg->GetDlgItem(1), Qt::LeftButton);
+  EXPECT_EQ(g.G()->MenuName(), menu);
 }
 
 TEST(DestProperties, GroupWithoutACommonKindOffersNoChange) {

@@ -25,11 +25,13 @@
 #include <memory>
 #include <string>
 
+#include "dialogs/fontinfo/familylookup.h"
 #include "dialogs/options/colorbutton.h"
 #include "dialogs/options/optionsheet.h"
 #include "dialogs/options/optpagewnds.h"
 #include "model/codepage.h"
 #include "model/options.h"
+#include "platform/profile.h"
 #include "platform/qt/dataexchange.h"
 #include "tests/app/test_app.h"
 #include "tests/support/mainwindow_fixture.h"
@@ -193,6 +195,32 @@ TEST_F(OptionsSheet, GeneralPage) {
   EXPECT_EQ(options.QuilletUse, 0);
   EXPECT_EQ(std::string(options.QuilletPath), path.left(254).toStdString());
   EXPECT_EQ(options.BitmapSize, 64);
+}
+
+// The address of the font catalogue the family-name lookup asks: shown
+// from the profile, typed on the General page, kept by OK (blanks around
+// it dropped), and what the lookup then uses.
+TEST_F(OptionsSheet, GeneralPageHoldsTheCatalogueAddress) {
+  Profile::Instance().SetBackend(nullptr);
+  Profile::Instance().WriteString("Options", "CatalogueAddress", "http://127.0.0.1:9/old");
+  Open();
+  ASSERT_TRUE(sheet->Page(0)->GetDlgItem(IDC_OPT_CATALOGUE));
+  EXPECT_EQ(Text(0, IDC_OPT_CATALOGUE), QStringLiteral("http://127.0.0.1:9/old"));
+  QWidget* field = sheet->Page(0)->GetDlgItem(IDC_OPT_CATALOGUE);
+  EXPECT_TRUE(field->isVisible());
+  EXPECT_LE(field->geometry().bottom(), sheet->Page(0)->height());
+  Type(0, IDC_OPT_CATALOGUE, QStringLiteral("  http://127.0.0.1:8080/catalogue "));
+  Save("general_catalogue");
+  Ok();
+  EXPECT_FALSE(sheet->isVisible());
+  EXPECT_EQ(Profile::Instance().GetString("Options", "CatalogueAddress", ""), "http://127.0.0.1:8080/catalogue");
+  EXPECT_EQ(familylookup::BaseAddress(), QStringLiteral("http://127.0.0.1:8080/catalogue"));
+  // Emptied, the lookup is no longer offered.
+  Open();
+  Type(0, IDC_OPT_CATALOGUE, QString());
+  Ok();
+  EXPECT_TRUE(familylookup::BaseAddress().isEmpty());
+  Profile::Instance().SetBackend(nullptr);
 }
 
 TEST_F(OptionsSheet, TypeOnePageRefusesRatiosOutOfRange) {

@@ -517,7 +517,7 @@ TEST_F(CffImportFonts, CidKeyedCjkOpensWithWidthsOfEachFontDict) {
   ASSERT_EQ(0, o->cffResult);
   EXPECT_EQ(1, o->import.cidKeyed);
   EXPECT_EQ(65535, o->font.GlyphCount());
-  EXPECT_STREQ("_0", o->font.GetGlyph(0)->GetName());
+  EXPECT_STREQ(".notdef", o->font.GetGlyph(0)->GetName());  // CID 0
   EXPECT_STREQ("_12345", o->font.GetGlyph(12345)->GetName());
   EXPECT_GT(CompareGlyphsWithFontTools(*o, 0, 97), 600);
   CompareFontInformation(*o, 0);

@@ -336,7 +336,7 @@ TEST_F(CffImport, CidKeyedFontNamesGlyphsByIndexAndTakesWidthsPerFontDict) {
   for (int g = 0; g < 5; g++) {
     GLYPH* glyph = in.font.GetGlyph(g);
     ASSERT_TRUE(glyph);
-    EXPECT_EQ("_" + std::to_string(g), std::string(glyph->GetName()));
+    EXPECT_EQ(g == 0 ? std::string(".notdef") : "_" + std::to_string(g), std::string(glyph->GetName()));
     EXPECT_EQ(widths[g], glyph->Metrics(0).x) << g;
     ASSERT_EQ(2, glyph->count);
     EXPECT_EQ(steps[g], glyph->GetNode(1)->Point(0, 0, 1).x) << g;

@@ -781,4 +781,33 @@ TEST_F(TTExportDevice, StoredVDMXRecords) {
   EXPECT_EQ(kv.count("rec 200"), 1u);
 }
 
+// Stored records for one or two sizes only: the small table is read back
+// by fontTools and passes ots-sanitize.
+TEST_F(TTExportDevice, SmallStoredVDMXPassesTheSanitizer) {
+  TTINFO& tt = font.ttinfo;
+  tt.head_flags |= kHeadCreateVDMX | kHeadCustomWinMetrics;
+  tt.head_units_per_em = 2048;
+  tt.os2_us_win_ascent = 1900;
+  tt.os2_us_win_descent = 500;
+  Add(Stored("A", 0x41, 1200, 0, {}, 1400));
+  const fs::path out = Temp("vdmx_small.ttf");
+  const std::vector<std::vector<TTINFO_VDMXRECORD>> tables = {{{12, 14, -5}}, {{8, 10, -4}, {9, 11, -4}}};
+  for (const auto& records : tables) {
+    SCOPED_TRACE(records.size());
+    tt.vdmx = records;
+    uint32 notes = 0;
+    ASSERT_EQ(Export(font, out, TTE_UNICODE | TTE_HINT | TTE_KEEP, nullptr, nullptr, nullptr, &notes),
+              TTEXPORT_OK);
+    ASSERT_TRUE(notes & TTE_NOTE_VDMX_STORED);
+    std::string report;
+    EXPECT_EQ(Sanitize(out, &report), 0) << report;
+    // A table the sanitizer drops is named in its report.
+    EXPECT_EQ(report.find("VDMX"), std::string::npos) << report;
+    const auto kv = Oracle({"vdmx", out.string()});
+    for (const TTINFO_VDMXRECORD& r : records)
+      EXPECT_EQ(kv.at("rec " + std::to_string(r.y_pel_height)),
+                std::to_string(r.y_max) + " " + std::to_string(r.y_min));
+  }
+}
+
 }  // namespace

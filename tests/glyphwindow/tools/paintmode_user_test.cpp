@@ -12,6 +12,9 @@
 #include <QToolButton>
 
 #include "ui/commandids.h"
+#include "app/fmaincmds.h"
+#include "ui/miniframe.h"
+#include "ui/panelstate.h"
 #include "app/test_app.h"
 #include "ui/toolbarids.h"
 #include "fontwindow/fontchart.h"
@@ -226,4 +229,52 @@ TEST_F(PaintModeUser, BrushRectangleCirclePenAndUndo) {
   for (int i = 0; i < 100 && !shown; ++i) QTest::qWait(10);
   EXPECT_TRUE(shown);
   EXPECT_EQ(w->view->currentTool, paint);
+}
+
+// The Edit bar goes with the edit tool: the painting mode hides it and the
+// Edit button brings it back; the Edit button's double click shows the
+// Transformation panel for the glyph window.
+TEST_F(PaintModeUser, EditBarFollowsTheModeAndEditDoubleClickShowsTransformation) {
+  FCHART* chart = Open(sysfiles::kDejaVuSans);
+  ASSERT_TRUE(chart);
+  auto* w = dynamic_cast<FGEDIT*>(DoubleClickCell(chart, 'o'));
+  ASSERT_TRUE(w);
+  SubOf(w)->resize(760, 700);
+  QApplication::processEvents();
+  ASSERT_TRUE(w->editBar);
+  EXPECT_TRUE(w->editBar->isVisible());
+  QToolBar* tools = frame->ToolBarById(ID_BAR_TOOLS);
+  QToolButton* contour = ButtonOn(tools, ID_TOOL_CONTOUR);
+  QToolButton* edit = ButtonOn(tools, ID_TOOL_EDIT);
+  ASSERT_TRUE(contour && edit);
+  QTest::mouseClick(contour, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(w->view->mode, CEditWnd::kModePaint);
+  EXPECT_TRUE(w->paintBar->isVisible());
+  EXPECT_FALSE(w->editBar->isVisible()) << "the Edit bar stays while painting";
+  Grab(frame, "paintmode_user_editbar_painting");
+  QTest::mouseClick(edit, Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(w->view->mode, CEditWnd::kModeEdit);
+  EXPECT_FALSE(w->paintBar->isVisible());
+  EXPECT_TRUE(w->editBar->isVisible());
+
+  QWidget* panel = frame->MainCommands()->TransformationFrame();
+  ASSERT_TRUE(panel);
+  panel->hide();
+  QTest::mouseDClick(edit, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(frame->PanelShown(PANELSTATE_TRANSFORM_SHOWN), 1);
+  EXPECT_EQ(w->view->mode, CEditWnd::kModeEdit);
+  Grab(frame, "paintmode_user_edit_doubleclick");
+  // Shown already: nothing changes; without a glyph window nothing shows.
+  QTest::mouseDClick(edit, Qt::LeftButton);
+  EXPECT_TRUE(panel->isVisible());
+  panel->hide();
+  SubOf(w)->close();
+  QApplication::processEvents();
+  QTest::mouseDClick(edit, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(panel->isVisible());
 }

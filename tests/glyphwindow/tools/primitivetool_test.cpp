@@ -10,6 +10,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -353,9 +354,22 @@ TEST_F(PrimitiveTool, TheGridOfVorlattPlacedIntoDejaVuSansH) {
   ASSERT_EQ(g->count, nodes + expected.count);
   EXPECT_EQ(g->GetContoursNumber(), contours + expected.GetContoursNumber());
   EXPECT_EQ(g->SelectedCount(), expected.count);
-  for (int i = 0; i < expected.count; ++i) {
-    EXPECT_EQ(g->GetNode(nodes + i)->Type(), expected.GetNode(i)->Type()) << i;
-    EXPECT_EQ(g->GetNode(nodes + i)->Point(0, 0, 1), expected.GetNode(i)->Point(0, 0, 1)) << i;
+  // DejaVu's areas run clockwise: the grid's cells (counter-clockwise as
+  // the plug-in writes them) join the glyph turned, so they add ink where
+  // they cross H.
+  EXPECT_EQ(expected.IsContourClockwise(0, 0), 0);
+  for (int b = nodes, e = 0; b < g->count; b = g->GetContourEnd(b) + 1, e = expected.GetContourEnd(e) + 1) {
+    ASSERT_LT(e, expected.count);
+    EXPECT_EQ(g->IsContourClockwise(b, 0), 1) << b;
+    // The cell's own corners, the other way round.
+    std::vector<std::pair<int, int>> placed, cell;
+    for (int i = b; i <= g->GetContourEnd(b); ++i)
+      placed.emplace_back(g->GetNode(i)->Point(0, 0, 1).x, g->GetNode(i)->Point(0, 0, 1).y);
+    for (int i = e; i <= expected.GetContourEnd(e); ++i)
+      cell.emplace_back(expected.GetNode(i)->Point(0, 0, 1).x, expected.GetNode(i)->Point(0, 0, 1).y);
+    std::sort(placed.begin(), placed.end());
+    std::sort(cell.begin(), cell.end());
+    EXPECT_EQ(placed, cell) << b;
   }
   EXPECT_EQ(Steps().size(), steps0 + 1);
   CommandRegistry::Instance().UpdateAll();

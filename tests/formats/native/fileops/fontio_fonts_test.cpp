@@ -180,6 +180,42 @@ TEST(FontioFonts, GeneratesTrueTypeFromManyFonts) {
   }
 }
 
+// A CID-keyed CJK font (a part of Noto Sans CJK, which is too big to
+// generate whole) keeps its own .notdef, its advance and its glyph order
+// through generation; the TrueType file adds its .null and CR behind it.
+TEST(FontioFonts, CidKeyedCjkKeepsNotdefAndTheSpace) {
+  oracle::TEMPDIR dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string part = dir.File("cjk.otf");
+  oracle::RESULT made = oracle::Python(
+      "import sys\nfrom fontTools.ttLib import TTFont\nfrom fontTools import subset\n"
+      "f = TTFont(sys.argv[1], fontNumber=0)\n"
+      "o = subset.Options(); o.notdef_outline = True; o.glyph_names = True; o.name_IDs = ['*']\n"
+      "o.layout_features = []; o.desubroutinize = True\n"
+      "s = subset.Subsetter(o); s.populate(glyphs=f.getGlyphOrder()[:400]); s.subset(f)\n"
+      "assert hasattr(f['CFF '].cff.topDictIndex[0], 'ROS')\nf.save(sys.argv[2])\n",
+      {sysfiles::kNotoSansCjk, part});
+  ASSERT_EQ(made.status, 0) << made.out;
+  const char* check =
+      "import sys\nfrom fontTools.ttLib import TTFont\n"
+      "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+      "ga, gb = a.getGlyphOrder(), b.getGlyphOrder()\n"
+      "sa, sb = a.getBestCmap()[32], b.getBestCmap()[32]\n"
+      "print(gb[0], b['hmtx'][gb[0]][0] == a['hmtx']['.notdef'][0], len(gb) - len(ga), gb.index(sb),\n"
+      "      b['hmtx'][sb][0] == a['hmtx'][sa][0])\n";
+  struct Case {
+    const char* file;
+    const char* want;  // name of glyph 0, its advance kept, glyphs added, index of space, its advance kept
+  } cases[] = {{"cjk_out.otf", ".notdef True 0 1 True"}, {"cjk_out.ttf", ".notdef True 2 3 True"}};
+  for (const Case& c : cases) {
+    const std::string out = dir.File(c.file);
+    ASSERT_EQ(Fontio(part, out), 0) << c.file;
+    oracle::RESULT r = oracle::Python(check, {part, out});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, std::string(c.want) + "\n") << c.file;
+  }
+}
+
 TEST(FontioFonts, CollectionMembersAndRefusals) {
   oracle::TEMPDIR dir;
   ASSERT_TRUE(dir.ok());
