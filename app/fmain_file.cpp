@@ -341,9 +341,13 @@ bool FMAIN::OpenFontPath(const std::string& path, int mode) {
     std::fprintf(stdout, "korvane46: %s is open already or was handled\n", shown);
   // A file of no known kind is named in the reason itself.
   const std::string reason = code == kOpenUnknownType ? UnknownKindMessage(p.c_str()) : OpenErrorText(code);
-  if (code != kOpenOK && code != kOpenHandled)
+  if (code != kOpenOK && code != kOpenHandled) {
     std::fprintf(stdout, "korvane46: %s\nERROR! Import failed for the following reason:\n%s\n", shown,
                  reason.c_str());
+    // The reader's own reason (the cause, the table or byte that failed).
+    if (code != kOpenUnknownType && !g_fontList.lastMessage.empty())
+      std::fprintf(stdout, "%s\n", g_fontList.lastMessage.c_str());
+  }
   std::fflush(stdout);
   if (code == kOpenHandled) {
     if (index >= 0) {

@@ -528,7 +528,8 @@ MsgResult FMAIN::OnMacroMessage(uint32_t id, WParam wparam, LParam lparam, bool*
         ImportNamesIntoMain("KV");
         RunMacroText(text, file);
       });
-      if (workspace) return workspace;
+      // A workspace never runs as a plain macro file, unasked.
+      if (workspace || IsWorkspacePath(path)) return workspace;
       return RunMacroFile(path) ? 1 : 0;
     }
     case UM_QUERY:

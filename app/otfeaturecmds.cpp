@@ -169,6 +169,7 @@ void COpenTypeDlg::Compile() {
   // definition in the order of the list.
   std::string text;
   prefixLines_ = 0;
+  data->FollowGlyphRenames(font);
   if (g_options && g_options->OTAddClasses) prefixLines_ = font->ClassesToFeatureText(&text);
   SyncFeatureOrder();
   {

@@ -303,6 +303,8 @@ void COpenTypeDlg::SetFont(FONT* font, bool force) {
 void COpenTypeDlg::Rebind() {
   pending_ = false;
   OT_DATA* data = Data();
+  // The texts shown name the glyphs as they are named now.
+  if (data && font_) data->FollowGlyphRenames(font_);
   const QSignalBlocker block(list_);
   list_->setUpdatesEnabled(false);
   list_->clear();

@@ -6,11 +6,13 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QString>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,23 +22,36 @@
 
 namespace {
 
+// The largest workspace read and shown before it runs.
 constexpr size_t kMaxWorkspace = 4u << 20;
 
-bool IsWorkspacePath(const char* path) {
-  const size_t n = std::strlen(path);
-  return n >= 4 && strcasecmp(path + n - 4, ".kvw") == 0;
-}
+enum class Read { kWhole, kUnreadable, kTooLarge };
 
-bool ReadWhole(const char* path, std::string* out) {
+Read ReadWhole(const char* path, std::string* out, int* error) {
   std::FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
+  if (!f) {
+    *error = errno;
+    return Read::kUnreadable;
+  }
   char buffer[65536];
   size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && out->size() <= kMaxWorkspace)
     out->append(buffer, n);
-  const bool ok = !std::ferror(f) && out->size() <= kMaxWorkspace;
+  const bool failed = std::ferror(f);
+  *error = failed ? errno : 0;
   std::fclose(f);
-  return ok;
+  if (failed) return Read::kUnreadable;
+  return out->size() <= kMaxWorkspace ? Read::kWhole : Read::kTooLarge;
+}
+
+// A workspace that is not run, and why.
+void Refuse(QWidget* parent, const char* path, const QString& why) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Run Workspace"),
+                  QStringLiteral("The workspace\n%1\n%2 It is not run.")
+                      .arg(QString::fromLocal8Bit(path), why),
+                  QMessageBox::Ok, parent);
+  box.setObjectName(QStringLiteral("WorkspaceRefused"));
+  box.exec();
 }
 
 bool AskToRun(QWidget* parent, const char* path, const std::string& contents) {
@@ -79,10 +94,28 @@ bool AskToRun(QWidget* parent, const char* path, const std::string& contents) {
 
 }  // namespace
 
+bool IsWorkspacePath(const char* path) {
+  const size_t n = path ? std::strlen(path) : 0;
+  return n >= 4 && strcasecmp(path + n - 4, ".kvw") == 0;
+}
+
 intptr_t RunWorkspaceFile(QWidget* parent, const char* path, const WorkspaceRunner& run) {
   if (!path || !IsWorkspacePath(path) || !InterpreterRunning()) return 0;
   std::string contents;
-  if (!ReadWhole(path, &contents)) return 0;
+  int error = 0;
+  switch (ReadWhole(path, &contents, &error)) {
+    case Read::kWhole: break;
+    case Read::kUnreadable:
+      Refuse(parent, path,
+             QStringLiteral("cannot be read (%1).").arg(QString::fromLocal8Bit(std::strerror(error))));
+      return 1;
+    case Read::kTooLarge:
+      // Too large to be shown and read before it runs: never run unseen.
+      Refuse(parent, path,
+             QStringLiteral("is larger than %1 MiB, too large to be shown before it runs.")
+                 .arg(kMaxWorkspace >> 20));
+      return 1;
+  }
   if (!workspace::IsTrusted(contents)) {
     if (!AskToRun(parent, path, contents)) return 1;  // Cancel: nothing runs
     workspace::Trust(contents);

@@ -10,9 +10,12 @@
 
 class QWidget;
 
-// The answer to UM_RUNMACROFILE for a file: 1 when it was handled (run, or
-// the user chose not to run it), 0 when nothing here can run it (no
-// interpreter, not a workspace file, or unreadable).
+// A path with the workspace extension (case ignored).
+bool IsWorkspacePath(const char* path);
+// The answer to UM_RUNMACROFILE for a file: 1 when it was handled (run, the
+// user chose not to run it, or it was refused with a message because it
+// cannot be read or is too large to be shown first), 0 when nothing here
+// can run it (no interpreter, not a workspace file).
 // run runs the file's text (the file's path given for its messages); unset,
 // the text runs in the interpreter as it is.
 using WorkspaceRunner = std::function<void(const std::string& text, const char* path)>;

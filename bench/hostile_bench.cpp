@@ -83,3 +83,77 @@ void ApplyKernManyAfm(benchmark::State& state) {
 
 BENCHMARK(ReadKernManyAfm)->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyKernManyAfm)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// The folder the layout fixtures are written to, made on first use.
+const std::string& LayoutFolder() {
+  static const std::string folder = [] {
+    std::string base = (std::filesystem::temp_directory_path() / "hostile_layout_XXXXXX").string();
+    if (!::mkdtemp(base.data())) return std::string();
+    benchpeers::Fixture("make_hostile_layout.py", {base});
+    return base;
+  }();
+  return folder;
+}
+
+// The sane fonts' times per row name, for the hostile rows' ratio.
+std::map<std::string, double>& SaneSeconds() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+// Opens one layout fixture as File > Open does: the layout read into
+// feature definitions with their text.
+void OpenLayout(benchmark::State& state, const std::string& which, const std::string& name) {
+  const std::string path = LayoutFolder() + "/" + which + "_" + name + ".ttf";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("the fixture was not written (tests/fixtures/make_hostile_layout.py)");
+    return;
+  }
+  double total = 0;
+  size_t text = 0, messages = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
+    OTF_READER reader;
+    OT_DATA layout;
+    reader.layout = &layout;
+    auto font = std::make_unique<FONT>(true);
+    if (reader.Read(&file, font.get(), nullptr, 0, kTTIKeepTrueType) != 0)
+      state.SkipWithError("the font was refused");
+    text = 0;
+    for (const auto& d : layout.definitions)
+      if (d && d->text) text += std::strlen(d->text.get());
+    messages = reader.messages.size();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  const double each = state.iterations() ? total / double(state.iterations()) : 0;
+  state.counters["text_kb"] = double(text) / 1024;
+  state.counters["messages"] = double(messages);
+  state.counters["table_kb"] = double(std::filesystem::file_size(path)) / 1024;
+  if (which == "sane") {
+    SaneSeconds()[name] = each;
+  } else if (auto it = SaneSeconds().find(name); it != SaneSeconds().end() && it->second > 0) {
+    state.counters["vs_sane"] = each / it->second;
+  }
+}
+
+// Every lookup type of both tables at the three sizes, the sane row before
+// the hostile ones.
+const bool kLayoutRows = [] {
+  for (const auto& [kind, types] : {std::pair<const char*, int>{"gsub", 8}, {"gpos", 9}})
+    for (int type = 1; type <= types; ++type)
+      for (int kb : {16, 64, 256}) {
+        const std::string name = std::string(kind) + std::to_string(type) + "_" + std::to_string(kb);
+        for (const char* which : {"sane", "hostile", "shared"})
+          benchmark::RegisterBenchmark(("OpenLayout/" + std::string(which) + "_" + name).c_str(),
+                                       [which = std::string(which), name](benchmark::State& st) {
+                                         OpenLayout(st, which, name);
+                                       })
+              ->Unit(benchmark::kMillisecond);
+      }
+  return true;
+}();
+
+}  // namespace

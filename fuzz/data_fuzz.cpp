@@ -5,16 +5,19 @@
 //  2: a code page file, looked up;
 //  3: the Unicode range file;
 //  4: the glyph name table, looked up, saved and read back;
-//  5: the glyph alias table, looked up.
+//  5: the glyph alias table, looked up;
+//  6: the tag name table (data/tags.txt, read at start), looked up.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 
 #include "fuzz_defaults.h"
 #include "fuzz_scratch.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/nametable.h"
+#include "opentype/featuretext.h"
 
 namespace {
 
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string path = korvanefuzz::ScratchPath("data_fuzz", ".dat");
   static const std::string again = korvanefuzz::ScratchPath("data_fuzz", ".again.dat");
   if (!korvanefuzz::WriteScratch(path, data + 1, size - 1)) return 0;
-  switch (data[0] % 6) {
+  switch (data[0] % 7) {
     case 0:
       Encoding(path, again);
       break;
@@ -79,6 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 5: {
       ALIASTABLE a;
       if (a.LoadFromPath(path)) a.Recipe(a.Find("A"));
+      break;
+    }
+    case 6: {
+      std::ifstream in(path, std::ios::binary);
+      LoadTagTable(in);
+      char name[64];
+      for (const char* tag : {"liga", "latn", "DEU ", "kern", "zzzz"})
+        for (int16 kind = 0; kind < 4; ++kind)
+          GetTagName(reinterpret_cast<const uint8*>(tag), kind, name, 63);
       break;
     }
   }

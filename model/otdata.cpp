@@ -111,4 +111,7 @@ void OT_DATA::CopyDefinitions(const OT_DATA* source) {
     AddDefinition(std::move(d));
   }
   if (source->classText && source->classText[0]) classText = CopyText(source->classText.get());
+  // The copy's glyphs are others: their names are taken afresh.
+  namedGlyphs.clear();
+  glyphsNamed = false;
 }

@@ -211,6 +211,10 @@ class OT_DATA : public OT_BUFFER {
   std::vector<OT_CLASSRECORD> classRecords;
   int32 wordSeparator = 0;
   std::unique_ptr<char[]> classText;  // null: none
+  // (glyph serial, name) of every named glyph when the texts were last in
+  // step with the font's names; empty with glyphsNamed false until taken.
+  std::vector<std::pair<uint32, std::string>> namedGlyphs;
+  bool glyphsNamed = false;
   int32 lastLookupFlag = 0;
   std::vector<OT_UNREAD_LOOKUP> unreadLookups;
   int32 nesting = 0;  // depth of nested lookups being applied or written
@@ -229,6 +233,18 @@ class OT_DATA : public OT_BUFFER {
   std::string nestedPrefix;
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
+  // The bytes of the GSUB and GPOS tables read, and the budget of building
+  // definitions from them: (language, lookup) pairs and characters of text
+  // per byte, each with a floor a small table always gets.
+  uint64 layoutBytes = 0;
+  static constexpr uint64 kPairsPerByte = 4;
+  static constexpr uint64 kPairsAtLeast = 1 << 16;
+  static constexpr uint64 kTextPerByte = 64;
+  static constexpr uint64 kTextAtLeast = 4 << 20;
+  // Characters the definitions being built may still write (-1: no limit).
+  int64 textLeft = -1;
+  // Why the last build left definitions out (empty: it did not).
+  std::string definitionsCut;
 
   OT_DATA() = default;
   virtual ~OT_DATA() = default;
@@ -324,6 +340,15 @@ class OT_DATA : public OT_BUFFER {
   void ParseFeatureText(const char* text, size_t n);
   // Renames a glyph in the class text and every definition's text.
   void RenameGlyph(const char* oldName, const char* newName);
+  // The names of the font's glyphs as the texts name them now, by glyph
+  // serial, for FollowGlyphRenames.
+  void TakeGlyphNames(const FONT* font);
+  // Carries the names of glyphs renamed since TakeGlyphNames (by any road:
+  // a script, a dialog, undo) into the class text, every definition's text
+  // (a definition without one gets its text first) and the font's classes,
+  // and takes the names again; the number of glyphs renamed. The first
+  // call for a font only takes the names.
+  int32 FollowGlyphRenames(FONT* font);
 
   // ---- AAT 'mort' and VOLT (opentype/otgdef.cpp, opentype/otvolt.cpp) ----
   // A 'mort' table of the single substitutions of the "MORT" feature, or
@@ -338,8 +363,9 @@ class OT_DATA : public OT_BUFFER {
   void WriteVoltProject(std::ostream& out, FONT* font);
 
   // Internal to the writer.
+  // written: by lookup position, those written as named blocks already.
   void WriteLookups(std::ostream& out, const std::vector<int32>& positions, const char* tag,
-                    std::vector<int32>* written);
+                    std::vector<bool>* written);
   void WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet = 0xFFFF);
   // The name under which a contextual rule of the definition being written
   // refers to the lookup at a position; the lookup is written as a block of

@@ -33,6 +33,34 @@ std::unique_ptr<char[]> RenameGlyphInText(const char* text, const char* oldName,
   return result;
 }
 
+std::unique_ptr<char[]> RenameGlyphsInText(
+    const char* text, const std::unordered_map<std::string, std::string>& renames) {
+  if (!text || renames.empty()) return nullptr;
+  std::string out;
+  bool replaced = false;
+  std::string word;
+  for (const char* p = text;;) {
+    const char* start = p;
+    while (*p && !IsFeatureDelimiter(*p)) ++p;
+    if (p > start) {
+      word.assign(start, size_t(p - start));
+      auto it = renames.find(word);
+      if (it != renames.end()) {
+        out += it->second;
+        replaced = true;
+      } else {
+        out += word;
+      }
+    }
+    if (!*p) break;
+    out += *p++;
+  }
+  if (!replaced) return nullptr;
+  auto result = std::make_unique<char[]>(out.size() + 1);
+  std::memcpy(result.get(), out.c_str(), out.size() + 1);
+  return result;
+}
+
 bool IsFeatureKeyword(std::string_view word) {
   static constexpr std::string_view kWords =
       " anonymous anon by cursive device enumerate enum except excludeDFLT feature feat from include"

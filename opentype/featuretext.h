@@ -8,7 +8,9 @@
 
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/base.h"
@@ -23,6 +25,12 @@ bool IsFeatureDelimiter(char c);
 // result is a new text also when no occurrence stood as a whole word.
 std::unique_ptr<char[]> RenameGlyphInText(const char* text, const char* oldName,
                                          const char* newName);
+
+// A new text with every whole word that is a key of `renames` replaced by
+// its value, in one pass (names swapped by the map stay swapped); null when
+// the text is null or no word was replaced.
+std::unique_ptr<char[]> RenameGlyphsInText(
+    const char* text, const std::unordered_map<std::string, std::string>& renames);
 
 // True when the word is one of the feature language's reserved words
 // (compared without regard to case), which no glyph or class is named.

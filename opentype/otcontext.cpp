@@ -8,6 +8,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "model/font.h"
 #include "opentype/otlayout.h"
 
 namespace {
@@ -27,6 +28,31 @@ std::unique_ptr<OT_COVERAGE> ClassList(OT_BUFFER& buffer, const OT_CLASSDEFINITI
   auto c = std::make_unique<OT_COVERAGE>();
   buffer.Spend(uint64(classes.GlyphsOfClass(c.get(), value)) + 1);
   return c;
+}
+
+// Class 0 of a definition: the glyphs (of `among`, else of the whole font)
+// that the definition gives no other class, in glyph order.
+OT_COVERAGE ClassZero(const OT_CLASSDEFINITION& classes, FONT* font, const OT_COVERAGE* among) {
+  OT_COVERAGE zero;
+  const int32 n = font ? font->GlyphCount() : 0;
+  if (n <= 0) return zero;
+  std::vector<bool> classed(size_t(n), false);
+  for (size_t i = 0; i < classes.glyphs.size() && i < classes.classes.size(); ++i) {
+    const int32 id = classes.glyphs[i].glyphIndex;
+    if (classes.classes[i] != 0 && id >= 0 && id < n) classed[size_t(id)] = true;
+  }
+  if (among) {
+    for (const OT_GLYPH& g : among->glyphs)
+      if (g.glyphIndex >= 0 && g.glyphIndex < n && !classed[size_t(g.glyphIndex)]) zero.Append(g);
+    return zero;
+  }
+  for (int32 id = 0; id < n; ++id) {
+    if (classed[size_t(id)]) continue;
+    OT_GLYPH g;
+    g.SetFromFont(font, id);
+    zero.Append(g);
+  }
+  return zero;
 }
 
 // A nested lookup that can be applied: present and with subtables.
@@ -201,7 +227,18 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
         s->CollectInputGlyphs(input[size_t(k)].get());
     lastLigature = l->lookupType == kOTGsubLigature;
   }
-  bool comment = mappedCount > 1 && !lastLigature;
+  // The "by" form applies one lookup: a rule that applies several (a single
+  // substitution beside a ligature, say) names them instead.
+  int32 applications = 0;
+  for (int32 k = 0; k < n;) {
+    if (mapped[size_t(k)] < 0) {
+      ++k;
+      continue;
+    }
+    ++applications;
+    k += std::max(groups[size_t(k)], 1);
+  }
+  bool comment = applications > 1 || (mappedCount > 1 && !lastLigature);
   // A context position of class 0 (every glyph no other class holds) has
   // no list the text could name; left out, the rule would match more. An
   // input position still empty (a class no glyph has, no nested lookup to
@@ -417,11 +454,13 @@ void OT_LSS_CHAINED_CONTEXT::ReadFormat(OT_BUFFER& buffer, uint32 s, FONT* font,
     covered.Read(buffer, s + buffer.ReadU16(s + 2), font);
     setsAt = s + 4;
   } else if (chained) {
+    covered.Read(buffer, s + buffer.ReadU16(s + 2), font);
     if (const uint16 o = buffer.ReadU16(s + 4)) backClasses.Read(buffer, s + o, font);
     if (const uint16 o = buffer.ReadU16(s + 6)) inputClasses.Read(buffer, s + o, font);
     if (const uint16 o = buffer.ReadU16(s + 8)) aheadClasses.Read(buffer, s + o, font);
     setsAt = s + 10;
   } else {
+    covered.Read(buffer, s + buffer.ReadU16(s + 2), font);
     inputClasses.Read(buffer, s + buffer.ReadU16(s + 4), font);
     setsAt = s + 6;
   }
@@ -430,9 +469,23 @@ void OT_LSS_CHAINED_CONTEXT::ReadFormat(OT_BUFFER& buffer, uint32 s, FONT* font,
   // A glyph rule set beyond the coverage has no first glyph; it is skipped.
   const uint32 usable = format == 1 ? std::min<uint32>(sets, uint32(covered.Count())) : sets;
   auto glyph = [&](uint16 id) { return OneGlyph(font, id); };
-  auto back = [&](uint16 v) { return ClassList(buffer, backClasses, v); };
-  auto inputOf = [&](uint16 v) { return ClassList(buffer, inputClasses, v); };
-  auto ahead = [&](uint16 v) { return ClassList(buffer, aheadClasses, v); };
+  // Class 0 stands for every glyph the definition gives no other class
+  // (the first input position: every covered one); it is listed so, once
+  // per definition, as the rule's text must name its glyphs.
+  std::unique_ptr<OT_COVERAGE> zeros[4];
+  auto classOf = [&](int which, const OT_CLASSDEFINITION& classes, uint16 v) {
+    if (v != 0 || !font) return ClassList(buffer, classes, v);
+    if (!zeros[which])
+      zeros[which] = std::make_unique<OT_COVERAGE>(
+          ClassZero(classes, font, which == 3 ? &covered : nullptr));
+    auto c = std::make_unique<OT_COVERAGE>();
+    buffer.Spend(uint64(zeros[which]->Count()) + 1);
+    c->glyphs = zeros[which]->glyphs;
+    return c;
+  };
+  auto back = [&](uint16 v) { return classOf(0, backClasses, v); };
+  auto inputOf = [&](uint16 v) { return classOf(1, inputClasses, v); };
+  auto ahead = [&](uint16 v) { return classOf(2, aheadClasses, v); };
   for (uint32 i = 0; i < usable; ++i) {
     const uint16 setOffset = buffer.ReadU16(setsAt + 2 + 2 * i);
     if (!setOffset) continue;
@@ -442,7 +495,7 @@ void OT_LSS_CHAINED_CONTEXT::ReadFormat(OT_BUFFER& buffer, uint32 s, FONT* font,
     // The first input position of the set's rules: its glyph or its class.
     const std::function<std::unique_ptr<OT_COVERAGE>()> first =
         [&, i]() -> std::unique_ptr<OT_COVERAGE> {
-      if (format == 2) return ClassList(buffer, inputClasses, uint16(i));
+      if (format == 2) return classOf(3, inputClasses, uint16(i));
       auto c = std::make_unique<OT_COVERAGE>();
       c->Append(covered.glyphs[i]);
       return c;

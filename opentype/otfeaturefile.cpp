@@ -6,7 +6,10 @@
 //
 // Work budget: writing is linear in the rules written (each lookup's rules
 // are written once per feature and language group that uses it); parsing is
-// one pass of the token search over the text.
+// one pass of the token search over the text. Building the definitions of
+// the tables read makes at most kPairsPerByte pairs and writes at most
+// kTextPerByte characters per byte of the tables (plus a floor); past that
+// the definitions left are dropped and definitionsCut says why.
 #include <algorithm>
 #include <cctype>
 #include <functional>
@@ -17,9 +20,13 @@
 #include <strings.h>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/encoding.h"
+#include "model/font.h"
+#include "model/glyph.h"
 #include "model/linesep.h"
 #include "opentype/featuretext.h"
 #include "opentype/otlayout.h"
@@ -89,25 +96,52 @@ int32 CountLineBreaks(std::string_view text, char previous) {
 
 void OT_DATA::BuildFeatureDefinitions(int withText) {
   ClearDefinitions();
+  definitionsCut.clear();
+  // The (language system, lookup) pairs the tables may make, and the text
+  // they may write, grow with the bytes read: records that all point at one
+  // shared list make each entry count again and again.
+  const uint64 budgetBytes = layoutBytes;
+  uint64 pairsLeft = budgetBytes * kPairsPerByte + kPairsAtLeast;
+  std::unordered_map<uint32, int32> byTag;
+  struct PairHash {
+    size_t operator()(const std::pair<OT_LANGUAGE*, int32>& p) const {
+      return std::hash<const void*>()(p.first) * 31u + std::hash<int32>()(p.second);
+    }
+  };
+  std::vector<std::unordered_set<std::pair<OT_LANGUAGE*, int32>, PairHash>> seen;
+  bool pairsCut = false;
   for (const std::unique_ptr<OT_FEATURE>& f : features) {
     if (!f) continue;
-    const std::string tag = TagString(f->tag);
-    int32 at = FindFeature(tag.c_str());
-    if (at < 0) {
+    const uint32 key = GetU32BE(f->tag);
+    auto found = byTag.find(key);
+    int32 at;
+    if (found == byTag.end()) {
       auto d = std::make_unique<OT_FEATURE_INFO>();
       std::memcpy(d->tag, f->tag, 4);
       at = AddDefinition(std::move(d));
+      byTag.emplace(key, at);
+      seen.emplace_back();
+    } else {
+      at = found->second;
     }
     OT_FEATURE_INFO* d = definitions[size_t(at)].get();
-    for (OT_LANGUAGE* l : f->languages)
+    auto& pairsOf = seen[size_t(at)];
+    for (OT_LANGUAGE* l : f->languages) {
+      if (pairsLeft < f->lookups.size()) {
+        pairsCut = true;
+        break;
+      }
+      pairsLeft -= f->lookups.size();
       for (int32 position : f->lookups) {
         // A system that lists the feature twice (required and listed) adds
         // its lookups once.
-        const std::pair<OT_LANGUAGE*, int32> pair(l, position);
-        if (std::find(d->pairs.begin(), d->pairs.end(), pair) == d->pairs.end())
-          d->pairs.push_back(pair);
+        if (pairsOf.emplace(l, position).second) d->pairs.emplace_back(l, position);
       }
+    }
+    if (pairsCut) break;
   }
+  if (pairsCut)
+    definitionsCut = "its features name more language and lookup pairs than its size holds";
   auto scriptTag = [this](const OT_LANGUAGE* l) -> const uint8* {
     static const uint8 kNone[4] = {0, 0, 0, 0};
     return l->script >= 0 && size_t(l->script) < scripts.size() ? scripts[size_t(l->script)]->tag
@@ -131,15 +165,25 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
     }
     return a.second < b.second;
   };
+  textLeft = withText ? int64(budgetBytes * kTextPerByte + kTextAtLeast) : -1;
   for (int32 i = 0; i < DefinitionCount(); ++i) {
     OT_FEATURE_INFO* d = definitions[size_t(i)].get();
     std::stable_sort(d->pairs.begin(), d->pairs.end(), before);
     if (withText) {
       std::ostringstream out;
       WriteFeature(out, i);
+      if (textLeft == 0) {
+        // The text ran out of its budget inside this definition: it and
+        // those after it are left out whole rather than written in part.
+        if (definitionsCut.empty())
+          definitionsCut = "its features would write more text than its size holds";
+        definitions.erase(definitions.begin() + i, definitions.end());
+        break;
+      }
       d->SetText(out.str().c_str());
     }
   }
+  textLeft = -1;
   if (withText) {
     std::ostringstream out;
     WriteClasses(out);
@@ -149,8 +193,8 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
 
 void OT_DATA::MakeAalt() {
   if (features.empty()) return;
-  std::vector<int32> listed;
   std::vector<std::string> tags;
+  std::unordered_set<std::string> listedTags;
   for (size_t f = 0; f < features.size(); ++f) {
     const OT_FEATURE* feature = features[f].get();
     if (!feature || feature->TagEquals("aalt")) continue;
@@ -164,13 +208,12 @@ void OT_DATA::MakeAalt() {
       }
     if (expands) continue;
     const std::string tag = TagText(feature->tag);
-    if (std::find(listed.begin(), listed.end(), int32(f)) != listed.end() ||
-        std::find(tags.begin(), tags.end(), tag) != tags.end())
-      continue;
-    listed.push_back(int32(f));
+    // A feature whose definition the build left out is not named either.
+    if (!definitionsCut.empty() && FindFeature(TagString(feature->tag).c_str()) < 0) continue;
+    if (!listedTags.insert(tag).second) continue;
     tags.push_back(tag);
   }
-  if (listed.empty()) return;
+  if (tags.empty()) return;
   int32 at = FindFeature("aalt");
   if (at < 0) at = AddDefinition(std::make_unique<OT_FEATURE_INFO>("aalt"));
   std::ostringstream out;
@@ -239,6 +282,10 @@ namespace {
 
 // The flag and rules of a lookup, its subtables in order.
 void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
+  // Out of the text budget the build gave: nothing more is written (the
+  // build leaves the definition out).
+  if (data->textLeft == 0) return;
+  const std::streampos start = out.tellp();
   data->WriteLookupflag(out, uint16(l->lookupFlag), l->markFilteringSet);
   data->marksOfLookup.clear();
   data->marksShared = true;
@@ -252,23 +299,29 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
   }
   data->marksShared = false;
   data->marksOfLookup.clear();
+  if (data->textLeft > 0) {
+    const std::streampos end = out.tellp();
+    const int64 spent = start >= 0 && end >= start ? int64(end - start) : 0;
+    data->textLeft = spent >= data->textLeft ? 0 : data->textLeft - spent;
+  }
 }
 
 }  // namespace
 
 void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& positions,
-                           const char* tag, std::vector<int32>* written) {
+                           const char* tag, std::vector<bool>* written) {
   const bool named = std::strcmp(tag, "aalt") != 0 && positions.size() >= 2;
   const std::string prefix = TagForName(reinterpret_cast<const uint8*>(tag));
   for (int32 position : positions) {
     const std::string name = prefix + std::to_string(position);
-    if (std::find(written->begin(), written->end(), position) != written->end()) {
+    const bool known = position >= 0 && size_t(position) < written->size();
+    if (known && (*written)[size_t(position)]) {
       out << "lookup " << name << ";\n";
       continue;
     }
     if (named) {
       out << "lookup " << name << " {\n";
-      written->push_back(position);
+      if (known) (*written)[size_t(position)] = true;
     }
     if (OT_LOOKUP* l = LookupAt(position)) WriteLookupBody(out, this, l);
     if (named) out << "} " << name << ";\n";
@@ -351,7 +404,8 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   // lookups without a statement.
   const uint8* currentScript = nullptr;
   const uint8* currentLanguage = nullptr;
-  std::vector<int32> pending, written;
+  std::vector<int32> pending;
+  std::vector<bool> written(lookups.size(), false);
   int32 scriptsWritten = 0, dfltCount = 0;
   size_t scriptFirst = 0;
   const auto& pairs = d->pairs;
@@ -620,6 +674,57 @@ void OT_DATA::RenameGlyph(const char* oldName, const char* newName) {
     if (std::unique_ptr<char[]> renamed = RenameGlyphInText(d->text.get(), oldName, newName))
       d->text = std::move(renamed);
   }
+}
+
+void OT_DATA::TakeGlyphNames(const FONT* font) {
+  namedGlyphs.clear();
+  glyphsNamed = font != nullptr;
+  if (!font) return;
+  namedGlyphs.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
+      namedGlyphs.emplace_back(g->serial, g->GetName());
+}
+
+int32 OT_DATA::FollowGlyphRenames(FONT* font) {
+  if (!font) return 0;
+  if (!glyphsNamed) {
+    TakeGlyphNames(font);
+    return 0;
+  }
+  std::unordered_map<uint32, const char*> now;
+  now.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
+      now.emplace(g->serial, g->GetName());
+  // A glyph gone (deleted, or replaced by a copy) renames nothing: a name
+  // the font no longer has makes the compilation fail with the feature
+  // that names it.
+  std::unordered_map<std::string, std::string> renames;
+  for (const auto& [serial, old] : namedGlyphs) {
+    auto it = now.find(serial);
+    if (it != now.end() && old != it->second) renames.emplace(old, it->second);
+  }
+  if (!renames.empty()) {
+    for (int32 i = 0; i < DefinitionCount(); ++i) {
+      OT_FEATURE_INFO* d = definitions[size_t(i)].get();
+      if (!d || d->text || d->pairs.empty()) continue;
+      std::ostringstream text;
+      WriteFeature(text, i);
+      d->SetText(text.str().c_str());
+    }
+    if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(classText.get(), renames))
+      classText = std::move(renamed);
+    for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
+      if (d && d->text)
+        if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(d->text.get(), renames))
+          d->text = std::move(renamed);
+    for (std::unique_ptr<char[]>& c : font->classes)
+      if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(c.get(), renames))
+        c = std::move(renamed);
+  }
+  TakeGlyphNames(font);
+  return int32(renames.size());
 }
 
 // ---- The tag name table ----

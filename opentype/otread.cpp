@@ -4,8 +4,10 @@
 //
 // Work budget: every count is checked against the bytes left before it is
 // used; glyph lists that expand beyond their bytes (ranges, class lists)
-// spend the buffer's glyph budget (otobject.h); nested lookups are followed
-// to a depth of OT_DATA::kMaxNesting.
+// and the lists of feature, language and script tables that records share
+// spend the buffer's budget (otobject.h); scripts and languages are found
+// by tag through an index; nested lookups are followed to a depth of
+// OT_DATA::kMaxNesting.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +69,7 @@ std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(int kind, int type) 
 int OT_DATA::ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font) {
   Attach(bytes, length);
   tableKind = kind;
+  layoutBytes += length;
   uint16 scriptList = 0, featureList = 0, lookupList = 0;
   try {
     scriptList = ReadU16(4);
@@ -172,6 +175,8 @@ int OT_DATA::ReadFeatureList(uint32 offset) {
         const uint32 table = offset + ReadU16(at);
         const uint16 n = ReadU16(table + 2);
         CheckCount(table + 4, n, 2);
+        // Records that share one feature table read its list again each.
+        Spend(n);
         for (uint32 k = 0; k < n; ++k) {
           const uint16 index = ReadU16(table + 4 + 2 * k);
           if (int32(index) >= tableLookups) continue;
@@ -221,17 +226,31 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
   }
   const uint16 count = ReadU16(offset + 4);
   CheckCount(offset + 6, count, 2);
+  // Records that share one language system read its list again each.
+  Spend(count);
   for (uint32 k = 0; k < count; ++k) {
     const int32 f = mapped(ReadU16(offset + 6 + 2 * k));
     if (f < 0) continue;
     language->features.push_back(f);
-    features[size_t(f)]->languages.push_back(language);
+    std::vector<OT_LANGUAGE*>& of = features[size_t(f)]->languages;
+    if (of.empty() || of.back() != language) of.push_back(language);
   }
   std::sort(language->features.begin(), language->features.end());
+  language->features.erase(std::unique(language->features.begin(), language->features.end()),
+                           language->features.end());
 }
 
 int OT_DATA::ReadScriptList(uint32 offset) {
   try {
+    // Scripts and their languages found by tag through an index: a list of
+    // thousands of records with one tag meets each of them once.
+    std::unordered_map<uint32, int32> scriptAt;
+    std::unordered_map<uint64, OT_LANGUAGE*> languageAt;
+    for (size_t s = 0; s < scripts.size(); ++s) {
+      scriptAt.emplace(GetU32BE(scripts[s]->tag), int32(s));
+      for (const std::unique_ptr<OT_LANGUAGE>& l : scripts[s]->languages)
+        languageAt.emplace(uint64(s) << 32 | GetU32BE(l->tag), l.get());
+    }
     const uint16 count = ReadU16(offset);
     CheckCount(offset + 2, count, 6);
     for (uint32 i = 0; i < count; ++i) {
@@ -239,13 +258,14 @@ int OT_DATA::ReadScriptList(uint32 offset) {
       uint8 tag[4];
       ReadTag(tag, &at);
       int32 position = -1;
-      for (size_t s = 0; s < scripts.size() && position < 0; ++s)
-        if (std::memcmp(scripts[s]->tag, tag, 4) == 0) position = int32(s);
+      if (auto found = scriptAt.find(GetU32BE(tag)); found != scriptAt.end())
+        position = found->second;
       if (position < 0) {
         auto script = std::make_unique<OT_SCRIPT>();
         std::memcpy(script->tag, tag, 4);
         scripts.push_back(std::move(script));
         position = int32(scripts.size()) - 1;
+        scriptAt.emplace(GetU32BE(tag), position);
       }
       OT_SCRIPT* script = scripts[size_t(position)].get();
       const uint32 table = offset + ReadU16(at);
@@ -259,17 +279,20 @@ int OT_DATA::ReadScriptList(uint32 offset) {
       }
       const uint16 languages = ReadU16(table + 2);
       CheckCount(table + 4, languages, 6);
+      // Records that share one script table read its list again each.
+      Spend(languages);
       for (uint32 k = 0; k < languages; ++k) {
         uint32 record = table + 4 + 6 * k;
         uint8 languageTag[4];
         ReadTag(languageTag, &record);
+        const uint64 key = uint64(uint32(position)) << 32 | GetU32BE(languageTag);
         OT_LANGUAGE* language = nullptr;
-        for (const std::unique_ptr<OT_LANGUAGE>& l : script->languages)
-          if (std::memcmp(l->tag, languageTag, 4) == 0) language = l.get();
+        if (auto found = languageAt.find(key); found != languageAt.end()) language = found->second;
         if (!language) {
           language = script->languages.emplace_back(std::make_unique<OT_LANGUAGE>()).get();
           std::memcpy(language->tag, languageTag, 4);
           language->script = position;
+          languageAt.emplace(key, language);
         }
         ReadLangSys(language, table + ReadU16(record));
       }

@@ -1,18 +1,47 @@
 #include "platform/atomicfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <utility>
 
 int (*g_fontWriteCommitHook)(const char* tempPath, const char* target) = nullptr;
+
+namespace {
+
+long SystemWrite(int fd, const void* data, size_t size) { return long(::write(fd, data, size)); }
+int SystemFsync(int fd) { return ::fsync(fd); }
+int SystemLink(const char* from, const char* to) {
+  return ::linkat(AT_FDCWD, from, AT_FDCWD, to, AT_SYMLINK_FOLLOW);
+}
+int SystemRename(const char* from, const char* to) { return ::rename(from, to); }
+int SystemUnlink(const char* path) { return ::unlink(path); }
+int SystemSyncFolder(const char* folder) {
+  // Not every file system can flush a folder; the file is in place anyway.
+  const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int r = ::fsync(fd);
+  ::close(fd);
+  return r;
+}
+
+}  // namespace
+
+const ATOMICIO kSystemAtomicIo = {SystemWrite, SystemFsync,  SystemLink,
+                                  SystemRename, SystemUnlink, SystemSyncFolder};
+ATOMICIO g_atomicIo = kSystemAtomicIo;
 
 namespace {
 
@@ -63,12 +92,146 @@ struct FREETEXT {
 };
 using CHEAPTEXT = std::unique_ptr<char, FREETEXT>;
 
-void SyncFolder(const std::string& folder) {
-  // Not every file system can flush a folder; the file is in place anyway.
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
+void SyncFolder(const std::string& folder) { (void)g_atomicIo.syncFolder(folder.c_str()); }
+
+// The process number hidden names carry, so that the files of a process
+// that is gone can be told from those of one still saving.
+std::string PidText() { return std::to_string(long(::getpid())); }
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
+                                                                    : path.substr(0, slash);
+}
+
+// A second name for `from` beside it: prefix + "<pid>.<random>", retried
+// while the name is taken.
+bool LinkFresh(const std::string& from, const std::string& prefix, std::string* name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = prefix + PidText() + "." + RandomSuffix();
+    if (g_atomicIo.link(from.c_str(), candidate.c_str()) == 0) {
+      *name = candidate;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// The kinds of hidden file a save leaves while it runs, by the word after
+// ".~" in ".<name>.~[kind.]<pid>.<random>".
+enum class HIDDEN { kNone, kNew, kOld, kJournal, kDone, kJournalTemp };
+
+// The kind and the process number of a hidden name of this program.
+HIDDEN HiddenKind(const std::string& name, long* pid) {
+  if (name.size() < 4 || name[0] != '.') return HIDDEN::kNone;
+  const size_t mark = name.rfind(".~");
+  if (mark == std::string::npos || mark == 0) return HIDDEN::kNone;
+  std::string tail = name.substr(mark + 2);
+  HIDDEN kind = HIDDEN::kNew;
+  for (const auto& [word, k] : {std::pair<const char*, HIDDEN>{"old.", HIDDEN::kOld},
+                                {"set.", HIDDEN::kJournal},
+                                {"done.", HIDDEN::kDone},
+                                {"tmp.", HIDDEN::kJournalTemp}})
+    if (tail.rfind(word, 0) == 0) {
+      kind = k;
+      tail.erase(0, std::strlen(word));
+      break;
+    }
+  const size_t dot = tail.find('.');
+  if (dot == 0 || dot == std::string::npos || dot > 10 || dot + 1 >= tail.size()) return HIDDEN::kNone;
+  for (size_t i = 0; i < dot; ++i)
+    if (tail[i] < '0' || tail[i] > '9') return HIDDEN::kNone;
+  for (size_t i = dot + 1; i < tail.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(tail[i]))) return HIDDEN::kNone;
+  *pid = std::strtol(tail.substr(0, dot).c_str(), nullptr, 10);
+  return kind;
+}
+
+// A process that may still be saving: this one, or one that exists.
+bool Alive(long pid) {
+  if (pid <= 0) return false;
+  if (pid == long(::getpid())) return true;
+  return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// One file of a journal: the target, its new file's hidden name, the hidden
+// second name of its old file (empty for a new target).
+struct JOURNALENTRY {
+  std::string target, fresh, old;
+};
+
+void PutField(std::string* out, char key, const std::string& value) {
+  *out += key;
+  *out += ' ' + std::to_string(value.size()) + ':' + value + '\n';
+}
+
+bool ReadJournal(const std::string& path, std::vector<JOURNALENTRY>* entries) {
+  entries->clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < (1u << 20);)
+    text.append(buffer, size_t(n));
   ::close(fd);
+  const std::string head = "korvane-set 1\n";
+  if (text.compare(0, head.size(), head) != 0) return false;
+  size_t at = head.size();
+  auto field = [&](char key, std::string* value) {
+    if (at + 2 > text.size() || text[at] != key || text[at + 1] != ' ') return false;
+    const size_t colon = text.find(':', at + 2);
+    if (colon == std::string::npos) return false;
+    const unsigned long n = std::strtoul(text.substr(at + 2, colon - at - 2).c_str(), nullptr, 10);
+    if (colon + 1 + n + 1 > text.size() || text[colon + 1 + n] != '\n') return false;
+    *value = text.substr(colon + 1, n);
+    at = colon + 1 + n + 1;
+    return true;
+  };
+  while (at < text.size() && text.compare(at, 4, "end\n") != 0) {
+    JOURNALENTRY e;
+    if (!field('T', &e.target) || !field('N', &e.fresh) || !field('O', &e.old)) return false;
+    if (e.target.empty() || e.fresh.empty()) return false;
+    entries->push_back(std::move(e));
+  }
+  return text.compare(at, 4, "end\n") == 0;
+}
+
+// A journal of a set that did not finish: every target gets its old file
+// back (a new target goes), and the hidden names go.
+void RollBack(const std::vector<JOURNALENTRY>& entries) {
+  std::set<std::string> folders;
+  for (const JOURNALENTRY& e : entries) {
+    folders.insert(FolderOf(e.target));
+    if (!e.old.empty()) {
+      // Without the old file's second name no target had moved yet.
+      if (Exists(e.old)) {
+        (void)g_atomicIo.rename(e.old.c_str(), e.target.c_str());
+        // Renaming a file over another name of itself leaves both.
+        if (Exists(e.old)) (void)g_atomicIo.unlink(e.old.c_str());
+      }
+      if (Exists(e.fresh)) (void)g_atomicIo.unlink(e.fresh.c_str());
+    } else if (Exists(e.fresh)) {
+      (void)g_atomicIo.unlink(e.fresh.c_str());
+    } else if (Exists(e.target)) {
+      // The new file had moved into place where none stood before.
+      (void)g_atomicIo.unlink(e.target.c_str());
+    }
+  }
+  for (const std::string& f : folders) SyncFolder(f);
+}
+
+// A journal of a set whose files are all in place: what is left to remove.
+void Complete(const std::vector<JOURNALENTRY>& entries) {
+  for (const JOURNALENTRY& e : entries) {
+    if (!e.old.empty() && Exists(e.old)) (void)g_atomicIo.unlink(e.old.c_str());
+    if (Exists(e.fresh)) (void)g_atomicIo.unlink(e.fresh.c_str());
+  }
 }
 
 }  // namespace
@@ -86,6 +249,8 @@ ATOMICFILE::ATOMICFILE(const std::string& target) : target_(target) {
   const size_t slash = target_.rfind('/');
   folder_ = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
                                                                        : target_.substr(0, slash);
+  // What saves of processes now gone left beside the target goes first.
+  ATOMICSET::Recover(target_);
   if (::stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
       SetError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
@@ -110,7 +275,7 @@ ATOMICFILE::ATOMICFILE(const std::string& target) : target_(target) {
       return;
     }
   }
-  std::string name = TempPrefix() + "XXXXXX";
+  std::string name = TempPrefix() + PidText() + ".XXXXXX";
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) {
     SetError(errno);
@@ -148,7 +313,7 @@ bool ATOMICFILE::Write(const void* data, size_t size) {
   if (!IsOpen()) return false;
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    const ssize_t w = ::write(fd_, p, size);
+    const long w = g_atomicIo.write(fd_, p, size);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       SetError(w < 0 ? errno : ENOSPC);
@@ -197,17 +362,11 @@ bool ATOMICFILE::LinkBeside(std::string* name) {
     *name = named_;
     return true;
   }
-  const std::string prefix = TempPrefix();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = prefix + RandomSuffix();
-    if (::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      named_ = candidate;
-      *name = named_;
-      return true;
-    }
-    if (errno != EEXIST) break;
+  if (LinkFresh(path_, TempPrefix(), &named_)) {
+    *name = named_;
+    return true;
   }
-  SetError(errno);
+  SetError(errno ? errno : EIO);
   return false;
 }
 
@@ -245,7 +404,7 @@ bool ATOMICFILE::Finish(bool replace) {
     }
   }
   if (!error_ && ::fchmod(fd_, mode) != 0) SetError(errno);
-  if (!error_ && ::fsync(fd_) != 0) SetError(errno);
+  if (!error_ && g_atomicIo.fsync(fd_) != 0) SetError(errno);
   if (!error_ && beforeReplace && !beforeReplace(path_, target_)) SetError(ECANCELED);
   if (!error_ && g_fontWriteCommitHook && g_fontWriteCommitHook(path_.c_str(), target_.c_str()) != 0)
     SetError(ECANCELED);
@@ -264,17 +423,17 @@ bool ATOMICFILE::Finish(bool replace) {
   bool placed;
   if (replace) {
     std::string name;
-    placed = LinkBeside(&name) && ::rename(name.c_str(), target_.c_str()) == 0;
+    placed = LinkBeside(&name) && g_atomicIo.rename(name.c_str(), target_.c_str()) == 0;
     if (placed) named_.clear();
   } else if (named_.empty()) {
     // link never replaces an existing name.
-    placed = ::linkat(AT_FDCWD, path_.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    placed = g_atomicIo.link(path_.c_str(), target_.c_str()) == 0;
   } else {
     placed = ::renameat2(AT_FDCWD, named_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0;
     if (placed) {
       named_.clear();
     } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-      placed = ::link(named_.c_str(), target_.c_str()) == 0;
+      placed = g_atomicIo.link(named_.c_str(), target_.c_str()) == 0;
     }
   }
   if (!placed) SetError(errno);
@@ -290,7 +449,7 @@ bool ATOMICFILE::CommitNew() { return Finish(false); }
 void ATOMICFILE::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!named_.empty()) ::unlink(named_.c_str());
+  if (!named_.empty()) (void)g_atomicIo.unlink(named_.c_str());
   named_.clear();
   path_.clear();
 }
@@ -308,6 +467,8 @@ bool ATOMICFILE::WriteFile(const std::string& path, const void* data, size_t siz
 struct ATOMICSET::PENDING {
   ATOMICFILE file;    // the complete new file, unnamed while it waits
   std::string old;    // a second name of the previous target, while the set moves
+  std::string fresh;    // the new file's hidden name while the set moves
+  std::string oldName;  // the old file's hidden name the journal gives
   bool existed = false;
   bool placed = false;
   explicit PENDING(const std::string& target) : file(target) {}
@@ -365,7 +526,7 @@ bool ATOMICSET::Adopt(ATOMICFILE* file) {
 
 void ATOMICSET::Discard() {
   for (auto& p : pending_) {
-    if (!p->old.empty()) ::unlink(p->old.c_str());
+    if (!p->old.empty()) (void)g_atomicIo.unlink(p->old.c_str());
     p->file.Discard();
   }
   pending_.clear();
@@ -386,29 +547,47 @@ bool ATOMICSET::Commit() {
     return false;
   };
   if (error_) return fail(error_);
-  // Every file gets its name beside its target, and every target that exists
-  // a second name, before anything moves.
+  if (pending_.empty()) return true;
+  std::set<std::string> folders;
+  for (auto& p : pending_) folders.insert(p->file.folder_);
+  // Sets of processes now gone in these folders are mended first.
+  for (const std::string& f : folders) Recover(f);
+  // The names every file will have while the set moves: its new file's
+  // hidden name, and a hidden second name of the old file where there is
+  // one. The journal lists them before any of them exists.
   for (auto& p : pending_) {
-    std::string name;
-    if (!p->file.LinkBeside(&name)) return fail(p->file.Error());
+    if (p->file.named_.empty()) p->fresh = p->file.TempPrefix() + PidText() + "." + RandomSuffix();
+    else p->fresh = p->file.named_;
+    if (p->existed) p->oldName = p->file.TempPrefix() + "old." + PidText() + "." + RandomSuffix();
+  }
+  const std::string journalPrefix = pending_.front()->file.TempPrefix();
+  const std::string tail = PidText() + "." + RandomSuffix();
+  const std::string journal = journalPrefix + "set." + tail;
+  const std::string done = journalPrefix + "done." + tail;
+  bool written = false;
+  if (!WriteJournal(journal, &written)) {
+    if (written) (void)g_atomicIo.unlink(journal.c_str());
+    return fail(errno ? errno : EIO);
+  }
+  auto failMoved = [&](int error) {
+    (void)g_atomicIo.unlink(journal.c_str());
+    return fail(error);
+  };
+  for (auto& p : pending_) {
+    if (p->file.named_.empty()) {
+      if (g_atomicIo.link(p->file.path_.c_str(), p->fresh.c_str()) != 0) return failMoved(errno);
+      p->file.named_ = p->fresh;
+    }
     if (p->existed) {
-      const std::string prefix = p->file.TempPrefix() + "old.";
-      bool linked = false;
-      for (int attempt = 0; attempt < 100 && !linked; ++attempt) {
-        const std::string candidate = prefix + RandomSuffix();
-        if (::link(p->file.target_.c_str(), candidate.c_str()) == 0) {
-          p->old = candidate;
-          linked = true;
-        } else if (errno != EEXIST) {
-          break;
-        }
-      }
-      if (!linked) return fail(errno ? errno : EIO);
+      if (g_atomicIo.link(p->file.target_.c_str(), p->oldName.c_str()) != 0) return failMoved(errno);
+      p->old = p->oldName;
     }
   }
+  // The second names are on the disk before any target is replaced.
+  for (const std::string& f : folders) SyncFolder(f);
   for (size_t i = 0; i < pending_.size(); ++i) {
     PENDING& p = *pending_[i];
-    if (::rename(p.file.named_.c_str(), p.file.target_.c_str()) == 0) {
+    if (g_atomicIo.rename(p.file.named_.c_str(), p.file.target_.c_str()) == 0) {
       p.file.named_.clear();
       p.placed = true;
       continue;
@@ -419,14 +598,95 @@ bool ATOMICSET::Commit() {
       PENDING& q = *pending_[k];
       if (!q.placed) continue;
       if (q.existed) {
-        if (::rename(q.old.c_str(), q.file.target_.c_str()) == 0) q.old.clear();
+        if (g_atomicIo.rename(q.old.c_str(), q.file.target_.c_str()) == 0) q.old.clear();
       } else {
-        ::unlink(q.file.target_.c_str());
+        (void)g_atomicIo.unlink(q.file.target_.c_str());
       }
     }
-    return fail(error);
+    for (const std::string& f : folders) SyncFolder(f);
+    return failMoved(error);
   }
-  for (auto& p : pending_) SyncFolder(p->file.folder_);
-  Discard();
+  for (const std::string& f : folders) SyncFolder(f);
+  // Every file is in place: the journal says so before the old files go.
+  if (g_atomicIo.rename(journal.c_str(), done.c_str()) == 0) {
+    SyncFolder(FolderOf(done));
+    Discard();
+    (void)g_atomicIo.unlink(done.c_str());
+  } else {
+    // The set is in place and the journal cannot say it: it goes, with the
+    // old files.
+    (void)g_atomicIo.unlink(journal.c_str());
+    Discard();
+  }
   return true;
+}
+
+bool ATOMICSET::WriteJournal(const std::string& path, bool* written) {
+  *written = false;
+  std::string text = "korvane-set 1\n";
+  for (const auto& p : pending_) {
+    PutField(&text, 'T', p->file.target_);
+    PutField(&text, 'N', p->fresh);
+    PutField(&text, 'O', p->existed ? p->oldName : std::string());
+  }
+  text += "end\n";
+  // Written under a name of its own, on the disk, then renamed: a journal
+  // is whole whenever it exists.
+  const size_t mark = path.rfind(".~set.");
+  const std::string temp = path.substr(0, mark) + ".~tmp." + path.substr(mark + 6);
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t at = 0; ok && at < text.size();) {
+    const long w = g_atomicIo.write(fd, text.data() + at, text.size() - at);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) ok = false;
+    else at += size_t(w);
+  }
+  ok = ok && g_atomicIo.fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  if (!ok || g_atomicIo.rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = ok ? errno : error;
+    (void)g_atomicIo.unlink(temp.c_str());
+    errno = e;
+    return false;
+  }
+  *written = true;
+  SyncFolder(FolderOf(path));
+  return true;
+}
+
+int ATOMICSET::Recover(const std::string& path) {
+  struct stat st {};
+  const std::string folder = ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? path : FolderOf(path);
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return 0;
+  std::vector<std::pair<HIDDEN, std::string>> found;
+  while (const dirent* e = ::readdir(d)) {
+    if (e->d_name[0] != '.') continue;
+    long pid = 0;
+    const HIDDEN kind = HiddenKind(e->d_name, &pid);
+    if (kind == HIDDEN::kNone || Alive(pid)) continue;
+    found.emplace_back(kind, folder + "/" + e->d_name);
+  }
+  ::closedir(d);
+  if (found.empty()) return 0;
+  int handled = 0;
+  // Journals first: they name the hidden files their roll-back needs.
+  for (const auto& [kind, name] : found) {
+    if (kind != HIDDEN::kJournal && kind != HIDDEN::kDone) continue;
+    std::vector<JOURNALENTRY> entries;
+    if (ReadJournal(name, &entries)) {
+      if (kind == HIDDEN::kJournal) RollBack(entries);
+      else Complete(entries);
+      ++handled;
+    }
+    (void)g_atomicIo.unlink(name.c_str());
+  }
+  for (const auto& [kind, name] : found)
+    if (kind != HIDDEN::kJournal && kind != HIDDEN::kDone && Exists(name))
+      (void)g_atomicIo.unlink(name.c_str());
+  SyncFolder(folder);
+  return handled;
 }

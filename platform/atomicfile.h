@@ -51,6 +51,21 @@
 //   ATOMICSET set;
 //   ... each file written through ATOMICFILE ...
 //   if (!set.Commit()) fail;                 // set.Error() holds errno
+//
+// A process killed while a set moves its files (between the renames) leaves
+// a journal beside the first target: ".<name>.~set.<pid>.<random>" while the
+// files move, renamed ".<name>.~done.<pid>.<random>" once all are in place.
+// It lists each target, the hidden name of its new file and the hidden
+// second name of its old one. ATOMICSET::Recover, which the next open of a
+// file of the folder and every save run, rolls a journal of a process that
+// is gone back (every target gets its old file again) or completes it, and
+// removes the hidden files such a process left (".<name>.~<pid>.<random>",
+// ".<name>.~old.<pid>.<random>"). So a kill at any instant leaves the old
+// set or the new one as the next open finds it, and nothing hidden for good.
+//
+// Every call that changes the disk (write, file sync, link, rename, unlink,
+// folder sync) goes through g_atomicIo, so tests can record their order or
+// stop the process at any one of them.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +73,23 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The calls by which ATOMICFILE and ATOMICSET change the disk; tests
+// replace them to record the order of writes, syncs and renames or to kill
+// the process at one of them. Each returns what the system call returns.
+struct ATOMICIO {
+  long (*write)(int fd, const void* data, size_t size);
+  int (*fsync)(int fd);
+  // link(2) following symbolic links (linkat with AT_SYMLINK_FOLLOW).
+  int (*link)(const char* from, const char* to);
+  int (*rename)(const char* from, const char* to);
+  int (*unlink)(const char* path);
+  // Flushes a folder's entries to the disk.
+  int (*syncFolder)(const char* folder);
+};
+extern ATOMICIO g_atomicIo;
+// The system's own calls, to restore g_atomicIo or to forward to.
+extern const ATOMICIO kSystemAtomicIo;
 
 // Test hook: called at every commit once the new file is complete and on the
 // disk, just before it replaces the target; a non-zero answer makes the
@@ -155,6 +187,10 @@ class ATOMICSET {
 
   // The set the commits of this thread join, or null.
   static ATOMICSET* Current();
+  // Rolls back or completes the journals of sets that processes now gone
+  // left in the folder of path (a file or a folder), and removes the hidden
+  // files they left; the number of journals handled.
+  static int Recover(const std::string& path);
   // Records a file's failure (ATOMICFILE does this itself).
   void NoteFailure(int error);
 
@@ -163,6 +199,8 @@ class ATOMICSET {
   struct PENDING;
   // Takes the complete temporary file of `file` over; false when it cannot.
   bool Adopt(ATOMICFILE* file);
+
+  bool WriteJournal(const std::string& path, bool* written);
 
   ATOMICSET* outer_ = nullptr;
   bool open_ = true;

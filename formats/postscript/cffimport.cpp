@@ -386,14 +386,9 @@ void CFF_IMPORT::BuildTrueTypeStems() {
 int CFF_IMPORT::ReadFont(TTF_FILE* stream, int32 tableOffset, int32 tableLength, FONT* font,
                          CFFProgress progress, int argument) {
   if (!font) return CFF_ERR_NO_FONT;
-  // A large table is read in place, its pages not copied into fresh memory.
-  if (TTBytes::Map(stream, tableOffset, uint32(std::max(tableLength, 0)), bytes_)) {
-    stream->Seek(tableOffset + tableLength, 0);
-  } else {
-    std::vector<uint8> copy;
-    if (!ReadStreamBytes(stream, tableOffset, tableLength, &copy)) return CFF_ERR_STRUCTURE;
-    bytes_.Take(std::move(copy));
-  }
+  std::vector<uint8> copy;
+  if (!ReadStreamBytes(stream, tableOffset, tableLength, &copy)) return CFF_ERR_STRUCTURE;
+  bytes_.Take(std::move(copy));
   return ReadFont(bytes_.data(), int32(bytes_.size()), font, progress, argument);
 }
 

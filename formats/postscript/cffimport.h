@@ -69,7 +69,7 @@ class CFF_IMPORT : public CFF_READER, private CFF_DICT_CLIENT {
 
  private:
   FONT* font_ = nullptr;
-  TTBytes bytes_;  // the table read from a stream (mapped when it is large)
+  TTBytes bytes_;  // the table read from a stream
   bool stdHWSet_ = false;
   bool stdVWSet_ = false;
   bool warned_[8] = {};

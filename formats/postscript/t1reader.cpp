@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -194,10 +195,24 @@ bool T1ISTREAM::RawSeek(int64 pos) {
 void T1ISTREAM::EnsureSegment() {
   while (!failed_ && pos_ >= segmentEnd_) {
     if (pos_ != segmentEnd_ && !RawSeek(segmentEnd_)) return;
+    const int64 header = pos_;
     int marker = RawByte();
     int type = RawByte();
-    if (failed_) return;
+    if (failed_) {
+      if (segmentDamage_.empty() && header > 0 && header < length_)
+        segmentDamage_ = "the PFB segment header at byte " + std::to_string(header) +
+                         " is cut short by the end of the file";
+      return;
+    }
     if (marker != kPfbMarker || (type != kPfbText && type != kPfbBinary)) {
+      // The end-of-file segment (type 3) ends the data as it should.
+      if (segmentDamage_.empty() && !(marker == kPfbMarker && type == 3)) {
+        char bytes[32];
+        std::snprintf(bytes, sizeof bytes, "0x%02X 0x%02X", marker & 0xFF, type & 0xFF);
+        segmentDamage_ = "the PFB segment header at byte " + std::to_string(header) +
+                         " is damaged (" + bytes + " where 0x80 and a segment type 1, 2 or 3 " +
+                         "stand)";
+      }
       failed_ = true;
       in_->setstate(std::ios::eofbit | std::ios::failbit);
       return;
@@ -207,6 +222,10 @@ void T1ISTREAM::EnsureSegment() {
     if (failed_) return;
     binary_ = type == kPfbBinary;
     segmentEnd_ = pos_ + int64(GetU32LE(len));
+    if (segmentEnd_ > length_ && segmentDamage_.empty())
+      segmentDamage_ = "the PFB segment at byte " + std::to_string(header) + " declares " +
+                       std::to_string(GetU32LE(len)) + " bytes, but the file ends at byte " +
+                       std::to_string(length_);
     if (binary_) {
       decrypting_ = true;
       hex_ = false;

@@ -28,6 +28,7 @@
 #include <fstream>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "formats/postscript/t1interp.h"
@@ -80,6 +81,10 @@ class T1ISTREAM {
 
   // True once the end of the data or a read error was met.
   bool Failed() const { return failed_; }
+  // Where a PFB file's segments are damaged, for the user: the header that
+  // is no segment header, or the segment the file ends inside, with its
+  // byte offset; empty when the segments are sound (or the file is no PFB).
+  const std::string& SegmentDamage() const { return segmentDamage_; }
   bool IsPFB() const { return pfb_; }
   int64 Length() const { return length_; }
 
@@ -204,6 +209,7 @@ class T1ISTREAM {
 
   // PFB segments.
   int64 segmentEnd_ = 0;
+  std::string segmentDamage_;
   bool binary_ = false;
 
   // Decryption.

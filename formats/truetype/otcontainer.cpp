@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <utility>
 
@@ -133,15 +134,26 @@ std::unique_ptr<OTF_TABLE> OTF_FONT::CreateTable(const uint8* tag4) {
 int OTF_FONT::ReadDirectory() {
   if (!input) throw OT_EXCEPTION(kOTErrorNoInput);
   tables.clear();
+  directoryProblem.clear();
   const int64 fileLength = input->Length();
-  if (fontOffset < 0 || input->Seek(fontOffset, 0) < 0) throw OT_EXCEPTION(kOTErrorBadDirectory);
+  auto bad = [&](std::string why) {
+    directoryProblem = std::move(why);
+    throw OT_EXCEPTION(kOTErrorBadDirectory);
+  };
+  if (fontOffset < 0 || fontOffset > fileLength || input->Seek(fontOffset, 0) < 0)
+    bad("the font's directory at byte " + std::to_string(fontOffset) + " lies past the end of the file");
   uint8 header[12];
-  if (!ReadExact(input, header, 12)) throw OT_EXCEPTION(kOTErrorBadDirectory);
+  if (!ReadExact(input, header, 12))
+    bad("the file ends at byte " + std::to_string(fileLength) + ", inside the directory header at byte " +
+        std::to_string(fontOffset));
   const uint16 numTables = GetU16BE(header + 4);
-  if (numTables > kMaxTables) throw OT_EXCEPTION(kOTErrorBadDirectory);
+  if (numTables > kMaxTables)
+    bad("the directory at byte " + std::to_string(fontOffset) + " lists " + std::to_string(numTables) +
+        " tables, more than " + std::to_string(kMaxTables));
   std::vector<uint8> entries(size_t(numTables) * 16);
   if (numTables && !ReadExact(input, entries.data(), int32(entries.size())))
-    throw OT_EXCEPTION(kOTErrorBadDirectory);
+    bad("the file ends at byte " + std::to_string(fileLength) + ", inside the directory of " +
+        std::to_string(numTables) + " tables at byte " + std::to_string(fontOffset + 12));
   tables.reserve(numTables);
   for (uint16 i = 0; i < numTables; ++i) {
     const uint8* e = &entries[size_t(i) * 16];
@@ -151,7 +163,9 @@ int OTF_FONT::ReadDirectory() {
     t->offset = GetU32BE(e + 8);
     t->length = GetU32BE(e + 12);
     if (int64(t->offset) > fileLength || int64(t->length) > fileLength)
-      throw OT_EXCEPTION(kOTErrorBadDirectory);
+      bad("the table '" + std::string(reinterpret_cast<const char*>(e), 4) + "' at byte " +
+          std::to_string(t->offset) + " (" + std::to_string(t->length) +
+          " bytes) lies past the end of the file at byte " + std::to_string(fileLength));
     t->state = kOTTableInFile;
     tables.push_back(std::move(t));
   }

@@ -94,6 +94,9 @@ class OTF_FONT : public OT_OBJECT {
 
   TTF_FILE* input = nullptr;   // not owned
   TTF_FILE* output = nullptr;  // not owned
+  // Where ReadDirectory found the directory damaged, naming the entry and
+  // its byte offset; empty when it did not.
+  std::string directoryProblem;
   int32 fontOffset = 0;
   int32 headAdjustmentPosition = 0;
   std::vector<std::unique_ptr<OTF_TABLE>> tables;  // in directory order

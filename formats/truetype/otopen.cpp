@@ -227,6 +227,14 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
 
   data->ConsolidateClasses();
   data->BuildFeatureDefinitions(1);
+  if (!data->definitionsCut.empty()) {
+    std::string tables;
+    for (const char* tag : {"GPOS", "GSUB"})
+      if (reader.GetTable(tag)) tables += std::string(tables.empty() ? "'" : " and '") + tag + "'";
+    reader.messages.push_back("the OpenType layout of " + (tables.empty() ? "the font" : tables) +
+                              " is damaged (" + data->definitionsCut +
+                              "); the features past that are not read");
+  }
   for (const OT_CLASSRECORD& r : data->classRecords) {
     if (r.useCount <= 0 || !r.coverage || r.coverage->Count() == 0) continue;
     font->classes.emplace_back(r.ToClassText());
@@ -241,6 +249,27 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   data->classRecords.clear();
 }
 
+// Every table of the directory that runs past the end of the file: the open
+// goes on without it, and says so by name (tables whose own reader said
+// something about them already are not named twice).
+void ReportTablesCutShort(OTF_READER& reader, TTF_FILE* in) {
+  const int64 fileLength = in ? int64(in->Length()) : 0;
+  for (int32 i = 0; i < reader.TableCount(); ++i) {
+    const OTF_TABLE* t = reader.TableAt(i);
+    if (!t || int64(t->offset) + int64(t->length) <= fileLength) continue;
+    const std::string tag(reinterpret_cast<const char*>(t->tag), 4);
+    const std::string quoted = "'" + tag + "'";
+    bool said = false;
+    for (const std::string& m : reader.messages) said = said || m.find(quoted) != std::string::npos;
+    if (said) continue;
+    reader.messages.push_back("the table " + quoted + " is cut short: it begins at byte " +
+                              std::to_string(t->offset) + " and would end at byte " +
+                              std::to_string(int64(t->offset) + int64(t->length)) +
+                              ", but the file ends at byte " + std::to_string(fileLength) +
+                              "; it is not read");
+  }
+}
+
 }  // namespace
 
 int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cffArgument,
@@ -251,7 +280,8 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
     ReadDirectory();
   } catch (const OT_EXCEPTION& e) {
     messages.push_back(std::string("the font's table directory cannot be read (") +
-                       TTErrorText(e.code) + ")");
+                       TTErrorText(e.code) +
+                       (directoryProblem.empty() ? std::string() : ": " + directoryProblem) + ")");
     return -e.code - 1;
   } catch (...) {
     messages.push_back("the font's table directory cannot be read");
@@ -310,5 +340,6 @@ int OTF_READER::Read(TTF_FILE* in, FONT* font, TTImportProgress progress, int cf
                          (t == "GPOS" ? ", classes and kerning are" : " and classes are") +
                          " not kept");
   }
+  ReportTablesCutShort(*this, in);
   return 0;
 }

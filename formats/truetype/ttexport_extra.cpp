@@ -137,6 +137,8 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   messages.clear();
   OT_DATA* data = font->otData.get();
   if (!w.settings.TTEExportOT || !data || data->definitions.empty()) return;
+  // Glyphs renamed since the texts were written keep their rules.
+  data->FollowGlyphRenames(font);
   const OPTIONS* options = w.options;
   // 1-2. 'mort' from the "MORT" definition compiled alone.
   const int32 mort = data->FindFeature("MORT");

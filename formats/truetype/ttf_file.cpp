@@ -41,12 +41,27 @@ int32 FileSize(int fd) {
 
 }  // namespace
 
+FILESTAMP FILESTAMP::Of(int fd) {
+  FILESTAMP s;
+  struct stat st;
+  if (fd < 0 || ::fstat(fd, &st) != 0) return s;
+  s.size = int64(st.st_size);
+  s.seconds = int64(st.st_mtim.tv_sec);
+  s.nanoseconds = int64(st.st_mtim.tv_nsec);
+  return s;
+}
+
 // ---- TTF_FILE_PC ----
 
 TTF_FILE_PC::TTF_FILE_PC(const char* path, int32 openFlags, int32 permissionMode) {
   fd = path ? ::open(path, openFlags | O_CLOEXEC, permissionMode) : -1;
   if (fd < 0) state = fd;
   readOnly = (openFlags & O_ACCMODE) == O_RDONLY;
+  if (readOnly) opened = FILESTAMP::Of(fd);
+}
+
+bool TTF_FILE_PC::ChangedSinceOpen() const {
+  return readOnly && fd >= 0 && !(FILESTAMP::Of(fd) == opened);
 }
 
 TTF_FILE_PC::~TTF_FILE_PC() {
@@ -161,7 +176,12 @@ TTF_FILE_BUFFERED::TTF_FILE_BUFFERED(const char* path, int32 flags) : openFlags(
     return;
   }
   length = writeOnly() ? 0 : FileSize(fd);
+  if ((openFlags & O_ACCMODE) == O_RDONLY) opened = FILESTAMP::Of(fd);
   MoveWindow(0, true);
+}
+
+bool TTF_FILE_BUFFERED::ChangedSinceOpen() const {
+  return (openFlags & O_ACCMODE) == O_RDONLY && fd >= 0 && !(FILESTAMP::Of(fd) == opened);
 }
 
 TTF_FILE_BUFFERED::~TTF_FILE_BUFFERED() {

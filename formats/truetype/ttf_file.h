@@ -14,6 +14,15 @@ constexpr int32 TTF_OPEN_READ = O_RDONLY;
 constexpr int32 TTF_OPEN_CREATE = O_RDWR | O_CREAT | O_TRUNC;
 constexpr int32 TTF_PERMISSION = 0x180;  // read and write for the owner
 
+// The size and change time of an open file, to tell whether another
+// program changed it while it was read.
+struct FILESTAMP {
+  int64 size = -1;
+  int64 seconds = 0, nanoseconds = 0;
+  static FILESTAMP Of(int fd);
+  bool operator==(const FILESTAMP&) const = default;
+};
+
 class TTF_FILE_PC : public TTF_FILE {
  public:
   int32 fd = -1;
@@ -30,9 +39,11 @@ class TTF_FILE_PC : public TTF_FILE {
   int32 Length() override;
   int32 Close() override;
   int32 ReadOnlyDescriptor() const override { return readOnly ? fd : -1; }
+  bool ChangedSinceOpen() const override;
 
  private:
   bool readOnly = false;
+  FILESTAMP opened;
 };
 
 class TTF_FILE_RAM : public TTF_FILE {
@@ -85,8 +96,10 @@ class TTF_FILE_BUFFERED : public TTF_FILE {
   int32 ReadOnlyDescriptor() const override {
     return usable() && (openFlags & O_ACCMODE) == O_RDONLY ? fd : -1;
   }
+  bool ChangedSinceOpen() const override;
 
  private:
+  FILESTAMP opened;
   bool usable() const { return state >= 0 && fd >= 0 && window; }
   bool writeOnly() const { return (openFlags & O_ACCMODE) == O_WRONLY; }
   int32 windowStart() const { return position - cursor; }

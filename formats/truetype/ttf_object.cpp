@@ -1,6 +1,5 @@
 #include "formats/truetype/ttf_object.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,28 +191,6 @@ bool TTStreamed::ReadBlock(std::vector<uint8>& out, uint32 n) {
   return true;
 }
 
-bool TTBytes::Map(TTF_FILE* f, int64 offset, uint32 n, TTBytes& out) {
-  out.clear();
-  constexpr uint32 kMapAtLeast = 1u << 20;
-  const int32 fd = f ? f->ReadOnlyDescriptor() : -1;
-  if (fd < 0 || n < kMapAtLeast || offset < 0 || int64(n) > f->Length() - offset) return false;
-  const int64 page = ::sysconf(_SC_PAGESIZE);
-  const int64 start = page > 0 ? offset / page * page : offset;
-  const size_t mapped = size_t(offset - start) + n;
-  void* at = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, off_t(start));
-  if (at == MAP_FAILED) return false;
-  try {
-    out.hold_ = std::shared_ptr<const void>(
-        at, [mapped](const void* p) { ::munmap(const_cast<void*>(p), mapped); });
-  } catch (const std::bad_alloc&) {
-    ::munmap(at, mapped);
-    return false;
-  }
-  out.bytes_ = static_cast<const uint8*>(at) + (offset - start);
-  out.size_ = n;
-  return true;
-}
-
 void TTBytes::Take(std::vector<uint8>&& copy) {
   clear();
   if (copy.empty()) return;
@@ -225,15 +202,7 @@ void TTBytes::Take(std::vector<uint8>&& copy) {
 
 bool TTStreamed::ReadInPlace(TTBytes& out, uint32 n) {
   out.clear();
-  // Without a stream, ReadBlock below says so.
-  TTF_FILE* f = ResolveReadFile();
-  const int64 pos = f ? f->Tell() : -1;
-  if (f && TTBytes::Map(f, pos, n, out)) {
-    if (f->Seek(int32(pos + n), TTF_FILE::kSeekStart) == int32(pos + n)) return true;
-    out.clear();
-    error = TTERR_SHORT;
-    return false;
-  }
+  // Without a stream, ReadBlock says so.
   std::vector<uint8> copy;
   if (!ReadBlock(copy, n)) return false;
   try {

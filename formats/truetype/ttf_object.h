@@ -65,14 +65,19 @@ class TTF_FILE {
   virtual int32 Close() = 0;
   // True while the state is 0 (neither failed nor at its end).
   bool IsGood() const { return state == 0; }
-  // The descriptor of a stream opened for reading only, whose file holds
-  // its bytes as they are (so they can be mapped); -1 for other streams.
+  // The descriptor of a stream opened for reading only; -1 for other
+  // streams.
   virtual int32 ReadOnlyDescriptor() const { return -1; }
+  // True when the file under a stream opened for reading is no longer the
+  // one it was at the open (another program cut, grew or rewrote it):
+  // what was read from it may be half old, half new.
+  virtual bool ChangedSinceOpen() const { return false; }
 };
 
-// Bytes of a stream kept for reading in place: the file's pages mapped
-// read-only where the stream allows it, else a copy. Copies of the holder
-// share the bytes; the last one lets them go.
+// Bytes of a stream kept for reading in place: a copy the holders share;
+// the last one lets it go. The bytes are never a mapping of the file: a
+// file another program cuts short while it is open would kill the program
+// at the next touch of a page past its new end.
 class TTBytes {
  public:
   const uint8* data() const { return bytes_; }
@@ -83,16 +88,11 @@ class TTBytes {
     bytes_ = nullptr;
     size_ = 0;
   }
-  // The n bytes at `offset` of a file opened for reading only, mapped, when
-  // they lie inside it and are many enough to be worth a mapping (smaller
-  // ranges cost less to copy); false, and nothing held, otherwise. The
-  // stream's position is left alone.
-  static bool Map(TTF_FILE* f, int64 offset, uint32 n, TTBytes& out);
   // Holds bytes read into a copy.
   void Take(std::vector<uint8>&& copy);
 
  private:
-  std::shared_ptr<const void> hold_;  // the copy or the mapping
+  std::shared_ptr<const void> hold_;  // the copy
   const uint8* bytes_ = nullptr;
   size_t size_ = 0;
   friend class TTStreamed;
@@ -229,10 +229,8 @@ class TTStreamed : public TTObject {
   // checked against the stream's length before anything is allocated; a
   // range past the end gives error 4 and false.
   bool ReadBlock(std::vector<uint8>& out, uint32 n);
-  // ReadBlock into bytes read in place: a large range of a file opened for
-  // reading is mapped rather than copied, so that its pages are not
-  // touched twice (read into fresh memory, then decoded from it). The
-  // stream is left after the bytes.
+  // ReadBlock into a holder that copies of it share. The stream is left
+  // after the bytes.
   bool ReadInPlace(TTBytes& out, uint32 n);
   // Writes the writer's bytes; false (error 2 or 4) when not all were taken.
   bool WriteBlock(const BinWriter& w);

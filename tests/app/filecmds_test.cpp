@@ -96,9 +96,12 @@ TEST_F(FileCommands, OpenShowsEveryFailureAndOpensTheRest) {
     std::string start, end;
   } expected[] = {
       {kOpenNativeBroken, "record ", ": the file is cut short"},
-      {kOpenType1Broken, "", "the file ends before its glyph programs are complete"},
-      {kOpenTrueTypeBroken, "the font's table directory cannot be read",
-       std::string(TTErrorText(kOTErrorBadDirectory)) + ")"},
+      {kOpenType1Broken,
+       "the file ends before its glyph programs are complete: the PFB segment at byte ",
+       "but the file ends at byte " + std::to_string(qgf.size() / 2)},
+      {kOpenTrueTypeBroken,
+       "the font's table directory cannot be read (" + std::string(TTErrorText(kOTErrorBadDirectory)),
+       ": the file ends at byte 44, inside the directory of 12 tables at byte 12)"},
       {kOpenUnknownType, "", ""},
       {kOpenNotSupported, "", ""},
   };
@@ -120,10 +123,12 @@ TEST_F(FileCommands, OpenShowsEveryFailureAndOpensTheRest) {
   EXPECT_STREQ(Profile::Instance().GetString("Directories", "FontOpen", "").c_str(),
                (dir.File("") ).c_str());
 
-  // A missing path from the command line: the same message, nothing added.
+  // A missing path from the command line: the same message, its reason
+  // the system's, nothing added.
   modals.Then(Answer(&shown));
   EXPECT_FALSE(frame->OpenFontFile(QString::fromStdString(dir.File("missing.qgf")), 2));
-  EXPECT_EQ(shown.back(), OpenLine(kOpenCannotRead));
+  EXPECT_EQ(shown.back(),
+            OpenLine(kOpenCannotRead) + "\"missing.qgf\" is not found (No such file or directory)");
   EXPECT_EQ(g_fontList.Count(), 1);
 }
 

@@ -2,6 +2,7 @@
 // here or the user agreed: any other shows its path and first lines and asks
 // (Run / Cancel); Cancel runs nothing, Run is remembered by the contents.
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -104,6 +105,41 @@ TEST_F(WorkspacePrompt, AWorkspaceSavedHereRunsWithoutAsking) {
   modals.Then(Press(&shown, "cancel"));
   Open(path);
   EXPECT_EQ(shown.size(), 1u);
+}
+
+// Whatever its size, a received workspace asks first; one too large to be
+// shown before it runs is refused with a message and never runs.
+TEST_F(WorkspacePrompt, ABigWorkspaceAsksAndATooLargeOneIsRefused) {
+  std::vector<std::string> shown;
+  Modals modals;
+  // Just under the limit: asked; Cancel runs nothing.
+  const std::string big = Received("big.kvw", "big");
+  std::ofstream(big, std::ios::binary | std::ios::app) << std::string((4u << 20) - 4096, '#');
+  modals.Then(Press(&shown, "cancel"));
+  Open(big);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("Run this workspace?"), std::string::npos) << shown[0];
+  EXPECT_EQ(Ran(), "");
+  // Past the limit: a message that says so, and nothing runs.
+  const std::string huge = Received("huge.kvw", "huge");
+  std::ofstream(huge, std::ios::binary | std::ios::app) << std::string((4u << 20) + 10, '#');
+  std::string refused;
+  modals.Then([&](QWidget* w) {
+    Grab(w, "workspace-refused");
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box) << w->objectName().toStdString();
+    refused = w->objectName().toStdString() + ": " + box->text().toStdString();
+    box->accept();
+  });
+  Open(huge);
+  EXPECT_EQ(modals.Left(), 0u);
+  EXPECT_NE(refused.find("WorkspaceRefused"), std::string::npos) << refused;
+  EXPECT_NE(refused.find(huge), std::string::npos) << refused;
+  EXPECT_NE(refused.find("is larger than 4 MiB, too large to be shown before it runs. It is not run."),
+            std::string::npos)
+      << refused;
+  EXPECT_EQ(Ran(), "");
+  EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
 }
 
 }  // namespace

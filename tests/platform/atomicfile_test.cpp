@@ -455,4 +455,210 @@ TEST_F(AtomicFile, SetGoesInPlaceWholeOrNotAtAll) {
   EXPECT_EQ(Names(), (std::set<std::string>{"a.afm", "a.inf", "a.pfb", "a.pfm", "c.afm"}));
 }
 
+// ---- The order of the calls, and kills at each of them ----
+
+// A path as the record shows it: hidden names by their role and the name
+// they stand beside, the temporary file's descriptor path as "temp", the
+// test's folder as "folder".
+std::string Role(const std::string& path, const std::string& folder) {
+  if (path == folder) return "folder";
+  if (path.rfind("/proc/self/fd/", 0) == 0) return "temp";
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const size_t mark = name.rfind(".~");
+  if (name[0] != '.' || mark == std::string::npos) return name;
+  const std::string of = name.substr(1, mark - 1);
+  const std::string tail = name.substr(mark + 2);
+  for (const char* kind : {"old", "set", "done", "tmp"})
+    if (tail.rfind(std::string(kind) + ".", 0) == 0) return std::string(kind) + "(" + of + ")";
+  return "new(" + of + ")";
+}
+
+std::vector<std::string>* g_calls = nullptr;
+std::string g_callFolder;
+// The call (counted from 0) before which the process is killed; -1: none.
+long g_killAt = -1;
+long g_callCount = 0;
+
+void Step(const std::string& what) {
+  if (g_killAt >= 0 && g_callCount == g_killAt) ::raise(SIGKILL);
+  ++g_callCount;
+  if (g_calls) g_calls->push_back(what);
+}
+
+const ATOMICIO kRecording = {
+    [](int fd, const void* data, size_t size) {
+      Step("write");
+      return kSystemAtomicIo.write(fd, data, size);
+    },
+    [](int fd) {
+      Step("fsync");
+      return kSystemAtomicIo.fsync(fd);
+    },
+    [](const char* from, const char* to) {
+      Step("link " + Role(from, g_callFolder) + " " + Role(to, g_callFolder));
+      return kSystemAtomicIo.link(from, to);
+    },
+    [](const char* from, const char* to) {
+      Step("rename " + Role(from, g_callFolder) + " " + Role(to, g_callFolder));
+      return kSystemAtomicIo.rename(from, to);
+    },
+    [](const char* path) {
+      Step("unlink " + Role(path, g_callFolder));
+      return kSystemAtomicIo.unlink(path);
+    },
+    [](const char* folder) {
+      Step("syncfolder " + Role(folder, g_callFolder));
+      return kSystemAtomicIo.syncFolder(folder);
+    },
+};
+
+class AtomicCalls : public AtomicFile {
+ protected:
+  void SetUp() override {
+    AtomicFile::SetUp();
+    g_callFolder = dir;
+    g_calls = &calls;
+    g_killAt = -1;
+    g_callCount = 0;
+    g_atomicIo = kRecording;
+  }
+  void TearDown() override {
+    g_atomicIo = kSystemAtomicIo;
+    g_calls = nullptr;
+    AtomicFile::TearDown();
+  }
+  std::vector<std::string> calls;
+};
+
+// One file: its bytes, its sync, a hidden name, the rename over the target
+// and the folder's sync, in that order.
+TEST_F(AtomicCalls, OneFileIsWrittenSyncedRenamedAndItsFolderSynced) {
+  Put(File("a.ttf"), "old");
+  ASSERT_TRUE(ATOMICFILE::WriteFile(File("a.ttf"), std::string("new")));
+  EXPECT_EQ(calls, (std::vector<std::string>{"write", "fsync", "link temp new(a.ttf)",
+                                             "rename new(a.ttf) a.ttf", "syncfolder folder"}));
+  EXPECT_EQ(Read(File("a.ttf")), "new");
+}
+
+// A set: every file on the disk first; the journal written, synced and in
+// place before any second name exists; the second names on the disk before
+// any target moves; the renames; the folder synced; the journal marked done
+// and synced before the old files go.
+TEST_F(AtomicCalls, ASetIsJournalledBeforeItsFilesMove) {
+  Put(File("a.pfb"), "old pfb");
+  Put(File("a.afm"), "old afm");
+  {
+    ATOMICSET set;
+    for (const char* name : {"a.pfb", "a.afm", "a.pfm"})
+      ASSERT_TRUE(ATOMICFILE::WriteFile(File(name), "new " + std::string(name)));
+    ASSERT_TRUE(set.Commit());
+  }
+  const std::vector<std::string> expected = {
+      "write", "fsync", "write", "fsync", "write", "fsync",
+      // the journal
+      "write", "fsync", "rename tmp(a.pfb) set(a.pfb)", "syncfolder folder",
+      // second names
+      "link temp new(a.pfb)", "link a.pfb old(a.pfb)", "link temp new(a.afm)",
+      "link a.afm old(a.afm)", "link temp new(a.pfm)", "syncfolder folder",
+      // the moves
+      "rename new(a.pfb) a.pfb", "rename new(a.afm) a.afm", "rename new(a.pfm) a.pfm",
+      "syncfolder folder",
+      // done, then the old files go
+      "rename set(a.pfb) done(a.pfb)", "syncfolder folder", "unlink old(a.pfb)",
+      "unlink old(a.afm)", "unlink done(a.pfb)"};
+  EXPECT_EQ(calls, expected);
+  for (const char* name : {"a.pfb", "a.afm", "a.pfm"}) EXPECT_EQ(Read(File(name)), "new " + std::string(name));
+  EXPECT_EQ(Names(), (std::set<std::string>{"a.afm", "a.pfb", "a.pfm"}));
+}
+
+// The set of the kill tests: three files that exist and one that is new.
+const std::vector<std::string> kSetNames = {"f.pfb", "f.afm", "f.inf", "f.pfm"};
+
+int SaveSetInChild(const std::string& dir, long killAt, useconds_t delay, pid_t* pid) {
+  std::fflush(nullptr);
+  *pid = ::fork();
+  if (*pid != 0) return 0;
+  g_calls = nullptr;
+  g_killAt = killAt;
+  g_callCount = 0;
+  g_atomicIo = kRecording;
+  (void)delay;
+  ATOMICSET set;
+  for (const std::string& n : kSetNames)
+    if (!ATOMICFILE::WriteFile(dir + "/" + n, "new " + n + std::string(5000, 'n'))) ::_exit(2);
+  ::_exit(set.Commit() ? 0 : 3);
+}
+
+// After a kill the next open (Recover) finds the old set or the new one,
+// whole, and nothing hidden beside it.
+void ExpectWholeSet(const AtomicFile& t, const std::string& dir, const std::string& when) {
+  SCOPED_TRACE(when);
+  ATOMICSET::Recover(dir + "/f.pfb");
+  std::vector<std::string> got;
+  for (const std::string& n : kSetNames) got.push_back(fs::exists(dir + "/" + n) ? Read(dir + "/" + n) : "(none)");
+  std::vector<std::string> before = {"old f.pfb", "old f.afm", "old f.inf", "(none)"}, after;
+  for (const std::string& n : kSetNames) after.push_back("new " + n + std::string(5000, 'n'));
+  EXPECT_TRUE(got == before || got == after) << got[0].substr(0, 12) << " " << got[1].substr(0, 12)
+                                             << " " << got[2].substr(0, 12) << " " << got[3].substr(0, 12);
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+  EXPECT_TRUE(names == std::set<std::string>({"f.afm", "f.inf", "f.pfb"}) ||
+              names == std::set<std::string>({"f.afm", "f.inf", "f.pfb", "f.pfm"}))
+      << names.size() << " " << *names.begin();
+  (void)t;
+}
+
+void ResetSet(const std::string& dir) {
+  for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+  Put(dir + "/f.pfb", "old f.pfb");
+  Put(dir + "/f.afm", "old f.afm");
+  Put(dir + "/f.inf", "old f.inf");
+}
+
+// Killed before each call that touches the disk, in turn, until the save
+// runs to its end: every time the next open finds one whole set.
+TEST_F(AtomicFile, ASetKilledAtAnyStepIsWholeWhenNextOpened) {
+  long k = 0;
+  for (;; ++k) {
+    ResetSet(dir);
+    pid_t child = 0;
+    SaveSetInChild(dir, k, 0, &child);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+      ExpectWholeSet(*this, dir, "ran to the end");
+      for (const std::string& n : kSetNames) EXPECT_EQ(Read(File(n)).substr(0, 4), "new ");
+      break;
+    }
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    ExpectWholeSet(*this, dir, "killed before call " + std::to_string(k));
+    ASSERT_LT(k, 1000);
+  }
+  EXPECT_GT(k, 20);  // every call of the save was a place to stop
+}
+
+// Killed at random moments while it saves, 100 times.
+TEST_F(AtomicFile, ASetKilledAtRandomIsWholeWhenNextOpened) {
+  std::srand(unsigned(::getpid()));
+  for (int round = 0; round < 100; ++round) {
+    ResetSet(dir);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ATOMICSET set;
+      for (const std::string& n : kSetNames)
+        if (!ATOMICFILE::WriteFile(dir + "/" + n, "new " + n + std::string(5000, 'n'))) ::_exit(2);
+      ::_exit(set.Commit() ? 0 : 3);
+    }
+    ::usleep(useconds_t(std::rand() % 3000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ExpectWholeSet(*this, dir, "round " + std::to_string(round));
+  }
+}
+
 }  // namespace

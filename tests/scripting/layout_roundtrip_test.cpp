@@ -276,4 +276,108 @@ TEST_F(LayoutRoundTrip, TypedFeaturesApplyEverywhereAndErrorsNameTheirFeature) {
   TT_EXPORT::outputLine = nullptr;
 }
 
+// Glyphs the feature text names, renamed by the font's rename (the glyph
+// properties, the rename dialog) and by setting the name on the glyph (a
+// script's glyph.name), two of them swapping names: the generated font
+// keeps every lookup with the new names. A glyph deleted makes the
+// compilation fail with its name and the feature that names it.
+TEST_F(LayoutRoundTrip, RenamedGlyphsKeepTheirRulesAndDeletedOnesSayWhere) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  const std::string source = folder + "/renamed.ttf";
+  FONTLIST list;
+  FRAME frame;
+  list.interactive = 0;
+  list.frame = &frame;
+  ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+  FONT* font = list.CurrentFont();
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->otData, nullptr);
+  auto index = [font](const char* name) {
+    int32 i = -1;
+    return font->FindGlyph(name, &i, false) ? i : -1;
+  };
+  const int32 aAlt = index("a.alt"), eAlt = index("e.alt"), fi = index("f_i"), x = index("x");
+  ASSERT_GE(aAlt, 0);
+  ASSERT_GE(eAlt, 0);
+  ASSERT_GE(fi, 0);
+  ASSERT_GE(x, 0);
+  ASSERT_TRUE(font->RenameGlyph(aAlt, "a.ss01", 0, nullptr, 0));
+  font->GetGlyph(fi)->SetGlyphName("f_i.liga");
+  font->ClearNameIndex();
+  // e.alt and x swap names.
+  font->GetGlyph(eAlt)->SetGlyphName("tmp");
+  font->GetGlyph(x)->SetGlyphName("e.alt");
+  font->GetGlyph(eAlt)->SetGlyphName("x");
+  font->ClearNameIndex();
+  for (const char* ext : {".ttf", ".otf"}) {
+    SCOPED_TRACE(ext);
+    const std::string out = dir.File(std::string("renamed") + ext);
+    ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK) << frame.text;
+    const oracle::RESULT census = oracle::Run({sysfiles::kPython, Facts(), "census", source, out});
+    EXPECT_EQ(census.status, 0) << census.out;
+    // The rules reach the glyphs under their new names.
+    for (const auto& [text, expected] :
+         std::vector<std::pair<std::string, std::string>>{{"a", "a.ss01"},
+                                                          {"e", "x"},
+                                                          {"fi", "f_i.liga"}}) {
+      const oracle::RESULT shaped =
+          oracle::Run({"/usr/bin/hb-shape", "--features=ss01", "--no-positions", out, text});
+      EXPECT_NE(shaped.out.find("[" + expected + "=0]"), std::string::npos) << text << shaped.out;
+    }
+    // x before a: the contextual rule still takes the glyph now named
+    // e.alt as its context.
+    const oracle::RESULT context =
+        oracle::Run({"/usr/bin/hb-shape", "--no-positions", "--no-clusters", out, "xa"});
+    EXPECT_NE(context.out.find("[e.alt|a.ss01]"), std::string::npos) << context.out;
+  }
+  std::string kern;
+  for (const auto& d : font->otData->definitions)
+    if (d && d->HasTag("kern") && d->text) kern = d->text.get();
+  EXPECT_NE(kern.find("a.ss01"), std::string::npos) << kern;
+  EXPECT_NE(kern.find("f_i.liga"), std::string::npos) << kern;
+
+  // Deleted, f_i.liga leaves rules naming it: the compiler stops and says
+  // which glyph and which feature.
+  const int32 gone = index("f_i.liga");
+  ASSERT_GE(gone, 0);
+  font->RemoveGlyphs(gone, gone);
+  static std::string said;
+  said.clear();
+  TT_EXPORT::outputLine = [](const char* line) {
+    said += line;
+    return true;
+  };
+  list.WriteFontFile(font, dir.File("deleted.ttf").c_str(), 0, -1, list.current);
+  TT_EXPORT::outputLine = nullptr;
+  EXPECT_NE(said.find("f_i.liga"), std::string::npos) << said;
+  EXPECT_NE(said.find("f_i.liga (first found at feature kern, line "), std::string::npos) << said;
+}
+
+// In a font without glyph names, where the space glyph stands at place 2,
+// .notdef keeps its advance and the space its kerning in every output.
+TEST_F(LayoutRoundTrip, NotdefAndSpaceKeepTheirAdvances) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  const std::string texts = Texts("notdef", "a\xd0\x96" "b\nT A\nA\xe2\x80\x82" "V\n");
+  for (const std::string source : {folder + "/nonames.ttf"}) {
+    SCOPED_TRACE(source);
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(ext);
+      const std::string out = dir.File(std::string("notdef") + ext);
+      ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK) << frame.text;
+      const oracle::RESULT shaped =
+          oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
+      EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 2000);
+    }
+  }
+}
+
 }  // namespace

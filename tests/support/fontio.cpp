@@ -132,7 +132,9 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[2], "-") != 0) {
       const int written = list.WriteFontFile(font, argv[2], 0, -1, list.current);
       if (written != kWriteOK) {
-        std::fprintf(stderr, "fontio: %s: %s (%d)\n", argv[2], WriteResultText(written), written);
+        // "the previous file is unchanged" only where there was one.
+        std::fprintf(stderr, "fontio: %s: %s (%d)\n", argv[2],
+                     WriteFailureText(written, list.lastWriteReplaced).c_str(), written);
         status = 3;
       }
     }

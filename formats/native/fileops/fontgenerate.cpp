@@ -588,6 +588,8 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   const bool kern = s.TTEWriteKernFeature && font->CountKerningPairs(0) > 0;
   std::ostringstream text;
   if (font->otData && s.TTEExportOT) {
+    // Glyphs renamed since the texts were written keep their rules.
+    font->otData->FollowGlyphRenames(font);
     if (g_options && g_options->OTAddClasses) {
       std::string classes;
       font->ClassesToFeatureText(&classes);

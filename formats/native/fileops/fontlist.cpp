@@ -19,6 +19,7 @@
 #include "formats/native/savestream.h"
 #include "formats/postscript/shortenname.h"
 #include "model/font.h"
+#include "model/otdata.h"
 #include "model/strings.h"
 #include "platform/folders.h"
 #include "platform/tempfolder.h"
@@ -234,6 +235,9 @@ void FONTLIST::AddFont(std::unique_ptr<FONT> font, const char* path) {
   SetString(&item.path, path);
   SetString(&item.displayName, DisplayNameOf(font.get()));
   const bool held = font != nullptr;
+  // The feature texts name the glyphs as read: a later rename is carried
+  // into them (OT_DATA::FollowGlyphRenames).
+  if (held && font->otData) font->otData->TakeGlyphNames(font.get());
   item.font = std::move(font);
   item.flags = held ? 1 : 0;
   Touch(Count());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "model/panose.h"
 #include "model/strings.h"
 #include "opentype/featuretext.h"
+#include "platform/atomicfile.h"
 #include "platform/tempfolder.h"
 #include "platform/lastfolder.h"
 #include "platform/messages.h"
@@ -110,11 +112,20 @@ void ApplyChartState(FONT* font, int32 number) {
   font->MapEncoding();
 }
 
-void RemoveComponentAt(GLYPH* g, int32 i) {
-  g->components->RemoveAt(i, 1, false);
-  if (g->components->count == 0) {
-    g->components.reset();
+// Drops the components `gone` says so of, in one pass (one at a time moved
+// the rest of the list each time); a glyph left without any has none.
+template <typename GONE>
+void RemoveComponentsWhere(GLYPH* g, GONE gone) {
+  if (!g->components) return;
+  EXARRAY<SEACDATA>& list = *g->components;
+  int32 kept = 0;
+  for (int32 c = 0; c < list.count; ++c) {
+    if (gone(list.items[c])) continue;
+    if (kept != c) list.items[kept] = list.items[c];
+    ++kept;
   }
+  if (kept < list.count) list.RemoveAt(kept, list.count - kept, false);
+  if (list.count == 0) g->components.reset();
 }
 
 bool GlyphAt(const FONT* font, int32 index) {
@@ -127,13 +138,9 @@ void CheckNativeComponents(FONT* font) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->glyphs->items[i];
     if (!g || !g->components) continue;
-    for (int32 c = 0; g->components && c < g->components->count;) {
-      const int32 k = g->components->items[c].glyph;
-      if (!GlyphAt(font, k) || font->glyphs->items[k]->components)
-        RemoveComponentAt(g, c);
-      else
-        ++c;
-    }
+    RemoveComponentsWhere(g, [&](const SEACDATA& d) {
+      return !GlyphAt(font, d.glyph) || font->glyphs->items[d.glyph]->components;
+    });
   }
 }
 
@@ -144,20 +151,25 @@ void FinalPass(FONT* font) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->glyphs->items[i];
     if (!g) continue;
-    for (int32 c = 0; g->components && c < g->components->count;) {
-      if (!GlyphAt(font, g->components->items[c].glyph))
-        RemoveComponentAt(g, c);
-      else
-        ++c;
-    }
-    for (int32 p = 0; p < g->kernGlyphs.count;) {
-      if (!GlyphAt(font, g->kernGlyphs.items[p])) {
-        g->kernGlyphs.RemoveAt(p, 1, false);
-        if (g->kernValues) g->kernValues->RemoveAt(p, 1, false);
-      } else {
-        ++p;
+    RemoveComponentsWhere(g, [&](const SEACDATA& d) { return !GlyphAt(font, d.glyph); });
+    // One pass that keeps the pairs of glyphs that exist: removing them one
+    // at a time moved the rest of the list each time (a font of many pairs
+    // to dropped glyphs took seconds).
+    EXARRAY<int16>* values = g->kernValues.get();
+    const int32 width = values ? values->width : 0;
+    int32 kept = 0;
+    for (int32 p = 0; p < g->kernGlyphs.count; ++p) {
+      if (!GlyphAt(font, g->kernGlyphs.items[p])) continue;
+      if (kept != p) {
+        g->kernGlyphs.items[kept] = g->kernGlyphs.items[p];
+        if (values && p < values->count)
+          std::memmove(values->items + size_t(kept) * size_t(width),
+                       values->items + size_t(p) * size_t(width), sizeof(int16) * size_t(width));
       }
+      ++kept;
     }
+    if (values && values->count > kept) values->RemoveAt(kept, values->count - kept, false);
+    if (kept < g->kernGlyphs.count) g->kernGlyphs.RemoveAt(kept, g->kernGlyphs.count - kept, false);
     if (g->kernGlyphs.count == 0) {
       g->kernGlyphs.Clear();
       g->kernValues.reset();
@@ -205,6 +217,14 @@ std::unique_ptr<FONT> ReadType1(FONTLIST* list, const char* path, int* error) {
       list->lastMessage = in.error != T1_OK && in.error != T1_END_OF_CHARSTRINGS
                               ? T1ErrorText(in.error)
                               : "the file ends before its glyph programs are complete";
+      // Damaged segments of a PFB file say where: a header that is none is
+      // the cause itself, a segment the file ends inside the reason the
+      // file ended early.
+      const std::string& damage = in.SegmentDamage();
+      if (damage.rfind("the PFB segment header", 0) == 0)
+        list->lastMessage = damage;
+      else if (!damage.empty())
+        list->lastMessage += ": " + damage;
       return nullptr;
     }
   }
@@ -347,6 +367,31 @@ std::string FailureMessage(const OTF_READER& reader) {
   return line;
 }
 
+// A file another program cut, grew or rewrote while it was read: what was
+// read may be half old, half new, so the open fails and says why.
+bool ChangedWhileRead(FONTLIST* list, const TTF_FILE& file, const char* path, int* error) {
+  if (!file.ChangedSinceOpen()) return false;
+  *error = kOpenCannotRead;
+  list->lastMessage = std::string("\"") + path + "\": the file changed while it was read";
+  return true;
+}
+
+std::string FileNameOf(const char* path) {
+  const char* slash = path ? std::strrchr(path, '/') : nullptr;
+  return slash ? slash + 1 : (path ? path : "");
+}
+
+// What an open that succeeded dropped or mended (a table cut short or
+// damaged, lookups kept without rules): a line each in the output panel,
+// naming the file.
+void ReportOpenLines(FONTLIST* list, const char* path, const std::vector<std::string>& lines) {
+  if (!list->frame) return;
+  for (const std::string& m : lines) {
+    const std::string line = "\"" + FileNameOf(path) + "\": " + m + "\n";
+    list->frame->OnMessage(UM_OUTPUTLINE, 0, LParam(line.c_str()));
+  }
+}
+
 std::unique_ptr<FONT> ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
   // Read through a window: opening reads every glyph with a seek of its own.
   TTF_FILE_BUFFERED file(path, TTF_OPEN_READ);
@@ -354,7 +399,10 @@ std::unique_ptr<FONT> ReadSfnt(FONTLIST* list, const char* path, int type, int* 
     *error = kOpenCannotRead;
     return nullptr;
   }
-  if (std::unique_ptr<FONT> native = ReadEmbeddedNative(&file)) return native;
+  if (std::unique_ptr<FONT> native = ReadEmbeddedNative(&file)) {
+    if (ChangedWhileRead(list, file, path, error)) return nullptr;
+    return native;
+  }
   file.Seek(0, 0);
   std::unique_ptr<OT_DATA> layout =
       g_options && g_options->TTIReadOT ? std::make_unique<OT_DATA>() : nullptr;
@@ -363,11 +411,13 @@ std::unique_ptr<FONT> ReadSfnt(FONTLIST* list, const char* path, int type, int* 
   auto font = std::make_unique<FONT>(true);
   const int r = reader.Read(&file, font.get(), list->interactive ? list->progress : nullptr, 0,
                             ReaderFlags(type));
+  if (ChangedWhileRead(list, file, path, error)) return nullptr;
   if (r != 0) {
     *error = kOpenTrueTypeBroken;
     list->lastMessage = FailureMessage(reader);
     return nullptr;
   }
+  ReportOpenLines(list, path, reader.messages);
   FinishSfntFont(font.get(), std::move(layout));
   return font;
 }
@@ -383,16 +433,25 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
   uint8 head[12];
   if (file.Seek(0, 0) != 0 || file.Read(head, 12) != 12 || std::memcmp(head, "ttcf", 4) != 0) {
     *error = kOpenCannotRead;
+    if (file.Length() >= 4 && std::memcmp(head, "ttcf", 4) == 0)
+      list->lastMessage = "the collection header is cut short: the file ends at byte " +
+                          std::to_string(file.Length());
     return;
   }
   const uint32 count = GetU32BE(head + 8);
   if (count > kMaxCollectionMembers) {
     *error = kOpenCannotRead;
+    list->lastMessage = "the collection header at byte 0 lists " + std::to_string(count) +
+                        " fonts, more than the " + std::to_string(kMaxCollectionMembers) +
+                        " this program reads";
     return;
   }
   std::vector<uint8> raw(size_t(count) * 4);
   if (count && file.Read(raw.data(), int32(raw.size())) != int32(raw.size())) {
     *error = kOpenCannotRead;
+    list->lastMessage = "the collection's list of " + std::to_string(count) +
+                        " font offsets at byte 12 is cut short: the file ends at byte " +
+                        std::to_string(file.Length());
     return;
   }
   const int32 length = file.Length();
@@ -438,11 +497,13 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
     file.Seek(0, 0);
     const int r = reader.Read(&file, font.get(), list->interactive ? list->progress : nullptr, 0,
                               ReaderFlags(kFileTrueType));
+    if (ChangedWhileRead(list, file, path, error)) return;
     if (r != 0) {
       *error = kOpenTrueTypeBroken;
       list->lastMessage = FailureMessage(reader);
       return;
     }
+    ReportOpenLines(list, path, reader.messages);
     FinishSfntFont(font.get(), std::move(layout));
     FinalPass(font.get());
     list->AddCollectionFont(std::move(font));
@@ -452,9 +513,7 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
 }  // namespace
 
 std::string UnknownKindMessage(const char* path) {
-  const char* slash = path ? std::strrchr(path, '/') : nullptr;
-  const char* name = slash ? slash + 1 : (path ? path : "");
-  return std::string("\"") + name + "\" is not a font file this program reads.";
+  return "\"" + FileNameOf(path) + "\" is not a font file this program reads.";
 }
 
 const char* OpenErrorText(int code) {
@@ -468,6 +527,48 @@ const char* OpenErrorText(int code) {
   return "The reason is not clear.";
 }
 
+namespace {
+
+// Why a path cannot be opened as a file at all, in the system's words where
+// it gave them: not found, permission denied, a folder, no regular file.
+// Empty when it can be read.
+std::string AccessProblem(const char* path) {
+  const std::string name = "\"" + FileNameOf(path) + "\"";
+  struct stat st {};
+  if (::stat(path, &st) != 0) {
+    const int e = errno;
+    if (e == ENOENT || e == ENOTDIR) return name + " is not found (" + std::strerror(e) + ")";
+    if (e == EACCES || e == EPERM)
+      return name + " cannot be reached: permission denied (" + std::strerror(e) + ")";
+    return name + " cannot be read (" + std::strerror(e) + ")";
+  }
+  if (S_ISDIR(st.st_mode)) return name + " is a folder, not a font file";
+  if (!S_ISREG(st.st_mode)) return name + " is not a file that holds a font (a device or a pipe)";
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int e = errno;
+    if (e == EACCES || e == EPERM)
+      return name + " cannot be read: permission denied (" + std::strerror(e) + ")";
+    return name + " cannot be read (" + std::strerror(e) + ")";
+  }
+  ::close(fd);
+  return {};
+}
+
+// The reason for a file a reader refused whose first bytes show no kind of
+// font at all: that is the cause, whatever its extension promised.
+void NameUnknownContent(FONTLIST* list, const char* path, const FontFileTypeRow* row) {
+  if (row->reader == FileReader::kWorkspace || FileTypeOfContent(path) != kFileUnknown) return;
+  struct stat st {};
+  const bool empty = ::stat(path, &st) == 0 && st.st_size == 0;
+  list->lastMessage = "\"" + FileNameOf(path) + "\" is not a font of any kind this program reads (" +
+                      (empty ? std::string("the file is empty")
+                             : std::string("its first bytes show no font")) +
+                      ")";
+}
+
+}  // namespace
+
 std::unique_ptr<FONT> FONTLIST::ReadFontFile(const char* path, int* error) {
   int ignored;
   if (!error) error = &ignored;
@@ -475,6 +576,14 @@ std::unique_ptr<FONT> FONTLIST::ReadFontFile(const char* path, int* error) {
   lastMessage.clear();
   if (!path || !*path) {
     *error = kOpenUnknownType;
+    return nullptr;
+  }
+  // A set of files a save that was killed left half moved beside this one
+  // is rolled back or completed before anything of it is read.
+  ATOMICSET::Recover(path);
+  if (std::string problem = AccessProblem(path); !problem.empty()) {
+    *error = kOpenCannotRead;
+    lastMessage = std::move(problem);
     return nullptr;
   }
   const FontFileTypeRow* row = ReadableFileType(path);
@@ -506,6 +615,9 @@ std::unique_ptr<FONT> FONTLIST::ReadFontFile(const char* path, int* error) {
       break;
     case FileReader::kCollection: ReadCollection(this, path, error); break;
   }
+  if (!font && *error != kOpenOK && *error != kOpenHandled && *error != kOpenCIDFont &&
+      *error != kOpenNotSupported)
+    NameUnknownContent(this, path, row);
   if (font) {
     FinalPass(font.get());
     font->modified = 0;

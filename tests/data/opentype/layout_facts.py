@@ -11,12 +11,14 @@
   layout_facts.py census ORIGINAL COPY [MEMBER]
         compares, for every (table, feature tag, script, language system) of
         either font, the number of lookups of each type (an extension
-        lookup counted as the type it holds); prints each difference and
-        exits 1 on any. Two differences are by design and not counted: the
-        'aalt' feature, which the editor makes anew from the other features
-        and which the compiler registers for the default language system
-        only, and contextual positioning (GPOS 7), which the compiler
-        always writes in the chained form (GPOS 8) that every shaper reads
+        lookup counted as the type it holds; a lookup that the system's
+        features of the tag list more than once counted once, as a shaper
+        applies it once); prints each difference and exits 1 on any. Two
+        differences are by design and not counted: the 'aalt' feature,
+        which the editor makes anew from the other features, and contextual
+        positioning and substitution (GPOS 7, GSUB 5), which the compiler
+        always writes in the chained forms (GPOS 8, GSUB 6) that every
+        shaper reads
   layout_facts.py systems FONT
         "TABLE FEATURE SCRIPT LANGUAGE" for every feature of every language
         system (aalt left out), sorted
@@ -143,6 +145,8 @@ def census(path, member=0):
                 t = lookup.SubTable[0].ExtensionLookupType
             if tag == "GPOS" and t == 7:
                 t = 8
+            if tag == "GSUB" and t == 5:
+                t = 6
             return t
 
         for script in (table.ScriptList.ScriptRecord if table.ScriptList else []):
@@ -159,8 +163,11 @@ def census(path, member=0):
                     if record.FeatureTag == "aalt":
                         continue
                     key = (tag, record.FeatureTag, script.ScriptTag, language)
-                    out[key] = out.get(key, Counter()) + Counter(
-                        kind(k) for k in record.Feature.LookupListIndex if k < len(lookups))
+                    listed = out.setdefault(key, set())
+                    listed.update(k for k in record.Feature.LookupListIndex if k < len(lookups))
+        for key in out:
+            if key[0] == tag:
+                out[key] = Counter(kind(k) for k in out[key])
     return out
 
 

@@ -19,7 +19,9 @@ extension lookups take the type they wrap; features are ordered by their
 lowest lookup position; a feature tagged with four blanks is "REQD"; glyph
 lists are written as glyph ids ("g12"); class 0 of a ClassDef lists no glyph,
 except in the first classes of pair adjustment, where it is the covered
-glyphs without another class. Lines of one subtable are sorted.
+glyphs without another class, and in contextual rules, where it is every
+glyph of the font without another class (at the first input position:
+every covered glyph without one). Lines of one subtable are sorted.
 """
 
 import sys
@@ -190,23 +192,36 @@ class Dumper:
                     inp = [[first]] + [one(g) for g in r.Input]
                     out.append(self.rule(back, inp, ahead, records(r)))
         elif f == 2:
+            order = self.font.getGlyphOrder()
+
+            def with_zero(classdef):
+                found = self.classes(classdef)
+                classed = {g for gs in found.values() for g in gs}
+                found[0] = [g for g in order if g not in classed]
+                return found
+
             if chained:
-                bc = self.classes(st.BacktrackClassDef)
-                ic = self.classes(st.InputClassDef)
-                ac = self.classes(st.LookAheadClassDef)
+                bc = with_zero(st.BacktrackClassDef)
+                ic = with_zero(st.InputClassDef)
+                ac = with_zero(st.LookAheadClassDef)
+                classdef = st.InputClassDef
                 sets = getattr(st, "Chain%sClassSet" % kind)
             else:
-                ic = self.classes(st.ClassDef)
+                ic = with_zero(st.ClassDef)
                 bc = ac = {}
+                classdef = st.ClassDef
                 sets = getattr(st, "%sClassSet" % kind)
+            classed = {g for g, c in (classdef.classDefs.items() if classdef else []) if c}
+            first_zero = [g for g in st.Coverage.glyphs if g not in classed]
             for i, rs in enumerate(sets):
                 if rs is None:
                     continue
                 for r in getattr(rs, ("Chain%sClassRule" if chained else "%sClassRule") % kind):
                     back = [bc.get(c, []) for c in reversed(r.Backtrack)] if chained else []
                     ahead = [ac.get(c, []) for c in r.LookAhead] if chained else []
-                    inp = [ic.get(i, [])] + [ic.get(c, []) for c in r.Class if True] \
-                        if not chained else [ic.get(i, [])] + [ic.get(c, []) for c in r.Input]
+                    head = first_zero if i == 0 else ic.get(i, [])
+                    inp = [head] + [ic.get(c, []) for c in r.Class if True] \
+                        if not chained else [head] + [ic.get(c, []) for c in r.Input]
                     out.append(self.rule(back, inp, ahead, records(r)))
         elif f == 3:
             if chained:

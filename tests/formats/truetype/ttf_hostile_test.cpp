@@ -3,7 +3,12 @@
 // and the font opens with the damage reported. Their reading time is in
 // bench/hostile_bench.cpp.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +20,7 @@
 #include "formats/truetype/ttf_name.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/otdata.h"
 
 using namespace tttest;
 
@@ -194,4 +200,78 @@ TEST(HostileDirectory, RepeatedTagsAndSharedBytesAreReadOnce) {
   ASSERT_EQ(o.result, 0);
   EXPECT_EQ(o.font->truetypetables.size(), 1u);
   EXPECT_GE(o.font->GlyphCount(), 4);
+}
+
+namespace {
+
+// The layout fixtures of tests/fixtures/make_hostile_layout.py at one size,
+// written once into a private folder.
+const std::string& LayoutFixtures() {
+  static const std::string folder = [] {
+    std::string base = ::testing::TempDir() + "hostile_layout_XXXXXX";
+    if (!::mkdtemp(base.data())) return std::string();
+    const std::string command = "/usr/bin/python3 '" + std::string(KORVANE_SOURCE_DIR) +
+                                "/tests/fixtures/make_hostile_layout.py' '" + base + "' 16 > /dev/null";
+    return std::system(command.c_str()) == 0 ? base : std::string();
+  }();
+  return folder;
+}
+
+// What opening a font with layout data made: the definitions' text, the
+// (language, lookup) pairs behind them, and the messages.
+struct LayoutWork {
+  size_t text = 0, pairs = 0, definitions = 0;
+  int result = -1;
+  std::vector<std::string> messages;
+};
+
+LayoutWork OpenLayout(const std::string& path) {
+  LayoutWork w;
+  TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
+  OTF_READER reader;
+  OT_DATA layout;
+  reader.layout = &layout;
+  FONT font(true);
+  w.result = reader.Read(&file, &font, nullptr, 0, kTTIKeepTrueType);
+  for (const auto& d : layout.definitions) {
+    if (!d) continue;
+    ++w.definitions;
+    w.pairs += d->pairs.size();
+    if (d->text) w.text += std::strlen(d->text.get());
+  }
+  w.messages = reader.messages;
+  return w;
+}
+
+}  // namespace
+
+// Every lookup type of GSUB and GPOS in a 16 KB table whose records all
+// share their parts (scripts, languages, features, lookups and subtables
+// that point at one another again and again, with subtables that expand or
+// small ones every lookup reads): the font opens, the damage is reported,
+// and the definitions built stay within the layout's stated budget (pairs
+// and text per byte of the table), where they grew with the product of the
+// shared lists (an open of minutes). Beside them a sane table of the same
+// size of each type opens without a message.
+TEST(HostileLayout, SharedRecordsStayWithinTheLayoutBudget) {
+  ASSERT_FALSE(LayoutFixtures().empty()) << "tests/fixtures/make_hostile_layout.py failed";
+  for (const auto& [kind, types] : {std::pair<const char*, int>{"gsub", 8}, {"gpos", 9}})
+    for (int type = 1; type <= types; ++type) {
+      const std::string name = std::string(kind) + std::to_string(type) + "_16";
+      SCOPED_TRACE(name);
+      const LayoutWork sane = OpenLayout(LayoutFixtures() + "/sane_" + name + ".ttf");
+      EXPECT_EQ(sane.result, 0);
+      EXPECT_TRUE(sane.messages.empty()) << sane.messages.front();
+      EXPECT_GT(sane.text, 1000u);
+      for (const char* which : {"hostile_", "shared_"}) {
+        SCOPED_TRACE(which);
+        const std::string path = LayoutFixtures() + "/" + which + name + ".ttf";
+        const LayoutWork w = OpenLayout(path);
+        EXPECT_EQ(w.result, 0);
+        EXPECT_FALSE(w.messages.empty());
+        const uint64 bytes = std::filesystem::file_size(path);
+        EXPECT_LE(w.pairs, OT_DATA::kPairsPerByte * bytes + OT_DATA::kPairsAtLeast);
+        EXPECT_LE(w.text, OT_DATA::kTextPerByte * bytes + OT_DATA::kTextAtLeast);
+      }
+    }
 }

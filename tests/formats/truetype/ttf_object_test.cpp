@@ -127,11 +127,10 @@ TEST(TTStreamed, LargeReadsGoInChunksAndShortOnesFail) {
   EXPECT_EQ(it.error, TTERR_SHORT);
 }
 
-// A large range of a file opened for reading is read in place (mapped, not
-// copied into memory of its own); a memory stream, a file open for writing
-// and a small range are copied. Either way the bytes are the file's, the
-// stream stands after them, and a range past the end fails.
-TEST(TTStreamed, ReadInPlaceGivesTheFilesBytesMappedOrCopied) {
+// A range of any stream is read into a copy the holders share (never a
+// mapping another program's truncation could pull away): the bytes are the
+// file's, the stream stands after them, and a range past the end fails.
+TEST(TTStreamed, ReadInPlaceGivesTheFilesBytes) {
   const fs::path path = TempPath("read_in_place.bin");
   const int32 size = 3 << 20;
   {
@@ -150,12 +149,11 @@ TEST(TTStreamed, ReadInPlaceGivesTheFilesBytesMappedOrCopied) {
     const char* name;
     int32 flags;
     int32 from, n;
-    bool mapped;
   };
-  for (const Case& c : {Case{"mapped at an odd place", TTF_OPEN_READ, 12345, 2 << 20, true},
-                        Case{"mapped to the end", TTF_OPEN_READ, size - (2 << 20), 2 << 20, true},
-                        Case{"small range copied", TTF_OPEN_READ, 100, 5000, false},
-                        Case{"open for writing copied", O_RDWR, 4097, 2 << 20, false}}) {
+  for (const Case& c : {Case{"at an odd place", TTF_OPEN_READ, 12345, 2 << 20},
+                        Case{"to the end", TTF_OPEN_READ, size - (2 << 20), 2 << 20},
+                        Case{"small range", TTF_OPEN_READ, 100, 5000},
+                        Case{"open for writing", O_RDWR, 4097, 2 << 20}}) {
     for (bool buffered : {false, true}) {
       std::unique_ptr<TTF_FILE> f;
       if (buffered)
@@ -175,16 +173,14 @@ TEST(TTStreamed, ReadInPlaceGivesTheFilesBytesMappedOrCopied) {
       b.clear();
       EXPECT_TRUE(b.empty());
       expectFileBytes(kept, c.from, c.n);
-      if (c.mapped) {
-        // Mapped: the same bytes as ReadBlock copies.
-        std::vector<uint8> copy;
-        ASSERT_EQ(f->Seek(c.from, 0), c.from);
-        ASSERT_TRUE(it.ReadBlock(copy, uint32(c.n)));
-        EXPECT_EQ(std::memcmp(copy.data(), kept.data(), copy.size()), 0);
-      }
+      // The same bytes as ReadBlock reads.
+      std::vector<uint8> copy;
+      ASSERT_EQ(f->Seek(c.from, 0), c.from);
+      ASSERT_TRUE(it.ReadBlock(copy, uint32(c.n)));
+      EXPECT_EQ(std::memcmp(copy.data(), kept.data(), copy.size()), 0);
     }
   }
-  // Past the end: nothing, and an error, for the mapped and the copied kind.
+  // Past the end: nothing, and an error, for a large and a small range.
   for (int32 n : {2 << 20, 5000}) {
     TTF_FILE_PC f(path.c_str(), TTF_OPEN_READ);
     Items it;

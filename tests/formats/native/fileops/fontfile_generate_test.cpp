@@ -24,6 +24,7 @@
 #include "formats/postscript/t1metricsset.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "platform/atomicfile.h"
 #include "platform/messages.h"
 #include "tests/support/system_files.h"
 
@@ -575,6 +576,82 @@ TEST_F(TypeOneSet, OldSetOrNewSetWhole) {
   ASSERT_EQ(WriteSet(folder), kWriteOK);
   EXPECT_TRUE(AllName(Contents(folder), "NewSetName"));
   EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+}
+
+// The moves of the set (links, renames, unlinks, folder syncs) counted; the
+// one numbered g_moveKillAt kills the process before it happens.
+long g_moves = 0;
+long g_moveKillAt = -1;
+void Move() {
+  if (g_moves++ == g_moveKillAt) raise(SIGKILL);
+}
+const ATOMICIO kCountingMoves = {
+    kSystemAtomicIo.write,
+    kSystemAtomicIo.fsync,
+    [](const char* from, const char* to) {
+      Move();
+      return kSystemAtomicIo.link(from, to);
+    },
+    [](const char* from, const char* to) {
+      Move();
+      return kSystemAtomicIo.rename(from, to);
+    },
+    [](const char* path) {
+      Move();
+      return kSystemAtomicIo.unlink(path);
+    },
+    [](const char* folder) {
+      Move();
+      return kSystemAtomicIo.syncFolder(folder);
+    },
+};
+
+// Killed between any two of the moves that put the set in place (the
+// renames among them): the next open of the font finds the old set or the
+// new one whole, and no hidden file is left.
+TEST_F(TypeOneSet, KilledBetweenItsRenamesTheNextOpenFindsOneWholeSet) {
+  const std::string folder = dir.File("");
+  SetString(&font->info.font_name, "OldSetName");
+  ASSERT_EQ(WriteSet(folder), kWriteOK);
+  const std::vector<std::string> old = Contents(folder);
+  SetString(&font->info.font_name, "NewSetName");
+  long at = 0;
+  bool newSeen = false;
+  for (;; ++at) {
+    SCOPED_TRACE(at);
+    fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_moves = 0;
+      g_moveKillAt = at;
+      g_atomicIo = kCountingMoves;
+      _exit(WriteSet(folder) == kWriteOK ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const bool finished = WIFEXITED(status);
+    if (finished) ASSERT_EQ(WEXITSTATUS(status), 0);
+    // The next open mends what the kill left.
+    FONTLIST next;
+    next.interactive = 0;
+    EXPECT_EQ(next.OpenFont((folder + "/set.pfb").c_str(), nullptr), kOpenOK) << next.lastMessage;
+    const std::vector<std::string> now = Contents(folder);
+    const bool isNew = AllName(now, "NewSetName");
+    EXPECT_TRUE(now == old || isNew) << "a mixed set";
+    newSeen = newSeen || isNew;
+    EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
+    if (finished) break;
+    // Back to the old set for the next round.
+    if (isNew) {
+      SetString(&font->info.font_name, "OldSetName");
+      ASSERT_EQ(WriteSet(folder), kWriteOK);
+      SetString(&font->info.font_name, "NewSetName");
+    }
+    ASSERT_LT(at, 200);
+  }
+  EXPECT_GT(at, 10);
+  EXPECT_TRUE(newSeen);
 }
 
 // A small file system of our own: a tmpfs in a mount namespace of this

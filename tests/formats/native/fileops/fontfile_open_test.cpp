@@ -2,6 +2,9 @@
 // files, and the error codes of unknown, missing and broken files.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +13,7 @@
 #include "fontfile_support.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "platform/messages.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -266,8 +270,10 @@ TEST_F(OpenByType, NativeDataInsideTrueType) {
     EXPECT_EQ(e.path().extension().string().find("~fv"), std::string::npos) << e.path();
 }
 
-// Unknown, missing and broken files give their codes and leave nothing in
-// the list or in memory.
+// Unknown, missing and broken files give their codes, a reason that names
+// the cause (the system's own words where it gave them; the table, segment
+// or record and its byte offset where the file is damaged), and leave
+// nothing in the list or in memory.
 TEST_F(OpenByType, ErrorCodes) {
   auto write = [&](const std::string& name, const std::string& bytes) {
     const std::string p = dir.File(name);
@@ -281,52 +287,87 @@ TEST_F(OpenByType, ErrorCodes) {
   manyMembers += std::string(257 * 4, '\0');
   std::string farMember("ttcf\0\1\0\0\0\0\0\1\x7f\0\0\0", 16);  // a directory past the end
   const std::string garbage(5000, 'x');
+  // The PFB with its second segment header spoilt.
+  const uint32 firstSegment = uint8(realPfb[2]) | uint32(uint8(realPfb[3])) << 8 |
+                              uint32(uint8(realPfb[4])) << 16 | uint32(uint8(realPfb[5])) << 24;
+  ASSERT_LT(6 + firstSegment, realPfb.size());
+  ASSERT_EQ(uint8(realPfb[6 + firstSegment]), 0x80);
+  std::string badSegment = realPfb;
+  badSegment[6 + firstSegment] = 'X';
+  const std::string secondHeader = std::to_string(6 + firstSegment);
+  // A folder that a font's name was given.
+  fs::create_directory(dir.File("folder.ttf"));
 
   // reason: the start of FONTLIST::lastMessage, the reader's line naming the
-  // record or table that failed; empty where no reader ran.
+  // record or table that failed; empty where no reader ran. inside: a part
+  // the line holds besides.
   struct CASE {
     std::string path;
     int code;
     std::string reason = "";
+    std::string inside = "";
   } cases[] = {
       {write("font.xyz", garbage), kOpenUnknownType,
        "\"font.xyz\" is not a font file this program reads."},
       {write("noextension", garbage), kOpenUnknownType,
        "\"noextension\" is not a font file this program reads."},
-      {dir.File("missing.qgf"), kOpenCannotRead},
-      {dir.File("missing.pfb"), kOpenCannotRead},
-      {dir.File("missing.pfa"), kOpenCannotRead},
-      {dir.File("missing.ttf"), kOpenCannotRead},
-      {dir.File("missing.otf"), kOpenCannotRead},
-      {dir.File("missing.ttc"), kOpenCannotRead},
+      {dir.File("missing.qgf"), kOpenCannotRead,
+       "\"missing.qgf\" is not found (No such file or directory)"},
+      {dir.File("missing.pfb"), kOpenCannotRead,
+       "\"missing.pfb\" is not found (No such file or directory)"},
+      {dir.File("missing.pfa"), kOpenCannotRead, "\"missing.pfa\" is not found"},
+      {dir.File("missing.ttf"), kOpenCannotRead, "\"missing.ttf\" is not found"},
+      {dir.File("missing.otf"), kOpenCannotRead, "\"missing.otf\" is not found"},
+      {dir.File("missing.ttc"), kOpenCannotRead, "\"missing.ttc\" is not found"},
+      {dir.File("missing.qga"), kOpenCannotRead, "\"missing.qga\" is not found"},
+      {dir.File("folder.ttf/inside.ttf"), kOpenCannotRead,
+       "\"inside.ttf\" is not found (No such file or directory)"},
+      {dir.File("folder.ttf"), kOpenCannotRead, "\"folder.ttf\" is a folder, not a font file"},
+      {"/dev/null", kOpenCannotRead, "\"null\" is not a file that holds a font"},
+      {write("empty.ttf", ""), kOpenTrueTypeBroken,
+       "\"empty.ttf\" is not a font of any kind this program reads (the file is empty)"},
       {write("garbage.qgf", garbage), kOpenNativeBroken,
-       "the file does not begin with the header of its type"},
+       "\"garbage.qgf\" is not a font of any kind this program reads (its first bytes show no "
+       "font)"},
       {write("garbage.bak", garbage), kOpenNativeBroken,
-       "the file does not begin with the header of its type"},
+       "\"garbage.bak\" is not a font of any kind this program reads"},
       {write("garbage.pfb", garbage), kOpenType1Broken,
-       "the file ends before its glyph programs are complete"},
+       "\"garbage.pfb\" is not a font of any kind this program reads"},
       {write("garbage.pfa", garbage), kOpenType1Broken,
-       "the file ends before its glyph programs are complete"},
+       "\"garbage.pfa\" is not a font of any kind this program reads"},
       {write("cut.pfb", realPfb.substr(0, realPfb.size() / 2)), kOpenType1Broken,
-       "the file ends before its glyph programs are complete"},
+       "the file ends before its glyph programs are complete: the PFB segment at byte " +
+           secondHeader + " declares ",
+       "but the file ends at byte " + std::to_string(realPfb.size() / 2)},
+      {write("badsegment.pfb", badSegment), kOpenType1Broken,
+       "the PFB segment header at byte " + secondHeader +
+           " is damaged (0x58 0x02 where 0x80 and a segment type 1, 2 or 3 stand)"},
       {write("garbage.ttf", garbage), kOpenTrueTypeBroken,
-       "the font's table directory cannot be read"},
+       "\"garbage.ttf\" is not a font of any kind this program reads"},
       {write("garbage.otf", garbage), kOpenTrueTypeBroken,
-       "the font's table directory cannot be read"},
+       "\"garbage.otf\" is not a font of any kind this program reads"},
       {write("cut.ttf", realTtf.substr(0, 3000)), kOpenTrueTypeBroken,
-       "the font's table directory cannot be read"},
-      {write("garbage.ttc", garbage), kOpenCannotRead},
-      {write("many.ttc", manyMembers), kOpenCannotRead},
+       "the font's table directory cannot be read (", "lies past the end of the file at byte 3000"},
+      {write("shortdir.ttf", realTtf.substr(0, 40)), kOpenTrueTypeBroken,
+       "the font's table directory cannot be read (",
+       "the file ends at byte 40, inside the directory of "},
+      {write("garbage.ttc", garbage), kOpenCannotRead,
+       "\"garbage.ttc\" is not a font of any kind this program reads"},
+      {write("many.ttc", manyMembers), kOpenCannotRead,
+       "the collection header at byte 0 lists 257 fonts, more than the 256 this program reads"},
+      {write("short.ttc", std::string("ttcf\0\1\0\0\0\0\0\xc8", 12) + std::string(28, '\0')),
+       kOpenCannotRead,
+       "the collection's list of 200 font offsets at byte 12 is cut short: the file ends at byte "
+       "40"},
       {write("far.ttc", farMember), kOpenTrueTypeBroken,
        "font 0 of the collection is not in the file"},
       {write("font.cid", garbage), kOpenCIDFont},
       {write("garbage.qga", garbage), kOpenNativeBroken,
-       "the file does not begin with the header of its type"},
+       "\"garbage.qga\" is not a font of any kind this program reads"},
       {std::string(KORVANE_TEST_DATA) + "/qga/damaged/no_end_marker.qga", kOpenNativeBroken,
        "record 3000 at byte 1161: the file is cut short"},
       {std::string(KORVANE_TEST_DATA) + "/qga/damaged/hint_ref_beyond_list_a.qga",
        kOpenNativeBroken, "record 1208 at byte 691: the record holds what its tag does not allow"},
-      {dir.File("missing.qga"), kOpenCannotRead},
       {write("space.kvw", "print(1)\n"), kOpenNotSupported},
   };
   const int32 alive = FONT::LiveCount();
@@ -339,6 +380,7 @@ TEST_F(OpenByType, ErrorCodes) {
       EXPECT_EQ(list.lastMessage, "");
     else
       EXPECT_EQ(list.lastMessage.substr(0, c.reason.size()), c.reason);
+    EXPECT_NE(list.lastMessage.find(c.inside), std::string::npos) << list.lastMessage;
     EXPECT_EQ(index, -1);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_EQ(FONT::LiveCount(), alive);
@@ -358,6 +400,136 @@ TEST_F(OpenByType, ErrorCodes) {
   EXPECT_EQ(list.OpenFont(ttc.c_str(), nullptr), kOpenTrueTypeBroken);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(FONT::LiveCount(), alive);
+}
+
+// The file the progress step below cuts short, and how often it did.
+std::string g_cutPath;
+int g_cuts = 0;
+
+// At the first progress report (the tables are read, the glyphs not yet
+// converted) another program cuts the file to a tenth.
+int CutFileOnFirstReport(int, intptr_t) {
+  if (g_cuts++ == 0) {
+    const off_t size = off_t(fs::file_size(g_cutPath));
+    EXPECT_EQ(::truncate(g_cutPath.c_str(), size / 10), 0);
+  }
+  return 0;
+}
+
+// A big font (its 'glyf' table read in one piece) cut short by another
+// program while it opens: the open fails naming the file and the cause, and
+// nothing crashes; the same file unchanged opens.
+TEST_F(OpenByType, AFileCutShortWhileItOpensFails) {
+  for (const char* source : {sysfiles::kVLGothic, sysfiles::kFreeSerif}) {
+    SCOPED_TRACE(source);
+    ASSERT_GT(fs::file_size(source), 1u << 20);
+    g_cutPath = dir.File("big.ttf");
+    ASSERT_TRUE(CopyFile(source, g_cutPath));
+    list.interactive = 1;
+    list.progress = CutFileOnFirstReport;
+    g_cuts = 0;
+    int32 index = 5;
+    EXPECT_EQ(list.OpenFont(g_cutPath.c_str(), &index), kOpenCannotRead);
+    EXPECT_GT(g_cuts, 0);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_NE(list.lastMessage.find("big.ttf"), std::string::npos) << list.lastMessage;
+    EXPECT_NE(list.lastMessage.find("the file changed while it was read"), std::string::npos)
+        << list.lastMessage;
+    list.progress = nullptr;
+    ASSERT_TRUE(CopyFile(source, g_cutPath));
+    EXPECT_EQ(list.OpenFont(g_cutPath.c_str(), &index), kOpenOK) << list.lastMessage;
+    while (list.Count() > 0) list.RemoveFont(0);
+  }
+}
+
+// A file the user may not read: the reason says so in the system's words.
+// Run as root (which reads every file) the open runs in a child that drops
+// to the unprivileged user.
+TEST_F(OpenByType, AnUnreadableFileSaysPermissionDenied) {
+  const std::string path = dir.File("locked.ttf");
+  ASSERT_TRUE(CopyFile(kTTF, path));
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  // The folder must stay reachable for the unprivileged user.
+  ASSERT_EQ(::chmod(dir.File("").c_str(), 0755), 0);
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    FONTLIST mine;
+    mine.interactive = 0;
+    const int code = mine.OpenFont(path.c_str(), nullptr);
+    const std::string line = std::to_string(code) + " " + mine.lastMessage;
+    if (::write(pipeEnds[1], line.data(), line.size()) < 0) ::_exit(4);
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string got;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) got.append(buffer, size_t(n));
+  ::close(pipeEnds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(got, std::to_string(kOpenCannotRead) +
+                     " \"locked.ttf\" cannot be read: permission denied (Permission denied)");
+  ::chmod(path.c_str(), 0644);
+}
+
+// A TrueType file cut short inside the table that lies last in it opens
+// without that table and says so by name, in the output panel.
+TEST_F(OpenByType, ATableCutShortIsNamedInTheOutput) {
+  struct Lines : public MessageTarget {
+    std::vector<std::string> lines;
+    MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override {
+      if (id == UM_OUTPUTLINE && wparam == 0 && lparam)
+        lines.emplace_back(reinterpret_cast<const char*>(lparam));
+      return 0;
+    }
+  } output;
+  list.frame = &output;
+  for (const char* source : {kTTF, sysfiles::kDejaVuSans}) {
+    SCOPED_TRACE(source);
+    const std::string bytes = oracle::ReadFile(source);
+    // The table that ends last, by the directory.
+    const uint16 count = uint16(uint8(bytes[4]) << 8 | uint8(bytes[5]));
+    auto u32 = [&](size_t at) {
+      return uint32(uint8(bytes[at])) << 24 | uint32(uint8(bytes[at + 1])) << 16 |
+             uint32(uint8(bytes[at + 2])) << 8 | uint32(uint8(bytes[at + 3]));
+    };
+    std::string lastTag;
+    uint32 lastOffset = 0, lastLength = 0;
+    for (uint16 i = 0; i < count; ++i) {
+      const size_t e = 12 + 16 * size_t(i);
+      if (u32(e + 8) >= lastOffset) {
+        lastOffset = u32(e + 8);
+        lastLength = u32(e + 12);
+        lastTag = bytes.substr(e, 4);
+      }
+    }
+    ASSERT_GT(lastLength, 8u);
+    const std::string path = dir.File("cut_last.ttf");
+    ASSERT_TRUE(oracle::WriteFile(path, bytes.substr(0, lastOffset + lastLength / 2)));
+    output.lines.clear();
+    int32 index = -1;
+    ASSERT_EQ(list.OpenFont(path.c_str(), &index), kOpenOK) << list.lastMessage;
+    std::string all;
+    for (const std::string& l : output.lines) all += l + "\n";
+    EXPECT_NE(all.find("\"cut_last.ttf\": the table '" + lastTag + "' is cut short: it begins at byte " +
+                       std::to_string(lastOffset)),
+              std::string::npos)
+        << all;
+    while (list.Count() > 0) list.RemoveFont(0);
+    // The whole file says nothing of the kind.
+    output.lines.clear();
+    ASSERT_EQ(list.OpenFont(source, &index), kOpenOK);
+    for (const std::string& l : output.lines) EXPECT_EQ(l.find("cut short"), std::string::npos) << l;
+    while (list.Count() > 0) list.RemoveFont(0);
+  }
+  list.frame = nullptr;
 }
 
 }  // namespace
