@@ -418,9 +418,6 @@ void COpenTypeDlg::StoreEditorText(CMyRichEditCtrl* editor) {
       }
     }
   }
-  // Text the user wrote is no longer the one read from the font's tables
-  // (whose pairs a generation carries into it).
-  if (!d->text || std::strcmp(d->text.get(), text.c_str()) != 0) d->pairs.clear();
   d->SetText(text.c_str());
   font_->modified = 1;
 }

@@ -176,13 +176,10 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   }
   data->WriteFeatureFile(text, "MORT");
   if (kernFeature) WriteKernFeatureText(font, text);
-  // Pairs edited since the font's kern feature was read from its GPOS
-  // reach it too; a kern feature whose text the user wrote wins.
-  const int32 kernAt = data->FindFeature("kern");
-  const bool readKern = kernAt >= 0 && data->definitions[size_t(kernAt)] &&
-                        !data->definitions[size_t(kernAt)]->pairs.empty();
-  const std::string source =
-      readKern ? MergeKerningIntoFeatureText(font, text.str(), scale) : text.str();
+  // Pairs edited since the font's kern feature was read reach it too.
+  const std::string source = data->FindFeature("kern") >= 0
+                                 ? MergeKerningIntoFeatureText(font, text.str(), scale)
+                                 : text.str();
   std::vector<uint8> gsub, gpos;
   int32 maxContext = 0;
   std::vector<uint8> compiledGdef;

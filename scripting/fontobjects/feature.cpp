@@ -83,8 +83,6 @@ struct FEATURE_LIST {
   // In place: the definition keeps its entries.
   static void AssignInto(Record& target, const Record& source) {
     std::memcpy(target.tag, source.tag, 4);
-    if (!target.text || !source.text || std::strcmp(target.text.get(), source.text.get()) != 0)
-      target.pairs.clear();
     target.SetText(source.text.get());
     target.SetComment(source.comment.get());
   }
@@ -162,12 +160,7 @@ int FeatureSetAttr(PyObject* self, PyObject* name, PyObject* value) {
   std::string text;
   if (!TextValue(value, &text)) return -1;
   if (n == "tag") f->SetTag(text.c_str());
-  else {
-    // Text a script wrote is no longer the one read from the font's
-    // tables (whose pairs a generation carries into it).
-    if (!f->text || std::strcmp(f->text.get(), text.c_str()) != 0) f->pairs.clear();
-    f->SetText(text.c_str());  // up to its first zero
-  }
+  else f->SetText(text.c_str());  // up to its first zero
   return 0;
 }
 

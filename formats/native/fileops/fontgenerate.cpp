@@ -600,13 +600,10 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   } else if (kern) {
     WriteKernFeatureText(font, text);
   }
-  // Pairs edited since the font's kern feature was read from its GPOS
-  // reach it too; a kern feature whose text the user wrote wins.
-  const int32 kernAt = font->otData && s.TTEExportOT ? font->otData->FindFeature("kern") : -1;
-  const bool readKern = kernAt >= 0 && font->otData->definitions[size_t(kernAt)] &&
-                        !font->otData->definitions[size_t(kernAt)]->pairs.empty();
-  const std::string features =
-      readKern ? MergeKerningIntoFeatureText(font, text.str(), 1.0) : text.str();
+  // Pairs edited since the font's kern feature was read reach it too.
+  const std::string features = font->otData && s.TTEExportOT && font->otData->FindFeature("kern") >= 0
+                                   ? MergeKerningIntoFeatureText(font, text.str(), 1.0)
+                                   : text.str();
   const bool withFeatures = features.find_first_not_of(" \t\r\n") != std::string::npos;
   const std::string featureFile = folder.File("features.fea");
   if (withFeatures) {
