@@ -353,7 +353,12 @@ std::string MergeKerningIntoFeatureText(const FONT* font, const std::string& tex
   size_t insertAt = std::string::npos;
   for (size_t at = scan.Find("pos", region, regionEnd); at != std::string::npos && at < regionEnd;
        at = scan.Find("pos", at + 3, regionEnd)) {
-    if (insertAt == std::string::npos) insertAt = at;
+    if (insertAt == std::string::npos) {
+      insertAt = at;
+      while (insertAt > region && text[insertAt - 1] != '\n' &&
+             std::isspace(static_cast<unsigned char>(text[insertAt - 1])))
+        --insertAt;
+    }
     size_t i = scan.SkipSpace(at + 3);
     const std::string_view left = scan.Word(i);
     if (left.empty()) continue;
@@ -408,10 +413,8 @@ std::string MergeKerningIntoFeatureText(const FONT* font, const std::string& tex
         if (int32(std::ceil(r.value / scale - 0.5)) != value)
           edits.push_back({r.valueAt, r.valueEnd, std::to_string(textUnits(value))});
       } else if (value != 0) {
-        // On the line of the first rule: the text keeps its lines, which
-        // the compiler's messages are counted in.
-        added += std::string("pos ") + g->GetName() + " " + right->GetName() + " " +
-                 std::to_string(textUnits(value)) + "; ";
+        added += std::string("    pos ") + g->GetName() + " " + right->GetName() + " " +
+                 std::to_string(textUnits(value)) + ";\n";
       }
     }
   }

@@ -158,8 +158,7 @@ void WriteKernFeatureText(const FONT* font, std::ostream& out);
 // own "kern" feature, which a font read with GPOS kerning brings: in the
 // feature's first lookup a glyph pair's rule takes the pair's value where
 // it differs, a pair the rules do not name gets a rule of its own ahead of
-// the lookup's other rules (so that it wins over a class rule; on the
-// first rule's line, so that the text keeps its lines), and a
+// the lookup's other rules (so that it wins over a class rule), and a
 // pair removed from a font whose pairs are those rules gets the value 0.
 // scale turns font units into the text's. The text comes back unchanged
 // without a "kern" feature.

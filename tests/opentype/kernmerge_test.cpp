@@ -2,8 +2,7 @@
 // before a generation compiles it: one table of feature texts (the lookup
 // in the feature, one named there and defined before it, the feature's own
 // rules, class rules beside glyph rules, comments) and the text each gives
-// for the same edits: A V changed, T o added, L T taken away. The text
-// keeps its lines.
+// for the same edits: A V changed, T o added, L T taken away.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -44,17 +43,17 @@ TEST(KernFeatureMerge, EditedAddedAndRemovedPairsReachTheFirstLookup) {
       {"a lookup in the feature",
        "feature kern { # Kerning\n script latn;\nlookup kern1 {\n    pos A V -131;\n    pos A W -112;\n"
        "    pos L T -150;\n    pos @A @O -20;\n} kern1;\n} kern;\n",
-       "feature kern { # Kerning\n script latn;\nlookup kern1 {\n    pos T o -70; pos A V -60;\n"
+       "feature kern { # Kerning\n script latn;\nlookup kern1 {\n    pos T o -70;\n    pos A V -60;\n"
        "    pos A W -112;\n    pos L T 0;\n    pos @A @O -20;\n} kern1;\n} kern;\n"},
       {"a lookup named in the feature, defined before it",
        "lookup kern1 {\n  pos A V -131;\n  pos A W -112;\n  pos L T -150;\n} kern1;\n"
        "feature kern {\n  lookup kern1;\n} kern;\n",
-       "lookup kern1 {\n  pos T o -70; pos A V -60;\n  pos A W -112;\n  pos L T 0;\n} kern1;\n"
+       "lookup kern1 {\n    pos T o -70;\n  pos A V -60;\n  pos A W -112;\n  pos L T 0;\n} kern1;\n"
        "feature kern {\n  lookup kern1;\n} kern;\n"},
       {"the feature's own rules, a class rule first",
        "feature liga { sub f i by fi; } liga;\nfeature kern {\n  pos @A @O -20;\n  pos A V -131;\n"
        "  pos A W -112; # pos A V -1;\n  pos L T -150;\n} kern;\n",
-       "feature liga { sub f i by fi; } liga;\nfeature kern {\n  pos T o -70; pos @A @O -20;\n"
+       "feature liga { sub f i by fi; } liga;\nfeature kern {\n    pos T o -70;\n  pos @A @O -20;\n"
        "  pos A V -60;\n  pos A W -112; # pos A V -1;\n  pos L T 0;\n} kern;\n"},
   };
   for (const CASE& c : cases) {
@@ -93,7 +92,7 @@ TEST(KernFeatureMerge, UnitsTextsWithoutAKernFeatureAndPairsOfAnotherSource) {
     auto f = Font();
     Kern(*f, "T", "o", -70);
     EXPECT_EQ(MergeKerningIntoFeatureText(f.get(), text, 1.0),
-              "feature kern {\nlookup k {\n    pos T o -70; pos A V -262;\n    pos A W -224;\n} k;\n"
+              "feature kern {\nlookup k {\n    pos T o -70;\n    pos A V -262;\n    pos A W -224;\n} k;\n"
               "} kern;\n");
   }
 }
