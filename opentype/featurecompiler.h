@@ -153,13 +153,3 @@ class FeatureTempFile {
 // whose value is not 0 and whose right glyph exists. Nothing for a null
 // font or one without a non-zero pair in master 0.
 void WriteKernFeatureText(const FONT* font, std::ostream& out);
-
-// The feature text with the font's kerning pairs carried into the font's
-// own "kern" feature, which a font read with GPOS kerning brings: in the
-// feature's first lookup a glyph pair's rule takes the pair's value where
-// it differs, a pair the rules do not name gets a rule of its own ahead of
-// the lookup's other rules (so that it wins over a class rule), and a
-// pair removed from a font whose pairs are those rules gets the value 0.
-// scale turns font units into the text's. The text comes back unchanged
-// without a "kern" feature.
-std::string MergeKerningIntoFeatureText(const FONT* font, const std::string& text, double scale);

@@ -176,14 +176,10 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   }
   data->WriteFeatureFile(text, "MORT");
   if (kernFeature) WriteKernFeatureText(font, text);
-  // Pairs edited since the font's kern feature was read reach it too.
-  const std::string source = data->FindFeature("kern") >= 0
-                                 ? MergeKerningIntoFeatureText(font, text.str(), scale)
-                                 : text.str();
   std::vector<uint8> gsub, gpos;
   int32 maxContext = 0;
   std::vector<uint8> compiledGdef;
-  if (!CompileFeatures(w, source, true, &gsub, &gpos, &maxContext, false, &compiledGdef)) {
+  if (!CompileFeatures(w, text.str(), true, &gsub, &gpos, &maxContext, false, &compiledGdef)) {
     notes |= TTE_NOTE_FEATURES_SKIPPED;
     return;
   }
@@ -205,7 +201,7 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     if (sameOrder) {
       voltGsub = gsub;
       voltGpos = gpos;
-    } else if (!CompileFeatures(w, source, false, &voltGsub, &voltGpos, nullptr, true)) {
+    } else if (!CompileFeatures(w, text.str(), false, &voltGsub, &voltGpos, nullptr, true)) {
       return;
     }
     OT_DATA compiled;

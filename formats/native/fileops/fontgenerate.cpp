@@ -114,8 +114,7 @@ int CheckOpenContours(FONTLIST* list, FONT* font) {
 bool KeepsImportedInstructions(const FONT* font) {
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->glyphs->items[i];
-    const TTGLYPHDATA* d = g ? g->CurrentTTData() : nullptr;
-    if (d && d->InstructionLength() > 0) return true;
+    if (g && g->ttData && g->ttData->InstructionLength() > 0) return true;
   }
   return false;
 }
@@ -600,10 +599,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   } else if (kern) {
     WriteKernFeatureText(font, text);
   }
-  // Pairs edited since the font's kern feature was read reach it too.
-  const std::string features = font->otData && s.TTEExportOT && font->otData->FindFeature("kern") >= 0
-                                   ? MergeKerningIntoFeatureText(font, text.str(), 1.0)
-                                   : text.str();
+  const std::string features = text.str();
   const bool withFeatures = features.find_first_not_of(" \t\r\n") != std::string::npos;
   const std::string featureFile = folder.File("features.fea");
   if (withFeatures) {
