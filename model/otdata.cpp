@@ -49,6 +49,7 @@ void OT_DATA::ClearLayout() {
   featureMap.clear();
   classRecords.clear();
   unreadLookups.clear();
+  featureNames.clear();
 }
 
 int32 OT_DATA::FindLayoutFeature(const char* featureTag) const {
@@ -64,6 +65,8 @@ void OT_DATA::TakeLayout(OT_DATA* source, int withDefinitions) {
   lookups = std::move(source->lookups);
   featureMap = std::move(source->featureMap);
   unreadLookups = std::move(source->unreadLookups);
+  featureNames = std::move(source->featureNames);
+  source->featureNames.clear();
   // The class records name coverages of the moved lookups: they travel with
   // them, so the class indexes those coverages hold stay valid.
   classRecords = std::move(source->classRecords);

@@ -68,10 +68,37 @@ class OT_SCRIPT : public OT_TAGOBJECT {
   std::unique_ptr<OT_LANGUAGE> defaultLanguage;         // tagged "DFLT"
 };
 
+// What a feature carries beside its lookups (its FeatureParams): the design
+// size and range of 'size', the name of a stylistic set (ss01-ss20), the
+// names and characters of a character variant (cv01-cv99). Names are name
+// IDs of the font's 'name' table.
+struct OT_FEATURE_PARAMS {
+  enum : int16 { kNone = 0, kSize = 1, kStylisticSet = 2, kCharacterVariant = 3 };
+  int16 kind = kNone;
+  // 'size': decipoints, the subfamily and its menu name.
+  uint16 designSize = 0, subfamilyId = 0, subfamilyNameId = 0, rangeStart = 0, rangeEnd = 0;
+  uint16 uiNameId = 0;  // ssXX
+  // cvXX: the label, tooltip, sample text and the first of the parameters'
+  // labels, numbered on.
+  uint16 labelNameId = 0, tooltipNameId = 0, sampleNameId = 0, namedParameters = 0,
+         firstParameterNameId = 0;
+  std::vector<uint32> characters;
+};
+
 class OT_FEATURE : public OT_TAGOBJECT {
  public:
   std::vector<int32> lookups;            // positions in OT_DATA::lookups
   std::vector<OT_LANGUAGE*> languages;   // not owned: every system listing it
+  OT_FEATURE_PARAMS params;
+};
+
+// A record of the font's 'name' table that feature parameters name.
+struct OT_NAME_STRING {
+  uint16 nameID = 0;
+  uint16 platform = 3;
+  uint16 encoding = 1;
+  uint16 language = 0x409;
+  std::u16string text;
 };
 
 // One slot of a positioned glyph run.
@@ -222,6 +249,9 @@ class OT_DATA : public OT_BUFFER {
   // class value) and the mark glyph sets, which lookup flags name.
   std::vector<std::vector<std::string>> markAttachClasses;
   std::vector<std::vector<std::string>> markGlyphSets;
+  // The name records the features' parameters name (filled by the open
+  // from the font's 'name' table), written with the parameters.
+  std::vector<OT_NAME_STRING> featureNames;
   // Writer state: mark classes are named by a running number, so a lookup
   // written twice (in two features or two scripts) defines fresh ones.
   int32 markClassCount = 0;
@@ -260,6 +290,10 @@ class OT_DATA : public OT_BUFFER {
   int ReadFeatureList(uint32 offset);
   int ReadScriptList(uint32 offset);
   void ReadLangSys(OT_LANGUAGE* language, uint32 offset);
+  // The FeatureParams of the feature table at `table` (list: the
+  // FeatureList's offset) for the tags that have them; damaged ones are
+  // left out.
+  void ReadFeatureParams(OT_FEATURE* feature, uint32 table, uint32 list);
   // Reads the mark attachment classes and mark glyph sets of a GDEF table
   // (opentype/otgdef.cpp); 0 or the code that stopped it.
   int ReadGdefSets(const uint8* bytes, uint32 length, FONT* font);
@@ -367,6 +401,12 @@ class OT_DATA : public OT_BUFFER {
   void WriteLookups(std::ostream& out, const std::vector<int32>& positions, const char* tag,
                     std::vector<bool>* written);
   void WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet = 0xFFFF);
+  // The parameters of a feature as feature text: the names of stylistic
+  // sets and character variants, the 'size' parameters and menu names.
+  void WriteFeatureNames(std::ostream& out, const OT_FEATURE_PARAMS& params);
+  void WriteSizeParameters(std::ostream& out, const OT_FEATURE_PARAMS& params);
+  // The parameters of the first feature of the definition that has any.
+  const OT_FEATURE_PARAMS* DefinitionParams(const OT_FEATURE_INFO* d) const;
   // The name under which a contextual rule of the definition being written
   // refers to the lookup at a position; the lookup is written as a block of
   // its own ahead of the feature. Empty when it cannot be named.

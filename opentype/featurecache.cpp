@@ -19,9 +19,9 @@
 
 namespace {
 
-const char kEntryMagic[] = "korvane feature cache entry 1\n";
+const char kEntryMagic[] = "korvane feature cache entry 2\n";
 const char kStampMagic[] = "korvane feature cache dependencies 1\n";
-const char kKeyFormat[] = "korvane feature cache key 1";
+const char kKeyFormat[] = "korvane feature cache key 2";
 constexpr size_t kHexSize = 64;
 // Temporary files a killed process left behind are removed after this.
 constexpr time_t kStaleTemp = 3600;
@@ -377,6 +377,8 @@ std::string Key(const std::string& identity, const std::string& stamp,
   w.U32(uint32_t(input.unicodes.size()));
   for (uint32 u : input.unicodes) w.U32(u);
   w.Strings(input.includeFolders);
+  w.U32(uint32_t(input.reservedNameIds.size()));
+  for (uint16 id : input.reservedNameIds) w.U32(id);
   w.Str(text);
   return Sha256Hex(w.Bytes());
 }
@@ -389,6 +391,12 @@ std::string EntryBytes(const std::string& key, const FEATURE_COMPILER_INPUT& inp
   w.Blob(result.gsub);
   w.Blob(result.gpos);
   w.Blob(result.gdef);
+  w.U32(uint32_t(result.names.size()));
+  for (const FEATURE_COMPILER_NAME& n : result.names) {
+    w.U32(uint32_t(n.nameID) << 16 | n.platform);
+    w.U32(uint32_t(n.encoding) << 16 | n.language);
+    w.Str(n.text.data(), n.text.size() * sizeof(char16_t));
+  }
   w.I32(result.maxContext);
   w.Strings(result.missingGlyphs);
   w.U32(uint32_t(result.messages.size()));
@@ -413,6 +421,20 @@ bool ReadEntry(const std::string& bytes, const std::string& key,
   got.gsub = r.Blob();
   got.gpos = r.Blob();
   got.gdef = r.Blob();
+  const uint32_t names = r.Count(12);
+  for (uint32_t i = 0; i < names && r.Good(); ++i) {
+    FEATURE_COMPILER_NAME n;
+    const uint32_t a = r.U32(), b = r.U32();
+    n.nameID = uint16(a >> 16);
+    n.platform = uint16(a & 0xFFFF);
+    n.encoding = uint16(b >> 16);
+    n.language = uint16(b & 0xFFFF);
+    const std::string units = r.Str();
+    if (units.size() % 2) return false;
+    n.text.resize(units.size() / 2);
+    std::memcpy(n.text.data(), units.data(), units.size());
+    got.names.push_back(std::move(n));
+  }
   got.maxContext = r.I32();
   got.missingGlyphs = r.Strings();
   const uint32_t count = r.Count(28);

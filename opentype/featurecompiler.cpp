@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -15,6 +17,8 @@
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/otdata.h"
+#include "opentype/otlayout.h"
 #include "platform/folders.h"
 #include "platform/tempfolder.h"
 
@@ -147,6 +151,7 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   client->errorLine = 0;
   client->missingGlyphs.clear();
   client->gdef.clear();
+  client->names.clear();
   auto say = [client](int kind, const std::string& text) {
     if (client->message) client->message(client, kind, text.c_str());
   };
@@ -163,6 +168,13 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
     input.unicodes.assign(input.glyphNames.size(), 0xFFFFFFFFu);
   }
   for (const std::string& w : warnings) say(1, w);
+  if (font)
+    for (const std::unique_ptr<FONTNAMERECORD>& r : font->ttinfo.names)
+      if (r && r->nameID >= 256) input.reservedNameIds.push_back(r->nameID);
+  std::sort(input.reservedNameIds.begin(), input.reservedNameIds.end());
+  input.reservedNameIds.erase(
+      std::unique(input.reservedNameIds.begin(), input.reservedNameIds.end()),
+      input.reservedNameIds.end());
   input.mainFile = mainFile ? mainFile : "";
   input.oldContextRule = oldContextRule != 0;
   input.includeFolders.push_back(WithTrailingSlash(client->includeFolder1));
@@ -193,6 +205,7 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   }
   client->maxContext = out.maxContext;
   client->gdef = std::move(out.gdef);
+  client->names = std::move(out.names);
   result->gsub = std::move(out.gsub);
   result->gpos = std::move(out.gpos);
   return 1;
@@ -239,4 +252,55 @@ void WriteKernFeatureText(const FONT* font, std::ostream& out) {
     }
   }
   out << "   } kern;\n" << std::flush;
+}
+
+int32 WriteUncoveredKernPairs(FONT* font, const std::string& text, std::ostream& out) {
+  if (!font || font->CountKerningPairs(0) == 0) return 0;
+  // The text's own kerning, compiled against the font's glyphs.
+  FeatureTempFile file;
+  std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(nullptr, nullptr);
+  if (!client || !file.Write(text)) return 0;
+  OT_COMPILED_LAYOUT layout;
+  try {
+    OT_COMPILER_CLIENT::Compile(client.get(), font, file.Path().c_str(), &layout, 0);
+  } catch (int) {
+    return 0;  // the generation's own compilation says why
+  }
+  OT_DATA compiled;
+  if (!layout.gpos.empty())
+    compiled.ReadTable(layout.gpos.data(), uint32(layout.gpos.size()), kOTTableGPOS, font);
+  std::vector<const OT_LSP_PAIR*> kerning;
+  for (const std::unique_ptr<OT_FEATURE>& f : compiled.features) {
+    if (!f || !f->TagEquals("kern")) continue;
+    for (int32 position : f->lookups) {
+      const OT_LOOKUP* l = compiled.LookupAt(position);
+      if (!l || l->lookupType != kOTGposPair) continue;
+      for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables)
+        if (const auto* p = dynamic_cast<const OT_LSP_PAIR*>(s.get())) kerning.push_back(p);
+    }
+  }
+  int32 written = 0;
+  std::ostringstream pairs;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->kernValues || !g->GetName()) continue;
+    const int32 width = g->kernValues->width;
+    const int32 count = std::min(g->kernGlyphs.count, g->kernValues->count);
+    for (int32 k = 0; k < count; ++k) {
+      const int16* values = g->kernValues->items + size_t(k) * size_t(width);
+      int32 value = values[0];
+      if (width > 1 && font->viewWeights.count <= width)
+        value = font->viewWeights.BlendX(values, int(sizeof(int16)));
+      const int32 r = g->kernGlyphs.items[k];
+      const GLYPH* right = font->GetGlyph(r);
+      if (value == 0 || !right || !right->GetName()) continue;
+      bool held = false;
+      for (const OT_LSP_PAIR* p : kerning) held = held || p->FindPair(i, r) >= 0;
+      if (held) continue;
+      pairs << "   pos " << g->GetName() << " " << right->GetName() << " " << value << ";\n";
+      ++written;
+    }
+  }
+  if (written) out << "feature kern {\n" << pairs.str() << "   } kern;\n";
+  return written;
 }

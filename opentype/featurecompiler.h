@@ -39,12 +39,27 @@ struct FEATURE_COMPILER_INPUT {
   // Where included files are looked for, in order.
   std::vector<std::string> includeFolders;
   bool oldContextRule = false;
+  // Name IDs the font's own name records hold: the names feature
+  // parameters make get others.
+  std::vector<uint16> reservedNameIds;
+};
+
+// A name record the feature text makes (the names of stylistic sets,
+// character variants and the 'size' menu), under the ID the compiled
+// parameters give it.
+struct FEATURE_COMPILER_NAME {
+  uint16 nameID = 0;
+  uint16 platform = 0;
+  uint16 encoding = 0;
+  uint16 language = 0;
+  std::u16string text;
 };
 
 struct FEATURE_COMPILER_RESULT {
   std::vector<uint8> gsub;  // empty when not produced
   std::vector<uint8> gpos;
   std::vector<uint8> gdef;
+  std::vector<FEATURE_COMPILER_NAME> names;
   std::vector<FEATURE_COMPILER_MESSAGE> messages;
   bool failed = false;  // a fatal error: no tables
   std::string fatalFile;
@@ -105,6 +120,7 @@ struct OT_COMPILER_CLIENT {
   int32 errorLine = 0;
   std::vector<std::string> missingGlyphs;
   std::vector<uint8> gdef;
+  std::vector<FEATURE_COMPILER_NAME> names;
   // When not empty, the glyph names in the order of the font being built
   // (a generated font's own order), in place of the font's.
   std::vector<std::string> glyphOrder;
@@ -153,3 +169,11 @@ class FeatureTempFile {
 // whose value is not 0 and whose right glyph exists. Nothing for a null
 // font or one without a non-zero pair in master 0.
 void WriteKernFeatureText(const FONT* font, std::ostream& out);
+
+// Appends a "kern" feature of the font's pairs (taken as WriteKernFeatureText
+// takes them) that the pair adjustments of the text's own "kern" feature do
+// not hold: the pairs of an old 'kern' table beside a GPOS kern feature,
+// for an output without a 'kern' table. The text is compiled against the
+// font's glyphs to know; nothing is appended when it does not compile. The
+// number of pairs appended.
+int32 WriteUncoveredKernPairs(FONT* font, const std::string& text, std::ostream& out);

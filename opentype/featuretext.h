@@ -73,10 +73,18 @@ int GetTagName(const uint8* tag, int16 kind, char* destination, int length);
 
 // ---- Tables built from the font ----
 
-// Flags of BuildGdefTable, the bits of the OTWriteGDEF setting.
-enum : int { kGdefGlyphClasses = 0x1, kGdefLigatureCarets = 0x4 };
-// A GDEF table of the glyphs' classes (kGdefGlyphClasses) and ligature
-// carets (kGdefLigatureCarets); empty for a null font or neither bit. With
+// Flags of BuildGdefTable. Generation asks for all three parts when the
+// OTWriteGDEF setting is on (kGdefAllParts).
+enum : int {
+  kGdefGlyphClasses = 0x1,
+  kGdefLigatureCarets = 0x4,
+  kGdefAttachPoints = 0x8,
+  kGdefAllParts = kGdefGlyphClasses | kGdefLigatureCarets | kGdefAttachPoints,
+};
+// A GDEF table of the glyphs' classes (kGdefGlyphClasses), ligature carets
+// (kGdefLigatureCarets) and attachment points (kGdefAttachPoints: the
+// anchors the open makes of them, named "x" and the point number); empty
+// for a null font or none of the bits. With
 // order, glyph i of the table is the font's glyph order[i] (a generated
 // font's own order of orderCount glyphs).
 std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order = nullptr,

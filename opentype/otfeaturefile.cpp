@@ -12,6 +12,7 @@
 // the definitions left are dropped and definitionsCut says why.
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <functional>
 #include <cstring>
 #include <fstream>
@@ -81,6 +82,33 @@ void WriteTagComment(std::ostream& out, const uint8* tag, int16 kind) {
 }
 
 
+// A name record as a statement of feature text ("name 3 1 0x409 "...";"):
+// Windows records with their UTF-16 units escaped where they are not plain
+// ASCII, Macintosh ones when their text is ASCII; empty for a record the
+// syntax cannot hold (other platforms).
+std::string NameStatement(const OT_NAME_STRING& n) {
+  if (n.platform != 1 && n.platform != 3) return {};
+  std::string text;
+  char buffer[8];
+  for (const char16_t c : n.text) {
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      text.push_back(char(c));
+    } else if (n.platform == 3) {
+      std::snprintf(buffer, sizeof buffer, "\\%04x", unsigned(c));
+      text += buffer;
+    } else if (c < 0x80) {
+      std::snprintf(buffer, sizeof buffer, "\\%02x", unsigned(c));
+      text += buffer;
+    } else {
+      return {};
+    }
+  }
+  char head[48];
+  std::snprintf(head, sizeof head, "name %u %u 0x%x \"", unsigned(n.platform),
+                unsigned(n.encoding), unsigned(n.language));
+  return head + text + "\";";
+}
+
 }  // namespace
 
 int32 CountLineBreaks(std::string_view text, char previous) {
@@ -126,13 +154,17 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
     }
     OT_FEATURE_INFO* d = definitions[size_t(at)].get();
     auto& pairsOf = seen[size_t(at)];
+    // A feature of parameters alone stands in its systems with the
+    // position -1, which names no lookup.
+    static const std::vector<int32> kNoLookup{-1};
+    const std::vector<int32>& positions = f->lookups.empty() ? kNoLookup : f->lookups;
     for (OT_LANGUAGE* l : f->languages) {
-      if (pairsLeft < f->lookups.size()) {
+      if (pairsLeft < positions.size()) {
         pairsCut = true;
         break;
       }
-      pairsLeft -= f->lookups.size();
-      for (int32 position : f->lookups) {
+      pairsLeft -= positions.size();
+      for (int32 position : positions) {
         // A system that lists the feature twice (required and listed) adds
         // its lookups once.
         if (pairsOf.emplace(l, position).second) d->pairs.emplace_back(l, position);
@@ -278,6 +310,67 @@ void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet
   out << "lookupflag" << (words.empty() ? std::string(" 0") : words) << ";\n";
 }
 
+const OT_FEATURE_PARAMS* OT_DATA::DefinitionParams(const OT_FEATURE_INFO* d) const {
+  if (!d) return nullptr;
+  for (const std::unique_ptr<OT_FEATURE>& f : features)
+    if (f && f->params.kind != OT_FEATURE_PARAMS::kNone && std::memcmp(f->tag, d->tag, 4) == 0)
+      return &f->params;
+  return nullptr;
+}
+
+void OT_DATA::WriteFeatureNames(std::ostream& out, const OT_FEATURE_PARAMS& p) {
+  // The statements of one name ID, indented; empty when the font has no
+  // record of it that the syntax holds.
+  auto names = [this](uint32 id, const char* indent) {
+    std::string text;
+    if (id == 0) return text;
+    for (const OT_NAME_STRING& n : featureNames)
+      if (n.nameID == id)
+        if (std::string statement = NameStatement(n); !statement.empty())
+          text += indent + statement + "\n";
+    return text;
+  };
+  if (p.kind == OT_FEATURE_PARAMS::kStylisticSet) {
+    const std::string list = names(p.uiNameId, "  ");
+    if (!list.empty()) out << "featureNames {\n" << list << "};\n";
+    return;
+  }
+  if (p.kind != OT_FEATURE_PARAMS::kCharacterVariant) return;
+  out << "cvParameters {\n";
+  const std::pair<const char*, uint16> fields[] = {{"FeatUILabelNameID", p.labelNameId},
+                                                   {"FeatUITooltipTextNameID", p.tooltipNameId},
+                                                   {"SampleTextNameID", p.sampleNameId}};
+  for (const auto& [field, id] : fields) {
+    const std::string list = names(id, "    ");
+    if (!list.empty()) out << "  " << field << " {\n" << list << "  };\n";
+  }
+  // The parameters' labels are numbered on from the first; the compiler
+  // gives them consecutive IDs again.
+  for (uint32 k = 0; k < p.namedParameters && p.firstParameterNameId; ++k) {
+    const std::string list = names(p.firstParameterNameId + k, "    ");
+    if (list.empty()) break;
+    out << "  ParamUILabelNameID {\n" << list << "  };\n";
+  }
+  char buffer[16];
+  for (uint32 c : p.characters) {
+    std::snprintf(buffer, sizeof buffer, "0x%x", unsigned(c));
+    out << "  Character " << buffer << ";\n";
+  }
+  out << "};\n";
+}
+
+void OT_DATA::WriteSizeParameters(std::ostream& out, const OT_FEATURE_PARAMS& p) {
+  if (p.kind != OT_FEATURE_PARAMS::kSize) return;
+  // Whole numbers are decipoints.
+  out << "parameters " << p.designSize << " " << p.subfamilyId << " " << p.rangeStart << " "
+      << p.rangeEnd << ";\n";
+  if (p.subfamilyNameId)
+    for (const OT_NAME_STRING& n : featureNames)
+      if (n.nameID == p.subfamilyNameId)
+        if (std::string statement = NameStatement(n); !statement.empty())
+          out << "sizemenu" << statement << "\n";
+}
+
 namespace {
 
 // The flag and rules of a lookup, its subtables in order.
@@ -310,9 +403,12 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
 
 void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& positions,
                            const char* tag, std::vector<bool>* written) {
-  const bool named = std::strcmp(tag, "aalt") != 0 && positions.size() >= 2;
+  const bool named =
+      std::strcmp(tag, "aalt") != 0 &&
+      std::count_if(positions.begin(), positions.end(), [](int32 p) { return p >= 0; }) >= 2;
   const std::string prefix = TagForName(reinterpret_cast<const uint8*>(tag));
   for (int32 position : positions) {
+    if (position < 0) continue;  // a feature of parameters alone
     const std::string name = prefix + std::to_string(position);
     const bool known = position >= 0 && size_t(position) < written->size();
     if (known && (*written)[size_t(position)]) {
@@ -395,6 +491,17 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   if (named) out << " # " << name;
   if (d->comment) out << (named ? "\n" : "") << " # " << d->comment.get();
   out << "\n";
+  // Names of stylistic sets and character variants head the block.
+  const OT_FEATURE_PARAMS* params = DefinitionParams(d);
+  if (params) WriteFeatureNames(out, *params);
+  if (tag == "size") {
+    // The compiler allows no script or language statement here: the
+    // parameters hold for the language systems the file declares, and
+    // the feature has no lookups of its own.
+    if (params) WriteSizeParameters(out, *params);
+    out << "} " << ClosingTagText(tagBytes) << ";\n";
+    return;
+  }
 
   const bool aalt = tag == "aalt";
   // Every script is named: the rules before a script statement apply under
@@ -410,6 +517,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   size_t scriptFirst = 0;
   const auto& pairs = d->pairs;
   size_t p = 0;
+  auto flush = [&]() { WriteLookups(out, pending, tag.c_str(), &written); };
   while (p < pairs.size()) {
     OT_LANGUAGE* language = pairs[p].first;
     const int32 s = language->script;
@@ -418,7 +526,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
     static const uint8 kNoTag[4] = {0, 0, 0, 0};
     const uint8* scriptTag = script ? script->tag : kNoTag;
     if (!currentScript || std::memcmp(scriptTag, currentScript, 4) != 0) {
-      WriteLookups(out, pending, tag.c_str(), &written);
+      flush();
       pending.clear();
       // The compilers start every script with the lookup flag 0, so the
       // flag is written again for the lookups after the script statement
@@ -440,7 +548,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
     const bool isDefault = OTTAG::Equals(language->tag, "DFLT");
     if (isDefault) ++dfltCount;
     if (!currentLanguage || std::memcmp(language->tag, currentLanguage, 4) != 0) {
-      WriteLookups(out, pending, tag.c_str(), &written);
+      flush();
       pending.clear();
       currentLanguage = language->tag;
       if (!isDefault) {
@@ -473,7 +581,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
     pending.push_back(pairs[p].second);
     ++p;
   }
-  WriteLookups(out, pending, tag.c_str(), &written);
+  flush();
   out << "} " << ClosingTagText(tagBytes) << ";\n";
 }
 

@@ -32,10 +32,21 @@ void Put32(uint8* table, uint32 at, uint32 v) {
 
 constexpr uint32 kMortHeader = 76;
 
+// The point number of an attachment point anchor ("x12"), -1 for another.
+int32 AttachPointOf(const OTANCHOR& anchor) {
+  if (anchor.name[0] != 'x' || !anchor.name[1]) return -1;
+  int32 n = 0;
+  for (const char* p = anchor.name + 1; *p; ++p) {
+    if (*p < '0' || *p > '9' || n > 6553) return -1;
+    n = n * 10 + (*p - '0');
+  }
+  return n <= 0xFFFF ? n : -1;
+}
+
 }  // namespace
 
 std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int32 orderCount) {
-  if (!font || !(flags & (kGdefGlyphClasses | kGdefLigatureCarets))) return {};
+  if (!font || !(flags & kGdefAllParts)) return {};
   const int32 n = std::min<int32>(order ? orderCount : font->GlyphCount(), 0x10000);
   auto glyphAt = [font, order](int32 i) { return font->GetGlyph(order ? order[i] : i); };
   std::vector<ClassRange> ranges;
@@ -64,11 +75,29 @@ std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int
         carets += uint32(g->anchors->CaretCount());
       }
     }
+  // Attachment points by glyph, ascending.
+  std::vector<std::pair<int32, std::vector<uint16>>> attached;
+  uint64 points = 0;
+  if (flags & kGdefAttachPoints)
+    for (int32 i = 0; i < n; ++i) {
+      const GLYPH* g = glyphAt(i);
+      if (!g || !g->anchors) continue;
+      std::vector<uint16> list;
+      for (const OTANCHOR& a : g->anchors->anchors)
+        if (const int32 p = AttachPointOf(a); p >= 0) list.push_back(uint16(p));
+      if (list.empty()) continue;
+      std::sort(list.begin(), list.end());
+      list.erase(std::unique(list.begin(), list.end()), list.end());
+      points += list.size();
+      attached.emplace_back(i, std::move(list));
+    }
   // The version 1.0 header has six fields, MarkAttachClassDef last.
   constexpr uint32 kHeader = 12;
   const uint32 R = uint32(ranges.size()), L = uint32(ligatures.size());
+  const uint32 A = uint32(attached.size());
   uint64 total = kHeader;
   if (flags & kGdefGlyphClasses) total += 4 + 6 * uint64(R);
+  if (A > 0) total += 8 + 6 * uint64(A) + 2 * points;
   if (flags & kGdefLigatureCarets) total += 8 + 6 * uint64(L) + 6 * uint64(carets);
   if (total > 0xFFFF) return {};  // offsets are 16-bit
   std::vector<uint8> bytes(total);
@@ -87,6 +116,27 @@ std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int
       Put16(table, at + 4, r.value);
       at += 6;
     }
+  }
+  if (A > 0) {
+    // AttachList: coverage offset, count, AttachPoint offsets; the
+    // coverage (format 1); each glyph's point count and points.
+    const uint32 list = at;
+    Put16(table, 6, list);
+    const uint32 coverage = list + 4 + 2 * A;
+    Put16(table, list, coverage - list);
+    Put16(table, list + 2, A);
+    Put16(table, coverage, 1);
+    Put16(table, coverage + 2, A);
+    uint32 pointTable = coverage + 4 + 2 * A;
+    for (uint32 k = 0; k < A; ++k) {
+      Put16(table, coverage + 4 + 2 * k, uint32(attached[k].first));
+      Put16(table, list + 4 + 2 * k, pointTable - list);
+      const std::vector<uint16>& pts = attached[k].second;
+      Put16(table, pointTable, uint32(pts.size()));
+      for (size_t j = 0; j < pts.size(); ++j) Put16(table, pointTable + 2 + 2 * uint32(j), pts[j]);
+      pointTable += 2 + 2 * uint32(pts.size());
+    }
+    at = pointTable;
   }
   if ((flags & kGdefLigatureCarets) && L > 0) {
     const uint32 list = at;

@@ -9,6 +9,7 @@
 // by tag through an index; nested lookups are followed to a depth of
 // OT_DATA::kMaxNesting.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,7 +35,81 @@ bool IsExtension(int kind, int type) {
          (kind != kOTTableGPOS && type == kOTGsubExtension);
 }
 
+// The tag's kind of FeatureParams, kNone for a tag that has none.
+int16 ParamsKind(const uint8* tag) {
+  auto digits = [tag](int low, int high) {
+    if (!std::isdigit(tag[2]) || !std::isdigit(tag[3])) return false;
+    const int n = (tag[2] - '0') * 10 + (tag[3] - '0');
+    return n >= low && n <= high;
+  };
+  if (std::memcmp(tag, "size", 4) == 0) return OT_FEATURE_PARAMS::kSize;
+  if (tag[0] == 's' && tag[1] == 's' && digits(1, 20)) return OT_FEATURE_PARAMS::kStylisticSet;
+  if (tag[0] == 'c' && tag[1] == 'v' && digits(1, 99)) return OT_FEATURE_PARAMS::kCharacterVariant;
+  return OT_FEATURE_PARAMS::kNone;
+}
+
+// Whether 'size' parameters read at an offset are sound: a design size,
+// and a range around it or none at all.
+bool SaneSize(const OT_FEATURE_PARAMS& p) {
+  if (p.designSize == 0) return false;
+  if (p.subfamilyId == 0 && p.subfamilyNameId == 0 && p.rangeStart == 0 && p.rangeEnd == 0)
+    return true;
+  return p.rangeStart <= p.designSize && p.designSize <= p.rangeEnd &&
+         (p.subfamilyNameId == 0 || (p.subfamilyNameId >= 256 && p.subfamilyNameId <= 32767));
+}
+
 }  // namespace
+
+void OT_DATA::ReadFeatureParams(OT_FEATURE* feature, uint32 table, uint32 list) {
+  const uint16 offset = ReadU16(table);
+  const int16 kind = ParamsKind(feature->tag);
+  if (!offset || kind == OT_FEATURE_PARAMS::kNone) return;
+  OT_FEATURE_PARAMS p;
+  p.kind = kind;
+  try {
+    if (kind == OT_FEATURE_PARAMS::kSize) {
+      // Early fonts count the offset from the FeatureList, not from the
+      // feature table: the first place that gives sound values wins.
+      for (const uint32 base : {table, list}) {
+        const uint64 at = uint64(base) + offset;
+        if (at + 10 > size) continue;
+        p.designSize = ReadU16(uint32(at));
+        p.subfamilyId = ReadU16();
+        p.subfamilyNameId = ReadU16();
+        p.rangeStart = ReadU16();
+        p.rangeEnd = ReadU16();
+        if (SaneSize(p)) {
+          feature->params = p;
+          return;
+        }
+      }
+      return;
+    }
+    const uint32 at = table + offset;
+    if (kind == OT_FEATURE_PARAMS::kStylisticSet) {
+      ReadU16(at);  // version
+      p.uiNameId = ReadU16();
+    } else {
+      ReadU16(at);  // format
+      p.labelNameId = ReadU16();
+      p.tooltipNameId = ReadU16();
+      p.sampleNameId = ReadU16();
+      p.namedParameters = ReadU16();
+      p.firstParameterNameId = ReadU16();
+      const uint16 count = ReadU16();
+      CheckCount(at + 14, count, 3);
+      p.characters.reserve(count);
+      for (uint32 k = 0; k < count; ++k) {
+        const uint32 high = ReadByte(at + 14 + 3 * k);
+        const uint32 low = ReadU16();
+        p.characters.push_back(high << 16 | low);
+      }
+    }
+    feature->params = std::move(p);
+  } catch (const OT_EXCEPTION&) {
+    // Damaged parameters leave the feature without them.
+  }
+}
 
 std::unique_ptr<OT_LOOKUP_SUBTABLE> OT_DATA::CreateSubtable(int kind, int type) {
   try {
@@ -185,6 +260,7 @@ int OT_DATA::ReadFeatureList(uint32 offset) {
           pairs.emplace_back(featureBase + int32(i), position);
           lookups[size_t(position)]->referenced = 1;
         }
+        ReadFeatureParams(feature.get(), table, offset);
         features.push_back(std::move(feature));
       }
     } catch (const OT_EXCEPTION& e) {
@@ -200,6 +276,14 @@ int OT_DATA::ReadFeatureList(uint32 offset) {
       placed[size_t(p.first)] = true;
       featureMap[size_t(p.first)] = int32(ordered.size());
       ordered.push_back(std::move(features[size_t(p.first)]));
+    }
+    // A feature of parameters alone ('size') is kept after them.
+    for (size_t f = 0; f < features.size(); ++f) {
+      if (placed[f] || !features[f] || features[f]->params.kind == OT_FEATURE_PARAMS::kNone)
+        continue;
+      placed[f] = true;
+      if (f < featureMap.size()) featureMap[f] = int32(ordered.size());
+      ordered.push_back(std::move(features[f]));
     }
     features = std::move(ordered);
     return result;

@@ -241,7 +241,22 @@ def _usable_lexer():
     fontTools.feaLib.lexer = module
 
 
-def _compile(glyphs, font_name, main_file, folders, old_context):
+def _feature_names(font, builder, reserved):
+    """The name records the feature parameters' names made: (name ID,
+    platform, encoding, language, UTF-16BE text), those of the font's own
+    IDs left out."""
+    if "name" not in font:
+        return []
+    made = set(builder.featureNames_ids_.values()) | set(builder.cv_parameters_ids_.values())
+    out = []
+    for record in font["name"].names:
+        if record.nameID in made and record.nameID not in reserved:
+            out.append((record.nameID, record.platformID, record.platEncID, record.langID,
+                        record.toUnicode().encode("utf-16-be")))
+    return out
+
+
+def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     _keep_out_lxml()
     _usable_lexer()
     from fontTools.feaLib import parser as fea_parser
@@ -253,8 +268,16 @@ def _compile(glyphs, font_name, main_file, folders, old_context):
     result = {"GSUB": None, "GPOS": None, "GDEF": None, "messages": [], "fatal": None,
               "missing": [], "maxContext": 0}
     messages = result["messages"]
+    from fontTools.ttLib import newTable
     font = TTFont()
     font.setGlyphOrder(list(glyphs))
+    # The font's own name IDs stand in the table, so that the names the
+    # feature parameters make take others.
+    reserved = frozenset(reserved)
+    font["name"] = newTable("name")
+    font["name"].names = []
+    for name_id in sorted(reserved):
+        font["name"].setName(" ", name_id, 3, 1, 0x409)
     handler = _Messages(messages)
     logger = logging.getLogger("fontTools")
     logger.addHandler(handler)
@@ -266,7 +289,7 @@ def _compile(glyphs, font_name, main_file, folders, old_context):
         tree = parser.parse()
         builder = Builder(font, main_file)
         builder.parseTree = tree
-        builder.build(tables={"GSUB", "GPOS", "GDEF"})
+        builder.build(tables={"GSUB", "GPOS", "GDEF", "name"})
     except FeatureLibError as error:
         file, line, column = _location(error)
         if parser is not None and parser.missing:
@@ -279,6 +302,7 @@ def _compile(glyphs, font_name, main_file, folders, old_context):
     finally:
         fea_parser.IncludingLexer = saved_lexer
         logger.removeHandler(handler)
+    result["names"] = _feature_names(font, builder, reserved)
     for tag in ("GSUB", "GPOS"):
         if tag in font:
             if old_context:
@@ -293,14 +317,15 @@ def _compile(glyphs, font_name, main_file, folders, old_context):
     return result
 
 
-def compile(glyphs, font_name, main_file, folders, old_context):
+def compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     """glyphs: the glyph names in font order; folders: where includes are
-    looked for, in order. A dictionary of the results (see the editor's
-    feature compiler). Script tracing is off while it runs."""
+    looked for, in order; reserved: the name IDs the font's own name
+    records hold. A dictionary of the results (see the editor's feature
+    compiler). Script tracing is off while it runs."""
     trace = sys.gettrace()
     sys.settrace(None)
     try:
-        return _compile(glyphs, font_name, main_file, folders, old_context)
+        return _compile(glyphs, font_name, main_file, folders, old_context, reserved)
     finally:
         sys.settrace(trace)
 

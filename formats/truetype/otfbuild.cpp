@@ -41,6 +41,7 @@
 #include "model/strings.h"
 #include "model/ttinfo.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/featuretext.h"
 #include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
@@ -644,6 +645,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
 
   // The layout compiled against the converter's glyph order.
   std::vector<uint8> gsub, gpos, gdef;
+  std::vector<FEATURE_COMPILER_NAME> featureNames;
   int32 maxContext = 0;
   if (featureFile && *featureFile) {
     COMPILECONTEXT context{&report};
@@ -675,6 +677,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
       gsub = std::move(layout.gsub);
       gpos = std::move(layout.gpos);
       gdef = client->gdef;
+      featureNames = client->names;
       maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
     } catch (int) {
       ok = false;
@@ -747,6 +750,9 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     name->RemoveChildren();
     for (const OTF_NAME& n : records)
       name->Set(TTNameRecord(int16(n.platform), n.encoding, n.language, n.nameID, n.text.c_str()));
+    // The names the features' parameters give.
+    for (const FEATURE_COMPILER_NAME& n : featureNames)
+      name->Set(TTNameRecord(int16(n.platform), n.encoding, n.language, n.nameID, n.text.c_str()));
     name->state = kTTChanged;
   }
   if (auto* cmap = dynamic_cast<cmapTABLE*>(ttf.GetTable(TTK_cmap))) {
@@ -765,6 +771,20 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     }
     if (!SetUnicodeMap(cmap, wanted) && !KeepAsRead(ttf, TTK_cmap, &in))
       return report.Fail(FileError(built));
+  }
+  if (readFlags & OTCFF_WRITE_GDEF) {
+    // The glyphs' own GDEF data in the converter's order, as TrueType
+    // generation writes it; the compiler's mark classes and sets join it.
+    std::unordered_map<std::string_view, int32> byName;
+    byName.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
+    for (int32 i = 0; i < font->GlyphCount(); ++i)
+      if (const GLYPH* g = font->GetGlyph(i); g && g->GetName()) byName.emplace(g->GetName(), i);
+    std::vector<int32> order(glyphOrder.size(), -1);
+    for (size_t o = 0; o < glyphOrder.size(); ++o)
+      if (auto it = byName.find(glyphOrder[o]); it != byName.end()) order[o] = it->second;
+    const std::vector<uint8> built =
+        BuildGdefTable(font, kGdefAllParts, order.data(), int32(order.size()));
+    gdef = MergeGdefTables(built, gdef);
   }
   PutRawTable(ttf, TTK_GSUB, "GSUB", gsub);
   PutRawTable(ttf, TTK_GPOS, "GPOS", gpos);

@@ -42,6 +42,9 @@ enum : int {
   // No glyph of the Type 1 file has hints: the converter's warning that
   // each glyph is unhinted says nothing and is left out.
   OTCFF_UNHINTED = 0x2000,
+  // GDEF carries the glyphs' classes, attachment points and ligature carets
+  // (the "OTWriteGDEF" setting), with the compiler's mark classes and sets.
+  OTCFF_WRITE_GDEF = 0x4000,
 };
 
 using OT_CFF_MESSAGE_FN = void (*)(int kind, const char* text);

@@ -194,6 +194,49 @@ void MarkKerningClasses(OT_DATA* data, FONT* font) {
   font->kerningData.assign(out.data, out.data + out.Length());
 }
 
+// The records of the 'name' table that the features' parameters name go
+// with the layout data, which writes them into the feature text; the font's
+// own copies of them are dropped, as the feature text makes them again.
+void TakeFeatureNames(OTF_READER& reader, OT_DATA* data, FONT* font) {
+  std::set<uint16> ids;
+  for (const std::unique_ptr<OT_FEATURE>& f : data->features) {
+    if (!f) continue;
+    const OT_FEATURE_PARAMS& p = f->params;
+    for (uint32 id : {uint32(p.subfamilyNameId), uint32(p.uiNameId), uint32(p.labelNameId),
+                      uint32(p.tooltipNameId), uint32(p.sampleNameId)})
+      if (id) ids.insert(uint16(id));
+    for (uint32 k = 0; k < p.namedParameters && p.firstParameterNameId; ++k)
+      if (p.firstParameterNameId + k <= 0xFFFF) ids.insert(uint16(p.firstParameterNameId + k));
+  }
+  std::vector<uint8> name;
+  if (ids.empty() || !reader.GetTable("name") || !reader.ReadTableBytes("name", &name)) return;
+  const size_t size = name.size();
+  if (size < 6) return;
+  const uint32 count = GetU16BE(&name[2]), strings = GetU16BE(&name[4]);
+  for (uint32 i = 0; i < count && 6 + 12 * size_t(i) + 12 <= size; ++i) {
+    const uint8* r = &name[6 + 12 * size_t(i)];
+    OT_NAME_STRING n;
+    n.platform = GetU16BE(r);
+    n.encoding = GetU16BE(r + 2);
+    n.language = GetU16BE(r + 4);
+    n.nameID = GetU16BE(r + 6);
+    const size_t length = GetU16BE(r + 8), at = size_t(strings) + GetU16BE(r + 10);
+    if (!ids.count(n.nameID) || at + length > size) continue;
+    if (n.platform == 0 || n.platform == 3) {
+      for (size_t k = 0; k + 1 < length; k += 2)
+        n.text.push_back(char16_t(GetU16BE(&name[at + k])));
+    } else if (n.platform == 1) {
+      for (size_t k = 0; k < length; ++k) n.text.push_back(char16_t(name[at + k]));
+    } else {
+      continue;
+    }
+    data->featureNames.push_back(std::move(n));
+  }
+  std::erase_if(font->ttinfo.names, [&](const std::unique_ptr<FONTNAMERECORD>& r) {
+    return r && ids.count(r->nameID);
+  });
+}
+
 // GPOS, then GSUB, then 'mort' into the layout data; the feature
 // definitions, the font's glyph classes, the aalt feature and the kerning.
 void ReadLayout(OTF_READER& reader, FONT* font) {
@@ -225,6 +268,7 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   }
   data->Attach(nullptr, 0);
 
+  TakeFeatureNames(reader, data, font);
   data->ConsolidateClasses();
   data->BuildFeatureDefinitions(1);
   if (!data->definitionsCut.empty()) {

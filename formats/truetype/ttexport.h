@@ -24,6 +24,7 @@ class GLYPH;
 class TTGLYPHDATA;
 class TTH_INTERPRETER;
 class TT_PROGRAM_GENERATOR;
+struct FEATURE_COMPILER_NAME;
 
 // The sink of the outline walk that writes TrueType contours straight into
 // a TTGLYPH: on-curve points for move, line and curve ends, the control
@@ -260,7 +261,8 @@ class TT_EXPORT {
   // `messages` when withMessages).
   bool CompileFeatures(WORK& w, const std::string& text, bool withMessages,
                        std::vector<uint8>* gsub, std::vector<uint8>* gpos, int32* maxContext,
-                       bool fontOrder = false, std::vector<uint8>* gdef = nullptr);
+                       bool fontOrder = false, std::vector<uint8>* gdef = nullptr,
+                       std::vector<FEATURE_COMPILER_NAME>* names = nullptr);
   // The lines of the font's classes put before the definitions in the text
   // WriteLayout compiles: its messages name the definitions' lines.
   int32 featurePrefixLines = 0;

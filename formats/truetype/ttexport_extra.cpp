@@ -14,6 +14,7 @@
 #include "formats/truetype/ttexport_work.h"
 #include "formats/truetype/ttf_bitmap.h"
 #include "formats/truetype/ttf_kern.h"
+#include "formats/truetype/ttf_name.h"
 #include "formats/truetype/ttf_os2.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -95,7 +96,8 @@ bool (*TT_EXPORT::outputLine)(const char* line) = nullptr;
 
 bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessages,
                                 std::vector<uint8>* gsub, std::vector<uint8>* gpos,
-                                int32* maxContext, bool fontOrder, std::vector<uint8>* gdef) {
+                                int32* maxContext, bool fontOrder, std::vector<uint8>* gdef,
+                                std::vector<FEATURE_COMPILER_NAME>* names) {
   FeatureTempFile file;
   if (!file.Write(text)) {
     if (withMessages) messages.push_back("[FATAL] the feature file cannot be written\n");
@@ -125,6 +127,7 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
     *gpos = std::move(layout.gpos);
     if (maxContext) *maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
     if (gdef) *gdef = std::move(client->gdef);
+    if (names) *names = std::move(client->names);
     ok = true;
   } catch (int) {
     ok = false;
@@ -162,7 +165,8 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     // By output glyph: the generated font's order may be another.
     std::vector<int32> order(size_t(std::max<int32>(outputCount, 0)));
     for (int32 o = 0; o < outputCount; ++o) order[size_t(o)] = SourceOf(o);
-    gdef = BuildGdefTable(font, w.settings.OTWriteGDEF, order.data(), outputCount);
+    // The setting is a switch: every part the glyphs carry is written.
+    gdef = BuildGdefTable(font, kGdefAllParts, order.data(), outputCount);
     AddRawTable(w.ttf, TTK_GDEF, "GDEF", gdef.data(), gdef.size());
   }
   // 5. The whole file.
@@ -179,7 +183,9 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   std::vector<uint8> gsub, gpos;
   int32 maxContext = 0;
   std::vector<uint8> compiledGdef;
-  if (!CompileFeatures(w, text.str(), true, &gsub, &gpos, &maxContext, false, &compiledGdef)) {
+  std::vector<FEATURE_COMPILER_NAME> names;
+  if (!CompileFeatures(w, text.str(), true, &gsub, &gpos, &maxContext, false, &compiledGdef,
+                       &names)) {
     notes |= TTE_NOTE_FEATURES_SKIPPED;
     return;
   }
@@ -192,6 +198,13 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   if (OS2TABLE* os2 = w.ttf.GetOS2()) os2->usMaxContext = uint16(std::clamp(maxContext, 0, 0xFFFF));
   AddRawTable(w.ttf, TTK_GSUB, "GSUB", gsub.data(), gsub.size());
   AddRawTable(w.ttf, TTK_GPOS, "GPOS", gpos.data(), gpos.size());
+  // The names the features' parameters give (stylistic sets, character
+  // variants, the 'size' menu).
+  if (auto* name = dynamic_cast<nameTABLE*>(w.ttf.GetTable(TTK_name)); name && !names.empty()) {
+    for (const FEATURE_COMPILER_NAME& n : names)
+      name->Set(TTNameRecord(int16(n.platform), n.encoding, n.language, n.nameID, n.text.c_str()));
+    name->state = kTTChanged;
+  }
   if (w.settings.TTEExportVOLT) {
     // The project names the glyphs of the font: when the output order is
     // another, the text is compiled once more in the font's order for it.

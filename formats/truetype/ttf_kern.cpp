@@ -1,6 +1,7 @@
 #include "formats/truetype/ttf_kern.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -68,6 +69,95 @@ bool ReadPairs(BinReader& r, TTkernSubtable* sub, uint16 n) {
   return have == n;
 }
 
+// Class kerning (formats 2 and 3) spelled out as pairs of glyphs, at most
+// kMaxClassPairs of them and of the class pairs looked at in a table: `sub`
+// is the subtable's bytes from its
+// header on, `header` the header's size. False when the subtable does not
+// hold what its fields say or spells out more pairs than that.
+constexpr size_t kMaxClassPairs = size_t(1) << 20;
+
+bool ClassTable(const uint8* sub, size_t length, size_t at, uint16* first,
+                std::vector<uint16>* values) {
+  if (at + 4 > length) return false;
+  *first = GetU16BE(sub + at);
+  const size_t n = GetU16BE(sub + at + 2);
+  if (at + 4 + 2 * n > length) return false;
+  values->resize(n);
+  for (size_t i = 0; i < n; ++i) (*values)[i] = GetU16BE(sub + at + 4 + 2 * i);
+  return true;
+}
+
+// Glyphs grouped by their class value, in glyph order.
+std::map<uint32, std::vector<uint16>> Members(uint32 first, const std::vector<uint16>& values) {
+  std::map<uint32, std::vector<uint16>> out;
+  for (size_t i = 0; i < values.size() && first + i <= 0xFFFF; ++i)
+    out[values[i]].push_back(uint16(first + i));
+  return out;
+}
+
+bool AddClassPairs(const std::vector<uint16>& left, const std::vector<uint16>& right, int16 value,
+                   size_t* budget, TTkernSubtable* out) {
+  if (value == 0) return true;
+  for (uint16 l : left)
+    for (uint16 r : right) {
+      if (*budget == 0) return false;
+      --*budget;
+      out->pairs.push_back({l, r, value});
+    }
+  return true;
+}
+
+bool ReadFormat2(const uint8* sub, size_t length, size_t header, size_t* budget,
+                 TTkernSubtable* out) {
+  if (header + 8 > length) return false;
+  const size_t leftAt = GetU16BE(sub + header + 2), rightAt = GetU16BE(sub + header + 4);
+  const size_t arrayAt = GetU16BE(sub + header + 6);
+  uint16 leftFirst = 0, rightFirst = 0;
+  std::vector<uint16> leftValues, rightValues;
+  if (!ClassTable(sub, length, leftAt, &leftFirst, &leftValues) ||
+      !ClassTable(sub, length, rightAt, &rightFirst, &rightValues))
+    return false;
+  // The value of a left and a right glyph is the one at the sum of their
+  // class values from the subtable's start; a sum outside the array kerns
+  // nothing.
+  // Every pair of classes looked at spends the budget too: class tables of
+  // many distinct values would otherwise cost their product in look-ups.
+  const std::map<uint32, std::vector<uint16>> rightMembers = Members(rightFirst, rightValues);
+  for (const auto& [l, lefts] : Members(leftFirst, leftValues))
+    for (const auto& [r, rights] : rightMembers) {
+      if (*budget == 0) return false;
+      --*budget;
+      const size_t at = size_t(l) + size_t(r);
+      if (at < arrayAt || at + 2 > length || (at - arrayAt) % 2) continue;
+      if (!AddClassPairs(lefts, rights, int16(GetU16BE(sub + at)), budget, out)) return false;
+    }
+  return true;
+}
+
+bool ReadFormat3(const uint8* sub, size_t length, size_t header, size_t* budget,
+                 TTkernSubtable* out) {
+  if (header + 6 > length) return false;
+  const size_t glyphs = GetU16BE(sub + header);
+  const size_t values = sub[header + 2], leftCount = sub[header + 3],
+               rightCount = sub[header + 4];
+  const size_t valueAt = header + 6, leftAt = valueAt + 2 * values, rightAt = leftAt + glyphs,
+               indexAt = rightAt + glyphs;
+  if (indexAt + leftCount * rightCount > length) return false;
+  std::vector<std::vector<uint16>> lefts(leftCount), rights(rightCount);
+  for (size_t g = 0; g < glyphs && g <= 0xFFFF; ++g) {
+    if (sub[leftAt + g] < leftCount) lefts[sub[leftAt + g]].push_back(uint16(g));
+    if (sub[rightAt + g] < rightCount) rights[sub[rightAt + g]].push_back(uint16(g));
+  }
+  for (size_t l = 0; l < leftCount; ++l)
+    for (size_t r = 0; r < rightCount; ++r) {
+      const size_t k = sub[indexAt + l * rightCount + r];
+      if (k >= values) continue;
+      if (!AddClassPairs(lefts[l], rights[r], int16(GetU16BE(sub + valueAt + 2 * k)), budget, out))
+        return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 int32 kernTABLE::Read() {
@@ -85,6 +175,7 @@ int32 kernTABLE::Read() {
     // The Mac layout (32-bit version and count): its horizontal format 0
     // subtables become subtables of the Windows layout.
     version = 0;
+    size_t budget = kMaxClassPairs;
     uint32 n = r.U32BE();
     for (uint32 i = 0; i < n && r.ok(); ++i) {
       size_t start = r.Pos();
@@ -95,7 +186,20 @@ int32 kernTABLE::Read() {
         error = TTERR_SHORT;
         break;
       }
-      if ((cov & 0xE0FF) == 0) {  // horizontal, not variation, format 0
+      const int format = cov & 0xFF;
+      if ((cov & 0xE000) == 0 && (format == 2 || format == 3)) {
+        // Class kerning, horizontal and not a variation: spelled out as
+        // the pairs of a format 0 subtable.
+        auto* sub = Adopt(std::make_unique<TTkernSubtable>());
+        if (!sub) break;
+        sub->coverage = 0x0001;
+        const bool read = format == 2
+                              ? ReadFormat2(body.data() + start, len, 8, &budget, sub)
+                              : ReadFormat3(body.data() + start, len, 8, &budget, sub);
+        if (!read) error = TTERR_DATA;
+        sub->nPairs = uint16(std::min<size_t>(sub->pairs.size(), 0xFFFF));
+        sub->ComputeLength();
+      } else if ((cov & 0xE0FF) == 0) {  // horizontal, not variation, format 0
         auto* sub = Adopt(std::make_unique<TTkernSubtable>());
         if (!sub) break;
         sub->coverage = uint16(0x0001 | ((cov & 0x4000) ? 0x0004 : 0));
@@ -114,6 +218,7 @@ int32 kernTABLE::Read() {
     return error;
   }
   version = first;
+  size_t budget = kMaxClassPairs;
   for (uint16 i = 0; i < second; ++i) {
     size_t start = r.Pos();
     auto read = std::make_unique<TTkernSubtable>();
@@ -136,6 +241,21 @@ int32 kernTABLE::Read() {
         error = TTERR_SHORT;
         break;
       }
+    } else if ((sub->Format() == 2 || sub->Format() == 3) && (sub->coverage & 0x07) == 0x01 &&
+               sub->length >= 6 && start + sub->length <= body.size()) {
+      // Class kerning of plain horizontal pairs, spelled out as pairs: the
+      // subtable becomes one of format 0.
+      const bool read = sub->Format() == 2
+                            ? ReadFormat2(body.data() + start, sub->length, 6, &budget, sub)
+                            : ReadFormat3(body.data() + start, sub->length, 6, &budget, sub);
+      if (!read) {
+        error = TTERR_DATA;
+        break;
+      }
+      sub->coverage &= 0x00FF;
+      sub->nPairs = uint16(std::min<size_t>(sub->pairs.size(), 0xFFFF));
+      sub->ComputeLength();
+      r.Seek(start + GetU16BE(body.data() + start + 2));
     } else if (sub->length < 6 || !r.Seek(start + sub->length)) {
       error = TTERR_SHORT;
       break;

@@ -1,10 +1,14 @@
 // The 'kern' table in its Windows layout: subtables of horizontal kerning
-// pairs (format 0); subtables of other formats keep their header only.
+// pairs (format 0). Class kerning of plain horizontal pairs (format 2, and
+// the Mac layout's format 3) is read as the pairs it gives, into format 0
+// subtables; subtables of other formats keep their header only.
 //
 // Work budget of Read, linear in the table size: each subtable header and
 // each pair is read once (pairs that the table does not hold are not
 // made), a subtable of another format is skipped by its length, and the
-// Mac layout moves by each subtable's length of at least 8 bytes. The
+// Mac layout moves by each subtable's length of at least 8 bytes. Class
+// subtables give at most 2^20 pairs and look at at most 2^20 pairs of
+// classes in all (more is damage: the table is refused). The
 // import takes the pairs by key (TT_IMPORT::ImportKerning), not by a search
 // among a glyph's earlier pairs.
 #pragma once

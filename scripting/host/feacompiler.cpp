@@ -132,9 +132,16 @@ void FeaLibCompiler::Compile(const FEATURE_COMPILER_INPUT& input,
     Fail(result, "the feature compiler cannot run: " + TakeError());
     return;
   }
-  PyRef out(PyObject_CallMethod(module, "compile", "OsOOO", names.get(), input.fontName.c_str(),
+  PyRef reserved(PyList_New(Py_ssize_t(input.reservedNameIds.size())));
+  if (!reserved) {
+    Fail(result, "the feature compiler cannot run: " + TakeError());
+    return;
+  }
+  for (size_t i = 0; i < input.reservedNameIds.size(); ++i)
+    PyList_SET_ITEM(reserved.get(), Py_ssize_t(i), PyLong_FromLong(input.reservedNameIds[i]));
+  PyRef out(PyObject_CallMethod(module, "compile", "OsOOOO", names.get(), input.fontName.c_str(),
                                 mainFile.get(), folders.get(),
-                                input.oldContextRule ? Py_True : Py_False));
+                                input.oldContextRule ? Py_True : Py_False, reserved.get()));
   if (!out || !PyDict_Check(out.get())) {
     Fail(result, "the feature compiler failed: " + (out ? std::string("bad result") : TakeError()));
     return;
@@ -181,6 +188,26 @@ void FeaLibCompiler::Compile(const FEATURE_COMPILER_INPUT& input,
   Bytes(d, "GSUB", &result->gsub);
   Bytes(d, "GPOS", &result->gpos);
   Bytes(d, "GDEF", &result->gdef);
+  // (name ID, platform, encoding, language, UTF-16BE text) of each name
+  // the feature parameters make.
+  if (PyObject* list = PyDict_GetItemString(d, "names"); list && PyList_Check(list)) {
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+      PyObject* t = PyList_GET_ITEM(list, i);
+      if (!PyTuple_Check(t) || PyTuple_GET_SIZE(t) != 5 || !PyBytes_Check(PyTuple_GET_ITEM(t, 4)))
+        continue;
+      FEATURE_COMPILER_NAME n;
+      n.nameID = uint16(Int(PyTuple_GET_ITEM(t, 0)));
+      n.platform = uint16(Int(PyTuple_GET_ITEM(t, 1)));
+      n.encoding = uint16(Int(PyTuple_GET_ITEM(t, 2)));
+      n.language = uint16(Int(PyTuple_GET_ITEM(t, 3)));
+      PyObject* b = PyTuple_GET_ITEM(t, 4);
+      const auto* bytes = reinterpret_cast<const uint8*>(PyBytes_AS_STRING(b));
+      const size_t size = size_t(PyBytes_GET_SIZE(b));
+      for (size_t k = 0; k + 1 < size; k += 2)
+        n.text.push_back(char16_t(uint16(bytes[k]) << 8 | bytes[k + 1]));
+      result->names.push_back(std::move(n));
+    }
+  }
   result->maxContext = Int(PyDict_GetItemString(d, "maxContext"));
 }
 

@@ -99,6 +99,10 @@ class LayoutRoundTrip : public ::testing::Test {
       const oracle::RESULT shaped =
           oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
       EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
+      // Lookup flags with their mark sets and classes, GDEF's classes,
+      // attachment points and carets, the features' parameters and names.
+      const oracle::RESULT tables = oracle::Run({sysfiles::kPython, Facts(), "tables", source, out});
+      EXPECT_EQ(tables.status, 0) << tables.out.substr(0, 4000);
     }
   }
 
@@ -160,6 +164,57 @@ TEST_F(LayoutRoundTrip, RealFontsKeepEveryFeatureAndShapeAsBefore) {
   }
 }
 
+// Fonts whose marks are placed through mark filtering sets, mark
+// attachment classes and lookup flags, with ligature carets: every flag,
+// set and caret comes back and the marks land where they did.
+TEST_F(LayoutRoundTrip, MarkFontsKeepTheirSetsFlagsAndCarets) {
+  const struct {
+    const char* label;
+    const char* path;
+    const char* texts;
+  } sources[] = {
+      {"notohebrew", "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf",
+       "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d \xd7\x91\xd6\xb0\xd6\xbc\xd7\xa8"
+       "\xd6\xb5\xd7\x90\xd7\xa9\xd6\xb4\xd7\x81\xd7\x99\xd7\xaa \xd7\x91\xd6\xb8\xd6\xbc\xd7\xa8"
+       "\xd6\xb8\xd7\x90 \xd7\x90\xd6\xb1\xd7\x9c\xd6\xb9\xd7\x94\xd6\xb4\xd7\x99\xd7\x9d\n"
+       "\xd7\xa9\xd7\x81\xd6\xbc \xd7\x91\xd6\xbc\xd6\xb8 \xd7\xb0 \xd7\xb1 \xd7\xb2\n"},
+      // Two mark glyph sets that its mark-to-mark lookups filter through.
+      {"notothai", "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
+       "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2 "
+       "\xe0\xb8\x9b\xe0\xb9\x88\xe0\xb8\xb2 \xe0\xb8\x9b\xe0\xb8\xb5\xe0\xb9\x88 \xe0\xb8\x8d"
+       "\xe0\xb8\xb9 \xe0\xb8\x8e\xe0\xb8\xb9 \xe0\xb8\x9b\xe0\xb9\x89\xe0\xb8\xb3 \xe0\xb8\x81"
+       "\xe0\xb8\xb4\xe0\xb9\x88\xe0\xb8\x87\n"},
+      // Mark attachment classes in its mark-to-mark lookups.
+      {"notokhmer", "/usr/share/fonts/truetype/noto/NotoSansKhmer-Regular.ttf",
+       "\xe1\x9e\x97\xe1\x9e\xb6\xe1\x9e\x9f\xe1\x9e\xb6\xe1\x9e\x81\xe1\x9f\x92\xe1\x9e\x98\xe1"
+       "\x9f\x82\xe1\x9e\x9a \xe1\x9e\x9f\xe1\x9e\xbd\xe1\x9e\x9f\xe1\x9f\x92\xe1\x9e\x8f\xe1\x9e"
+       "\xb8 \xe1\x9e\x80\xe1\x9f\x92\xe1\x9e\x9a\xe1\x9e\xbb\xe1\x9e\x84 \xe1\x9e\x9f\xe1\x9f\x92"
+       "\xe1\x9e\x8f\xe1\x9f\x92\xe1\x9e\x9a\xe1\x9e\xb8 \xe1\x9e\x96\xe1\x9f\x92\xe1\x9e\x9a\xe1"
+       "\x9f\x87\n"},
+  };
+  for (const auto& s : sources) Check(s.label, s.path, Texts(s.label, s.texts));
+}
+
+// A font whose old 'kern' table holds pairs its GPOS kern feature does not
+// (480 of them in this one): OpenType CFF output, which has no 'kern'
+// table, keeps them in the feature, with the table's values.
+TEST_F(LayoutRoundTrip, OldKernPairsBesideAKernFeatureJoinItInOpenTypeCff) {
+  FONTLIST list;
+  FRAME frame;
+  list.interactive = 0;
+  list.frame = &frame;
+  const std::string source = "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf";
+  ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+  const std::string out = dir.File("freesansbold.otf");
+  ASSERT_EQ(list.WriteFontFile(list.CurrentFont(), out.c_str(), 0, -1, list.current), kWriteOK)
+      << frame.text.substr(0, 4000);
+  const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
+  EXPECT_EQ(ots.status, 0) << ots.out;
+  const oracle::RESULT kern = oracle::Run({sysfiles::kPython, Facts(), "oldkern", source, out});
+  EXPECT_EQ(kern.status, 0) << kern.out.substr(0, 4000);
+  EXPECT_NE(kern.out.find("merged 480"), std::string::npos) << kern.out.substr(0, 4000);
+}
+
 // Fixtures of each lookup type, each subtable form and the lookup flags
 // (mark attachment types, mark filtering sets), built by feaLib.
 TEST_F(LayoutRoundTrip, FixturesOfEveryLookupTypeKeepTheirLookups) {
@@ -175,7 +230,7 @@ TEST_F(LayoutRoundTrip, FixturesOfEveryLookupTypeKeepTheirLookups) {
     ++count;
     Check(name, folder + "/" + name + ".ttf", folder + "/" + name + ".txt");
   }
-  EXPECT_GE(count, 9);
+  EXPECT_GE(count, 13);
 }
 
 // fontio starts what the editor starts: the same font and options give the

@@ -583,7 +583,9 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
     if (!f) return Failed(list, errno);
   }
   // The feature text: the font's definitions, and the kern feature made
-  // from its pairs where it wants one and defines none.
+  // from its pairs where it wants one and defines none. Where it defines
+  // one, the pairs that feature does not hold (an old 'kern' table's beside
+  // it) join it: the OpenType font has no 'kern' table to keep them.
   const bool kern = s.TTEWriteKernFeature && font->CountKerningPairs(0) > 0;
   std::ostringstream text;
   if (font->otData && s.TTEExportOT) {
@@ -595,7 +597,10 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
       text << classes;
     }
     font->otData->WriteFeatureFile(text, "");
-    if (kern && font->otData->FindFeature("kern") < 0) WriteKernFeatureText(font, text);
+    if (kern && font->otData->FindFeature("kern") < 0)
+      WriteKernFeatureText(font, text);
+    else if (kern)
+      WriteUncoveredKernPairs(font, text.str(), text);
   } else if (kern) {
     WriteKernFeatureText(font, text);
   }
@@ -612,6 +617,7 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   int buildFlags = 0;
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
   if (!hinted) buildFlags |= OTCFF_UNHINTED;
+  if (s.OTWriteGDEF) buildFlags |= OTCFF_WRITE_GDEF;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
   const std::unique_ptr<OT_CFF_BUILDER> builder = OT_CFF_BUILDER::Create(nullptr);
   // The build writes the target through its own file; the set keeps the
