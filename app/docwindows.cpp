@@ -9,8 +9,11 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QEvent>
+#include <QLayout>
 #include <QToolBar>
 
+#include <algorithm>
 #include <map>
 
 #include "app/accelerators.h"
@@ -251,6 +254,48 @@ QMdiSubWindow* Place(QMdiArea* mdi, QWidget* doc, uint32_t title, int accelerato
   return sub;
 }
 
+constexpr char kMetricsWidthKey[] = "MetricsWndWidth";
+constexpr char kMetricsHeightKey[] = "MetricsWndHeight";
+
+// Keeps the size the user gives a metrics window for the next one.
+class MetricsSizeKeeper : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* sub = qobject_cast<QMdiSubWindow*>(watched);
+    if (sub && event->type() == QEvent::Resize && sub->isVisible() &&
+        !(sub->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+      Profile& p = Profile::Instance();
+      p.WriteInt("General", kMetricsWidthKey, sub->width());
+      p.WriteInt("General", kMetricsHeightKey, sub->height());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// A new metrics window, unless maximised, takes the size the user last
+// gave one, or three quarters of the document area and at least what
+// shows its bars, its line and the metrics under it; it stays inside the
+// area.
+void SizeMetricsWindow(QMdiArea* mdi, QMdiSubWindow* sub, QWidget* doc) {
+  if (!mdi || !sub) return;
+  if (!sub->isMaximized()) {
+    const QSize area = mdi->viewport()->size();
+    if (sub->layout()) sub->layout()->activate();
+    const QSize frame = (sub->size() - doc->size()).expandedTo(QSize(0, 0));  // title and borders
+    const Profile& p = Profile::Instance();
+    QSize size(p.GetInt("General", kMetricsWidthKey, 0), p.GetInt("General", kMetricsHeightKey, 0));
+    if (size.width() <= 0 || size.height() <= 0)
+      size = (area * 3 / 4).expandedTo(doc->sizeHint() + frame);
+    size = size.expandedTo(doc->minimumSizeHint() + frame).boundedTo(area);
+    QPoint at = sub->pos();
+    at.setX(std::max(0, std::min(at.x(), area.width() - size.width())));
+    at.setY(std::max(0, std::min(at.y(), area.height() - size.height())));
+    sub->setGeometry(QRect(at, size));
+  }
+  sub->installEventFilter(new MetricsSizeKeeper(sub));
+}
+
 }  // namespace
 
 QWidget* FMAIN::NewFontWindow() {
@@ -287,7 +332,8 @@ QWidget* FMAIN::NewMetricsWindow() {
   const int index = g_fontList.current;
   QWidget* doc = factory(this, index);
   if (!doc) return nullptr;
-  Place(mdi_, doc, IDS_METRICS_WINDOW_TITLE, IDR_METRICSWINDOW_ACCEL);
+  QMdiSubWindow* sub = Place(mdi_, doc, IDS_METRICS_WINDOW_TITLE, IDR_METRICSWINDOW_ACCEL);
+  SizeMetricsWindow(mdi_, sub, doc);
   win::SendMessage(doc, UM_SETFONT, WParam(index), 0);
   if (auto* metrics = dynamic_cast<CMetricsWindowState*>(doc)) metrics->SetText(text);
   if (!text.isEmpty()) doc->setWindowTitle(text);

@@ -318,3 +318,5 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
 
 // The main frame of the running program (null before and after).
 FMAIN* MainFrame();
+// Gives a docked panel at least the default panel size when it first shows.
+void InstallDockDefaultSize(QMainWindow* frame, QDockWidget* dock);

@@ -7,13 +7,17 @@
 
 #include <cerrno>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QStyle>
 
 #include <cstdio>
 #include <ctime>
@@ -34,6 +38,7 @@
 #include "ui/windowplace.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
+#include "dialogs/fontinfo/ttodlg.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/fileops/workspace.h"
@@ -198,6 +203,37 @@ bool AskUPM(void*) {
 }
 
 bool HasFonts(FMAIN&, int) { return g_fontList.Count() > 0; }
+// Cascade: every window not minimised at three quarters of the document
+// area, each a title bar lower and to the right of the one before, the
+// active one on top.
+void CascadeDocuments(QMdiArea* mdi) {
+  QList<QMdiSubWindow*> subs;
+  for (QMdiSubWindow* sub : mdi->subWindowList(QMdiArea::CreationOrder))
+    if (sub->isVisible() && !sub->isMinimized()) subs << sub;
+  if (subs.isEmpty()) return;
+  QMdiSubWindow* active = mdi->activeSubWindow();
+  const QRect area = mdi->viewport()->rect();
+  const int step = std::max(16, subs.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, subs.front()) + 4);
+  const QSize size = (area.size() * 3 / 4).expandedTo(QSize(240, 160)).boundedTo(area.size());
+  const int roomX = std::max(1, area.width() - size.width() + 1);
+  const int roomY = std::max(1, area.height() - size.height() + 1);
+  for (int i = 0; i < subs.size(); i++) {
+    QMdiSubWindow* sub = subs[i];
+    if (sub->isMaximized()) sub->showNormal();
+    sub->setGeometry(QRect(QPoint((i * step) % roomX, (i * step) % roomY), size));
+    sub->raise();
+  }
+  if (active && subs.contains(active)) {
+    active->raise();
+    mdi->setActiveSubWindow(active);
+  }
+}
+
+bool HasDocumentWindows(FMAIN& f, int) {
+  for (QMdiSubWindow* sub : f.MdiClient()->subWindowList())
+    if (sub->isVisible()) return true;
+  return false;
+}
 
 // OpenType output of a font whose em is not 1000 units: true for "Font
 // Info...", which opens Font Info.
@@ -211,6 +247,10 @@ bool AskOtfUpm(void*) {
   dlg.m_strOk = QStringLiteral("Font Info...");
   dlg.m_strCancel = QStringLiteral("Ignore");
   if (dlg.DoModal() != 1) return false;
+  // Font Info opens on the page the text names, where the em is rescaled.
+  const std::vector<int>& pages = FontInfoTreeStrings();
+  const auto upm = std::find(pages.begin(), pages.end(), int(IDS_TTO_UPM));
+  if (upm != pages.end()) CTrueTypeDlg::lastPage = int(upm - pages.begin());
   CommandRegistry::Instance().Dispatch(ID_FILE_FONTINFO, MainWindow());
   return true;
 }
@@ -818,6 +858,16 @@ const CommandTable<FMAIN>& FMAIN::Commands() {
        }},
       // As the close button: each modified font asks to be saved.
       {ID_APP_EXIT, [](F& f, int) { f.close(); }},
+      // The document windows: the active one closed (a font window closes
+      // itself first), all of them arranged.
+      {ID_FILE_CLOSE,
+       [](F& f, int) {
+         if (QMdiSubWindow* sub = f.mdi_->activeSubWindow()) sub->close();
+       },
+       [](F& f, int) { return f.mdi_->activeSubWindow() != nullptr; }},
+      {ID_WINDOW_CASCADE, [](F& f, int) { CascadeDocuments(f.mdi_); }, HasDocumentWindows},
+      {ID_WINDOW_TILE, [](F& f, int) { f.mdi_->tileSubWindows(); }, HasDocumentWindows},
+      {ID_WINDOW_TILE_VERT, [](F& f, int) { f.mdi_->tileSubWindows(); }, HasDocumentWindows},
   };
   static const CommandTable<F> table = CommandTable<F>::Join({&files, &MacroCommands()});
   return table;

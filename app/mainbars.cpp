@@ -3,6 +3,10 @@
 // places, the docking bars, the first-run choice of layout and the bar
 // commands of the Window and Toolbars menus.
 #include <QApplication>
+#include <algorithm>
+#include <QMainWindow>
+#include <QTimer>
+#include <QPointer>
 #include <QComboBox>
 #include <QDataStream>
 #include <QDockWidget>
@@ -309,6 +313,45 @@ void FMAIN::UpdatePanes() {
   }
 }
 
+namespace {
+
+class DockDefaultSize : public QObject {
+ public:
+  DockDefaultSize(QMainWindow* frame, QDockWidget* dock) : QObject(dock), frame_(frame), dock_(dock) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == dock_ && event->type() == QEvent::Show && !done_) {
+      done_ = true;
+      QTimer::singleShot(0, this, [this] { Fit(); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void Fit() {
+    auto* dock = qobject_cast<QDockWidget*>(dock_.data());
+    auto* frame = qobject_cast<QMainWindow*>(frame_.data());
+    if (!frame || !dock || dock->isFloating() || !dock->isVisible()) return;
+    const Qt::DockWidgetArea area = frame->dockWidgetArea(dock);
+    const bool row = area == Qt::TopDockWidgetArea || area == Qt::BottomDockWidgetArea;
+    constexpr int kWidth = 300, kHeight = 200;
+    if (row && dock->width() < kWidth)
+      frame->resizeDocks({dock}, {std::min(kWidth, frame->width() / 3)}, Qt::Horizontal);
+    if (!row && dock->height() < kHeight)
+      frame->resizeDocks({dock}, {std::min(kHeight, frame->height() / 3)}, Qt::Vertical);
+  }
+  // Plain widgets: the filter also sees the events of a dock being
+  // destroyed.
+  QPointer<QWidget> frame_;
+  QPointer<QWidget> dock_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+void InstallDockDefaultSize(QMainWindow* frame, QDockWidget* dock) {
+  if (frame && dock) dock->installEventFilter(new DockDefaultSize(frame, dock));
+}
+
 int FMAIN::OnCreate() {
   creating_ = true;
   const int result = CreateBars();
@@ -522,6 +565,10 @@ int FMAIN::CreateBars() {
   docks_.emplace_back(ID_BAR_MACROPANEL, macroBar);
   addDockWidget(Qt::BottomDockWidgetArea, macroBar);
   macroBar->hide();
+  // A docked panel that first shows in this run squeezed beside another
+  // (the OpenType and Preview panels beside the Output panel) takes at
+  // least the panels' default size of 300 x 200.
+  for (auto& [id, dock] : docks_) InstallDockDefaultSize(this, dock);
   // What the user customised: buttons, user toolbars, keys and tools; the
   // user toolbars exist before the stored layout places them.
   CUSTOMIZATION::Instance().Load();

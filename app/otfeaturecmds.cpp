@@ -213,7 +213,12 @@ void COpenTypeDlg::Compile() {
       CreateMissingGlyphs(missing);
   } else if (compiled) {
     // 7-9.
+    const size_t gsub = layout.gsub.size(), gpos = layout.gpos.size();
     TakeCompiledLayout(layout.gpos, layout.gsub);
+    // A word that it went well: the panel's messages are otherwise empty.
+    if (self)
+      Output("Compiled successfully: GSUB " + std::to_string(gsub) + " bytes, GPOS " +
+             std::to_string(gpos) + " bytes\n");
   } else if (self) {
     // 10. Only the main file's lines are the panel's.
     const std::string& failing = client->errorFile;

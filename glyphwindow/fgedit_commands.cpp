@@ -250,7 +250,7 @@ std::vector<MenuItem> ViewMenu() {
   v.push_back({ID_ZOOM_OUT, "Zoom Ou&t\tX"});
   v.push_back({0, nullptr});
   v.push_back({ID_PREVGLYPH, "&Previous Character"});
-  v.push_back({ID_NEXTGLYPH, "Ne&xt Character"});
+  v.push_back({ID_NEXTGLYPH, "Next &Character"});
   v.push_back({ID_GLYPH_SHOW_FONT_WINDOW, "Open &Font Window"});
   v.push_back({0, "M&ark"});
   v.push_back({ID_MARK_NONE, "None"});
@@ -280,19 +280,19 @@ std::vector<MenuItem> ToolMenu() {
           {ID_OPER_ENVELOPE, "En&velope"},
           {ID_OPER_CURVE, "Curve"},
           {ID_OPER_SET, "Set"},
-          {ID_OPER_REVERSE_CONTOURS, "&Reverse Contours"},
+          {ID_OPER_REVERSE_CONTOURS, "Reverse C&ontours"},
           {ID_OPER_START_POINTS, "Set S&tartpoints"},
           {0, nullptr},
           {ID_OPER_T1_HINTING, "Type 1 &Hinting"},
           {ID_OPER_TT_HINTING, "TrueType Hinting"},
-          {ID_OPER_EDIT_COMPOSITE, "Edit Compos&ite"},
+          {ID_OPER_EDIT_COMPOSITE, "E&dit Composite"},
           {ID_HINTS_ADD_LINK_H, "Add New Hori&zontal Link"},
-          {ID_HINTS_ADD_LINK_V, "Add New &Vertical Link"},
+          {ID_HINTS_ADD_LINK_V, "Add New Vertical &Link"},
           {0, nullptr},
           {ID_HINTS_AUTOHINT, "&Autohinting"},
-          {ID_HINTS_AUTOREPLACE, "Auto&replacing"},
-          {ID_OUTLINE_MERGE_CONTOURS, "&Merge Contours"},
-          {ID_OUTLINE_NODES_AT_EXTREMES, "Nodes at &Extremes"}};
+          {ID_HINTS_AUTOREPLACE, "Autoreplaci&ng"},
+          {ID_OUTLINE_MERGE_CONTOURS, "Merge Conto&urs"},
+          {ID_OUTLINE_NODES_AT_EXTREMES, "Nodes at E&xtremes"}};
 }
 
 std::vector<MenuItem> RemoveItems() {
@@ -338,11 +338,11 @@ void RegisterGlyphWindowMenus() {
   RegisterMenuResource(IDR_GLYPH_WINDOW_MENU, [](QMenu* m) {
     std::vector<MenuItem> v = {{0, "Glyph Window"},
                                {ID_HINTS_AUTOHINT, "&Autohinting"},
-                               {ID_HINTS_AUTOREPLACE, "Auto&replacing"},
+                               {ID_HINTS_AUTOREPLACE, "Autoreplaci&ng"},
                                {0, nullptr}};
     for (const MenuItem& i : RemoveItems()) v.push_back(i);
-    v.push_back({ID_OUTLINE_MERGE_CONTOURS, "&Merge Contours"});
-    v.push_back({ID_OUTLINE_NODES_AT_EXTREMES, "Nodes at &Extremes"});
+    v.push_back({ID_OUTLINE_MERGE_CONTOURS, "Merge Conto&urs"});
+    v.push_back({ID_OUTLINE_NODES_AT_EXTREMES, "Nodes at E&xtremes"});
     v.push_back({0, nullptr});
     v.push_back({0, "Show &Layers"});
     v.insert(v.end(), std::begin(kShowLayersItems), std::end(kShowLayersItems));
@@ -352,7 +352,7 @@ void RegisterGlyphWindowMenus() {
     v.push_back({kEnd, nullptr});
     v.push_back({0, nullptr});
     v.push_back({ID_PREVGLYPH, "&Previous Character"});
-    v.push_back({ID_NEXTGLYPH, "Ne&xt Character"});
+    v.push_back({ID_NEXTGLYPH, "Next &Character"});
     v.push_back({kEnd, nullptr});
     Build(m, v);
   });
@@ -362,7 +362,7 @@ void RegisterGlyphWindowMenus() {
         {0, "Rulers"}, {ID_VIEW_RULERS, "Rulers"}, {ID_VIEW_ZOOM_BAR, "Zoom Bar"}};
     for (const MenuItem& i : RemoveItems()) v.push_back(i);
     v.push_back({ID_HINTS_ADD_LINK_H, "Add New Hori&zontal Link"});
-    v.push_back({ID_HINTS_ADD_LINK_V, "Add New &Vertical Link"});
+    v.push_back({ID_HINTS_ADD_LINK_V, "Add New Vertical &Link"});
     v.push_back({kEnd, nullptr});
     Build(m, v);
   });

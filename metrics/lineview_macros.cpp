@@ -77,7 +77,8 @@ void WPREVIEW::FillMacroList(QComboBox* combo) {
   if (mainModule) {
     PyObject* programs = PyObject_GetAttrString(mainModule, "Programs");
     if (!programs) {
-      PyErr_PrintEx(0);
+      // No list of preview macros defined: the bar offers none.
+      PyErr_Clear();
     } else {
       if (PySequence_Check(programs)) {
         const Py_ssize_t n = PySequence_Length(programs);

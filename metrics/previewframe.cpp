@@ -234,6 +234,17 @@ void FPREVIEW::resizeEvent(QResizeEvent* event) {
   if (!isMinimized()) LayoutBars();
 }
 
+QSize FPREVIEW::sizeHint() const {
+  const QSize least = minimumSizeHint();
+  return QSize(std::max(least.width(), 640), least.height() + 200);
+}
+
+QSize FPREVIEW::minimumSizeHint() const {
+  const int bars = (toolbar ? toolbar->sizeHint().height() : 0) + (bar ? bar->height() : 0);
+  const int width = toolbar ? std::min(toolbar->sizeHint().width(), 480) : 240;
+  return QSize(std::max(width, 240), bars + 80);
+}
+
 void FPREVIEW::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (!isMaximized() || !client_ || !g_paintResources) return;

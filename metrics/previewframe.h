@@ -141,6 +141,10 @@ class FPREVIEW : public QMainWindow,
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // Room for the toolbar, the text bar and a line of glyphs with their
+  // metrics table under it; the least is the bars and a short line.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

@@ -220,6 +220,23 @@ void CConverterDlg::OnConvert() {
   --running_;
   RecolourAll();
   RefreshPanes();
+  // A word of how the run ended under the destination's description.
+  QString outcome;
+  if (run.cancel)
+    outcome = QStringLiteral("Conversion cancelled: %1 of %2 fonts converted.")
+                  .arg(run.convertedCount)
+                  .arg(run.fontsToConvert);
+  else if (run.failures.empty())
+    outcome = QStringLiteral("Conversion finished: %1 font%2 converted%3.")
+                  .arg(run.convertedCount)
+                  .arg(run.convertedCount == 1 ? QString() : QStringLiteral("s"))
+                  .arg(folder.empty() ? QString() : QStringLiteral(" into ") + QString::fromStdString(folder));
+  else
+    outcome = QStringLiteral("Conversion finished: %1 font%2 could not be converted.")
+                  .arg(int(run.failures.size()))
+                  .arg(run.failures.size() == 1 ? QString() : QStringLiteral("s"));
+  const QString described = destPane_->toPlainText();
+  destPane_->setPlainText(described.isEmpty() ? outcome : described + QStringLiteral("\n\n") + outcome);
   activateWindow();
 }
 

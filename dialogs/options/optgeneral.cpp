@@ -19,9 +19,9 @@ const DialogTemplate kGeneralTemplate = {
     IDD_OPT_GENERAL, "General", kOptPageCx, kOptPageCy, {
         {IDC_OPT_NORESCALE_EPS, "BUTTON", 10, 10, 310, 10,
          "Do not rescale EPS files (on import and export)", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {IDC_OPT_AUTOSAVE, "BUTTON", 10, 27, 92, 10, "Autosave fonts every", BS_AUTOCHECKBOX | WS_TABSTOP},
-        {IDC_OPT_AUTOSAVE_TICK, "EDIT", 104, 25, 30, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
-        {-1, "STATIC", 138, 27, 40, 8, "minutes", 0},
+        {IDC_OPT_AUTOSAVE, "BUTTON", 10, 27, 104, 10, "Autosave fonts every", BS_AUTOCHECKBOX | WS_TABSTOP},
+        {IDC_OPT_AUTOSAVE_TICK, "EDIT", 116, 25, 30, 12, "", ES_AUTOHSCROLL | WS_TABSTOP},
+        {-1, "STATIC", 150, 27, 40, 8, "minutes", 0},
         {IDC_OPT_BACKUP, "BUTTON", 10, 44, 310, 10, "Create backup files", BS_AUTOCHECKBOX | WS_TABSTOP},
         {IDC_OPT_UNICODE_STRINGS, "BUTTON", 10, 61, 310, 10,
          "&Allow to enter Unicode strings in dialogs", BS_AUTOCHECKBOX | WS_TABSTOP},
@@ -60,6 +60,9 @@ bool COptGeneralPage::OnInitDialog() {
     QPalette palette = note->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Dark));
     note->setPalette(palette);
+    // The note names the Windows versions the option needed; every system
+    // this program runs on takes Unicode text in its dialogs.
+    note->hide();
   }
   if (auto* browse = Item<QToolButton>(IDC_OPT_BROWSE)) {
     browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));

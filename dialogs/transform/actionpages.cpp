@@ -75,9 +75,12 @@ const std::map<int, PAGE_SPEC>& Specs() {
                       {{1874, 'm', 0, 0}, {1872, 'c', 2, 0}, {1974, 'c', 3, 0}, {1875, 'b', 4, -1}, {1876, 'i', 1, 0}},
                       false, false};
     m[kParamPageAutospacing] = {Page(kParamPageAutospacing,
-                                {Label(2, 2, 90, "Shape of glyph should"), Combo(1485, 94, 2, 60, kAmounts),
-                                 Label(158, 2, 60, "inflate on metrics"), Label(2, 18, 90, "Leave"),
-                                 Combo(1484, 94, 18, 60, kAmounts), Label(158, 18, 60, "white space around glyph")},
+                                // The texts after the lists take the room the interface
+                                // font needs; the second one wraps under the icon's row.
+                                {Label(2, 2, 84, "Shape of glyph should"), Combo(1485, 88, 2, 62, kAmounts),
+                                 Label(152, 2, 68, "inflate on metrics"), Label(2, 18, 84, "Leave"),
+                                 Combo(1484, 88, 18, 62, kAmounts),
+                                 {-1, "STATIC", 152, 20, 86, 20, "white space around glyph", SS_LEFT}},
                                 239),
                            {{1485, 'b', 1, -1}, {1484, 'b', 0, -1}},
                            false, true};
@@ -148,10 +151,11 @@ const std::map<int, PAGE_SPEC>& Specs() {
         true, true};
     m[kParamPageScale] = {Page(kParamPageScale, {Check(1421, 2, 2, 80, "Proportional scale"),
                                        {1414, "BUTTON", 2, 2, 60, 10, "Centered scale", kCheck},
-                                       Label(2, 16, 60, "Horizontal scale:"), Edit(1419, 64, 16, 40),
-                                       Label(2, 30, 60, "Vertical scale:", 1423), Edit(1420, 64, 30, 40),
+                                       Label(2, 16, 60, "Horizontal scale:"), Edit(1419, 64, 16, 30),
+                                       Label(2, 30, 60, "Vertical scale:", 1423), Edit(1420, 64, 30, 30),
                                        Check(1422, 112, 2, 70, "Scale hints"), Check(1424, 112, 14, 70, "Scale metrics"),
-                                       Label(112, 30, 48, "Scale center:"), Combo(1415, 162, 28, 58, kCentres)}),
+                                       // The centre's list wide enough for its entries.
+                                       Label(97, 30, 52, "Scale center:"), Combo(1415, 150, 28, 89, kCentres)}),
                      {{1421, 'c', 2, 0}, {1419, 'd', 0, 0}, {1420, 'd', 1, 0}, {1422, 'c', 3, 0}, {1424, 'c', 4, 1},
                       {1415, 'b', 5, 0}},
                      true, true};

@@ -134,7 +134,16 @@ bool COneAction::CommitActionPage(bool refresh) {
 
 int COneAction::OnPageCommand(int code) {
   if (code != 0) {
-    CommitActionPage(true);
+    // Enter in a field stores the page's values and, as in any dialog,
+    // runs the default button (after the page's own key handling is over).
+    if (CommitActionPage(true))
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            auto* ok = Item<QPushButton>(IDOK);
+            if (ok && ok->isEnabled() && ok->isVisible()) ok->click();
+          },
+          Qt::QueuedConnection);
   } else {
     ReloadPage(Selected());
   }

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <QVariant>
 
@@ -281,6 +282,19 @@ void CommandRegistry::Reset() {
 
 bool CommandRegistry::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      // A letter typed into an open menu chooses the item it underlines;
+      // the plain-letter keys of a window's table (the hinting tool's)
+      // must not take it first.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (qobject_cast<QMenu*>(watched) &&
+          !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+          key->text().size() == 1 && key->text().at(0).isLetterOrNumber()) {
+        event->accept();
+        return true;
+      }
+      break;
+    }
     case QEvent::KeyRelease:
     case QEvent::MouseButtonRelease:
     case QEvent::FocusIn:

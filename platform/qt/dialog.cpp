@@ -23,6 +23,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -212,12 +213,97 @@ QWidget* CreateControl(const DialogItem& item, QWidget* parent, QSize base) {
   return w;
 }
 
+// The single-line width a text control needs in its own font.
+int TextNeed(QWidget* w) {
+  if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (!label->pixmap().isNull() || label->text().isEmpty() || label->textFormat() == Qt::RichText)
+      return 0;
+    QString text = label->text();
+    if (label->textFormat() != Qt::PlainText) {
+      text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+      text.remove(QLatin1Char('&'));
+      text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    }
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+      widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    return widest + 2 * label->margin() + 2 * label->frameWidth() + 2;
+  }
+  if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+    auto* b = static_cast<QAbstractButton*>(w);
+    return b->text().isEmpty() ? 0 : b->sizeHint().width();
+  }
+  if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->count() > 0 ? combo->sizeHint().width() : 0;
+  return 0;
+}
+
+bool OverlapsVertically(const QRect& a, const QRect& b) { return a.top() <= b.bottom() && b.top() <= a.bottom(); }
+bool OverlapsHorizontally(const QRect& a, const QRect& b) { return a.left() <= b.right() && b.left() <= a.right(); }
+bool IsBox(QWidget* w) {
+  if (qobject_cast<QGroupBox*>(w)) return true;
+  auto* frame = qobject_cast<QFrame*>(w);
+  return frame && !qobject_cast<QLabel*>(w) && frame->frameShape() == QFrame::Box;
+}
+
 bool TakesFocus(QWidget* w) {
   return w && !qobject_cast<QLabel*>(w) && !qobject_cast<QGroupBox*>(w) &&
          (w->focusPolicy() & Qt::TabFocus);
 }
 
 }  // namespace
+
+void FitControlTexts(QWidget* parent) {
+  if (!parent) return;
+  const QList<QWidget*> kids = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  const QRect area = parent->rect();
+  for (QWidget* w : kids) {
+    const int need = TextNeed(w);
+    QRect r = w->geometry();
+    if (need <= 0 || r.isEmpty()) continue;
+    auto* label = qobject_cast<QLabel*>(w);
+    const bool toLeft = label && (label->alignment() & Qt::AlignRight);
+    const bool centred = label && (label->alignment() & Qt::AlignHCenter);
+    if (need > r.width() && !centred) {
+      // The free room on the text's side, up to the next control on its
+      // line or the edge of its box or of the dialog.
+      int left = area.left() + 2, right = area.right() - 2;
+      for (QWidget* o : kids) {
+        if (o == w) continue;
+        const QRect g = o->geometry();
+        if (IsBox(o) && g.contains(r.topLeft())) {
+          left = std::max(left, g.left() + 4);
+          right = std::min(right, g.right() - 4);
+          continue;
+        }
+        if (!OverlapsVertically(g, r) || g.isEmpty()) continue;
+        if (g.left() > r.left()) right = std::min(right, g.left() - 2);
+        if (g.right() < r.right()) left = std::max(left, g.right() + 2);
+      }
+      if (toLeft) {
+        const int width = std::min(need, r.right() - left + 1);
+        if (width > r.width()) r.setLeft(r.right() - width + 1);
+      } else {
+        const int width = std::min(need, right - r.left() + 1);
+        if (width > r.width()) r.setWidth(width);
+      }
+    }
+    // A label still too narrow for one line takes the lines it needs when
+    // the room below it is free.
+    if (label && label->wordWrap() && need > r.width()) {
+      const int height = label->heightForWidth(r.width());
+      if (height > r.height()) {
+        int bottom = area.bottom() - 1;
+        for (QWidget* o : kids) {
+          const QRect g = o->geometry();
+          if (o == w || g.isEmpty() || (IsBox(o) && g.contains(r.topLeft()))) continue;
+          if (OverlapsHorizontally(g, r) && g.top() > r.top()) bottom = std::min(bottom, g.top() - 1);
+        }
+        r.setHeight(std::max(r.height(), std::min(height, bottom - r.top() + 1)));
+      }
+    }
+    if (r != w->geometry()) w->setGeometry(r);
+  }
+}
 
 void RegisterDialogClass(const std::string& className, DialogClassFactory factory) {
   if (factory)
@@ -574,6 +660,7 @@ void CDialog::Build(const DialogTemplate& t) {
     if (id == IDOK) connect(b, &QAbstractButton::clicked, this, [this] { OnOK(); });
     if (id == IDCANCEL) connect(b, &QAbstractButton::clicked, this, [this] { OnCancel(); });
   }
+  FitControlTexts(this);
 }
 
 QRect CDialog::MapDialogRect(int x, int y, int w, int h) const {
@@ -592,7 +679,10 @@ void CDialog::OnClicked(int id, std::function<void()> handler) {
 void CDialog::EnsureInitialised() {
   if (initialised_) return;
   initialised_ = true;
-  if (OnInitDialog()) {
+  const bool focus = OnInitDialog();
+  // The lists and texts the initialisation filled.
+  FitControlTexts(this);
+  if (focus) {
     // The focus goes to the first control that takes it.
     for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
       if (TakesFocus(w) && w->isEnabled()) {

@@ -110,6 +110,14 @@ struct DialogTemplate {
   int fontPointSize = 8;
 };
 
+// Gives the texts of a template's controls the room they need in the
+// interface font (the templates were measured for another): labels, check
+// boxes, radio buttons and drop-down lists grow into the free room beside
+// them, up to the next control on their line or the edge of their box or
+// dialog, and a label still too narrow wraps into free room below it. The
+// dialogs built from templates call it after they are built and filled.
+void FitControlTexts(QWidget* parent);
+
 // Makes a control of a registered class (custom controls of the windows).
 using DialogClassFactory = std::function<QWidget*(const DialogItem& item, QWidget* parent)>;
 void RegisterDialogClass(const std::string& className, DialogClassFactory factory);

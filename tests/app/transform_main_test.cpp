@@ -5,6 +5,7 @@
 // glyph and master; Transform Again repeats the last action and names it;
 // Auto Space opens the dialog on its action.
 #include <QComboBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -249,6 +250,60 @@ TEST_F(TransformMain, OneActionFromTheGlyphWindowAndTransformAgain) {
     QApplication::processEvents();
     EXPECT_EQ(shown, action) << id;
   }
+}
+
+// Tools > Transform... from the main menu by keys over a glyph window, and
+// Return typed in a field of the action's page: the value is taken and the
+// dialog's OK runs.
+TEST_F(TransformMain, ReturnInAFieldOfToolsTransformApplies) {
+  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  FONT* font = g_fontList.CurrentFont();
+  QWidget* glyphWindow = frame->OpenGlyphWindow(GlyphOf(font, "H"), g_fontList.current);
+  ASSERT_TRUE(glyphWindow);
+  QApplication::processEvents();
+  auto* scale = static_cast<ACTION_SCALE*>(g_actionList[kActionScale].get());
+  const SRECT before = Box(font, "H");
+  bool ran = false, closed = false;
+  WhenModal([&](QWidget* modal) {
+    auto* dlg = dynamic_cast<COneAction*>(modal);
+    ASSERT_TRUE(dlg) << modal->metaObject()->className();
+    ran = true;
+    ClickItem(dlg->Tree(), dlg->TreeItemOf(kActionScale));
+    auto* page = dynamic_cast<CParamPage*>(scale->page.get());
+    ASSERT_TRUE(page && page->Window());
+    QLineEdit* v = LineEditOf(page->Window()->GetDlgItem(1420));
+    v->setFocus();
+    v->selectAll();
+    QTest::keyClicks(v, "100");
+    QLineEdit* h = LineEditOf(page->Window()->GetDlgItem(1419));
+    h->setFocus();
+    h->selectAll();
+    QTest::keyClicks(h, "300");
+    Grab(dlg, "transform_main_return");
+    QTest::keyClick(h, Qt::Key_Return);
+    for (int i = 0; i < 100 && dlg->isVisible(); i++) QTest::qWait(10);
+    closed = !dlg->isVisible();
+    if (!closed) Press(dlg, IDCANCEL);
+  });
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::keyClick(frame->windowHandle(), Qt::Key_O, Qt::AltModifier);
+  QMenu* tools = WaitPopup();
+  ASSERT_TRUE(tools);
+  ASSERT_EQ(tools->title(), QStringLiteral("T&ools"));
+  QAction* item = nullptr;
+  for (QAction* a : tools->actions())
+    if (a->data().toInt() == ID_TOOLS_TRANSFORM) item = a;
+  ASSERT_TRUE(item) << "no Transform... in the Tools menu";
+  EXPECT_EQ(item->text(), QStringLiteral("&Transform..."));
+  EXPECT_TRUE(item->isEnabled());
+  QTest::keyClick(tools, Qt::Key_T);
+  QApplication::processEvents();
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(closed) << "Return left the dialog open";
+  EXPECT_EQ(Box(font, "H").xmax, 3 * before.xmax);
+  EXPECT_EQ(Box(font, "H").ymax, before.ymax);
+  EXPECT_EQ(g_lastAppliedAction, kActionScale);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(GlyphWindowUser, OpenZoomLayersScrollStepUndoAndMasters) {
   Grab(SubOf(w), "glyphwindow_user_4_scrolled");
 
   // Next Character from the View menu: B.
-  MenuKeys(w, Qt::Key_V, {"Ne&xt Character"});
+  MenuKeys(w, Qt::Key_V, {"Next &Character"});
   EXPECT_EQ(w->GlyphIndex(), font->GetCellGlyphIndex(66));
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Glyph - [66] B from DejaVu Sans"));
   Grab(SubOf(w), "glyphwindow_user_5_next");

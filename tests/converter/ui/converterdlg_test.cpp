@@ -548,6 +548,10 @@ TEST(ConverterWindow, ConvertAsksTheFolderShowsProgressAndWritesFonts) {
   EXPECT_TRUE(sourceLine.contains("DejaVu") || sourceLine.contains("Nimbus")) << sourceLine.toStdString();
   EXPECT_FALSE(destLine.isEmpty());
   EXPECT_EQ(w.dlg->ProgressDialog(), nullptr);
+  // The run says how it ended.
+  EXPECT_TRUE(w.dlg->DestPane()->toPlainText().contains(
+      QStringLiteral("Conversion finished: 4 fonts converted into ") + QString::fromStdString(out.path)))
+      << w.dlg->DestPane()->toPlainText().toStdString();
   EXPECT_TRUE(w.dlg->Button(IDC_CVT_ADD)->isEnabled());
   EXPECT_TRUE(w.dlg->SourceCtrl()->isEnabled());
   // What other tools say of the files.

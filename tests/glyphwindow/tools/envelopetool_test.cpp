@@ -112,7 +112,13 @@ TEST_F(EnvelopeTool, DragsAndEsc) {
   }
   // The glyph's top-left corner followed the envelope outwards.
   EXPECT_NE(Points(), square);
-  const SPOINT topLeft = view->glyph->GetNode(3)->Point(0, 0, 1);
+  // The corner: the node farthest up and left (the refit may split the
+  // bent sides into several curves).
+  SPOINT topLeft = view->glyph->GetNode(0)->Point(0, 0, 1);
+  for (int i = 1; i < view->glyph->count; ++i) {
+    const SPOINT& p = view->glyph->GetNode(i)->Point(0, 0, 1);
+    if (p.y - p.x > topLeft.y - topLeft.x) topLeft = p;
+  }
   EXPECT_LT(topLeft.x, 0);
   EXPECT_GT(topLeft.y, 100);
   // With Alt only the corner moves.

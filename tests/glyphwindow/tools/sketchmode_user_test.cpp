@@ -151,7 +151,7 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
   g_options->PasteX = 160;
   g_options->PasteY = -80;
   const int sPoints = t->sketch.Count();
-  MenuKeys(w, Qt::Key_V, {"Ne&xt Character"});
+  MenuKeys(w, Qt::Key_V, {"Next &Character"});
   ASSERT_EQ(w->GlyphIndex(), glyphT);
   // S keeps its sketch as it was left.
   SKETCH kept;
