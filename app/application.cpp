@@ -88,7 +88,9 @@ class MainWindowEndWatch : public QObject {
       // Dropped when the frame (and with it this watch) goes first.
       QTimer::singleShot(0, this, [this] {
         auto* f = dynamic_cast<FMAIN*>(frame_.data());
-        if (f && f->Closed()) QApplication::quit();
+        // exit, not quit: quit asks every window to close first, and a
+        // floating panel that only hides would cancel the end.
+        if (f && f->Closed()) QApplication::exit(0);
       });
     }
     return QObject::eventFilter(watched, event);

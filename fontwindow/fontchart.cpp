@@ -282,7 +282,7 @@ void CFontChart::DrawStatusMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph,
   const bool opened = !canvas.memDC;
   if (opened) canvas.OpenBitmapDC();
   if (previewMarks && (style & OPTIONS::kChartHintMarks)) {
-    const bool instructions = glyph->ttData && glyph->ttData->InstructionLength() > 0;
+    const bool instructions = glyph->CurrentTTData() && glyph->CurrentTTData()->InstructionLength() > 0;
     const bool visual = glyph->ttProgram && glyph->ttProgramLength > 0;
     if (instructions || visual) PaintProgramMark(canvas, icons, pic, instructions ? 0 : 5);
     PaintHintStateMark(canvas, icons, glyph, pic);

@@ -239,7 +239,7 @@ void CGlyphsBar::PaintMarks(CANVAS& canvas, const GRECT& pic, GLYPH* glyph, void
   if (opened) canvas.OpenBitmapDC();
   if (marksShown && (style & OPTIONS::kChartHintMarks)) {
     const bool commands = glyph->ttProgram && glyph->ttProgramLength > 0;
-    const bool instructions = glyph->ttData && glyph->ttData->InstructionLength() > 0;
+    const bool instructions = glyph->CurrentTTData() && glyph->CurrentTTData()->InstructionLength() > 0;
     if (commands || instructions) PaintProgramMark(canvas, icons, pic, commands ? 0 : 5);
   }
   PaintHintStateMark(canvas, icons, glyph, pic);

@@ -24,7 +24,7 @@ void CMarksWnd::IconRows(const GLYPH* g, int rows[3]) {
   if (!g) return;
   // TrueType: a visual hinting program, or instructions only.
   const bool program = g->ttProgram && g->ttProgramLength > 0;
-  const bool instructions = g->ttData && g->ttData->InstructionLength() > 0;
+  const bool instructions = g->CurrentTTData() && g->CurrentTTData()->InstructionLength() > 0;
   if (program)
     rows[0] = 11;
   else if (instructions)

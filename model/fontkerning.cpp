@@ -146,7 +146,8 @@ bool FONT::HasTrueTypeHinting(const int32* list) const {
   const int32 n = list ? std::max<int32>(list[0], 0) : GlyphCount();
   for (int32 k = 0; k < n; ++k) {
     const GLYPH* g = GetGlyph(list ? list[k + 1] : k);
-    if (g && g->ttData && !g->ttData->instructions.empty()) return true;
+    const TTGLYPHDATA* d = g ? g->CurrentTTData() : nullptr;
+    if (d && !d->instructions.empty()) return true;
   }
   return false;
 }

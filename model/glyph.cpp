@@ -329,7 +329,11 @@ void GLYPH::AssignWidthAndBytes(const GLYPH* src) {
   for (int m = 0; m < masters; ++m) metrics[m].x = src->metrics[m].x;
   if (ttData) ttData->extra.clear();
   if (src->ttData && !src->ttData->extra.empty()) {
-    if (!ttData) ttData = std::make_unique<TTGLYPHDATA>();
+    if (!ttData) {
+      // A record for the device widths alone: its advances are none.
+      ttData = std::make_unique<TTGLYPHDATA>();
+      ttData->metricsFor = TTGLYPHDATA::kMetricsGlyph;
+    }
     ttData->extra = src->ttData->extra;
   }
 }

@@ -124,6 +124,20 @@ class TTGLYPHDATA {
   std::vector<uint8> instructions;
   std::vector<uint8> extra;  // the device widths, one per 'hdmx' record
 
+  // The glyph the record describes, so that an edit from any road shows
+  // without the editing code knowing of the record (GLYPH::TTDataState): a
+  // key of the outline and components the record was read or made for (0:
+  // a record tied to none, taken as it is), and whose metrics count.
+  uint64 outlineKey = 0;
+  enum MetricsFor : uint8 {
+    kMetricsOwn = 0,    // the record's advances, whatever the glyph's
+    kMetricsBound = 1,  // the record's while the glyph keeps the bound metrics
+    kMetricsGlyph = 2,  // the glyph's (a record made empty by a script)
+  };
+  uint8 metricsFor = kMetricsOwn;
+  bool vsbBound = false;  // boundVsb counts (a glyph stream holds no vsb)
+  int16 boundWidth = 0, boundOrigin = 0, boundVsb = 0;
+
   TTGLYPHDATA() = default;
   TTGLYPHDATA(const TTGLYPHDATA&) = delete;
   TTGLYPHDATA& operator=(const TTGLYPHDATA&) = delete;
@@ -390,6 +404,32 @@ class GLYPH : public CONTOUR {
   void ReadBitmaps(BYTESTREAM* s);
 
   // ---- TrueType data, mask and state ----
+  // Whether the stored TrueType record still describes the glyph. Every
+  // edit, from whatever road, changes the key of the outline or the metrics
+  // the record was bound to; whoever writes the record out asks here, so no
+  // editing code has to remember to drop it, and undo brings back a glyph
+  // the record fits again.
+  enum TTDataStates : int {
+    kTTDataNone = 0,     // no record
+    kTTDataCurrent = 1,  // the record describes the glyph
+    kTTDataMetrics = 2,  // its outline does, its advances are the glyph's now
+    kTTDataStale = 3,    // the outline changed: the record's points are of another glyph
+  };
+  int TTDataState() const;
+  // A key of the outline (node kinds and points, the open flag, every
+  // master) and the component placements; never 0.
+  uint64 OutlineKey() const;
+  // The record describes the glyph as it is now (outline and metrics).
+  void BindTTData();
+  // The record's advances are those of the glyph's present metrics.
+  void BindTTMetrics();
+  // Whether the record's advances, rather than the glyph's metrics, are
+  // the glyph's TrueType metrics.
+  bool TTMetricsCurrent() const;
+  // The record while its outline is current, else null. A stale record
+  // stays in memory (an edit given back, by undo or by hand, makes it
+  // current again) but is never written.
+  const TTGLYPHDATA* CurrentTTData() const;
   void DropTTProgram();
   void DropTTData();
   void DropTrueType();

@@ -349,6 +349,12 @@ void TTGLYPHDATA::Assign(const TTGLYPHDATA& src) {
   points = src.points;
   instructions = src.instructions;
   extra = src.extra;
+  outlineKey = src.outlineKey;
+  metricsFor = src.metricsFor;
+  vsbBound = src.vsbBound;
+  boundWidth = src.boundWidth;
+  boundOrigin = src.boundOrigin;
+  boundVsb = src.boundVsb;
 }
 
 void TTGLYPHDATA::Write(BYTESTREAM* s) const {
@@ -456,6 +462,112 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
 
 // ---------------------------------------------------------------------------
 // TrueType parts of the glyph, mask and state
+
+namespace {
+
+// 64-bit FNV-1a.
+struct KEY_HASH {
+  uint64 h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    const uint8* b = static_cast<const uint8*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= b[i];
+      h *= 1099511628211ull;
+    }
+  }
+  template <typename T>
+  void Value(T v) {
+    Bytes(&v, sizeof v);
+  }
+};
+
+}  // namespace
+
+uint64 GLYPH::OutlineKey() const {
+  // While a mask is shown in its place the outline waits in the mask slot.
+  const CONTOUR& outline = swapped && mask ? *mask : static_cast<const CONTOUR&>(*this);
+  KEY_HASH k;
+  k.Value(int32(outline.masters));
+  k.Value(int32(outline.count));
+  const uint8* at = outline.data;
+  const uint8* end = outline.data ? outline.data + outline.used : nullptr;
+  while (at && at + 2 <= end) {
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    const uint32 size = node->Size(outline.masters);
+    if (size < 2 || at + size > end) break;
+    // Selection and joint flags are no part of the outline.
+    k.Value(uint16(node->header & (0xFF | nOPEN)));
+    k.Bytes(at + 2, size - 2);
+    at += size;
+  }
+  const int32 n = components ? components->count : 0;
+  k.Value(n);
+  for (int32 i = 0; i < n; ++i) {
+    // Not the base glyph's index, which a deletion elsewhere in the font
+    // renumbers.
+    const SEACDATA& c = components->items[i];
+    for (int m = 0; m < masters && m < kMaxMasters; ++m) {
+      k.Value(c.shift[m].x);
+      k.Value(c.shift[m].y);
+      k.Value(c.scale[m].x);
+      k.Value(c.scale[m].y);
+    }
+  }
+  return k.h ? k.h : 1;
+}
+
+namespace {
+
+// The glyph's own advance and origin of master 0, whichever of outline
+// and mask is shown.
+SPOINT RealMetrics(const GLYPH& g) {
+  if (g.swapped && g_options && g_options->MaskMetrics && g.maskMetrics[0].x != kMaskMetricsUnset)
+    return g.maskMetrics[0];
+  return g.Metrics(0);
+}
+
+}  // namespace
+
+void GLYPH::BindTTData() {
+  if (!ttData) return;
+  ttData->outlineKey = OutlineKey();
+  BindTTMetrics();
+}
+
+void GLYPH::BindTTMetrics() {
+  if (!ttData) return;
+  const SPOINT m = RealMetrics(*this);
+  ttData->metricsFor = TTGLYPHDATA::kMetricsBound;
+  ttData->boundWidth = m.x;
+  ttData->boundOrigin = m.y;
+  ttData->boundVsb = vsb[0];
+  ttData->vsbBound = true;
+}
+
+bool GLYPH::TTMetricsCurrent() const {
+  if (!ttData) return false;
+  switch (ttData->metricsFor) {
+    case TTGLYPHDATA::kMetricsOwn:
+      return true;
+    case TTGLYPHDATA::kMetricsBound: {
+      const SPOINT m = RealMetrics(*this);
+      return m.x == ttData->boundWidth && m.y == ttData->boundOrigin &&
+             (!ttData->vsbBound || vsb[0] == ttData->boundVsb);
+    }
+    default:
+      return false;
+  }
+}
+
+int GLYPH::TTDataState() const {
+  if (!ttData) return kTTDataNone;
+  if (ttData->outlineKey != 0 && ttData->outlineKey != OutlineKey()) return kTTDataStale;
+  return TTMetricsCurrent() ? kTTDataCurrent : kTTDataMetrics;
+}
+
+const TTGLYPHDATA* GLYPH::CurrentTTData() const {
+  return ttData && TTDataState() != kTTDataStale ? ttData.get() : nullptr;
+}
 
 void GLYPH::DropTTProgram() {
   if (swapped) return;

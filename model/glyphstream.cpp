@@ -74,7 +74,11 @@ int GLYPH::WriteStream(BYTESTREAM* s) const {
       for (int m = 0; m < masters; ++m) s->PutInt(values ? values[m] : 0);
     }
   }
-  if (ttData) {
+  // A record whose outline was edited since is never stored: it would
+  // come back as the glyph's.
+  const int tt = TTDataState();
+  const bool record = tt == kTTDataCurrent || tt == kTTDataMetrics;
+  if (record) {
     s->PutByte(kTagTrueType);
     ttData->Write(s);
   }
@@ -82,6 +86,14 @@ int GLYPH::WriteStream(BYTESTREAM* s) const {
     s->PutByte(kTagProgram);
     s->PutInt(ttProgramLength);
     if (ttProgramLength > 0) s->PutBytes(ttProgram.get(), ttProgramLength);
+  }
+  if (record && tt == kTTDataMetrics) {
+    s->PutByte(kTagTrueTypeMetrics);
+    s->PutByte(ttData->metricsFor);
+    s->PutInt(ttData->boundWidth);
+    s->PutInt(ttData->boundOrigin);
+    s->PutInt(ttData->vsbBound ? 1 : 0);
+    s->PutInt(ttData->boundVsb);
   }
   s->PutByte(kTagEnd);
   return s->Overrun() ? 0 : 1;
@@ -95,10 +107,30 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
   // Parts that depend on the master count, read before the outline part
   // set it: an outline part with another count after them is refused.
   bool masterParts = false;
+  // The TrueType record read describes the glyph as read, its advances
+  // the metrics read unless the stream says for which they were made.
+  bool metricsTag = false;
+  TTGLYPHDATA madeFor;
+  auto bind = [&] {
+    if (!ttData) return 1;
+    const bool vsbKnown = ttData->vsbBound;
+    BindTTData();
+    // The stream holds no vsb: what a record's reader finds beside it
+    // counts from then on.
+    ttData->vsbBound = vsbKnown;
+    if (metricsTag) {
+      ttData->metricsFor = madeFor.metricsFor;
+      ttData->boundWidth = madeFor.boundWidth;
+      ttData->boundOrigin = madeFor.boundOrigin;
+      ttData->vsbBound = madeFor.vsbBound;
+      ttData->boundVsb = madeFor.boundVsb;
+    }
+    return 1;
+  };
   for (;;) {
     if (s->Overrun()) return 0;
     // A stream that ends after a complete part ends the glyph.
-    if (AtEnd(s)) return 1;
+    if (AtEnd(s)) return bind();
     uint8 tag = s->GetByte();
     switch (tag) {
       case kTagName: {
@@ -169,7 +201,18 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
       case kTagTrueType:
         if (!ttData) ttData = std::make_unique<TTGLYPHDATA>();
         ttData->Read(s);
+        ttData->vsbBound = false;
         break;
+      case kTagTrueTypeMetrics: {
+        const uint8 mode = s->GetByte();
+        madeFor.metricsFor = mode <= uint8(TTGLYPHDATA::kMetricsGlyph) ? mode : uint8(TTGLYPHDATA::kMetricsGlyph);
+        madeFor.boundWidth = static_cast<int16>(s->GetInt());
+        madeFor.boundOrigin = static_cast<int16>(s->GetInt());
+        madeFor.vsbBound = s->GetInt() != 0;
+        madeFor.boundVsb = static_cast<int16>(s->GetInt());
+        metricsTag = true;
+        break;
+      }
       case kTagProgram: {
         int32 n = s->GetInt();
         ttProgram.reset();
@@ -184,7 +227,7 @@ int GLYPH::ReadStream(BYTESTREAM* s) {
         break;
       }
       default:
-        return 1;
+        return bind();
     }
   }
 }

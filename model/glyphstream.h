@@ -22,6 +22,10 @@ enum : uint8 {
   kTagOutline = 8,
   kTagTrueType = 9,
   kTagProgram = 10,
+  // Which metrics the TrueType record's advances were made for, written
+  // last and only when they are not the glyph's present ones: a reader
+  // that does not know the tag ends the glyph there with nothing lost.
+  kTagTrueTypeMetrics = 11,
   kTagEnd = 15,
 };
 

@@ -293,6 +293,11 @@ int ReadGlyphExtension(TAGSTREAMI& in, int32 tag, uint32 n, GLYPH* g) {
     case kGlyphVsb: {
       if (!in.ReadPayload(n, &view)) return 0;
       for (int m = 0; m < masters; ++m) g->vsb[m] = int16(view.GetInt());
+      // The stored TrueType record was saved with the glyph as it is here.
+      if (g->ttData && !g->ttData->vsbBound) {
+        g->ttData->boundVsb = g->vsb[0];
+        g->ttData->vsbBound = true;
+      }
       return view.Overrun() ? 0 : 1;
     }
     case kGlyphDrawing:

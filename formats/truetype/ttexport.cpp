@@ -520,8 +520,8 @@ int TT_EXPORT::ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, c
     // conversion nor the direction fix (which would drop the record)
     // touches it. Stored data that no longer describe the glyph (a
     // composite the builder decomposed, an outline record without
-    // contours) go.
-    if (!w.keep || (copy->ttData && !StoredDataFits(*copy))) copy->DropTTData();
+    // contours, one the glyph was edited away from) go.
+    if (!w.keep || !copy->CurrentTTData() || !StoredDataFits(*copy)) copy->DropTTData();
     const bool stored = copy->ttData != nullptr;
     if (!stored) {
       // A glyph of lines and quadratic splines is already what TrueType
@@ -563,6 +563,8 @@ bool TT_EXPORT::ConvertUnchanged(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& s
   // a mask shown in place of the outline, curves, the direction fix and
   // open contours left out.
   if (!src || (flags & TTE_SLANT) || scale != 1.0 || src->swapped) return false;
+  // A record edited away from goes with the copy.
+  if (src->ttData && src->TTDataState() != GLYPH::kTTDataCurrent) return false;
   const bool stored = w.keep && src->ttData && StoredDataFits(*src);
   bool open = false;
   if (!stored) {

@@ -166,7 +166,7 @@ TTGLYPH* TT_EXPORT::ConvertGlyph(TTF* /*ttf*/, GLYPH* glyph, const FONT* font, T
 TTGLYPH* TT_EXPORT::ConvertGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, GLYPH* glyph,
                                  const FONT* font, TTGLYPH* out, bool measure) const {
   if (!out || !glyph) return out;
-  return WriteGlyph(sink, *glyph, glyph, glyph->ttData.get(), glyph->GetName(), font, out, measure);
+  return WriteGlyph(sink, *glyph, glyph, glyph->CurrentTTData(), glyph->GetName(), font, out, measure);
 }
 
 TTGLYPH* TT_EXPORT::WriteGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const GLYPH& from,
@@ -241,10 +241,25 @@ TTGLYPH* TT_EXPORT::WriteGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const 
     const TTGLYPHDATA& d = *stored;
     if (out->kind == kTTGlyphSimple && !TakeStoredOutline(out, d)) out->error = TTERR_DATA;
     if (!d.instructions.empty()) out->instructions = d.instructions;
-    out->advanceWidth = d.advanceX;
     out->leftSideBearing = d.bearingX;
-    out->advanceHeight = d.advanceY;
-    out->topSideBearing = d.bearingY;
+    if (glyph->TTMetricsCurrent()) {
+      out->advanceWidth = d.advanceX;
+      out->advanceHeight = d.advanceY;
+      out->topSideBearing = d.bearingY;
+    } else {
+      // The glyph's advances were edited since the record was made: its
+      // outline and instructions stay, the advances are the glyph's, in
+      // the units the record is written in.
+      out->advanceWidth = uint16(RoundInt(glyph->Metrics(0).x * scale));
+      const int16 origin = glyph->Metrics(0).y;
+      if (origin != 0) {
+        out->topSideBearing = int16(RoundInt(origin * scale) - d.box[3]);
+        out->advanceHeight = uint16(int16(RoundInt((origin - glyph->vsb[0]) * scale)));
+      } else {
+        out->topSideBearing = 0;
+        out->advanceHeight = 0;
+      }
+    }
     if (d.flag >= 2)
       out->linearThreshold = d.flag;
     else

@@ -61,7 +61,8 @@ void TT_EXPORT::SettleHinting(WORK& w) {
     for (int32 j = 0; j < n && !w.keep; ++j) {
       if (w.preview && j == 0) continue;  // the builder's own .notdef
       const GLYPH* g = font->GetGlyph(SourceOf(j));
-      w.keep = g && g->ttData && !g->ttData->instructions.empty();
+      const TTGLYPHDATA* d = g ? g->CurrentTTData() : nullptr;
+      w.keep = d && !d->instructions.empty();
     }
   }
   w.visual = false;
@@ -75,7 +76,8 @@ void TT_EXPORT::SettleHinting(WORK& w) {
       if (!g) continue;
       const bool program = g->HasData(GLYPH::kDataTTProgram) != 0;
       if (askVisual && program) w.visual = true;
-      const bool instructed = g->ttData && !g->ttData->instructions.empty();
+      const TTGLYPHDATA* d = g->CurrentTTData();
+      const bool instructed = d && !d->instructions.empty();
       if ((flags & TTE_AUTOHINT) && g->count > 1 && !(w.keep && instructed) &&
           !(askVisual && program))
         w.autohint = true;
@@ -238,7 +240,10 @@ void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, in
   // glyph with instructions are only good for the sizes they were made for.
   const uint8* stored = nullptr;
   int32 storedCount = 0;
-  if (w.keep && copy && copy->ttData && !copy->ttData->extra.empty()) {
+  // Widths read for another advance than the glyph's now are none of its
+  // own.
+  if (w.keep && copy && copy->ttData && !copy->ttData->extra.empty() &&
+      (copy->ttData->metricsFor != TTGLYPHDATA::kMetricsBound || copy->TTMetricsCurrent())) {
     const TTGLYPHDATA& d = *copy->ttData;
     const bool instructed = !d.instructions.empty();
     if (!instructed || d.ExtraLength() == uint8(tt.hdmx.size())) {

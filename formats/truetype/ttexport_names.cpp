@@ -143,7 +143,11 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
   if (w.nonLinear) head->flags |= kHeadInstructionsAlterAdvance;
   if (!w.keep) head->flags |= kHeadBaselineAtZero | kHeadIntegerScaling;
   head->created = (uint64(tt.head_creation[1]) << 32) | tt.head_creation[0];
-  head->macStyle = uint16(((info.font_style & 32) ? 1 : 0) | ((info.font_style & 1) ? 2 : 0));
+  // Bold and italic from the style flags; the other bits (underline,
+  // outline, shadow, condensed, extended), which the flags do not hold,
+  // as the font stores them.
+  head->macStyle = uint16(((info.font_style & 32) ? 1 : 0) | ((info.font_style & 1) ? 2 : 0) |
+                          (tt.head_mac_style & ~3u));
   head->lowestRecPPEM = uint16(tt.head_lowest_rec_ppem);
   head->fontDirectionHint = int16(tt.head_font_direction_hint);
 
@@ -155,7 +159,11 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
     if (weight <= 0) weight = WeightFromName(info.weight.get());
     if (weight <= 0) weight = 400;
     os2->usWeightClass = uint16(std::min(weight, 1000));
-    os2->usWidthClass = uint16(WidthFromName(info.style_name.get()));
+    // A style name without a width word leaves the font's stored class.
+    int32 widthClass = WidthFromName(info.style_name.get());
+    if (widthClass == 5 && tt.os2_us_width_class >= 1 && tt.os2_us_width_class <= 9)
+      widthClass = tt.os2_us_width_class;
+    os2->usWidthClass = uint16(widthClass);
     os2->fsType = w.preview ? 0 : uint16(tt.os2_fs_type);
     os2->ySubscriptXSize = Scaled(tt.os2_y_subscript_x_size, s);
     os2->ySubscriptYSize = Scaled(tt.os2_y_subscript_y_size, s);

@@ -188,6 +188,12 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   }
 
   if (flags & kTTIDropEmpty) DropEmptyGlyphs(font);
+  // Each record read describes its glyph as it now stands; an edit from
+  // then on leaves it behind.
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
+    if (g && g->ttData && g->ttData->outlineKey == 0) g->BindTTData();
+  }
 
   if (MASTER_INFO* m = font->masterSet.GetMaster(0))
     m->force_bold = (font->info.font_style & 0x20) ? 1 : 0;

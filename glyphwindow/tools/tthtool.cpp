@@ -31,6 +31,7 @@
 #include "platform/qt/commandtable.h"
 #include "platform/qt/messaging.h"
 #include "ui/controls.h"
+#include "ui/hooks.h"
 #include "ui/menus.h"
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
@@ -601,9 +602,22 @@ bool TTTOOL::Store() {
   GLYPH* g = view ? view->glyph : nullptr;
   if (!g) return false;
   const std::vector<uint8> before = ProgramBytes(g);
+  const TTGLYPHDATA* kept = g->CurrentTTData();
+  const bool imported = kept && !kept->instructions.empty();
   interpreter.StoreProgram(g);
   const bool changed = ProgramBytes(g) != before;
   changed_ = changed_ || changed;
+  // The program takes the place of the instructions the glyph was read
+  // with: the user hears of it, and Undo (the snapshot taken when the
+  // edit was announced) gives them back.
+  if (imported && changed && !g->CurrentTTData()) {
+    const QString name = AnsiToQString(g->GetName() ? g->GetName() : "");
+    const QString line =
+        QString("Glyph \"%1\": the TrueType instructions it was read with are replaced by the "
+                "instructions of its visual hinting program; Undo brings them back.\n")
+            .arg(name);
+    if (const auto& write = Hooks().main.writeOutput) write(line.toUtf8().constData());
+  }
   return changed;
 }
 

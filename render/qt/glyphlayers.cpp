@@ -539,7 +539,7 @@ void GLYPH_PAINTER::PaintGlyphView(VIEWXFORM* view, CANVAS* canvas, const FONT* 
   };
   const bool printing = Printing(view);
   // The (3, 3) icon and the mark swatch.
-  const bool icon = rules.iconForTrueTypeData ? (glyph->ttData || glyph->ttProgramLength > 0)
+  const bool icon = rules.iconForTrueTypeData ? (glyph->CurrentTTData() || glyph->ttProgramLength > 0)
                                               : (glyph->mask != nullptr && glyph->mask->count > 0);
   if (!printing && icon) {
     layer("icon");

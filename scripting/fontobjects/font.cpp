@@ -506,7 +506,12 @@ int WriteTTInfo(PyObject*, FONT* font, PyObject* value, const FONT_ATTRIBUTE&) {
   if (!IsTTInfo(value)) return RaiseScriptErrorStatus(msg::kFontTTInfo);
   TTINFO* source = TTInfoOf(value);
   if (!source) return -1;
-  if (source != &font->ttinfo) font->ttinfo.Assign(*source);
+  if (source != &font->ttinfo) {
+    TTINFO before;
+    before.Assign(font->ttinfo);
+    font->ttinfo.Assign(*source);
+    CarryTTInfoIntoFont(font, before, font->ttinfo);
+  }
   return 0;
 }
 

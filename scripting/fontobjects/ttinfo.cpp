@@ -96,6 +96,23 @@ int WriteScalar(PyObject* self, PyObject* value) {
   return 0;
 }
 
+// Values the generation takes from the font information: a write reaches
+// it too (an attached TTInfo's font).
+template <auto M>
+int WriteStyleScalar(PyObject* self, PyObject* value) {
+  TTINFO* info = TTInfoOf(self);
+  if (!info) return -1;
+  TTINFO before;
+  before.os2_us_weight_class = info->os2_us_weight_class;
+  before.os2_fs_selection = info->os2_fs_selection;
+  before.head_mac_style = info->head_mac_style;
+  if (WriteScalar<M>(self, value) != 0) return -1;
+  KV_TTInfo* w = AsTTInfo(self);
+  if (w->base.attached)
+    if (FONT* font = FontOf(w->base.holder)) CarryTTInfoIntoFont(font, before, *info);
+  return 0;
+}
+
 // The runs the VArray attributes view, by tag.
 enum : intptr_t { kRunCreation, kRunUnicodeRanges, kRunPanose };
 
@@ -194,14 +211,14 @@ const TTI_ATTRIBUTE kAttributes[] = {
     KV_SCALAR(max_stack_elements),
     KV_SCALAR(head_flags),
     KV_SCALAR(head_units_per_em),
-    KV_SCALAR(head_mac_style),
+    {"head_mac_style", ReadScalar<&TTINFO::head_mac_style>, WriteStyleScalar<&TTINFO::head_mac_style>},
     KV_SCALAR(hhea_line_gap),
     KV_SCALAR(hhea_ascender),
     KV_SCALAR(hhea_descender),
     KV_SCALAR(head_lowest_rec_ppem),
     KV_SCALAR(head_font_direction_hint),
     {"head_creation", ReadRun<kRunCreation, 2, VA_INT32>, nullptr},
-    KV_SCALAR(os2_us_weight_class),
+    {"os2_us_weight_class", ReadScalar<&TTINFO::os2_us_weight_class>, WriteStyleScalar<&TTINFO::os2_us_weight_class>},
     KV_SCALAR(os2_us_width_class),
     KV_SCALAR(os2_fs_type),
     KV_SCALAR(os2_y_subscript_x_size),
@@ -222,7 +239,7 @@ const TTI_ATTRIBUTE kAttributes[] = {
     KV_SCALAR(os2_s_typo_ascender),
     KV_SCALAR(os2_s_typo_descender),
     KV_SCALAR(os2_s_typo_line_gap),
-    KV_SCALAR(os2_fs_selection),
+    {"os2_fs_selection", ReadScalar<&TTINFO::os2_fs_selection>, WriteStyleScalar<&TTINFO::os2_fs_selection>},
     KV_SCALAR(os2_x_avg_width),
     KV_SCALAR(os2_us_win_ascent),
     KV_SCALAR(os2_us_win_descent),
@@ -279,6 +296,26 @@ PyType_Slot kSlots[] = {
 PyType_Spec kSpec = {"KV.TTInfo", sizeof(KV_TTInfo), 0, Py_TPFLAGS_DEFAULT, kSlots};
 
 }  // namespace
+
+void CarryTTInfoIntoFont(FONT* font, const TTINFO& before, const TTINFO& after) {
+  if (!font) return;
+  FONTINFO& info = font->info;
+  if (after.os2_us_weight_class != before.os2_us_weight_class && after.os2_us_weight_class > 0)
+    info.weight_code = after.os2_us_weight_class;
+  if (after.os2_fs_selection != before.os2_fs_selection)
+    info.font_style = uint16((info.font_style & 0xFF00) | (after.os2_fs_selection & 0xFF));
+  if (after.head_mac_style != before.head_mac_style) {
+    // macStyle bit 0 bold, bit 1 italic; the style flags 0x20, 0x01 and
+    // 0x40 for neither.
+    const bool bold = (after.head_mac_style & 1) != 0;
+    const bool italic = (after.head_mac_style & 2) != 0;
+    int32 style = info.font_style & ~(0x20 | 0x01 | 0x40);
+    if (bold) style |= 0x20;
+    if (italic) style |= 0x01;
+    if (!bold && !italic) style |= 0x40;
+    info.font_style = uint16(style);
+  }
+}
 
 bool SetupTTInfoType() {
   g_type = RegisterScriptType("TTInfo", &kSpec);

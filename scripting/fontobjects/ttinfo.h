@@ -9,6 +9,7 @@
 
 #include "scripting/host/wrapperbase.h"
 
+class FONT;
 class TTINFO;
 
 struct KV_TTInfo {
@@ -24,3 +25,8 @@ TTINFO* TTInfoOf(PyObject* ttinfo);
 TTINFO* TTInfoOfQuiet(PyObject* ttinfo);
 // A new attached TTInfo over the font's own TTINFO; null with the error set.
 PyObject* NewFontTTInfo(PyObject* font);
+
+// The font information a generation writes the 'OS/2' weight class, the
+// 'head' mac style and the 'OS/2' selection flags from follows those of
+// its TTINFO that changed from before to after.
+void CarryTTInfoIntoFont(FONT* font, const TTINFO& before, const TTINFO& after);

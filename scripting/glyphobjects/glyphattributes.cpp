@@ -59,8 +59,20 @@ FONT* FontOfGlyph(PyObject* self) {
 }
 
 TTGLYPHDATA* TrueTypeData(GLYPH* glyph) {
-  if (!glyph->ttData) glyph->ttData = std::make_unique<TTGLYPHDATA>();
+  if (!glyph->ttData) {
+    // Made for the glyph as it is; its advances of 0 are none of the
+    // glyph's until a script sets them.
+    glyph->ttData = std::make_unique<TTGLYPHDATA>();
+    glyph->ttData->outlineKey = glyph->OutlineKey();
+    glyph->ttData->metricsFor = TTGLYPHDATA::kMetricsGlyph;
+  }
   return glyph->ttData.get();
+}
+
+// A script that writes the record's points describes the outline the
+// glyph has now.
+void TrueTypeOutlineWritten(GLYPH* glyph) {
+  if (glyph->ttData) glyph->ttData->outlineKey = glyph->OutlineKey();
 }
 
 // The glyph's stored TrueType lists, as the count-prefixed views reach
@@ -328,11 +340,16 @@ int GlyphSetAttr(PyObject* self, PyObject* name, PyObject* value) {
   if (!value) return RaiseScriptErrorStatus(FormatText(msg::kCannotDelete, n.c_str()).c_str());
   if (n == "end_points" || n == "instructions" || n == "hdmx" || n == "points") {
     TrueTypeData(glyph);  // made before the value is looked at
-    if (n == "points") return AssignVSSTTPoints(value, self, GlyphPoints, 0);
+    if (n == "points") {
+      const int r = AssignVSSTTPoints(value, self, GlyphPoints, 0);
+      if (r == 0) TrueTypeOutlineWritten(glyph);
+      return r;
+    }
     if (n == "instructions") return AssignVSSBytes(value, self, GlyphTrueTypeBytes, kTTInstructions);
     if (n == "hdmx") return AssignVSBBytes(value, self, GlyphTrueTypeBytes, kTTDeviceWidths);
     if (AssignVSSWords(value, self, GlyphEndPoints, 0) != 0) return -1;
     GlyphEndPointsChanged(self, 0);
+    TrueTypeOutlineWritten(glyph);
     return 0;
   }
   if (n == "name" || n == "note") return WriteText(self, glyph, value, n == "name");
@@ -384,12 +401,27 @@ int GlyphSetAttr(PyObject* self, PyObject* name, PyObject* value) {
   if (!IntBits(value, &bits)) return -1;
   const auto low16 = int16(uint16_t(bits));
   if (tt) {
+    // The record's advances set from a script are the glyph's TrueType
+    // advances (until the glyph's own metrics change).
+    const bool advances = n == "advance_width" || n == "advance_height" || n == "top_side_bearing";
+    if (advances && tt->metricsFor == TTGLYPHDATA::kMetricsGlyph) {
+      // The other advances of a new record are the glyph's, in its units.
+      tt->advanceX = uint16(glyph->Metrics(0).x);
+      const int16 origin = glyph->Metrics(0).y;
+      tt->advanceY = origin != 0 ? uint16(int16(origin - glyph->vsb[0])) : 0;
+      tt->bearingY = origin != 0 && tt->box[3] >= tt->box[1] ? int16(origin - tt->box[3]) : 0;
+    }
     if (n == "advance_width") tt->advanceX = uint16(bits);
     if (n == "advance_height") tt->advanceY = uint16(bits);
     if (n == "left_side_bearing") tt->bearingX = low16;
     if (n == "top_side_bearing") tt->bearingY = low16;
     if (n == "y_pels") tt->flag = uint8(bits);
-    if (n == "number_of_contours") return WriteNumberOfContours(tt, low16);
+    if (advances) glyph->BindTTMetrics();
+    if (n == "number_of_contours") {
+      const int r = WriteNumberOfContours(tt, low16);
+      if (r == 0) TrueTypeOutlineWritten(glyph);
+      return r;
+    }
     return 0;
   }
   if (n == "mark") glyph->mark = uint16(bits);

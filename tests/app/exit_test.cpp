@@ -124,6 +124,9 @@ TEST(Exit, FileExitWithUnsavedChangesEndsAsAnswered) {
     {
       Profile p(MakeIniProfileBackend(ini.toStdString()));
       p.WriteInt("General", "Initialized", c.layout);
+      // The alternative layout shows the Properties panel, a floating
+      // window that stays when the main window closes.
+      if (c.layout == 2) p.WriteInt("General", "PropertiesState", 1);
     }
     // A copy of DejaVu Sans: Save writes the native file beside it.
     const QString font = home.path() + "/DejaVuSans.ttf";

@@ -29,6 +29,7 @@
 #include "support/envvar.h"
 #include "support/system_files.h"
 #include "support/textfile.h"
+#include "tests/support/process.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
@@ -169,6 +170,36 @@ TEST_F(MacroPanelTest, ProgramTypedAndRunWithCtrlRPrintsTheFont) {
   EXPECT_FALSE(MacroFrame()->isVisible());
   EXPECT_EQ(frame->OnMessage(UM_QUERY, QUERY_MACROPANELSHOWN, 0), 0);
   EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("from KV import *\nprint(kv.font)"));
+}
+
+TEST_F(MacroPanelTest, GlyphEditsOfAProgramReachTheGeneratedTrueTypeFont) {
+  ShowPanel();
+  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  const std::string out = home.path().toStdString() + "/edited.ttf";
+  SetProgram(QString::fromStdString(
+      "from KV import *\n"
+      "f = kv.font\n"
+      "h = f[f.FindGlyph('H')]\n"
+      "h[2].x = h[2].x + 80\n"
+      "f[f.FindGlyph('T')].width = 1500\n"
+      "print('generated', kv.GenerateFont(f, ftTRUETYPE, r'" + out + "'))\n"));
+  ClearOutput();
+  CtrlR();
+  ASSERT_NE(OutputText().find("generated 0"), std::string::npos) << OutputText();
+  // fontTools: H as the program left it (its node moved, not the points it
+  // was read with), T wider with its instructions.
+  const testproc::RESULT r = testproc::Python(
+      {"-c",
+       "import sys\nfrom fontTools.ttLib import TTFont\n"
+       "f=TTFont(sys.argv[1]); s=TTFont(sys.argv[2])\n"
+       "h=f['glyf']['H'].getCoordinates(f['glyf'])[0]; sh=s['glyf']['H'].getCoordinates(s['glyf'])[0]\n"
+       "print('H', sorted(h) != sorted(sh), max(x for x, y in h) - max(x for x, y in sh))\n"
+       "t=f['glyf']['T']\n"
+       "print('T', f['hmtx']['T'][0], t.program.getBytecode() == s['glyf']['T'].program.getBytecode())\n",
+       out, sysfiles::kDejaVuSans});
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("H True"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("T 1500 True"), std::string::npos) << r.out;
 }
 
 TEST_F(MacroPanelTest, RunsSelectTheErrorLineAndPrintLineByLine) {

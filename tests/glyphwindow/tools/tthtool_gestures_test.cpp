@@ -14,6 +14,7 @@
 #include "dialogs/vettoscandlg.h"
 #include "glyphwindow/tools/hintreplacetool.h"
 #include "render/ttpreview.h"
+#include "tests/support/scoped_hooks.h"
 #include "tests/glyphwindow/tools/tthtool_fixture.h"
 
 namespace {
@@ -117,6 +118,53 @@ TEST_F(TthGestures, SingleLinkAlignsItsBaseUnlessCtrlAndMakesOneUndoStep) {
     Command(ID_TOOL_OK);
     EXPECT_FALSE(Tool());
   }
+}
+
+TEST_F(TthGestures, ALinkThatReplacesImportedInstructionsSaysSoAndUndoGivesThemBack) {
+  GLYPH* g = view->glyph;
+  const TTGLYPHDATA* read = g->CurrentTTData();
+  ASSERT_TRUE(read);
+  ASSERT_FALSE(read->instructions.empty());
+  const std::vector<uint8> instructions = read->instructions;
+  std::string output;
+  ScopedHooks hooks;
+  hooks->main.writeOutput = [&output](const char* text) { output += text; };
+
+  // Starting the tool and looking changes nothing and says nothing.
+  Start();
+  Horizontal(true);
+  Mode(ID_TTH_SINGLE);
+  EXPECT_TRUE(output.empty()) << output;
+  ASSERT_TRUE(view->glyph->CurrentTTData());
+
+  const int a = Extreme(true, false), b = Across(a);
+  ASSERT_GE(b, 0);
+  Press(P(a));
+  MoveTo(P(a), P(b));
+  Release(P(b));
+  ASSERT_FALSE(Now().empty());
+  EXPECT_FALSE(view->glyph->CurrentTTData());
+  EXPECT_NE(output.find("Glyph \"H\": the TrueType instructions it was read with are replaced"),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("Undo brings them back"), std::string::npos);
+  // Said once, for the edit that replaced them.
+  const std::string said = output;
+  Press(P(b));
+  MoveTo(P(b), P(a));
+  Release(P(a));
+  EXPECT_EQ(output, said);
+
+  // Undo, step by step, to before the first link.
+  Command(ID_TOOL_OK);
+  for (int i = 0; i < 6 && !view->glyph->CurrentTTData(); ++i) {
+    w->OnCommand(ID_EDIT_UNDO);
+    QApplication::processEvents();
+  }
+  const TTGLYPHDATA* back = view->glyph->CurrentTTData();
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->instructions, instructions);
+  EXPECT_TRUE(ProgramOf(view->glyph).empty());
 }
 
 TEST_F(TthGestures, ALinkOntoItsOwnPointMakesNothingAndNoUndoStep) {

@@ -1,0 +1,92 @@
+// What a user does in the metrics window on DejaVu Sans reaches the
+// generated TrueType font: a width typed into the bar, a glyph spaced with
+// Auto Space (Shift). The glyphs keep the TrueType data they were read
+// with; the font is generated and read back with fontTools.
+#include "tests/metrics/previewwindow_fixture.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "model/glyph.h"
+#include "tests/support/process.h"
+#include "tests/support/system_files.h"
+
+
+TEST_F(PreviewWindowTest, WidthAndAutoSpaceReachTheGeneratedTrueTypeFont) {
+  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  const int index = g_fontList.current;
+  FONT* font = g_fontList.CurrentFont();
+  ASSERT_TRUE(font);
+  FPREVIEW* w = NewWindow("AVH");
+  ASSERT_TRUE(w);
+  WPREVIEW* view = w->view;
+  ASSERT_EQ(view->cellCount, 3);
+  GLYPH* ga = font->GetGlyph(view->cells[0].glyph);
+  GLYPH* gv = font->GetGlyph(view->cells[1].glyph);
+  GLYPH* gh = font->GetGlyph(view->cells[2].glyph);
+  ASSERT_TRUE(ga && gv && gh);
+  ASSERT_TRUE(ga->CurrentTTData() && gv->CurrentTTData() && gh->CurrentTTData());
+  ASSERT_EQ(view->mode, PREVIEWMODE_METRICS);
+
+  // V: a width typed into the bar.
+  Click(w, 1);
+  ASSERT_EQ(view->active, 1);
+  const int wideV = gv->Metrics(0).x + 150;
+  QLineEdit* width = Field(w, DPREVIEW::kWidth);
+  width->setFocus();
+  width->selectAll();
+  QTest::keyClicks(width, QString::number(wideV));
+  QTest::keyClick(width, Qt::Key_Return);
+  ASSERT_EQ(gv->Metrics(0).x, wideV);
+
+  // H: Auto Space with Shift spaces the active glyph at once.
+  SRECT box;
+  gh->GetBounds(0, &box, font->glyphs.get(), 0.0);
+  const int lsbBefore = box.xmin;
+  Click(w, 2);
+  ASSERT_EQ(view->active, 2);
+  held = Qt::ShiftModifier;
+  CommandRegistry::Instance().Dispatch(ID_METRICS_AUTO, w);
+  held = {};
+  QApplication::processEvents();
+  gh->GetBounds(0, &box, font->glyphs.get(), 0.0);
+  const int lsbAfter = box.xmin;
+  ASSERT_NE(lsbAfter, lsbBefore) << "Auto Space left the sidebearing as it was";
+  const int hWidth = gh->Metrics(0).x;
+
+  const std::string out = data.path().toStdString() + "/outputs.ttf";
+  ASSERT_EQ(g_fontList.GenerateFont(index, out.c_str(), 0, -1), 0);
+
+  // fontTools: V's advance, H's outline where Auto Space put it and its
+  // advance, A untouched with its instructions.
+  const testproc::RESULT r = testproc::Python(
+      {"-c",
+       "import sys\nfrom fontTools.ttLib import TTFont\n"
+       "f=TTFont(sys.argv[1]); s=TTFont(sys.argv[2]); g=f['glyf']\n"
+       "for n in ('A','V','H'):\n"
+       "  x=g[n]; x.recalcBounds(g)\n"
+       "  code=len(x.program.getBytecode()) if hasattr(x,'program') else 0\n"
+       "  print(n, f['hmtx'][n][0], x.xMin, code, int(f['hmtx'][n][0]==s['hmtx'][n][0]))\n",
+       out, sysfiles::kDejaVuSans});
+  ASSERT_EQ(r.status, 0) << r.out;
+  char name = 0;
+  int adv = 0, xmin = 0, code = 0, same = 0;
+  std::map<char, std::array<int, 4>> seen;
+  for (const char* line = r.out.c_str(); line && *line;) {
+    if (std::sscanf(line, "%c %d %d %d %d", &name, &adv, &xmin, &code, &same) == 5)
+      seen[name] = {adv, xmin, code, same};
+    line = std::strchr(line, '\n');
+    if (line) ++line;
+  }
+  ASSERT_EQ(seen.size(), 3u) << r.out;
+  EXPECT_EQ(seen['V'][0], wideV) << r.out;
+  EXPECT_GT(seen['V'][2], 0) << "a width edit keeps the glyph's instructions";
+  EXPECT_EQ(seen['H'][0], hWidth) << r.out;
+  EXPECT_EQ(seen['H'][1], lsbAfter) << "the outline as Auto Space left it";
+  EXPECT_EQ(seen['A'][3], 1) << r.out;
+  EXPECT_GT(seen['A'][2], 0);
+
+}
