@@ -158,7 +158,6 @@ bool CONTOUR::SelectInRect(VIEWXFORM* view, const SRECT* rect, bool extend, bool
 // Reference maintenance
 
 void GLYPH::NodesInserted(VIEWXFORM* view, int at, int n) {
-  DropTTData();
   // While outline and mask are exchanged the references belong to the
   // outline kept in the mask slot.
   if (swapped || n <= 0) return;
@@ -202,7 +201,6 @@ void GLYPH::NodesDeleted(VIEWXFORM* view, int at, int n) {
       activeItem -= n;
     }
   }
-  DropTTData();
   if (swapped) return;
   // Commands that refer to a removed point go; the others follow.
   EditProgram(this, [at, n](TTH_EMPTY_COMMAND* c) { return c->RemovePoints(at, n); });

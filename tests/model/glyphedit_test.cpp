@@ -231,6 +231,7 @@ TEST(GlyphEdit, NodePrimitivesKeepReferencesOnTheirPoints) {
   for (const Case& k : cases) {
     GLYPH g(&base);
     g.ttData = std::make_unique<TTGLYPHDATA>();
+    g.BindTTData();
     k.run(g);
     ASSERT_EQ(g.count, base.count + k.n) << k.what;
     std::vector<int> map(base.count);
@@ -247,9 +248,9 @@ TEST(GlyphEdit, NodePrimitivesKeepReferencesOnTheirPoints) {
     for (int i = 0; i < g.hints->replace.count; ++i)
       if (g.hints->replace.items[i].kind == REPLACERECORD::kNewSet) got.push_back(int32(g.hints->replace.items[i].value));
     EXPECT_EQ(got, want) << k.what;
-    // Any change of the node list leaves the imported outline behind; a
-    // replaced node is the caller's to announce.
-    if (k.n != 0) EXPECT_EQ(g.ttData, nullptr) << k.what;
+    // Any change of the node list leaves the imported outline behind: the
+    // record no longer fits the glyph, and comes back with an undo.
+    if (k.n != 0) EXPECT_EQ(g.CurrentTTData(), nullptr) << k.what;
   }
 
   // An edit that renumbers by a map of its own holds the primitives back.

@@ -112,6 +112,7 @@ TEST_F(GlyphEditTest, RemovalsKeepReferencesOnTheNodesThatStay) {
     g->hints->replace.Append(&r, 1);
   SetProgram(g, {{kTthAlignBottom, 1, 0}, {kTthAlignBottom, 5, 0}, {kTthAlignTop, 7, 1}});
   g->ttData = std::make_unique<TTGLYPHDATA>();
+  g->BindTTData();
   const int hintsBefore = g->hints->hHints->count;
 
   ASSERT_TRUE(Run("g.DeleteContour(0)"));
@@ -131,7 +132,7 @@ TEST_F(GlyphEditTest, RemovalsKeepReferencesOnTheNodesThatStay) {
     replace.emplace_back(int(g->hints->replace.items[i].kind), int(g->hints->replace.items[i].value));
   EXPECT_EQ(replace, (std::vector<std::pair<int, int>>{{1, 0}, {255, -1}, {1, 1}}));
   EXPECT_EQ(Program(g), (std::vector<std::vector<int32>>{{kTthAlignBottom, 1, 0}, {kTthAlignTop, 3, 1}}));
-  EXPECT_FALSE(g->ttData);
+  EXPECT_FALSE(g->CurrentTTData());
 
   // Deleting a contour's move node: the next node starts the contour, and
   // the references after it move down.
@@ -167,6 +168,7 @@ TEST_F(GlyphEditTest, InsertionsKeepReferencesOnTheirNodes) {
     g->hints->replace.Append(&r, 1);
   SetProgram(g, {{kTthAlignBottom, 1, 0}, {kTthAlignBottom, 5, 0}, {kTthAlignTop, 7, 1}});
   g->ttData = std::make_unique<TTGLYPHDATA>();
+  g->BindTTData();
   auto links = [&] {
     std::vector<std::pair<int, int>> out;
     for (int i = 0; i < g->hints->hLinks->count; ++i)
@@ -187,7 +189,7 @@ TEST_F(GlyphEditTest, InsertionsKeepReferencesOnTheirNodes) {
   EXPECT_EQ(points(), (std::vector<int>{0, -6}));
   EXPECT_EQ(Program(g), (std::vector<std::vector<int32>>{{kTthAlignBottom, 1, 0}, {kTthAlignBottom, 6, 0},
                                                          {kTthAlignTop, 8, 1}}));
-  EXPECT_FALSE(g->ttData);
+  EXPECT_FALSE(g->CurrentTTData());
 
   // Two nodes at the front (a list), then a copy of nodes of the glyph.
   ASSERT_TRUE(Run("g.Insert([KV.Node(KV.nMOVE, KV.Point(-50, 0)), KV.Node(KV.nLINE, KV.Point(-40, 0))], 0)"));
