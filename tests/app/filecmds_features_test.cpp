@@ -118,21 +118,26 @@ TEST_F(GenerateWithFeatures, CompilesUnderTheWaitCursor) {
   EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", "--no-positions", out, "fifl"}).out,
             "[fi=0|fl=2]\n");
 
-  // A faulty text: the font is still written, and the compiler says why in
-  // the Output panel.
+  // A faulty text: the generation fails, says the compiler's words, and
+  // writes no font.
   Font(0)->otData->definitions[0]->SetText("feature liga {\n  sub f i by ;\n} liga;\n");
   COutputEdit* output = frame->OutputPanel() ? frame->OutputPanel()->Edit() : nullptr;
   ASSERT_TRUE(output);
-  Generate("faulty.ttf");
-  ASSERT_TRUE(fs::exists(dir.File("faulty.ttf")));
-  EXPECT_EQ(noting->cursors, (std::vector<int>{int(Qt::WaitCursor), int(Qt::WaitCursor)}));
+  {
+    Modals modals;
+    std::vector<std::string> asked;
+    modals.Then(TypeFile(dir.File(""), "faulty.ttf")).Then(Answer(&asked, 2));
+    Run(ID_FILE_GENERATE);
+    ASSERT_EQ(modals.unexpected.size(), 1u);
+    EXPECT_NE(modals.unexpected[0].find("The font file could not be written"), std::string::npos)
+        << modals.unexpected[0];
+    EXPECT_NE(modals.unexpected[0].find("[ERROR] feature liga, line 2"), std::string::npos)
+        << modals.unexpected[0];
+  }
+  EXPECT_FALSE(fs::exists(dir.File("faulty.ttf")));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   const QString text = output->toPlainText();
   EXPECT_TRUE(text.contains(QStringLiteral("[ERROR] "))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("[FATAL] aborting because of errors")))
-      << text.toStdString();
-  EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", "--no-positions", dir.File("faulty.ttf"), "fi"}).out,
-            "[f=0|i=1]\n");
   frame->OutputPanel()->show();
   Grab(frame, "generate_features_output");
 }

@@ -742,7 +742,7 @@ TEST_F(GlyphCommands, KeysAndMenusOfTheMainWindow) {
   MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_V);
   EXPECT_EQ(PointsOf(g), (Points{{550, 700}, {50, 700}, {550, 0}, {50, 0}}));
   const int before = Undos(f);
-  MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_E);
+  MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_X);
   EXPECT_EQ(Undos(f), before + 1);
   EXPECT_EQ(LastKind(f, 0), UNDOKIND_EXTREMES);
   MainMenu(Qt::Key_O, {Qt::Key_U}, Qt::Key_C);

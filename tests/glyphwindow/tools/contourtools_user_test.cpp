@@ -133,7 +133,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   // 2. Back to Edit, then Reverse Contours: a click on the outer contour's
   // first node reverses it; Esc takes every reversal back at once.
   ToolMenu({"&Edit"});
-  ToolMenu({"&Reverse Contours"});
+  ToolMenu({"Reverse C&ontours"});
   ASSERT_TRUE(dynamic_cast<INVERTTOOL*>(view->currentTool));
   const int inner = g()->GetContourEnd(0) + 1;
   const double outerArea = Area2(g(), 0), innerArea = Area2(g(), inner);
@@ -155,7 +155,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   UndoRedo(ID_EDIT_REDO);
   EXPECT_EQ(g()->guides->hGuides->count, 2);
   // Again, and kept with Enter.
-  ToolMenu({"&Reverse Contours"});
+  ToolMenu({"Reverse C&ontours"});
   Click(At(Pt(0)));
   QTest::keyClick(view, Qt::Key_Return);
   QApplication::processEvents();
@@ -324,7 +324,7 @@ TEST_F(ContourToolsUser, QuadraticOutlineOfDejaVuSans) {
   };
 
   // Reverse the outer contour by a click on one of its off-curve points.
-  ToolMenu({"&Reverse Contours"});
+  ToolMenu({"Reverse C&ontours"});
   const int off = offCurve(1);
   ASSERT_GT(off, 0);
   ASSERT_EQ(g()->ContourOfNode(off), 0);
