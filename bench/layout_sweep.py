@@ -35,9 +35,10 @@ from fontTools.ttLib import TTFont
 
 HB_SHAPE = "/usr/bin/hb-shape"
 
-NOTO = "/usr/share/fonts/truetype/noto/NotoSans%s-Regular.ttf"
+NOTO_FOLDER = "/usr/share/fonts/truetype/noto"
 DEFAULT_FONTS = (
-    [NOTO % s for s in ("Hebrew", "Arabic", "Khmer", "Javanese", "Devanagari", "Thai", "Myanmar")]
+    [os.path.join(NOTO_FOLDER, "NotoSans" + s + "-Regular.ttf")
+     for s in ("Hebrew", "Arabic", "Khmer", "Javanese", "Devanagari", "Thai", "Myanmar")]
     + sorted(glob.glob("/usr/share/fonts/truetype/dejavu/*.ttf"))
     + sorted(glob.glob("/usr/share/fonts/truetype/freefont/*.ttf"))
     + sorted(glob.glob("/usr/share/fonts/opentype/linux-libertine/*.otf"))
