@@ -248,9 +248,19 @@ int32 kernTABLE::Read() {
       const bool read = sub->Format() == 2
                             ? ReadFormat2(body.data() + start, sub->length, 6, &budget, sub)
                             : ReadFormat3(body.data() + start, sub->length, 6, &budget, sub);
-      if (!read) {
+      if (!read && budget == 0) {
         error = TTERR_DATA;
         break;
+      }
+      if (!read) {
+        // Class tables that do not hold together: the subtable is kept by
+        // its header, as formats that are not read are.
+        sub->pairs.clear();
+        if (!r.Seek(start + sub->length)) {
+          error = TTERR_SHORT;
+          break;
+        }
+        continue;
       }
       sub->coverage &= 0x00FF;
       sub->nPairs = uint16(std::min<size_t>(sub->pairs.size(), 0xFFFF));
