@@ -455,8 +455,12 @@ TEST_F(Properties, LinkPageGhostsAndClamping) {
   SetText(PAGE_LINK, IDC_LINK_NODE2, "0");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
   EXPECT_EQ(g->hints->Links(2)->items[0].node2, 0);
-  // A glyph without nodes stores no link.
-  g->RemoveNodeRecords(0, g->count);
+  // A glyph without nodes stores no link (the nodes go with the link kept,
+  // as the references are not renumbered while they go).
+  {
+    NUMBERING_HOLD hold(g);
+    g->RemoveNodeRecords(0, g->count);
+  }
   const HLINK before = g->hints->Links(2)->items[0];
   Props(G::kActiveLinkV, 0);
   SetText(PAGE_LINK, IDC_LINK_NODE1, "0");

@@ -338,8 +338,12 @@ TEST_F(PrimitiveTool, TheGridOfVorlattPlacedIntoDejaVuSansH) {
   }
   ASSERT_GE(moved, 0);
   Drag(At(p1.x, p1.y), At(p1.x + 100, p1.y - 100), Qt::LeftButton, 8);
-  EXPECT_NEAR(grid->GetPoint(moved).x, p1.x + 100, 1);
-  EXPECT_NEAR(grid->GetPoint(moved).y, p1.y - 100, 1);
+  // The mouse lands on a whole pixel: the point within one pixel's units.
+  const IPOINT s0 = view->map->ToScreen(p1.x, p1.y);
+  const IPOINT s1 = view->map->ToScreen(p1.x + 100, p1.y - 100);
+  const double pixel = std::max(1.0, 100.0 / std::max(1, std::abs(s1.x - s0.x)));
+  EXPECT_NEAR(grid->GetPoint(moved).x, p1.x + 100, pixel);
+  EXPECT_NEAR(grid->GetPoint(moved).y, p1.y - 100, pixel);
   Grab(SubOf(w), "primitivetool_user_dragged");
   CONTOUR expected(1);
   grid->GetContour(&expected);
