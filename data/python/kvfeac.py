@@ -256,11 +256,112 @@ def _feature_names(font, builder, reserved):
     return out
 
 
+def _builder_class():
+    """feaLib's builder, but for the aalt feature: one made of lookup
+    references alone (how the editor writes the aalt a font was read with)
+    may name scripts and languages like any other feature, so that it keeps
+    its lookups under the font's own scripts. An aalt that names features
+    or has substitutions of its own is built by feaLib's rule, under every
+    language system the file declares."""
+    from fontTools.feaLib.builder import Builder
+
+    class KorvaneBuilder(Builder):
+        def set_script(self, location, script):
+            if self.cur_feature_name_ != "aalt":
+                return Builder.set_script(self, location, script)
+            if self.language_systems == {(script, "dflt")}:
+                return
+            self.cur_lookup_ = None
+            self.script_ = script
+            self.lookupflag_ = 0
+            self.lookupflag_markFilterSet_ = None
+            self.set_language(location, "dflt", include_default=True, required=False)
+
+        def set_language(self, location, language, include_default, required):
+            if self.cur_feature_name_ != "aalt":
+                return Builder.set_language(self, location, language, include_default, required)
+            self.cur_lookup_ = None
+            key = (self.script_, language, "aalt")
+            lookups = self.features_.get((key[0], "dflt", key[2]))
+            if (language == "dflt" or include_default) and lookups:
+                self.features_[key] = lookups[:]
+            else:
+                self.features_[key] = []
+            self.language_systems = frozenset([(self.script_, language)])
+
+    return KorvaneBuilder
+
+
+_EMPTY_SYSTEM = re.compile(
+    r"^#\s*(GSUB|GPOS) keeps the language system (\S{1,4}) (\S{1,4}) without features\s*$")
+
+
+def empty_systems(tree):
+    """The (table, script, language) of the lines "# GPOS keeps the
+    language system hebr dflt without features" at the top of the file: a
+    system the table names with no feature, which feature statements cannot
+    make (a shaper that finds the script in the table applies nothing of it,
+    where without it the default script's features would apply)."""
+    out = []
+    for statement in tree.statements:
+        text = getattr(statement, "text", None)
+        if type(statement).__name__ != "Comment" or not text:
+            continue
+        m = _EMPTY_SYSTEM.match(text)
+        if m:
+            out.append((m.group(1), m.group(2).ljust(4), m.group(3).ljust(4)))
+    return out
+
+
+def add_empty_systems(font, systems):
+    """Puts each (table, script, language) in the table's script list
+    without features, unless the table has that system already; a table the
+    build did not make is left absent."""
+    from fontTools.ttLib.tables import otTables
+
+    def lang_sys():
+        ls = otTables.LangSys()
+        ls.LookupOrder = None
+        ls.ReqFeatureIndex = 0xFFFF
+        ls.FeatureIndex = []
+        ls.FeatureCount = 0
+        return ls
+
+    for tag, script, language in systems:
+        if tag not in font:
+            continue
+        table = font[tag].table
+        records = table.ScriptList.ScriptRecord
+        record = next((r for r in records if r.ScriptTag == script), None)
+        if record is None:
+            record = otTables.ScriptRecord()
+            record.ScriptTag = script
+            record.Script = otTables.Script()
+            record.Script.DefaultLangSys = None
+            record.Script.LangSysRecord = []
+            record.Script.LangSysCount = 0
+            records.append(record)
+            records.sort(key=lambda r: r.ScriptTag)
+            table.ScriptList.ScriptCount = len(records)
+        s = record.Script
+        if language == "dflt":
+            if s.DefaultLangSys is None:
+                s.DefaultLangSys = lang_sys()
+            continue
+        if any(r.LangSysTag == language for r in s.LangSysRecord):
+            continue
+        lr = otTables.LangSysRecord()
+        lr.LangSysTag = language
+        lr.LangSys = lang_sys()
+        s.LangSysRecord.append(lr)
+        s.LangSysRecord.sort(key=lambda r: r.LangSysTag)
+        s.LangSysCount = len(s.LangSysRecord)
+
+
 def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     _keep_out_lxml()
     _usable_lexer()
     from fontTools.feaLib import parser as fea_parser
-    from fontTools.feaLib.builder import Builder
     from fontTools.feaLib.error import FeatureLibError
     from fontTools.otlLib.maxContextCalc import maxCtxFont
     from fontTools.ttLib import TTFont
@@ -287,7 +388,7 @@ def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     try:
         parser = fea_parser.Parser(main_file, glyphNames=glyphs)
         tree = parser.parse()
-        builder = Builder(font, main_file)
+        builder = _builder_class()(font, main_file)
         builder.parseTree = tree
         builder.build(tables={"GSUB", "GPOS", "GDEF", "name"})
     except FeatureLibError as error:
@@ -302,6 +403,7 @@ def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     finally:
         fea_parser.IncludingLexer = saved_lexer
         logger.removeHandler(handler)
+    add_empty_systems(font, empty_systems(tree))
     result["names"] = _feature_names(font, builder, reserved)
     for tag in ("GSUB", "GPOS"):
         if tag in font:
