@@ -74,6 +74,17 @@ def lookup_signature(table, index, tag):
     return (kind, lk.LookupFlag, mfs)
 
 
+def attach_classes(font):
+    """{mark attachment class: its glyphs, sorted}, from GDEF."""
+    if "GDEF" not in font:
+        return {}
+    cd = getattr(font["GDEF"].table, "MarkAttachClassDef", None)
+    out = collections.defaultdict(list)
+    for g, c in (cd.classDefs.items() if cd else ()):
+        out[c].append(g)
+    return {c: tuple(sorted(gs)) for c, gs in out.items()}
+
+
 def mark_sets(font):
     if "GDEF" not in font:
         return []
@@ -88,6 +99,7 @@ def layout_records(font):
     filtering sets given as their glyphs."""
     records = {}
     marks = mark_sets(font)
+    attach = attach_classes(font)
     for tag in ("GSUB", "GPOS"):
         if tag not in font:
             continue
@@ -107,11 +119,16 @@ def layout_records(font):
                         continue
                     frec = features[fi]
                     sigs = []
-                    for li in sorted(frec.Feature.LookupListIndex):
+                    # A lookup a feature lists twice applies once.
+                    for li in sorted(set(frec.Feature.LookupListIndex)):
                         kind, flag, mfs = lookup_signature(table, li, tag)
                         if isinstance(mfs, int):
-                            mfs = tuple(marks[mfs]) if mfs < len(marks) else ("bad set", mfs)
-                        sigs.append((kind, flag, mfs))
+                            mfs = tuple(marks[mfs]) if mfs < len(marks) else ()
+                        # The attachment class by its glyphs: the output may
+                        # number the classes otherwise.
+                        kind_of = flag >> 8
+                        ac = attach.get(kind_of, ()) if kind_of else None
+                        sigs.append((kind, flag & 0xFF, ac, mfs))
                     key = (tag, srec.ScriptTag, ltag, frec.FeatureTag)
                     # A feature tag may stand several times under one language.
                     records.setdefault(key, []).extend(sigs)
@@ -156,7 +173,9 @@ def check_layout(src, out):
 
 
 def summary(sigs):
-    return " ".join("%d/%#x%s" % (k, f, "" if m is None else "/set%d" % len(m)) for k, f, m in sigs)
+    return " ".join("%d/%#x%s%s" % (k, f, "" if a is None else "/class%d" % len(a),
+                                    "" if m is None else "/set%d" % len(m))
+                    for k, f, a, m in sigs)
 
 
 # ---- shaping -------------------------------------------------------------

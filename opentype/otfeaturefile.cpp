@@ -311,9 +311,8 @@ void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet
                                                      : flags;
   if (key == lastLookupFlag) return;
   lastLookupFlag = key;
-  // Words separated by blanks; a flag without words (0, or only a mark
-  // filtering set or attachment type the font's GDEF does not define) is
-  // written as 0 so that the flag in force returns to none.
+  // Words separated by blanks; a flag without words (0, or only bits that
+  // have none) is written as 0 so that the flag in force returns to none.
   static const struct {
     int32 bit;
     const char* word;
@@ -330,12 +329,19 @@ void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet
     for (size_t i = 0; i < names.size(); ++i) t += (i ? " " : "") + names[i];
     return t + "]";
   };
+  // A class or set the GDEF does not define, or defines without glyphs,
+  // holds no mark: the lookup skips every mark, which "[]" says (the
+  // compiler keeps such a class or set).
+  static const std::vector<std::string> kNoGlyphs;
   const size_t attach = size_t((flags & kOTMarkAttachmentType) >> 8);
-  if (attach && attach < markAttachClasses.size() && !markAttachClasses[attach].empty())
-    words += " MarkAttachmentType" + glyphs(markAttachClasses[attach]);
-  if ((flags & kOTUseMarkFilteringSet) && filteringSet >= 0 &&
-      size_t(filteringSet) < markGlyphSets.size() && !markGlyphSets[size_t(filteringSet)].empty())
-    words += " UseMarkFilteringSet" + glyphs(markGlyphSets[size_t(filteringSet)]);
+  if (attach)
+    words += " MarkAttachmentType" +
+             glyphs(attach < markAttachClasses.size() ? markAttachClasses[attach] : kNoGlyphs);
+  if (flags & kOTUseMarkFilteringSet)
+    words += " UseMarkFilteringSet" +
+             glyphs(filteringSet >= 0 && size_t(filteringSet) < markGlyphSets.size()
+                        ? markGlyphSets[size_t(filteringSet)]
+                        : kNoGlyphs);
   out << "lookupflag" << (words.empty() ? std::string(" 0") : words) << ";\n";
 }
 
@@ -414,9 +420,18 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
   // Pair adjustments keep their subtables apart: a shaper stops at the
   // first subtable whose classes cover the first glyph, so pairs of a
   // later subtable merged into an earlier one would be hidden.
-  const bool pairs = l->tableKind == kOTTableGPOS && l->lookupType == kOTGposPair;
+  // So do mark attachments: a mark an earlier subtable covers without its
+  // base falls through to a later one, which merged classes would not do
+  // (each subtable has marks of its own; the feature compiler keeps the
+  // subtables of these lookups apart).
+  const bool gpos = l->tableKind == kOTTableGPOS;
+  const bool pairs = gpos && l->lookupType == kOTGposPair;
+  const bool marks = gpos && (l->lookupType == kOTGposMarkToBase ||
+                              l->lookupType == kOTGposMarkToLigature ||
+                              l->lookupType == kOTGposMarkToMark);
+  if (marks) data->marksShared = false;
   for (size_t k = 0; k < l->subtables.size(); ++k) {
-    if (pairs && k > 0) out << "subtable;\n";
+    if ((pairs || marks) && k > 0) out << "subtable;\n";
     l->subtables[k]->WriteFeatureText(out, data);
   }
   data->marksShared = false;

@@ -256,8 +256,61 @@ def _feature_names(font, builder, reserved):
     return out
 
 
+def _segmented(base, other):
+    """A mark attachment builder that keeps its subtables apart at each
+    "subtable" statement (feaLib's merge them): a mark an earlier subtable
+    covers without its base falls through to a later one. other: the
+    attribute beside marks (bases, ligatures or baseMarks)."""
+
+    class Segmented(base):
+        def __init__(self, font, location):
+            base.__init__(self, font, location)
+            self.segments_ = []
+
+        def _parts(self):
+            return self.segments_ + [(self.marks, getattr(self, other))]
+
+        def add_subtable_break(self, location):
+            if self.marks or getattr(self, other):
+                self.segments_.append((self.marks, getattr(self, other)))
+                self.marks = {}
+                setattr(self, other, {})
+
+        def equals(self, other_builder):
+            return (base.equals(self, other_builder)
+                    and self.segments_ == getattr(other_builder, "segments_", None))
+
+        def _each(self, call):
+            saved = (self.marks, getattr(self, other))
+            try:
+                for marks, attached in self._parts():
+                    if marks or attached:
+                        self.marks = marks
+                        setattr(self, other, attached)
+                        call()
+            finally:
+                self.marks = saved[0]
+                setattr(self, other, saved[1])
+
+        def inferGlyphClasses(self):
+            result = {}
+            self._each(lambda: result.update(base.inferGlyphClasses(self)))
+            return result
+
+        def build(self):
+            if not self.segments_:
+                return base.build(self)
+            subtables = []
+            self._each(lambda: subtables.extend(base.build(self).SubTable))
+            return self.buildLookup_(subtables)
+
+    return Segmented
+
+
 def _builder_class():
-    """feaLib's builder, but for the aalt feature: one made of lookup
+    """feaLib's builder, but for mark attachments (subtables kept apart at
+    "subtable" statements), mark classes and sets of no glyphs in lookup
+    flags (kept, not dropped) and the aalt feature: one made of lookup
     references alone (how the editor writes the aalt a font was read with)
     may name scripts and languages like any other feature, so that it keeps
     its lookups under the font's own scripts. An aalt that names features
@@ -265,7 +318,34 @@ def _builder_class():
     language system the file declares."""
     from fontTools.feaLib.builder import Builder
 
+    from fontTools.otlLib.builder import (MarkBasePosBuilder, MarkLigPosBuilder,
+                                          MarkMarkPosBuilder)
+    segmented = {
+        MarkBasePosBuilder: _segmented(MarkBasePosBuilder, "bases"),
+        MarkLigPosBuilder: _segmented(MarkLigPosBuilder, "ligatures"),
+        MarkMarkPosBuilder: _segmented(MarkMarkPosBuilder, "baseMarks"),
+    }
+
     class KorvaneBuilder(Builder):
+        def get_lookup_(self, location, builder_class):
+            return Builder.get_lookup_(self, location, segmented.get(builder_class, builder_class))
+
+        def set_lookup_flag(self, location, value, markAttach, markFilter):
+            # "MarkAttachmentType []" and "UseMarkFilteringSet []": a class
+            # or set of no glyphs, which skips every mark (feaLib would
+            # drop the flag and apply the lookup to marks).
+            Builder.set_lookup_flag(self, location, value, markAttach, markFilter)
+            if markAttach is not None and len(markAttach) == 0:
+                empty = frozenset()
+                id_ = self.markAttachClassID_.get(empty)
+                if id_ is None:
+                    id_ = len(self.markAttachClassID_) + 1
+                    self.markAttachClassID_[empty] = id_
+                self.lookupflag_ = (self.lookupflag_ & 0xFF) | (id_ << 8)
+            if markFilter is not None and len(markFilter) == 0:
+                self.lookupflag_markFilterSet_ = self.getMarkFilterSet_(location, ())
+                self.lookupflag_ |= 0x10
+
         def set_script(self, location, script):
             if self.cur_feature_name_ != "aalt":
                 return Builder.set_script(self, location, script)
@@ -316,7 +396,10 @@ def empty_systems(tree):
 def add_empty_systems(font, systems):
     """Puts each (table, script, language) in the table's script list
     without features, unless the table has that system already; a table the
-    build did not make is left absent."""
+    build did not make (no lookups) is made for it, since a shaper treats a
+    font with the table otherwise than one without (it places marks by
+    their outlines only without GPOS)."""
+    from fontTools.ttLib import newTable
     from fontTools.ttLib.tables import otTables
 
     def lang_sys():
@@ -329,7 +412,16 @@ def add_empty_systems(font, systems):
 
     for tag, script, language in systems:
         if tag not in font:
-            continue
+            made = newTable(tag)
+            made.table = getattr(otTables, tag)()
+            made.table.Version = 0x00010000
+            made.table.ScriptList = otTables.ScriptList()
+            made.table.ScriptList.ScriptRecord = []
+            made.table.FeatureList = otTables.FeatureList()
+            made.table.FeatureList.FeatureRecord = []
+            made.table.LookupList = otTables.LookupList()
+            made.table.LookupList.Lookup = []
+            font[tag] = made
         table = font[tag].table
         records = table.ScriptList.ScriptRecord
         record = next((r for r in records if r.ScriptTag == script), None)
@@ -356,6 +448,22 @@ def add_empty_systems(font, systems):
         s.LangSysRecord.append(lr)
         s.LangSysRecord.sort(key=lambda r: r.LangSysTag)
         s.LangSysCount = len(s.LangSysRecord)
+
+
+def fill_empty_sets(font):
+    """A mark glyph set of no glyphs as an empty coverage table (feaLib
+    leaves its offset null, which sanitizers refuse)."""
+    if "GDEF" not in font:
+        return
+    from fontTools.ttLib.tables import otTables
+    sets = getattr(font["GDEF"].table, "MarkGlyphSetsDef", None)
+    if not sets:
+        return
+    for i, coverage in enumerate(sets.Coverage):
+        if coverage is None:
+            empty = otTables.Coverage()
+            empty.glyphs = []
+            sets.Coverage[i] = empty
 
 
 def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
@@ -404,6 +512,7 @@ def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
         fea_parser.IncludingLexer = saved_lexer
         logger.removeHandler(handler)
     add_empty_systems(font, empty_systems(tree))
+    fill_empty_sets(font)
     result["names"] = _feature_names(font, builder, reserved)
     for tag in ("GSUB", "GPOS"):
         if tag in font:

@@ -154,7 +154,7 @@ TEST(FeatureWriter, LookupFlagsWordsAndTheirReturnToZero) {
   Layout l;
   auto lookups = Singles(4);
   lookups[0].flag = 0x9;
-  lookups[2].flag = 0x10;  // a mark filtering set alone has no words
+  lookups[2].flag = 0x10;  // a mark filtering set the font has no GDEF for
   lookups[3].flag = 0x6;
   l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"ss01", {0, 1, 2, 3}}},
                           lookups);
@@ -163,7 +163,8 @@ TEST(FeatureWriter, LookupFlagsWordsAndTheirReturnToZero) {
   EXPECT_NE(t.find("lookup ss010 {\nlookupflag IgnoreMarks RightToLeft;\n"), std::string::npos)
       << t;
   EXPECT_NE(t.find("lookup ss011 {\nlookupflag 0;\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("lookup ss012 {\nlookupflag 0;\n"), std::string::npos) << t;
+  // It skips every mark, as a set of no glyphs does.
+  EXPECT_NE(t.find("lookup ss012 {\nlookupflag UseMarkFilteringSet [];\n"), std::string::npos) << t;
   EXPECT_NE(t.find("lookup ss013 {\nlookupflag IgnoreBaseGlyphs IgnoreLigatures;\n"),
             std::string::npos)
       << t;
