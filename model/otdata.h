@@ -296,7 +296,7 @@ class OT_DATA : public OT_BUFFER {
   // naming its lookups instead, or, where it cannot be, left out as a
   // comment and counted in replacementRulesCut.
   static constexpr uint64 kReplacementTriesPerByte = 16;
-  static constexpr uint64 kReplacementTriesAtLeast = 1 << 20;
+  static constexpr uint64 kReplacementTriesAtLeast = 1 << 16;
   uint64 replacementTriesLeft = kReplacementTriesAtLeast;
   bool countReplacementTries = false;
   bool replacementTriesOut = false;

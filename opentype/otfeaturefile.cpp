@@ -420,18 +420,9 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
   // Pair adjustments keep their subtables apart: a shaper stops at the
   // first subtable whose classes cover the first glyph, so pairs of a
   // later subtable merged into an earlier one would be hidden.
-  // So do mark attachments: a mark an earlier subtable covers without its
-  // base falls through to a later one, which merged classes would not do
-  // (each subtable has marks of its own; the feature compiler keeps the
-  // subtables of these lookups apart).
-  const bool gpos = l->tableKind == kOTTableGPOS;
-  const bool pairs = gpos && l->lookupType == kOTGposPair;
-  const bool marks = gpos && (l->lookupType == kOTGposMarkToBase ||
-                              l->lookupType == kOTGposMarkToLigature ||
-                              l->lookupType == kOTGposMarkToMark);
-  if (marks) data->marksShared = false;
+  const bool pairs = l->tableKind == kOTTableGPOS && l->lookupType == kOTGposPair;
   for (size_t k = 0; k < l->subtables.size(); ++k) {
-    if ((pairs || marks) && k > 0) out << "subtable;\n";
+    if (pairs && k > 0) out << "subtable;\n";
     l->subtables[k]->WriteFeatureText(out, data);
   }
   data->marksShared = false;
@@ -532,7 +523,25 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   nestedRequests = &requests;
   nestedPrefix = TagForName(tagBytes);
   std::ostringstream body;
-  WriteFeatureBody(body, d, tag, tagBytes);
+  if (tag == "aalt") {
+    // The font's own aalt names its lookups (the compiler would merge rules
+    // of its own into lookups of its own); the syntax allows no script or
+    // language statement in it, so they stand under every language system
+    // the file declares.
+    body << "feature aalt {";
+    char name[64];
+    if (GetTagName(tagBytes, kTagFeature, name, 63)) body << " # " << name;
+    body << "\n";
+    std::vector<int32> own;
+    for (const auto& pair : d->pairs)
+      if (LookupAt(pair.second)) own.push_back(pair.second);
+    std::sort(own.begin(), own.end());
+    own.erase(std::unique(own.begin(), own.end()), own.end());
+    WriteLookups(body, own, tag.c_str(), nullptr);
+    body << "} aalt;\n";
+  } else {
+    WriteFeatureBody(body, d, tag, tagBytes);
+  }
   std::ostringstream prelude;
   std::vector<bool> done(lookups.size(), false);
   std::vector<int32> active;
@@ -589,9 +598,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
     return;
   }
 
-  // An aalt of lookups ahead of it names its scripts and languages as any
-  // other feature does.
-  const bool aalt = tag == "aalt" && !lookupsAhead;
+  const bool aalt = tag == "aalt";
   // Every script is named: the rules before a script statement apply under
   // every language system the file declares (WriteLanguageSystems), not
   // under the one script whose lookups they are. Only aalt, which the

@@ -495,8 +495,8 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
   std::vector<std::string> names(classCount);
   for (uint32 c = 0; c < classCount; ++c) {
     // Marks of one anchor share a statement. A mark an earlier subtable of
-    // the lookup gave a class keeps that one while subtables are written as
-    // one (marksShared): a shaper takes the first that covers the mark.
+    // the lookup gave a class keeps that one: the compiler merges the
+    // subtables, and a shaper takes the first that covers the mark.
     std::vector<std::pair<const OTANCHOR*, std::vector<const OT_GLYPH*>>> groups;
     for (size_t j = 0; j < markRecords.size() && j < size_t(marks.Count()); ++j) {
       if (markRecords[j].markClass != c) continue;

@@ -256,80 +256,12 @@ def _feature_names(font, builder, reserved):
     return out
 
 
-def _segmented(base, other):
-    """A mark attachment builder that keeps its subtables apart at each
-    "subtable" statement (feaLib's merge them): a mark an earlier subtable
-    covers without its base falls through to a later one. other: the
-    attribute beside marks (bases, ligatures or baseMarks)."""
-
-    class Segmented(base):
-        def __init__(self, font, location):
-            base.__init__(self, font, location)
-            self.segments_ = []
-
-        def _parts(self):
-            return self.segments_ + [(self.marks, getattr(self, other))]
-
-        def add_subtable_break(self, location):
-            if self.marks or getattr(self, other):
-                self.segments_.append((self.marks, getattr(self, other)))
-                self.marks = {}
-                setattr(self, other, {})
-
-        def equals(self, other_builder):
-            return (base.equals(self, other_builder)
-                    and self.segments_ == getattr(other_builder, "segments_", None))
-
-        def _each(self, call):
-            saved = (self.marks, getattr(self, other))
-            try:
-                for marks, attached in self._parts():
-                    if marks or attached:
-                        self.marks = marks
-                        setattr(self, other, attached)
-                        call()
-            finally:
-                self.marks = saved[0]
-                setattr(self, other, saved[1])
-
-        def inferGlyphClasses(self):
-            result = {}
-            self._each(lambda: result.update(base.inferGlyphClasses(self)))
-            return result
-
-        def build(self):
-            if not self.segments_:
-                return base.build(self)
-            subtables = []
-            self._each(lambda: subtables.extend(base.build(self).SubTable))
-            return self.buildLookup_(subtables)
-
-    return Segmented
-
-
 def _builder_class():
-    """feaLib's builder, but for mark attachments (subtables kept apart at
-    "subtable" statements), mark classes and sets of no glyphs in lookup
-    flags (kept, not dropped) and the aalt feature: one made of lookup
-    references alone (how the editor writes the aalt a font was read with)
-    may name scripts and languages like any other feature, so that it keeps
-    its lookups under the font's own scripts. An aalt that names features
-    or has substitutions of its own is built by feaLib's rule, under every
-    language system the file declares."""
+    """feaLib's builder, but for mark classes and sets of no glyphs in
+    lookup flags, which it keeps instead of dropping."""
     from fontTools.feaLib.builder import Builder
 
-    from fontTools.otlLib.builder import (MarkBasePosBuilder, MarkLigPosBuilder,
-                                          MarkMarkPosBuilder)
-    segmented = {
-        MarkBasePosBuilder: _segmented(MarkBasePosBuilder, "bases"),
-        MarkLigPosBuilder: _segmented(MarkLigPosBuilder, "ligatures"),
-        MarkMarkPosBuilder: _segmented(MarkMarkPosBuilder, "baseMarks"),
-    }
-
     class KorvaneBuilder(Builder):
-        def get_lookup_(self, location, builder_class):
-            return Builder.get_lookup_(self, location, segmented.get(builder_class, builder_class))
-
         def set_lookup_flag(self, location, value, markAttach, markFilter):
             # "MarkAttachmentType []" and "UseMarkFilteringSet []": a class
             # or set of no glyphs, which skips every mark (feaLib would
@@ -345,29 +277,6 @@ def _builder_class():
             if markFilter is not None and len(markFilter) == 0:
                 self.lookupflag_markFilterSet_ = self.getMarkFilterSet_(location, ())
                 self.lookupflag_ |= 0x10
-
-        def set_script(self, location, script):
-            if self.cur_feature_name_ != "aalt":
-                return Builder.set_script(self, location, script)
-            if self.language_systems == {(script, "dflt")}:
-                return
-            self.cur_lookup_ = None
-            self.script_ = script
-            self.lookupflag_ = 0
-            self.lookupflag_markFilterSet_ = None
-            self.set_language(location, "dflt", include_default=True, required=False)
-
-        def set_language(self, location, language, include_default, required):
-            if self.cur_feature_name_ != "aalt":
-                return Builder.set_language(self, location, language, include_default, required)
-            self.cur_lookup_ = None
-            key = (self.script_, language, "aalt")
-            lookups = self.features_.get((key[0], "dflt", key[2]))
-            if (language == "dflt" or include_default) and lookups:
-                self.features_[key] = lookups[:]
-            else:
-                self.features_[key] = []
-            self.language_systems = frozenset([(self.script_, language)])
 
     return KorvaneBuilder
 

@@ -102,19 +102,18 @@ TEST(FeatureWriter, GroupsBecomeNamedBlocksAndReferences) {
                                 "dlig;\n");
 }
 
-// The font's own aalt keeps its lookups under every script and language:
-// blocks ahead of it, which it names (rules of its own the compiler would
-// merge into lookups of its own, under every language system).
-TEST(FeatureWriter, AaltOfTheFontNamesItsLookupsUnderItsScripts) {
+// The font's own aalt keeps its lookups: blocks ahead of it, which it
+// names (rules of its own the compiler would merge into lookups of its
+// own); the syntax has no script or language statement in aalt.
+TEST(FeatureWriter, AaltOfTheFontNamesItsLookups) {
   Layout l;
   l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {0}}, {}},
                            {"latn", true, {"dflt", 0xFFFF, {0}}, {{"TRK ", 0xFFFF, {0}}}}},
                           {{"aalt", {0, 1}}}, Singles(2));
   l.Read();
   EXPECT_EQ(l.Text("aalt"), "lookup aalt0 {\n" + Rule(0) + "} aalt0;\nlookup aalt1 {\n" + Rule(1) +
-                                "} aalt1;\nfeature aalt { # Access All Alternates\n script latn; # "
-                                "Latin\nlookup aalt0;\nlookup aalt1;\n language TRK; # Turkish\n "
-                                "script cyrl; # Cyrillic\nlookup aalt0;\nlookup aalt1;\n} aalt;\n");
+                                "} aalt1;\nfeature aalt { # Access All Alternates\nlookup aalt0;\nlookup "
+                                "aalt1;\n} aalt;\n");
   // MakeAalt keeps it.
   l.data.MakeAalt();
   EXPECT_NE(l.Text("aalt").find("lookup aalt0;"), std::string::npos) << l.Text("aalt");
