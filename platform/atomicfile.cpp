@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -202,6 +203,40 @@ bool ReadJournal(const std::string& path, std::vector<JOURNALENTRY>* entries) {
   return text.compare(at, 4, "end\n") == 0;
 }
 
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "<folder>/.<name>.~": the start of every hidden name of a target, beside
+// it, short enough for the longest file name with the suffix (a long name
+// is cut, never in the middle of a UTF-8 sequence).
+std::string HiddenPrefix(const std::string& target) {
+  std::string base = BaseOf(target);
+  if (base.size() > 200) {
+    size_t cut = 200;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    base.resize(cut);
+  }
+  return FolderOf(target) + "/." + base + ".~";
+}
+
+// Whether a journal's entry is one a set of process `pid` writes: its new
+// file and its old file's second name are that process's hidden names of
+// the target, beside it. A journal that names anything else was not written
+// by a save and is not acted on (it could otherwise rename or remove any
+// file it names).
+bool EntryOfProcess(const JOURNALENTRY& e, long pid) {
+  const std::string base = BaseOf(e.target), prefix = HiddenPrefix(e.target);
+  if (base.empty() || base == "." || base == "..") return false;
+  auto hiddenOf = [&](const std::string& name, HIDDEN want) {
+    long owner = 0;
+    return name.rfind(prefix, 0) == 0 && name.find('/', prefix.size()) == std::string::npos &&
+           HiddenKind(BaseOf(name), &owner) == want && owner == pid;
+  };
+  return hiddenOf(e.fresh, HIDDEN::kNew) && (e.old.empty() || hiddenOf(e.old, HIDDEN::kOld));
+}
+
 // A journal of a set that did not finish: every target gets its old file
 // back (a new target goes), and the hidden names go.
 void RollBack(const std::vector<JOURNALENTRY>& entries) {
@@ -289,16 +324,7 @@ ATOMICFILE::~ATOMICFILE() { Discard(); }
 // "<folder>/.<name>.~": hidden, beside the target, and short enough for
 // the longest file name with the suffix (a long name is cut, never in the
 // middle of a UTF-8 sequence).
-std::string ATOMICFILE::TempPrefix() const {
-  const size_t slash = target_.rfind('/');
-  std::string base = target_.substr(slash == std::string::npos ? 0 : slash + 1);
-  if (base.size() > 200) {
-    size_t cut = 200;
-    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
-    base.resize(cut);
-  }
-  return folder_ + "/." + base + ".~";
-}
+std::string ATOMICFILE::TempPrefix() const { return HiddenPrefix(target_); }
 
 void ATOMICFILE::SetError(int error) {
   if (error_) return;
@@ -674,19 +700,34 @@ int ATOMICSET::Recover(const std::string& path) {
   if (found.empty()) return 0;
   int handled = 0;
   // Journals first: they name the hidden files their roll-back needs.
+  const uid_t user = ::geteuid();
   for (const auto& [kind, name] : found) {
     if (kind != HIDDEN::kJournal && kind != HIDDEN::kDone) continue;
+    // Only a journal of this user's own saves is followed: in a folder
+    // others can write to, a journal of theirs must not move this user's
+    // files. Another user's journal is left where it is.
+    struct stat js {};
+    if (::lstat(name.c_str(), &js) != 0 || !S_ISREG(js.st_mode) || js.st_uid != user) continue;
+    long pid = 0;
+    (void)HiddenKind(BaseOf(name), &pid);
     std::vector<JOURNALENTRY> entries;
-    if (ReadJournal(name, &entries)) {
+    // A set's journal is the hidden name of its first target, beside it.
+    if (ReadJournal(name, &entries) && !entries.empty() &&
+        name.rfind(HiddenPrefix(entries.front().target) + (kind == HIDDEN::kDone ? "done." : "set."), 0) == 0 &&
+        std::all_of(entries.begin(), entries.end(),
+                    [pid](const JOURNALENTRY& e) { return EntryOfProcess(e, pid); })) {
       if (kind == HIDDEN::kJournal) RollBack(entries);
       else Complete(entries);
       ++handled;
     }
     (void)g_atomicIo.unlink(name.c_str());
   }
-  for (const auto& [kind, name] : found)
-    if (kind != HIDDEN::kJournal && kind != HIDDEN::kDone && Exists(name))
+  for (const auto& [kind, name] : found) {
+    struct stat hs {};
+    if (kind != HIDDEN::kJournal && kind != HIDDEN::kDone && ::lstat(name.c_str(), &hs) == 0 &&
+        hs.st_uid == user)
       (void)g_atomicIo.unlink(name.c_str());
+  }
   SyncFolder(folder);
   return handled;
 }

@@ -662,3 +662,73 @@ TEST_F(AtomicFile, ASetKilledAtRandomIsWholeWhenNextOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Field(char key, const std::string& value) {
+  return std::string(1, key) + " " + std::to_string(value.size()) + ":" + value + "\n";
+}
+
+// A journal as a set of process `pid` would leave it, with the given entry.
+std::string JournalText(const std::string& target, const std::string& fresh, const std::string& old) {
+  return "korvane-set 1\n" + Field('T', target) + Field('N', fresh) + Field('O', old) + "end\n";
+}
+
+// Recovery follows only journals a save of this user could have written:
+// a journal naming files that are not its own process's hidden names of the
+// target beside it, or one of another user, moves and removes nothing.
+TEST_F(AtomicFile, RecoveryFollowsOnlyJournalsOfThisUsersOwnSaves) {
+  const std::string other = dir + "/elsewhere";
+  fs::create_directory(other);
+  const std::string victim = other + "/victim.pfb";
+  const std::string dead = "999999";  // no such process
+  struct CASE {
+    const char* what;
+    std::string fresh, old;
+    bool foreign;
+  };
+  const std::vector<CASE> cases = {
+      // A "new" target whose new file is gone: the roll-back would remove
+      // the target, which is another folder's file.
+      {"target in another folder", other + "/.victim.pfb.~" + dead + ".abc", "", false},
+      // The new file named in the journal's folder, the target elsewhere.
+      {"new file beside the journal", dir + "/.victim.pfb.~" + dead + ".abc", "", false},
+      // An old name that would be renamed over the target.
+      {"old name of another process", other + "/.victim.pfb.~" + dead + ".abc",
+       other + "/.victim.pfb.~old.12345.abc", false},
+      // A well-formed journal of a save, but another user's.
+      {"another user's journal", other + "/.victim.pfb.~" + dead + ".abc", "", true},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(victim, "keep me");
+    if (!c.old.empty()) Put(c.old, "planted");
+    const std::string journal = dir + "/.a.pfb.~set." + dead + ".abc";
+    Put(journal, JournalText(victim, c.fresh, c.old));
+    if (c.foreign) {
+      ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0);
+    }
+    ATOMICSET::Recover(dir + "/a.pfb");
+    EXPECT_EQ(Read(victim), "keep me");
+    if (c.foreign) {
+      EXPECT_TRUE(fs::exists(journal)) << "another user's journal is left alone";
+      fs::remove(journal);
+    } else {
+      EXPECT_FALSE(fs::exists(journal)) << "a journal that is not followed still goes";
+    }
+    if (!c.old.empty()) fs::remove(c.old);
+  }
+  // The journal a save writes is still followed: its target in the
+  // journal's folder rolls back.
+  const std::string target = dir + "/b.pfb";
+  Put(target, "new b");
+  const std::string oldName = dir + "/.b.pfb.~old." + dead + ".xyz";
+  Put(oldName, "old b");
+  Put(dir + "/.b.pfb.~set." + dead + ".xyz",
+      JournalText(target, dir + "/.b.pfb.~" + dead + ".xyz", oldName));
+  EXPECT_EQ(ATOMICSET::Recover(target), 1);
+  EXPECT_EQ(Read(target), "old b");
+  EXPECT_FALSE(fs::exists(oldName));
+}
+
+}  // namespace
