@@ -95,8 +95,17 @@ PyObject* Module(FEATURE_COMPILER_RESULT* result) {
       pathAdded = true;
     }
   } else if (!InterpreterRunning()) {
-    if (g_bound < 0) g_bound = PythonAvailable == 1 ? 1 : BindPython();
-    if (g_bound != 1 || !StartInterpreter(1)) {
+    // A program that did not bind (the converter, the tools) starts the
+    // interpreter without a trial start first: the start reports a missing
+    // library as the trial would, and a second start would cost as much
+    // again on every first compile. A failed start, this one or the
+    // binding's trial, is not followed by another.
+    bool started = false;
+    if (g_bound < 0) {
+      started = !OldPythonFound && StartInterpreter(1);
+      g_bound = PythonAvailable == 1 || started ? 1 : 0;
+    }
+    if (g_bound != 1 || (!started && !StartInterpreter(1))) {
       Fail(result, "the feature compiler cannot run: the Python interpreter cannot start");
       return nullptr;
     }
