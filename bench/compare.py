@@ -46,7 +46,8 @@ hold the same number of glyphs as each other. Goals:
     of the font window (fontwindow_bench BM_PageDown, 16 ms), a node drag
     step on a glyph of 2,400 nodes (edittool_drag_bench, 16 ms), generating
     DejaVu Sans as TrueType after a kerning edit with the interpreter
-    started (editgenerate_bench, 0.3 s) and the whole paint of the glyph
+    started (editgenerate_bench, 0.3 s; after an edit of the kern feature's
+    text too, printed, not judged) and the whole paint of the glyph
     view of a CJK glyph of over 1,000 nodes (glyphpaint_bench, 16 ms).
 The options are set through the options record by their stored names
 (fontio -o NAME=VALUE). A table of every row closes the output. Exit
@@ -268,9 +269,10 @@ class Table:
         self.failed = False
 
     def add(self, work, ours_first, ours_cached, edited, peer, ratio_first, ratio_cached, ok):
-        self.failed |= not ok
+        """ok None: a row without a goal."""
+        self.failed |= ok is False
         self.rows.append((work, ours_first, ours_cached, edited, peer, ratio_first, ratio_cached,
-                          "yes" if ok else "NO"))
+                          "-" if ok is None else "yes" if ok else "NO"))
 
     def fail(self, work, why):
         self.failed = True
@@ -581,8 +583,17 @@ def main():
     ok = editor("editor: generate DejaVu Sans TrueType after a kerning edit", gen.wall / 1000,
                 "s", 0.3)
     print("the editor generating DejaVu Sans as TrueType after a kerning edit, interpreter "
-          "started: ours %.3f s wall, %.3f s processor (goal 0.3 s wall)%s" %
-          (gen.wall / 1000, gen.cpu / 1000, mark(ok)))
+          "started: ours %.3f s wall, %.3f s processor (goal 0.3 s wall; the pair goes to the "
+          "'kern' table, the layout is the one read)%s" % (gen.wall / 1000, gen.cpu / 1000,
+                                                            mark(ok)))
+    fea, row = google_bench(tools["editgenerate_bench"],
+                            "BM_GenerateAfterKernFeatureEdit/iterations:5/process_time/real_time", 1)
+    print("the editor generating DejaVu Sans as TrueType after an edit of its kern feature's "
+          "text, interpreter started and the compiler's modules loaded: ours %.3f s wall, %.3f s "
+          "processor (not judged: the layout is compiled at every generation)" %
+          (fea.wall / 1000, fea.cpu / 1000))
+    table.add("editor: generate DejaVu Sans TrueType after a kern feature edit (not judged)",
+              "%.3g s wall" % (fea.wall / 1000), "", "", "", "", "", None)
 
     worst = None
     for zoom in (0, 1, 2):

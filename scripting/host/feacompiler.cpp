@@ -112,7 +112,26 @@ PyObject* Module(FEATURE_COMPILER_RESULT* result) {
   }
   if (g_module && g_moduleStart == InterpreterStartCount()) return g_module;
   g_module = nullptr;  // its interpreter is gone
-  PyObject* module = PyImport_ImportModule("kvfeac");
+  // The module and what it imports load without the script tracing the
+  // interpreter starts with, which would report every line they run (it
+  // made the import cost as much as the compiler's own imports).
+  PyObject* module = nullptr;
+  {
+    PyObject* settrace = PySys_GetObject("settrace");  // borrowed
+    PyObject* gettrace = PySys_GetObject("gettrace");  // borrowed
+    PyRef trace(settrace && gettrace ? PyObject_CallNoArgs(gettrace) : nullptr);
+    PyRef off(trace ? PyObject_CallOneArg(settrace, Py_None) : nullptr);
+    PyErr_Clear();
+    module = PyImport_ImportModule("kvfeac");
+    if (off) {
+      // The error of a failed import is kept for its message.
+      PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+      PyErr_Fetch(&type, &value, &traceback);
+      PyRef on(PyObject_CallOneArg(settrace, trace.get()));
+      if (!on) PyErr_Clear();
+      PyErr_Restore(type, value, traceback);
+    }
+  }
   if (!module) {
     Fail(result, "the feature compiler cannot run: " + TakeError());
     return nullptr;
