@@ -5,8 +5,6 @@
 // tests/formats/truetype/ttf_hostile_test.cpp check what they open to.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -14,14 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "bench/support/peers.h"
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
 #include "formats/postscript/t1metricsset.h"
+#include "model/otdata.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
 #include "model/glyph.h"
-#include "model/otdata.h"
+#include "bench/support/peers.h"
 
 namespace {
 
