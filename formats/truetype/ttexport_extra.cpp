@@ -23,6 +23,8 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
+#include "opentype/generationtext.h"
+#include "opentype/keptlayout.h"
 
 void TT_EXPORT::WriteKerning(WORK& w) {
   const FONT* font = w.font;
@@ -174,21 +176,29 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   }
   // 5. The whole file.
   if (!(mort < 0 || data->DefinitionCount() > 1 || kernFeature)) return;
-  std::ostringstream text;
-  featurePrefixLines = 0;
-  if (options && options->OTAddClasses) {
-    std::string classes;
-    featurePrefixLines = font->ClassesToFeatureText(&classes);
-    text << classes;
-  }
-  data->WriteFeatureFile(text, "MORT");
-  if (kernFeature) WriteKernFeatureText(font, text);
+  const GENERATION_FEATURE_TEXT made =
+      MakeGenerationFeatureText(font, data, true, true, w.settings.TTEWriteKernFeature != 0,
+                                options && options->OTAddClasses);
+  featurePrefixLines = made.prefixLines;
   std::vector<uint8> gsub, gpos;
   int32 maxContext = 0;
   std::vector<uint8> compiledGdef;
   std::vector<FEATURE_COMPILER_NAME> names;
-  if (!CompileFeatures(w, text.str(), true, &gsub, &gpos, &maxContext, false, &compiledGdef,
-                       &names)) {
+  // The source's own tables while the layout is the one read and every
+  // glyph keeps its number; else the text is compiled.
+  std::shared_ptr<const OT_KEPT_LAYOUT> kept = KeptLayoutFor(font, made.text, false);
+  bool sameNumbers = kept && scale == 1.0 && outputCount == kept->glyphCount;
+  for (int32 o = 0; sameNumbers && o < outputCount; ++o) sameNumbers = SourceOf(o) == o;
+  if (sameNumbers) {
+    gsub = kept->gsub;
+    gpos = kept->gpos;
+    compiledGdef = kept->gdef;
+    maxContext = kept->maxContext;
+    for (const OT_NAME_STRING& n : kept->names)
+      names.push_back({n.nameID, n.platform, n.encoding, n.language, n.text});
+    if (!outputLine || !outputLine(kKeptLayoutLine)) messages.push_back(kKeptLayoutLine);
+  } else if (!CompileFeatures(w, made.text, true, &gsub, &gpos, &maxContext, false, &compiledGdef,
+                              &names)) {
     // A font written without the layout its feature text defines is not
     // the font the user made: the generation fails with the compiler's
     // reasons. Only a program with no compiler at all (the engine's own
@@ -227,7 +237,7 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     if (sameOrder) {
       voltGsub = gsub;
       voltGpos = gpos;
-    } else if (!CompileFeatures(w, text.str(), false, &voltGsub, &voltGpos, nullptr, true)) {
+    } else if (!CompileFeatures(w, made.text, false, &voltGsub, &voltGpos, nullptr, true)) {
       return;
     }
     OT_DATA compiled;
