@@ -659,8 +659,6 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
       kept = nullptr;
   }
   if (kept) {
-    gsub = kept->gsub;
-    gpos = kept->gpos;
     gdef = kept->gdef;
     maxContext = kept->maxContext;
     for (const OT_NAME_STRING& n : kept->names)
@@ -811,8 +809,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
         BuildGdefTable(font, kGdefAllParts, order.data(), int32(order.size()));
     gdef = MergeGdefTables(built, gdef);
   }
-  PutRawTable(ttf, TTK_GSUB, "GSUB", gsub);
-  PutRawTable(ttf, TTK_GPOS, "GPOS", gpos);
+  PutRawTable(ttf, TTK_GSUB, "GSUB", kept ? kept->gsub : gsub);
+  PutRawTable(ttf, TTK_GPOS, "GPOS", kept ? kept->gpos : gpos);
   PutRawTable(ttf, TTK_GDEF, "GDEF", gdef);
 
   // The target is replaced only by the complete file.

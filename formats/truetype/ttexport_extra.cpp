@@ -184,15 +184,17 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   int32 maxContext = 0;
   std::vector<uint8> compiledGdef;
   std::vector<FEATURE_COMPILER_NAME> names;
+  // What is written: the compiled tables or the kept ones (not copied).
+  const std::vector<uint8>*layoutGsub = &gsub, *layoutGpos = &gpos, *layoutGdef = &compiledGdef;
   // The source's own tables while the layout is the one read and every
   // glyph keeps its number; else the text is compiled.
   std::shared_ptr<const OT_KEPT_LAYOUT> kept = KeptLayoutFor(font, made.text, false);
   bool sameNumbers = kept && scale == 1.0 && outputCount == kept->glyphCount;
   for (int32 o = 0; sameNumbers && o < outputCount; ++o) sameNumbers = SourceOf(o) == o;
   if (sameNumbers) {
-    gsub = kept->gsub;
-    gpos = kept->gpos;
-    compiledGdef = kept->gdef;
+    layoutGsub = &kept->gsub;
+    layoutGpos = &kept->gpos;
+    layoutGdef = &kept->gdef;
     maxContext = kept->maxContext;
     for (const OT_NAME_STRING& n : kept->names)
       names.push_back({n.nameID, n.platform, n.encoding, n.language, n.text});
@@ -214,13 +216,13 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   }
   // The mark classes and sets the compiled lookup flags name live in the
   // compiler's GDEF; the glyph classes stay the font's own.
-  if (w.settings.OTWriteGDEF && !compiledGdef.empty()) {
-    const std::vector<uint8> merged = MergeGdefTables(gdef, compiledGdef);
+  if (w.settings.OTWriteGDEF && !layoutGdef->empty()) {
+    const std::vector<uint8> merged = MergeGdefTables(gdef, *layoutGdef);
     AddRawTable(w.ttf, TTK_GDEF, "GDEF", merged.data(), merged.size());
   }
   if (OS2TABLE* os2 = w.ttf.GetOS2()) os2->usMaxContext = uint16(std::clamp(maxContext, 0, 0xFFFF));
-  AddRawTable(w.ttf, TTK_GSUB, "GSUB", gsub.data(), gsub.size());
-  AddRawTable(w.ttf, TTK_GPOS, "GPOS", gpos.data(), gpos.size());
+  AddRawTable(w.ttf, TTK_GSUB, "GSUB", layoutGsub->data(), layoutGsub->size());
+  AddRawTable(w.ttf, TTK_GPOS, "GPOS", layoutGpos->data(), layoutGpos->size());
   // The names the features' parameters give (stylistic sets, character
   // variants, the 'size' menu).
   if (auto* name = dynamic_cast<nameTABLE*>(w.ttf.GetTable(TTK_name)); name && !names.empty()) {
@@ -235,8 +237,8 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     for (int32 o = 0; sameOrder && o < outputCount; ++o) sameOrder = SourceOf(o) == o;
     std::vector<uint8> voltGsub, voltGpos;
     if (sameOrder) {
-      voltGsub = gsub;
-      voltGpos = gpos;
+      voltGsub = *layoutGsub;
+      voltGpos = *layoutGpos;
     } else if (!CompileFeatures(w, made.text, false, &voltGsub, &voltGpos, nullptr, true)) {
       return;
     }
