@@ -5,6 +5,9 @@
 #include <cstring>
 #include <set>
 #include <sstream>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "model/exportsettings.h"
@@ -60,6 +63,21 @@ class WALK {
       throw BAD{"glyph id " + std::to_string(g) + " is past the font's " + std::to_string(glyphs_) +
                 " glyphs"};
   }
+  // A glyph id stored at `at`.
+  void GlyphAt(uint64 at) const {
+    Glyph(U16(at));
+    if (places) places->glyphs.push_back(uint32(at));
+  }
+  // Where the walk found glyph ids, for a renumbering: single ids, ranges
+  // (first and last), class arrays (first id, count) and the deltas of
+  // single substitutions with the glyphs they apply to.
+  struct PLACES {
+    std::vector<uint32> glyphs;
+    std::vector<std::pair<uint32, uint32>> ranges;
+    std::vector<std::pair<uint32, uint32>> arrays;
+    std::vector<std::pair<uint32, std::vector<uint16>>> deltas;
+  };
+  PLACES* places = nullptr;
   // A coverage table; with `into`, its glyphs in order.
   void Coverage(uint64 at, std::vector<uint16>* into = nullptr) const {
     const uint16 format = U16(at), count = U16(at + 2);
@@ -67,7 +85,7 @@ class WALK {
       Need(at + 4, 2 * uint64(count));
       for (uint32 k = 0; k < count; ++k) {
         const uint16 g = U16(at + 4 + 2 * k);
-        Glyph(g);
+        GlyphAt(at + 4 + 2 * k);
         if (into) into->push_back(g);
       }
     } else if (format == 2) {
@@ -76,6 +94,7 @@ class WALK {
         const uint16 first = U16(at + 4 + 6 * k), last = U16(at + 6 + 6 * k);
         if (first > last) throw BAD{"a coverage range runs backwards"};
         Glyph(last);
+        if (places) places->ranges.emplace_back(uint32(at + 4 + 6 * k), uint32(at + 6 + 6 * k));
         if (into)
           for (uint32 g = first; g <= last; ++g) into->push_back(uint16(g));
       }
@@ -89,6 +108,7 @@ class WALK {
       const uint16 first = U16(at + 2), count = U16(at + 4);
       Need(at + 6, 2 * uint64(count));
       if (count) Glyph(uint32(first) + count - 1);
+      if (places && count) places->arrays.emplace_back(uint32(at + 2), count);
     } else if (format == 2) {
       const uint16 count = U16(at + 2);
       Need(at + 4, 6 * uint64(count));
@@ -96,6 +116,7 @@ class WALK {
         const uint16 first = U16(at + 4 + 6 * k), last = U16(at + 6 + 6 * k);
         if (first > last) throw BAD{"a class range runs backwards"};
         Glyph(last);
+        if (places) places->ranges.emplace_back(uint32(at + 4 + 6 * k), uint32(at + 6 + 6 * k));
       }
     } else {
       throw BAD{"a class definition has format " + std::to_string(format)};
@@ -271,7 +292,7 @@ class LAYOUTWALK {
     if (!count) throw BAD{"a contextual rule without input"};
     w_.Need(at + 4, 2 * uint64(count - 1));
     if (glyphs)
-      for (uint32 k = 0; k + 1 < count; ++k) w_.Glyph(w_.U16(at + 4 + 2 * k));
+      for (uint32 k = 0; k + 1 < count; ++k) w_.GlyphAt(at + 4 + 2 * k);
     Records(at + 4 + 2 * uint64(count - 1), records, count);
     Context(count);
   }
@@ -279,18 +300,18 @@ class LAYOUTWALK {
     const uint16 back = w_.U16(at);
     w_.Need(at + 2, 2 * uint64(back));
     if (glyphs)
-      for (uint32 k = 0; k < back; ++k) w_.Glyph(w_.U16(at + 2 + 2 * k));
+      for (uint32 k = 0; k < back; ++k) w_.GlyphAt(at + 2 + 2 * k);
     uint64 p = at + 2 + 2 * uint64(back);
     const uint16 input = w_.U16(p);
     if (!input) throw BAD{"a chained rule without input"};
     w_.Need(p + 2, 2 * uint64(input - 1));
     if (glyphs)
-      for (uint32 k = 0; k + 1 < input; ++k) w_.Glyph(w_.U16(p + 2 + 2 * k));
+      for (uint32 k = 0; k + 1 < input; ++k) w_.GlyphAt(p + 2 + 2 * k);
     p += 2 + 2 * uint64(input - 1);
     const uint16 ahead = w_.U16(p);
     w_.Need(p + 2, 2 * uint64(ahead));
     if (glyphs)
-      for (uint32 k = 0; k < ahead; ++k) w_.Glyph(w_.U16(p + 2 + 2 * k));
+      for (uint32 k = 0; k < ahead; ++k) w_.GlyphAt(p + 2 + 2 * k);
     p += 2 + 2 * uint64(ahead);
     Records(p + 2, w_.U16(p), input);
     Context(int32(input) + ahead);
@@ -356,7 +377,7 @@ class LAYOUTWALK {
       const uint64 list = w_.Off16(base, at + 2 * k);
       const uint16 n = w_.U16(list);
       w_.Need(list + 2, 2 * uint64(n));
-      for (uint32 g = 0; g < n; ++g) w_.Glyph(w_.U16(list + 2 + 2 * g));
+      for (uint32 g = 0; g < n; ++g) w_.GlyphAt(list + 2 + 2 * g);
     }
   }
   void Subtable(uint16 type, uint64 sub) {
@@ -370,11 +391,12 @@ class LAYOUTWALK {
           if (format == 1) {
             const uint16 delta = w_.U16(sub + 4);
             for (uint16 g : covered) w_.Glyph(uint16(g + delta));
+            if (w_.places) w_.places->deltas.emplace_back(uint32(sub + 4), std::move(covered));
           } else if (format == 2) {
             const uint16 n = w_.U16(sub + 4);
             if (n != covered.size()) throw BAD{"a single substitution's counts differ"};
             w_.Need(sub + 6, 2 * uint64(n));
-            for (uint32 k = 0; k < n; ++k) w_.Glyph(w_.U16(sub + 6 + 2 * k));
+            for (uint32 k = 0; k < n; ++k) w_.GlyphAt(sub + 6 + 2 * k);
           } else {
             throw BAD{"a single substitution of format " + std::to_string(format)};
           }
@@ -405,11 +427,11 @@ class LAYOUTWALK {
             w_.Need(set + 2, 2 * uint64(n));
             for (uint32 l = 0; l < n; ++l) {
               const uint64 lig = w_.Off16(set, set + 2 + 2 * l);
-              w_.Glyph(w_.U16(lig));
+              w_.GlyphAt(lig);
               const uint16 components = w_.U16(lig + 2);
               if (!components) throw BAD{"a ligature without components"};
               w_.Need(lig + 4, 2 * uint64(components - 1));
-              for (uint32 c = 0; c + 1 < components; ++c) w_.Glyph(w_.U16(lig + 4 + 2 * c));
+              for (uint32 c = 0; c + 1 < components; ++c) w_.GlyphAt(lig + 4 + 2 * c);
               Context(components);
             }
           }
@@ -436,7 +458,7 @@ class LAYOUTWALK {
           const uint16 n = w_.U16(p);
           if (n != covered.size()) throw BAD{"a reverse chained substitution's counts differ"};
           w_.Need(p + 2, 2 * uint64(n));
-          for (uint32 k = 0; k < n; ++k) w_.Glyph(w_.U16(p + 2 + 2 * k));
+          for (uint32 k = 0; k < n; ++k) w_.GlyphAt(p + 2 + 2 * k);
           Context(1 + int32(ahead));
           return;
         }
@@ -477,7 +499,7 @@ class LAYOUTWALK {
             w_.Need(set + 2, record * n);
             for (uint32 p = 0; p < n; ++p) {
               const uint64 r = set + 2 + record * p;
-              w_.Glyph(w_.U16(r));
+              w_.GlyphAt(r);
               Value(set, r + 2, vf1);
               Value(set, r + 2 + s1, vf2);
             }
@@ -601,21 +623,6 @@ EXPORTSETTINGS TrueTypeSettings(const FONT* font) {
 
 }  // namespace
 
-bool CheckKeptLayoutTable(const uint8* data, size_t size, bool gpos, uint32 glyphCount,
-                          uint32 markSets, int32* maxContext, std::string* why) {
-  try {
-    if (!data || size < 10) throw BAD{"it is too short"};
-    WALK w(data, size, glyphCount);
-    LAYOUTWALK walk(w, gpos, markSets);
-    walk.Table();
-    if (maxContext) *maxContext = walk.maxContext;
-    return true;
-  } catch (const BAD& bad) {
-    if (why) *why = bad.why;
-    return false;
-  }
-}
-
 uint64 KeptGdefVariationStoreLength(const uint8* data, size_t size, uint64 at) {
   try {
     WALK w(data, size, 0x10000);
@@ -625,12 +632,15 @@ uint64 KeptGdefVariationStoreLength(const uint8* data, size_t size, uint64 at) {
   }
 }
 
-bool CheckKeptGdefTable(const uint8* data, size_t size, uint32 glyphCount, uint32* markSets,
-                        std::string* why) {
+namespace {
+
+bool CheckGdef(const uint8* data, size_t size, uint32 glyphCount, uint32* markSets,
+               std::string* why, WALK::PLACES* places) {
   *markSets = 0;
   try {
     if (!data || size < 12) throw BAD{"it is too short"};
     WALK w(data, size, glyphCount);
+    w.places = places;
     const uint16 major = w.U16(0), minor = w.U16(2);
     if (major != 1 || minor > 3)
       throw BAD{"version " + std::to_string(major) + "." + std::to_string(minor)};
@@ -650,6 +660,118 @@ bool CheckKeptGdefTable(const uint8* data, size_t size, uint32 glyphCount, uint3
     if (why) *why = bad.why;
     return false;
   }
+}
+
+bool CheckLayout(const uint8* data, size_t size, bool gpos, uint32 glyphCount, uint32 markSets,
+                 int32* maxContext, std::string* why, WALK::PLACES* places) {
+  try {
+    if (!data || size < 10) throw BAD{"it is too short"};
+    WALK w(data, size, glyphCount);
+    w.places = places;
+    LAYOUTWALK walk(w, gpos, markSets);
+    walk.Table();
+    if (maxContext) *maxContext = walk.maxContext;
+    return true;
+  } catch (const BAD& bad) {
+    if (why) *why = bad.why;
+    return false;
+  }
+}
+
+// Writes into `out` (a copy of `in`) the glyph ids at the walk's places
+// renumbered by the map (source id -> output id, increasing); false when a
+// range, class array or single substitution's delta would not hold the
+// same glyphs afterwards.
+bool Renumber(const std::vector<uint8>& in, const WALK::PLACES& p, const std::vector<uint16>& map,
+              std::vector<uint8>* out) {
+  *out = in;
+  auto get = [&](uint32 at) { return uint16((in[at] << 8) | in[at + 1]); };
+  auto put = [&](uint32 at, uint32 v) {
+    (*out)[at] = uint8(v >> 8);
+    (*out)[at + 1] = uint8(v);
+  };
+  for (uint32 at : p.glyphs) put(at, map[get(at)]);
+  for (const auto& [a, b] : p.ranges) {
+    const uint16 first = get(a), last = get(b);
+    if (map[last] - map[first] != last - first) return false;
+    put(a, map[first]);
+    put(b, map[last]);
+  }
+  for (const auto& [a, count] : p.arrays) {
+    const uint16 first = get(a);
+    if (map[first + count - 1] - map[first] != int32(count) - 1) return false;
+    put(a, map[first]);
+  }
+  for (const auto& [a, covered] : p.deltas) {
+    const uint16 delta = get(a);
+    int32 common = -1;
+    for (uint16 g : covered) {
+      const int32 d = (int32(map[uint16(g + delta)]) - int32(map[g])) & 0xFFFF;
+      if (common >= 0 && d != common) return false;
+      common = d;
+    }
+    if (common >= 0) put(a, uint32(common));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckKeptGdefTable(const uint8* data, size_t size, uint32 glyphCount, uint32* markSets,
+                        std::string* why) {
+  return CheckGdef(data, size, glyphCount, markSets, why, nullptr);
+}
+
+bool CheckKeptLayoutTable(const uint8* data, size_t size, bool gpos, uint32 glyphCount,
+                          uint32 markSets, int32* maxContext, std::string* why) {
+  return CheckLayout(data, size, gpos, glyphCount, markSets, maxContext, why, nullptr);
+}
+
+bool RenumberKeptLayout(const OT_KEPT_LAYOUT& kept, const std::vector<std::string>& names,
+                        std::vector<uint8>* gsub, std::vector<uint8>* gpos,
+                        std::vector<uint8>* gdef) {
+  if (kept.glyphNames.size() != size_t(kept.glyphCount) || names.size() > 0xFFFF) return false;
+  // Output ids by name; a name given twice names no glyph.
+  std::unordered_map<std::string_view, int32> byName;
+  byName.reserve(names.size());
+  for (size_t o = 0; o < names.size(); ++o) {
+    auto [it, added] = byName.emplace(names[o], int32(o));
+    if (!added) it->second = -1;
+  }
+  std::vector<uint16> map(0x10000, 0);
+  int32 previous = -1;
+  for (size_t g = 0; g < kept.glyphNames.size(); ++g) {
+    auto it = byName.find(kept.glyphNames[g]);
+    if (it == byName.end() || it->second <= previous) return false;
+    previous = it->second;
+    map[g] = uint16(previous);
+  }
+  const uint32 glyphs = uint32(kept.glyphCount);
+  uint32 markSets = 0;
+  WALK::PLACES places;
+  if (!kept.gdef.empty()) {
+    if (!CheckGdef(kept.gdef.data(), kept.gdef.size(), glyphs, &markSets, nullptr, &places) ||
+        !Renumber(kept.gdef, places, map, gdef))
+      return false;
+    // Only the mark classes, sets and the store are taken from it; the
+    // glyph classes, attachment points and carets (not renumbered) go.
+    for (size_t at = 4; at < 10; ++at) (*gdef)[at] = 0;
+  } else {
+    gdef->clear();
+  }
+  for (auto [table, out, isGpos] :
+       {std::tuple(&kept.gsub, gsub, false), std::tuple(&kept.gpos, gpos, true)}) {
+    places = WALK::PLACES();
+    if (table->empty()) {
+      out->clear();
+      continue;
+    }
+    if (!CheckLayout(table->data(), table->size(), isGpos, glyphs, markSets, nullptr, nullptr,
+                     &places) ||
+        !Renumber(*table, places, map, out))
+      return false;
+  }
+  return true;
 }
 
 std::string GlyphNamesDigest(const std::vector<std::string>& names) {
@@ -704,11 +826,20 @@ std::shared_ptr<const OT_KEPT_LAYOUT> KeptLayoutFor(const FONT* font, const std:
     if (r &&
         std::find(kept->nameIds.begin(), kept->nameIds.end(), r->nameID) != kept->nameIds.end())
       return nullptr;
-  int32 count = 0;
-  if (GlyphNamesDigest(font, &count) != kept->namesDigest || count != kept->glyphCount)
-    return nullptr;
   if (FeatureTextDigest(font, text) != digest) return nullptr;
   return kept;
+}
+
+bool KeptTablesFor(const OT_KEPT_LAYOUT& kept, const std::vector<std::string>& names,
+                   std::vector<uint8>* gsub, std::vector<uint8>* gpos, std::vector<uint8>* gdef,
+                   OT_LAYOUT_TABLES* tables) {
+  if (names.size() == size_t(kept.glyphCount) && GlyphNamesDigest(names) == kept.namesDigest) {
+    *tables = {&kept.gsub, &kept.gpos, &kept.gdef};
+    return true;
+  }
+  if (!RenumberKeptLayout(kept, names, gsub, gpos, gdef)) return false;
+  *tables = {gsub, gpos, gdef};
+  return true;
 }
 
 void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::vector<uint8>* gpos,
@@ -720,6 +851,11 @@ void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::
   if (!data->unreadLookups.empty() || !data->definitionsCut.empty()) return;
   auto kept = std::make_shared<OT_KEPT_LAYOUT>();
   kept->namesDigest = GlyphNamesDigest(font, &kept->glyphCount);
+  kept->glyphNames.reserve(size_t(std::max<int32>(kept->glyphCount, 0)));
+  for (int32 i = 0; i < kept->glyphCount; ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    kept->glyphNames.emplace_back(g && g->GetName() ? g->GetName() : "");
+  }
   const uint32 glyphs = uint32(std::max<int32>(kept->glyphCount, 0));
   uint32 markSets = 0;
   if (!gdef->empty() && !CheckKeptGdefTable(gdef->data(), gdef->size(), glyphs, &markSets, nullptr))

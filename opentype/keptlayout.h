@@ -33,6 +33,7 @@ struct OT_KEPT_LAYOUT {
   // order; every glyph id of the tables is below the count.
   int32 glyphCount = 0;
   std::string namesDigest;
+  std::vector<std::string> glyphNames;  // by source id
   // The digests of the feature texts the generations would write (empty:
   // that generation cannot take the tables, as it would add kerning the
   // source's GPOS does not hold).
@@ -84,9 +85,33 @@ bool LayoutReuseAllowed();
 // The kept layout of the font that a generation may write in place of
 // compiling `text` (the generation's whole feature text; openType: the
 // OpenType CFF generation's, else the TrueType one's), or null. The glyph
-// order is checked by the caller.
+// order is the caller's to check: the output's glyph names (by output id)
+// are the source's (digest and count), or RenumberKeptLayout fits the
+// tables to them.
 std::shared_ptr<const OT_KEPT_LAYOUT> KeptLayoutFor(const FONT* font, const std::string& text,
                                                     bool openType);
+// The kept tables with their glyph ids renumbered for an output whose
+// glyphs are named `names` (by output id): every source glyph must be
+// there under its name, in the source's order, others may come between
+// (as .null and CR after .notdef in TrueType output of a CFF font). Every
+// glyph id of every lookup type and format is renumbered; a coverage or
+// class range, a class array or a single substitution's delta that would
+// not hold the same glyphs afterwards refuses the whole (false: compile).
+// The GDEF keeps only its mark classes, mark glyph sets and store.
+bool RenumberKeptLayout(const OT_KEPT_LAYOUT& kept, const std::vector<std::string>& names,
+                        std::vector<uint8>* gsub, std::vector<uint8>* gpos,
+                        std::vector<uint8>* gdef);
+// The kept tables as they are when the output's glyph names are the
+// source's, else renumbered (RenumberKeptLayout) into the vectors given;
+// null when neither fits. The result points into kept or the vectors.
+struct OT_LAYOUT_TABLES {
+  const std::vector<uint8>* gsub = nullptr;
+  const std::vector<uint8>* gpos = nullptr;
+  const std::vector<uint8>* gdef = nullptr;
+};
+bool KeptTablesFor(const OT_KEPT_LAYOUT& kept, const std::vector<std::string>& names,
+                   std::vector<uint8>* gsub, std::vector<uint8>* gpos, std::vector<uint8>* gdef,
+                   OT_LAYOUT_TABLES* tables);
 
 // The line the Output panel gets when a generation writes the kept tables.
 extern const char kKeptLayoutLine[];

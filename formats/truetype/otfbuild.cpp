@@ -651,15 +651,17 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   int32 maxContext = 0;
   std::string lateFile;
   const OT_KEPT_LAYOUT* kept = builder->keptLayout.get();
-  if (kept && (int32(glyphOrder.size()) != kept->glyphCount ||
-               GlyphNamesDigest(glyphOrder) != kept->namesDigest))
-    kept = nullptr;
   if (kept) {
     if (const headTABLE* head = ttf.GetHead(); !head || head->unitsPerEm != kept->unitsPerEm)
       kept = nullptr;
   }
+  std::vector<uint8> renumbered[3];
+  OT_LAYOUT_TABLES tables;
+  if (kept &&
+      !KeptTablesFor(*kept, glyphOrder, &renumbered[0], &renumbered[1], &renumbered[2], &tables))
+    kept = nullptr;
   if (kept) {
-    gdef = kept->gdef;
+    gdef = *tables.gdef;
     maxContext = kept->maxContext;
     for (const OT_NAME_STRING& n : kept->names)
       featureNames.push_back({n.nameID, n.platform, n.encoding, n.language, n.text});
@@ -809,8 +811,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
         BuildGdefTable(font, kGdefAllParts, order.data(), int32(order.size()));
     gdef = MergeGdefTables(built, gdef);
   }
-  PutRawTable(ttf, TTK_GSUB, "GSUB", kept ? kept->gsub : gsub);
-  PutRawTable(ttf, TTK_GPOS, "GPOS", kept ? kept->gpos : gpos);
+  PutRawTable(ttf, TTK_GSUB, "GSUB", kept ? *tables.gsub : gsub);
+  PutRawTable(ttf, TTK_GPOS, "GPOS", kept ? *tables.gpos : gpos);
   PutRawTable(ttf, TTK_GDEF, "GDEF", gdef);
 
   // The target is replaced only by the complete file.

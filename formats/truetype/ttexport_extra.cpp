@@ -188,13 +188,22 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   const std::vector<uint8>*layoutGsub = &gsub, *layoutGpos = &gpos, *layoutGdef = &compiledGdef;
   // The source's own tables while the layout is the one read and every
   // glyph keeps its number; else the text is compiled.
-  std::shared_ptr<const OT_KEPT_LAYOUT> kept = KeptLayoutFor(font, made.text, false);
-  bool sameNumbers = kept && scale == 1.0 && outputCount == kept->glyphCount;
-  for (int32 o = 0; sameNumbers && o < outputCount; ++o) sameNumbers = SourceOf(o) == o;
-  if (sameNumbers) {
-    layoutGsub = &kept->gsub;
-    layoutGpos = &kept->gpos;
-    layoutGdef = &kept->gdef;
+  std::shared_ptr<const OT_KEPT_LAYOUT> kept =
+      scale == 1.0 ? KeptLayoutFor(font, made.text, false) : nullptr;
+  std::vector<uint8> renumbered[3];
+  OT_LAYOUT_TABLES tables;
+  if (kept) {
+    std::vector<std::string> names(size_t(std::max<int32>(outputCount, 0)));
+    for (int32 o = 0; o < outputCount; ++o)
+      if (const GLYPH* g = font->GetGlyph(SourceOf(o)); g && g->GetName())
+        names[size_t(o)] = g->GetName();
+    if (!KeptTablesFor(*kept, names, &renumbered[0], &renumbered[1], &renumbered[2], &tables))
+      kept.reset();
+  }
+  if (kept) {
+    layoutGsub = tables.gsub;
+    layoutGpos = tables.gpos;
+    layoutGdef = tables.gdef;
     maxContext = kept->maxContext;
     for (const OT_NAME_STRING& n : kept->names)
       names.push_back({n.nameID, n.platform, n.encoding, n.language, n.text});

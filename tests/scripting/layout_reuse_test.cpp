@@ -117,8 +117,8 @@ struct SOURCE {
   const char* path;
   const char* texts;
   // The output kinds that take the tables as read (TrueType output of a
-  // CFF font, which gains .null and CR after .notdef, renumbers the glyphs
-  // and is compiled).
+  // CFF font gains .null and CR after .notdef and takes its glyphs in
+  // TrueType's order: it is compiled).
   bool ttf, otf;
   // The compiled layout shapes these texts as the source does too.
   bool compiledExact;
@@ -171,7 +171,8 @@ TEST_F(LayoutReuse, UneditedFontsGetTheirOwnTablesInEveryOutput) {
 }
 
 // Every edit of what the layout stands for compiles the text again, and the
-// output shows the edit; undone, the tables as read come back.
+// output shows the edit; undone, the tables as read come back. A glyph
+// added after the others changes no glyph number: the tables stay.
 TEST_F(LayoutReuse, EditsOfTheLayoutCompileAgain) {
   const std::string source = "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf";
   static int32 (*find)(FONT*, const char*) = nullptr;
@@ -241,6 +242,20 @@ TEST_F(LayoutReuse, EditsOfTheLayoutCompileAgain) {
       const oracle::RESULT shaped = oracle::Run(
           {"/usr/bin/hb-shape", "--no-positions", "--no-clusters", out, "\xd7\xa9\xd7\x81"});
       EXPECT_EQ(shaped.out, "[uni05C1|shin]\n");
+    }
+    // A glyph added after the others: the tables are the source's, their
+    // glyphs keeping their numbers in the longer font.
+    {
+      FONT* font = fresh();
+      ASSERT_NE(font, nullptr);
+      ASSERT_GE(font->AddNewGlyph("added"), 0);
+      const std::string out = dir.File(std::string("added") + ext);
+      const std::string said = Generate(font, out);
+      ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+      EXPECT_EQ(Count(said, kKeptWords), 1u) << said;
+      const oracle::RESULT same = oracle::Run({sysfiles::kPython, Reuse(), "kept", source, out});
+      EXPECT_EQ(same.status, 0) << same.out.substr(0, 3000);
+      ExpectShapedAlike(source, out, Texts("added", kHebrew));
     }
     // A glyph deleted (one no rule names): the glyphs after it move.
     {
@@ -440,6 +455,55 @@ TEST(KeptLayoutCheck, MergedGdefKeepsTheVariationStore) {
   const uint16 classes = GetU16BE(&merged[4]);
   ASSERT_EQ(classes, 18);
   EXPECT_EQ(GetU16BE(&merged[classes + 4]), 1);
+}
+
+// Renumbered for an output with glyphs between the source's, every glyph
+// id moves; a range that would take in a glyph of the output's own, or a
+// glyph of the source that is missing, refuses the tables.
+TEST(KeptLayoutCheck, RenumberingMovesEveryGlyphOrRefuses) {
+  // Single substitution format 1 of glyphs 1 and 2 by delta 2 (3 and 4),
+  // its coverage a range.
+  std::vector<uint8> single;
+  Put16(single, 1);
+  Put16(single, 6);
+  Put16(single, 2);
+  Put16(single, 2);  // coverage format 2: 1-2
+  Put16(single, 1);
+  Put16(single, 1);
+  Put16(single, 2);
+  Put16(single, 0);
+  OT_KEPT_LAYOUT kept;
+  kept.gsub = Gsub(1, single);
+  kept.glyphNames = {".notdef", "a", "b", "a.alt", "b.alt"};
+  kept.glyphCount = 5;
+  kept.namesDigest = GlyphNamesDigest(kept.glyphNames);
+  std::vector<uint8> gsub, gpos, gdef;
+  OT_LAYOUT_TABLES tables;
+  // The same names: the tables as they are.
+  ASSERT_TRUE(KeptTablesFor(kept, kept.glyphNames, &gsub, &gpos, &gdef, &tables));
+  EXPECT_EQ(tables.gsub, &kept.gsub);
+  // .null and CR after .notdef: every id moves by 2, the delta stays.
+  const std::vector<std::string> shifted = {".notdef", ".null", "CR", "a", "b", "a.alt", "b.alt"};
+  ASSERT_TRUE(KeptTablesFor(kept, shifted, &gsub, &gpos, &gdef, &tables));
+  ASSERT_EQ(tables.gsub, &gsub);
+  ASSERT_EQ(gsub.size(), kept.gsub.size());
+  const size_t sub = kept.gsub.size() - single.size();
+  EXPECT_EQ(GetU16BE(&gsub[sub + 4]), 2);   // delta
+  EXPECT_EQ(GetU16BE(&gsub[sub + 10]), 3);  // range start
+  EXPECT_EQ(GetU16BE(&gsub[sub + 12]), 4);  // range end
+  std::string why;
+  EXPECT_TRUE(CheckKeptLayoutTable(gsub.data(), gsub.size(), false, 7, 0, nullptr, &why)) << why;
+  // A glyph between a and b: the range would take it in.
+  EXPECT_FALSE(
+      RenumberKeptLayout(kept, {".notdef", "a", "x", "b", "a.alt", "b.alt"}, &gsub, &gpos, &gdef));
+  // Between the inputs and their substitutes: the delta would differ.
+  EXPECT_FALSE(
+      RenumberKeptLayout(kept, {".notdef", "a", "b", "a.alt", "x", "b.alt"}, &gsub, &gpos, &gdef));
+  // The source's glyphs in another order.
+  EXPECT_FALSE(
+      RenumberKeptLayout(kept, {".notdef", "a.alt", "a", "b", "b.alt"}, &gsub, &gpos, &gdef));
+  // A source glyph missing.
+  EXPECT_FALSE(RenumberKeptLayout(kept, {".notdef", "a", "b", "a.alt"}, &gsub, &gpos, &gdef));
 }
 
 }  // namespace
