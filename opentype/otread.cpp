@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "opentype/otlayout.h"
@@ -165,6 +166,10 @@ int OT_DATA::ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font
 }
 
 int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
+  // The subtables read so far, by offset and type: records of other
+  // lookups that name one again read it again (each lookup owns its
+  // rules), but the glyph anchors it gives are added once.
+  std::unordered_set<uint64> readBefore;
   try {
     const uint16 count = ReadU16(offset);
     CheckCount(offset + 2, count, 2);
@@ -181,6 +186,9 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
         lookup->markFilteringSet = ReadU16(at + 6 + 2 * uint32(subtables));
       const bool extension = IsExtension(tableKind, type);
       bool unread = false;
+      // A lookup that names one subtable twice: the second can apply
+      // nowhere the first did not, so it is read once.
+      std::unordered_set<uint64> ofLookup;
       for (uint32 j = 0; j < subtables; ++j) {
         uint64 where = uint64(at) + ReadU16(at + 6 + 2 * j);
         int realType = type;
@@ -194,12 +202,16 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
           if (j == 0) lookup->lookupType = int16(realType);
           else if (realType != lookup->lookupType) continue;
         }
+        const uint64 key = where | uint64(uint16(realType)) << 32;
+        if (!ofLookup.insert(key).second) continue;
         std::unique_ptr<OT_LOOKUP_SUBTABLE> sub = CreateSubtable(tableKind, realType);
         if (!sub) {
           unread = true;
           continue;
         }
+        glyphAnchors = readBefore.insert(key).second;
         sub->Read(*this, uint32(where), font);
+        glyphAnchors = true;
         // The rules' lookup records index this table's lookups, whichever
         // table is read after it.
         if (auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub.get()))
