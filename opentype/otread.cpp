@@ -146,6 +146,7 @@ int OT_DATA::ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font
   Attach(bytes, length);
   tableKind = kind;
   layoutBytes += length;
+  replacementTriesLeft += uint64(length) * kReplacementTriesPerByte;
   uint16 scriptList = 0, featureList = 0, lookupList = 0;
   try {
     scriptList = ReadU16(4);
@@ -304,7 +305,8 @@ int OT_DATA::ReadFeatureList(uint32 offset) {
   }
 }
 
-void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
+int32 OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
+  int32 attached = 0;
   const uint16 required = ReadU16(offset + 2);
   language->requiredFeature = -1;
   const int32 records = int32(featureMap.size()) - featureBase;
@@ -318,6 +320,7 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
     if (f >= 0) {
       language->requiredFeature = f;
       features[size_t(f)]->languages.push_back(language);
+      ++attached;
     }
   }
   const uint16 count = ReadU16(offset + 4);
@@ -327,6 +330,7 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
   for (uint32 k = 0; k < count; ++k) {
     const int32 f = mapped(ReadU16(offset + 6 + 2 * k));
     if (f < 0) continue;
+    ++attached;
     language->features.push_back(f);
     std::vector<OT_LANGUAGE*>& of = features[size_t(f)]->languages;
     if (of.empty() || of.back() != language) of.push_back(language);
@@ -334,6 +338,21 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
   std::sort(language->features.begin(), language->features.end());
   language->features.erase(std::unique(language->features.begin(), language->features.end()),
                            language->features.end());
+  return attached;
+}
+
+void OT_DATA::NoteEmptySystem(const uint8* script, const void* language) {
+  OT_EMPTY_SYSTEM e;
+  e.tableKind = tableKind;
+  std::memcpy(e.script, script, 4);
+  std::memcpy(e.language, language, 4);
+  for (const OT_EMPTY_SYSTEM& k : emptySystems)
+    if (k.tableKind == e.tableKind && !std::memcmp(k.script, e.script, 4) &&
+        !std::memcmp(k.language, e.language, 4))
+      return;
+  // Records that share one script table stand once each.
+  Spend(1);
+  emptySystems.push_back(e);
 }
 
 int OT_DATA::ReadScriptList(uint32 offset) {
@@ -371,7 +390,8 @@ int OT_DATA::ReadScriptList(uint32 offset) {
           script->defaultLanguage->SetTag("DFLT");
           script->defaultLanguage->script = position;
         }
-        ReadLangSys(script->defaultLanguage.get(), table + defaultOffset);
+        if (ReadLangSys(script->defaultLanguage.get(), table + defaultOffset) == 0)
+          NoteEmptySystem(tag, "dflt");
       }
       const uint16 languages = ReadU16(table + 2);
       CheckCount(table + 4, languages, 6);
@@ -390,7 +410,7 @@ int OT_DATA::ReadScriptList(uint32 offset) {
           language->script = position;
           languageAt.emplace(key, language);
         }
-        ReadLangSys(language, table + ReadU16(record));
+        if (ReadLangSys(language, table + ReadU16(record)) == 0) NoteEmptySystem(tag, languageTag);
       }
     }
   } catch (const OT_EXCEPTION& e) {
@@ -476,6 +496,7 @@ void OT_LOOKUP::ApplySubstitutions(const OT_COVERAGE& in, OT_COVERAGE* out, OT_D
                 (mask && !(mask & form));
     bool applied = false;
     for (size_t s = 0; !skip && s < subtables.size(); ++s) {
+      if (data && !data->SpendReplacementTries(1)) break;
       const int32 saved = i;
       const size_t before = result.glyphs.size();
       const int n = subtables[s]->ApplySubstitution(work, &result, data, &i);
