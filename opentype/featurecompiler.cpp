@@ -267,9 +267,11 @@ int32 WriteUncoveredKernPairs(FONT* font, const std::string& text, std::ostream&
   } catch (int) {
     return 0;  // the generation's own compilation says why
   }
+  // Read by glyph index alone: read against the font, the table would hand
+  // its glyphs their mark anchors (and unnamed glyphs names) once more.
   OT_DATA compiled;
   if (!layout.gpos.empty())
-    compiled.ReadTable(layout.gpos.data(), uint32(layout.gpos.size()), kOTTableGPOS, font);
+    compiled.ReadTable(layout.gpos.data(), uint32(layout.gpos.size()), kOTTableGPOS, nullptr);
   return WriteKernPairsNotIn(font, compiled, out);
 }
 
