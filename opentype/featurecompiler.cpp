@@ -272,6 +272,11 @@ int32 WriteUncoveredKernPairs(FONT* font, const std::string& text, std::ostream&
   OT_DATA compiled;
   if (!layout.gpos.empty())
     compiled.ReadTable(layout.gpos.data(), uint32(layout.gpos.size()), kOTTableGPOS, nullptr);
+  return WriteKernPairsNotIn(font, compiled, out);
+}
+
+int32 WriteKernPairsNotIn(const FONT* font, const OT_DATA& compiled, std::ostream& out) {
+  if (!font || font->CountKerningPairs(0) == 0) return 0;
   std::vector<const OT_LSP_PAIR*> kerning;
   for (const std::unique_ptr<OT_FEATURE>& f : compiled.features) {
     if (!f || !f->TagEquals("kern")) continue;
