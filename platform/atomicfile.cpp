@@ -237,6 +237,16 @@ bool EntryOfProcess(const JOURNALENTRY& e, long pid) {
   return hiddenOf(e.fresh, HIDDEN::kNew) && (e.old.empty() || hiddenOf(e.old, HIDDEN::kOld));
 }
 
+// Whether `journal` is the journal name a set gives its first target: the
+// target's hidden prefix and `word`, in the target's own folder (the two
+// paths may spell that folder differently).
+bool JournalOfTarget(const std::string& journal, const std::string& target, const char* word) {
+  if (BaseOf(journal).rfind(BaseOf(HiddenPrefix(target)) + word, 0) != 0) return false;
+  struct stat a {}, b {};
+  return ::stat(FolderOf(journal).c_str(), &a) == 0 && ::stat(FolderOf(target).c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 // A journal of a set that did not finish: every target gets its old file
 // back (a new target goes), and the hidden names go.
 void RollBack(const std::vector<JOURNALENTRY>& entries) {
@@ -713,7 +723,7 @@ int ATOMICSET::Recover(const std::string& path) {
     std::vector<JOURNALENTRY> entries;
     // A set's journal is the hidden name of its first target, beside it.
     if (ReadJournal(name, &entries) && !entries.empty() &&
-        name.rfind(HiddenPrefix(entries.front().target) + (kind == HIDDEN::kDone ? "done." : "set."), 0) == 0 &&
+        JournalOfTarget(name, entries.front().target, kind == HIDDEN::kDone ? "done." : "set.") &&
         std::all_of(entries.begin(), entries.end(),
                     [pid](const JOURNALENTRY& e) { return EntryOfProcess(e, pid); })) {
       if (kind == HIDDEN::kJournal) RollBack(entries);
