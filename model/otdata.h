@@ -278,6 +278,18 @@ class OT_DATA : public OT_BUFFER {
   // (nothing is written).
   bool lookupsAhead = false;
   std::vector<int32>* lookupsMade = nullptr;
+  // Lookups that stand as blocks of their own ahead of every feature (in the
+  // class text), named by the features that use them: those two or more
+  // definitions use, and each definition's lookups before them in the list,
+  // so every feature keeps its order. One copy is made however many
+  // features name it, and a definition edited or removed leaves the others
+  // sound.
+  std::unordered_set<int32> sharedLookups;
+  bool writingShared = false;
+  static std::string SharedLookupName(int32 position) {
+    return "shared" + std::to_string(position);
+  }
+  std::string WriteSharedLookups();
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
   // The bytes of the GSUB and GPOS tables read, and the budget of building
