@@ -265,6 +265,8 @@ class Roads(unittest.TestCase):
         t.dropoutppm = 123
         t.codeppm = 99
         t.hstem_data = [KV.TTStem(187, 2048)]
+        t.vstem_data = [KV.TTStem(203, 2048)]
+        t.zoneppm = 16  # zones flat below upm / 16 units
         made = self.generate()
 
         def pushed_before(table, instruction):
@@ -285,7 +287,25 @@ class Roads(unittest.TestCase):
         # Grid-fitting off above codeppm: compared with the size.
         self.assertTrue(any(99 in v for v in pushed_before("prep", "GT") + pushed_before("prep", "LT")),
                         made["prep"].program.getAssembly())
-        self.assertIn(187, list(made["cvt "].values))
+        cvt = list(made["cvt "].values)
+        self.assertIn(187, cvt)
+        self.assertIn(203, cvt)
+        self.assertIn(2048 // 16, cvt)
+        t.zoneppm = 32
+        cvt = list(self.generate()["cvt "].values)
+        self.assertIn(2048 // 32, cvt)
+        self.assertNotIn(2048 // 16, cvt)
+
+    def test_the_units_per_em_of_the_kept_instructions_are_written(self):
+        # The units the kept records are in: a glyph without its record (an
+        # edited outline) is written in them, the kept ones as they stand.
+        self.font.ttinfo.head_units_per_em = 1024
+        h = self.glyph("H")
+        h[2].x = h[2].x + 80
+        made = self.generate()
+        self.assertEqual(made["head"].unitsPerEm, 1024)
+        self.assertLessEqual(abs(made["hmtx"]["H"][0] - self.source["hmtx"]["H"][0] / 2), 0.5)
+        self.assertEqual(made["hmtx"]["A"], self.source["hmtx"]["A"])
 
     def test_a_stale_record_is_never_saved_in_the_native_file(self):
         g = self.glyph("H")
