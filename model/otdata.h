@@ -221,6 +221,28 @@ struct OT_UNREAD_LOOKUP {
   std::string name;
 };
 
+// The kern feature as the open read it from the font's GPOS: the text of
+// its definition then, the places in that text where the rules of the
+// lookup the font's pairs were read from begin (each copy of that lookup
+// the text writes), the font's pairs at the end of the open (by the
+// glyphs' serial numbers, master 0) and the text's units per font unit.
+// Generation carries pairs edited since into that text
+// (CarryEditedKerning, opentype/kernedits.h); a text typed since is
+// the user's and is left as it stands. Not saved: a font read again from
+// the native file has none.
+struct OT_KERN_AS_READ {
+  bool taken = false;
+  std::string text;
+  std::vector<size_t> ruleStarts;
+  std::vector<std::pair<uint64, int32>> pairs;  // (left serial << 32 | right serial, value), sorted
+  double textUnits = 1.0;
+  // The position of that lookup in the compiled face, while the face is the
+  // one read (-1 once it is replaced), and the serial of each glyph by its
+  // number then, which the lookup's rules name.
+  int32 lookup = -1;
+  std::vector<uint32> serials;
+};
+
 class OT_DATA : public OT_BUFFER {
  public:
   // Deepest nesting of contextual lookups that application and text
@@ -275,6 +297,8 @@ class OT_DATA : public OT_BUFFER {
   int64 textLeft = -1;
   // Why the last build left definitions out (empty: it did not).
   std::string definitionsCut;
+  // The kern feature and the pairs the open read (see OT_KERN_AS_READ).
+  OT_KERN_AS_READ kernAsRead;
 
   OT_DATA() = default;
   virtual ~OT_DATA() = default;

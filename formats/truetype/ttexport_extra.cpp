@@ -23,6 +23,7 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
+#include "opentype/kernedits.h"
 
 void TT_EXPORT::WriteKerning(WORK& w) {
   const FONT* font = w.font;
@@ -183,11 +184,14 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   }
   data->WriteFeatureFile(text, "MORT");
   if (kernFeature) WriteKernFeatureText(font, text);
+  // Pairs edited since the open reach the kern feature read from GPOS.
+  std::string source = text.str();
+  CarryEditedKerning(font, &source);
   std::vector<uint8> gsub, gpos;
   int32 maxContext = 0;
   std::vector<uint8> compiledGdef;
   std::vector<FEATURE_COMPILER_NAME> names;
-  if (!CompileFeatures(w, text.str(), true, &gsub, &gpos, &maxContext, false, &compiledGdef,
+  if (!CompileFeatures(w, source, true, &gsub, &gpos, &maxContext, false, &compiledGdef,
                        &names)) {
     // A font written without the layout its feature text defines is not
     // the font the user made: the generation fails with the compiler's
@@ -227,7 +231,7 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     if (sameOrder) {
       voltGsub = gsub;
       voltGpos = gpos;
-    } else if (!CompileFeatures(w, text.str(), false, &voltGsub, &voltGpos, nullptr, true)) {
+    } else if (!CompileFeatures(w, source, false, &voltGsub, &voltGpos, nullptr, true)) {
       return;
     }
     OT_DATA compiled;

@@ -35,6 +35,7 @@
 #include "model/otdata.h"
 #include "model/strings.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/kernedits.h"
 #include "platform/atomicfile.h"
 #include "platform/codelist.h"
 #include "platform/messages.h"
@@ -605,10 +606,18 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
       text << classes;
     }
     font->otData->WriteFeatureFile(text, "");
-    if (kern && font->otData->FindFeature("kern") < 0)
+    if (kern && font->otData->FindFeature("kern") < 0) {
       WriteKernFeatureText(font, text);
-    else if (kern)
-      WriteUncoveredKernPairs(font, text.str(), text);
+    } else {
+      // Pairs edited since the open reach the kern feature read from
+      // GPOS; the pairs it still lacks follow.
+      std::string withEdits = text.str();
+      if (CarryEditedKerning(font, &withEdits) > 0) {
+        text.str(std::string());
+        text << withEdits;
+      }
+      if (kern) WriteUncoveredKernPairs(font, withEdits, text);
+    }
   } else if (kern) {
     WriteKernFeatureText(font, text);
   }
