@@ -24,6 +24,7 @@
 #include "model/clock.h"
 #include "model/font.h"
 #include "model/otdata.h"
+#include "model/ttinfo.h"
 #include "platform/messages.h"
 #include "scripting/host/fontservices.h"
 #include "tests/support/process.h"
@@ -540,12 +541,18 @@ TEST_F(LayoutRoundTrip, KerningEditedAfterTheOpenReachesGposInEveryOutput) {
 }
 
 // In a font without glyph names, where the space glyph stands at place 2,
-// .notdef keeps its advance and the space its kerning in every output.
+// .notdef keeps its advance and the space its kerning in every output; so
+// does .notdef of CFF fonts whose charstring gives it another width than
+// their 'hmtx'.
 TEST_F(LayoutRoundTrip, NotdefAndSpaceKeepTheirAdvances) {
   const std::string folder = dir.File("fixtures");
   ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
   const std::string texts = Texts("notdef", "a\xd0\x96" "b\nT A\nA\xe2\x80\x82" "V\n");
-  for (const std::string source : {folder + "/nonames.ttf"}) {
+  // The URW dingbats and symbols carry a charstring width of 1000 for
+  // .notdef, whose 'hmtx' advance (the one shapers use) is 278 and 250.
+  for (const std::string source :
+       {folder + "/nonames.ttf", std::string("/usr/share/fonts/opentype/urw-base35/D050000L.otf"),
+        std::string("/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf")}) {
     SCOPED_TRACE(source);
     FONTLIST list;
     FRAME frame;
@@ -561,6 +568,53 @@ TEST_F(LayoutRoundTrip, NotdefAndSpaceKeepTheirAdvances) {
       const oracle::RESULT shaped =
           oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
       EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 2000);
+    }
+  }
+}
+
+// Glyphs whose names are those of the control glyphs a TrueType font
+// begins with (CR and .null mapped to letters, and letters at places 1 and
+// 2 of a font without glyph names, named NULL and CR there) keep their
+// characters, advances and kerning, also where generation adds the control
+// glyphs (Font Info's choice to add them, or a font that asks for them).
+TEST_F(LayoutRoundTrip, GlyphsNamedAsControlGlyphsStayTheGlyphsTheyAre) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  for (const char* name : {"controlnames", "lettersfirst"}) {
+    for (bool add : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (add ? " adding control glyphs" : ""));
+      const std::string source = folder + "/" + name + ".ttf";
+      FONTLIST list;
+      FRAME frame;
+      list.interactive = 0;
+      list.frame = &frame;
+      ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+      FONT* font = list.CurrentFont();
+      ASSERT_NE(font, nullptr);
+      if (add) font->ttinfo.head_flags |= kHeadAddCharacters;
+      for (const char* ext : {".ttf", ".otf"}) {
+        SCOPED_TRACE(ext);
+        const std::string out = dir.File(std::string(name) + (add ? "-added" : "") + ext);
+        ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK)
+            << frame.text.substr(0, 4000);
+        const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
+        EXPECT_EQ(ots.status, 0) << ots.out;
+        const oracle::RESULT shaped = oracle::Run(
+            {sysfiles::kPython, Facts(), "shape", source, out, folder + "/" + name + ".txt"});
+        EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
+        // Every character maps to a glyph of the source's advance.
+        const oracle::RESULT mapped = oracle::Run(
+            {sysfiles::kPython, "-c",
+             "import sys\nfrom fontTools.ttLib import TTFont\n"
+             "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+             "ca, cb = a.getBestCmap(), b.getBestCmap()\n"
+             "for c in sorted(ca):\n"
+             "  w = b['hmtx'][cb[c]][0] if c in cb else None\n"
+             "  if w != a['hmtx'][ca[c]][0]: print('U+%04X' % c, a['hmtx'][ca[c]][0], w)\n",
+             source, out});
+        EXPECT_EQ(mapped.status, 0) << mapped.out;
+        EXPECT_EQ(mapped.out, "");
+      }
     }
   }
 }
