@@ -228,8 +228,8 @@ struct OT_UNREAD_LOOKUP {
 // glyphs' serial numbers, master 0) and the text's units per font unit.
 // Generation carries pairs edited since into that text
 // (CarryEditedKerning, opentype/kernedits.h); a text typed since is
-// the user's and is left as it stands. Not saved: a font read again from
-// the native file has none.
+// the user's and is left as it stands. The native file keeps it (record
+// 1745) but for the lookup, which a font read from that file no longer has.
 struct OT_KERN_AS_READ {
   bool taken = false;
   std::string text;

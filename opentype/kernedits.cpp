@@ -36,6 +36,28 @@ std::vector<std::pair<uint64, int32>> KerningPairsBySerial(const FONT* font) {
   return pairs;
 }
 
+uint64 KernTextHash(const std::string& text) {
+  uint64 h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string KernTextLines(const std::string& text, std::vector<size_t>* places) {
+  std::string lines;
+  lines.reserve(text.size());
+  if (places) places->clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines.push_back(text[i]);
+    if (places) places->push_back(i);
+  }
+  if (places) places->push_back(text.size());
+  return lines;
+}
+
 namespace {
 
 struct KERN_EDIT {

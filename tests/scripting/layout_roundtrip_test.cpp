@@ -19,6 +19,7 @@
 
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/native/savestream.h"
 #include "formats/postscript/oracle_run.h"
 #include "formats/truetype/ttexport.h"
 #include "model/clock.h"
@@ -512,6 +513,46 @@ TEST_F(LayoutRoundTrip, KerningEditedAfterTheOpenReachesGposInEveryOutput) {
         expected += std::string(e.left) + " " + e.right + " " +
                     (e.value ? std::to_string(e.value) : std::string("None")) + "\n";
       EXPECT_EQ(kern.out, expected);
+    }
+  }
+
+  // Saved in the native file and opened again, the font keeps what it
+  // needs: the pairs edited before the save and after the open reach GPOS.
+  {
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    const std::string source = folder + "/kernedit.ttf";
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    auto kern = [](FONT* f, const char* left, const char* right, int value) {
+      int32 l = -1, r = -1;
+      ASSERT_TRUE(f->FindGlyph(left, &l, false) && f->FindGlyph(right, &r, false));
+      f->GetGlyph(l)->SetKerning(r, value, 0, 0, 1);
+    };
+    kern(font, "A", "V", -60);
+    const std::string saved = dir.File("kernedit.qgf");
+    ASSERT_EQ(SAVESTREAM::SaveFile(saved.c_str(), font, -1), 1);
+    FONTLIST again;
+    again.interactive = 0;
+    again.frame = &frame;
+    ASSERT_EQ(again.OpenFont(saved.c_str(), nullptr), kOpenOK) << again.lastMessage;
+    FONT* reopened = again.CurrentFont();
+    ASSERT_NE(reopened, nullptr);
+    kern(reopened, "T", "e", -20);
+    const std::string texts = Texts("kernedit-saved", "Ve\nTo\nTa\noV\nVo\nAT\nVa\n");
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(std::string("saved and opened again, ") + ext);
+      const std::string out = dir.File(std::string("kernedit-saved") + ext);
+      ASSERT_EQ(again.WriteFontFile(reopened, out.c_str(), 0, -1, again.current), kWriteOK)
+          << frame.text.substr(0, 4000);
+      EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "AV"}).out, "[A=0+540|V=1+600]\n");
+      EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "Te"}).out, "[T=0+580|e=1+500]\n");
+      const oracle::RESULT same =
+          oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
+      EXPECT_EQ(same.status, 0) << same.out.substr(0, 4000);
     }
   }
 
