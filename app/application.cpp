@@ -21,6 +21,7 @@
 #include "ui/msgdlg.h"
 #include "ui/splash.h"
 #include "ui/strings.h"
+#include "formats/native/fileops/saverecovery.h"
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -190,6 +191,9 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
   SetClipboardBackend(MakeQtClipboardBackend());
   // 8. The recent-file list.
   recentFiles.Load();
+  // What saves of a run that was killed left half done beside the recent
+  // files and in the program's own folders is mended before anything opens.
+  RecoverInterruptedSaves(recentFiles.Entries());
   // 9. The customisable context menus.
   PreLoadState();
   // 10. The main frame.

@@ -190,8 +190,18 @@ void CClassDlg::Layout() {
   addButton_->setGeometry(m, rowTop, buttonHeight, buttonHeight);
   removeButton_->setGeometry(m + buttonHeight + 2, rowTop, buttonHeight, buttonHeight);
   const int labelLeft = m + 2 * buttonHeight + 8;
-  countLabel_->setGeometry(labelLeft, rowTop, std::max(0, w - m - accept.width() - 4 - labelLeft), buttonHeight);
-  classSplitter_->setGeometry(m, top, std::max(0, w - 2 * m), std::max(0, rowTop - m - top));
+  const int labelWidth = std::max(0, w - m - accept.width() - 4 - labelLeft);
+  // The count goes on a line of its own above the buttons when the panel
+  // is too narrow for it between them.
+  int above = rowTop;
+  if (countLabel_->fontMetrics().horizontalAdvance(countLabel_->text()) + 4 > labelWidth) {
+    const int lineHeight = countLabel_->fontMetrics().height() + 4;
+    above = rowTop - lineHeight - 2;
+    countLabel_->setGeometry(m, above, std::max(0, w - 2 * m), lineHeight);
+  } else {
+    countLabel_->setGeometry(labelLeft, rowTop, labelWidth, buttonHeight);
+  }
+  classSplitter_->setGeometry(m, top, std::max(0, w - 2 * m), std::max(0, above - m - top));
   // The glyph list keeps its share of the height; two thirds at first.
   const int total = textSplitter_->height();
   QList<int> sizes = textSplitter_->sizes();
@@ -300,7 +310,12 @@ QString CClassDlg::CountText() const {
                : QStringLiteral("No glyphs in this %1class").arg(kind);
 }
 
-void CClassDlg::UpdateCountLabel() { countLabel_->setText(CountText()); }
+void CClassDlg::UpdateCountLabel() {
+  const QString text = CountText();
+  if (text == countLabel_->text()) return;
+  countLabel_->setText(text);
+  Layout();
+}
 
 QString CClassDlg::Text() const { return textBox_->toPlainText(); }
 

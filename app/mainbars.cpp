@@ -315,6 +315,9 @@ void FMAIN::UpdatePanes() {
 
 namespace {
 
+// Set on the frame when the bars' layout came from the store.
+constexpr char kLayoutRestored[] = "kvLayoutRestored";
+
 class DockDefaultSize : public QObject {
  public:
   DockDefaultSize(QMainWindow* frame, QDockWidget* dock) : QObject(dock), frame_(frame), dock_(dock) {}
@@ -338,6 +341,11 @@ class DockDefaultSize : public QObject {
       frame->resizeDocks({dock}, {std::min(kWidth, frame->width() / 3)}, Qt::Horizontal);
     if (!row && dock->height() < kHeight)
       frame->resizeDocks({dock}, {std::min(kHeight, frame->height() / 3)}, Qt::Vertical);
+    // Beside the documents a panel takes the default width at the first
+    // start (a fifth of the frame at most, the documents keep the most); a
+    // stored layout keeps the width the user gave it.
+    if (!row && !frame->property(kLayoutRestored).toBool() && dock->width() < kWidth)
+      frame->resizeDocks({dock}, {std::min(kWidth, frame->width() / 5)}, Qt::Horizontal);
   }
   // Plain widgets: the filter also sees the events of a dock being
   // destroyed.
@@ -576,8 +584,9 @@ int FMAIN::CreateBars() {
   CUSTOMIZATION::EnableAltDrag(this);
   // The stored layout of the bars, when there is one.
   std::vector<uint8> state;
-  if (profile.GetBinary(kBarStateSection, kBarStateKey, &state) && !state.empty())
-    restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size())));
+  if (profile.GetBinary(kBarStateSection, kBarStateKey, &state) && !state.empty() &&
+      restoreState(QByteArray(reinterpret_cast<const char*>(state.data()), qsizetype(state.size()))))
+    setProperty(kLayoutRestored, true);
   if (layoutChoice == -2) {
     // Floated first, then placed against the document area as it is
     // without the bar.

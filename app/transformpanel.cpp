@@ -139,7 +139,7 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   }
   DeclareRadioGroup(this, kOperationFirst, group);
   label = new QLabel(QStringLiteral("Amount:"), this);
-  label->setGeometry(DluRect(4, 21, 102, 9));
+  label->setGeometry(DluRect(4, 21, 122, 9));
   SetControlId(label, kAmountLabel);
   auto makeField = [this](int editId, int spinId, int x) {
     auto* e = new QLineEdit(this);
@@ -176,11 +176,11 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
     }
   });
   centreLabel = new QLabel(QStringLiteral("Center:"), this);
-  centreLabel->setGeometry(DluRect(4, 59, 26, 9));
+  centreLabel->setGeometry(DluRect(4, 59, 30, 9));
   centre = new QComboBox(this);
   centre->addItems({QStringLiteral("Zero point"), QStringLiteral("Center of selection"),
                     QStringLiteral("Bottom left corner"), QStringLiteral("Reference point")});
-  centre->setGeometry(DluRect(30, 57, 76, 12));
+  centre->setGeometry(DluRect(35, 57, 91, 12));
   SetControlId(centre, kCentre);
   apply = new QPushButton(QStringLiteral("&Apply"), this);
   apply->setGeometry(DluRect(4, 73, 40, 14));
@@ -218,7 +218,9 @@ Transformation::Transformation(QWidget* parent) : CPanelDlg(kDialogId, parent) {
   connect(again, &QToolButton::clicked, this, [] {
     QTimer::singleShot(0, [] { CommandRegistry::Instance().DispatchSafely(ID_TOOLS_TRANSFORM_AGAIN); });
   });
-  resize(DluRect(0, 0, 110, 90).size());
+  // Wide enough for the centre's entries and for a window manager's title
+  // bar to show the title beside its buttons.
+  resize(DluRect(0, 0, 130, 90).size());
   operations[state.operation]->setChecked(true);
   centre->setCurrentIndex(state.centreMode);
 }

@@ -5,15 +5,21 @@
 // tests/formats/truetype/ttf_hostile_test.cpp check what they open to.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
 #include "formats/postscript/t1metricsset.h"
+#include "model/otdata.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
 #include "model/glyph.h"
+#include "bench/support/peers.h"
 
 namespace {
 

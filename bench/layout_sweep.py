@@ -15,8 +15,13 @@ Each font is opened and generated as .ttf and as .otf by fontio; then
 The figure is how many fonts pass each check for each output; every failure
 is printed with its first differences. Exit status 1 while a font fails.
 
-usage: layout_sweep.py --fontio FONTIO [--jobs N] [--checks A,B] [--quiet] [FONT...]
-Without fonts, the fonts of the Debian packages the tests install.
+usage: layout_sweep.py --fontio FONTIO [--jobs N] [--checks A,B] [--quiet]
+                       [--fixtures SCRIPT] [FONT...]
+Without fonts, the fonts of the Debian packages the tests install; with
+--fixtures, the fonts the fixture script (tests/fixtures/
+make_layout_fixtures.py) writes. Set KORVANE_LAYOUT_REUSE=0 to measure the
+feature text (what a font gets once its layout is edited) rather than the
+source's own tables kept.
 """
 import argparse
 import collections
@@ -53,16 +58,31 @@ CLOCK_ENV = dict(os.environ, FONTIO_CLOCK="1700000000")
 
 # ---- the layout tables -------------------------------------------------
 
-def lookup_signature(table, index):
+def lookup_signature(table, index, tag):
     lookups = table.LookupList.Lookup
     if index >= len(lookups):
         return ("missing", index)
     lk = lookups[index]
     kind = lk.LookupType
-    if kind in (7, 9) and lk.SubTable:  # extensions stand for their inner type
+    # extensions (GSUB 7, GPOS 9) stand for their inner type
+    if kind == (7 if tag == "GSUB" else 9) and lk.SubTable:
         kind = lk.SubTable[0].ExtensionLookupType
+    # Contextual lookups compile as chained ones (feaLib writes no other),
+    # which apply the same.
+    kind = {("GSUB", 5): 6, ("GPOS", 7): 8}.get((tag, kind), kind)
     mfs = getattr(lk, "MarkFilteringSet", None) if lk.LookupFlag & 0x10 else None
     return (kind, lk.LookupFlag, mfs)
+
+
+def attach_classes(font):
+    """{mark attachment class: its glyphs, sorted}, from GDEF."""
+    if "GDEF" not in font:
+        return {}
+    cd = getattr(font["GDEF"].table, "MarkAttachClassDef", None)
+    out = collections.defaultdict(list)
+    for g, c in (cd.classDefs.items() if cd else ()):
+        out[c].append(g)
+    return {c: tuple(sorted(gs)) for c, gs in out.items()}
 
 
 def mark_sets(font):
@@ -79,6 +99,7 @@ def layout_records(font):
     filtering sets given as their glyphs."""
     records = {}
     marks = mark_sets(font)
+    attach = attach_classes(font)
     for tag in ("GSUB", "GPOS"):
         if tag not in font:
             continue
@@ -98,11 +119,16 @@ def layout_records(font):
                         continue
                     frec = features[fi]
                     sigs = []
-                    for li in sorted(frec.Feature.LookupListIndex):
-                        kind, flag, mfs = lookup_signature(table, li)
+                    # A lookup a feature lists twice applies once.
+                    for li in sorted(set(frec.Feature.LookupListIndex)):
+                        kind, flag, mfs = lookup_signature(table, li, tag)
                         if isinstance(mfs, int):
-                            mfs = tuple(marks[mfs]) if mfs < len(marks) else ("bad set", mfs)
-                        sigs.append((kind, flag, mfs))
+                            mfs = tuple(marks[mfs]) if mfs < len(marks) else ()
+                        # The attachment class by its glyphs: the output may
+                        # number the classes otherwise.
+                        kind_of = flag >> 8
+                        ac = attach.get(kind_of, ()) if kind_of else None
+                        sigs.append((kind, flag & 0xFF, ac, mfs))
                     key = (tag, srec.ScriptTag, ltag, frec.FeatureTag)
                     # A feature tag may stand several times under one language.
                     records.setdefault(key, []).extend(sigs)
@@ -147,7 +173,9 @@ def check_layout(src, out):
 
 
 def summary(sigs):
-    return " ".join("%d/%#x%s" % (k, f, "" if m is None else "/set%d" % len(m)) for k, f, m in sigs)
+    return " ".join("%d/%#x%s%s" % (k, f, "" if a is None else "/class%d" % len(a),
+                                    "" if m is None else "/set%d" % len(m))
+                    for k, f, a, m in sigs)
 
 
 # ---- shaping -------------------------------------------------------------
@@ -323,9 +351,26 @@ def main():
     ap.add_argument("--quiet", action="store_true", help="only the figure")
     ap.add_argument("--checks", help="the checks judged, comma-separated (default: all of "
                     + ", ".join(CHECKS) + ")")
+    ap.add_argument("--fixtures", help="a script that writes fixture fonts into the folder "
+                    "it is given; they are swept")
+    ap.add_argument("--leave-out", default="", help="fixture names (comma-separated) not "
+                    "swept: those whose source shaping the output changes by design")
     ap.add_argument("fonts", nargs="*")
     args = ap.parse_args()
-    fonts = args.fonts or [f for f in DEFAULT_FONTS if os.path.exists(f)]
+    fonts = list(args.fonts)
+    fixtures = None
+    if args.fixtures:
+        fixtures = tempfile.TemporaryDirectory()
+        r = subprocess.run([sys.executable, args.fixtures, fixtures.name],
+                           capture_output=True, text=True)
+        if r.returncode != 0:
+            print("the fixture script failed: " + last_lines(r.stderr + r.stdout))
+            return 1
+        left = set(n for n in args.leave_out.split(",") if n)
+        fonts += sorted(f for f in glob.glob(os.path.join(fixtures.name, "*.ttf"))
+                        if os.path.splitext(os.path.basename(f))[0] not in left)
+    if not fonts:
+        fonts = [f for f in DEFAULT_FONTS if os.path.exists(f)]
     checks = CHECKS
     if args.checks:
         checks = [c.strip() for c in args.checks.split(",")]

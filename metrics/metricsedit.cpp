@@ -115,6 +115,18 @@ void CMetricsEdit::mousePressEvent(QMouseEvent* event) {
   QLineEdit::mousePressEvent(event);
 }
 
+void CMetricsEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The box holds one number: a double click selects all of it, its sign
+  // too (a word would leave the minus of a kerning value, and what is
+  // typed then reads as 0).
+  if (isVisible() && rect().contains(event->position().toPoint())) {
+    selectAll();
+    event->accept();
+    return;
+  }
+  QLineEdit::mouseDoubleClickEvent(event);
+}
+
 // ---- the view's side of the editor ----
 
 void WPREVIEW::OpenEditor(int q) {

@@ -20,6 +20,7 @@
 #include "metrics/lineview.h"
 #include "metrics/previewframe.h"
 #include "metrics/previewoptions.h"
+#include "metrics/previewtexts.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
@@ -382,27 +383,17 @@ void DPREVIEW::LoadSampleTexts(const std::string& path) {
   ++writing_;
   box->clear();
   if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    std::string line;
-    auto flush = [&] {
-      if (line.size() > 1023) line.resize(1023);
-      if (!line.empty()) {
-        uint16 wide[1024] = {};
-        WidenString(wide, line.c_str(), 1023);
-        QString shown;
-        for (int i = 0; wide[i]; ++i) shown.append(QChar(wide[i]));
-        box->addItem(shown, QByteArray::fromStdString(line));
-      }
-      line.clear();
-    };
-    int c;
-    while ((c = std::fgetc(f)) != EOF) {
-      if (c == '\n' || c == '\r')
-        flush();
-      else
-        line.push_back(char(c));
-    }
-    flush();
+    std::string bytes;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
     std::fclose(f);
+    for (const std::string& line : ReadPreviewTexts(bytes)) {
+      uint16 wide[kMaxPreviewText + 1] = {};
+      WidenString(wide, line.c_str(), int32(kMaxPreviewText));
+      QString shown;
+      for (int i = 0; wide[i]; ++i) shown.append(QChar(wide[i]));
+      box->addItem(shown, QByteArray::fromStdString(line));
+    }
   }
   box->setCurrentIndex(-1);
   box->setEditText(kept);

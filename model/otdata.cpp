@@ -48,6 +48,7 @@ void OT_DATA::ClearLayout() {
   features.clear();
   lookups.clear();
   featureMap.clear();
+  emptySystems.clear();
   classRecords.clear();
   unreadLookups.clear();
   featureNames.clear();
@@ -67,6 +68,8 @@ void OT_DATA::TakeLayout(OT_DATA* source, int withDefinitions) {
   features = std::move(source->features);
   lookups = std::move(source->lookups);
   featureMap = std::move(source->featureMap);
+  emptySystems = std::move(source->emptySystems);
+  source->emptySystems.clear();
   unreadLookups = std::move(source->unreadLookups);
   featureNames = std::move(source->featureNames);
   source->featureNames.clear();

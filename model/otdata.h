@@ -243,6 +243,15 @@ struct OT_KERN_AS_READ {
   std::vector<uint32> serials;
 };
 
+// A language system of one table that names no feature there: the shaper
+// finds the script in that table and applies nothing of it, where without
+// the system it would take the default script's features.
+struct OT_EMPTY_SYSTEM {
+  int16 tableKind = 0;  // kOTTableGPOS or kOTTableGSUB
+  uint8 script[4] = {0, 0, 0, 0};
+  uint8 language[4] = {0, 0, 0, 0};  // "dflt" for the script's default
+};
+
 class OT_DATA : public OT_BUFFER {
  public:
   // Deepest nesting of contextual lookups that application and text
@@ -253,6 +262,7 @@ class OT_DATA : public OT_BUFFER {
   std::vector<std::unique_ptr<OT_SCRIPT>> scripts;
   std::vector<std::unique_ptr<OT_FEATURE>> features;  // by lowest lookup position
   std::vector<int32> featureMap;  // feature base + record index -> features
+  std::vector<OT_EMPTY_SYSTEM> emptySystems;
   int32 featureBase = 0;
   std::vector<std::unique_ptr<OT_LOOKUP>> lookups;  // GPOS lookups, then GSUB lookups
   int32 lookupBase = 0;
@@ -283,6 +293,12 @@ class OT_DATA : public OT_BUFFER {
   // lookup being written.
   std::vector<int32>* nestedRequests = nullptr;
   std::string nestedPrefix;
+  // While a definition is written: its lookups stand as blocks ahead of the
+  // feature, which only names them; while it is measured, the positions of
+  // the lookups the text would make, in the order it would make them
+  // (nothing is written).
+  bool lookupsAhead = false;
+  std::vector<int32>* lookupsMade = nullptr;
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
   // The bytes of the GSUB and GPOS tables read, and the budget of building
@@ -295,6 +311,28 @@ class OT_DATA : public OT_BUFFER {
   static constexpr uint64 kTextAtLeast = 4 << 20;
   // Characters the definitions being built may still write (-1: no limit).
   int64 textLeft = -1;
+  // Subtable and rule tries the replacement lists of contextual rules may
+  // still make (the writer applies the nested lookups to the glyphs of each
+  // rule), per byte of the tables read plus a floor; tries count only while
+  // countReplacementTries is set. A rule whose lists run out is written
+  // naming its lookups instead, or, where it cannot be, left out as a
+  // comment and counted in replacementRulesCut.
+  static constexpr uint64 kReplacementTriesPerByte = 16;
+  static constexpr uint64 kReplacementTriesAtLeast = 1 << 16;
+  uint64 replacementTriesLeft = kReplacementTriesAtLeast;
+  bool countReplacementTries = false;
+  bool replacementTriesOut = false;
+  int32 replacementRulesCut = 0;
+  bool SpendReplacementTries(uint64 n) {
+    if (!countReplacementTries) return true;
+    if (replacementTriesOut || replacementTriesLeft < n) {
+      replacementTriesLeft = 0;
+      replacementTriesOut = true;
+      return false;
+    }
+    replacementTriesLeft -= n;
+    return true;
+  }
   // Why the last build left definitions out (empty: it did not).
   std::string definitionsCut;
   // The kern feature and the pairs the open read (see OT_KERN_AS_READ).
@@ -313,7 +351,9 @@ class OT_DATA : public OT_BUFFER {
   int ReadLookupList(uint32 offset, FONT* font);
   int ReadFeatureList(uint32 offset);
   int ReadScriptList(uint32 offset);
-  void ReadLangSys(OT_LANGUAGE* language, uint32 offset);
+  // The number of the table's features the system was attached to.
+  int32 ReadLangSys(OT_LANGUAGE* language, uint32 offset);
+  void NoteEmptySystem(const uint8* script, const void* language);
   // The FeatureParams of the feature table at `table` (list: the
   // FeatureList's offset) for the tags that have them; damaged ones are
   // left out.

@@ -84,17 +84,23 @@ class OT_BUFFER {
   // Glyph records the table may still make. Coverage ranges, class ranges
   // and class lists copied into rules expand beyond the bytes that hold
   // them; the budget keeps a hostile table's cost to a multiple of its size.
-  // The GSUB and GPOS tables of the fonts the tests read make at most one
-  // record per byte.
+  // The GSUB and GPOS tables of the Debian fonts (Noto, DejaVu, FreeFont,
+  // URW, Libertine and the CJK collections) make at most 12.7 records per
+  // byte (Noto Sans Grantha's GPOS), most of them less than one; the floor
+  // is for small tables.
   static constexpr uint64 kGlyphsPerByte = 16;
-  static constexpr uint64 kGlyphsAtLeast = 1 << 18;
+  static constexpr uint64 kGlyphsAtLeast = 1 << 15;
   uint64 glyphBudget = 0;
+  // False while a subtable read before (another lookup record names it) is
+  // read again: the glyph anchors it gives are in the font already.
+  bool glyphAnchors = true;
 
   void Attach(const uint8* bytes, uint32 count) {
     data = bytes;
     size = bytes ? count : 0;
     position = 0;
     glyphBudget = uint64(size) * kGlyphsPerByte + kGlyphsAtLeast;
+    glyphAnchors = true;
   }
   void Spend(uint64 glyphs) {
     if (glyphs > glyphBudget) throw OT_EXCEPTION(kOTTooLarge);

@@ -259,9 +259,14 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
     if (substitutes ? mapped[size_t(k)] >= 0 : k == 0) out << "'";
   }
   WriteContextLists(out, data, lookahead);
+  // The replacement lists apply the nested lookups to the rule's glyphs,
+  // within the budget of the tables read; a rule whose lists the budget
+  // does not reach is written naming its lookups instead.
+  data->countReplacementTries = true;
+  data->replacementTriesOut = false;
   if (substitutes) {
     out << " by";
-    for (int32 k = 0; k < n;) {
+    for (int32 k = 0; k < n && !data->replacementTriesOut;) {
       const int32 lookup = mapped[size_t(k)];
       if (lookup < 0) {
         ++k;
@@ -273,7 +278,7 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
       // can mean stays far below this bound.
       const int64 combinations =
           std::min<int64>(input[size_t(k)]->Count(), kMaxReplacementGlyphs / std::max(j, 1));
-      for (int32 g = 0; g < combinations; ++g) {
+      for (int32 g = 0; g < combinations && !data->replacementTriesOut; ++g) {
         OT_COVERAGE part, result;
         for (int32 q = k; q < k + j; ++q) {
           const OT_COVERAGE& at = *input[size_t(q)];
@@ -297,6 +302,10 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
     }
   }
   out << ";\n";
+  data->countReplacementTries = false;
+  const bool cut = data->replacementTriesOut;
+  data->replacementTriesOut = false;
+  comment = comment || cut;
   // What the rule form cannot say is said by naming the nested lookups;
   // a class-0 context position stays a comment.
   bool classZero = false;
@@ -306,6 +315,7 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
     WriteReferenceText(sink, data, "sub");
     return;
   }
+  if (cut && !classZero) ++data->replacementRulesCut;
   sink << (comment ? "#" : "") << out.str() << std::flush;
 }
 
@@ -532,8 +542,10 @@ void OT_LSS_CHAINED_CONTEXT::WriteVoltText(std::ostream& out, OT_DATA* data, FON
 
 int OT_LSS_CHAINED_CONTEXT::ApplySubstitution(const OT_COVERAGE& in, OT_COVERAGE* out,
                                               OT_DATA* data, int32* position) {
-  for (const std::unique_ptr<OT_CONTEXT>& r : rules)
+  for (const std::unique_ptr<OT_CONTEXT>& r : rules) {
+    if (data && !data->SpendReplacementTries(1)) return 0;
     if (r->Matches(in, data, *position)) return r->Apply(in, out, data, position);
+  }
   return 0;
 }
 

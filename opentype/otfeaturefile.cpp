@@ -109,6 +109,27 @@ std::string NameStatement(const OT_NAME_STRING& n) {
   return head + text + "\";";
 }
 
+// The first of the two words standing as a whole token from p on
+// (comments skipped), or null; the text is not changed (FindToken ends
+// every token it passes).
+char* FirstOfTokens(char* p, const char* a, const char* b) {
+  const size_t la = std::strlen(a), lb = std::strlen(b);
+  for (;;) {
+    p += std::strspn(p, kFeatureDelimiters);
+    if (!*p) return nullptr;
+    if (*p == '#') {
+      char* lineEnd = std::strpbrk(p, "\r\n");
+      if (!lineEnd) return nullptr;
+      p = lineEnd;
+      continue;
+    }
+    const size_t length = std::strcspn(p, kFeatureDelimiters);
+    if ((length == la && !std::strncmp(p, a, la)) || (length == lb && !std::strncmp(p, b, lb)))
+      return p;
+    p += length;
+  }
+}
+
 }  // namespace
 
 int32 CountLineBreaks(std::string_view text, char previous) {
@@ -225,6 +246,14 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
 
 void OT_DATA::MakeAalt() {
   if (features.empty()) return;
+  // The font's own aalt (a definition built from its lookups) is kept as
+  // the font has it, its lookups under its scripts and languages; one is
+  // made from the other features only for a font without.
+  if (const int32 own = FindFeature("aalt");
+      own >= 0 && definitions[size_t(own)] && !definitions[size_t(own)]->pairs.empty()) {
+    std::rotate(definitions.begin(), definitions.begin() + own, definitions.begin() + own + 1);
+    return;
+  }
   std::vector<std::string> tags;
   std::unordered_set<std::string> listedTags;
   for (size_t f = 0; f < features.size(); ++f) {
@@ -282,9 +311,8 @@ void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet
                                                      : flags;
   if (key == lastLookupFlag) return;
   lastLookupFlag = key;
-  // Words separated by blanks; a flag without words (0, or only a mark
-  // filtering set or attachment type the font's GDEF does not define) is
-  // written as 0 so that the flag in force returns to none.
+  // Words separated by blanks; a flag without words (0, or only bits that
+  // have none) is written as 0 so that the flag in force returns to none.
   static const struct {
     int32 bit;
     const char* word;
@@ -301,12 +329,19 @@ void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet
     for (size_t i = 0; i < names.size(); ++i) t += (i ? " " : "") + names[i];
     return t + "]";
   };
+  // A class or set the GDEF does not define, or defines without glyphs,
+  // holds no mark: the lookup skips every mark, which "[]" says (the
+  // compiler keeps such a class or set).
+  static const std::vector<std::string> kNoGlyphs;
   const size_t attach = size_t((flags & kOTMarkAttachmentType) >> 8);
-  if (attach && attach < markAttachClasses.size() && !markAttachClasses[attach].empty())
-    words += " MarkAttachmentType" + glyphs(markAttachClasses[attach]);
-  if ((flags & kOTUseMarkFilteringSet) && filteringSet >= 0 &&
-      size_t(filteringSet) < markGlyphSets.size() && !markGlyphSets[size_t(filteringSet)].empty())
-    words += " UseMarkFilteringSet" + glyphs(markGlyphSets[size_t(filteringSet)]);
+  if (attach)
+    words += " MarkAttachmentType" +
+             glyphs(attach < markAttachClasses.size() ? markAttachClasses[attach] : kNoGlyphs);
+  if (flags & kOTUseMarkFilteringSet)
+    words += " UseMarkFilteringSet" +
+             glyphs(filteringSet >= 0 && size_t(filteringSet) < markGlyphSets.size()
+                        ? markGlyphSets[size_t(filteringSet)]
+                        : kNoGlyphs);
   out << "lookupflag" << (words.empty() ? std::string(" 0") : words) << ";\n";
 }
 
@@ -410,15 +445,23 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& position
   for (int32 position : positions) {
     if (position < 0) continue;  // a feature of parameters alone
     const std::string name = prefix + std::to_string(position);
-    const bool known = position >= 0 && size_t(position) < written->size();
-    if (known && (*written)[size_t(position)]) {
-      out << "lookup " << name << ";\n";
+    if (lookupsAhead) {
+      // The blocks stand ahead of the feature: the groups name them.
+      if (LookupAt(position)) out << "lookup " << name << ";\n";
       continue;
     }
-    if (named) {
-      out << "lookup " << name << " {\n";
-      if (known) (*written)[size_t(position)] = true;
+    const bool known = position >= 0 && size_t(position) < written->size();
+    if (known && (*written)[size_t(position)]) {
+      if (!lookupsMade) out << "lookup " << name << ";\n";
+      continue;
     }
+    if (named && known) (*written)[size_t(position)] = true;
+    if (lookupsMade) {
+      // Only which lookups the text would make, in order.
+      if (LookupAt(position)) lookupsMade->push_back(position);
+      continue;
+    }
+    if (named) out << "lookup " << name << " {\n";
     if (OT_LOOKUP* l = LookupAt(position)) WriteLookupBody(out, this, l);
     if (named) out << "} " << name << ";\n";
   }
@@ -427,7 +470,9 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& position
 std::string OT_DATA::NestedLookupName(int32 position) {
   if (!nestedRequests || !LookupAt(position)) return {};
   nestedRequests->push_back(position);
-  return nestedPrefix + "_ctx" + std::to_string(position);
+  // Ahead of the feature, a lookup its groups and its rules both name is
+  // one block.
+  return nestedPrefix + (lookupsAhead ? "" : "_ctx") + std::to_string(position);
 }
 
 void OT_DATA::WriteLookupBlock(std::ostream& out, int32 position, const std::string& name) {
@@ -452,16 +497,55 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   if (d->pairs.empty()) return;
   const std::string tag = TagString(d->tag);
   const uint8* tagBytes = reinterpret_cast<const uint8*>(d->tag);
+  // The compiler numbers lookups in the order their blocks or rules first
+  // stand in the text. Written where the groups first need them, the
+  // feature's lookups keep the font's order only when each first stands
+  // after those before it in the lookup list, and once (a lookup written
+  // inline in two groups becomes two lookups). Otherwise, and always for
+  // aalt (whose rules the compiler would merge into lookups of its own),
+  // every lookup of the feature is a block ahead of it, in lookup-list
+  // order, and the groups name them.
+  std::vector<int32> made;
+  {
+    std::ostringstream scratch;
+    const int32 savedFlag = lastLookupFlag;
+    lookupsMade = &made;
+    WriteFeatureBody(scratch, d, tag, tagBytes);
+    lookupsMade = nullptr;
+    lastLookupFlag = savedFlag;
+  }
+  bool inPlace = tag != "aalt";
+  for (size_t i = 1; inPlace && i < made.size(); ++i) inPlace = made[i - 1] < made[i];
+  lookupsAhead = !inPlace;
   // The lookups the feature's contextual rules name are written ahead of
   // it, each after those its own rules name.
   std::vector<int32> requests;
   nestedRequests = &requests;
   nestedPrefix = TagForName(tagBytes);
   std::ostringstream body;
-  WriteFeatureBody(body, d, tag, tagBytes);
+  if (tag == "aalt") {
+    // The font's own aalt names its lookups (the compiler would merge rules
+    // of its own into lookups of its own); the syntax allows no script or
+    // language statement in it, so they stand under every language system
+    // the file declares.
+    body << "feature aalt {";
+    char name[64];
+    if (GetTagName(tagBytes, kTagFeature, name, 63)) body << " # " << name;
+    body << "\n";
+    std::vector<int32> own;
+    for (const auto& pair : d->pairs)
+      if (LookupAt(pair.second)) own.push_back(pair.second);
+    std::sort(own.begin(), own.end());
+    own.erase(std::unique(own.begin(), own.end()), own.end());
+    WriteLookups(body, own, tag.c_str(), nullptr);
+    body << "} aalt;\n";
+  } else {
+    WriteFeatureBody(body, d, tag, tagBytes);
+  }
   std::ostringstream prelude;
   std::vector<bool> done(lookups.size(), false);
   std::vector<int32> active;
+  const std::string infix = lookupsAhead ? "" : "_ctx";
   std::function<void(int32)> emit = [&](int32 position) {
     // A lookup that names itself, directly or through others, or a chain
     // deeper than application follows, leaves its reference unresolved.
@@ -472,14 +556,25 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
     active.push_back(position);
     const size_t before = requests.size();
     std::ostringstream block;
-    WriteLookupBlock(block, position, nestedPrefix + "_ctx" + std::to_string(position));
+    WriteLookupBlock(block, position, nestedPrefix + infix + std::to_string(position));
     for (size_t i = before; i < requests.size(); ++i) emit(requests[i]);
     active.pop_back();
     done[size_t(position)] = true;
     prelude << block.str();
   };
+  if (lookupsAhead) {
+    // The feature's own lookups in lookup-list order, each after the
+    // lookups its rules name (which the compiler needs defined first).
+    std::vector<int32> own;
+    for (const auto& pair : d->pairs)
+      if (LookupAt(pair.second)) own.push_back(pair.second);
+    std::sort(own.begin(), own.end());
+    own.erase(std::unique(own.begin(), own.end()), own.end());
+    for (int32 position : own) emit(position);
+  }
   for (size_t i = 0; i < requests.size(); ++i) emit(requests[i]);
   nestedRequests = nullptr;
+  lookupsAhead = false;
   out << prelude.str() << body.str();
 }
 
@@ -637,6 +732,20 @@ void OT_DATA::WritePrelude(std::ostream& out) {
   EndLine(&text);
   out << text;
   WriteLanguageSystems(out);
+  // A system a table names without features cannot be said by the
+  // statements, which make only the systems features stand under; the
+  // feature compiler reads these lines and puts such a system in the table
+  // (a line the class text holds already is not written again).
+  for (const OT_EMPTY_SYSTEM& e : emptySystems) {
+    const std::string script = TagText(e.script), language = TagText(e.language);
+    if (script.empty() || language.empty() || script.front() == '"' || language.front() == '"')
+      continue;
+    const std::string line = std::string("# ") + (e.tableKind == kOTTableGSUB ? "GSUB" : "GPOS") +
+                             " keeps the language system " + script + " " + language +
+                             " without features\n";
+    if (classText && std::strstr(classText.get(), line.c_str())) continue;
+    out << line;
+  }
 }
 
 void OT_DATA::WriteFeatureFile(std::ostream& out, const char* leaveOut) {
@@ -731,10 +840,22 @@ void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
     char* p = token + std::strlen(token);
     return p < end ? p + 1 : end;
   };
-  char* feature = FindToken(base, "feature", kFeatureDelimiters);
-  const size_t classEnd = feature ? size_t(feature - base) : text.size();
+  // A definition starts at its feature block or at the lookup blocks that
+  // stand ahead of it (as the writer puts the lookups a feature names).
+  char* start = FirstOfTokens(base, "feature", "lookup");
+  const size_t classEnd = start ? size_t(start - base) : text.size();
   if (classEnd > 0) SetClassText(text.substr(0, classEnd).c_str());
-  while (feature) {
+  while (start) {
+    char* feature = FindToken(start, "feature", kFeatureDelimiters);
+    if (!feature) {
+      // Blocks after the last feature belong to the text before them.
+      const std::string rest = text.substr(size_t(start - base));
+      if (DefinitionCount() > 0 && definitions.back() && definitions.back()->text)
+        definitions.back()->SetText((std::string(definitions.back()->text.get()) + rest).c_str());
+      else
+        SetClassText(((classText ? std::string(classText.get()) : std::string()) + rest).c_str());
+      break;
+    }
     char* p = after(feature);
     // The name: the next token, as the C tokenizer finds it.
     p += std::strspn(p, kFeatureDelimiters);
@@ -759,18 +880,18 @@ void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
     char* next;
     if (!closingName.empty() && name.size() <= 4) {
       char* closing = FindToken(p, closingName.c_str(), kFeatureDelimiters);
-      next = closing ? FindToken(after(closing), "feature", kFeatureDelimiters) : nullptr;
+      next = closing ? FirstOfTokens(after(closing), "feature", "lookup") : nullptr;
     } else {
       next = FindToken(p, "feature", kFeatureDelimiters);
     }
-    const size_t from = size_t(feature - base);
+    const size_t from = size_t(start - base);
     const size_t to = next ? size_t(next - base) : text.size();
     if (to > from) {
       auto d = std::make_unique<OT_FEATURE_INFO>(name.c_str());
       d->SetText(text.substr(from, to - from).c_str());
       AddDefinition(std::move(d));
     }
-    feature = next;
+    start = next;
   }
 }
 

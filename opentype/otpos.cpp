@@ -56,6 +56,9 @@ void ClearAnchor(OTANCHOR* anchor) {
 }
 
 void ReadAnchor(OT_BUFFER& buffer, uint32 position, OTANCHOR* anchor) {
+  // Records that share one anchor table read it again each: each anchor
+  // made spends the budget as a glyph record does.
+  buffer.Spend(1);
   const uint16 format = buffer.ReadU16(position);
   ClearAnchor(anchor);
   if (format < 1 || format > 3) return;
@@ -356,6 +359,7 @@ int OT_LSP_CURSIVE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   const uint16 count = buffer.ReadU16(s + 4);
   if (count == 0) return 0;
   buffer.CheckCount(s + 6, count, 4);
+  records.reserve(count);
   for (uint32 i = 0; i < count; ++i) {
     OT_CURSIVE_RECORD r;
     const uint16 entry = buffer.ReadU16(s + 6 + 4 * i);
@@ -363,7 +367,7 @@ int OT_LSP_CURSIVE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     if (entry) ReadAnchor(buffer, s + entry, &r.entry); else AbsentAnchor(&r.entry);
     if (exit) ReadAnchor(buffer, s + exit, &r.exit); else AbsentAnchor(&r.exit);
     records.push_back(r);
-    if (i < uint32(coverage.Count())) {
+    if (buffer.glyphAnchors && i < uint32(coverage.Count())) {
       char name[32];
       const int32 glyph = coverage.glyphs[i].glyphIndex;
       std::snprintf(name, sizeof name, "cursive%u", unsigned(i));
@@ -415,7 +419,7 @@ void OT_LSP_MARKTOBASE::ReadMarks(OT_BUFFER& buffer, uint32 s, FONT* font, bool 
     r.markClass = buffer.ReadU16(m + 2 + 4 * i);
     ReadAnchor(buffer, m + buffer.ReadU16(m + 4 + 4 * i), &r.anchor);
     markRecords.push_back(r);
-    if (glyphAnchors && i < uint32(marks.Count())) {
+    if (glyphAnchors && buffer.glyphAnchors && i < uint32(marks.Count())) {
       std::snprintf(name, sizeof name, "_mark%u", unsigned(r.markClass));
       AddGlyphAnchor(font, marks.glyphs[i].glyphIndex, name, r.anchor);
     }
@@ -452,7 +456,7 @@ int OT_LSP_MARKTOBASE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   ReadBases(buffer, s, font);
   const size_t baseCount = classCount ? baseAnchors.size() / classCount : 0;
   char name[32];
-  for (uint32 j = 0; j < baseCount && j < uint32(bases.Count()); ++j)
+  for (uint32 j = 0; buffer.glyphAnchors && j < baseCount && j < uint32(bases.Count()); ++j)
     for (uint32 c = 0; c < classCount; ++c) {
       const OTANCHOR& a = baseAnchors[c + size_t(j) * classCount];
       if (a.x.point == -2) continue;

@@ -16,6 +16,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "opentype/otlayout.h"
@@ -145,6 +146,7 @@ int OT_DATA::ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font
   Attach(bytes, length);
   tableKind = kind;
   layoutBytes += length;
+  replacementTriesLeft += uint64(length) * kReplacementTriesPerByte;
   uint16 scriptList = 0, featureList = 0, lookupList = 0;
   try {
     scriptList = ReadU16(4);
@@ -165,6 +167,10 @@ int OT_DATA::ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font
 }
 
 int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
+  // The subtables read so far, by offset and type: records of other
+  // lookups that name one again read it again (each lookup owns its
+  // rules), but the glyph anchors it gives are added once.
+  std::unordered_set<uint64> readBefore;
   try {
     const uint16 count = ReadU16(offset);
     CheckCount(offset + 2, count, 2);
@@ -181,6 +187,9 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
         lookup->markFilteringSet = ReadU16(at + 6 + 2 * uint32(subtables));
       const bool extension = IsExtension(tableKind, type);
       bool unread = false;
+      // A lookup that names one subtable twice: the second can apply
+      // nowhere the first did not, so it is read once.
+      std::unordered_set<uint64> ofLookup;
       for (uint32 j = 0; j < subtables; ++j) {
         uint64 where = uint64(at) + ReadU16(at + 6 + 2 * j);
         int realType = type;
@@ -194,12 +203,16 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
           if (j == 0) lookup->lookupType = int16(realType);
           else if (realType != lookup->lookupType) continue;
         }
+        const uint64 key = where | uint64(uint16(realType)) << 32;
+        if (!ofLookup.insert(key).second) continue;
         std::unique_ptr<OT_LOOKUP_SUBTABLE> sub = CreateSubtable(tableKind, realType);
         if (!sub) {
           unread = true;
           continue;
         }
+        glyphAnchors = readBefore.insert(key).second;
         sub->Read(*this, uint32(where), font);
+        glyphAnchors = true;
         // The rules' lookup records index this table's lookups, whichever
         // table is read after it.
         if (auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub.get()))
@@ -292,7 +305,8 @@ int OT_DATA::ReadFeatureList(uint32 offset) {
   }
 }
 
-void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
+int32 OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
+  int32 attached = 0;
   const uint16 required = ReadU16(offset + 2);
   language->requiredFeature = -1;
   const int32 records = int32(featureMap.size()) - featureBase;
@@ -306,6 +320,7 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
     if (f >= 0) {
       language->requiredFeature = f;
       features[size_t(f)]->languages.push_back(language);
+      ++attached;
     }
   }
   const uint16 count = ReadU16(offset + 4);
@@ -315,6 +330,7 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
   for (uint32 k = 0; k < count; ++k) {
     const int32 f = mapped(ReadU16(offset + 6 + 2 * k));
     if (f < 0) continue;
+    ++attached;
     language->features.push_back(f);
     std::vector<OT_LANGUAGE*>& of = features[size_t(f)]->languages;
     if (of.empty() || of.back() != language) of.push_back(language);
@@ -322,6 +338,21 @@ void OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
   std::sort(language->features.begin(), language->features.end());
   language->features.erase(std::unique(language->features.begin(), language->features.end()),
                            language->features.end());
+  return attached;
+}
+
+void OT_DATA::NoteEmptySystem(const uint8* script, const void* language) {
+  OT_EMPTY_SYSTEM e;
+  e.tableKind = tableKind;
+  std::memcpy(e.script, script, 4);
+  std::memcpy(e.language, language, 4);
+  for (const OT_EMPTY_SYSTEM& k : emptySystems)
+    if (k.tableKind == e.tableKind && !std::memcmp(k.script, e.script, 4) &&
+        !std::memcmp(k.language, e.language, 4))
+      return;
+  // Records that share one script table stand once each.
+  Spend(1);
+  emptySystems.push_back(e);
 }
 
 int OT_DATA::ReadScriptList(uint32 offset) {
@@ -359,7 +390,8 @@ int OT_DATA::ReadScriptList(uint32 offset) {
           script->defaultLanguage->SetTag("DFLT");
           script->defaultLanguage->script = position;
         }
-        ReadLangSys(script->defaultLanguage.get(), table + defaultOffset);
+        if (ReadLangSys(script->defaultLanguage.get(), table + defaultOffset) == 0)
+          NoteEmptySystem(tag, "dflt");
       }
       const uint16 languages = ReadU16(table + 2);
       CheckCount(table + 4, languages, 6);
@@ -378,7 +410,7 @@ int OT_DATA::ReadScriptList(uint32 offset) {
           language->script = position;
           languageAt.emplace(key, language);
         }
-        ReadLangSys(language, table + ReadU16(record));
+        if (ReadLangSys(language, table + ReadU16(record)) == 0) NoteEmptySystem(tag, languageTag);
       }
     }
   } catch (const OT_EXCEPTION& e) {
@@ -464,6 +496,7 @@ void OT_LOOKUP::ApplySubstitutions(const OT_COVERAGE& in, OT_COVERAGE* out, OT_D
                 (mask && !(mask & form));
     bool applied = false;
     for (size_t s = 0; !skip && s < subtables.size(); ++s) {
+      if (data && !data->SpendReplacementTries(1)) break;
       const int32 saved = i;
       const size_t before = result.glyphs.size();
       const int n = subtables[s]->ApplySubstitution(work, &result, data, &i);

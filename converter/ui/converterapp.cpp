@@ -17,6 +17,7 @@
 #include "converter/ui/propsdlg.h"
 #include "converter/ui/resources.h"
 #include "converter/ui/smalldlgs.h"
+#include "formats/native/fileops/saverecovery.h"
 #include "formats/postscript/t1keywords.h"
 #include "render/grayraster.h"
 #include "render/qt/paint_resources.h"
@@ -106,6 +107,16 @@ bool CConverterApp::InitInstance(const QStringList& arguments, bool* ran) {
       g_converterSettings.PCCodepage.empty() ? -1 : FindCodepage(g_converterSettings.PCCodepage);
   g_converterSettings.MacCodepageIndex =
       g_converterSettings.MacCodepage.empty() ? -1 : FindCodepage(g_converterSettings.MacCodepage);
+  // What conversions of a run that was killed left half written in the
+  // destination folders, beside the files named and in the program's own
+  // folders is mended first.
+  {
+    std::vector<std::string> files;
+    for (const QString& a : arguments)
+      if (!a.startsWith(QLatin1Char('-'))) files.push_back(a.toLocal8Bit().toStdString());
+    RecoverInterruptedSaves(files, {g_converterSettings.DestinationPath, g_converterSettings.CustomPath,
+                                    g_converterSettings.OpenPath});
+  }
   Log("+ Preferences have been loaded");
   Log(atmPresent ? "+ ATM detected" : "- ATM wasn't detected");
   // The Mac volume lookup is built in.

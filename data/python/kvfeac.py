@@ -256,11 +256,129 @@ def _feature_names(font, builder, reserved):
     return out
 
 
+def _builder_class():
+    """feaLib's builder, but for mark classes and sets of no glyphs in
+    lookup flags, which it keeps instead of dropping."""
+    from fontTools.feaLib.builder import Builder
+
+    class KorvaneBuilder(Builder):
+        def set_lookup_flag(self, location, value, markAttach, markFilter):
+            # "MarkAttachmentType []" and "UseMarkFilteringSet []": a class
+            # or set of no glyphs, which skips every mark (feaLib would
+            # drop the flag and apply the lookup to marks).
+            Builder.set_lookup_flag(self, location, value, markAttach, markFilter)
+            if markAttach is not None and len(markAttach) == 0:
+                empty = frozenset()
+                id_ = self.markAttachClassID_.get(empty)
+                if id_ is None:
+                    id_ = len(self.markAttachClassID_) + 1
+                    self.markAttachClassID_[empty] = id_
+                self.lookupflag_ = (self.lookupflag_ & 0xFF) | (id_ << 8)
+            if markFilter is not None and len(markFilter) == 0:
+                self.lookupflag_markFilterSet_ = self.getMarkFilterSet_(location, ())
+                self.lookupflag_ |= 0x10
+
+    return KorvaneBuilder
+
+
+_EMPTY_SYSTEM = re.compile(
+    r"^#\s*(GSUB|GPOS) keeps the language system (\S{1,4}) (\S{1,4}) without features\s*$")
+
+
+def empty_systems(tree):
+    """The (table, script, language) of the lines "# GPOS keeps the
+    language system hebr dflt without features" at the top of the file: a
+    system the table names with no feature, which feature statements cannot
+    make (a shaper that finds the script in the table applies nothing of it,
+    where without it the default script's features would apply)."""
+    out = []
+    for statement in tree.statements:
+        text = getattr(statement, "text", None)
+        if type(statement).__name__ != "Comment" or not text:
+            continue
+        m = _EMPTY_SYSTEM.match(text)
+        if m:
+            out.append((m.group(1), m.group(2).ljust(4), m.group(3).ljust(4)))
+    return out
+
+
+def add_empty_systems(font, systems):
+    """Puts each (table, script, language) in the table's script list
+    without features, unless the table has that system already; a table the
+    build did not make (no lookups) is made for it, since a shaper treats a
+    font with the table otherwise than one without (it places marks by
+    their outlines only without GPOS)."""
+    from fontTools.ttLib import newTable
+    from fontTools.ttLib.tables import otTables
+
+    def lang_sys():
+        ls = otTables.LangSys()
+        ls.LookupOrder = None
+        ls.ReqFeatureIndex = 0xFFFF
+        ls.FeatureIndex = []
+        ls.FeatureCount = 0
+        return ls
+
+    for tag, script, language in systems:
+        if tag not in font:
+            made = newTable(tag)
+            made.table = getattr(otTables, tag)()
+            made.table.Version = 0x00010000
+            made.table.ScriptList = otTables.ScriptList()
+            made.table.ScriptList.ScriptRecord = []
+            made.table.FeatureList = otTables.FeatureList()
+            made.table.FeatureList.FeatureRecord = []
+            made.table.LookupList = otTables.LookupList()
+            made.table.LookupList.Lookup = []
+            font[tag] = made
+        table = font[tag].table
+        records = table.ScriptList.ScriptRecord
+        record = next((r for r in records if r.ScriptTag == script), None)
+        if record is None:
+            record = otTables.ScriptRecord()
+            record.ScriptTag = script
+            record.Script = otTables.Script()
+            record.Script.DefaultLangSys = None
+            record.Script.LangSysRecord = []
+            record.Script.LangSysCount = 0
+            records.append(record)
+            records.sort(key=lambda r: r.ScriptTag)
+            table.ScriptList.ScriptCount = len(records)
+        s = record.Script
+        if language == "dflt":
+            if s.DefaultLangSys is None:
+                s.DefaultLangSys = lang_sys()
+            continue
+        if any(r.LangSysTag == language for r in s.LangSysRecord):
+            continue
+        lr = otTables.LangSysRecord()
+        lr.LangSysTag = language
+        lr.LangSys = lang_sys()
+        s.LangSysRecord.append(lr)
+        s.LangSysRecord.sort(key=lambda r: r.LangSysTag)
+        s.LangSysCount = len(s.LangSysRecord)
+
+
+def fill_empty_sets(font):
+    """A mark glyph set of no glyphs as an empty coverage table (feaLib
+    leaves its offset null, which sanitizers refuse)."""
+    if "GDEF" not in font:
+        return
+    from fontTools.ttLib.tables import otTables
+    sets = getattr(font["GDEF"].table, "MarkGlyphSetsDef", None)
+    if not sets:
+        return
+    for i, coverage in enumerate(sets.Coverage):
+        if coverage is None:
+            empty = otTables.Coverage()
+            empty.glyphs = []
+            sets.Coverage[i] = empty
+
+
 def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     _keep_out_lxml()
     _usable_lexer()
     from fontTools.feaLib import parser as fea_parser
-    from fontTools.feaLib.builder import Builder
     from fontTools.feaLib.error import FeatureLibError
     from fontTools.otlLib.maxContextCalc import maxCtxFont
     from fontTools.ttLib import TTFont
@@ -287,7 +405,7 @@ def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     try:
         parser = fea_parser.Parser(main_file, glyphNames=glyphs)
         tree = parser.parse()
-        builder = Builder(font, main_file)
+        builder = _builder_class()(font, main_file)
         builder.parseTree = tree
         builder.build(tables={"GSUB", "GPOS", "GDEF", "name"})
     except FeatureLibError as error:
@@ -302,6 +420,8 @@ def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     finally:
         fea_parser.IncludingLexer = saved_lexer
         logger.removeHandler(handler)
+    add_empty_systems(font, empty_systems(tree))
+    fill_empty_sets(font)
     result["names"] = _feature_names(font, builder, reserved)
     for tag in ("GSUB", "GPOS"):
         if tag in font:

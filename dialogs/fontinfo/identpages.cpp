@@ -43,8 +43,7 @@ void VENDORLIST::Read(const std::string& path) {
 
 void VENDORLIST::ReadText(const std::string& text) {
   vendors.clear();
-  for (CODELINE& line : ReadCodeLines(text, {"%", "<!"}))
-    vendors.push_back({std::move(line.code), line.rest.substr(0, 254)});
+  for (CODELINE& line : ReadVendorLines(text)) vendors.push_back({std::move(line.code), std::move(line.rest)});
 }
 
 int VENDORLIST::Find(const std::string& text) const {

@@ -67,6 +67,13 @@ std::vector<CODELINE> ReadCodeLines(const std::string& text,
   return out;
 }
 
+std::vector<CODELINE> ReadVendorLines(const std::string& text) {
+  std::vector<CODELINE> out = ReadCodeLines(text, {"%", "<!"});
+  for (CODELINE& line : out)
+    if (line.rest.size() > 254) line.rest.resize(254);
+  return out;
+}
+
 bool ReadWholeFile(const std::string& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;

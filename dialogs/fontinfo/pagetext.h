@@ -29,6 +29,9 @@ struct CODELINE {
 // and lines whose code has five or more characters are skipped.
 std::vector<CODELINE> ReadCodeLines(const std::string& text,
                                     const std::vector<std::string>& commentOpeners);
+// The records of the vendor file (vendor.dat): "%" and "<!" lines are
+// comments, names are cut at 254 characters.
+std::vector<CODELINE> ReadVendorLines(const std::string& text);
 // The text of a file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string* text);
 

@@ -74,14 +74,16 @@ const DialogTemplate kTrueTypeTemplate = {
          "Map symbol fonts to 1252 codepage on import and export", kCheck | WS_DISABLED},
         {IDC_TT_COPY_HDMX, "BUTTON", 12, 126, 354, 10, "Copy HDMX data from base to composite glyph", kCheck},
         {IDC_TT_UNICODE, "BUTTON", 12, 140, 354, 10, "&Use Unicode indexes as a base for TrueType encoding", kCheck},
-        {-1, "STATIC", 22, 154, 200, 8, "Use following code&page for first 256 glyphs:", 0},
-        {IDC_TT_CODEPAGE, "COMBOBOX", 226, 152, 140, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {IDC_TT_ONLY256, "BUTTON", 22, 168, 344, 10, "Export only first &256 glyphs of the selected codepage",
+        // The code page lists under their texts, wide enough for the
+        // longest code page names.
+        {-1, "STATIC", 22, 153, 344, 8, "Use following code&page for first 256 glyphs:", 0},
+        {IDC_TT_CODEPAGE, "COMBOBOX", 32, 163, 220, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {IDC_TT_ONLY256, "BUTTON", 22, 180, 344, 10, "Export only first &256 glyphs of the selected codepage",
          kCheck},
-        {IDC_TT_MS_CHARSET, "BUTTON", 12, 181, 354, 10, "Put MS Char Set value into fsSelection field", kCheck},
-        {-1, "STATIC", 12, 197, 210, 8, "Use following codepage to build cmap(1,0) table:", 0},
-        {IDC_TT_CMAP10, "COMBOBOX", 226, 195, 140, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
-        {IDC_TT_AUTOHINT_OPTIONS, "BUTTON", 12, 216, 100, 14, "Autohinting Options...", WS_TABSTOP},
+        {IDC_TT_MS_CHARSET, "BUTTON", 12, 193, 354, 10, "Put MS Char Set value into fsSelection field", kCheck},
+        {-1, "STATIC", 12, 207, 354, 8, "Use following codepage to build cmap(1,0) table:", 0},
+        {IDC_TT_CMAP10, "COMBOBOX", 22, 217, 230, 120, "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+        {IDC_TT_AUTOHINT_OPTIONS, "BUTTON", 12, 235, 100, 14, "Autohinting Options...", WS_TABSTOP},
     }};
 
 const DialogTemplate kOpenTypeTemplate = {

@@ -66,12 +66,12 @@ DialogTemplate Page(int id, std::vector<DialogItem> items, int cx = 240) {
 const std::map<int, PAGE_SPEC>& Specs() {
   static const std::map<int, PAGE_SPEC> specs = [] {
     std::map<int, PAGE_SPEC> m;
-    m[kParamPageAdjust] = {Page(kParamPageAdjust, {{1874, "LISTBOX", 2, 2, 80, 38, "", WS_TABSTOP | WS_VSCROLL},
-                                         Check(1872, 88, 2, 110, "Shift the Mask layer"),
-                                         Check(1974, 88, 14, 110, "Use the measurement line"),
-                                         Label(88, 28, 34, "Adjust by:"),
-                                         Edit(1876, 124, 28, 34),
-                                         Combo(1875, 162, 28, 56, "Units\nPercent")}),
+    m[kParamPageAdjust] = {Page(kParamPageAdjust, {{1874, "LISTBOX", 2, 2, 100, 38, "", WS_TABSTOP | WS_VSCROLL},
+                                         Check(1872, 106, 2, 114, "Shift the Mask layer"),
+                                         Check(1974, 106, 14, 120, "Use the measurement line"),
+                                         Label(106, 28, 38, "Adjust by:"),
+                                         Edit(1876, 146, 28, 30),
+                                         Combo(1875, 180, 28, 56, "Units\nPercent")}),
                       {{1874, 'm', 0, 0}, {1872, 'c', 2, 0}, {1974, 'c', 3, 0}, {1875, 'b', 4, -1}, {1876, 'i', 1, 0}},
                       false, false};
     m[kParamPageAutospacing] = {Page(kParamPageAutospacing,
@@ -86,24 +86,26 @@ const std::map<int, PAGE_SPEC>& Specs() {
                            false, true};
     m[kParamPageBearings] = {
         Page(kParamPageBearings,
-             {Label(2, 2, 62, "Left sidebearing:"), Combo(1469, 64, 2, 56, "Set equal to\nIncrease by\nDecrease by\nDo nothing"),
-              Edit(1444, 122, 2, 30), Label(2, 16, 62, "Right sidebearing:"),
-              Combo(1470, 64, 16, 56, "Set equal to\nIncrease by\nDecrease by\nDo nothing"), Edit(1445, 122, 16, 30),
-              Check(1723, 2, 30, 70, "Limit bounding box"), Label(78, 30, 26, "Bottom:", 1724),
-              Edit(1447, 104, 30, 30), Label(138, 30, 16, "Top:", 1725), Edit(1446, 156, 30, 30),
-              Check(1873, 160, 2, 58, "Shift Mask")},
+             // "Shift Mask" sits on the second line: the page's icon holds the
+             // first line's end.
+             {Label(2, 2, 68, "Left sidebearing:"), Combo(1469, 72, 2, 66, "Set equal to\nIncrease by\nDecrease by\nDo nothing"),
+              Edit(1444, 140, 2, 30), Label(2, 16, 68, "Right sidebearing:"),
+              Combo(1470, 72, 16, 66, "Set equal to\nIncrease by\nDecrease by\nDo nothing"), Edit(1445, 140, 16, 30),
+              Check(1873, 176, 16, 60, "Shift Mask"),
+              Check(1723, 2, 30, 90, "Limit bounding box"), Label(94, 30, 30, "Bottom:", 1724),
+              Edit(1447, 124, 30, 28), Label(156, 30, 16, "Top:", 1725), Edit(1446, 172, 30, 28)},
              239),
         {{1444, 'i', 0, 0}, {1445, 'i', 1, 0}, {1469, 'b', 2, 0}, {1470, 'b', 3, 0}, {1447, 'i', 4, 0},
          {1446, 'i', 5, 0}, {1723, 'c', 6, 0}, {1873, 'c', 7, 0}},
         true, true};
     m[kParamPageBlend] = {Page(kParamPageBlend, {Label(2, 4, 60, "Blend amount:"), Edit(2068, 64, 4, 40)}),
                      {{2068, 'i', 0, 50}}, true, false};
-    m[kParamPageBold] = {Page(kParamPageBold, {Radio(1446, 2, 2, 110, "Change weight of the glyph", true),
-                                     Radio(1447, 2, 14, 110, "Make outline version of glyph", false),
-                                     Check(1450, 2, 28, 110, "Keep glyph's dimensions"),
-                                     Check(1451, 116, 28, 100, "Make round corners"),
-                                     Label(116, 2, 50, "Hor. weight:"), Edit(1448, 168, 2, 40),
-                                     Label(116, 15, 50, "Vert. weight:"), Edit(1449, 168, 15, 40)}),
+    m[kParamPageBold] = {Page(kParamPageBold, {Radio(1446, 2, 2, 128, "Change weight of the glyph", true),
+                                     Radio(1447, 2, 14, 128, "Make outline version of glyph", false),
+                                     Check(1450, 2, 28, 128, "Keep glyph's dimensions"),
+                                     Check(1451, 132, 28, 100, "Make round corners"),
+                                     Label(132, 2, 48, "Hor. weight:"), Edit(1448, 182, 2, 38),
+                                     Label(132, 15, 48, "Vert. weight:"), Edit(1449, 182, 15, 38)}),
                     {{1446, 'r', 4, -1}, {1450, 'c', 2, 0}, {1451, 'c', 3, 0}, {1448, 'i', 0, 0}, {1449, 'i', 1, 0}},
                     true, false};
     m[kParamPageCollege] = {Page(kParamPageCollege, {Label(2, 2, 80, "Distance to outline:"), Edit(1467, 84, 2, 40),
@@ -129,11 +131,13 @@ const std::map<int, PAGE_SPEC>& Specs() {
                                          Label(2, 16, 70, "Horizontal offset:"), Edit(1419, 74, 16, 40),
                                          Label(2, 30, 70, "Vertical offset", 1423), Edit(1420, 74, 30, 40)}),
                       {{1421, 'c', 2, 0}, {1419, 'i', 0, 0}, {1420, 'i', 1, 0}}, true, true};
-    m[kParamPageRemove] = {Page(kParamPageRemove, {Check(1438, 2, 2, 106, "Remove horizontal guidelines"),
-                                         Check(1436, 112, 2, 100, "Remove horizontal hints"),
-                                         Check(1439, 2, 15, 106, "Remove vertical guidelines"),
-                                         Check(1437, 112, 15, 100, "Remove vertical hints"),
-                                         Check(1440, 2, 28, 106, "Also remove links")}),
+    // The hints on the first line, whose end the page's icon holds; the
+    // longer guideline texts on the lines below.
+    m[kParamPageRemove] = {Page(kParamPageRemove, {Check(1436, 2, 2, 108, "Remove horizontal hints"),
+                                         Check(1437, 114, 2, 100, "Remove vertical hints"),
+                                         Check(1438, 2, 15, 130, "Remove horizontal guidelines"),
+                                         Check(1440, 136, 15, 100, "Also remove links"),
+                                         Check(1439, 2, 28, 130, "Remove vertical guidelines")}),
                       {{1438, 'c', 3, 0}, {1436, 'c', 0, 0}, {1439, 'c', 4, 0}, {1437, 'c', 1, 0}, {1440, 'c', 2, 0}},
                       true, false};
     m[kParamPageReverse] = {Page(kParamPageReverse, {Radio(1546, 2, 2, 160, "Reverse all contours", true),
@@ -142,20 +146,22 @@ const std::map<int, PAGE_SPEC>& Specs() {
                        {{1546, 'r', 0, -1}}, false, false};
     m[kParamPageRotate] = {
         Page(kParamPageRotate,
-             {Label(2, 2, 58, "Rotation angle:"), Edit(1411, 62, 2, 40), Radio(1412, 110, 2, 50, "Clockwise", true),
-              Radio(1413, 162, 2, 58, "Counterclockwise", false), Label(2, 16, 58, "Rotate around:"),
-              Combo(1414, 62, 16, 90, "Origin point (0,0)\nCenter of character\nReference point\nExact position"),
+             // The two directions one above the other right of the angle and
+             // the centre's list.
+             {Label(2, 2, 58, "Rotation angle:"), Edit(1411, 62, 2, 40), Radio(1412, 157, 2, 60, "Clockwise", true),
+              Radio(1413, 157, 16, 82, "Counterclockwise", false), Label(2, 16, 58, "Rotate around:"),
+              Combo(1414, 62, 16, 93, "Origin point (0,0)\nCenter of character\nReference point\nExact position"),
               Label(2, 30, 58, "Rotation center:", 1417), Edit(1415, 62, 30, 36), Label(100, 30, 4, ":", 1418),
               Edit(1416, 106, 30, 36)}),
         {{1411, 'd', 0, 0}, {1412, 'r', 1, 0}, {1414, 'b', 2, 0}, {1415, 'i', 3, 0}, {1416, 'i', 4, 0}},
         true, true};
     m[kParamPageScale] = {Page(kParamPageScale, {Check(1421, 2, 2, 80, "Proportional scale"),
                                        {1414, "BUTTON", 2, 2, 60, 10, "Centered scale", kCheck},
-                                       Label(2, 16, 60, "Horizontal scale:"), Edit(1419, 64, 16, 30),
-                                       Label(2, 30, 60, "Vertical scale:", 1423), Edit(1420, 64, 30, 30),
+                                       Label(2, 16, 60, "Horizontal scale:"), Edit(1419, 64, 16, 28),
+                                       Label(2, 30, 60, "Vertical scale:", 1423), Edit(1420, 64, 30, 28),
                                        Check(1422, 112, 2, 70, "Scale hints"), Check(1424, 112, 14, 70, "Scale metrics"),
                                        // The centre's list wide enough for its entries.
-                                       Label(97, 30, 52, "Scale center:"), Combo(1415, 150, 28, 89, kCentres)}),
+                                       Label(95, 30, 51, "Scale center:"), Combo(1415, 147, 28, 93, kCentres)}),
                      {{1421, 'c', 2, 0}, {1419, 'd', 0, 0}, {1420, 'd', 1, 0}, {1422, 'c', 3, 0}, {1424, 'c', 4, 1},
                       {1415, 'b', 5, 0}},
                      true, true};

@@ -22,6 +22,7 @@
 #include <fstream>
 
 #include "glyphwindow/tools/tthpanels.h"
+#include "glyphwindow/tools/tthsamples.h"
 #include "glyphwindow/viewinput.h"
 #include "formats/native/fileops/fontlist.h"
 #include "platform/qt/messaging.h"
@@ -291,12 +292,7 @@ std::vector<std::string> CTTH_Preview::LoadSampleLines() {
   for (const std::string& path : {UserDataFolder() + "data/hinting.txt", ProgramFolder() + "data/hinting.txt"}) {
     std::ifstream in(path, std::ios::binary);
     if (!in) continue;
-    std::string line;
-    while (lines.size() < 1024 && std::getline(in, line)) {
-      if (line.size() > 1024) line.resize(1024);
-      while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-      if (!line.empty()) lines.push_back(line);
-    }
+    lines = ReadHintingSamples(in);
     break;
   }
   return lines;

@@ -25,6 +25,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "opentype/ui/otpanel.h"
+#include "opentype/ui/otpreviewlines.h"
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
@@ -155,12 +156,9 @@ void COTPreviewDlg::ReadPreviewFile(const QString& path) {
   combo_->clear();
   QFile file(path);
   if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) {
-    while (!file.atEnd()) {
-      QByteArray line = file.readLine(kMaxLine + 1);
-      if (line.endsWith('\n')) line.chop(1);
-      if (line.endsWith('\r')) line.chop(1);
-      if (!line.isEmpty()) combo_->addItem(QString::fromLatin1(line));
-    }
+    const QByteArray bytes = file.readAll();
+    for (const std::string& line : ReadOtPreviewLines(bytes.toStdString(), kMaxLine + 1))
+      combo_->addItem(QString::fromLatin1(line.data(), qsizetype(line.size())));
   }
   if (combo_->count() > 0) {
     combo_->setCurrentIndex(0);

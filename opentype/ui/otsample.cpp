@@ -6,6 +6,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "model/font.h"
@@ -184,14 +185,21 @@ void COTSampleDlg::resizeEvent(QResizeEvent* event) {
 void COTSampleDlg::Layout() {
   const int cx = width(), cy = height();
   if (CMyToolBarCtrl* bar = ToolBar()) bar->move(languages_->geometry().right() + 1 + 4, languages_->y());
-  const int editBottom = edit_->geometry().bottom() + 1;
-  const int h = std::max(0, (cy - editBottom - 9) / 2);
+  // The sample field keeps one line of text at every size (its height is
+  // never taken from its last one, which a small page would shrink for
+  // good); the list and the previews share what is below it.
+  const QMargins frame = edit_->contentsMargins();
+  const int margin = int(std::ceil(edit_->document()->documentMargin()));
+  const int lineHeight = std::max(edit_->fontMetrics().height(), edit_->fontMetrics().lineSpacing());
+  const int editHeight = std::max(28, lineHeight + 2 * margin + frame.top() + frame.bottom() + 2);
+  const int editTop = languages_->geometry().bottom() + 1 + 4;
+  edit_->setGeometry(2, editTop, std::max(40, cx - 3 - 2), editHeight);
+  const int top = editTop + editHeight + 3;
+  const int h = std::max(0, (cy - top - 6) / 2);
   const int left = features_->geometry().right() + 1 + 3;
-  result_->setGeometry(left, cy - 3 - h, std::max(0, cx - 3 - left), h);
-  source_->setGeometry(left, cy - 3 - h - 3 - h, std::max(0, cx - 3 - left), h);
-  features_->setGeometry(2, features_->y(), std::max(0, left - 3 - 2), std::max(0, cy - 3 - features_->y()));
-  edit_->setGeometry(edit_->x(), edit_->y(), std::max(0, cx - 3 - edit_->x()),
-                     std::max(0, source_->y() - 3 - edit_->y()));
+  source_->setGeometry(left, top, std::max(0, cx - 3 - left), h);
+  result_->setGeometry(left, top + h + 3, std::max(0, cx - 3 - left), h);
+  features_->setGeometry(2, top, std::max(0, left - 3 - 2), std::max(0, cy - 3 - top));
   update();
 }
 

@@ -17,6 +17,9 @@
 #include "dialogs/fontinfo/ttodlg.h"
 #include "formats/native/fileops/fontlist.h"
 #include "metrics/lineview.h"
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
 #include "metrics/previewbar.h"
 #include "metrics/previewframe.h"
 #include "model/font.h"
@@ -187,6 +190,41 @@ TEST_F(DocWindowsUser, DockedPanelsShowAtTheirDefaultSize) {
     EXPECT_GE(dock->height(), 150);
   }
   Grab(frame, "docwindows_panels");
+}
+
+// At the first start the panels beside the document area show what they
+// hold: the Fonts panel all its buttons, the Collection/Classes panel its
+// texts whole.
+TEST_F(DocWindowsUser, ThePanelsBesideTheDocumentsShowTheirContentAtTheFirstStart) {
+  StopMainWindow();
+  StartMainWindow(QSize(1200, 800));
+  for (int i = 0; i < 10; i++) QTest::qWait(10);
+  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  for (int i = 0; i < 10; i++) QTest::qWait(10);
+  for (int bar : {ID_BAR_FONTS, ID_BAR_COLLECTION}) {
+    SCOPED_TRACE(bar);
+    QDockWidget* dock = frame->DockBarById(bar);
+    ASSERT_TRUE(dock);
+    ASSERT_TRUE(dock->isVisible());
+    for (QToolBar* tools : dock->findChildren<QToolBar*>()) {
+      if (!tools->isVisibleTo(dock)) continue;
+      // Every button inside the panel: the toolbar as wide as it needs and
+      // not running past the panel's edge.
+      const QRect r(tools->mapTo(dock, QPoint(0, 0)), tools->size());
+      EXPECT_GE(tools->width(), tools->sizeHint().width());
+      EXPECT_LE(r.right(), dock->width() - 1) << "the toolbar runs " << r.right() - dock->width() + 1
+                                              << " pixels past the panel";
+      for (QToolButton* b : tools->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) EXPECT_FALSE(b->isVisible());
+    }
+    for (QLabel* label : dock->findChildren<QLabel*>()) {
+      if (!label->isVisibleTo(dock) || label->text().isEmpty() || label->wordWrap()) continue;
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+          << label->text().toStdString();
+    }
+    EXPECT_LE(dock->width(), frame->width() / 4);
+  }
+  Grab(frame, "docwindows_side_panels");
 }
 
 }  // namespace

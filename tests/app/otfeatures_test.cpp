@@ -218,7 +218,8 @@ TEST_F(OpenTypePanelTest, EditsGoStraightIntoTheLayoutData) {
   const int liga = RowOf("liga");
   ClickRow(liga);
   QPlainTextEdit* editor = panel->FeatureEditor();
-  const int at = editor->toPlainText().indexOf(QStringLiteral("liga"));
+  // The tag after "feature" (lookup blocks ahead of it name liga too).
+  const int at = editor->toPlainText().indexOf(QStringLiteral("feature liga")) + 8;
   QTextCursor c = editor->textCursor();
   c.setPosition(at);
   c.setPosition(at + 4, QTextCursor::KeepAnchor);
@@ -228,7 +229,7 @@ TEST_F(OpenTypePanelTest, EditsGoStraightIntoTheLayoutData) {
   EXPECT_EQ(Rows()[size_t(liga)], "smcp");
   EXPECT_STREQ(font->featurePanelText, "smcp");
   EXPECT_EQ(font->otData->FindFeature("liga"), -1);
-  EXPECT_EQ(Text("smcp").rfind("feature smcp", 0), 0u);
+  EXPECT_NE(Text("smcp").find("\nfeature smcp"), std::string::npos);
   EXPECT_EQ(font->modified, 1);
   // A word of five letters leaves the tag but stores the text.
   QTest::keyClicks(editor, QStringLiteral("x"));

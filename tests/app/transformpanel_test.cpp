@@ -371,3 +371,21 @@ TEST_F(TransformPanel, MadeBeforeTheEditingLayersPanelAndKeepsItsPlace) {
   EXPECT_TRUE(again->isVisible());
   EXPECT_EQ(again->frameGeometry().topLeft(), at);
 }
+
+// The floating panel is wide enough that a window manager's title bar shows
+// "Transformation" beside its icon and three buttons, and its lists show
+// their entries whole.
+TEST_F(TransformPanel, WideEnoughForItsTitleAndLists) {
+  Idle();
+  ASSERT_TRUE(frameT->isVisible());
+  QFont bold = frameT->font();
+  bold.setBold(true);
+  EXPECT_GE(frameT->width(), QFontMetrics(bold).horizontalAdvance(frameT->windowTitle()) + 80) << frameT->width();
+  for (QComboBox* list : panel->findChildren<QComboBox*>())
+    if (list->isVisibleTo(panel)) EXPECT_GE(list->width() + 1, list->sizeHint().width()) << list->itemText(0).toStdString();
+  for (QLabel* label : panel->findChildren<QLabel*>())
+    if (label->isVisibleTo(panel) && !label->text().isEmpty())
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+  frameT->grab().save(QStringLiteral(KORVANE_BUILD_DIR "/test-pictures/transformpanel_floating.png"));
+}
+

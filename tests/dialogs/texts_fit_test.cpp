@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -59,12 +60,50 @@ std::vector<std::string> CutTexts(QWidget* top) {
       // The longest entry shows whole in the closed box.
       fits = combo->sizeHint().width() <= combo->width() + 1;
       if (!fits) text = QStringLiteral("[list] ") + combo->itemText(0) + QStringLiteral(" ...");
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+      // A list without a sideways scroll bar shows its items whole.
+      if (list->count() == 0 || list->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+                                    list->textElideMode() == Qt::ElideNone)
+        continue;
+      list->ensurePolished();
+      fits = list->sizeHintForColumn(0) <= list->viewport()->width();
+      if (!fits) text = QStringLiteral("[list items] ") + list->item(0)->text() + QStringLiteral(" ...");
     } else {
       continue;
     }
     if (!fits) cut.push_back(text.toStdString());
   }
   return cut;
+}
+
+// Controls that run into one another or out of the window: a text made
+// whole by covering its neighbour is no better than a cut one.
+std::vector<std::string> Overlaps(QWidget* top) {
+  auto name = [](QWidget* w) {
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) text = combo->itemText(0);
+    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), text).toStdString();
+  };
+  std::vector<QWidget*> kids;
+  for (QWidget* w : top->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (!w->isVisibleTo(top) || w->geometry().isEmpty() || w->inherits("QGroupBox")) continue;
+    if (auto* frame = qobject_cast<QFrame*>(w); frame && !qobject_cast<QLabel*>(w) &&
+                                                 frame->frameShape() != QFrame::NoFrame &&
+                                                 !w->inherits("QAbstractScrollArea"))
+      continue;
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->text().isEmpty() && label->pixmap().isNull()) continue;
+    kids.push_back(w);
+  }
+  std::vector<std::string> found;
+  for (size_t i = 0; i < kids.size(); i++) {
+    if (!top->rect().contains(kids[i]->geometry())) found.push_back(name(kids[i]) + " leaves the window");
+    for (size_t j = i + 1; j < kids.size(); j++)
+      if (kids[i]->geometry().intersects(kids[j]->geometry()))
+        found.push_back(name(kids[i]) + " covers " + name(kids[j]));
+  }
+  return found;
 }
 
 std::vector<std::string> WindowsVersions(QWidget* top) {
@@ -81,28 +120,15 @@ std::vector<std::string> WindowsVersions(QWidget* top) {
   return found;
 }
 
-// The pages whose texts are checked. Still to be laid out for the
-// interface font: scale (529, its centre list), rotate (296), remove
-// (533), bearings (535), bold (536) and adjust (27310); their texts are
-// listed, not checked.
+// Every parameter page, as its host shows it.
 TEST(TextsFit, TheTransformationPages) {
   EnsureTestApp();
-  const int checked[] = {kParamPageShift,   kParamPageMirror,   kParamPageSlant,
-                         kParamPageReverse, kParamPageWidth,    kParamPageAutospacing, kParamPageCollege,
-                         kParamPageShadow,  kParamPage3DRotate, kParamPageGradient,  kParamPageRandom,
-                         kParamPageWarp,    kParamPageOptimize, kParamPageBlend};
-  const int listed[] = {kParamPageScale, kParamPageRotate, kParamPageRemove, kParamPageBearings, kParamPageBold,
-                        kParamPageAdjust};
-  for (int id : listed) {
-    std::unique_ptr<CParamPage> page = MakeActionPage(id);
-    ASSERT_TRUE(page);
-    auto window = std::make_unique<CPageWindow>(id, page.get(), nullptr);
-    window->EnsureInitialised();
-    window->show();
-    QApplication::processEvents();
-    for (const std::string& t : CutTexts(window.get())) std::printf("page %d still cuts \"%s\"\n", id, t.c_str());
-  }
-  for (int id : checked) {
+  const int pages[] = {kParamPageShift,   kParamPageMirror,   kParamPageSlant,     kParamPageReverse,
+                       kParamPageWidth,   kParamPageAutospacing, kParamPageCollege, kParamPageShadow,
+                       kParamPage3DRotate, kParamPageGradient, kParamPageRandom,    kParamPageWarp,
+                       kParamPageOptimize, kParamPageBlend,    kParamPageScale,     kParamPageRotate,
+                       kParamPageRemove,  kParamPageBearings,  kParamPageBold,      kParamPageAdjust};
+  for (int id : pages) {
     SCOPED_TRACE(id);
     std::unique_ptr<CParamPage> page = MakeActionPage(id);
     ASSERT_TRUE(page);
@@ -112,6 +138,7 @@ TEST(TextsFit, TheTransformationPages) {
     QApplication::processEvents();
     window->grab().save(TestPictureDir() + QStringLiteral("/texts_fit_page_%1.png").arg(id));
     for (const std::string& t : CutTexts(window.get())) ADD_FAILURE() << "cut: \"" << t << "\"";
+    for (const std::string& t : Overlaps(window.get())) ADD_FAILURE() << "overlap: " << t;
     EXPECT_TRUE(WindowsVersions(window.get()).empty());
   }
 }
@@ -137,14 +164,8 @@ TEST(TextsFit, TheOptionsPages) {
       COptionsPage* page = sheet.Page(i);
       ASSERT_TRUE(page);
       sheet.grab().save(TestPictureDir() + QStringLiteral("/texts_fit_options_%1.png").arg(i));
-      // The General page is laid out for the interface font; the others'
-      // texts are listed.
-      for (const std::string& t : CutTexts(page)) {
-        if (i == 0)
-          ADD_FAILURE() << "cut: \"" << t << "\"";
-        else
-          std::printf("options page %d still cuts \"%s\"\n", i, t.c_str());
-      }
+      for (const std::string& t : CutTexts(page)) ADD_FAILURE() << "cut: \"" << t << "\"";
+      for (const std::string& t : Overlaps(page)) ADD_FAILURE() << "overlap: " << t;
       for (const std::string& t : WindowsVersions(page)) ADD_FAILURE() << "speaks of Windows: \"" << t << "\"";
     }
   }

@@ -15,6 +15,7 @@
 #include <regex>
 #include <string>
 
+#include "metrics/metricsedit.h"
 #include "model/glyph.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
@@ -150,4 +151,36 @@ TEST_F(PreviewWindowTest, KerningTypedInTheBarReachesTheFontsGposKernFeature) {
     for (const char* text : {"AW", "VA", "To", "LT"})
       EXPECT_EQ(FirstAdvance(out, text), FirstAdvance(sysfiles::kDejaVuSans, text)) << text;
   }
+}
+
+// The expanded table as a user types into it: a double click on the A V
+// kerning value of DejaVu Sans (negative) and a new value typed over it.
+TEST_F(PreviewWindowTest, AKerningValueDoubleClickedInTheTableIsReplacedWhole) {
+  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  FONT* font = g_fontList.CurrentFont();
+  FPREVIEW* w = NewWindow("AVH");
+  ASSERT_TRUE(w);
+  WPREVIEW* view = w->view;
+  QTest::mouseClick(w->bar->Item<QPushButton>(DPREVIEW::kKerningButton), Qt::LeftButton);
+  ASSERT_EQ(view->mode, PREVIEWMODE_KERNING);
+  if (!WPREVIEW::Expanded()) view->SetExpanded(1);
+  QApplication::processEvents();
+  GLYPH* ga = font->GetGlyph(view->cells[0].glyph);
+  const int32 V = view->cells[1].glyph;
+  ASSERT_LT(view->cells[0].adjustment, 0) << "DejaVu Sans kerns A V";
+  // The K row's field of the pair A V (the column of V).
+  const QPoint at = view->WidgetRect(QRect(52 * (1 - view->firstColumn) + 5, 57, 51, 13)).center();
+  QTest::mouseClick(view, Qt::LeftButton, {}, at);
+  QTest::mouseDClick(view->editor, Qt::LeftButton, {}, view->editor->mapFrom(view, at));
+  ASSERT_TRUE(view->editor->isVisible());
+  EXPECT_EQ(view->editor->selectedText(), view->editor->text());
+  QTest::keyClicks(view->editor, "-60");
+  EXPECT_EQ(view->editor->text(), QStringLiteral("-60"));
+  QTest::keyClick(view->editor, Qt::Key_Return);
+  QApplication::processEvents();
+  const int p = ga->FindKernPair(V);
+  ASSERT_GE(p, 0);
+  EXPECT_EQ(ga->kernValues->items[size_t(p) * ga->kernValues->width], -60);
+  EXPECT_EQ(view->cells[0].adjustment, -60);
+  Grab(w, "preview_table_kerning_typed");
 }

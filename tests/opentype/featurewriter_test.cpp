@@ -93,33 +93,46 @@ TEST(FeatureWriter, GroupsBecomeNamedBlocksAndReferences) {
                                 Rule(3) + "} liga3;\nlookup liga5 {\n" + Rule(5) +
                                 "} liga5;\n script cyrl; # Cyrillic\nlookup liga3;\nlookup "
                                 "liga5;\n} liga;\n");
-  // One lookup per language system: inline every time, under dlig's name.
-  EXPECT_EQ(l.Text("dlig"), "feature dlig { # Discretionary Ligatures\n script latn; # Latin\n" + Rule(3) +
-                                " script cyrl; # Cyrillic\n" + Rule(3) + "} dlig;\n");
+  // One lookup in two language systems, under dlig's name: a block ahead
+  // of the feature that each names (written inline in each, the compiler
+  // would make two lookups of it).
+  EXPECT_EQ(l.Text("dlig"), "lookup dlig3 {\n" + Rule(3) +
+                                "} dlig3;\nfeature dlig { # Discretionary Ligatures\n script latn; "
+                                "# Latin\nlookup dlig3;\n script cyrl; # Cyrillic\nlookup dlig3;\n} "
+                                "dlig;\n");
 }
 
-TEST(FeatureWriter, AaltFromPairsWritesTheLatinDefaultOnly) {
+// The font's own aalt keeps its lookups: blocks ahead of it, which it
+// names (rules of its own the compiler would merge into lookups of its
+// own); the syntax has no script or language statement in aalt.
+TEST(FeatureWriter, AaltOfTheFontNamesItsLookups) {
   Layout l;
   l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {0}}, {}},
                            {"latn", true, {"dflt", 0xFFFF, {0}}, {{"TRK ", 0xFFFF, {0}}}}},
                           {{"aalt", {0, 1}}}, Singles(2));
   l.Read();
-  // Inline, no lookup blocks; the Turkish language and the Cyrillic
-  // script end the feature.
-  EXPECT_EQ(l.Text("aalt"),
-            "feature aalt { # Access All Alternates\n # Latin\n" + Rule(0) + Rule(1) + "} aalt;\n");
+  EXPECT_EQ(l.Text("aalt"), "lookup aalt0 {\n" + Rule(0) + "} aalt0;\nlookup aalt1 {\n" + Rule(1) +
+                                "} aalt1;\nfeature aalt { # Access All Alternates\nlookup aalt0;\nlookup "
+                                "aalt1;\n} aalt;\n");
+  // MakeAalt keeps it.
+  l.data.MakeAalt();
+  EXPECT_NE(l.Text("aalt").find("lookup aalt0;"), std::string::npos) << l.Text("aalt");
 }
 
 // Every script is named, Latin too: the rules before any statement apply
-// under every language system the file declares.
+// under every language system the file declares. Latin's lookup comes
+// after the default script's in the lookup list: both stand ahead of the
+// feature in that order (written where each is first needed, the compiler
+// would number them the other way round).
 TEST(FeatureWriter, LatinIsNamedWhenTheLayoutHasADefaultScript) {
   Layout l;
   l.gsub = otbuild::Table({{"DFLT", true, {"dflt", 0xFFFF, {0}}, {}},
                            {"latn", true, {"dflt", 0xFFFF, {1}}, {}}},
                           {{"kern", {0}}, {"kern", {1}}}, Singles(2));
   l.Read();
-  EXPECT_EQ(l.Text("kern"), "feature kern { # Kerning\n script latn; # Latin\n" + Rule(1) +
-                                " script DFLT; # Default\n" + Rule(0) + "} kern;\n");
+  EXPECT_EQ(l.Text("kern"), "lookup kern0 {\n" + Rule(0) + "} kern0;\nlookup kern1 {\n" + Rule(1) +
+                                "} kern1;\nfeature kern { # Kerning\n script latn; # Latin\nlookup "
+                                "kern1;\n script DFLT; # Default\nlookup kern0;\n} kern;\n");
 }
 
 TEST(FeatureWriter, LanguagesInheritOrExcludeTheDefaultLookups) {
@@ -140,7 +153,7 @@ TEST(FeatureWriter, LookupFlagsWordsAndTheirReturnToZero) {
   Layout l;
   auto lookups = Singles(4);
   lookups[0].flag = 0x9;
-  lookups[2].flag = 0x10;  // a mark filtering set alone has no words
+  lookups[2].flag = 0x10;  // a mark filtering set the font has no GDEF for
   lookups[3].flag = 0x6;
   l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"ss01", {0, 1, 2, 3}}},
                           lookups);
@@ -149,7 +162,8 @@ TEST(FeatureWriter, LookupFlagsWordsAndTheirReturnToZero) {
   EXPECT_NE(t.find("lookup ss010 {\nlookupflag IgnoreMarks RightToLeft;\n"), std::string::npos)
       << t;
   EXPECT_NE(t.find("lookup ss011 {\nlookupflag 0;\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("lookup ss012 {\nlookupflag 0;\n"), std::string::npos) << t;
+  // It skips every mark, as a set of no glyphs does.
+  EXPECT_NE(t.find("lookup ss012 {\nlookupflag UseMarkFilteringSet [];\n"), std::string::npos) << t;
   EXPECT_NE(t.find("lookup ss013 {\nlookupflag IgnoreBaseGlyphs IgnoreLigatures;\n"),
             std::string::npos)
       << t;
@@ -161,22 +175,26 @@ TEST(FeatureWriter, LookupFlagsWordsAndTheirReturnToZero) {
 // written at a language statement.
 TEST(FeatureWriter, LookupFlagAgainAfterEveryScript) {
   Layout l;
-  auto lookups = Singles(1);
-  lookups[0].flag = 0x8;
-  l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {0}}, {{"MKD ", 0xFFFF, {0}}}},
-                           {"grek", true, {"dflt", 0xFFFF, {0}}, {}},
+  // One lookup a script, in the order the scripts are written (latn, grek,
+  // cyrl): each inline under its script.
+  auto lookups = Singles(3);
+  for (auto& k : lookups) k.flag = 0x8;
+  l.gsub = otbuild::Table({{"cyrl", true, {"dflt", 0xFFFF, {2}}, {{"MKD ", 0xFFFF, {2}}}},
+                           {"grek", true, {"dflt", 0xFFFF, {1}}, {}},
                            {"latn", true, {"dflt", 0xFFFF, {0}}, {{"TRK ", 0xFFFF, {0}}}}},
-                          {{"smcp", {0}}}, lookups);
+                          {{"smcp", {0}}, {"smcp", {1}}, {"smcp", {2}}}, lookups);
   l.Read();
   const std::string t = l.Text("smcp");
   // Latin comes first.
+  int i = 0;
   for (const char* script : {" script latn;", " script grek;", " script cyrl;"}) {
     const size_t at = t.find(script);
     ASSERT_NE(at, std::string::npos) << script << "\n" << t;
     const size_t flag = t.find("lookupflag IgnoreMarks;\n", at);
-    const size_t rule = t.find(Rule(0), at);
+    const size_t rule = t.find(Rule(i++), at);
     EXPECT_LT(flag, rule) << script << "\n" << t;
   }
+  EXPECT_EQ(t.find("lookup smcp"), std::string::npos) << t;
 }
 
 // A second ligature of the same components never acts (the first one
@@ -233,6 +251,42 @@ TEST(FeatureWriter, RuleOfTwoNestedLookupsNamesThem) {
             "lookup calt_ctx2 {\n    sub g2 by g22;\n} calt_ctx2;\n"
             "feature calt { # Contextual Alternates\n script latn; # Latin\n"
             "    sub g5 g1' lookup calt_ctx1 g2' lookup calt_ctx2;\n} calt;\n");
+}
+
+// The "by" list of a contextual rule applies its nested lookup to each of
+// the rule's glyphs, within a budget that grows with the tables read: a rule
+// past it names its lookup instead (nothing is lost), or, written outside a
+// feature definition, where no block can be named, is a comment that is
+// counted.
+TEST(FeatureWriter, ReplacementListsPastTheirBudgetNameTheirLookups) {
+  auto layout = [](uint64 budget) {
+    auto l = std::make_unique<Layout>();
+    l->gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"calt", {0}}},
+                             {{6, 0, {otbuild::Chain3({{40}}, {{1, 2, 3, 4, 5, 6, 7, 8}}, {}, {{0, 1}})}},
+                              {1, 0, {otbuild::SingleSubst1({1, 2, 3, 4, 5, 6, 7, 8}, 20)}}});
+    const Bytes& t = l->gsub;
+    EXPECT_EQ(l->data.ReadTable(t.data(), uint32(t.size()), kOTTableGSUB, l->font.get()), 0);
+    l->data.ConsolidateClasses();
+    if (budget) l->data.replacementTriesLeft = budget;
+    l->data.BuildFeatureDefinitions(1);
+    return l;
+  };
+  {
+    auto l = layout(0);
+    EXPECT_NE(l->Text("calt").find("' by [g21 g22 g23 g24 g25 g26 g27 g28];\n"), std::string::npos)
+        << l->Text("calt");
+  }
+  auto l = layout(5);
+  const std::string t = l->Text("calt");
+  EXPECT_EQ(t.find("' by "), std::string::npos) << t;
+  EXPECT_NE(t.find("lookup calt_ctx1 {\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("    sub g40 @class0' lookup calt_ctx1;\n"), std::string::npos) << t;
+  EXPECT_EQ(l->data.replacementRulesCut, 0);
+  EXPECT_EQ(l->data.replacementTriesLeft, 0u);
+  std::ostringstream alone;
+  l->data.lookups[0]->subtables[0]->WriteFeatureText(alone, &l->data);
+  EXPECT_EQ(alone.str().rfind("#    sub g40", 0), 0u) << alone.str();
+  EXPECT_EQ(l->data.replacementRulesCut, 1);
 }
 
 TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {
@@ -388,11 +442,20 @@ TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
     ASSERT_EQ(d.DefinitionCount(), 1);
     EXPECT_TRUE(d.definitions[0]->HasTag("liga"));
   }
-  // The lookup block between features stays with the feature before it.
+  // A lookup block between features goes with the feature after it, as the
+  // writer puts the lookups a feature names ahead of it; one after the last
+  // feature stays with that feature, and comments stay where they are.
   OT_DATA d;
   const char* text = cases[3].text;
   d.ParseFeatureText(text, std::strlen(text));
-  EXPECT_NE(std::string(d.definitions[0]->text.get()).find("lookup L"), std::string::npos);
+  EXPECT_EQ(std::string(d.definitions[0]->text.get()).find("lookup L"), std::string::npos);
+  EXPECT_EQ(std::string(d.definitions[1]->text.get()).rfind("lookup L {", 0), 0u);
+  OT_DATA tail;
+  const char* last = "feature smcp {\n} smcp;\n# a note\nlookup M {\n} M;\n";
+  tail.ParseFeatureText(last, std::strlen(last));
+  ASSERT_EQ(tail.DefinitionCount(), 1);
+  EXPECT_STREQ(tail.definitions[0]->text.get(),
+               "feature smcp {\r\n} smcp;\r\n# a note\r\nlookup M {\r\n} M;\r\n");
 }
 
 TEST(FeatureParser, RenamesWholeGlyphNamesOnly) {

@@ -237,6 +237,51 @@ TEST_F(OTPanelTest, ShapingTesterOnLibertine) {
   EXPECT_FALSE(bar->isVisible());
 }
 
+// The sample text field keeps one line of text however small the bar is
+// made, and the lists and previews take what is left.
+TEST_F(OTPanelTest, TheSampleFieldKeepsALineAtEverySize) {
+  ASSERT_TRUE(Open(sysfiles::kLibertine));
+  ShowBar();
+  ClickTab(COTS_Frame::kTabSample);
+  COTSampleDlg* page = bar->Sample();
+  ASSERT_TRUE(page->isVisible());
+  QPlainTextEdit* edit = page->Edit();
+  const int line = edit->fontMetrics().height();
+  auto fieldShowsItsLine = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_GE(edit->viewport()->height(), line) << edit->height();
+    EXPECT_GE(edit->width(), 100);
+    // Nothing below covers the field.
+    for (QWidget* w : std::initializer_list<QWidget*>{page->Features(), page->Source(), page->Result()})
+      EXPECT_FALSE(w->geometry().intersects(edit->geometry()));
+    const QImage picture = Grab(bar, "otpanel_sample_sizes");
+    // The typed text shows in the field: dark pixels inside it.
+    const QRect r(edit->viewport()->mapTo(bar, QPoint(0, 0)), edit->viewport()->size());
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= std::min(r.right(), r.left() + 80); ++x) ink += qGray(picture.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 20);
+  };
+  Type(edit, "office");
+  fieldShowsItsLine("first shown");
+  // Made small, the page gives way below the field; made large again, the
+  // field is as it was.
+  bar->resize(bar->width(), 90);
+  QApplication::processEvents();
+  EXPECT_GE(edit->viewport()->height(), line);
+  bar->resize(bar->width(), 40);
+  QApplication::processEvents();
+  // A dock area shared with other panels can give the page less than the
+  // bar's own minimum.
+  page->resize(page->width(), 30);
+  QApplication::processEvents();
+  bar->resize(bar->width(), 420);
+  QApplication::processEvents();
+  fieldShowsItsLine("shrunk and grown again");
+  EXPECT_GE(page->Source()->height(), 40);
+  EXPECT_GE(page->Features()->height(), 100);
+}
+
 TEST_F(OTPanelTest, ScriptsLanguagesAndFeaturesSurviveRefills) {
   const std::string fea =
       "# glyphs: a b c d a.alt\n"

@@ -113,7 +113,8 @@ std::string FeatureRules(FONT* font) {
   const std::regex wrapper(R"(^(lookup \S+ \{|\} \S+;|lookup \S+;)$)");
   const std::regex single(R"(^sub \[([^\]]*)\] by \[([^\]]*)\];$)");
   const std::regex markRule(R"(^(markClass |pos (base|mark|ligature) |ligComponent))");
-  std::string line, current;
+  const std::regex aheadStart(R"(^lookup (\S+) \{$)");
+  std::string line, current, ahead;
   std::smatch m;
   while (std::getline(in, line)) {
     if (std::regex_match(line, m, definition)) {
@@ -123,14 +124,25 @@ std::string FeatureRules(FONT* font) {
     if (std::regex_match(line, m, start)) {
       current = m[1].str();
       order.push_back(current);
+      // The rules of the lookup blocks ahead of the feature are its own.
+      rules[current].insert(rules[""].begin(), rules[""].end());
+      rules[""].clear();
       continue;
     }
     if (!current.empty() && line.rfind("} " + current + ";", 0) == 0) {
       current.clear();
       continue;
     }
+    if (current.empty() && std::regex_match(line, m, aheadStart)) {
+      ahead = m[1].str();
+      continue;
+    }
+    if (!ahead.empty() && line == "} " + ahead + ";") {
+      ahead.clear();
+      continue;
+    }
     const size_t first = line.find_first_not_of(' ');
-    if (current.empty() || first == std::string::npos) continue;
+    if ((current.empty() && ahead.empty()) || first == std::string::npos) continue;
     std::string rule = line.substr(first);
     if (rule[0] == '#' || rule == "subtable;" || std::regex_match(rule, wrapper)) continue;
     std::string named;

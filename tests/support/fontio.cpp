@@ -19,6 +19,7 @@
 
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/native/fileops/saverecovery.h"
 #include "model/clock.h"
 #include "model/font.h"
 #include "model/options.h"
@@ -117,6 +118,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fontio: %s: not a number option NAME=VALUE\n", setting);
       return 1;
     }
+  // What a killed run left half saved beside the two files and in the
+  // program's own folders is mended first, as the editor's start does.
+  {
+    std::vector<std::string> files = {argv[1]};
+    if (std::strcmp(argv[2], "-") != 0) files.push_back(argv[2]);
+    RecoverInterruptedSaves(files);
+  }
   OutputToStderr output;
   int status = 0;
   {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
@@ -132,6 +133,86 @@ std::string PythonLiteral(const std::string& bytes) {
   }
   out += '"';
   return out;
+}
+
+namespace {
+
+void AppendUtf8(std::string* out, uint32 cp) {
+  if (cp < 0x80) {
+    *out += char(cp);
+  } else if (cp < 0x800) {
+    *out += char(0xC0 | (cp >> 6));
+    *out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *out += char(0xE0 | (cp >> 12));
+    *out += char(0x80 | ((cp >> 6) & 0x3F));
+    *out += char(0x80 | (cp & 0x3F));
+  } else {
+    *out += char(0xF0 | (cp >> 18));
+    *out += char(0x80 | ((cp >> 12) & 0x3F));
+    *out += char(0x80 | ((cp >> 6) & 0x3F));
+    *out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// The bytes of the double-quoted literal at text[at] in the forms
+// PythonLiteral writes; false for anything else.
+bool ReadLiteral(const std::string& text, size_t at, std::string* bytes) {
+  bytes->clear();
+  if (at >= text.size() || text[at] != '"') return false;
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') return true;
+    if (c != '\\') {
+      if (uint8(c) < 0x20 || uint8(c) >= 0x7F) return false;
+      *bytes += c;
+      continue;
+    }
+    if (++i >= text.size()) return false;
+    int digits = 0;
+    switch (text[i]) {
+      case '\\': *bytes += '\\'; continue;
+      case '"': *bytes += '"'; continue;
+      case 'n': *bytes += '\n'; continue;
+      case 'r': *bytes += '\r'; continue;
+      case 't': *bytes += '\t'; continue;
+      case 'x': digits = 2; break;
+      case 'u': digits = 4; break;
+      case 'U': digits = 8; break;
+      default: return false;
+    }
+    if (i + size_t(digits) >= text.size()) return false;
+    uint32 cp = 0;
+    for (int k = 1; k <= digits; ++k) {
+      const char h = text[i + size_t(k)];
+      const int v = h >= '0' && h <= '9' ? h - '0' : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                  : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+      if (v < 0) return false;
+      cp = cp << 4 | uint32(v);
+    }
+    i += size_t(digits);
+    if (cp >= 0xDC80 && cp <= 0xDCFF) *bytes += char(cp - 0xDC00);  // a byte kept as a surrogate
+    else if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
+    else AppendUtf8(bytes, cp);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<std::string> OpenedPaths(const std::string& contents) {
+  std::vector<std::string> paths;
+  static const char kOpen[] = "kv.Open(";
+  for (size_t line = 0; line < contents.size();) {
+    size_t end = contents.find('\n', line);
+    if (end == std::string::npos) end = contents.size();
+    std::string path;
+    if (contents.compare(line, sizeof kOpen - 1, kOpen) == 0 &&
+        ReadLiteral(contents, line + sizeof kOpen - 1, &path) && !path.empty())
+      paths.push_back(std::move(path));
+    line = end + 1;
+  }
+  return paths;
 }
 
 constexpr char kTrustSection[] = "Workspaces";

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/base.h"
 
@@ -40,6 +41,10 @@ std::string BesideWorkspace(const std::string& workspacePath, const std::string&
 // which Python's file-system decoding keeps them, so that encoding the
 // string for the file system gives the same bytes).
 std::string PythonLiteral(const std::string& bytes);
+
+// The paths the "kv.Open" lines of a workspace open, decoded from the
+// literals PythonLiteral writes; lines of any other form are skipped.
+std::vector<std::string> OpenedPaths(const std::string& contents);
 
 // Where a font window is: its outer rectangle in screen coordinates and its
 // state.

@@ -176,6 +176,19 @@ TEST(WorkspaceText, LiteralsEscapeEverythingButPrintableAscii) {
   for (const auto& c : cases) EXPECT_EQ(workspace::PythonLiteral(c.in), c.out) << c.in;
 }
 
+// The paths a workspace opens, read back from the literals written: every
+// byte of the path comes back; lines of other forms are skipped.
+TEST(WorkspaceText, OpenedPathsReadTheLiteralsBack) {
+  const std::vector<std::string> paths = {
+      "/home/u/a.qgf", "/q\"u'o\\te\nimport os #/b.qgf", "/x\x01\x7f\xc3\xbc\xe2\x82\xac\xf0\x9d\x84\x9e.qgf",
+      "/\xff\xc0\xaf\xed\xa0\x80/c.qgf"};
+  std::string text;
+  for (const std::string& p : paths)
+    text += "kv.Open(" + workspace::PythonLiteral(p) + ")\r\nkv.SetFontWindow(-1,  Rect(1, 2, 3, 4), 0)\r\n";
+  text += "import os\r\nkv.Open(\"/bad\\q\")\r\nkv.Open(\"/unended\r\nkv.Open(\"\\udc41\")\r\n";
+  EXPECT_EQ(workspace::OpenedPaths(text), paths);
+}
+
 TEST_F(Workspace, ListsNativeFilesAndWindowPlaces) {
   const std::string dir = MakeFolder("plain");
   AddFont(list, "AlphaFont", dir + "/a.pfb");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "formats/truetype/ttf_name.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/guides.h"
 #include "model/otdata.h"
 
 using namespace tttest;
@@ -274,4 +276,36 @@ TEST(HostileLayout, SharedRecordsStayWithinTheLayoutBudget) {
         EXPECT_LE(w.text, OT_DATA::kTextPerByte * bytes + OT_DATA::kTextAtLeast);
       }
     }
+}
+
+// Records that name one subtable again and again: a lookup that names it
+// many times keeps it once (a second copy can apply nowhere the first did
+// not), and lookups that share it each keep their rules, but the glyph
+// anchors it gives are added to the glyphs once, not once per reading.
+TEST(HostileLayout, ASharedSubtableIsReadOncePerLookupAndAnchorsItsGlyphsOnce) {
+  ASSERT_FALSE(LayoutFixtures().empty()) << "tests/fixtures/make_hostile_layout.py failed";
+  // The most anchors a glyph has after one reading: a cursive entry and
+  // exit; a mark's anchor beside a base's eight classes.
+  const struct {
+    const char* which;
+    size_t most;
+  } cases[] = {{"hostile_gpos3_16", 2}, {"shared_gpos3_16", 2}, {"shared_gpos4_16", 9}};
+  for (const auto& [which, expected] : cases) {
+    SCOPED_TRACE(which);
+    const std::string path = LayoutFixtures() + "/" + which + ".ttf";
+    TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
+    OTF_READER reader;
+    OT_DATA layout;
+    reader.layout = &layout;
+    FONT font(true);
+    ASSERT_EQ(reader.Read(&file, &font, nullptr, 0, kTTIKeepTrueType), 0);
+    ASSERT_GT(layout.lookups.size(), 1u);
+    for (const auto& l : layout.lookups) EXPECT_EQ(l->subtables.size(), 1u);
+    size_t most = 0;
+    for (int32 g = 0; g < font.GlyphCount(); ++g)
+      if (const GLYPH* glyph = font.GetGlyph(g); glyph && glyph->anchors)
+        most = std::max(most, glyph->anchors->anchors.size());
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(most, expected);
+  }
 }

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "fontfile_support.h"
+#include "formats/native/fileops/saverecovery.h"
+#include "formats/native/fileops/workspace.h"
 #include "formats/postscript/t1metricsset.h"
 #include "model/glyph.h"
 #include "model/strings.h"
@@ -652,6 +654,79 @@ TEST_F(TypeOneSet, KilledBetweenItsRenamesTheNextOpenFindsOneWholeSet) {
   }
   EXPECT_GT(at, 10);
   EXPECT_TRUE(newSeen);
+}
+
+// Hidden files of a folder.
+std::vector<std::string> HiddenIn(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string()[0] == '.') out.push_back(e.path().filename().string());
+  return out;
+}
+
+// A program's start mends what saves killed between their renames left
+// beside the recent files, beside the fonts a recent workspace opens and in
+// the program's own folders, before anything is opened or saved there.
+TEST_F(TypeOneSet, AStartMendsTheSetsKilledBesideRecentFilesAndWorkspaces) {
+  const std::string data = dir.File("userdata");
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::string keptData = oldData ? oldData : "";
+  ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+  const std::string own = data + "/korvane/data";
+  fs::create_directories(own);
+  const std::string recent = dir.File("recent"), listed = dir.File("listed"), work = dir.File("work");
+  for (const std::string& f : {recent, listed, work}) fs::create_directories(f);
+  SetString(&font->info.font_name, "OldSetName");
+  ASSERT_EQ(WriteSet(recent), kWriteOK);
+  ASSERT_EQ(WriteSet(listed), kWriteOK);
+  SetString(&font->info.font_name, "NewSetName");
+  {
+    std::ofstream kvw(work + "/fonts.kvw", std::ios::binary);
+    kvw << "kv.Open(" << workspace::PythonLiteral(listed + "/set.pfb") << ")\r\n";
+  }
+  // Kills the save of the set in the folder before its move numbered at;
+  // true when the save finished first.
+  auto killedAt = [&](const std::string& folder, long at) {
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      g_moves = 0;
+      g_moveKillAt = at;
+      g_atomicIo = kCountingMoves;
+      _exit(WriteSet(folder) == kWriteOK ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status);
+  };
+  int broken = 0;
+  for (long at = 0;; ++at) {
+    SCOPED_TRACE(at);
+    const bool finished = killedAt(recent, at);
+    killedAt(listed, at);
+    // A hidden file a killed run of the program left in its own folder.
+    const std::string stale = own + "/.preview.txt.~999999999.abcdef";
+    { std::ofstream(stale) << "x"; }
+    const bool mixed = !AllName(Contents(recent), "OldSetName") && !AllName(Contents(recent), "NewSetName");
+    if (mixed || !HiddenIn(recent).empty() || !HiddenIn(listed).empty()) ++broken;
+    RecoverInterruptedSaves({recent + "/set.pfb", work + "/fonts.kvw"});
+    for (const std::string& folder : {recent, listed}) {
+      SCOPED_TRACE(folder);
+      const std::vector<std::string> now = Contents(folder);
+      EXPECT_TRUE(AllName(now, "OldSetName") || AllName(now, "NewSetName")) << "a mixed set";
+      EXPECT_EQ(HiddenIn(folder), std::vector<std::string>{});
+    }
+    EXPECT_EQ(HiddenIn(own), std::vector<std::string>{});
+    if (finished) break;
+    SetString(&font->info.font_name, "OldSetName");
+    ASSERT_EQ(WriteSet(recent), kWriteOK);
+    ASSERT_EQ(WriteSet(listed), kWriteOK);
+    SetString(&font->info.font_name, "NewSetName");
+    ASSERT_LT(at, 200);
+  }
+  EXPECT_GT(broken, 5);
+  if (oldData) ::setenv("XDG_DATA_HOME", keptData.c_str(), 1);
+  else ::unsetenv("XDG_DATA_HOME");
 }
 
 // A small file system of our own: a tmpfs in a mount namespace of this
