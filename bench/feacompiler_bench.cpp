@@ -1,8 +1,12 @@
 // Compiling feature text through the program's feature compiler (feaLib in
-// the embedded interpreter, after its first start) beside feaLib alone under
-// /usr/bin/python3 on the same files, timed in the same run (feaLib's own
-// time, without the interpreter's start): the feature file of DejaVu Sans
-// and a kern feature of 20,000 glyph pairs.
+// the embedded interpreter, after its first start; the compiler itself, not
+// the cache of compiled layout in front of it) beside the same compiler
+// module under /usr/bin/python3 on the same files, timed in the same run
+// (the compile alone, without the interpreter's start and the imports): the
+// feature file of DejaVu Sans and a kern feature of 20,000 glyph pairs. The
+// module, not feaLib's own entry, runs under python3 too, since the
+// program's feature text may hold what only its lexer reads (DejaVu Sans'
+// tag " RQD", written in double quotes).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -82,7 +86,9 @@ Job& Kern() {
 }
 
 void Ours(benchmark::State& state, Job& (*make)()) {
-  RegisterFeaLibCompiler();
+  // Every iteration compiles: a cached result would be read back instead.
+  static FeaLibCompiler compiler;
+  RegisterFeatureCompiler(&compiler);
   Job& job = make();
   auto once = [&job]() {
     std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(nullptr, nullptr);
@@ -103,19 +109,19 @@ void FeaLibAlone(benchmark::State& state, Job& (*make)()) {
   Job& job = make();
   const std::string script =
       "import sys, time\n"
-      "from fontTools.ttLib import TTFont\n"
-      "from fontTools.feaLib.builder import addOpenTypeFeatures\n"
+      "sys.path.insert(0, sys.argv[3])\n"
+      "import kvfeac\n"
       "names = [n for n in open(sys.argv[1], encoding='latin-1').read().split('\\n') if n]\n"
+      "kvfeac.compile(names[:1], 'x', '/dev/null', [], False)\n"  // the imports
       "t = time.perf_counter()\n"
-      "f = TTFont()\n"
-      "f.setGlyphOrder(names)\n"
-      "addOpenTypeFeatures(f, sys.argv[2], tables={'GSUB', 'GPOS', 'GDEF'})\n"
-      "for tag in ('GSUB', 'GPOS', 'GDEF'):\n"
-      "    if tag in f: f[tag].compile(f)\n"
-      "print(time.perf_counter() - t)\n";
+      "out = kvfeac.compile(names, 'x', sys.argv[2], [], False)\n"
+      "seconds = time.perf_counter() - t\n"
+      "if out['fatal']: sys.exit(str(out['messages']))\n"
+      "print(seconds)\n";
   for (auto _ : state) {
     const std::string out =
-        benchpeers::Output({sysfiles::kPython, "-c", script, job.names, job.fea});
+        benchpeers::Output({sysfiles::kPython, "-c", script, job.names, job.fea,
+                            KORVANE_SOURCE_DIR "/data/python"});
     double seconds = 0;
     if (std::sscanf(out.c_str(), "%lf", &seconds) != 1) state.SkipWithError("feaLib failed");
     state.SetIterationTime(seconds);

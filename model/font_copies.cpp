@@ -314,6 +314,9 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   if (source->otData) {
     otData = std::make_unique<OT_DATA>();
     otData->CopyDefinitions(source->otData.get());
+    // The source's tables as read stand for the copy's layout as long as
+    // the fingerprint a generation checks says so.
+    otData->keptLayout = source->otData->keptLayout;
   }
   modified = 0;
   if (undo) undo->Clear();

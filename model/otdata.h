@@ -28,6 +28,7 @@ class FONT;
 class OT_COVERAGE;
 class OT_DATA;
 class OT_LANGUAGE;
+struct OT_KEPT_LAYOUT;
 
 // One feature definition: its tag and its feature-definition text.
 class OT_FEATURE_INFO {
@@ -309,6 +310,12 @@ class OT_DATA : public OT_BUFFER {
   static constexpr uint64 kPairsAtLeast = 1 << 16;
   static constexpr uint64 kTextPerByte = 64;
   static constexpr uint64 kTextAtLeast = 4 << 20;
+  // The source font's GSUB, GPOS and GDEF as read, with the fingerprint of
+  // what they stand for (opentype/keptlayout.h); null: none kept. Shared by
+  // copies of the font, never changed once kept: a generation writes them
+  // only while the fingerprint still matches the font, so they are never
+  // trusted stale. The native file does not store them.
+  std::shared_ptr<const OT_KEPT_LAYOUT> keptLayout;
   // Characters the definitions being built may still write (-1: no limit).
   int64 textLeft = -1;
   // Subtable and rule tries the replacement lists of contextual rules may

@@ -267,9 +267,16 @@ int32 WriteUncoveredKernPairs(FONT* font, const std::string& text, std::ostream&
   } catch (int) {
     return 0;  // the generation's own compilation says why
   }
+  // Read by glyph index alone: read against the font, the table would hand
+  // its glyphs their mark anchors (and unnamed glyphs names) once more.
   OT_DATA compiled;
   if (!layout.gpos.empty())
-    compiled.ReadTable(layout.gpos.data(), uint32(layout.gpos.size()), kOTTableGPOS, font);
+    compiled.ReadTable(layout.gpos.data(), uint32(layout.gpos.size()), kOTTableGPOS, nullptr);
+  return WriteKernPairsNotIn(font, compiled, out);
+}
+
+int32 WriteKernPairsNotIn(const FONT* font, const OT_DATA& compiled, std::ostream& out) {
+  if (!font || font->CountKerningPairs(0) == 0) return 0;
   std::vector<const OT_LSP_PAIR*> kerning;
   for (const std::unique_ptr<OT_FEATURE>& f : compiled.features) {
     if (!f || !f->TagEquals("kern")) continue;

@@ -13,6 +13,7 @@
 #include "model/base.h"
 
 class FONT;
+class OT_DATA;
 
 // Kinds of the compiler's messages, which the OpenType builder
 // (formats/truetype/otfbuild.h) passes on with its own.
@@ -177,3 +178,6 @@ void WriteKernFeatureText(const FONT* font, std::ostream& out);
 // font's glyphs to know; nothing is appended when it does not compile. The
 // number of pairs appended.
 int32 WriteUncoveredKernPairs(FONT* font, const std::string& text, std::ostream& out);
+// The same against a compiled face whose glyph indices are the font's (the
+// layout the open read, for one).
+int32 WriteKernPairsNotIn(const FONT* font, const OT_DATA& compiled, std::ostream& out);

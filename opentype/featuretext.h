@@ -91,7 +91,9 @@ std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order = nu
                                   int32 orderCount = 0);
 // A GDEF table of `built`'s glyph classes, attachment points and carets
 // with the mark attachment classes and mark glyph sets of `compiled` (the
-// feature compiler's, which numbers what the lookup flags name). `compiled`
+// feature compiler's, which numbers what the lookup flags name, or the
+// source's own GDEF beside its kept GSUB and GPOS) and, of a version 1.3
+// `compiled`, its variation store (which GPOS device tables name). `compiled`
 // whole when `built` is empty; `built` when `compiled` has neither or the
 // result would not fit 16-bit offsets.
 std::vector<uint8> MergeGdefTables(const std::vector<uint8>& built,

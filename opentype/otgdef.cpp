@@ -16,6 +16,7 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "opentype/featuretext.h"
+#include "opentype/keptlayout.h"
 #include "opentype/otlayout.h"
 
 namespace {
@@ -370,15 +371,20 @@ std::vector<uint8> MergeGdefTables(const std::vector<uint8>& built,
       GetU16BE(&compiled[2]) >= 2 && compiled.size() >= 14 ? GetU16BE(&compiled[12]) : 0;
   const uint32 attachLength = attachAt ? ClassDefLength(compiled, attachAt) : 0;
   const uint32 setsLength = setsAt ? MarkSetsLength(compiled, setsAt) : 0;
-  if (!attachLength && !setsLength) return built;
+  // The variation store of version 1.3, which device tables of GPOS name.
+  const uint32 storeAt =
+      GetU16BE(&compiled[2]) >= 3 && compiled.size() >= 18 ? GetU32BE(&compiled[14]) : 0;
+  const uint64 storeLength =
+      storeAt ? KeptGdefVariationStoreLength(compiled.data(), compiled.size(), storeAt) : 0;
+  if (!attachLength && !setsLength && !storeLength) return built;
   // The built table's header is version 1.0 (12 bytes); the merged one
-  // grows to 1.2 when it carries mark glyph sets.
-  const uint32 header = setsLength ? 14 : 12;
+  // grows to 1.2 when it carries mark glyph sets, 1.3 with a store.
+  const uint32 header = storeLength ? 18 : setsLength ? 14 : 12;
   const uint32 shift = header - 12;
   std::vector<uint8> out(header);
   out.insert(out.end(), built.begin() + 12, built.end());
   Put16(out.data(), 0, 1);
-  Put16(out.data(), 2, setsLength ? 2 : 0);
+  Put16(out.data(), 2, storeLength ? 3 : setsLength ? 2 : 0);
   for (uint32 field = 4; field <= 8; field += 2) {
     const uint32 o = GetU16BE(&built[field]);
     Put16(out.data(), field, o ? o + shift : 0);
@@ -392,5 +398,14 @@ std::vector<uint8> MergeGdefTables(const std::vector<uint8>& built,
     return true;
   };
   if (!append(attachAt, attachLength, 10) || !append(setsAt, setsLength, 12)) return built;
+  if (storeLength) {
+    // Its offset has 32 bits: it goes last.
+    const uint32 at = uint32(out.size());
+    out[14] = uint8(at >> 24);
+    out[15] = uint8(at >> 16);
+    out[16] = uint8(at >> 8);
+    out[17] = uint8(at);
+    out.insert(out.end(), compiled.begin() + storeAt, compiled.begin() + storeAt + storeLength);
+  }
   return out;
 }

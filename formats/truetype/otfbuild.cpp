@@ -42,6 +42,7 @@
 #include "model/ttinfo.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
+#include "opentype/keptlayout.h"
 #include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
@@ -643,10 +644,34 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     if (!KeepAsRead(ttf, kind, &in)) return report.Fail(FileError(built));
   }
 
-  // The layout compiled against the converter's glyph order.
+  // The layout compiled against the converter's glyph order, or the
+  // source's own tables when that order is the source's.
   std::vector<uint8> gsub, gpos, gdef;
   std::vector<FEATURE_COMPILER_NAME> featureNames;
   int32 maxContext = 0;
+  std::string lateFile;
+  const OT_KEPT_LAYOUT* kept = builder->keptLayout.get();
+  if (kept) {
+    if (const headTABLE* head = ttf.GetHead(); !head || head->unitsPerEm != kept->unitsPerEm)
+      kept = nullptr;
+  }
+  std::vector<uint8> renumbered[3];
+  OT_LAYOUT_TABLES tables;
+  if (kept &&
+      !KeptTablesFor(*kept, glyphOrder, &renumbered[0], &renumbered[1], &renumbered[2], &tables))
+    kept = nullptr;
+  if (kept) {
+    gdef = *tables.gdef;
+    maxContext = kept->maxContext;
+    for (const OT_NAME_STRING& n : kept->names)
+      featureNames.push_back({n.nameID, n.platform, n.encoding, n.language, n.text});
+    report.Say(kMessageNote, std::string(kKeptLayoutLine + 7, std::strlen(kKeptLayoutLine) - 8));
+    featureFile = nullptr;
+  } else if (builder->featureFileLater) {
+    if (!builder->featureFileLater(&lateFile))
+      return report.Fail("the feature file cannot be written");
+    featureFile = lateFile.c_str();
+  }
   if (featureFile && *featureFile) {
     COMPILECONTEXT context{&report};
     std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(
@@ -786,8 +811,8 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
         BuildGdefTable(font, kGdefAllParts, order.data(), int32(order.size()));
     gdef = MergeGdefTables(built, gdef);
   }
-  PutRawTable(ttf, TTK_GSUB, "GSUB", gsub);
-  PutRawTable(ttf, TTK_GPOS, "GPOS", gpos);
+  PutRawTable(ttf, TTK_GSUB, "GSUB", kept ? *tables.gsub : gsub);
+  PutRawTable(ttf, TTK_GPOS, "GPOS", kept ? *tables.gpos : gpos);
   PutRawTable(ttf, TTK_GDEF, "GDEF", gdef);
 
   // The target is replaced only by the complete file.

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,9 +54,17 @@ using OT_CFF_MESSAGE_FN = void (*)(int kind, const char* text);
 // none.
 inline constexpr char kMakeOtfDefaultPath[] = "/usr/libexec/afdko/makeotfexe";
 
+struct OT_KEPT_LAYOUT;
+
 struct OT_CFF_BUILDER {
   std::string includeFolder2;  // looked in for included feature files after the target's folder
   std::string converter;       // the outside program
+  // The source's layout tables as read (opentype/keptlayout.h), written in
+  // place of compiling when the converter's glyph order is the source's;
+  // otherwise featureFileLater (when set) gives the feature file to
+  // compile (false: it could not be written; an empty path: no layout).
+  std::shared_ptr<const OT_KEPT_LAYOUT> keptLayout;
+  std::function<bool(std::string* path)> featureFileLater;
 
   // includeFolder: the folder looked in after include folder 1 (null or
   // empty: the "features" folders of the user and of the program). Null

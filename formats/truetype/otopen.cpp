@@ -14,6 +14,7 @@
 #include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "opentype/keptlayout.h"
 #include "opentype/kernedits.h"
 #include "opentype/otlayout.h"
 #include "model/options.h"
@@ -98,14 +99,15 @@ std::string CodeText(int code) {
 }
 
 // One layout table (GPOS or GSUB) into the layout data; a damaged table
-// keeps what was read before the damage and is reported.
-void ReadLayoutTable(OTF_READER& reader, FONT* font, const char* tag, int16 kind,
+// keeps what was read before the damage and is reported. True when the
+// table is absent or was read whole.
+bool ReadLayoutTable(OTF_READER& reader, FONT* font, const char* tag, int16 kind,
                      std::vector<uint8>* bytes) {
-  if (!reader.GetTable(tag)) return;
+  if (!reader.GetTable(tag)) return true;
   if (!reader.ReadTableBytes(tag, bytes)) {
     reader.messages.push_back(std::string("the OpenType table '") + tag +
                               "' lies outside the file; it is not read");
-    return;
+    return false;
   }
   const size_t unreadBefore = reader.layout->unreadLookups.size();
   const int code = reader.layout->ReadTable(bytes->data(), uint32(bytes->size()), kind, font);
@@ -131,6 +133,7 @@ void ReadLayoutTable(OTF_READER& reader, FONT* font, const char* tag, int16 kind
                               (count == 1 ? " lookup " : " lookups ") + names +
                               (count == 1 ? " is" : " are") + " kept without rules");
   }
+  return code == 0 && unread.size() == unreadBefore;
 }
 
 // Kerning from the first lookup of the 'kern' feature, when it is a pair
@@ -288,11 +291,16 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   // place.
   std::vector<uint8> gpos, gsub, mort, gdef;
   // The mark classes and sets the lookup flags name.
-  if (reader.GetTable("GDEF") && reader.ReadTableBytes("GDEF", &gdef))
-    data->ReadGdefSets(gdef.data(), uint32(gdef.size()), font);
-  ReadLayoutTable(reader, font, "GPOS", kOTTableGPOS, &gpos);
+  bool whole = true;
+  if (reader.GetTable("GDEF")) {
+    if (reader.ReadTableBytes("GDEF", &gdef))
+      whole = data->ReadGdefSets(gdef.data(), uint32(gdef.size()), font) == 0;
+    else
+      whole = false;
+  }
+  whole = ReadLayoutTable(reader, font, "GPOS", kOTTableGPOS, &gpos) && whole;
   if (!g_options || g_options->TTIReadKernFeature) ReadKernFeature(data, font);
-  ReadLayoutTable(reader, font, "GSUB", kOTTableGSUB, &gsub);
+  whole = ReadLayoutTable(reader, font, "GSUB", kOTTableGSUB, &gsub) && whole;
   if ((!g_options || g_options->OTReadMort) && reader.GetTable("mort")) {
     if (reader.ReadTableBytes("mort", &mort)) {
       data->Attach(mort.data(), uint32(mort.size()));
@@ -335,6 +343,16 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   if (g_options && g_options->OTAddClasses) data->SetClassText(nullptr);
   MarkKerningClasses(data, font);
   data->classRecords.clear();
+  // The tables as read stand for this layout until it changes, when the
+  // font numbers its glyphs as the file does (empty glyphs may have been
+  // dropped).
+  std::vector<uint8> maxp;
+  whole = whole && reader.GetTable("maxp") && reader.ReadTableBytes("maxp", &maxp) &&
+          maxp.size() >= 6 && int32(GetU16BE(&maxp[4])) == font->GlyphCount();
+  if (whole)
+    KeepSourceLayout(
+        font, data, &gsub, &gpos, &gdef,
+        font->ttinfo.head_units_per_em > 0 ? font->ttinfo.head_units_per_em : font->info.upm);
 }
 
 // Every table of the directory that runs past the end of the file: the open

@@ -23,7 +23,8 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
-#include "opentype/kernedits.h"
+#include "opentype/generationtext.h"
+#include "opentype/keptlayout.h"
 
 void TT_EXPORT::WriteKerning(WORK& w) {
   const FONT* font = w.font;
@@ -175,24 +176,40 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   }
   // 5. The whole file.
   if (!(mort < 0 || data->DefinitionCount() > 1 || kernFeature)) return;
-  std::ostringstream text;
-  featurePrefixLines = 0;
-  if (options && options->OTAddClasses) {
-    std::string classes;
-    featurePrefixLines = font->ClassesToFeatureText(&classes);
-    text << classes;
-  }
-  data->WriteFeatureFile(text, "MORT");
-  if (kernFeature) WriteKernFeatureText(font, text);
-  // Pairs edited since the open reach the kern feature read from GPOS.
-  std::string source = text.str();
-  CarryEditedKerning(font, &source);
+  const GENERATION_FEATURE_TEXT made =
+      MakeGenerationFeatureText(font, data, true, true, w.settings.TTEWriteKernFeature != 0,
+                                options && options->OTAddClasses);
+  featurePrefixLines = made.prefixLines;
   std::vector<uint8> gsub, gpos;
   int32 maxContext = 0;
   std::vector<uint8> compiledGdef;
   std::vector<FEATURE_COMPILER_NAME> names;
-  if (!CompileFeatures(w, source, true, &gsub, &gpos, &maxContext, false, &compiledGdef,
-                       &names)) {
+  // What is written: the compiled tables or the kept ones (not copied).
+  const std::vector<uint8>*layoutGsub = &gsub, *layoutGpos = &gpos, *layoutGdef = &compiledGdef;
+  // The source's own tables while the layout is the one read and every
+  // glyph keeps its number; else the text is compiled.
+  std::shared_ptr<const OT_KEPT_LAYOUT> kept =
+      scale == 1.0 ? KeptLayoutFor(font, made.text, false) : nullptr;
+  std::vector<uint8> renumbered[3];
+  OT_LAYOUT_TABLES tables;
+  if (kept) {
+    std::vector<std::string> names(size_t(std::max<int32>(outputCount, 0)));
+    for (int32 o = 0; o < outputCount; ++o)
+      if (const GLYPH* g = font->GetGlyph(SourceOf(o)); g && g->GetName())
+        names[size_t(o)] = g->GetName();
+    if (!KeptTablesFor(*kept, names, &renumbered[0], &renumbered[1], &renumbered[2], &tables))
+      kept.reset();
+  }
+  if (kept) {
+    layoutGsub = tables.gsub;
+    layoutGpos = tables.gpos;
+    layoutGdef = tables.gdef;
+    maxContext = kept->maxContext;
+    for (const OT_NAME_STRING& n : kept->names)
+      names.push_back({n.nameID, n.platform, n.encoding, n.language, n.text});
+    if (!outputLine || !outputLine(kKeptLayoutLine)) messages.push_back(kKeptLayoutLine);
+  } else if (!CompileFeatures(w, made.text, true, &gsub, &gpos, &maxContext, false, &compiledGdef,
+                              &names)) {
     // A font written without the layout its feature text defines is not
     // the font the user made: the generation fails with the compiler's
     // reasons. Only a program with no compiler at all (the engine's own
@@ -208,13 +225,13 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   }
   // The mark classes and sets the compiled lookup flags name live in the
   // compiler's GDEF; the glyph classes stay the font's own.
-  if (w.settings.OTWriteGDEF && !compiledGdef.empty()) {
-    const std::vector<uint8> merged = MergeGdefTables(gdef, compiledGdef);
+  if (w.settings.OTWriteGDEF && !layoutGdef->empty()) {
+    const std::vector<uint8> merged = MergeGdefTables(gdef, *layoutGdef);
     AddRawTable(w.ttf, TTK_GDEF, "GDEF", merged.data(), merged.size());
   }
   if (OS2TABLE* os2 = w.ttf.GetOS2()) os2->usMaxContext = uint16(std::clamp(maxContext, 0, 0xFFFF));
-  AddRawTable(w.ttf, TTK_GSUB, "GSUB", gsub.data(), gsub.size());
-  AddRawTable(w.ttf, TTK_GPOS, "GPOS", gpos.data(), gpos.size());
+  AddRawTable(w.ttf, TTK_GSUB, "GSUB", layoutGsub->data(), layoutGsub->size());
+  AddRawTable(w.ttf, TTK_GPOS, "GPOS", layoutGpos->data(), layoutGpos->size());
   // The names the features' parameters give (stylistic sets, character
   // variants, the 'size' menu).
   if (auto* name = dynamic_cast<nameTABLE*>(w.ttf.GetTable(TTK_name)); name && !names.empty()) {
@@ -229,9 +246,9 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     for (int32 o = 0; sameOrder && o < outputCount; ++o) sameOrder = SourceOf(o) == o;
     std::vector<uint8> voltGsub, voltGpos;
     if (sameOrder) {
-      voltGsub = gsub;
-      voltGpos = gpos;
-    } else if (!CompileFeatures(w, source, false, &voltGsub, &voltGpos, nullptr, true)) {
+      voltGsub = *layoutGsub;
+      voltGpos = *layoutGpos;
+    } else if (!CompileFeatures(w, made.text, false, &voltGsub, &voltGpos, nullptr, true)) {
       return;
     }
     OT_DATA compiled;

@@ -6,6 +6,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <unordered_map>
 
 #include "model/base.h"
 #include "model/geometry.h"
@@ -19,6 +21,41 @@ PAINT_RESOURCES* Res() { return g_paintResources; }
 HPEN SharedPen(int i) { return Res() ? Res()->Pen(i) : nullptr; }
 HBRUSH SharedBrush(int i) { return Res() ? Res()->Brush(i) : nullptr; }
 HBITMAP SharedStrip(int i) { return Res() ? Res()->Bitmap(i) : nullptr; }
+
+// Text drawn as a mask (the glyph view's position labels, one for every
+// node) is laid out and rasterised once: the same text in the same box, font
+// and format gives the same mask at every repaint, wherever it lands. Kept
+// per thread, dropped whole past kTextMaskBytes.
+struct TEXT_MASK_KEY {
+  QString text;
+  uint32 layout;  // TextLayoutId
+  uint32 format;
+  int w, h;
+  bool operator==(const TEXT_MASK_KEY& o) const {
+    return layout == o.layout && format == o.format && w == o.w && h == o.h && text == o.text;
+  }
+};
+
+struct TEXT_MASK_HASH {
+  size_t operator()(const TEXT_MASK_KEY& k) const {
+    return qHash(k.text, (size_t(k.layout) << 40) ^ (size_t(k.format) << 24) ^
+                             (size_t(uint32(k.w)) << 12) ^ size_t(uint32(k.h)));
+  }
+};
+
+struct TEXT_MASKS {
+  static constexpr int64 kTextMaskBytes = int64(16) << 20;
+  struct Drop {
+    void operator()(GdiBitmap* b) const { win::DeleteObject(b); }
+  };
+  std::unordered_map<TEXT_MASK_KEY, std::unique_ptr<GdiBitmap, Drop>, TEXT_MASK_HASH> masks;
+  int64 bytes = 0;
+};
+
+TEXT_MASKS& TextMasks() {
+  thread_local TEXT_MASKS masks;
+  return masks;
+}
 
 }  // namespace
 
@@ -651,26 +688,48 @@ void CANVAS::DrawText(const GRECT& box, const QString& text, uint32 format, bool
   }
   int w = box.Width(), h = box.Height();
   if (w <= 0 || h <= 0) return;
-  HBITMAP temp = CreateBitmap(w, h, 1, 1, nullptr);
+  TEXT_MASKS& masks = TextMasks();
+  // What decides a mask besides the text: its box, the format, the font and
+  // the text scale of the device it is drawn on.
+  TEXT_MASK_KEY key{text, TextLayoutId(target->CurrentFont(), target->TextScale()), format, w, h};
+  auto found = masks.masks.find(key);
+  HBITMAP temp = found != masks.masks.end() ? found->second.get() : nullptr;
+  const bool made = !temp;
+  if (made) temp = CreateBitmap(w, h, 1, 1, nullptr);
   if (!temp) return;
   bool opened = !memDC;
   if (opened) OpenBitmapDC();
   if (!memDC) {
-    win::DeleteObject(temp);
+    if (made) win::DeleteObject(temp);
     return;
   }
   HGDIOBJ previous = memDC->SelectObject(temp);
-  memDC->PatBlt(0, 0, w, h, WHITENESS);
-  memDC->SetTextColor(0);
-  memDC->SetBkMode(win::TRANSPARENT);
-  HGDIOBJ oldFont = target->CurrentFont() ? memDC->SelectObject(target->CurrentFont()) : nullptr;
-  GRECT inner{0, 0, w, h};
-  memDC->DrawText(text, &inner, format);
+  if (made) {
+    memDC->PatBlt(0, 0, w, h, WHITENESS);
+    memDC->SetTextColor(0);
+    memDC->SetBkMode(win::TRANSPARENT);
+    HGDIOBJ oldFont =
+        target->CurrentFont() ? memDC->SelectObject(target->CurrentFont()) : nullptr;
+    GRECT inner{0, 0, w, h};
+    memDC->DrawText(text, &inner, format);
+    if (oldFont) memDC->SelectObject(oldFont);
+  }
   target->BitBlt(box.left, box.top, w, h, memDC.get(), 0, 0, rop);
-  if (oldFont) memDC->SelectObject(oldFont);
   memDC->SelectObject(previous);
   stripInMemDC = dynamic_cast<HBITMAP>(previous);
-  win::DeleteObject(temp);
+  if (made) {
+    const int64 size = int64(w) * h * 4 + key.text.size() * 2 + 64;
+    if (masks.bytes + size > TEXT_MASKS::kTextMaskBytes) {
+      masks.masks.clear();
+      masks.bytes = 0;
+    }
+    if (size <= TEXT_MASKS::kTextMaskBytes) {
+      masks.masks.emplace(std::move(key), temp);
+      masks.bytes += size;
+    } else {
+      win::DeleteObject(temp);
+    }
+  }
   if (opened) CloseBitmapDC();
 }
 

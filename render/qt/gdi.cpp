@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
+#include <QScreen>
 
 #include <algorithm>
 #include <array>
@@ -2104,9 +2105,86 @@ uint32 GdiDC::SetTextAlign(uint32 align) {
   return old;
 }
 
+uint32_t TextLayoutId(HFONT font, int textScale) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const qreal dpi = screen ? screen->logicalDotsPerInch() : 0;
+  // What tells the font apart from one made later at the same address (no
+  // QFont is kept: one outliving the application cannot be let go).
+  struct KEYED {
+    HFONT font = nullptr;
+    QString family;
+    int pixelSize = 0;
+    qreal pointSize = 0;
+    int weight = 0;
+    bool italic = false;
+    int strategy = 0;
+    int hinting = 0;
+    int scale = 0;
+    qreal dpi = 0;
+    uint32_t id = 0;
+    bool Matches(HFONT f, int s, qreal d) const {
+      if (font != f || scale != s || dpi != d) return false;
+      if (!f) return true;
+      const QFont& q = f->font;
+      return pixelSize == q.pixelSize() && pointSize == q.pointSizeF() && weight == q.weight() &&
+             italic == q.italic() && strategy == q.styleStrategy() &&
+             hinting == q.hintingPreference() && family == q.family();
+    }
+  };
+  thread_local KEYED last[4];
+  thread_local int next = 0;
+  thread_local std::unordered_map<QString, uint32_t> ids;
+  for (const KEYED& k : last)
+    if (k.id && k.Matches(font, textScale, dpi)) return k.id;
+  const QString key = (font ? font->font.key() : QString()) + QChar(0) +
+                      QString::number(textScale) + QChar(' ') + QString::number(dpi);
+  const uint32_t id = ids.emplace(key, uint32_t(ids.size() + 1)).first->second;
+  KEYED& k = last[next];
+  next = (next + 1) % 4;
+  k = KEYED{font, {}, 0, 0, 0, false, 0, 0, textScale, dpi, id};
+  if (font) {
+    const QFont& q = font->font;
+    k.family = q.family();
+    k.pixelSize = q.pixelSize();
+    k.pointSize = q.pointSizeF();
+    k.weight = q.weight();
+    k.italic = q.italic();
+    k.strategy = int(q.styleStrategy());
+    k.hinting = int(q.hintingPreference());
+  }
+  return id;
+}
+
+namespace {
+
+struct EXTENT_KEY {
+  QString text;
+  uint32_t layout;
+  bool operator==(const EXTENT_KEY& o) const { return layout == o.layout && text == o.text; }
+};
+
+struct EXTENT_HASH {
+  size_t operator()(const EXTENT_KEY& k) const { return qHash(k.text, k.layout); }
+};
+
+}  // namespace
+
 GSIZE GdiDC::GetTextExtentPoint(const QString& text) const {
-  QFontMetrics fm(TextFont(), vector_ ? vector_->device() : nullptr);
-  return {fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+  if (vector_ || !state_.font) {
+    QFontMetrics fm(TextFont(), vector_ ? vector_->device() : nullptr);
+    return {fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+  }
+  // On pixels the extent depends on the text, the font and the text scale
+  // alone: measured once per thread (the glyph view measures a label for
+  // every node at every repaint).
+  thread_local std::unordered_map<EXTENT_KEY, GSIZE, EXTENT_HASH> extents;
+  EXTENT_KEY key{text, TextLayoutId(state_.font, textScale_)};
+  if (auto it = extents.find(key); it != extents.end()) return it->second;
+  QFontMetrics fm(TextFont(), nullptr);
+  const GSIZE size{fm.horizontalAdvance(text), fm.ascent() + fm.descent()};
+  if (extents.size() >= 65536) extents.clear();
+  extents.emplace(std::move(key), size);
+  return size;
 }
 
 void GdiDC::TextOut(int x, int y, const QString& text) { TextAt(x, y, text, 0, nullptr); }

@@ -237,6 +237,12 @@ HBITMAP BitmapFromImage(const QImage& image, bool mono);
 // Character height: below 0 the em height in pixels, above 0 the cell height
 // (ascent + descent); 0 the default. Faces go through FontSubstitute.
 HFONT CreateFontA(int height, int weight, bool italic, const char* face);
+// A number for what decides how text lays out besides the text itself: the
+// font's QFont (null: none), the text scale and the resolution of the
+// primary screen. Equal numbers within one thread mean the same layout; the
+// numbers of a thread are its own. Remembered for the fonts asked last,
+// since QFont::key() costs as much as laying out a short text.
+uint32_t TextLayoutId(HFONT font, int textScale);
 // The face that stands in for an interface font of the original platform.
 QString FontSubstitute(const QString& face);
 // Deletes a created object; stock objects and null are ignored.

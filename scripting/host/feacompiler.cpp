@@ -95,15 +95,43 @@ PyObject* Module(FEATURE_COMPILER_RESULT* result) {
       pathAdded = true;
     }
   } else if (!InterpreterRunning()) {
-    if (g_bound < 0) g_bound = PythonAvailable == 1 ? 1 : BindPython();
-    if (g_bound != 1 || !StartInterpreter(1)) {
+    // A program that did not bind (the converter, the tools) starts the
+    // interpreter without a trial start first: the start reports a missing
+    // library as the trial would, and a second start would cost as much
+    // again on every first compile. A failed start, this one or the
+    // binding's trial, is not followed by another.
+    bool started = false;
+    if (g_bound < 0) {
+      started = !OldPythonFound && StartInterpreter(1);
+      g_bound = PythonAvailable == 1 || started ? 1 : 0;
+    }
+    if (g_bound != 1 || (!started && !StartInterpreter(1))) {
       Fail(result, "the feature compiler cannot run: the Python interpreter cannot start");
       return nullptr;
     }
   }
   if (g_module && g_moduleStart == InterpreterStartCount()) return g_module;
   g_module = nullptr;  // its interpreter is gone
-  PyObject* module = PyImport_ImportModule("kvfeac");
+  // The module and what it imports load without the script tracing the
+  // interpreter starts with, which would report every line they run (it
+  // made the import cost as much as the compiler's own imports).
+  PyObject* module = nullptr;
+  {
+    PyObject* settrace = PySys_GetObject("settrace");  // borrowed
+    PyObject* gettrace = PySys_GetObject("gettrace");  // borrowed
+    PyRef trace(settrace && gettrace ? PyObject_CallNoArgs(gettrace) : nullptr);
+    PyRef off(trace ? PyObject_CallOneArg(settrace, Py_None) : nullptr);
+    PyErr_Clear();
+    module = PyImport_ImportModule("kvfeac");
+    if (off) {
+      // The error of a failed import is kept for its message.
+      PyObject *type = nullptr, *value = nullptr, *traceback = nullptr;
+      PyErr_Fetch(&type, &value, &traceback);
+      PyRef on(PyObject_CallOneArg(settrace, trace.get()));
+      if (!on) PyErr_Clear();
+      PyErr_Restore(type, value, traceback);
+    }
+  }
   if (!module) {
     Fail(result, "the feature compiler cannot run: " + TakeError());
     return nullptr;

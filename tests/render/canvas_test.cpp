@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/test_app.h"
@@ -509,6 +510,72 @@ TEST_F(CanvasTest, MaskedTextCombinesByTheRasterOperation) {
       }
     }
   EXPECT_GT(red, 10);
+}
+
+// A label drawn as a mask (SRCAND over noise, as the glyph view draws its
+// position labels) and the width measured for it, in this thread or in a
+// fresh one, which has nothing remembered.
+struct MASKED_LABEL {
+  QImage image;
+  int width = 0;
+  bool operator==(const MASKED_LABEL& o) const { return image == o.image && width == o.width; }
+};
+
+MASKED_LABEL DrawLabel(const QString& text, int font, GRECT box, int scale, bool fresh) {
+  MASKED_LABEL out;
+  auto draw = [&] {
+    out.image = Noise(90, 40, 7);
+    GdiDC dc(&out.image);
+    dc.SetTextScale(scale);
+    dc.SelectObject(g_paintResources->Font(font));
+    dc.SetTextColor(0x303030);
+    dc.SetBkColor(0xF0F0F0);
+    out.width = dc.GetTextExtentPoint(text).cx;
+    CANVAS c;
+    c.target = &dc;
+    c.DrawText(box, text, DT_SINGLELINE | DT_CENTER | DT_VCENTER, true, SRCAND);
+  };
+  if (fresh) {
+    std::thread(draw).join();
+  } else {
+    draw();
+  }
+  return out;
+}
+
+TEST_F(CanvasTest, MaskedTextDrawnAgainIsWhatAFirstDrawingGives) {
+  // The same text in another font, box height, format of box or text
+  // scale, and other texts, each after the others in this thread.
+  struct CASE {
+    const char* text;
+    int font;
+    GRECT box;
+    int scale;
+  };
+  const CASE cases[] = {
+      {"-123, 456", PAINT_RESOURCES::kFontSmall10, {3, 5, 80, 19}, 1},
+      {"-123, 456", PAINT_RESOURCES::kFontSmall10, {40, 20, 117, 34}, 1},  // moved
+      {"-123, 456", PAINT_RESOURCES::kFontSansSerif8, {3, 5, 80, 19}, 1},
+      {"-123, 456", PAINT_RESOURCES::kFontSmall10, {3, 5, 80, 30}, 1},
+      {"-123, 456", PAINT_RESOURCES::kFontSmall10, {3, 5, 80, 19}, 2},
+      {"-123, 457", PAINT_RESOURCES::kFontSmall10, {3, 5, 80, 19}, 1},
+      {"-123, 456", PAINT_RESOURCES::kFontSmall10, {3, 5, 80, 19}, 1},  // the first again
+  };
+  std::vector<MASKED_LABEL> fresh;
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " font " + std::to_string(c.font) + " scale " +
+                 std::to_string(c.scale));
+    const QString text = QString::fromLatin1(c.text);
+    fresh.push_back(DrawLabel(text, c.font, c.box, c.scale, true));
+    EXPECT_NE(fresh.back().image, Noise(90, 40, 7));
+    EXPECT_TRUE(DrawLabel(text, c.font, c.box, c.scale, false) == fresh.back());
+  }
+  // The cases draw differently, so a drawing taken for another case shows.
+  EXPECT_FALSE(fresh[0] == fresh[2]);
+  EXPECT_FALSE(fresh[0] == fresh[3]);
+  EXPECT_FALSE(fresh[0] == fresh[4]);
+  EXPECT_FALSE(fresh[0] == fresh[5]);
+  EXPECT_TRUE(fresh[0] == fresh[6]);
 }
 
 TEST_F(CanvasTest, ThickFrameAndFillsUseTheirColours) {

@@ -5,7 +5,13 @@
 // compiler or without Python.
 #include <gtest/gtest.h>
 
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <unistd.h>
+
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -296,6 +302,40 @@ TEST(FeatureCompiler, NoPythonSwitchIsAFatalMessage) {
   unsetenv("KORVANE_NO_PYTHON");
   ASSERT_TRUE(c.threw);
   EXPECT_NE(Joined(c).find("Python is switched off"), std::string::npos) << Joined(c);
+}
+
+// The compiler's module loads in a started interpreter without the script
+// trace seeing its lines (the trace made the load cost as much as the
+// compiler's imports), and the trace is the script's again afterwards.
+TEST(FeatureCompiler, ItsModuleLoadsUntracedAndTheTraceComesBack) {
+  auto font = Letters();
+  ASSERT_TRUE(StopInterpreter());
+  ASSERT_TRUE(StartInterpreter(1));
+  ASSERT_EQ(PyRun_SimpleString("import sys, builtins\n"
+                               "builtins._kv_traced = []\n"
+                               "def _kv_counter(frame, event, arg):\n"
+                               "    builtins._kv_traced.append((frame.f_code.co_filename,\n"
+                               "                                frame.f_code.co_name))\n"
+                               "    return _kv_counter\n"
+                               "builtins._kv_counter = _kv_counter\n"
+                               "sys.settrace(_kv_counter)\n"),
+            0);
+  // A text no cache holds, so the compiler runs.
+  const std::string text = "# " + std::to_string(std::time(nullptr)) + " " +
+                           std::to_string(::getpid()) + "\nfeature liga { sub f i by fi; } liga;\n";
+  const Compiled c = CompileText(font.get(), text);
+  ASSERT_FALSE(c.threw) << Joined(c);
+  EXPECT_FALSE(c.gsub.empty());
+  EXPECT_EQ(PyRun_SimpleString(
+                "import sys, builtins\n"
+                "assert sys.gettrace() is builtins._kv_counter, sys.gettrace()\n"
+                "sys.settrace(None)\n"
+                "loads = [t for t in builtins._kv_traced\n"
+                "         if t[0].endswith('kvfeac.py') and t[1] == '<module>']\n"
+                "assert not loads, loads[:3]\n"
+                "assert builtins._kv_traced, 'the trace saw nothing'\n"),
+            0);
+  ASSERT_TRUE(StopInterpreter());
 }
 
 // fontTools hidden from a fresh interpreter: a fatal message, no crash;

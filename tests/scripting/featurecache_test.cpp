@@ -92,6 +92,12 @@ class FeatureCache : public ::testing::Test {
 // generated with the layout compiled, then again from the cache with no
 // interpreter running, byte for byte the same, output lines too.
 TEST_F(FeatureCache, WarmGenerationWritesTheColdBytesWithoutTheInterpreter) {
+  // The compile route: a generation that writes the tables as read does
+  // not compile at all.
+  ::setenv("KORVANE_LAYOUT_REUSE", "0", 1);
+  struct UNSET {
+    ~UNSET() { ::unsetenv("KORVANE_LAYOUT_REUSE"); }
+  } unset;
   ASSERT_NE(Cache(), nullptr);
   fonttest::Tables tables;
   tables.Options().TTEHint = 0;

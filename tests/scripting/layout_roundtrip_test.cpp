@@ -69,7 +69,14 @@ class LayoutRoundTrip : public ::testing::Test {
   FONT_SERVICES services;
   oracle::TEMPDIR dir;
 
-  void SetUp() override { ASSERT_TRUE(dir.ok()); }
+  // These fonts are generated unedited, which writes their tables as read
+  // (tests/scripting/layout_reuse_test.cpp): here the feature text the
+  // open makes of them is compiled, as after any edit.
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    ::setenv("KORVANE_LAYOUT_REUSE", "0", 1);
+  }
+  void TearDown() override { ::unsetenv("KORVANE_LAYOUT_REUSE"); }
 
   // Opens the source, generates it as TrueType and as OpenType with CFF
   // outlines, and compares each with the source.

@@ -35,7 +35,8 @@
 #include "model/otdata.h"
 #include "model/strings.h"
 #include "opentype/featurecompiler.h"
-#include "opentype/kernedits.h"
+#include "opentype/generationtext.h"
+#include "opentype/keptlayout.h"
 #include "platform/atomicfile.h"
 #include "platform/codelist.h"
 #include "platform/messages.h"
@@ -595,41 +596,33 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   // from its pairs where it wants one and defines none. Where it defines
   // one, the pairs that feature does not hold (an old 'kern' table's beside
   // it) join it: the OpenType font has no 'kern' table to keep them.
-  const bool kern = s.TTEWriteKernFeature && font->CountKerningPairs(0) > 0;
-  std::ostringstream text;
-  if (font->otData && s.TTEExportOT) {
-    // Glyphs renamed since the texts were written keep their rules.
-    font->otData->FollowGlyphRenames(font);
-    if (g_options && g_options->OTAddClasses) {
-      std::string classes;
-      font->ClassesToFeatureText(&classes);
-      text << classes;
-    }
-    font->otData->WriteFeatureFile(text, "");
-    if (kern && font->otData->FindFeature("kern") < 0) {
-      WriteKernFeatureText(font, text);
-    } else {
-      // Pairs edited since the open reach the kern feature read from
-      // GPOS; the pairs it still lacks follow.
-      std::string withEdits = text.str();
-      if (CarryEditedKerning(font, &withEdits) > 0) {
-        text.str(std::string());
-        text << withEdits;
-      }
-      if (kern) WriteUncoveredKernPairs(font, withEdits, text);
-    }
-  } else if (kern) {
-    WriteKernFeatureText(font, text);
-  }
-  const std::string features = text.str();
-  const bool withFeatures = features.find_first_not_of(" \t\r\n") != std::string::npos;
+  // Glyphs renamed since the texts were written keep their rules.
+  if (font->otData && s.TTEExportOT) font->otData->FollowGlyphRenames(font);
+  const GENERATION_FEATURE_TEXT made =
+      MakeGenerationFeatureText(font, font->otData.get(), false, s.TTEExportOT != 0,
+                                s.TTEWriteKernFeature != 0, g_options && g_options->OTAddClasses);
+  // The source's own tables, while the layout is the one read (the builder
+  // checks that the glyphs keep their numbers); the pairs a kern feature
+  // does not hold were looked for against them at the open.
+  std::shared_ptr<const OT_KEPT_LAYOUT> kept =
+      s.TTEExportOT ? KeptLayoutFor(font, made.text, true) : nullptr;
   const std::string featureFile = folder.File("features.fea");
-  if (withFeatures) {
+  // The feature file, made when the tables as read cannot be written.
+  std::string features;
+  bool withFeatures = false;
+  auto writeFeatureFile = [&]() -> bool {
+    std::ostringstream text;
+    text << made.text;
+    if (made.uncoveredPairs) WriteUncoveredKernPairs(font, made.text, text);
+    features = text.str();
+    withFeatures = features.find_first_not_of(" \t\r\n") != std::string::npos;
+    if (!withFeatures) return true;
     std::ofstream f(featureFile, std::ios::binary | std::ios::trunc);
     f << features;
     f.close();
-    if (!f) return Failed(list, errno);
-  }
+    return bool(f);
+  };
+  if (!kept && !writeFeatureFile()) return Failed(list, errno);
   if (Interactive(list) && ask.workText) ask.workText(ask.context, "Generating OpenType");
   int buildFlags = 0;
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
@@ -637,6 +630,14 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   if (s.OTWriteGDEF) buildFlags |= OTCFF_WRITE_GDEF;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
   const std::unique_ptr<OT_CFF_BUILDER> builder = OT_CFF_BUILDER::Create(nullptr);
+  if (builder && kept) {
+    builder->keptLayout = kept;
+    builder->featureFileLater = [&](std::string* path) {
+      if (!writeFeatureFile()) return false;
+      *path = withFeatures ? featureFile : std::string();
+      return true;
+    };
+  }
   // The build writes the target through its own file; the set keeps the
   // reason when that fails.
   ATOMICSET set;

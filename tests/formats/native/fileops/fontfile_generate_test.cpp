@@ -3,6 +3,8 @@
 // leave the previous target as it was; the device-metrics program runs
 // from an argument list.
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -282,6 +284,12 @@ TEST_F(GenerateByType, TrueTypeGenerationWorksOutTheBoundingBox) {
 // same TrueType font: the tables are the same bytes (but the dates of
 // 'head'), the grid rounding of the composites' offsets among them.
 TEST_F(GenerateByType, TrueTypeThroughTheNativeFileComesBackTheSame) {
+  // The native file stores the layout as feature text, not the tables as
+  // read that a direct generation writes: both are compiled here.
+  ::setenv("KORVANE_LAYOUT_REUSE", "0", 1);
+  struct UNSET {
+    ~UNSET() { ::unsetenv("KORVANE_LAYOUT_REUSE"); }
+  } unset;
   const std::string src = dir.File("source.ttf");
   ASSERT_TRUE(CopyFile(sysfiles::kLiberationSans, src));
   ASSERT_EQ(list.OpenFont(src.c_str(), nullptr), kOpenOK);

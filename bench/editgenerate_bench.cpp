@@ -1,0 +1,149 @@
+// Generating DejaVu Sans as TrueType (hinting off) as the editor does after a
+// kerning edit, with its interpreter already started and the feature
+// compiler's modules loaded by an earlier generation: each iteration changes
+// the value of one pair (so the layout is compiled anew, never taken from
+// the cache of compiled layout) and writes the font through the editor's
+// generation entry. DejaVu Sans has a kern feature of its own, so the pair
+// goes to the 'kern' table and the layout is the one read. A second row
+// edits the kern feature's text instead (one rule added, its value new at
+// each iteration), so the layout is compiled at every generation, and a
+// third edits nothing. The cache folder is a fresh one of this run.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "model/otdata.h"
+#include "scripting/host/fontservices.h"
+#include "scripting/host/pyruntime.h"
+#include "tests/support/program_tables.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+std::string Scratch() {
+  static const std::string dir = [] {
+    char pattern[] = "/tmp/editgenerate_bench_XXXXXX";
+    return std::string(mkdtemp(pattern) ? pattern : "/tmp");
+  }();
+  return dir;
+}
+
+struct SUBJECT {
+  FONTLIST list;
+  FONT* font = nullptr;
+  int32 left = -1, right = -1;
+  int value = 0;
+  std::string kernText;  // the kern feature's text as read
+};
+
+SUBJECT* Subject() {
+  static SUBJECT* s = [] {
+    auto* subject = new SUBJECT;
+    subject->list.interactive = 0;
+    subject->font = OpenFontMember(subject->list, sysfiles::kDejaVuSans, 0);
+    if (!subject->font || !subject->font->FindGlyph("A", &subject->left, false) ||
+        !subject->font->FindGlyph("V", &subject->right, false))
+      subject->font = nullptr;
+    return subject;
+  }();
+  return s;
+}
+
+// The editor's start: the interpreter runs before any generation.
+bool StartEditorInterpreter() {
+  static const bool started = [] {
+    PythonAvailable = BindPython();
+    return PythonAvailable == 1 && StartInterpreter(1);
+  }();
+  return started;
+}
+
+enum EDIT { kNoEdit, kKerningEdit, kFeatureEdit };
+
+// The kern feature's text with one more rule before its closing brace.
+bool EditKernFeature(SUBJECT* s) {
+  OT_DATA* data = s->font->otData.get();
+  const int32 at = data ? data->FindFeature("kern") : -1;
+  if (at < 0) return false;
+  OT_FEATURE_INFO* kern = data->definitions[size_t(at)].get();
+  if (s->kernText.empty()) s->kernText = kern->text ? kern->text.get() : "";
+  const size_t close = s->kernText.rfind('}');
+  if (close == std::string::npos) return false;
+  std::string text = s->kernText;
+  text.insert(close, "  pos A V -" + std::to_string(s->value) + ";\n");
+  kern->SetText(text.c_str());
+  return true;
+}
+
+void Generate(benchmark::State& state, EDIT edit) {
+  SUBJECT* s = Subject();
+  if (!s->font) {
+    state.SkipWithError("DejaVu Sans could not be opened");
+    return;
+  }
+  if (!StartEditorInterpreter()) {
+    state.SkipWithError("the interpreter did not start");
+    return;
+  }
+  g_options->TTEHint = 0;
+  const std::string target = Scratch() + "/out.ttf";
+  auto once = [&] {
+    // A value this run has not written before.
+    s->value = s->value % 20000 + 1;
+    if (edit == kKerningEdit) s->font->GetGlyph(s->left)->SetKerning(s->right, -s->value, 0, 1, 0);
+    if (edit == kFeatureEdit && !EditKernFeature(s)) return false;
+    return s->list.WriteFontFile(s->font, target.c_str(), 0, -1, s->list.current) == kWriteOK;
+  };
+  // The generation right after opening, which loads the compiler's modules.
+  if (!once()) {
+    state.SkipWithError(("the generation failed: " + s->list.lastMessage).c_str());
+    return;
+  }
+  for (auto _ : state)
+    if (!once()) {
+      state.SkipWithError(("the generation failed: " + s->list.lastMessage).c_str());
+      return;
+    }
+  state.counters["glyphs"] = s->font->GlyphCount();
+}
+
+void BM_GenerateAfterKerningEdit(benchmark::State& state) { Generate(state, kKerningEdit); }
+BENCHMARK(BM_GenerateAfterKerningEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
+
+void BM_GenerateAfterKernFeatureEdit(benchmark::State& state) { Generate(state, kFeatureEdit); }
+BENCHMARK(BM_GenerateAfterKernFeatureEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
+
+void BM_GenerateUnedited(benchmark::State& state) { Generate(state, kNoEdit); }
+BENCHMARK(BM_GenerateUnedited)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The compiled layout of this run only.
+  setenv("XDG_CACHE_HOME", (Scratch() + "/cache").c_str(), 1);
+  FONT_SERVICES services;
+  ::benchmark::Initialize(&argc, argv);
+  if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ::benchmark::RunSpecifiedBenchmarks();
+  ::benchmark::Shutdown();
+  return 0;
+}

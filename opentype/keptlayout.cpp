@@ -1,0 +1,907 @@
+#include "opentype/keptlayout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "model/exportsettings.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/options.h"
+#include "model/otdata.h"
+#include "opentype/featurecompiler.h"
+#include "opentype/generationtext.h"
+#include "platform/sha256.h"
+
+const char kKeptLayoutLine[] =
+    "[NOTE] The layout is the one the font was opened with: its GSUB, GPOS and GDEF tables are "
+    "written as read, without compiling the feature text\n";
+
+namespace {
+
+struct BAD {
+  std::string why;
+};
+
+// Bounds-checked reads of one table; every read outside it throws BAD.
+class WALK {
+ public:
+  WALK(const uint8* data, size_t size, uint32 glyphs) : data_(data), size_(size), glyphs_(glyphs) {}
+
+  uint16 U16(uint64 at) const {
+    if (at + 2 > size_) throw BAD{"an offset or count runs past the end"};
+    return uint16((data_[at] << 8) | data_[at + 1]);
+  }
+  uint32 U32(uint64 at) const { return (uint32(U16(at)) << 16) | U16(at + 2); }
+  void Need(uint64 at, uint64 length) const {
+    if (at + length > size_) throw BAD{"a list runs past the end"};
+  }
+  // The absolute place of a 16-bit offset from `base` stored at `at`; 0
+  // when the offset is 0 and that is allowed.
+  uint64 Off16(uint64 base, uint64 at, bool nullable = false) const {
+    const uint16 o = U16(at);
+    if (!o) {
+      if (nullable) return 0;
+      throw BAD{"a needed offset is 0"};
+    }
+    if (base + o >= size_) throw BAD{"an offset points past the end"};
+    return base + o;
+  }
+  uint64 Off32(uint64 base, uint64 at) const {
+    const uint32 o = U32(at);
+    if (!o || base + o >= size_) throw BAD{"an offset points past the end"};
+    return base + o;
+  }
+  void Glyph(uint32 g) const {
+    if (g >= glyphs_)
+      throw BAD{"glyph id " + std::to_string(g) + " is past the font's " + std::to_string(glyphs_) +
+                " glyphs"};
+  }
+  // A glyph id stored at `at`.
+  void GlyphAt(uint64 at) const {
+    Glyph(U16(at));
+    if (places) places->glyphs.push_back(uint32(at));
+  }
+  // Where the walk found glyph ids, for a renumbering: single ids, ranges
+  // (first and last), class arrays (first id, count) and the deltas of
+  // single substitutions with the glyphs they apply to.
+  struct PLACES {
+    std::vector<uint32> glyphs;
+    std::vector<std::pair<uint32, uint32>> ranges;
+    std::vector<std::pair<uint32, uint32>> arrays;
+    std::vector<std::pair<uint32, std::vector<uint16>>> deltas;
+  };
+  PLACES* places = nullptr;
+  // A coverage table; with `into`, its glyphs in order.
+  void Coverage(uint64 at, std::vector<uint16>* into = nullptr) const {
+    const uint16 format = U16(at), count = U16(at + 2);
+    if (format == 1) {
+      Need(at + 4, 2 * uint64(count));
+      for (uint32 k = 0; k < count; ++k) {
+        const uint16 g = U16(at + 4 + 2 * k);
+        GlyphAt(at + 4 + 2 * k);
+        if (into) into->push_back(g);
+      }
+    } else if (format == 2) {
+      Need(at + 4, 6 * uint64(count));
+      for (uint32 k = 0; k < count; ++k) {
+        const uint16 first = U16(at + 4 + 6 * k), last = U16(at + 6 + 6 * k);
+        if (first > last) throw BAD{"a coverage range runs backwards"};
+        Glyph(last);
+        if (places) places->ranges.emplace_back(uint32(at + 4 + 6 * k), uint32(at + 6 + 6 * k));
+        if (into)
+          for (uint32 g = first; g <= last; ++g) into->push_back(uint16(g));
+      }
+    } else {
+      throw BAD{"a coverage table has format " + std::to_string(format)};
+    }
+  }
+  void ClassDef(uint64 at) const {
+    const uint16 format = U16(at);
+    if (format == 1) {
+      const uint16 first = U16(at + 2), count = U16(at + 4);
+      Need(at + 6, 2 * uint64(count));
+      if (count) Glyph(uint32(first) + count - 1);
+      if (places && count) places->arrays.emplace_back(uint32(at + 2), count);
+    } else if (format == 2) {
+      const uint16 count = U16(at + 2);
+      Need(at + 4, 6 * uint64(count));
+      for (uint32 k = 0; k < count; ++k) {
+        const uint16 first = U16(at + 4 + 6 * k), last = U16(at + 6 + 6 * k);
+        if (first > last) throw BAD{"a class range runs backwards"};
+        Glyph(last);
+        if (places) places->ranges.emplace_back(uint32(at + 4 + 6 * k), uint32(at + 6 + 6 * k));
+      }
+    } else {
+      throw BAD{"a class definition has format " + std::to_string(format)};
+    }
+  }
+  size_t Size() const { return size_; }
+
+ private:
+  const uint8* data_;
+  size_t size_;
+  uint32 glyphs_;
+};
+
+int32 ValueRecordSize(uint16 format) {
+  int32 n = 0;
+  for (uint16 bits = format & 0xFF; bits; bits &= uint16(bits - 1)) ++n;
+  return 2 * n;
+}
+
+class LAYOUTWALK {
+ public:
+  LAYOUTWALK(const WALK& w, bool gpos, uint32 markSets) : w_(w), gpos_(gpos), markSets_(markSets) {}
+
+  void Table() {
+    const uint16 major = w_.U16(0), minor = w_.U16(2);
+    if (major != 1 || minor > 1)
+      throw BAD{"version " + std::to_string(major) + "." + std::to_string(minor)};
+    const uint64 scripts = w_.Off16(0, 4, true), features = w_.Off16(0, 6, true),
+                 lookups = w_.Off16(0, 8, true);
+    if (lookups) {
+      lookupCount_ = w_.U16(lookups);
+      w_.Need(lookups + 2, 2 * uint64(lookupCount_));
+    }
+    if (features) {
+      featureCount_ = w_.U16(features);
+      w_.Need(features + 2, 6 * uint64(featureCount_));
+      for (uint32 k = 0; k < featureCount_; ++k) Feature(w_.Off16(features, features + 6 + 6 * k));
+    }
+    if (scripts) {
+      const uint16 count = w_.U16(scripts);
+      w_.Need(scripts + 2, 6 * uint64(count));
+      for (uint32 k = 0; k < count; ++k) {
+        const uint64 script = w_.Off16(scripts, scripts + 6 + 6 * k);
+        if (const uint64 d = w_.Off16(script, script, true)) LangSys(d);
+        const uint16 languages = w_.U16(script + 2);
+        w_.Need(script + 4, 6 * uint64(languages));
+        for (uint32 l = 0; l < languages; ++l) LangSys(w_.Off16(script, script + 8 + 6 * l));
+      }
+    }
+    if (minor == 1 && w_.U32(10)) FeatureVariations(w_.Off32(0, 10));
+    for (uint32 k = 0; k < lookupCount_; ++k) Lookup(w_.Off16(lookups, lookups + 2 + 2 * k));
+  }
+
+  int32 maxContext = 0;
+
+ private:
+  const WALK& w_;
+  bool gpos_;
+  uint32 markSets_;
+  uint32 lookupCount_ = 0, featureCount_ = 0;
+  std::unordered_set<uint64> seen_;  // subtables walked, by (type << 32) | offset
+
+  void Context(int32 n) { maxContext = std::max(maxContext, n); }
+
+  void LookupIndex(uint16 index) const {
+    if (index >= lookupCount_) throw BAD{"a lookup index is past the lookup list"};
+  }
+  void Feature(uint64 at) {
+    const uint16 count = w_.U16(at + 2);
+    w_.Need(at + 4, 2 * uint64(count));
+    for (uint32 k = 0; k < count; ++k) LookupIndex(w_.U16(at + 4 + 2 * k));
+  }
+  void LangSys(uint64 at) {
+    const uint16 required = w_.U16(at + 2), count = w_.U16(at + 4);
+    if (required != 0xFFFF && required >= featureCount_)
+      throw BAD{"a required feature index is past the feature list"};
+    w_.Need(at + 6, 2 * uint64(count));
+    for (uint32 k = 0; k < count; ++k)
+      if (w_.U16(at + 6 + 2 * k) >= featureCount_)
+        throw BAD{"a feature index is past the feature list"};
+  }
+  void FeatureVariations(uint64 at) {
+    if (w_.U16(at) != 1) throw BAD{"feature variations of another version"};
+    const uint32 count = w_.U32(at + 4);
+    w_.Need(at + 8, 8 * uint64(count));
+    for (uint32 k = 0; k < count; ++k) {
+      const uint64 record = at + 8 + 8 * uint64(k);
+      if (w_.U32(record)) {
+        const uint64 conditions = w_.Off32(at, record);
+        w_.Need(conditions + 2, 4 * uint64(w_.U16(conditions)));
+      }
+      if (!w_.U32(record + 4)) continue;
+      const uint64 substitution = w_.Off32(at, record + 4);
+      const uint16 n = w_.U16(substitution + 4);
+      w_.Need(substitution + 6, 6 * uint64(n));
+      for (uint32 s = 0; s < n; ++s) {
+        const uint64 r = substitution + 6 + 6 * uint64(s);
+        if (w_.U16(r) >= featureCount_) throw BAD{"a feature index is past the feature list"};
+        Feature(w_.Off32(substitution, r + 2));
+      }
+    }
+  }
+  void Lookup(uint64 at) {
+    const uint16 type = w_.U16(at), flag = w_.U16(at + 2), count = w_.U16(at + 4);
+    w_.Need(at + 6, 2 * uint64(count));
+    if (flag & kOTUseMarkFilteringSet) {
+      if (w_.U16(at + 6 + 2 * uint64(count)) >= markSets_)
+        throw BAD{"a lookup names a mark glyph set GDEF does not have"};
+    }
+    const uint16 extension = gpos_ ? kOTGposExtension : kOTGsubExtension;
+    int32 extended = -1;
+    for (uint32 k = 0; k < count; ++k) {
+      const uint64 sub = w_.Off16(at, at + 6 + 2 * k);
+      if (type != extension) {
+        Subtable(type, sub);
+        continue;
+      }
+      if (w_.U16(sub) != 1) throw BAD{"an extension subtable of another format"};
+      const uint16 inner = w_.U16(sub + 2);
+      if (inner == extension || (extended >= 0 && inner != extended))
+        throw BAD{"an extension lookup's subtables differ in type"};
+      extended = inner;
+      Subtable(inner, w_.Off32(sub, sub + 4));
+    }
+  }
+  // A SubstLookupRecord / PosLookupRecord list of `count` records.
+  void Records(uint64 at, uint16 count, uint16 inputCount) {
+    w_.Need(at, 4 * uint64(count));
+    for (uint32 k = 0; k < count; ++k) {
+      if (w_.U16(at + 4 * k) >= std::max<uint16>(inputCount, 1))
+        throw BAD{"a nested lookup is applied past the input"};
+      LookupIndex(w_.U16(at + 4 * k + 2));
+    }
+  }
+  void Anchor(uint64 at) {
+    const uint16 format = w_.U16(at);
+    if (format < 1 || format > 3) throw BAD{"an anchor of format " + std::to_string(format)};
+    w_.Need(at, format == 2 ? 8 : 6);
+    if (format == 3) {
+      if (const uint64 d = w_.Off16(at, at + 6, true)) Device(d);
+      if (const uint64 d = w_.Off16(at, at + 8, true)) Device(d);
+    }
+  }
+  void Device(uint64 at) const { w_.Need(at, 6); }
+  void Value(uint64 base, uint64 at, uint16 format) {
+    w_.Need(at, uint64(ValueRecordSize(format)));
+    uint64 field = at;
+    for (uint16 bit = 1; bit <= 0x80; bit = uint16(bit << 1)) {
+      if (!(format & bit)) continue;
+      if (bit >= 0x10) {
+        if (const uint64 d = w_.Off16(base, field, true)) Device(d);
+      }
+      field += 2;
+    }
+  }
+  // Rules of format 1 or 2 of contextual and chained lookups: sets of
+  // rules, each of the given shape.
+  template <typename RULE>
+  void RuleSets(uint64 sub, uint64 countAt, RULE rule) {
+    const uint16 sets = w_.U16(countAt);
+    w_.Need(countAt + 2, 2 * uint64(sets));
+    for (uint32 k = 0; k < sets; ++k) {
+      const uint64 set = w_.Off16(sub, countAt + 2 + 2 * k, true);
+      if (!set) continue;
+      const uint16 rules = w_.U16(set);
+      w_.Need(set + 2, 2 * uint64(rules));
+      for (uint32 r = 0; r < rules; ++r) rule(w_.Off16(set, set + 2 + 2 * r));
+    }
+  }
+  // glyphs: the sequences hold glyph ids (format 1), else class values.
+  void ContextRule(uint64 at, bool glyphs) {
+    const uint16 count = w_.U16(at), records = w_.U16(at + 2);
+    if (!count) throw BAD{"a contextual rule without input"};
+    w_.Need(at + 4, 2 * uint64(count - 1));
+    if (glyphs)
+      for (uint32 k = 0; k + 1 < count; ++k) w_.GlyphAt(at + 4 + 2 * k);
+    Records(at + 4 + 2 * uint64(count - 1), records, count);
+    Context(count);
+  }
+  void ChainRule(uint64 at, bool glyphs) {
+    const uint16 back = w_.U16(at);
+    w_.Need(at + 2, 2 * uint64(back));
+    if (glyphs)
+      for (uint32 k = 0; k < back; ++k) w_.GlyphAt(at + 2 + 2 * k);
+    uint64 p = at + 2 + 2 * uint64(back);
+    const uint16 input = w_.U16(p);
+    if (!input) throw BAD{"a chained rule without input"};
+    w_.Need(p + 2, 2 * uint64(input - 1));
+    if (glyphs)
+      for (uint32 k = 0; k + 1 < input; ++k) w_.GlyphAt(p + 2 + 2 * k);
+    p += 2 + 2 * uint64(input - 1);
+    const uint16 ahead = w_.U16(p);
+    w_.Need(p + 2, 2 * uint64(ahead));
+    if (glyphs)
+      for (uint32 k = 0; k < ahead; ++k) w_.GlyphAt(p + 2 + 2 * k);
+    p += 2 + 2 * uint64(ahead);
+    Records(p + 2, w_.U16(p), input);
+    Context(int32(input) + ahead);
+  }
+  // count coverage offsets from `sub` at `at`.
+  void Coverages(uint64 sub, uint64 at, uint16 count) {
+    w_.Need(at, 2 * uint64(count));
+    for (uint32 k = 0; k < count; ++k) w_.Coverage(w_.Off16(sub, at + 2 * k));
+  }
+  void Contextual(uint64 sub) {
+    const uint16 format = w_.U16(sub);
+    if (format == 1) {
+      w_.Coverage(w_.Off16(sub, sub + 2));
+      RuleSets(sub, sub + 4, [&](uint64 r) { ContextRule(r, true); });
+    } else if (format == 2) {
+      w_.Coverage(w_.Off16(sub, sub + 2));
+      w_.ClassDef(w_.Off16(sub, sub + 4));
+      RuleSets(sub, sub + 6, [&](uint64 r) { ContextRule(r, false); });
+    } else if (format == 3) {
+      const uint16 count = w_.U16(sub + 2), records = w_.U16(sub + 4);
+      if (!count) throw BAD{"a contextual rule without input"};
+      Coverages(sub, sub + 6, count);
+      Records(sub + 6 + 2 * uint64(count), records, count);
+      Context(count);
+    } else {
+      throw BAD{"a contextual subtable of format " + std::to_string(format)};
+    }
+  }
+  void Chained(uint64 sub) {
+    const uint16 format = w_.U16(sub);
+    if (format == 1) {
+      w_.Coverage(w_.Off16(sub, sub + 2));
+      RuleSets(sub, sub + 4, [&](uint64 r) { ChainRule(r, true); });
+    } else if (format == 2) {
+      w_.Coverage(w_.Off16(sub, sub + 2));
+      for (uint64 field = sub + 4; field <= sub + 8; field += 2)
+        if (const uint64 c = w_.Off16(sub, field, true)) w_.ClassDef(c);
+      if (!w_.U16(sub + 6)) throw BAD{"a chained class subtable without input classes"};
+      RuleSets(sub, sub + 10, [&](uint64 r) { ChainRule(r, false); });
+    } else if (format == 3) {
+      uint64 p = sub + 2;
+      const uint16 back = w_.U16(p);
+      Coverages(sub, p + 2, back);
+      p += 2 + 2 * uint64(back);
+      const uint16 input = w_.U16(p);
+      if (!input) throw BAD{"a chained rule without input"};
+      Coverages(sub, p + 2, input);
+      p += 2 + 2 * uint64(input);
+      const uint16 ahead = w_.U16(p);
+      Coverages(sub, p + 2, ahead);
+      p += 2 + 2 * uint64(ahead);
+      Records(p + 2, w_.U16(p), input);
+      Context(int32(input) + ahead);
+    } else {
+      throw BAD{"a chained subtable of format " + std::to_string(format)};
+    }
+  }
+  // A list of `count` offsets from `base` at `at` to lists of glyph ids
+  // (sequences, alternate sets).
+  void GlyphLists(uint64 base, uint64 at, uint16 count) {
+    w_.Need(at, 2 * uint64(count));
+    for (uint32 k = 0; k < count; ++k) {
+      const uint64 list = w_.Off16(base, at + 2 * k);
+      const uint16 n = w_.U16(list);
+      w_.Need(list + 2, 2 * uint64(n));
+      for (uint32 g = 0; g < n; ++g) w_.GlyphAt(list + 2 + 2 * g);
+    }
+  }
+  void Subtable(uint16 type, uint64 sub) {
+    if (!seen_.insert((uint64(type) << 32) | sub).second) return;
+    const uint16 format = w_.U16(sub);
+    if (!gpos_) {
+      switch (type) {
+        case kOTGsubSingle: {
+          std::vector<uint16> covered;
+          w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+          if (format == 1) {
+            const uint16 delta = w_.U16(sub + 4);
+            for (uint16 g : covered) w_.Glyph(uint16(g + delta));
+            if (w_.places) w_.places->deltas.emplace_back(uint32(sub + 4), std::move(covered));
+          } else if (format == 2) {
+            const uint16 n = w_.U16(sub + 4);
+            if (n != covered.size()) throw BAD{"a single substitution's counts differ"};
+            w_.Need(sub + 6, 2 * uint64(n));
+            for (uint32 k = 0; k < n; ++k) w_.GlyphAt(sub + 6 + 2 * k);
+          } else {
+            throw BAD{"a single substitution of format " + std::to_string(format)};
+          }
+          Context(1);
+          return;
+        }
+        case kOTGsubMultiple:
+        case kOTGsubAlternate: {
+          if (format != 1) throw BAD{"a substitution subtable of format " + std::to_string(format)};
+          std::vector<uint16> covered;
+          w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+          const uint16 n = w_.U16(sub + 4);
+          if (n != covered.size()) throw BAD{"a substitution's counts differ"};
+          GlyphLists(sub, sub + 6, n);
+          Context(1);
+          return;
+        }
+        case kOTGsubLigature: {
+          if (format != 1) throw BAD{"a ligature subtable of format " + std::to_string(format)};
+          std::vector<uint16> covered;
+          w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+          const uint16 sets = w_.U16(sub + 4);
+          if (sets != covered.size()) throw BAD{"a ligature substitution's counts differ"};
+          w_.Need(sub + 6, 2 * uint64(sets));
+          for (uint32 k = 0; k < sets; ++k) {
+            const uint64 set = w_.Off16(sub, sub + 6 + 2 * k);
+            const uint16 n = w_.U16(set);
+            w_.Need(set + 2, 2 * uint64(n));
+            for (uint32 l = 0; l < n; ++l) {
+              const uint64 lig = w_.Off16(set, set + 2 + 2 * l);
+              w_.GlyphAt(lig);
+              const uint16 components = w_.U16(lig + 2);
+              if (!components) throw BAD{"a ligature without components"};
+              w_.Need(lig + 4, 2 * uint64(components - 1));
+              for (uint32 c = 0; c + 1 < components; ++c) w_.GlyphAt(lig + 4 + 2 * c);
+              Context(components);
+            }
+          }
+          return;
+        }
+        case kOTGsubContext:
+          Contextual(sub);
+          return;
+        case kOTGsubChainedContext:
+          Chained(sub);
+          return;
+        case kOTGsubReverseChainedContext: {
+          if (format != 1)
+            throw BAD{"a reverse chained subtable of format " + std::to_string(format)};
+          std::vector<uint16> covered;
+          w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+          uint64 p = sub + 4;
+          const uint16 back = w_.U16(p);
+          Coverages(sub, p + 2, back);
+          p += 2 + 2 * uint64(back);
+          const uint16 ahead = w_.U16(p);
+          Coverages(sub, p + 2, ahead);
+          p += 2 + 2 * uint64(ahead);
+          const uint16 n = w_.U16(p);
+          if (n != covered.size()) throw BAD{"a reverse chained substitution's counts differ"};
+          w_.Need(p + 2, 2 * uint64(n));
+          for (uint32 k = 0; k < n; ++k) w_.GlyphAt(p + 2 + 2 * k);
+          Context(1 + int32(ahead));
+          return;
+        }
+        default:
+          throw BAD{"a GSUB lookup of type " + std::to_string(type)};
+      }
+    }
+    switch (type) {
+      case kOTGposSingle: {
+        std::vector<uint16> covered;
+        w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+        const uint16 vf = w_.U16(sub + 4);
+        if (format == 1) {
+          Value(sub, sub + 6, vf);
+        } else if (format == 2) {
+          const uint16 n = w_.U16(sub + 6);
+          if (n != covered.size()) throw BAD{"a single adjustment's counts differ"};
+          for (uint32 k = 0; k < n; ++k) Value(sub, sub + 8 + uint64(k) * ValueRecordSize(vf), vf);
+        } else {
+          throw BAD{"a single adjustment of format " + std::to_string(format)};
+        }
+        Context(1);
+        return;
+      }
+      case kOTGposPair: {
+        std::vector<uint16> covered;
+        w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+        const uint16 vf1 = w_.U16(sub + 4), vf2 = w_.U16(sub + 6);
+        const uint64 s1 = ValueRecordSize(vf1), s2 = ValueRecordSize(vf2);
+        if (format == 1) {
+          const uint16 sets = w_.U16(sub + 8);
+          if (sets != covered.size()) throw BAD{"a pair adjustment's counts differ"};
+          w_.Need(sub + 10, 2 * uint64(sets));
+          for (uint32 k = 0; k < sets; ++k) {
+            const uint64 set = w_.Off16(sub, sub + 10 + 2 * k);
+            const uint16 n = w_.U16(set);
+            const uint64 record = 2 + s1 + s2;
+            w_.Need(set + 2, record * n);
+            for (uint32 p = 0; p < n; ++p) {
+              const uint64 r = set + 2 + record * p;
+              w_.GlyphAt(r);
+              Value(set, r + 2, vf1);
+              Value(set, r + 2 + s1, vf2);
+            }
+          }
+        } else if (format == 2) {
+          w_.ClassDef(w_.Off16(sub, sub + 8));
+          w_.ClassDef(w_.Off16(sub, sub + 10));
+          const uint16 c1 = w_.U16(sub + 12), c2 = w_.U16(sub + 14);
+          const uint64 record = s1 + s2;
+          w_.Need(sub + 16, record * c1 * c2);
+          if (vf1 & 0xF0 || vf2 & 0xF0)
+            for (uint64 k = 0; k < uint64(c1) * c2; ++k) {
+              Value(sub, sub + 16 + record * k, vf1);
+              Value(sub, sub + 16 + record * k + s1, vf2);
+            }
+        } else {
+          throw BAD{"a pair adjustment of format " + std::to_string(format)};
+        }
+        Context(2);
+        return;
+      }
+      case kOTGposCursive: {
+        if (format != 1) throw BAD{"a cursive subtable of format " + std::to_string(format)};
+        std::vector<uint16> covered;
+        w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+        const uint16 n = w_.U16(sub + 4);
+        if (n != covered.size()) throw BAD{"a cursive attachment's counts differ"};
+        w_.Need(sub + 6, 4 * uint64(n));
+        for (uint32 k = 0; k < 2 * uint32(n); ++k)
+          if (const uint64 a = w_.Off16(sub, sub + 6 + 2 * k, true)) Anchor(a);
+        Context(1);
+        return;
+      }
+      case kOTGposMarkToBase:
+      case kOTGposMarkToLigature:
+      case kOTGposMarkToMark: {
+        if (format != 1) throw BAD{"a mark subtable of format " + std::to_string(format)};
+        std::vector<uint16> marks, bases;
+        w_.Coverage(w_.Off16(sub, sub + 2), &marks);
+        w_.Coverage(w_.Off16(sub, sub + 4), &bases);
+        const uint16 classes = w_.U16(sub + 6);
+        const uint64 markArray = w_.Off16(sub, sub + 8), baseArray = w_.Off16(sub, sub + 10);
+        const uint16 markCount = w_.U16(markArray);
+        if (markCount != marks.size()) throw BAD{"a mark array's count differs"};
+        w_.Need(markArray + 2, 4 * uint64(markCount));
+        for (uint32 k = 0; k < markCount; ++k) {
+          if (w_.U16(markArray + 2 + 4 * k) >= classes) throw BAD{"a mark class is past the count"};
+          Anchor(w_.Off16(markArray, markArray + 4 + 4 * k));
+        }
+        const uint16 baseCount = w_.U16(baseArray);
+        if (baseCount != bases.size()) throw BAD{"a base array's count differs"};
+        if (type != kOTGposMarkToLigature) {
+          w_.Need(baseArray + 2, 2 * uint64(baseCount) * classes);
+          for (uint64 k = 0; k < uint64(baseCount) * classes; ++k)
+            if (const uint64 a = w_.Off16(baseArray, baseArray + 2 + 2 * k, true)) Anchor(a);
+        } else {
+          w_.Need(baseArray + 2, 2 * uint64(baseCount));
+          for (uint32 k = 0; k < baseCount; ++k) {
+            const uint64 attach = w_.Off16(baseArray, baseArray + 2 + 2 * k);
+            const uint16 components = w_.U16(attach);
+            w_.Need(attach + 2, 2 * uint64(components) * classes);
+            for (uint64 c = 0; c < uint64(components) * classes; ++c)
+              if (const uint64 a = w_.Off16(attach, attach + 2 + 2 * c, true)) Anchor(a);
+          }
+        }
+        Context(1);
+        return;
+      }
+      case kOTGposContext:
+        Contextual(sub);
+        return;
+      case kOTGposChainedContext:
+        Chained(sub);
+        return;
+      default:
+        throw BAD{"a GPOS lookup of type " + std::to_string(type)};
+    }
+  }
+};
+
+// The length of an ItemVariationStore at `at`: it and every part it
+// points to (all of them after it) lie in [at, at + length).
+uint64 VariationStoreLength(const WALK& w, uint64 at) {
+  if (w.U16(at) != 1) throw BAD{"a variation store of another format"};
+  uint64 end = at + 8;
+  const uint64 regions = w.Off32(at, at + 2);
+  const uint16 axes = w.U16(regions), count = w.U16(regions + 2);
+  const uint64 regionEnd = regions + 4 + 6 * uint64(axes) * count;
+  w.Need(regions, regionEnd - regions);
+  end = std::max(end, regionEnd);
+  const uint16 datas = w.U16(at + 6);
+  w.Need(at + 8, 4 * uint64(datas));
+  end = std::max(end, at + 8 + 4 * uint64(datas));
+  for (uint32 k = 0; k < datas; ++k) {
+    const uint64 d = w.Off32(at, at + 8 + 4 * k);
+    const uint16 items = w.U16(d), words = w.U16(d + 2), indexes = w.U16(d + 4);
+    const bool longWords = words & 0x8000;
+    const uint64 wordCount = words & 0x7FFF;
+    if (wordCount > indexes) throw BAD{"a variation data's word count exceeds its regions"};
+    const uint64 row = longWords ? 4 * wordCount + 2 * (indexes - wordCount)
+                                 : 2 * wordCount + (indexes - wordCount);
+    const uint64 dataEnd = d + 6 + 2 * uint64(indexes) + row * items;
+    w.Need(d, dataEnd - d);
+    for (uint32 r = 0; r < indexes; ++r)
+      if (w.U16(d + 6 + 2 * r) >= count) throw BAD{"a variation data names a region past the list"};
+    end = std::max(end, dataEnd);
+  }
+  return end - at;
+}
+
+std::string Digest(const std::string& bytes) { return Sha256Hex(bytes); }
+
+EXPORTSETTINGS TrueTypeSettings(const FONT* font) {
+  EXPORTSETTINGS s;
+  if (font->exportSettings && (font->exportFlags & FONT::kExportOwnTrueType))
+    s = *font->exportSettings;
+  else if (g_options)
+    s.FromOptions(*g_options);
+  return s;
+}
+
+}  // namespace
+
+uint64 KeptGdefVariationStoreLength(const uint8* data, size_t size, uint64 at) {
+  try {
+    WALK w(data, size, 0x10000);
+    return VariationStoreLength(w, at);
+  } catch (const BAD&) {
+    return 0;
+  }
+}
+
+namespace {
+
+bool CheckGdef(const uint8* data, size_t size, uint32 glyphCount, uint32* markSets,
+               std::string* why, WALK::PLACES* places) {
+  *markSets = 0;
+  try {
+    if (!data || size < 12) throw BAD{"it is too short"};
+    WALK w(data, size, glyphCount);
+    w.places = places;
+    const uint16 major = w.U16(0), minor = w.U16(2);
+    if (major != 1 || minor > 3)
+      throw BAD{"version " + std::to_string(major) + "." + std::to_string(minor)};
+    if (const uint64 c = w.Off16(0, 10, true)) w.ClassDef(c);
+    if (minor >= 2) {
+      if (const uint64 sets = w.Off16(0, 12, true)) {
+        if (w.U16(sets) != 1) throw BAD{"mark glyph sets of another format"};
+        const uint16 count = w.U16(sets + 2);
+        w.Need(sets + 4, 4 * uint64(count));
+        for (uint32 k = 0; k < count; ++k) w.Coverage(w.Off32(sets, sets + 4 + 4 * k));
+        *markSets = count;
+      }
+    }
+    if (minor >= 3 && w.U32(14)) VariationStoreLength(w, w.Off32(0, 14));
+    return true;
+  } catch (const BAD& bad) {
+    if (why) *why = bad.why;
+    return false;
+  }
+}
+
+bool CheckLayout(const uint8* data, size_t size, bool gpos, uint32 glyphCount, uint32 markSets,
+                 int32* maxContext, std::string* why, WALK::PLACES* places) {
+  try {
+    if (!data || size < 10) throw BAD{"it is too short"};
+    WALK w(data, size, glyphCount);
+    w.places = places;
+    LAYOUTWALK walk(w, gpos, markSets);
+    walk.Table();
+    if (maxContext) *maxContext = walk.maxContext;
+    return true;
+  } catch (const BAD& bad) {
+    if (why) *why = bad.why;
+    return false;
+  }
+}
+
+// Writes into `out` (a copy of `in`) the glyph ids at the walk's places
+// renumbered by the map (source id -> output id, increasing); false when a
+// range, class array or single substitution's delta would not hold the
+// same glyphs afterwards.
+bool Renumber(const std::vector<uint8>& in, const WALK::PLACES& p, const std::vector<uint16>& map,
+              std::vector<uint8>* out) {
+  *out = in;
+  auto get = [&](uint32 at) { return uint16((in[at] << 8) | in[at + 1]); };
+  auto put = [&](uint32 at, uint32 v) {
+    (*out)[at] = uint8(v >> 8);
+    (*out)[at + 1] = uint8(v);
+  };
+  for (uint32 at : p.glyphs) put(at, map[get(at)]);
+  for (const auto& [a, b] : p.ranges) {
+    const uint16 first = get(a), last = get(b);
+    if (map[last] - map[first] != last - first) return false;
+    put(a, map[first]);
+    put(b, map[last]);
+  }
+  for (const auto& [a, count] : p.arrays) {
+    const uint16 first = get(a);
+    if (map[first + count - 1] - map[first] != int32(count) - 1) return false;
+    put(a, map[first]);
+  }
+  for (const auto& [a, covered] : p.deltas) {
+    const uint16 delta = get(a);
+    int32 common = -1;
+    for (uint16 g : covered) {
+      const int32 d = (int32(map[uint16(g + delta)]) - int32(map[g])) & 0xFFFF;
+      if (common >= 0 && d != common) return false;
+      common = d;
+    }
+    if (common >= 0) put(a, uint32(common));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckKeptGdefTable(const uint8* data, size_t size, uint32 glyphCount, uint32* markSets,
+                        std::string* why) {
+  return CheckGdef(data, size, glyphCount, markSets, why, nullptr);
+}
+
+bool CheckKeptLayoutTable(const uint8* data, size_t size, bool gpos, uint32 glyphCount,
+                          uint32 markSets, int32* maxContext, std::string* why) {
+  return CheckLayout(data, size, gpos, glyphCount, markSets, maxContext, why, nullptr);
+}
+
+bool RenumberKeptLayout(const OT_KEPT_LAYOUT& kept, const std::vector<std::string>& names,
+                        std::vector<uint8>* gsub, std::vector<uint8>* gpos,
+                        std::vector<uint8>* gdef) {
+  if (kept.glyphNames.size() != size_t(kept.glyphCount) || names.size() > 0xFFFF) return false;
+  // Output ids by name; a name given twice names no glyph.
+  std::unordered_map<std::string_view, int32> byName;
+  byName.reserve(names.size());
+  for (size_t o = 0; o < names.size(); ++o) {
+    auto [it, added] = byName.emplace(names[o], int32(o));
+    if (!added) it->second = -1;
+  }
+  std::vector<uint16> map(0x10000, 0);
+  int32 previous = -1;
+  for (size_t g = 0; g < kept.glyphNames.size(); ++g) {
+    auto it = byName.find(kept.glyphNames[g]);
+    if (it == byName.end() || it->second <= previous) return false;
+    previous = it->second;
+    map[g] = uint16(previous);
+  }
+  const uint32 glyphs = uint32(kept.glyphCount);
+  uint32 markSets = 0;
+  WALK::PLACES places;
+  if (!kept.gdef.empty()) {
+    if (!CheckGdef(kept.gdef.data(), kept.gdef.size(), glyphs, &markSets, nullptr, &places) ||
+        !Renumber(kept.gdef, places, map, gdef))
+      return false;
+    // Only the mark classes, sets and the store are taken from it; the
+    // glyph classes, attachment points and carets (not renumbered) go.
+    for (size_t at = 4; at < 10; ++at) (*gdef)[at] = 0;
+  } else {
+    gdef->clear();
+  }
+  for (auto [table, out, isGpos] :
+       {std::tuple(&kept.gsub, gsub, false), std::tuple(&kept.gpos, gpos, true)}) {
+    places = WALK::PLACES();
+    if (table->empty()) {
+      out->clear();
+      continue;
+    }
+    if (!CheckLayout(table->data(), table->size(), isGpos, glyphs, markSets, nullptr, nullptr,
+                     &places) ||
+        !Renumber(*table, places, map, out))
+      return false;
+  }
+  return true;
+}
+
+std::string GlyphNamesDigest(const std::vector<std::string>& names) {
+  std::string all;
+  for (const std::string& n : names) {
+    all += n;
+    all.push_back('\0');
+  }
+  return Digest(all);
+}
+
+std::string GlyphNamesDigest(const FONT* font, int32* count) {
+  std::string all;
+  int32 n = 0;
+  for (int32 i = 0; font && i < font->GlyphCount(); ++i, ++n) {
+    const GLYPH* g = font->GetGlyph(i);
+    // A slot without a glyph is no name at all (an empty name is one).
+    if (!g) {
+      all += "\x01\x01";
+      continue;
+    }
+    if (g->GetName()) all += g->GetName();
+    all.push_back('\0');
+  }
+  if (count) *count = n;
+  return Digest(all);
+}
+
+std::string FeatureTextDigest(const FONT* font, const std::string& text) {
+  std::ostringstream pairs;
+  WriteKernFeatureText(font, pairs);
+  return Digest(text + std::string(1, '\0') + pairs.str());
+}
+
+bool LayoutReuseAllowed() {
+  const char* v = std::getenv("KORVANE_LAYOUT_REUSE");
+  return !(v && std::strcmp(v, "0") == 0);
+}
+
+std::shared_ptr<const OT_KEPT_LAYOUT> KeptLayoutFor(const FONT* font, const std::string& text,
+                                                    bool openType) {
+  if (!font || !font->otData || !LayoutReuseAllowed()) return nullptr;
+  std::shared_ptr<const OT_KEPT_LAYOUT> kept = font->otData->keptLayout;
+  if (!kept) return nullptr;
+  const std::string& digest = openType ? kept->openTypeDigest : kept->trueTypeDigest;
+  if (digest.empty() || font->info.upm != kept->unitsPerEm) return nullptr;
+  const int old = g_options && g_options->OTOldContextRule ? 1 : 0;
+  if (old != kept->oldContextRule) return nullptr;
+  // A name record of the font's own under an ID the features' parameters
+  // name would be overwritten.
+  for (const auto& r : font->ttinfo.names)
+    if (r &&
+        std::find(kept->nameIds.begin(), kept->nameIds.end(), r->nameID) != kept->nameIds.end())
+      return nullptr;
+  if (FeatureTextDigest(font, text) != digest) return nullptr;
+  return kept;
+}
+
+bool KeptTablesFor(const OT_KEPT_LAYOUT& kept, const std::vector<std::string>& names,
+                   std::vector<uint8>* gsub, std::vector<uint8>* gpos, std::vector<uint8>* gdef,
+                   OT_LAYOUT_TABLES* tables) {
+  if (names.size() == size_t(kept.glyphCount) && GlyphNamesDigest(names) == kept.namesDigest) {
+    *tables = {&kept.gsub, &kept.gpos, &kept.gdef};
+    return true;
+  }
+  if (!RenumberKeptLayout(kept, names, gsub, gpos, gdef)) return false;
+  *tables = {gsub, gpos, gdef};
+  return true;
+}
+
+void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::vector<uint8>* gpos,
+                      std::vector<uint8>* gdef, int32 unitsPerEm) {
+  if (!font || !data) return;
+  data->keptLayout.reset();
+  if (!LayoutReuseAllowed() || (gsub->empty() && gpos->empty())) return;
+  // What the open could not read whole is not trusted.
+  if (!data->unreadLookups.empty() || !data->definitionsCut.empty()) return;
+  auto kept = std::make_shared<OT_KEPT_LAYOUT>();
+  kept->namesDigest = GlyphNamesDigest(font, &kept->glyphCount);
+  kept->glyphNames.reserve(size_t(std::max<int32>(kept->glyphCount, 0)));
+  for (int32 i = 0; i < kept->glyphCount; ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    kept->glyphNames.emplace_back(g && g->GetName() ? g->GetName() : "");
+  }
+  const uint32 glyphs = uint32(std::max<int32>(kept->glyphCount, 0));
+  uint32 markSets = 0;
+  if (!gdef->empty() && !CheckKeptGdefTable(gdef->data(), gdef->size(), glyphs, &markSets, nullptr))
+    return;
+  int32 subContext = 0, posContext = 0;
+  if (!gsub->empty() && !CheckKeptLayoutTable(gsub->data(), gsub->size(), false, glyphs, markSets,
+                                              &subContext, nullptr))
+    return;
+  if (!gpos->empty() && !CheckKeptLayoutTable(gpos->data(), gpos->size(), true, glyphs, markSets,
+                                              &posContext, nullptr))
+    return;
+  kept->maxContext = std::max(subContext, posContext);
+  kept->unitsPerEm = unitsPerEm;
+  kept->oldContextRule = g_options && g_options->OTOldContextRule ? 1 : 0;
+  kept->names = data->featureNames;
+  for (const OT_NAME_STRING& n : data->featureNames)
+    if (std::find(kept->nameIds.begin(), kept->nameIds.end(), n.nameID) == kept->nameIds.end())
+      kept->nameIds.push_back(n.nameID);
+  // The texts the generations would write for the font as it is now.
+  const EXPORTSETTINGS s = TrueTypeSettings(font);
+  // The TrueType generation's options: those of a program without them
+  // are the defaults.
+  static const OPTIONS defaults;
+  const OPTIONS& options = g_options ? *g_options : defaults;
+  const GENERATION_FEATURE_TEXT trueType = MakeGenerationFeatureText(
+      font, data, true, s.TTEExportOT != 0, s.TTEWriteKernFeature != 0, options.OTAddClasses != 0);
+  // A kern feature the generation would make of the pairs is no part of
+  // the source's GPOS.
+  if (!trueType.kernFromPairs) kept->trueTypeDigest = FeatureTextDigest(font, trueType.text);
+  const GENERATION_FEATURE_TEXT openType =
+      MakeGenerationFeatureText(font, data, false, s.TTEExportOT != 0, s.TTEWriteKernFeature != 0,
+                                g_options && g_options->OTAddClasses);
+  bool openTypeFits = !openType.kernFromPairs;
+  if (openTypeFits && openType.uncoveredPairs) {
+    // Pairs the source's kern feature does not hold would join the
+    // compiled one; with them the tables as read are not the layout.
+    std::ostringstream uncovered;
+    openTypeFits = WriteKernPairsNotIn(font, *data, uncovered) == 0;
+  }
+  if (openTypeFits)
+    kept->openTypeDigest = !kept->trueTypeDigest.empty() && openType.text == trueType.text
+                               ? kept->trueTypeDigest
+                               : FeatureTextDigest(font, openType.text);
+  if (kept->trueTypeDigest.empty() && kept->openTypeDigest.empty()) return;
+  kept->gsub = std::move(*gsub);
+  kept->gpos = std::move(*gpos);
+  kept->gdef = std::move(*gdef);
+  data->keptLayout = std::move(kept);
+}

@@ -1,0 +1,509 @@
+// A font generated with the layout it was opened with gets its source's own
+// GSUB, GPOS and GDEF tables (TrueType and OpenType CFF output), shaped as
+// the source shapes; any edit of the layout (kerning, feature text, a
+// renamed or deleted glyph) compiles the feature text again, so the output
+// shows the edit. KORVANE_LAYOUT_REUSE=0 compiles always. The tables are
+// checked before they are trusted.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/native/fileops/fontfile.h"
+#include "formats/native/fileops/fontlist.h"
+#include "formats/postscript/oracle_run.h"
+#include "formats/truetype/ttexport.h"
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/otdata.h"
+#include "opentype/featuretext.h"
+#include "opentype/keptlayout.h"
+#include "platform/messages.h"
+#include "scripting/host/fontservices.h"
+#include "tests/support/process.h"
+#include "tests/support/system_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Facts() { return std::string(KORVANE_TEST_DATA) + "/opentype/layout_facts.py"; }
+std::string Reuse() { return std::string(KORVANE_TEST_DATA) + "/opentype/layout_reuse.py"; }
+
+class FRAME : public MessageTarget {
+ public:
+  std::string text;
+  MsgResult OnMessage(uint32_t id, WParam w, LParam l) override {
+    if (id == UM_OUTPUTLINE && w == 0 && l) text += reinterpret_cast<const char*>(l);
+    return 0;
+  }
+};
+
+// The TrueType generation's lines (the Output panel's in the editor).
+std::string g_said;
+
+constexpr char kDaletDalet[] = "\xd7\x93\xd7\x93";
+constexpr char kKeptWords[] = "The layout is the one the font was opened with";
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class LayoutReuse : public ::testing::Test {
+ protected:
+  FONT_SERVICES services;
+  oracle::TEMPDIR dir;
+  FONTLIST list;
+  FRAME frame;
+
+  void SetUp() override {
+    ASSERT_TRUE(dir.ok());
+    ::unsetenv("KORVANE_LAYOUT_REUSE");
+    list.interactive = 0;
+    list.frame = &frame;
+    TT_EXPORT::outputLine = [](const char* line) {
+      g_said += line;
+      return true;
+    };
+  }
+  void TearDown() override {
+    TT_EXPORT::outputLine = nullptr;
+    ::unsetenv("KORVANE_LAYOUT_REUSE");
+  }
+
+  FONT* Open(const std::string& path) {
+    const int32 before = list.current;
+    EXPECT_EQ(list.OpenFont(path.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    EXPECT_NE(list.current, before);
+    return font;
+  }
+  // Generates the font; the lines the generation gave, or "FAILED ..."
+  std::string Generate(FONT* font, const std::string& out) {
+    g_said.clear();
+    frame.text.clear();
+    const int r = list.WriteFontFile(font, out.c_str(), 0, -1, list.current);
+    const std::string said = g_said + frame.text;
+    if (r != kWriteOK) return "FAILED " + std::to_string(r) + ": " + said + list.lastMessage;
+    return said;
+  }
+  std::string Texts(const std::string& name, const std::string& lines) {
+    const std::string path = dir.File(name + ".txt");
+    std::ofstream(path, std::ios::binary) << lines;
+    return path;
+  }
+  void ExpectShapedAlike(const std::string& a, const std::string& b, const std::string& texts) {
+    const oracle::RESULT shaped = oracle::Run({sysfiles::kPython, Facts(), "shape", a, b, texts});
+    EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 3000);
+  }
+};
+
+constexpr char kLatin[] =
+    "fi fl ffi office AV To Wa LT Te Yo\nVi\xe1\xbb\x87t \xe1\xba\xa5 \xe1\xbb\xaf\n";
+constexpr char kHebrew[] =
+    "\xd7\xa9\xd7\x81\xd6\xbc \xd7\x91\xd6\xbc\xd6\xb8 "
+    "\xd7\xa9\xd7\x81\xd6\xb8\xd7\x9c\xd7\x95\xd6\xb9"
+    "\xd7\x9d\n\xd7\x99\xd6\xb4\xd7\xa9\xd6\xb0\xd7\x82\xd7\xa8\xd6\xb8\xd7\x90\xd6\xb5\xd7\x9c\n";
+
+struct SOURCE {
+  const char* label;
+  const char* path;
+  const char* texts;
+  // The output kinds that take the tables as read (TrueType output of a
+  // CFF font gains .null and CR after .notdef and takes its glyphs in
+  // TrueType's order: it is compiled).
+  bool ttf, otf;
+  // The compiled layout shapes these texts as the source does too.
+  bool compiledExact;
+};
+
+// Generated with its layout as read, each font's GSUB and GPOS are the
+// source's and shape as the source does; one line in the Output panel says
+// why no compiler lines appear. Compiled, the fonts whose text compiles
+// exactly shape alike.
+TEST_F(LayoutReuse, UneditedFontsGetTheirOwnTablesInEveryOutput) {
+  const SOURCE sources[] = {
+      {"hebrew", "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf", kHebrew, true, true,
+       true},
+      {"dejavu", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", kLatin, true, true, true},
+      {"nimbus", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", kLatin, false, true,
+       true},
+      {"libertine", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf", kLatin, false,
+       true, false},
+  };
+  for (const SOURCE& s : sources) {
+    SCOPED_TRACE(s.label);
+    FONT* font = Open(s.path);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->otData, nullptr);
+    ASSERT_NE(font->otData->keptLayout, nullptr);
+    const std::string texts = Texts(s.label, s.texts);
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(ext);
+      const bool reused = std::strcmp(ext, ".ttf") == 0 ? s.ttf : s.otf;
+      const std::string kept = dir.File(std::string(s.label) + "-kept" + ext);
+      const std::string said = Generate(font, kept);
+      ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said.substr(0, 3000);
+      EXPECT_EQ(Count(said, kKeptWords), reused ? 1u : 0u) << said.substr(0, 3000);
+      EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, kept}).status, 0);
+      if (reused) {
+        const oracle::RESULT same = oracle::Run({sysfiles::kPython, Reuse(), "kept", s.path, kept});
+        EXPECT_EQ(same.status, 0) << same.out.substr(0, 3000);
+      }
+      ExpectShapedAlike(s.path, kept, texts);
+
+      ::setenv("KORVANE_LAYOUT_REUSE", "0", 1);
+      const std::string compiled = dir.File(std::string(s.label) + "-compiled" + ext);
+      const std::string again = Generate(font, compiled);
+      ::unsetenv("KORVANE_LAYOUT_REUSE");
+      ASSERT_EQ(again.rfind("FAILED", 0), std::string::npos) << again.substr(0, 3000);
+      EXPECT_EQ(Count(again, kKeptWords), 0u) << again.substr(0, 3000);
+      if (s.compiledExact) ExpectShapedAlike(kept, compiled, texts);
+    }
+  }
+}
+
+// Every edit of what the layout stands for compiles the text again, and the
+// output shows the edit; undone, the tables as read come back. A glyph
+// added after the others changes no glyph number: the tables stay.
+TEST_F(LayoutReuse, EditsOfTheLayoutCompileAgain) {
+  const std::string source = "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf";
+  static int32 (*find)(FONT*, const char*) = nullptr;
+  find = [](FONT* font, const char* name) {
+    int32 i = -1;
+    return font->FindGlyph(name, &i, false) ? i : -1;
+  };
+  int copies = 0;
+  // Each edit on a font of its own, opened from a copy of the source.
+  auto fresh = [&]() {
+    const std::string path = dir.File("source" + std::to_string(++copies) + ".ttf");
+    fs::copy_file(source, path);
+    return Open(path);
+  };
+  for (const char* ext : {".ttf", ".otf"}) {
+    SCOPED_TRACE(ext);
+    // A kerning pair the source's GPOS does not have: dalet dalet at -123.
+    {
+      FONT* font = fresh();
+      ASSERT_NE(font, nullptr);
+      const int32 a = find(font, "uni05D3"), v = a;
+      ASSERT_GE(a, 0);
+      ASSERT_GE(v, 0);
+      const std::string before = dir.File(std::string("before") + ext);
+      EXPECT_EQ(Count(Generate(font, before), kKeptWords), 1u);
+      font->GetGlyph(a)->SetKerning(v, -123, 0, 0, 0);
+      const std::string out = dir.File(std::string("kerned") + ext);
+      const std::string said = Generate(font, out);
+      ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+      EXPECT_EQ(Count(said, kKeptWords), 0u) << said;
+      if (std::strcmp(ext, ".otf") == 0) {
+        // The pair joins the kern feature of an output without 'kern'.
+        const oracle::RESULT shaped = oracle::Run(
+            {"/usr/bin/hb-shape", "--no-glyph-names", "--no-clusters", out, kDaletDalet});
+        const oracle::RESULT plain = oracle::Run(
+            {"/usr/bin/hb-shape", "--no-glyph-names", "--no-clusters", before, kDaletDalet});
+        EXPECT_NE(shaped.out, plain.out) << shaped.out;
+      }
+    }
+    // A feature added to the text.
+    {
+      FONT* font = fresh();
+      ASSERT_NE(font, nullptr);
+      font->otData->AddDefinition(std::make_unique<OT_FEATURE_INFO>(
+          "smcp", "feature smcp {\n  sub uni05D0 by uni05D1;\n} smcp;\n"));
+      const std::string out = dir.File(std::string("feature") + ext);
+      const std::string said = Generate(font, out);
+      ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+      EXPECT_EQ(Count(said, kKeptWords), 0u) << said;
+      EXPECT_EQ(oracle::Run({sysfiles::kPython, Reuse(), "feature", "smcp", out}).status, 0);
+      // Taken out again, the text is the one read.
+      font->otData->definitions.pop_back();
+      EXPECT_EQ(Count(Generate(font, out), kKeptWords), 1u);
+    }
+    // A glyph the layout names renamed: the rules follow it.
+    {
+      FONT* font = fresh();
+      ASSERT_NE(font, nullptr);
+      const int32 g = find(font, "uni05E9");
+      ASSERT_GE(g, 0);
+      font->GetGlyph(g)->SetGlyphName("shin");
+      font->ClearNameIndex();
+      const std::string out = dir.File(std::string("renamed") + ext);
+      const std::string said = Generate(font, out);
+      ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+      EXPECT_EQ(Count(said, kKeptWords), 0u) << said;
+      const oracle::RESULT shaped = oracle::Run(
+          {"/usr/bin/hb-shape", "--no-positions", "--no-clusters", out, "\xd7\xa9\xd7\x81"});
+      EXPECT_EQ(shaped.out, "[uni05C1|shin]\n");
+    }
+    // A glyph added after the others: the tables are the source's, their
+    // glyphs keeping their numbers in the longer font.
+    {
+      FONT* font = fresh();
+      ASSERT_NE(font, nullptr);
+      ASSERT_GE(font->AddNewGlyph("added"), 0);
+      const std::string out = dir.File(std::string("added") + ext);
+      const std::string said = Generate(font, out);
+      ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+      EXPECT_EQ(Count(said, kKeptWords), 1u) << said;
+      const oracle::RESULT same = oracle::Run({sysfiles::kPython, Reuse(), "kept", source, out});
+      EXPECT_EQ(same.status, 0) << same.out.substr(0, 3000);
+      ExpectShapedAlike(source, out, Texts("added", kHebrew));
+    }
+    // A glyph deleted (one no rule names): the glyphs after it move.
+    {
+      FONT* font = fresh();
+      ASSERT_NE(font, nullptr);
+      const int32 g = font->GlyphCount() - 1;
+      ASSERT_GT(g, 0);
+      font->RemoveGlyphs(g, g);
+      const std::string out = dir.File(std::string("deleted") + ext);
+      const std::string said = Generate(font, out);
+      if (said.rfind("FAILED", 0) == 0) {
+        // The rules named it: the compiler says which.
+        EXPECT_EQ(Count(said, kKeptWords), 0u) << said;
+      } else {
+        EXPECT_EQ(Count(said, kKeptWords), 0u) << said;
+        ExpectShapedAlike(source, out, Texts("deleted", kHebrew));
+      }
+    }
+  }
+}
+
+// Saved in the native format and opened again, the font has no tables as
+// read: it compiles, and shapes as the source.
+TEST_F(LayoutReuse, NativeFilesKeepNoTables) {
+  const std::string source = "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf";
+  FONT* font = Open(source);
+  ASSERT_NE(font, nullptr);
+  const std::string qgf = dir.File("hebrew.qgf");
+  ASSERT_EQ(list.WriteFontFile(font, qgf.c_str(), 0, -1, list.current), kWriteOK);
+  FONTLIST other;
+  other.interactive = 0;
+  ASSERT_EQ(other.OpenFont(qgf.c_str(), nullptr), kOpenOK) << other.lastMessage;
+  FONT* again = other.CurrentFont();
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->otData, nullptr);
+  EXPECT_EQ(again->otData->keptLayout, nullptr);
+  const std::string out = dir.File("hebrew-native.ttf");
+  g_said.clear();
+  ASSERT_EQ(other.WriteFontFile(again, out.c_str(), 0, -1, other.current), kWriteOK);
+  const std::string said = g_said;
+  ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+  EXPECT_EQ(Count(said, kKeptWords), 0u);
+  ExpectShapedAlike(source, out, Texts("native", kHebrew));
+}
+
+// ---- The check of a table before it is kept ----
+
+void Put16(std::vector<uint8>& t, uint16 v) {
+  t.push_back(uint8(v >> 8));
+  t.push_back(uint8(v));
+}
+
+// A GSUB of one lookup of the type and subtable bytes (offsets in the
+// subtable are from its start), no script or feature.
+std::vector<uint8> Gsub(uint16 type, const std::vector<uint8>& subtable, uint16 flag = 0,
+                        int markSet = -1) {
+  std::vector<uint8> t;
+  Put16(t, 1);
+  Put16(t, 0);
+  Put16(t, 10);  // scripts
+  Put16(t, 12);  // features
+  Put16(t, 14);  // lookups
+  Put16(t, 0);   // 10: no script
+  Put16(t, 0);   // 12: no feature
+  Put16(t, 1);   // 14: one lookup
+  Put16(t, 4);   // at 18
+  const size_t lookup = t.size();
+  Put16(t, type);
+  Put16(t, flag);
+  Put16(t, 1);
+  Put16(t, uint16(markSet >= 0 ? 10 : 8));
+  if (markSet >= 0) Put16(t, uint16(markSet));
+  (void)lookup;
+  t.insert(t.end(), subtable.begin(), subtable.end());
+  return t;
+}
+
+TEST(KeptLayoutCheck, GlyphIdsIndexesAndBoundsAreChecked) {
+  // Single substitution format 1 of glyph 3 by delta 2: glyph 5.
+  std::vector<uint8> single;
+  Put16(single, 1);
+  Put16(single, 6);
+  Put16(single, 2);
+  Put16(single, 1);  // coverage format 1
+  Put16(single, 1);
+  Put16(single, 3);
+  const std::vector<uint8> gsub = Gsub(1, single);
+  int32 context = -1;
+  std::string why;
+  EXPECT_TRUE(CheckKeptLayoutTable(gsub.data(), gsub.size(), false, 6, 0, &context, &why)) << why;
+  EXPECT_EQ(context, 1);
+  EXPECT_FALSE(CheckKeptLayoutTable(gsub.data(), gsub.size(), false, 5, 0, &context, &why));
+  EXPECT_NE(why.find("glyph id 5"), std::string::npos) << why;
+  // Cut short anywhere, it is refused.
+  for (size_t n = 0; n < gsub.size(); ++n)
+    EXPECT_FALSE(CheckKeptLayoutTable(gsub.data(), n, false, 6, 0, nullptr, nullptr)) << n;
+
+  // A ligature of three components: glyphs 1 2 3 by 4.
+  std::vector<uint8> lig;
+  Put16(lig, 1);
+  Put16(lig, 8);   // coverage
+  Put16(lig, 1);   // one set
+  Put16(lig, 14);  // the set
+  Put16(lig, 1);   // coverage format 1 at 8
+  Put16(lig, 1);
+  Put16(lig, 1);
+  Put16(lig, 1);  // set at 14: one ligature
+  Put16(lig, 4);  // at 18
+  Put16(lig, 4);  // ligature glyph
+  Put16(lig, 3);
+  Put16(lig, 2);
+  Put16(lig, 3);
+  const std::vector<uint8> ligatures = Gsub(4, lig);
+  EXPECT_TRUE(CheckKeptLayoutTable(ligatures.data(), ligatures.size(), false, 5, 0, &context, &why))
+      << why;
+  EXPECT_EQ(context, 3);
+  EXPECT_FALSE(
+      CheckKeptLayoutTable(ligatures.data(), ligatures.size(), false, 4, 0, nullptr, &why));
+
+  // A lookup that filters marks by set 1 needs a GDEF of two sets.
+  const std::vector<uint8> filtered = Gsub(1, single, kOTUseMarkFilteringSet, 1);
+  EXPECT_FALSE(CheckKeptLayoutTable(filtered.data(), filtered.size(), false, 6, 1, nullptr, &why));
+  EXPECT_NE(why.find("mark glyph set"), std::string::npos) << why;
+  EXPECT_TRUE(CheckKeptLayoutTable(filtered.data(), filtered.size(), false, 6, 2, nullptr, &why))
+      << why;
+  // A lookup type GSUB does not have.
+  const std::vector<uint8> unknown = Gsub(9, single);
+  EXPECT_FALSE(CheckKeptLayoutTable(unknown.data(), unknown.size(), false, 6, 0, nullptr, &why));
+}
+
+// GDEF 1.3's variation store joins the merged table with the source's mark
+// sets; the glyph classes stay the built table's.
+TEST(KeptLayoutCheck, MergedGdefKeepsTheVariationStore) {
+  std::vector<uint8> source;
+  Put16(source, 1);
+  Put16(source, 3);
+  for (int k = 0; k < 4; ++k) Put16(source, 0);  // classes, attach, carets, mark classes
+  Put16(source, 18);                             // mark glyph sets
+  Put16(source, 0);
+  Put16(source, 32);  // variation store (32 bits) at 32
+  // 18: sets: format 1, one coverage at +8 (from 18).
+  Put16(source, 1);
+  Put16(source, 1);
+  Put16(source, 0);
+  Put16(source, 8);
+  Put16(source, 1);  // 26: coverage format 1 of glyph 2
+  Put16(source, 1);
+  Put16(source, 2);
+  // 32: store: format 1, regions at +12, one data at +22.
+  Put16(source, 1);
+  Put16(source, 0);
+  Put16(source, 12);
+  Put16(source, 1);
+  Put16(source, 0);
+  Put16(source, 22);
+  // 44: region list: 1 axis, 1 region (start, peak, end).
+  Put16(source, 1);
+  Put16(source, 1);
+  Put16(source, 0);
+  Put16(source, 0x4000);
+  Put16(source, 0x4000);
+  // 54: data: 2 items, 0 words, 1 region index 0, deltas 1 byte each.
+  Put16(source, 2);
+  Put16(source, 0);
+  Put16(source, 1);
+  Put16(source, 0);
+  source.push_back(5);
+  source.push_back(0xFB);
+  uint32 sets = 0;
+  std::string why;
+  ASSERT_TRUE(CheckKeptGdefTable(source.data(), source.size(), 3, &sets, &why)) << why;
+  EXPECT_EQ(sets, 1u);
+  EXPECT_FALSE(CheckKeptGdefTable(source.data(), source.size(), 2, &sets, &why));
+  EXPECT_EQ(KeptGdefVariationStoreLength(source.data(), source.size(), 32), source.size() - 32);
+
+  std::vector<uint8> built;
+  Put16(built, 1);
+  Put16(built, 0);
+  Put16(built, 12);  // glyph classes
+  for (int k = 0; k < 3; ++k) Put16(built, 0);
+  Put16(built, 2);  // class format 2, one range: glyph 1 a base
+  Put16(built, 1);
+  Put16(built, 1);
+  Put16(built, 1);
+  Put16(built, 1);
+  const std::vector<uint8> merged = MergeGdefTables(built, source);
+  ASSERT_GE(merged.size(), 18u);
+  EXPECT_EQ(GetU16BE(&merged[2]), 3);
+  uint32 mergedSets = 0;
+  ASSERT_TRUE(CheckKeptGdefTable(merged.data(), merged.size(), 3, &mergedSets, &why)) << why;
+  EXPECT_EQ(mergedSets, 1u);
+  const uint32 store = GetU32BE(&merged[14]);
+  ASSERT_GT(store, 0u);
+  ASSERT_EQ(merged.size() - store, source.size() - 32);
+  EXPECT_TRUE(std::equal(source.begin() + 32, source.end(), merged.begin() + store));
+  // The glyph classes are the built table's, moved past the longer header.
+  const uint16 classes = GetU16BE(&merged[4]);
+  ASSERT_EQ(classes, 18);
+  EXPECT_EQ(GetU16BE(&merged[classes + 4]), 1);
+}
+
+// Renumbered for an output with glyphs between the source's, every glyph
+// id moves; a range that would take in a glyph of the output's own, or a
+// glyph of the source that is missing, refuses the tables.
+TEST(KeptLayoutCheck, RenumberingMovesEveryGlyphOrRefuses) {
+  // Single substitution format 1 of glyphs 1 and 2 by delta 2 (3 and 4),
+  // its coverage a range.
+  std::vector<uint8> single;
+  Put16(single, 1);
+  Put16(single, 6);
+  Put16(single, 2);
+  Put16(single, 2);  // coverage format 2: 1-2
+  Put16(single, 1);
+  Put16(single, 1);
+  Put16(single, 2);
+  Put16(single, 0);
+  OT_KEPT_LAYOUT kept;
+  kept.gsub = Gsub(1, single);
+  kept.glyphNames = {".notdef", "a", "b", "a.alt", "b.alt"};
+  kept.glyphCount = 5;
+  kept.namesDigest = GlyphNamesDigest(kept.glyphNames);
+  std::vector<uint8> gsub, gpos, gdef;
+  OT_LAYOUT_TABLES tables;
+  // The same names: the tables as they are.
+  ASSERT_TRUE(KeptTablesFor(kept, kept.glyphNames, &gsub, &gpos, &gdef, &tables));
+  EXPECT_EQ(tables.gsub, &kept.gsub);
+  // .null and CR after .notdef: every id moves by 2, the delta stays.
+  const std::vector<std::string> shifted = {".notdef", ".null", "CR", "a", "b", "a.alt", "b.alt"};
+  ASSERT_TRUE(KeptTablesFor(kept, shifted, &gsub, &gpos, &gdef, &tables));
+  ASSERT_EQ(tables.gsub, &gsub);
+  ASSERT_EQ(gsub.size(), kept.gsub.size());
+  const size_t sub = kept.gsub.size() - single.size();
+  EXPECT_EQ(GetU16BE(&gsub[sub + 4]), 2);   // delta
+  EXPECT_EQ(GetU16BE(&gsub[sub + 10]), 3);  // range start
+  EXPECT_EQ(GetU16BE(&gsub[sub + 12]), 4);  // range end
+  std::string why;
+  EXPECT_TRUE(CheckKeptLayoutTable(gsub.data(), gsub.size(), false, 7, 0, nullptr, &why)) << why;
+  // A glyph between a and b: the range would take it in.
+  EXPECT_FALSE(
+      RenumberKeptLayout(kept, {".notdef", "a", "x", "b", "a.alt", "b.alt"}, &gsub, &gpos, &gdef));
+  // Between the inputs and their substitutes: the delta would differ.
+  EXPECT_FALSE(
+      RenumberKeptLayout(kept, {".notdef", "a", "b", "a.alt", "x", "b.alt"}, &gsub, &gpos, &gdef));
+  // The source's glyphs in another order.
+  EXPECT_FALSE(
+      RenumberKeptLayout(kept, {".notdef", "a.alt", "a", "b", "b.alt"}, &gsub, &gpos, &gdef));
+  // A source glyph missing.
+  EXPECT_FALSE(RenumberKeptLayout(kept, {".notdef", "a", "b", "a.alt"}, &gsub, &gpos, &gdef));
+}
+
+}  // namespace
