@@ -220,7 +220,7 @@ class Ours:
             self.edited.text("ours with the layout edited (empty cache, no reuse)"))
 
 
-def check_outputs(named, opentype=True, counts=False):
+def check_outputs(named, opentype=True, with_count=False):
     """Checks every output (ots-sanitize for OpenType files, fontTools opens
     it, the glyph counts agree): whether all pass, and the text."""
     paths = [p for _, p in named]
@@ -247,7 +247,7 @@ def check_outputs(named, opentype=True, counts=False):
                                 plural(next(iter(counts.values())), "glyph") + " in every output"))
     if not ok and not r.returncode == 0:
         texts.append("the check did not run: " + r.stderr.strip()[-200:])
-    if counts:
+    if with_count:
         return ok, "checks: " + "; ".join(texts), max(counts.values(), default=0)
     return ok, "checks: " + "; ".join(texts)
 
@@ -419,7 +419,7 @@ def scale_rows(table, fontio, runs, scratch):
         subprocess.run([PYTHON, "-c", SUBSET, ZENHEI, str(asked), src], check=True,
                        capture_output=True)
         ours = Ours(fontio, HINTING_OFF, src, ".ttf", runs, scratch, "scale%d" % asked)
-        ok, text, glyphs = check_outputs(ours.outputs(), counts=True)
+        ok, text, glyphs = check_outputs(ours.outputs(), with_count=True)
         # The subsetter keeps what the layout reaches from the glyphs asked.
         count = glyphs or asked
         figures.append((count, ours, ok))
