@@ -217,6 +217,14 @@ class Roads(unittest.TestCase):
         self.font.ttinfo = copy
         self.assertEqual(self.generate()["OS/2"].panose.bFamilyType, kind)
 
+    def test_the_fonts_own_vendor_and_panose_are_written(self):
+        # The 'OS/2' values a script sets on the font rather than its TTInfo.
+        self.font.vendor = "KVTS"
+        self.font.panose[2] = 7
+        made = self.generate()
+        self.assertEqual(made["OS/2"].achVendID, "KVTS")
+        self.assertEqual(made["OS/2"].panose.bWeight, 7)
+
     def test_a_whole_gasp_and_vdmx_are_written(self):
         t = self.font.ttinfo
         t.gasp = [KV.TTGasp(9, 2), KV.TTGasp(65535, 15)]
