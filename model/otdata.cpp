@@ -43,6 +43,7 @@ void OT_FEATURE_INFO::SetText(const char* definition) { text = CopyText(definiti
 void OT_FEATURE_INFO::SetComment(const char* note) { comment = CopyText(note); }
 
 void OT_DATA::ClearLayout() {
+  kernAsRead.lookup = -1;
   scripts.clear();
   features.clear();
   lookups.clear();
@@ -61,6 +62,8 @@ int32 OT_DATA::FindLayoutFeature(const char* featureTag) const {
 
 void OT_DATA::TakeLayout(OT_DATA* source, int withDefinitions) {
   if (!source || source == this) return;
+  // The lookup the kerning was read from is not among the new ones.
+  kernAsRead.lookup = -1;
   scripts = std::move(source->scripts);
   features = std::move(source->features);
   lookups = std::move(source->lookups);
@@ -108,6 +111,8 @@ void OT_DATA::CopyDefinitions(const OT_DATA* source) {
   ClearLayout();
   ClearDefinitions();
   classText.reset();
+  // The copy's glyphs are others, and its pairs were not read with it.
+  kernAsRead = OT_KERN_AS_READ();
   for (const std::unique_ptr<OT_FEATURE_INFO>& s : source->definitions) {
     if (!s) continue;
     auto d = std::make_unique<OT_FEATURE_INFO>();

@@ -222,6 +222,28 @@ struct OT_UNREAD_LOOKUP {
   std::string name;
 };
 
+// The kern feature as the open read it from the font's GPOS: the text of
+// its definition then, the places in that text where the rules of the
+// lookup the font's pairs were read from begin (each copy of that lookup
+// the text writes), the font's pairs at the end of the open (by the
+// glyphs' serial numbers, master 0) and the text's units per font unit.
+// Generation carries pairs edited since into that text
+// (CarryEditedKerning, opentype/kernedits.h); a text typed since is
+// the user's and is left as it stands. The native file keeps it (record
+// 1745) but for the lookup, which a font read from that file no longer has.
+struct OT_KERN_AS_READ {
+  bool taken = false;
+  std::string text;
+  std::vector<size_t> ruleStarts;
+  std::vector<std::pair<uint64, int32>> pairs;  // (left serial << 32 | right serial, value), sorted
+  double textUnits = 1.0;
+  // The position of that lookup in the compiled face, while the face is the
+  // one read (-1 once it is replaced), and the serial of each glyph by its
+  // number then, which the lookup's rules name.
+  int32 lookup = -1;
+  std::vector<uint32> serials;
+};
+
 // A language system of one table that names no feature there: the shaper
 // finds the script in that table and applies nothing of it, where without
 // the system it would take the default script's features.
@@ -278,6 +300,18 @@ class OT_DATA : public OT_BUFFER {
   // (nothing is written).
   bool lookupsAhead = false;
   std::vector<int32>* lookupsMade = nullptr;
+  // Lookups that stand as blocks of their own ahead of every feature (in the
+  // class text), named by the features that use them: those two or more
+  // definitions use, and each definition's lookups before them in the list,
+  // so every feature keeps its order. One copy is made however many
+  // features name it, and a definition edited or removed leaves the others
+  // sound.
+  std::unordered_set<int32> sharedLookups;
+  bool writingShared = false;
+  static std::string SharedLookupName(int32 position) {
+    return "shared" + std::to_string(position);
+  }
+  std::string WriteSharedLookups();
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
   // The bytes of the GSUB and GPOS tables read, and the budget of building
@@ -320,6 +354,8 @@ class OT_DATA : public OT_BUFFER {
   }
   // Why the last build left definitions out (empty: it did not).
   std::string definitionsCut;
+  // The kern feature and the pairs the open read (see OT_KERN_AS_READ).
+  OT_KERN_AS_READ kernAsRead;
 
   OT_DATA() = default;
   virtual ~OT_DATA() = default;

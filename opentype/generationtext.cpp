@@ -5,6 +5,7 @@
 #include "model/font.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/kernedits.h"
 
 GENERATION_FEATURE_TEXT MakeGenerationFeatureText(FONT* font, OT_DATA* data, bool trueType,
                                                   bool exportOT, bool writeKern, bool withClasses) {
@@ -30,5 +31,8 @@ GENERATION_FEATURE_TEXT MakeGenerationFeatureText(FONT* font, OT_DATA* data, boo
     made.kernFromPairs = true;
   }
   made.text = text.str();
+  // Pairs edited since the open reach the kern feature read from GPOS;
+  // the text is then no longer the one read.
+  if (data && exportOT && data->FindFeature("kern") >= 0) CarryEditedKerning(font, &made.text);
   return made;
 }

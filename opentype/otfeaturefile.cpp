@@ -218,10 +218,42 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
     }
     return a.second < b.second;
   };
+  for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
+    std::stable_sort(d->pairs.begin(), d->pairs.end(), before);
+  // A lookup two definitions use would be written in each, and a shaper
+  // would apply both copies: it stands once ahead of the features, and
+  // with it each definition's lookups before it in its table, which the
+  // compiler must number first to keep the feature's order.
+  sharedLookups.clear();
+  {
+    std::unordered_map<int32, int32> users;
+    std::vector<std::vector<int32>> used(definitions.size());
+    for (size_t i = 0; i < definitions.size(); ++i) {
+      for (const auto& pair : definitions[i]->pairs)
+        if (LookupAt(pair.second)) used[i].push_back(pair.second);
+      std::sort(used[i].begin(), used[i].end());
+      used[i].erase(std::unique(used[i].begin(), used[i].end()), used[i].end());
+      for (int32 position : used[i]) ++users[position];
+    }
+    for (const auto& [position, count] : users)
+      if (count >= 2) sharedLookups.insert(position);
+    for (bool grew = !sharedLookups.empty(); grew;) {
+      grew = false;
+      for (const std::vector<int32>& positions : used)
+        for (size_t k = positions.size(); k-- > 0;) {
+          if (!sharedLookups.count(positions[k])) continue;
+          const int16 kind = LookupAt(positions[k])->tableKind;
+          for (size_t j = 0; j < k; ++j)
+            if (LookupAt(positions[j])->tableKind == kind &&
+                sharedLookups.insert(positions[j]).second)
+              grew = true;
+        }
+    }
+  }
   textLeft = withText ? int64(budgetBytes * kTextPerByte + kTextAtLeast) : -1;
+  const std::string sharedText = withText ? WriteSharedLookups() : std::string();
   for (int32 i = 0; i < DefinitionCount(); ++i) {
     OT_FEATURE_INFO* d = definitions[size_t(i)].get();
-    std::stable_sort(d->pairs.begin(), d->pairs.end(), before);
     if (withText) {
       std::ostringstream out;
       WriteFeature(out, i);
@@ -240,7 +272,12 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
   if (withText) {
     std::ostringstream out;
     WriteClasses(out);
-    if (!out.str().empty()) SetClassText(out.str().c_str());
+    std::string text = out.str();
+    if (!sharedText.empty()) {
+      if (!text.empty() && text.back() != '\n') text += "\n";
+      text += sharedText;
+    }
+    if (!text.empty()) SetClassText(text.c_str());
   }
 }
 
@@ -445,6 +482,11 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& position
   for (int32 position : positions) {
     if (position < 0) continue;  // a feature of parameters alone
     const std::string name = prefix + std::to_string(position);
+    if (sharedLookups.count(position)) {
+      // Written once ahead of every feature (WriteSharedLookups).
+      if (!lookupsMade) out << "lookup " << SharedLookupName(position) << ";\n";
+      continue;
+    }
     if (lookupsAhead) {
       // The blocks stand ahead of the feature: the groups name them.
       if (LookupAt(position)) out << "lookup " << name << ";\n";
@@ -469,10 +511,46 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& position
 
 std::string OT_DATA::NestedLookupName(int32 position) {
   if (!nestedRequests || !LookupAt(position)) return {};
+  if (writingShared) {
+    nestedRequests->push_back(position);
+    return SharedLookupName(position);
+  }
+  // A lookup standing ahead of every feature is named, not written again.
+  if (sharedLookups.count(position)) return SharedLookupName(position);
   nestedRequests->push_back(position);
   // Ahead of the feature, a lookup its groups and its rules both name is
   // one block.
   return nestedPrefix + (lookupsAhead ? "" : "_ctx") + std::to_string(position);
+}
+
+std::string OT_DATA::WriteSharedLookups() {
+  std::vector<int32> positions(sharedLookups.begin(), sharedLookups.end());
+  std::sort(positions.begin(), positions.end());
+  std::ostringstream text;
+  std::vector<bool> done(lookups.size(), false);
+  std::vector<int32> active;
+  std::vector<int32> requests;
+  nestedRequests = &requests;
+  writingShared = true;
+  // Each block after the blocks its contextual rules name.
+  std::function<void(int32)> emit = [&](int32 position) {
+    if (position < 0 || size_t(position) >= done.size() || done[size_t(position)] ||
+        std::find(active.begin(), active.end(), position) != active.end() ||
+        active.size() >= size_t(kMaxNesting))
+      return;
+    active.push_back(position);
+    const size_t before = requests.size();
+    std::ostringstream block;
+    WriteLookupBlock(block, position, SharedLookupName(position));
+    for (size_t i = before; i < requests.size(); ++i) emit(requests[i]);
+    active.pop_back();
+    done[size_t(position)] = true;
+    text << block.str();
+  };
+  for (int32 position : positions) emit(position);
+  writingShared = false;
+  nestedRequests = nullptr;
+  return text.str();
 }
 
 void OT_DATA::WriteLookupBlock(std::ostream& out, int32 position, const std::string& name) {
@@ -567,7 +645,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
     // lookups its rules name (which the compiler needs defined first).
     std::vector<int32> own;
     for (const auto& pair : d->pairs)
-      if (LookupAt(pair.second)) own.push_back(pair.second);
+      if (LookupAt(pair.second) && !sharedLookups.count(pair.second)) own.push_back(pair.second);
     std::sort(own.begin(), own.end());
     own.erase(std::unique(own.begin(), own.end()), own.end());
     for (int32 position : own) emit(position);
@@ -843,6 +921,18 @@ void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
   // A definition starts at its feature block or at the lookup blocks that
   // stand ahead of it (as the writer puts the lookups a feature names).
   char* start = FirstOfTokens(base, "feature", "lookup");
+  // Lookup blocks ahead of the language systems are the classes' (the
+  // writer puts the lookups several features use there): the class text
+  // runs to the first block after the last statement.
+  if (start) {
+    static const size_t kSystem = std::strlen("languagesystem");
+    char* lastSystem = nullptr;
+    for (char* p = FirstOfTokens(base, "feature", "languagesystem"); p && *p == 'l';
+         p = FirstOfTokens(p + kSystem, "feature", "languagesystem"))
+      lastSystem = p;
+    if (lastSystem && lastSystem > start)
+      start = FirstOfTokens(lastSystem + kSystem, "feature", "lookup");
+  }
   const size_t classEnd = start ? size_t(start - base) : text.size();
   if (classEnd > 0) SetClassText(text.substr(0, classEnd).c_str());
   while (start) {

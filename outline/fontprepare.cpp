@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "model/font.h"
@@ -55,6 +56,16 @@ int32 FirstNamed(const FONT* font, Names names, int32 from, int32 code = -1) {
       return i;
   }
   return -1;
+}
+
+// The first of the names that no glyph has, else a numbered variant of the
+// first: a control glyph the generation adds never shares its name with a
+// glyph of the font (a letter named "CR", as a font without glyph names
+// has its glyph 2 named, would lose its rules and kerning to it).
+std::string FreeName(const FONT* font, Names names) {
+  for (const char* n : names)
+    if (FirstGlyphNamed(font, n) < 0) return n;
+  return font->MakeNumberedName(*names.begin());
 }
 
 }  // namespace
@@ -109,7 +120,7 @@ void FONT::PrepareForGeneration(int flags, GENERATIONPLACES* places) {
     const GLYPH* g1 = GetGlyph(1);
     if (GlyphCount() < 2 || !IsEmptyGlyph(g1) || g1->Metrics(0).x != 0 || !MayBeControl(g1, 0)) {
       int32 n = FirstNamed(this, {".null", "NULL", "NUL"}, 1, 0);
-      if (n < 0) n = newEmpty(".null", false);
+      if (n < 0) n = newEmpty(FreeName(this, {".null", "NULL", "NUL"}).c_str(), false);
       place(n, 1);
     }
     const GLYPH* g2 = GetGlyph(2);
@@ -123,7 +134,7 @@ void FONT::PrepareForGeneration(int flags, GENERATIONPLACES* places) {
     }
     if (!accepted) {
       int32 n = FirstNamed(this, {"nonmarkingreturn", "CR", "cr", "carriagereturn"}, 2, 0x0D);
-      if (n < 0) n = newEmpty("CR", true);
+      if (n < 0) n = newEmpty(FreeName(this, {"CR", "nonmarkingreturn", "cr"}).c_str(), true);
       place(n, 2);
     }
   }

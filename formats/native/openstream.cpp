@@ -1,5 +1,6 @@
 #include "formats/native/openstream.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +18,11 @@
 #include "model/encoding.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
+#include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/otdata.h"
+#include "opentype/kernedits.h"
 #include "model/strings.h"
 
 using namespace qgf;
@@ -181,6 +184,9 @@ int OPENSTREAM::ReadFontRecords(std::unique_ptr<FONT>* font, std::unique_ptr<FON
       case kKerningBlock:
         ok = Skip(n) && ReadKerningBlock(f);
         break;
+      case kKernAsRead:
+        ok = ReadKernAsRead(f, n);
+        break;
       case kDefaultCharacter:
         ok = ReadString(&f->default_character, n);
         break;
@@ -259,6 +265,48 @@ int OPENSTREAM::ReadFontRecords(std::unique_ptr<FONT>* font, std::unique_ptr<FON
   if (!Good()) return 0;
   if (!Complete(f)) return 0;
   return Good() ? 1 : 0;
+}
+
+int OPENSTREAM::ReadKernAsRead(FONT* font, uint32 n) {
+  BYTESTREAM view;
+  if (!ReadPayload(n, &view)) return 0;
+  // A record that does not fit the font as read is left out: the kern
+  // feature is then compiled as it stands, as for a font without one.
+  OT_DATA* data = font->otData.get();
+  const int32 d = data ? data->FindFeature("kern") : -1;
+  const OT_FEATURE_INFO* definition = d >= 0 ? data->definitions[size_t(d)].get() : nullptr;
+  if (!definition || !definition->text || view.GetInt() != 1) return 1;
+  OT_KERN_AS_READ read;
+  read.text = definition->text.get();
+  std::vector<size_t> places;
+  const std::string lines = KernTextLines(read.text, &places);
+  const int32 length = view.GetInt();
+  const uint32 high = uint32(view.GetInt()), low = uint32(view.GetInt());
+  if (view.Overrun() || length != int32(lines.size()) ||
+      ((uint64(high) << 32) | low) != KernTextHash(lines))
+    return 1;
+  read.textUnits = view.GetInt() / 65536.0;
+  const int32 starts = view.GetInt();
+  if (view.Overrun() || starts <= 0 || starts > length) return 1;
+  for (int32 i = 0; i < starts; ++i) {
+    const int32 at = view.GetInt();
+    if (view.Overrun() || at < 0 || at > length) return 1;
+    read.ruleStarts.push_back(places[size_t(at)]);
+  }
+  const int32 count = view.GetInt();
+  // Each pair takes three numbers of at least a byte.
+  if (view.Overrun() || count < 0 || count > int32(n / 3)) return 1;
+  for (int32 i = 0; i < count; ++i) {
+    const int32 left = view.GetInt(), right = view.GetInt(), value = view.GetInt();
+    const GLYPH* l = font->GetGlyph(left);
+    const GLYPH* r = font->GetGlyph(right);
+    if (view.Overrun()) return 1;
+    if (l && r) read.pairs.emplace_back((uint64(l->serial) << 32) | r->serial, value);
+  }
+  std::sort(read.pairs.begin(), read.pairs.end());
+  read.taken = true;
+  data->kernAsRead = std::move(read);
+  return 1;
 }
 
 int OPENSTREAM::AppendGlyph(FONT* font, std::unique_ptr<GLYPH> glyph) {

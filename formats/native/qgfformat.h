@@ -168,6 +168,12 @@ enum : int32 {
   kChartState = 1742,
   kExportSettings = 1743,
   kExportFlags = 1744,
+  // The kern feature as the open read it from the font's GPOS
+  // (OT_KERN_AS_READ): the text's length and hash, where the rules of the
+  // lookup the pairs were read from begin, the text's units per font unit
+  // and the pairs read, by glyph number. Written after the glyphs while the
+  // kern definition is still that text; older readers skip it.
+  kKernAsRead = 1745,
 };
 
 // Glyph slots and extension records of the current glyph.

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/native/featuretext.h"
@@ -19,8 +23,10 @@
 #include "model/encoding.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
+#include "model/glyph.h"
 #include "model/guides.h"
 #include "model/otdata.h"
+#include "opentype/kernedits.h"
 #include "platform/atomicfile.h"
 
 using namespace qgf;
@@ -73,6 +79,7 @@ int SAVESTREAM::WriteRecords(FONT* font, FONT* second) {
   if (font->default_character && !WriteString(kDefaultCharacter, font->default_character.get())) return 0;
 
   if (!WriteGlyphs(font)) return 0;
+  if (!WriteKernAsRead(font)) return 0;
   if (second && !WriteSecondFont(second)) return 0;
   if (!WriteTrailer(font)) return 0;
   flush();
@@ -324,6 +331,41 @@ int SAVESTREAM::WriteSecondFont(FONT* second) {
     if (g && !WriteOldGlyphGroup(*this, kGroupSecondFont, g)) return 0;
   }
   return 1;
+}
+
+int SAVESTREAM::WriteKernAsRead(const FONT* font) {
+  const OT_DATA* data = font->otData.get();
+  if (!data || !data->kernAsRead.taken) return 1;
+  const OT_KERN_AS_READ& read = data->kernAsRead;
+  // A kern feature typed since the open is the user's: nothing to carry.
+  const int32 d = data->FindFeature("kern");
+  const OT_FEATURE_INFO* definition = d >= 0 ? data->definitions[size_t(d)].get() : nullptr;
+  if (!definition || !definition->text || read.text != definition->text.get()) return 1;
+  std::unordered_map<uint32, int32> indexOf;
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i)) indexOf.emplace(g->serial, i);
+  std::vector<std::array<int32, 3>> pairs;
+  for (const auto& [key, value] : read.pairs) {
+    auto l = indexOf.find(uint32(key >> 32)), r = indexOf.find(uint32(key));
+    if (l != indexOf.end() && r != indexOf.end()) pairs.push_back({l->second, r->second, value});
+  }
+  // In the text's lines as line feeds, as the text read back is compared.
+  std::vector<size_t> places;
+  const std::string lines = KernTextLines(read.text, &places);
+  ResetRecord();
+  record.PutInt(1);  // the record's layout
+  record.PutInt(int32(lines.size()));
+  const uint64 hash = KernTextHash(lines);
+  record.PutInt(int32(uint32(hash >> 32)));
+  record.PutInt(int32(uint32(hash)));
+  record.PutInt(int32(std::lround(read.textUnits * 65536.0)));
+  record.PutInt(int32(read.ruleStarts.size()));
+  for (size_t at : read.ruleStarts)
+    record.PutInt(int32(std::lower_bound(places.begin(), places.end(), at) - places.begin()));
+  record.PutInt(int32(pairs.size()));
+  for (const auto& p : pairs)
+    for (int32 v : p) record.PutInt(v);
+  return WriteRecordBuffer(kKernAsRead);
 }
 
 int SAVESTREAM::WriteTrailer(const FONT* font) {

@@ -45,4 +45,5 @@ class SAVESTREAM : public TAGSTREAMO {
   int WriteGlyphs(FONT* font);
   int WriteSecondFont(FONT* second);
   int WriteTrailer(const FONT* font);
+  int WriteKernAsRead(const FONT* font);
 };

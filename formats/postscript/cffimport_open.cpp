@@ -2,6 +2,7 @@
 // outlines, the TrueType-side information the open adds to them, and the
 // vertical metrics.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,36 @@ void ReadVerticalMetrics(const OTF_FONT& container, FONT* font) {
     const int32 bottom = advance ? top - advance : 0;
     glyph->Metrics(0).y = int16(top);
     glyph->vsb[0] = int16(bottom);
+  }
+}
+
+// 'hhea' and 'hmtx' over each glyph's advance (master 0) where they
+// differ from the charstring's width: shapers and rasterizers take an
+// OpenType font's advances from 'hmtx', so that is the advance the font
+// shows everywhere, and generation writes it back into both. A font of
+// several masters keeps its charstrings' widths.
+void ReadHorizontalAdvances(const OTF_FONT& container, FONT* font) {
+  if (font->Masters() != 1) return;
+  std::vector<uint8> hhea, hmtx, maxp;
+  if (!container.ReadTableBytes("hhea", &hhea) || hhea.size() < 36) return;
+  // The table numbers the file's glyphs: only while the font has them all.
+  if (!container.ReadTableBytes("maxp", &maxp) || maxp.size() < 6 ||
+      GetU16BE(maxp.data() + 4) != font->GlyphCount())
+    return;
+  const int32 longMetrics = GetU16BE(hhea.data() + 34);
+  if (longMetrics == 0 || !container.ReadTableBytes("hmtx", &hmtx) ||
+      hmtx.size() < 4 * size_t(longMetrics))
+    return;
+  const int32 fileUnits = font->ttinfo.head_units_per_em;
+  const double scale =
+      fileUnits > 0 && font->info.upm > 0 ? double(font->info.upm) / fileUnits : 1.0;
+  int32 advance = 0;
+  for (int32 g = 0; g < font->GlyphCount(); g++) {
+    if (g < longMetrics) advance = GetU16BE(hmtx.data() + 4 * size_t(g));
+    GLYPH* glyph = font->GetGlyph(g);
+    if (!glyph) continue;
+    const int32 scaled = int32(std::lround(advance * scale));
+    if (glyph->Metrics(0).x != scaled) glyph->Metrics(0).x = int16(std::clamp(scaled, -32768, 32767));
   }
 }
 
@@ -95,6 +126,7 @@ int OTFReadCffSide(OTF_FONT& container, FONT* font, CFFProgress progress, int cf
 
   font->MapEncoding();
   font->ttinfo.SortStems(font->glyphs.get());
+  if (addTrueTypeInfo) ReadHorizontalAdvances(container, font);
   ReadVerticalMetrics(container, font);
 
   return kCffOpenDone;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "formats/postscript/cffimport.h"
@@ -14,6 +15,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "opentype/keptlayout.h"
+#include "opentype/kernedits.h"
 #include "opentype/otlayout.h"
 #include "model/options.h"
 
@@ -164,6 +166,47 @@ void ReadKernFeature(OT_DATA* data, FONT* font) {
   }
 }
 
+// What generation needs to carry kerning edited after the open into the
+// kern feature's text (OT_KERN_AS_READ): run after the definitions are
+// built, while the class records that name the text's classes live. The
+// rules of the lookup ReadKernFeature reads begin where the text of its
+// first subtable stands; the writer writes that lookup once per language
+// group that uses it, and each copy gets the edits.
+void TakeKernAsRead(OT_DATA* data, FONT* font) {
+  data->kernAsRead = OT_KERN_AS_READ();
+  const int32 f = data->FindLayoutFeature("kern");
+  const int32 d = data->FindFeature("kern");
+  if (f < 0 || d < 0 || data->features[size_t(f)]->lookups.empty()) return;
+  const OT_FEATURE_INFO* definition = data->definitions[size_t(d)].get();
+  if (!definition || !definition->text) return;
+  const int32 position = data->features[size_t(f)]->lookups[0];
+  OT_LOOKUP* l = data->LookupAt(position);
+  if (!l || l->tableKind != kOTTableGPOS || l->lookupType != kOTGposPair || l->subtables.empty())
+    return;
+  std::ostringstream first;
+  l->subtables[0]->WriteFeatureText(first, data);
+  const std::string rules = first.str();
+  if (rules.find("pos ") == std::string::npos) return;
+  OT_KERN_AS_READ& record = data->kernAsRead;
+  record.text = definition->text.get();
+  for (size_t at = record.text.find(rules); at != std::string::npos;
+       at = record.text.find(rules, at + rules.size()))
+    record.ruleStarts.push_back(at);
+  if (record.ruleStarts.empty()) {
+    record = OT_KERN_AS_READ();
+    return;
+  }
+  const int32 fileUnits = font->ttinfo.head_units_per_em;
+  record.textUnits =
+      fileUnits > 0 && font->info.upm > 0 ? double(fileUnits) / font->info.upm : 1.0;
+  record.pairs = KerningPairsBySerial(font);
+  record.lookup = position;
+  record.serials.resize(size_t(font->GlyphCount()));
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i)) record.serials[size_t(i)] = g->serial;
+  record.taken = true;
+}
+
 // The kerning-class record: the classes that serve as first or second
 // class of a pair of the 'kern' feature's pair adjustments.
 void MarkKerningClasses(OT_DATA* data, FONT* font) {
@@ -279,6 +322,7 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   TakeFeatureNames(reader, data, font);
   data->ConsolidateClasses();
   data->BuildFeatureDefinitions(1);
+  TakeKernAsRead(data, font);
   if (!data->definitionsCut.empty()) {
     std::string tables;
     for (const char* tag : {"GPOS", "GSUB"})

@@ -126,6 +126,16 @@ void* RunItems(PyObject* owner, intptr_t tag) {
   }
 }
 
+// The generation writes the 'OS/2' PANOSE digits from the font
+// information: a digit written through an attached TTInfo's view goes there
+// too.
+void RunChanged(PyObject* owner, intptr_t tag, int32_t index) {
+  if (tag != kRunPanose || index < 0 || index >= 10 || !IsTTInfo(owner)) return;
+  KV_TTInfo* w = AsTTInfo(owner);
+  if (!w->base.attached) return;
+  if (FONT* font = FontOfQuiet(w->base.holder)) font->info.panose[index] = font->ttinfo.os2_panose[index];
+}
+
 // A new view over the run that holds the TTInfo, so the font's record
 // stays reachable as long as the view lives.
 template <intptr_t TAG, int32_t COUNT, int32_t KIND>
@@ -133,6 +143,7 @@ PyObject* ReadRun(PyObject* self, TTINFO*) {
   PyObject* view = NewVArray();
   if (!view) return nullptr;
   VArrayBind(view, nullptr, self, 1, RunItems, TAG, COUNT, KIND, -1);
+  VArraySetChanged(view, RunChanged);
   return view;
 }
 
@@ -300,6 +311,8 @@ PyType_Spec kSpec = {"KV.TTInfo", sizeof(KV_TTInfo), 0, Py_TPFLAGS_DEFAULT, kSlo
 void CarryTTInfoIntoFont(FONT* font, const TTINFO& before, const TTINFO& after) {
   if (!font) return;
   FONTINFO& info = font->info;
+  for (int i = 0; i < 10; i++)
+    if (after.os2_panose[i] != before.os2_panose[i]) info.panose[i] = after.os2_panose[i];
   if (after.os2_us_weight_class != before.os2_us_weight_class && after.os2_us_weight_class > 0)
     info.weight_code = after.os2_us_weight_class;
   if (after.os2_fs_selection != before.os2_fs_selection)

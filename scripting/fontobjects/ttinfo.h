@@ -27,6 +27,6 @@ TTINFO* TTInfoOfQuiet(PyObject* ttinfo);
 PyObject* NewFontTTInfo(PyObject* font);
 
 // The font information a generation writes the 'OS/2' weight class, the
-// 'head' mac style and the 'OS/2' selection flags from follows those of
-// its TTINFO that changed from before to after.
+// 'head' mac style, the 'OS/2' selection flags and PANOSE digits from
+// follows those of its TTINFO that changed from before to after.
 void CarryTTInfoIntoFont(FONT* font, const TTINFO& before, const TTINFO& after);

@@ -76,7 +76,7 @@ PyObject* Item(PyObject* self, Py_ssize_t i) {
   }
 }
 
-int AssignItem(PyObject* self, Py_ssize_t i, PyObject* value) {
+int WriteItem(PyObject* self, Py_ssize_t i, PyObject* value) {
   KV_VArray* v = AsView(self);
   if (!v->items || i < 0 || i >= v->count) return 0;  // outside the view: ignored
   if (!KnownKind(v->kind)) return RaiseScriptErrorStatus(msg::kVArrayUnknownKind);
@@ -126,6 +126,14 @@ int AssignItem(PyObject* self, Py_ssize_t i, PyObject* value) {
     default: { const int64_t x = n; std::memcpy(a, &x, 8); break; }
   }
   return 0;
+}
+
+int AssignItem(PyObject* self, Py_ssize_t i, PyObject* value) {
+  KV_VArray* v = AsView(self);
+  const bool inside = v->items && i >= 0 && i < v->count;
+  const int result = WriteItem(self, i, value);
+  if (result == 0 && inside && v->changed && v->owner) v->changed(v->owner, v->tag, int32_t(i));
+  return result;
 }
 
 PyObject* Subscript(PyObject* self, PyObject* key) {
@@ -254,6 +262,7 @@ PyObject* NewVArray() {
   v->owner = nullptr;
   v->ownerKind = 0;
   v->ownerSlot = nullptr;
+  v->changed = nullptr;
   return reinterpret_cast<PyObject*>(v);
 }
 
@@ -269,6 +278,7 @@ void VArrayBind(PyObject* view, PyObject** ownerSlot, PyObject* owner, int32_t o
   v->owner = owner;
   if (ownerSlot) *ownerSlot = view;
   v->items = items;
+  v->changed = nullptr;
   v->tag = tag;
   v->count = count < 0 ? 0 : count;
   v->kind = kind;
@@ -278,6 +288,8 @@ void VArrayBind(PyObject* view, PyObject** ownerSlot, PyObject* owner, int32_t o
     v->stride = stride;
   }
 }
+
+void VArraySetChanged(PyObject* view, VARRAY_CHANGED changed) { AsView(view)->changed = changed; }
 
 void VArrayUnbind(PyObject* view) {
   KV_VArray* v = AsView(view);
@@ -289,6 +301,7 @@ void VArrayUnbind(PyObject* view) {
   v->ownerKind = 0;
   v->count = 0;
   v->items = nullptr;
+  v->changed = nullptr;
   v->tag = 0;
   if (owner && held) Py_DECREF(owner);
 }

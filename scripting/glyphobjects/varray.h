@@ -12,6 +12,9 @@
 // The address of item 0 of the run `tag` of the owner's record now, or null
 // once the record is gone.
 using VARRAY_LOCATOR = void* (*)(PyObject* owner, intptr_t tag);
+// Told after item `index` of the run `tag` was written through the view, for
+// a record whose value is also kept elsewhere (the one a reader takes).
+using VARRAY_CHANGED = void (*)(PyObject* owner, intptr_t tag, int32_t index);
 
 struct KV_VArray {
   PyObject_HEAD
@@ -23,6 +26,7 @@ struct KV_VArray {
   PyObject* owner;
   int32_t ownerKind;  // 1 to 5: the view holds a counted reference on the owner
   PyObject** ownerSlot;
+  VARRAY_CHANGED changed;  // null: nothing to tell
 };
 
 // Item kinds.
@@ -41,6 +45,9 @@ PyObject* NewVArray();
 // locator and tag, the count and kind; a stride of -1 takes the kind's own.
 void VArrayBind(PyObject* view, PyObject** ownerSlot, PyObject* owner, int32_t ownerKind,
                 VARRAY_LOCATOR items, intptr_t tag, int32_t count, int32_t kind, int32_t stride);
+// The function told of every item written through a bound view (kept
+// until the view is bound again).
+void VArraySetChanged(PyObject* view, VARRAY_CHANGED changed);
 // Ends the binding: the slot emptied, a taken reference dropped, owner,
 // count and items cleared (kind and stride stay).
 void VArrayUnbind(PyObject* view);

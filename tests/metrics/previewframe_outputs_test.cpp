@@ -1,13 +1,18 @@
 // What a user does in the metrics window on DejaVu Sans reaches the
 // generated TrueType font: a width typed into the bar, a glyph spaced with
 // Auto Space (Shift). The glyphs keep the TrueType data they were read
-// with; the font is generated and read back with fontTools.
+// with; the font is generated and read back with fontTools. A kerning pair
+// typed into the bar reaches the GPOS kern feature the font was read with,
+// in .ttf and .otf output (hb-shape).
 #include "tests/metrics/previewwindow_fixture.h"
+
+#include <QPushButton>
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <regex>
 #include <string>
 
 #include "metrics/metricsedit.h"
@@ -15,6 +20,18 @@
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
 
+namespace {
+
+// hb-shape's advance of the first glyph of the text.
+int FirstAdvance(const std::string& font, const char* text) {
+  const testproc::RESULT r = testproc::Run({"/usr/bin/hb-shape", font, text});
+  std::smatch m;
+  static const std::regex advance(R"(^\[[^=]+=0\+(-?\d+))");
+  if (r.status != 0 || !std::regex_search(r.out, m, advance)) return -99999;
+  return std::stoi(m[1].str());
+}
+
+}  // namespace
 
 TEST_F(PreviewWindowTest, WidthAndAutoSpaceReachTheGeneratedTrueTypeFont) {
   ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
@@ -89,7 +106,51 @@ TEST_F(PreviewWindowTest, WidthAndAutoSpaceReachTheGeneratedTrueTypeFont) {
   EXPECT_EQ(seen['H'][1], lsbAfter) << "the outline as Auto Space left it";
   EXPECT_EQ(seen['A'][3], 1) << r.out;
   EXPECT_GT(seen['A'][2], 0);
+}
 
+// DejaVu Sans kerns A V by -131 in a class rule of its GPOS kern feature;
+// the pair typed into the bar in kerning mode is what every output shapes.
+TEST_F(PreviewWindowTest, KerningTypedInTheBarReachesTheFontsGposKernFeature) {
+  ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
+  const int index = g_fontList.current;
+  FONT* font = g_fontList.CurrentFont();
+  ASSERT_TRUE(font);
+  FPREVIEW* w = NewWindow("AV");
+  ASSERT_TRUE(w);
+  WPREVIEW* view = w->view;
+  ASSERT_EQ(view->cellCount, 2);
+  GLYPH* ga = font->GetGlyph(view->cells[0].glyph);
+  ASSERT_TRUE(ga);
+  QTest::mouseClick(w->bar->Item<QPushButton>(DPREVIEW::kKerningButton), Qt::LeftButton);
+  ASSERT_EQ(view->mode, PREVIEWMODE_KERNING);
+  QTest::mouseClick(view, Qt::LeftButton, {},
+                    QPoint((view->cells[1].left + view->cells[1].right) / 2, view->Baseline() - 40));
+  ASSERT_EQ(view->active, 0);
+  QLineEdit* kern = Field(w, DPREVIEW::kKerning);
+  kern->setFocus();
+  SetField(w, DPREVIEW::kKerning, -60);
+  QTest::keyClick(kern, Qt::Key_Return);
+  const int p = ga->FindKernPair(view->cells[1].glyph);
+  ASSERT_GE(p, 0);
+  ASSERT_EQ(ga->kernValues->items[size_t(p) * ga->kernValues->width], -60);
+  Grab(w, "preview_outputs_kerning");
+
+  ASSERT_EQ(FirstAdvance(sysfiles::kDejaVuSans, "AV"), ga->Metrics(0).x - 131);
+  for (const char* ext : {".ttf", ".otf"}) {
+    SCOPED_TRACE(ext);
+    const std::string out = data.path().toStdString() + "/kerned" + ext;
+    // Without the questions a generation asks (the em of 2048 units for
+    // OpenType CFF), as a script generates.
+    const int interactive = g_fontList.interactive;
+    g_fontList.interactive = 0;
+    const int generated = g_fontList.GenerateFont(index, out.c_str(), 0, -1);
+    g_fontList.interactive = interactive;
+    ASSERT_EQ(generated, 0);
+    EXPECT_EQ(FirstAdvance(out, "AV"), ga->Metrics(0).x - 60);
+    // Pairs nobody edited keep their kerning.
+    for (const char* text : {"AW", "VA", "To", "LT"})
+      EXPECT_EQ(FirstAdvance(out, text), FirstAdvance(sysfiles::kDejaVuSans, text)) << text;
+  }
 }
 
 // The expanded table as a user types into it: a double click on the A V

@@ -89,17 +89,43 @@ TEST(FeatureWriter, GroupsBecomeNamedBlocksAndReferences) {
                            {"latn", true, {"dflt", 0xFFFF, {0, 1}}, {}}},
                           {{"liga", {3, 5}}, {"dlig", {3}}}, Singles(6));
   l.Read();
-  EXPECT_EQ(l.Text("liga"), "feature liga { # Standard Ligatures\n script latn; # Latin\nlookup liga3 {\n" +
-                                Rule(3) + "} liga3;\nlookup liga5 {\n" + Rule(5) +
-                                "} liga5;\n script cyrl; # Cyrillic\nlookup liga3;\nlookup "
+  EXPECT_EQ(l.Text("liga"), "feature liga { # Standard Ligatures\n script latn; # Latin\nlookup shared3;\n"
+                            "lookup liga5 {\n" + Rule(5) +
+                                "} liga5;\n script cyrl; # Cyrillic\nlookup shared3;\nlookup "
                                 "liga5;\n} liga;\n");
-  // One lookup in two language systems, under dlig's name: a block ahead
-  // of the feature that each names (written inline in each, the compiler
-  // would make two lookups of it).
-  EXPECT_EQ(l.Text("dlig"), "lookup dlig3 {\n" + Rule(3) +
-                                "} dlig3;\nfeature dlig { # Discretionary Ligatures\n script latn; "
-                                "# Latin\nlookup dlig3;\n script cyrl; # Cyrillic\nlookup dlig3;\n} "
-                                "dlig;\n");
+  // The lookup both features use is one block ahead of every feature (in
+  // the class text), which each names: written in each, a shaper would
+  // apply it twice, and a definition naming another's block would break
+  // when that one is edited or removed.
+  EXPECT_EQ(l.Text("dlig"), "feature dlig { # Discretionary Ligatures\n script latn; "
+                            "# Latin\nlookup shared3;\n script cyrl; # Cyrillic\nlookup shared3;\n} "
+                            "dlig;\n");
+  ASSERT_TRUE(l.data.classText);
+  EXPECT_EQ(std::string(l.data.classText.get()), "lookup shared3 {\n" + Rule(3) + "} shared3;\n");
+}
+
+// A definition's lookups before a shared one in the list stand ahead of the
+// features too, so the compiler numbers them first and every feature keeps
+// its order; a contextual rule names the shared block.
+TEST(FeatureWriter, SharedLookupsKeepEachFeaturesOrder) {
+  Layout l;
+  l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, {0, 1, 2}}, {}}},
+                          {{"ccmp", {1, 4}}, {"rlig", {4}}, {"liga", {2}}}, Singles(6));
+  l.Read();
+  ASSERT_TRUE(l.data.classText);
+  EXPECT_EQ(std::string(l.data.classText.get()), "lookup shared1 {\n" + Rule(1) + "} shared1;\n" +
+                                                    "lookup shared4 {\n" + Rule(4) + "} shared4;\n");
+  EXPECT_NE(l.Text("ccmp").find("lookup shared1;\nlookup shared4;\n"), std::string::npos);
+  EXPECT_NE(l.Text("rlig").find("lookup shared4;\n"), std::string::npos);
+  EXPECT_EQ(l.Text("liga").find("shared"), std::string::npos);
+  // Removing either definition leaves a file that names only blocks it has.
+  for (const char* gone : {"ccmp", "rlig"}) {
+    std::ostringstream file;
+    l.data.WriteFeatureFile(file, gone);
+    const std::string text = file.str();
+    EXPECT_EQ(text.find("lookup shared4 {"), text.rfind("lookup shared4 {")) << gone;
+    EXPECT_LT(text.find("lookup shared4 {"), text.find("feature ")) << gone;
+  }
 }
 
 // The font's own aalt keeps its lookups: blocks ahead of it, which it

@@ -207,6 +207,13 @@ class GeneratedKerning(unittest.TestCase):
         self.assertEqual(self.kerning_of(tt, "A", "V"), -321)
         self.assertEqual(self.kerning_of(tt, "A", "o"), -77)
         self.assertEqual(a, f.has_key("A"))
+        # What shapers apply: the font's GPOS kern feature, read from
+        # DejaVu Sans and kept through the native files, holds the edits.
+        advance = tt["hmtx"]["A"][0]
+        for text, value in (("AV", -321), ("Ao", -77)):
+            shaped = subprocess.run(["hb-shape", out, text], capture_output=True, text=True,
+                                    check=True).stdout
+            self.assertTrue(shaped.startswith("[A=0+%d|" % (advance + value)), shaped)
 
     @staticmethod
     def kerning_of(tt, left, right):

@@ -19,11 +19,13 @@
 
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/native/savestream.h"
 #include "formats/postscript/oracle_run.h"
 #include "formats/truetype/ttexport.h"
 #include "model/clock.h"
 #include "model/font.h"
 #include "model/otdata.h"
+#include "model/ttinfo.h"
 #include "platform/messages.h"
 #include "scripting/host/fontservices.h"
 #include "tests/support/process.h"
@@ -416,13 +418,189 @@ TEST_F(LayoutRoundTrip, RenamedGlyphsKeepTheirRulesAndDeletedOnesSayWhere) {
   EXPECT_NE(said.find("f_i.liga (first found at feature kern, line "), std::string::npos) << said;
 }
 
+// Kerning edited after the open, as the metrics window and the scripts'
+// setters edit it (a pair's value in master 0), reaches the kern feature
+// the font was read with in every output, and the 'kern' table of .ttf: a
+// glyph pair changed, a class pair changed at the first glyphs of its
+// classes (the pair the open reads) and at other members of them, a pair
+// taken away, a pair the feature never had. Every other pair shapes as in
+// the source. A kern feature the user retypes afterwards is the user's and
+// is compiled as typed.
+TEST_F(LayoutRoundTrip, KerningEditedAfterTheOpenReachesGposInEveryOutput) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  struct EDIT {
+    const char* left;
+    const char* right;
+    int value;  // 0 takes the pair away
+  };
+  struct SHAPED {
+    const char* text;
+    const char* expected;  // hb-shape's line
+  };
+  struct CASE {
+    const char* label;
+    std::string source;
+    std::vector<EDIT> edits;
+    std::vector<SHAPED> shaped;
+    const char* unchanged;  // texts that shape as in the source
+  };
+  const CASE cases[] = {
+      {"kernedit",
+       folder + "/kernedit.ttf",
+       {{"A", "V", -60}, {"V", "a", -30}, {"T", "e", -20}, {"A", "T", 0}, {"a", "x", -25}},
+       {{"AV", "[A=0+540|V=1+600]"},
+        {"AT", "[A=0+600|T=1+600]"},
+        {"Va", "[V=0+570|a=1+500]"},
+        {"Te", "[T=0+580|e=1+500]"},
+        {"ax", "[a=0+475|x=1+500]"},
+        {"VaTe", "[V=0+570|a=1+500|T=2+580|e=3+500]"}},
+       "Ve\nTo\nTa\noV\nVo\n"},
+      {"dejavusans",
+       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+       {{"A", "V", -60}},
+       {{"AV", "[A=0+1341|V=1+1401]"}},
+       "AW AT VA Av Ay\nTo Wa LT Yo P. F, r.\n\xd0\x93\xd0\xb0 \xce\xa4\xce\xbf\n"},
+      // The GPOS kern feature is Cyrillic's alone: a Latin pair it never had
+      // applies under every script, a member of a Cyrillic class pair
+      // changes there.
+      {"freesans",
+       "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+       {{"A", "V", -60}, {"tecyrillic", "decyrillic", -50}},
+       {{"AV", "[A=0+606|V=1+645]"},
+        {"\xd1\x82\xd0\xb4", "[tecyrillic=0+362|decyrillic=1+582]"}},
+       "To Wa LT\n\xd0\xb3\xd0\xb4 \xd0\x93\xd0\xb4 \xd0\x84\xd0\xa2\n"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.label);
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    ASSERT_EQ(list.OpenFont(c.source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(font->otData, nullptr);
+    for (const EDIT& e : c.edits) {
+      int32 left = -1, right = -1;
+      ASSERT_TRUE(font->FindGlyph(e.left, &left, false)) << e.left;
+      ASSERT_TRUE(font->FindGlyph(e.right, &right, false)) << e.right;
+      font->GetGlyph(left)->SetKerning(right, e.value, 0, 0, 1);
+    }
+    const std::string texts = Texts(std::string(c.label) + "-unchanged", c.unchanged);
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(ext);
+      const std::string out = dir.File(std::string(c.label) + "-edited" + ext);
+      frame.text.clear();
+      ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK)
+          << frame.text.substr(0, 4000);
+      const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
+      EXPECT_EQ(ots.status, 0) << ots.out;
+      for (const SHAPED& s : c.shaped) {
+        const oracle::RESULT shaped = oracle::Run({"/usr/bin/hb-shape", out, s.text});
+        EXPECT_EQ(shaped.out, std::string(s.expected) + "\n") << s.text;
+      }
+      const oracle::RESULT same =
+          oracle::Run({sysfiles::kPython, Facts(), "shape", c.source, out, texts});
+      EXPECT_EQ(same.status, 0) << same.out.substr(0, 4000);
+      if (std::string(ext) != ".ttf") continue;
+      std::string script =
+          "import sys\nfrom fontTools.ttLib import TTFont\n"
+          "k = {}\n"
+          "for t in TTFont(sys.argv[1])['kern'].kernTables: k.update(t.kernTable)\n"
+          "for e in sys.argv[2:]:\n"
+          "  l, r = e.split()\n"
+          "  print(l, r, k.get((l, r)))\n";
+      std::vector<std::string> args = {sysfiles::kPython, "-c", script, out};
+      for (const EDIT& e : c.edits) args.push_back(std::string(e.left) + " " + e.right);
+      const oracle::RESULT kern = oracle::Run(args);
+      ASSERT_EQ(kern.status, 0) << kern.out;
+      std::string expected;
+      for (const EDIT& e : c.edits)
+        expected += std::string(e.left) + " " + e.right + " " +
+                    (e.value ? std::to_string(e.value) : std::string("None")) + "\n";
+      EXPECT_EQ(kern.out, expected);
+    }
+  }
+
+  // Saved in the native file and opened again, the font keeps what it
+  // needs: the pairs edited before the save and after the open reach GPOS.
+  {
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    const std::string source = folder + "/kernedit.ttf";
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    auto kern = [](FONT* f, const char* left, const char* right, int value) {
+      int32 l = -1, r = -1;
+      ASSERT_TRUE(f->FindGlyph(left, &l, false) && f->FindGlyph(right, &r, false));
+      f->GetGlyph(l)->SetKerning(r, value, 0, 0, 1);
+    };
+    kern(font, "A", "V", -60);
+    const std::string saved = dir.File("kernedit.qgf");
+    ASSERT_EQ(SAVESTREAM::SaveFile(saved.c_str(), font, -1), 1);
+    FONTLIST again;
+    again.interactive = 0;
+    again.frame = &frame;
+    ASSERT_EQ(again.OpenFont(saved.c_str(), nullptr), kOpenOK) << again.lastMessage;
+    FONT* reopened = again.CurrentFont();
+    ASSERT_NE(reopened, nullptr);
+    kern(reopened, "T", "e", -20);
+    const std::string texts = Texts("kernedit-saved", "Ve\nTo\nTa\noV\nVo\nAT\nVa\n");
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(std::string("saved and opened again, ") + ext);
+      const std::string out = dir.File(std::string("kernedit-saved") + ext);
+      ASSERT_EQ(again.WriteFontFile(reopened, out.c_str(), 0, -1, again.current), kWriteOK)
+          << frame.text.substr(0, 4000);
+      EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "AV"}).out, "[A=0+540|V=1+600]\n");
+      EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "Te"}).out, "[T=0+580|e=1+500]\n");
+      const oracle::RESULT same =
+          oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
+      EXPECT_EQ(same.status, 0) << same.out.substr(0, 4000);
+    }
+  }
+
+  // A kern feature typed after the open is compiled as typed, over the
+  // pairs edited before.
+  FONTLIST list;
+  FRAME frame;
+  list.interactive = 0;
+  list.frame = &frame;
+  const std::string source = folder + "/kernedit.ttf";
+  ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+  FONT* font = list.CurrentFont();
+  ASSERT_NE(font, nullptr);
+  int32 a = -1, v = -1;
+  ASSERT_TRUE(font->FindGlyph("A", &a, false) && font->FindGlyph("V", &v, false));
+  font->GetGlyph(a)->SetKerning(v, -60, 0, 0, 1);
+  const int32 d = font->otData->FindFeature("kern");
+  ASSERT_GE(d, 0);
+  font->otData->definitions[size_t(d)]->SetText("feature kern {\n  pos A V -10;\n} kern;\n");
+  for (const char* ext : {".ttf", ".otf"}) {
+    SCOPED_TRACE(ext);
+    const std::string out = dir.File(std::string("typed") + ext);
+    ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK)
+        << frame.text.substr(0, 4000);
+    EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "AV"}).out, "[A=0+590|V=1+600]\n");
+  }
+}
+
 // In a font without glyph names, where the space glyph stands at place 2,
-// .notdef keeps its advance and the space its kerning in every output.
+// .notdef keeps its advance and the space its kerning in every output; so
+// does .notdef of CFF fonts whose charstring gives it another width than
+// their 'hmtx'.
 TEST_F(LayoutRoundTrip, NotdefAndSpaceKeepTheirAdvances) {
   const std::string folder = dir.File("fixtures");
   ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
   const std::string texts = Texts("notdef", "a\xd0\x96" "b\nT A\nA\xe2\x80\x82" "V\n");
-  for (const std::string source : {folder + "/nonames.ttf"}) {
+  // The URW dingbats and symbols carry a charstring width of 1000 for
+  // .notdef, whose 'hmtx' advance (the one shapers use) is 278 and 250.
+  for (const std::string source :
+       {folder + "/nonames.ttf", std::string("/usr/share/fonts/opentype/urw-base35/D050000L.otf"),
+        std::string("/usr/share/fonts/opentype/urw-base35/StandardSymbolsPS.otf")}) {
     SCOPED_TRACE(source);
     FONTLIST list;
     FRAME frame;
@@ -438,6 +616,53 @@ TEST_F(LayoutRoundTrip, NotdefAndSpaceKeepTheirAdvances) {
       const oracle::RESULT shaped =
           oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
       EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 2000);
+    }
+  }
+}
+
+// Glyphs whose names are those of the control glyphs a TrueType font
+// begins with (CR and .null mapped to letters, and letters at places 1 and
+// 2 of a font without glyph names, named NULL and CR there) keep their
+// characters, advances and kerning, also where generation adds the control
+// glyphs (Font Info's choice to add them, or a font that asks for them).
+TEST_F(LayoutRoundTrip, GlyphsNamedAsControlGlyphsStayTheGlyphsTheyAre) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  for (const char* name : {"controlnames", "lettersfirst"}) {
+    for (bool add : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (add ? " adding control glyphs" : ""));
+      const std::string source = folder + "/" + name + ".ttf";
+      FONTLIST list;
+      FRAME frame;
+      list.interactive = 0;
+      list.frame = &frame;
+      ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+      FONT* font = list.CurrentFont();
+      ASSERT_NE(font, nullptr);
+      if (add) font->ttinfo.head_flags |= kHeadAddCharacters;
+      for (const char* ext : {".ttf", ".otf"}) {
+        SCOPED_TRACE(ext);
+        const std::string out = dir.File(std::string(name) + (add ? "-added" : "") + ext);
+        ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK)
+            << frame.text.substr(0, 4000);
+        const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
+        EXPECT_EQ(ots.status, 0) << ots.out;
+        const oracle::RESULT shaped = oracle::Run(
+            {sysfiles::kPython, Facts(), "shape", source, out, folder + "/" + name + ".txt"});
+        EXPECT_EQ(shaped.status, 0) << shaped.out.substr(0, 4000);
+        // Every character maps to a glyph of the source's advance.
+        const oracle::RESULT mapped = oracle::Run(
+            {sysfiles::kPython, "-c",
+             "import sys\nfrom fontTools.ttLib import TTFont\n"
+             "a, b = TTFont(sys.argv[1]), TTFont(sys.argv[2])\n"
+             "ca, cb = a.getBestCmap(), b.getBestCmap()\n"
+             "for c in sorted(ca):\n"
+             "  w = b['hmtx'][cb[c]][0] if c in cb else None\n"
+             "  if w != a['hmtx'][ca[c]][0]: print('U+%04X' % c, a['hmtx'][ca[c]][0], w)\n",
+             source, out});
+        EXPECT_EQ(mapped.status, 0) << mapped.out;
+        EXPECT_EQ(mapped.out, "");
+      }
     }
   }
 }

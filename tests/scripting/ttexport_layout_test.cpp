@@ -146,6 +146,10 @@ TEST_F(TTExportLayout, OnlyMortGivesMortWithoutGsubOrGpos) {
   EXPECT_EQ(pairs, std::to_string(Index("f")) + " " + std::to_string(Index("fi")) + "\n");
 }
 
+// A kern feature the user wrote (not one the open read from the font's
+// GPOS) is the user's: it is compiled as written, and the pairs go to the
+// 'kern' table alone. Pairs edited after an open reach a kern feature only
+// while its text is the one read (LayoutRoundTrip's kerning edits).
 TEST_F(TTExportLayout, KernDefinitionWinsOverThePairs) {
   Define("kern", "feature kern {\n  pos A V -30;\n} kern;\n");
   font.GetGlyph(Index("A"))->SetKerning(Index("V"), -80, 0, 0, 0);

@@ -117,6 +117,37 @@ void NamesAreUnique(const OPENED& o) {
   }
 }
 
+// The glyph's width as its charstring gives it, which the oracles decode:
+// the CFF import alone reads it. The opened font takes the advance of
+// 'hmtx' where that differs (`AdvancesAreTheHmtxOnes`).
+int CharstringWidth(const OPENED& o, int g) {
+  const GLYPH* raw = o.cffFont.GetGlyph(g);
+  const GLYPH* glyph = o.font.GetGlyph(g);
+  return raw ? raw->Metrics(0).x : glyph ? glyph->Metrics(0).x : 0;
+}
+
+// Every glyph of the opened font advances as 'hmtx' says (fontTools), as
+// shapers and FreeType take an OpenType font's advances from there.
+void AdvancesAreTheHmtxOnes(const OPENED& o, int number) {
+  oracle::RESULT r = oracle::Run(
+      {sysfiles::kPython, "-c",
+       "import sys\nfrom fontTools.ttLib import TTFont\n"
+       "f = TTFont(sys.argv[1], fontNumber=int(sys.argv[2]))\n"
+       "for n in f.getGlyphOrder(): print(f['hmtx'][n][0])\n",
+       o.path, std::to_string(number)});
+  ASSERT_EQ(0, r.status) << r.out;
+  std::istringstream in(r.out);
+  int bad = 0, g = 0;
+  for (int advance = 0; in >> advance; ++g) {
+    const GLYPH* glyph = o.font.GetGlyph(g);
+    const int ours = glyph ? glyph->Metrics(0).x : -1;
+    if (ours != advance && ++bad <= 3)
+      ADD_FAILURE() << o.path << " glyph " << g << ": advance " << ours << ", hmtx " << advance;
+  }
+  EXPECT_EQ(g, o.font.GlyphCount()) << o.path;
+  EXPECT_EQ(0, bad) << o.path << ": advances differing from hmtx";
+}
+
 // A glyph of the font in the oracle's form. Components are resolved
 // through the standard encoding: their code names the glyph.
 std::string OracleForm(const OPENED& o, int g, bool cid) {
@@ -124,7 +155,7 @@ std::string OracleForm(const OPENED& o, int g, bool cid) {
   std::ostringstream s;
   if (!glyph) return "missing glyph\n";
   s << "G " << g << " " << (cid ? "-" : NameAsRead(o, g)) << "\n";
-  s << "W " << glyph->Metrics(0).x << "\n";
+  s << "W " << CharstringWidth(o, g) << "\n";
   int k = glyph->masters;
   for (int i = 0; i < glyph->count; i++) {
     const NODE* n = glyph->GetNode(i);
@@ -378,9 +409,9 @@ std::string StemLine(const SHINT& s, int direction) {
   return buf;
 }
 
-std::vector<std::string> TxForm(const GLYPH& g) {
+std::vector<std::string> TxForm(const GLYPH& g, int width) {
   std::vector<std::string> out;
-  out.push_back(std::to_string(g.Metrics(0).x) + " width");
+  out.push_back(std::to_string(width) + " width");
   int k = g.masters;
   const EXARRAY<SHINT>* lists[3] = {nullptr, g.hints ? g.hints->Hints(1) : nullptr,
                                     g.hints ? g.hints->Hints(2) : nullptr};
@@ -472,7 +503,7 @@ void CompareStemsWithTx(const OPENED& o, int number, int first, int last) {
     ASSERT_TRUE(glyph);
     const TXGLYPH& t = tx[g];
     std::string diff = o.import.cidKeyed || t.name == NameAsRead(o, g)
-                           ? CompareTx(TxForm(*glyph), t)
+                           ? CompareTx(TxForm(*glyph, CharstringWidth(o, g)), t)
                            : "name " + std::string(glyph->GetName()) + " vs tx " + t.name;
     if (!diff.empty() && ++bad <= 3) ADD_FAILURE() << o.path << " glyph " << g << ": " << diff;
   }
@@ -492,6 +523,7 @@ TEST_F(CffImportFonts, UrwFontsMatchFontToolsAndTx) {
     CompareFontInformation(*o, 0);
     CompareStemsWithTx(*o, 0, 0, -1);
     NamesAreUnique(*o);
+    AdvancesAreTheHmtxOnes(*o, 0);
   }
 }
 
@@ -505,6 +537,7 @@ TEST_F(CffImportFonts, LibertineAndBiolinumMatchFontToolsAndTx) {
     CompareFontInformation(*o, 0);
     CompareStemsWithTx(*o, 0, 0, -1);
     NamesAreUnique(*o);
+    AdvancesAreTheHmtxOnes(*o, 0);
   }
 }
 
@@ -522,6 +555,7 @@ TEST_F(CffImportFonts, CidKeyedCjkOpensWithWidthsOfEachFontDict) {
   EXPECT_GT(CompareGlyphsWithFontTools(*o, 0, 97), 600);
   CompareFontInformation(*o, 0);
   CompareStemsWithTx(*o, 0, 0, 1200);
+  AdvancesAreTheHmtxOnes(*o, 0);
 
   // The widths come from each glyph's own Font DICT: glyphs of FDs with
   // different default widths, read with their own.

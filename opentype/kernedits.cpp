@@ -1,0 +1,171 @@
+#include "opentype/kernedits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unordered_map>
+
+#include "model/font.h"
+#include "model/glyph.h"
+#include "model/otdata.h"
+#include "opentype/otlayout.h"
+
+std::vector<std::pair<uint64, int32>> KerningPairsBySerial(const FONT* font) {
+  std::vector<std::pair<uint64, int32>> pairs;
+  if (!font) return pairs;
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->kernValues || !g->GetName()) continue;
+    const int32 width = g->kernValues->width;
+    const int32 count = std::min(g->kernGlyphs.count, g->kernValues->count);
+    for (int32 k = 0; k < count; ++k) {
+      const int16* values = g->kernValues->items + size_t(k) * size_t(width);
+      int32 value = values[0];
+      if (width > 1 && font->viewWeights.count <= width)
+        value = font->viewWeights.BlendX(values, int(sizeof(int16)));
+      const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
+      if (value == 0 || !right || !right->GetName()) continue;
+      pairs.emplace_back((uint64(g->serial) << 32) | right->serial, value);
+    }
+  }
+  std::sort(pairs.begin(), pairs.end());
+  // A glyph lists a right glyph once; should it twice, the first counts.
+  pairs.erase(std::unique(pairs.begin(), pairs.end(),
+                          [](const auto& a, const auto& b) { return a.first == b.first; }),
+              pairs.end());
+  return pairs;
+}
+
+uint64 KernTextHash(const std::string& text) {
+  uint64 h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string KernTextLines(const std::string& text, std::vector<size_t>* places) {
+  std::string lines;
+  lines.reserve(text.size());
+  if (places) places->clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines.push_back(text[i]);
+    if (places) places->push_back(i);
+  }
+  if (places) places->push_back(text.size());
+  return lines;
+}
+
+namespace {
+
+struct KERN_EDIT {
+  int32 left = 0, right = 0;  // glyph indexes now
+  int32 value = 0;            // font units; 0: removed
+  bool held = true;           // the lookup the pairs were read from holds the pair
+};
+
+// The kern definition whose text is still the one the open built, or null.
+const OT_FEATURE_INFO* UnchangedKernDefinition(const FONT* font) {
+  const OT_DATA* data = font ? font->otData.get() : nullptr;
+  if (!data || !data->kernAsRead.taken) return nullptr;
+  const int32 d = data->FindFeature("kern");
+  if (d < 0) return nullptr;
+  const OT_FEATURE_INFO* definition = data->definitions[size_t(d)].get();
+  if (!definition || !definition->text || data->kernAsRead.text != definition->text.get())
+    return nullptr;
+  return definition;
+}
+
+// The pairs whose value now differs from the one read, by glyph index.
+std::vector<KERN_EDIT> EditedPairs(const FONT* font) {
+  std::vector<KERN_EDIT> edits;
+  const OT_KERN_AS_READ& read = font->otData->kernAsRead;
+  std::unordered_map<uint32, int32> indexOf;
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName()) indexOf.emplace(g->serial, i);
+  auto add = [&](uint64 key, int32 value) {
+    auto l = indexOf.find(uint32(key >> 32)), r = indexOf.find(uint32(key));
+    if (l == indexOf.end() || r == indexOf.end()) return;  // a glyph deleted: no rule names it
+    edits.push_back({l->second, r->second, value});
+  };
+  const std::vector<std::pair<uint64, int32>> now = KerningPairsBySerial(font);
+  // Both lists are sorted by key: one merge walk.
+  size_t a = 0, b = 0;
+  while (a < now.size() || b < read.pairs.size()) {
+    if (b == read.pairs.size() || (a < now.size() && now[a].first < read.pairs[b].first)) {
+      add(now[a].first, now[a].second);
+      ++a;
+    } else if (a == now.size() || read.pairs[b].first < now[a].first) {
+      add(read.pairs[b].first, 0);
+      ++b;
+    } else {
+      if (now[a].second != read.pairs[b].second) add(now[a].first, now[a].second);
+      ++a;
+      ++b;
+    }
+  }
+  // Whether the lookup the pairs were read from holds each pair, while
+  // the compiled face is the one read; its rules name the glyphs by their
+  // numbers then. Without it every pair counts as held.
+  const OT_LOOKUP* l = font->otData->LookupAt(read.lookup);
+  if (l && l->lookupType == kOTGposPair) {
+    std::unordered_map<uint32, int32> readIndexOf;
+    for (size_t i = 0; i < read.serials.size(); ++i)
+      readIndexOf.emplace(read.serials[i], int32(i));
+    for (KERN_EDIT& e : edits) {
+      auto a = readIndexOf.find(font->GetGlyph(e.left)->serial);
+      auto b = readIndexOf.find(font->GetGlyph(e.right)->serial);
+      e.held = false;
+      if (a == readIndexOf.end() || b == readIndexOf.end()) continue;
+      for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
+        if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(sub.get()))
+          e.held = e.held || pairs->FindPair(a->second, b->second) >= 0;
+    }
+  }
+  std::sort(edits.begin(), edits.end(), [](const KERN_EDIT& x, const KERN_EDIT& y) {
+    return x.left != y.left ? x.left < y.left : x.right < y.right;
+  });
+  return edits;
+}
+
+}  // namespace
+
+int32 CarryEditedKerning(const FONT* font, std::string* featureFile) {
+  if (!featureFile) return 0;
+  const OT_FEATURE_INFO* definition = UnchangedKernDefinition(font);
+  if (!definition) return 0;
+  const std::vector<KERN_EDIT> edits = EditedPairs(font);
+  if (edits.empty()) return 0;
+  const OT_KERN_AS_READ& read = font->otData->kernAsRead;
+  // The definition's text stands in the file as it is stored.
+  const size_t at = featureFile->find(read.text);
+  if (at == std::string::npos) return 0;
+  // Pairs the lookup holds go ahead of its rules; pairs it does not hold
+  // (and no other kern lookup read into the pairs) go into a lookup of
+  // their own under every language system, as a kern feature made from
+  // pairs does. A pair taken away that the lookup does not hold has no
+  // rule to undo.
+  std::string rules, added;
+  int32 carried = 0;
+  for (const KERN_EDIT& e : edits) {
+    if (!e.held && e.value == 0) continue;
+    const int32 value = int32(std::ceil(e.value * read.textUnits - 0.5));
+    (e.held ? rules : added) += std::string("    pos ") + font->GetGlyph(e.left)->GetName() + " " +
+                                font->GetGlyph(e.right)->GetName() + " " + std::to_string(value) +
+                                ";\n";
+    ++carried;
+  }
+  if (carried == 0) return 0;
+  std::string text = read.text;
+  // From the last place back, so the earlier places stay where they are.
+  for (auto it = read.ruleStarts.rbegin(); rules.size() && it != read.ruleStarts.rend(); ++it)
+    if (*it <= text.size()) text.insert(*it, rules);
+  featureFile->replace(at, read.text.size(), text);
+  if (!added.empty()) {
+    if (!featureFile->empty() && featureFile->back() != '\n') *featureFile += "\n";
+    *featureFile += "feature kern {\n" + added + "} kern;\n";
+  }
+  return carried;
+}
