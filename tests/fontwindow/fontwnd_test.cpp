@@ -43,7 +43,12 @@
 
 namespace {
 
-using FontWindowTest = MainWindowFixture;
+// Wide enough for a chart of 16 columns beside the two side panels at
+// their first-start width.
+class FontWindowTest : public MainWindowFixture {
+ protected:
+  void SetUp() override { StartMainWindow(QSize(1280, 800)); }
+};
 
 TEST_F(FontWindowTest, OpeningAFontShowsItsWindow) {
   FCHART* w = Open(sysfiles::kDejaVuSans);
