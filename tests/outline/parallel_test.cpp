@@ -3,6 +3,7 @@
 // source with python3-shapely.
 #include "outline/parallel.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -196,6 +197,59 @@ TEST(Parallel, GlyphsOffsetByTwenty) {
   // units (measured: 99 % within 3.7, 99.9 % within 5.5 units).
   EXPECT_LE(kv["p99"], 4.5);
   EXPECT_LE(kv["p999"], 7.0);
+}
+
+// Every glyph of a TrueType font offset by 20 units out and in: the
+// source's quadratic splines are read as such by the checker (their
+// implied points halfway between two off-curve points), and the offset
+// contours, sampled away from the joints, lie 20 units from them.
+TEST(Parallel, TrueTypeGlyphsOffsetByTwentyBothWays) {
+  const std::string font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  const std::vector<font_outlines::GLYPHDUMP> glyphs = font_outlines::Dump(font);
+  ASSERT_GT(glyphs.size(), 3000u);
+  for (const int offset : {20, -20}) {
+    const std::string file =
+        std::string(KORVANE_BUILD_DIR) + "/parallel_tt_offsets" + std::to_string(offset) + ".txt";
+    int withOffCurve = 0;
+    {
+      std::ofstream out(file);
+      for (const auto& g : glyphs) {
+        CONTOUR c;
+        font_outlines::Build(g.nodes, c);
+        if (c.count == 0) continue;
+        for (const std::string& s : g.nodes)
+          if (s[0] == 'O') {
+            ++withOffCurve;
+            break;
+          }
+        std::unique_ptr<CONTOUR> r =
+            MakeParallelPath(&c, 0, Packed(offset, offset), kParallelAll | kParallelDropSource);
+        if (!r) continue;
+        out << "glyph " << g.name << "\nsrc\n";
+        for (const std::string& s : g.nodes) out << s << "\n";
+        out << "off\n";
+        for (const std::string& s : font_outlines::Write(*r)) out << s << "\n";
+      }
+    }
+    EXPECT_GT(withOffCurve, 2000);
+    const testproc::RESULT r = testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/stroke_check.py",
+                                                 "offsetcheck", file, std::to_string(offset)});
+    ASSERT_EQ(r.status, 0);
+    std::printf("offset %d\n%s", offset, r.out.c_str());
+    std::istringstream in(r.out);
+    std::map<std::string, double> kv;
+    for (std::string k, v; in >> k >> v; std::getline(in, k)) kv[k] = std::stod(v);
+    EXPECT_GT(kv["samples"], 20000) << offset;
+    // No lean toward the path or away from it (measured: median 0, mean
+    // +0.07 out and +0.02 in); the tail is the joints' neighbourhood of
+    // small and crowded glyphs (measured: 99 % within 3.4 units, 99.9 %
+    // within 14 out and 6.5 in). Read as polygons of their on-curve points,
+    // the sources put 99 % of the samples 220 units off.
+    EXPECT_LE(std::fabs(kv["median"]), 0.25) << offset;
+    EXPECT_LE(std::fabs(kv["mean"]), 0.25) << offset;
+    EXPECT_LE(kv["p99"], 4.5) << offset;
+    EXPECT_LE(kv["p999"], offset > 0 ? 16.0 : 8.0) << offset;
+  }
 }
 
 }  // namespace
