@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <ostream>
@@ -232,26 +233,33 @@ bool FeatureTempFile::Write(const std::string& text) {
   return std::fclose(f) == 0 && ok;
 }
 
-void WriteKernFeatureText(const FONT* font, std::ostream& out) {
-  if (!font || font->CountKerningPairs(0) == 0) return;
-  out << "feature kern {\n" << std::flush;
+void ForEachKerningPair(const FONT* font,
+                        const std::function<void(const GLYPH*, const GLYPH*, int32)>& pair) {
+  if (!font) return;
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
     if (!g || !g->kernValues || !g->GetName()) continue;
     const int32 width = g->kernValues->width;
-    const int32 pairs = std::min(g->kernGlyphs.count, g->kernValues->count);
-    for (int32 k = 0; k < pairs; ++k) {
+    const int32 count = std::min(g->kernGlyphs.count, g->kernValues->count);
+    for (int32 k = 0; k < count; ++k) {
       const int16* values = g->kernValues->items + size_t(k) * size_t(width);
       int32 value = values[0];
       if (width > 1 && font->viewWeights.count <= width)
         value = font->viewWeights.BlendX(values, int(sizeof(int16)));
       if (value == 0) continue;
       const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
-      if (!right || !right->GetName()) continue;
-      out << "   pos " << g->GetName() << " " << right->GetName() << " " << value << ";\n"
-          << std::flush;
+      if (right && right->GetName()) pair(g, right, value);
     }
   }
+}
+
+void WriteKernFeatureText(const FONT* font, std::ostream& out) {
+  if (!font || font->CountKerningPairs(0) == 0) return;
+  out << "feature kern {\n" << std::flush;
+  ForEachKerningPair(font, [&out](const GLYPH* left, const GLYPH* right, int32 value) {
+    out << "   pos " << left->GetName() << " " << right->GetName() << " " << value << ";\n"
+        << std::flush;
+  });
   out << "   } kern;\n" << std::flush;
 }
 

@@ -13,6 +13,7 @@
 #include "model/base.h"
 
 class FONT;
+class GLYPH;
 class OT_DATA;
 
 // Kinds of the compiler's messages, which the OpenType builder
@@ -164,6 +165,12 @@ class FeatureTempFile {
  private:
   std::string path_;
 };
+
+// Calls `pair` with each kerning pair of master 0 (blended at the font's
+// current weight vector when it has more masters) whose value is not 0 and
+// whose glyphs both have names, in the font's order.
+void ForEachKerningPair(const FONT* font,
+                        const std::function<void(const GLYPH*, const GLYPH*, int32)>& pair);
 
 // Appends the font's kerning pairs as a "kern" feature: pairs of master 0
 // (blended at the font's current weight vector when it has more masters)

@@ -8,26 +8,14 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/otdata.h"
+#include "opentype/featurecompiler.h"
 #include "opentype/otlayout.h"
 
 std::vector<std::pair<uint64, int32>> KerningPairsBySerial(const FONT* font) {
   std::vector<std::pair<uint64, int32>> pairs;
-  if (!font) return pairs;
-  for (int32 i = 0; i < font->GlyphCount(); ++i) {
-    const GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->kernValues || !g->GetName()) continue;
-    const int32 width = g->kernValues->width;
-    const int32 count = std::min(g->kernGlyphs.count, g->kernValues->count);
-    for (int32 k = 0; k < count; ++k) {
-      const int16* values = g->kernValues->items + size_t(k) * size_t(width);
-      int32 value = values[0];
-      if (width > 1 && font->viewWeights.count <= width)
-        value = font->viewWeights.BlendX(values, int(sizeof(int16)));
-      const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
-      if (value == 0 || !right || !right->GetName()) continue;
-      pairs.emplace_back((uint64(g->serial) << 32) | right->serial, value);
-    }
-  }
+  ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
+    pairs.emplace_back((uint64(left->serial) << 32) | right->serial, value);
+  });
   std::sort(pairs.begin(), pairs.end());
   // A glyph lists a right glyph once; should it twice, the first counts.
   pairs.erase(std::unique(pairs.begin(), pairs.end(),
