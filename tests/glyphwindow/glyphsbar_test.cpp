@@ -271,7 +271,9 @@ constexpr QRgb kMaskDiffers = 0xFF0000;
 class GlyphsBarTest : public GlyphWindowFixture {
  protected:
   void SetUp() override {
-    GlyphWindowFixture::SetUp();
+    // A document area wide enough for the window these tests place
+    // beside the side panels at their first-start width.
+    StartMainWindow(QSize(1280, 800));
     g_options->GlyphsBarOpen = 1;
     g_options->ChartStyle = OPTIONS::kChartCaptions | OPTIONS::kChartTemplatePictures |
                             OPTIONS::kChartHintMarks | OPTIONS::kChartMaskMarks;

@@ -144,7 +144,15 @@ TEST_F(VettoscanWindow, MarksPopupFixAndFixAll) {
     EXPECT_EQ(popup->windowTitle(), QStringLiteral("Vettoscan"));
     EXPECT_EQ(FindControlAs<QLabel>(popup, 1483)->text(), QStringLiteral("Flat curve"));
     EXPECT_TRUE(FindControl(popup, CVettoscanDlg::kFix)->isEnabled());
-    EXPECT_EQ(popup->pos(), w->view->mapToGlobal(flat) + QPoint(12, 12));
+    // Below and right of the mark, or left of it where the screen ends.
+    const QPoint corner = w->view->mapToGlobal(flat) + QPoint(12, 12);
+    const QRect screen = popup->screen()->availableGeometry();
+    const int width = popup->frameGeometry().width();
+    if (corner.x() + width <= screen.x() + screen.width())
+      EXPECT_EQ(popup->pos(), corner);
+    else
+      EXPECT_EQ(popup->pos(), QPoint(corner.x() - width - 24, corner.y()));
+    EXPECT_GE(popup->x(), screen.x());
     Grab(popup, "vettoscan_popup");
   });
   EXPECT_EQ(g->GetNode(2)->Type(), nLINE);
