@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
@@ -263,28 +264,12 @@ void WriteKernFeatureText(const FONT* font, std::ostream& out) {
   out << "   } kern;\n" << std::flush;
 }
 
-int32 WriteUncoveredKernPairs(FONT* font, const std::string& text, std::ostream& out) {
-  if (!font || font->CountKerningPairs(0) == 0) return 0;
-  // The text's own kerning, compiled against the font's glyphs.
-  FeatureTempFile file;
-  std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(nullptr, nullptr);
-  if (!client || !file.Write(text)) return 0;
-  OT_COMPILED_LAYOUT layout;
-  try {
-    OT_COMPILER_CLIENT::Compile(client.get(), font, file.Path().c_str(), &layout, 0);
-  } catch (int) {
-    return 0;  // the generation's own compilation says why
-  }
-  // Read by glyph index alone: read against the font, the table would hand
-  // its glyphs their mark anchors (and unnamed glyphs names) once more.
-  OT_DATA compiled;
-  if (!layout.gpos.empty())
-    compiled.ReadTable(layout.gpos.data(), uint32(layout.gpos.size()), kOTTableGPOS, nullptr);
-  return WriteKernPairsNotIn(font, compiled, out);
-}
+namespace {
 
-int32 WriteKernPairsNotIn(const FONT* font, const OT_DATA& compiled, std::ostream& out) {
-  if (!font || font->CountKerningPairs(0) == 0) return 0;
+// indexOf maps a glyph of the font to its index in the compiled face (-1:
+// not there); null when they are the same.
+int32 WritePairsNotIn(const FONT* font, const OT_DATA& compiled, const std::vector<int32>* indexOf,
+                      std::ostream& out) {
   std::vector<const OT_LSP_PAIR*> kerning;
   for (const std::unique_ptr<OT_FEATURE>& f : compiled.features) {
     if (!f || !f->TagEquals("kern")) continue;
@@ -310,8 +295,11 @@ int32 WriteKernPairsNotIn(const FONT* font, const OT_DATA& compiled, std::ostrea
       const int32 r = g->kernGlyphs.items[k];
       const GLYPH* right = font->GetGlyph(r);
       if (value == 0 || !right || !right->GetName()) continue;
+      const int32 first = indexOf ? (*indexOf)[size_t(i)] : i;
+      const int32 second = indexOf ? (*indexOf)[size_t(r)] : r;
       bool held = false;
-      for (const OT_LSP_PAIR* p : kerning) held = held || p->FindPair(i, r) >= 0;
+      if (first >= 0 && second >= 0)
+        for (const OT_LSP_PAIR* p : kerning) held = held || p->FindPair(first, second) >= 0;
       if (held) continue;
       pairs << "   pos " << g->GetName() << " " << right->GetName() << " " << value << ";\n";
       ++written;
@@ -319,4 +307,28 @@ int32 WriteKernPairsNotIn(const FONT* font, const OT_DATA& compiled, std::ostrea
   }
   if (written) out << "feature kern {\n" << pairs.str() << "   } kern;\n";
   return written;
+}
+
+}  // namespace
+
+int32 WriteKernPairsNotIn(const FONT* font, const OT_DATA& compiled, std::ostream& out) {
+  if (!font || font->CountKerningPairs(0) == 0) return 0;
+  return WritePairsNotIn(font, compiled, nullptr, out);
+}
+
+int32 WriteKernPairsNotIn(const FONT* font, const std::vector<uint8>& gpos,
+                          const std::vector<std::string>& glyphOrder, std::ostream& out) {
+  if (!font || font->CountKerningPairs(0) == 0) return 0;
+  std::unordered_map<std::string_view, int32> byName;
+  byName.reserve(glyphOrder.size());
+  for (size_t g = 0; g < glyphOrder.size(); ++g) byName.emplace(glyphOrder[g], int32(g));
+  std::vector<int32> indexOf(size_t(font->GlyphCount()), -1);
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName())
+      if (auto it = byName.find(g->GetName()); it != byName.end()) indexOf[size_t(i)] = it->second;
+  // Read by glyph index alone: read against the font, the table would hand
+  // its glyphs their mark anchors (and unnamed glyphs names) once more.
+  OT_DATA compiled;
+  if (!gpos.empty()) compiled.ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, nullptr);
+  return WritePairsNotIn(font, compiled, &indexOf, out);
 }

@@ -179,12 +179,14 @@ void ForEachKerningPair(const FONT* font,
 void WriteKernFeatureText(const FONT* font, std::ostream& out);
 
 // Appends a "kern" feature of the font's pairs (taken as WriteKernFeatureText
-// takes them) that the pair adjustments of the text's own "kern" feature do
-// not hold: the pairs of an old 'kern' table beside a GPOS kern feature,
-// for an output without a 'kern' table. The text is compiled against the
-// font's glyphs to know; nothing is appended when it does not compile. The
-// number of pairs appended.
-int32 WriteUncoveredKernPairs(FONT* font, const std::string& text, std::ostream& out);
-// The same against a compiled face whose glyph indices are the font's (the
-// layout the open read, for one).
+// takes them) that the pair adjustments of a compiled face's "kern"
+// feature do not hold: the pairs of an old 'kern' table beside a GPOS kern
+// feature, for an output without a 'kern' table. The number of pairs
+// appended. Here the face's glyph indices are the font's (the layout the
+// open read, for one).
 int32 WriteKernPairsNotIn(const FONT* font, const OT_DATA& compiled, std::ostream& out);
+// The same against a compiled GPOS table whose glyphs are those of
+// glyphOrder (a generated font's order, glyphs known by their names): a
+// glyph of the font not in that order kerns with nothing there.
+int32 WriteKernPairsNotIn(const FONT* font, const std::vector<uint8>& gpos,
+                          const std::vector<std::string>& glyphOrder, std::ostream& out);

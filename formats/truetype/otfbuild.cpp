@@ -401,11 +401,17 @@ bool SetUnicodeMap(cmapTABLE* cmap, const std::map<uint32, uint16>& wanted) {
 
 struct COMPILECONTEXT {
   REPORT* report;
+  // While set, the compiler's lines wait here: a compile that another
+  // replaces says nothing.
+  std::vector<std::pair<int, std::string>>* held = nullptr;
 };
 
 void CompilerMessage(OT_COMPILER_CLIENT* client, int kind, const char* text) {
   auto* c = static_cast<COMPILECONTEXT*>(client->user);
-  if (c && c->report) c->report->Say(kind, text ? text : "");
+  if (c && c->held)
+    c->held->emplace_back(kind, text ? text : "");
+  else if (c && c->report)
+    c->report->Say(kind, text ? text : "");
 }
 
 std::string FolderOf(const std::string& path) {
@@ -695,17 +701,44 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
         return data->PlaceOfLine(n - prefix);
       };
     }
-    OT_COMPILED_LAYOUT layout;
-    bool ok = true;
-    try {
-      OT_COMPILER_CLIENT::Compile(client.get(), font, featureFile, &layout, oldContextRule);
-      gsub = std::move(layout.gsub);
-      gpos = std::move(layout.gpos);
-      gdef = client->gdef;
-      featureNames = client->names;
-      maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
-    } catch (int) {
-      ok = false;
+    std::vector<std::pair<int, std::string>> held;
+    auto compile = [&](const char* file, bool hold) {
+      context.held = hold ? &held : nullptr;
+      OT_COMPILED_LAYOUT layout;
+      bool ok = true;
+      try {
+        OT_COMPILER_CLIENT::Compile(client.get(), font, file, &layout, oldContextRule);
+        gsub = std::move(layout.gsub);
+        gpos = std::move(layout.gpos);
+        gdef = client->gdef;
+        featureNames = client->names;
+        maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
+      } catch (int) {
+        ok = false;
+      }
+      context.held = nullptr;
+      return ok;
+    };
+    auto sayHeld = [&] {
+      for (const auto& [kind, text] : held) report.Say(kind, text);
+      held.clear();
+    };
+    const bool completing = bool(builder->completeFeatureFile);
+    bool ok = compile(featureFile, completing);
+    if (ok && completing) {
+      std::string completed;
+      if (!builder->completeFeatureFile(gpos, glyphOrder, &completed)) {
+        sayHeld();
+        return report.Fail("the feature file cannot be written");
+      }
+      if (completed.empty()) {
+        sayHeld();
+      } else {
+        held.clear();
+        ok = compile(completed.c_str(), false);
+      }
+    } else {
+      sayHeld();
     }
     if (!ok) {
       report.fatal = true;

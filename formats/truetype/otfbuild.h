@@ -65,6 +65,14 @@ struct OT_CFF_BUILDER {
   // compile (false: it could not be written; an empty path: no layout).
   std::shared_ptr<const OT_KEPT_LAYOUT> keptLayout;
   std::function<bool(std::string* path)> featureFileLater;
+  // Called with the GPOS compiled from the feature file and the converter's
+  // glyph order: writes the feature file anew with what that layout lacks
+  // and gives its path, which is compiled in place of the first (empty
+  // when nothing is lacking: the first compile stands, and it is the only
+  // one). False when the file cannot be written.
+  std::function<bool(const std::vector<uint8>& gpos, const std::vector<std::string>& glyphOrder,
+                     std::string* path)>
+      completeFeatureFile;
 
   // includeFolder: the folder looked in after include folder 1 (null or
   // empty: the "features" folders of the user and of the program). Null

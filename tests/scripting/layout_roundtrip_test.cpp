@@ -26,6 +26,7 @@
 #include "model/font.h"
 #include "model/otdata.h"
 #include "model/ttinfo.h"
+#include "opentype/featurecompiler.h"
 #include "platform/messages.h"
 #include "scripting/host/fontservices.h"
 #include "tests/support/process.h"
@@ -204,24 +205,63 @@ TEST_F(LayoutRoundTrip, MarkFontsKeepTheirSetsFlagsAndCarets) {
   for (const auto& s : sources) Check(s.label, s.path, Texts(s.label, s.texts));
 }
 
-// A font whose old 'kern' table holds pairs its GPOS kern feature does not
-// (480 of them in this one): OpenType CFF output, which has no 'kern'
-// table, keeps them in the feature, with the table's values.
+// Counts the compiles of the program's compiler, which does them.
+class COUNTING_COMPILER : public FeatureCompiler {
+ public:
+  explicit COUNTING_COMPILER(FeatureCompiler* inner) : inner_(inner) {}
+  void Compile(const FEATURE_COMPILER_INPUT& input, FEATURE_COMPILER_RESULT* result) override {
+    ++compiles;
+    inner_->Compile(input, result);
+  }
+  bool CacheIdentity(std::string* identity) override { return inner_->CacheIdentity(identity); }
+  bool CacheDependencies(FEATURE_COMPILER_DEPENDENCIES* dependencies) override {
+    return inner_->CacheDependencies(dependencies);
+  }
+  int compiles = 0;
+
+ private:
+  FeatureCompiler* inner_;
+};
+
+// A font whose old 'kern' table holds pairs its GPOS kern feature does not:
+// OpenType CFF output, which has no 'kern' table, keeps them in the
+// feature, with the table's values. Which pairs those are is read from the
+// build's own compile of the font's text, compiled again only when some
+// are to be added.
 TEST_F(LayoutRoundTrip, OldKernPairsBesideAKernFeatureJoinItInOpenTypeCff) {
-  FONTLIST list;
-  FRAME frame;
-  list.interactive = 0;
-  list.frame = &frame;
-  const std::string source = "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf";
-  ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
-  const std::string out = dir.File("freesansbold.otf");
-  ASSERT_EQ(list.WriteFontFile(list.CurrentFont(), out.c_str(), 0, -1, list.current), kWriteOK)
-      << frame.text.substr(0, 4000);
-  const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
-  EXPECT_EQ(ots.status, 0) << ots.out;
-  const oracle::RESULT kern = oracle::Run({sysfiles::kPython, Facts(), "oldkern", source, out});
-  EXPECT_EQ(kern.status, 0) << kern.out.substr(0, 4000);
-  EXPECT_NE(kern.out.find("merged 480"), std::string::npos) << kern.out.substr(0, 4000);
+  struct CASE {
+    const char* font;
+    const char* merged;  // what the oracle prints
+    int compiles;
+  };
+  const CASE cases[] = {
+      {"FreeSansBold", "merged 480", 2},
+      // Its old table holds no pair the feature does not.
+      {"FreeSans", "merged 0", 1},
+  };
+  FeatureCompiler* real = RegisteredFeatureCompiler();
+  ASSERT_NE(real, nullptr);
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.font);
+    COUNTING_COMPILER counting(real);
+    RegisterFeatureCompiler(&counting);
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    const std::string source = std::string("/usr/share/fonts/truetype/freefont/") + c.font + ".ttf";
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    const std::string out = dir.File(std::string(c.font) + ".otf");
+    const int written = list.WriteFontFile(list.CurrentFont(), out.c_str(), 0, -1, list.current);
+    RegisterFeatureCompiler(real);
+    ASSERT_EQ(written, kWriteOK) << frame.text.substr(0, 4000);
+    EXPECT_EQ(counting.compiles, c.compiles);
+    const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
+    EXPECT_EQ(ots.status, 0) << ots.out;
+    const oracle::RESULT kern = oracle::Run({sysfiles::kPython, Facts(), "oldkern", source, out});
+    EXPECT_EQ(kern.status, 0) << kern.out.substr(0, 4000);
+    EXPECT_NE(kern.out.find(c.merged), std::string::npos) << kern.out.substr(0, 4000);
+  }
 }
 
 // Fixtures of each lookup type, each subtable form and the lookup flags

@@ -611,11 +611,15 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   std::string features;
   bool withFeatures = false;
   auto writeFeatureFile = [&]() -> bool {
-    std::ostringstream text;
-    text << made.text;
-    if (made.uncoveredPairs) WriteUncoveredKernPairs(font, made.text, text);
-    features = text.str();
+    features = made.text;
     withFeatures = features.find_first_not_of(" \t\r\n") != std::string::npos;
+    // A text of nothing holds none of the pairs, and is not compiled.
+    if (!withFeatures && made.uncoveredPairs) {
+      std::ostringstream pairs;
+      WriteKernPairsNotIn(font, std::vector<uint8>(), std::vector<std::string>(), pairs);
+      features += pairs.str();
+      withFeatures = features.find_first_not_of(" \t\r\n") != std::string::npos;
+    }
     if (!withFeatures) return true;
     std::ofstream f(featureFile, std::ios::binary | std::ios::trunc);
     f << features;
@@ -630,6 +634,23 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   if (s.OTWriteGDEF) buildFlags |= OTCFF_WRITE_GDEF;
   if (s.TTESubrize && font->GlyphCount() < 3000) buildFlags |= OTCFF_SUBROUTINIZE;
   const std::unique_ptr<OT_CFF_BUILDER> builder = OT_CFF_BUILDER::Create(nullptr);
+  // The pairs the text's kern feature does not hold are known from the
+  // build's own compile of the text, which stands when there are none.
+  if (builder && made.uncoveredPairs) {
+    builder->completeFeatureFile = [&](const std::vector<uint8>& gpos,
+                                       const std::vector<std::string>& order, std::string* path) {
+      path->clear();
+      std::ostringstream pairs;
+      if (WriteKernPairsNotIn(font, gpos, order, pairs) == 0) return true;
+      features += pairs.str();
+      std::ofstream f(featureFile, std::ios::binary | std::ios::trunc);
+      f << features;
+      f.close();
+      if (!f) return false;
+      *path = featureFile;
+      return true;
+    };
+  }
   if (builder && kept) {
     builder->keptLayout = kept;
     builder->featureFileLater = [&](std::string* path) {
