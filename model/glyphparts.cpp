@@ -465,19 +465,33 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
 
 namespace {
 
-// 64-bit FNV-1a.
+// A 64-bit key taken eight bytes at a step: each step is one-to-one in the
+// key so far and in the word, so a change of any one word changes the key.
 struct KEY_HASH {
   uint64 h = 1469598103934665603ull;
+  void Word(uint64 w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
   void Bytes(const void* p, size_t n) {
     const uint8* b = static_cast<const uint8*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
+    for (; n >= 8; b += 8, n -= 8) {
+      uint64 w;
+      std::memcpy(&w, b, 8);
+      Word(w);
+    }
+    if (n) {
+      uint64 w = uint64(n) << 56;
+      for (size_t i = 0; i < n; ++i) w |= uint64(b[i]) << (8 * i);
+      Word(w);
     }
   }
   template <typename T>
   void Value(T v) {
-    Bytes(&v, sizeof v);
+    static_assert(sizeof(T) <= 8);
+    uint64 w = 0;
+    std::memcpy(&w, &v, sizeof v);
+    Word(w ^ (uint64(sizeof(T)) << 56));
   }
 };
 

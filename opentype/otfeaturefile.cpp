@@ -776,9 +776,10 @@ void OT_DATA::WriteLanguageSystems(std::ostream& out) {
   if (scripts.empty()) return;
   // A stored text in the old form may lack a break before its next token.
   auto states = [](const char* text) {
-    if (!text) return false;
-    std::string copy(text);
-    return FindToken(copy.data(), "languagesystem", kFeatureDelimiters) != nullptr;
+    // Most texts do not hold the word at all, which a plain search tells
+    // fast; FirstOfTokens leaves the text as it is: no copy to cut.
+    return text && std::strstr(text, "languagesystem") &&
+           FirstOfTokens(const_cast<char*>(text), "languagesystem", "languagesystem");
   };
   if (states(classText.get())) return;
   for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
