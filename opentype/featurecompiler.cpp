@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -256,12 +257,22 @@ void ForEachKerningPair(const FONT* font,
 
 void WriteKernFeatureText(const FONT* font, std::ostream& out) {
   if (!font || font->CountKerningPairs(0) == 0) return;
-  out << "feature kern {\n" << std::flush;
-  ForEachKerningPair(font, [&out](const GLYPH* left, const GLYPH* right, int32 value) {
-    out << "   pos " << left->GetName() << " " << right->GetName() << " " << value << ";\n"
-        << std::flush;
+  // Made as one text and written at once: a stream insertion for each word
+  // of thousands of pairs costs more than the words.
+  std::string text = "feature kern {\n";
+  ForEachKerningPair(font, [&text](const GLYPH* left, const GLYPH* right, int32 value) {
+    char number[16];
+    const std::to_chars_result r = std::to_chars(number, number + sizeof number, value);
+    text += "   pos ";
+    text += left->GetName();
+    text += ' ';
+    text += right->GetName();
+    text += ' ';
+    text.append(number, r.ptr);
+    text += ";\n";
   });
-  out << "   } kern;\n" << std::flush;
+  text += "   } kern;\n";
+  out << text << std::flush;
 }
 
 namespace {
