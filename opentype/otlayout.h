@@ -318,7 +318,8 @@ class OT_LSP_MARKTOLIGATURE : public OT_LSP_MARKTOBASE {
 // components any subtable gives the ligature; a mark of no component takes
 // the last, as that highest number does).
 struct OT_MARK_SPLIT {
-  // Runs of subtables [first, end), in order.
+  // Runs of subtables [first, end), in order; a run that would attach
+  // nothing an earlier one does not is left out.
   std::vector<std::pair<uint32, uint32>> parts;
   // Per subtable, per mark record: the group of its class it is written in
   // (0: none of its pairs left out).

@@ -792,8 +792,12 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
   std::vector<std::unordered_map<size_t, uint32>> groupAt(n);
   std::vector<size_t> touched;
   bool failed = false;
+  // A part that attaches nothing an earlier one does not (a ligature two
+  // subtables name alike) is left out: as an empty lookup the compiler
+  // would drop it, and a contextual rule could not name it.
+  bool dropped = false;
   auto closePart = [&](uint32 first, uint32 end) {
-    plan->parts.emplace_back(first, end);
+    bool live = false;
     std::vector<std::map<std::vector<uint64>, uint32>> groupsOf(end - first);
     for (size_t g : touched) {
       Sig& sig = sigs[g];
@@ -803,6 +807,7 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
       std::vector<uint64> removed;
       std::set_intersection(a.begin(), a.end(), sig.handled.begin(), sig.handled.end(),
                             std::back_inserter(removed));
+      live = live || removed.size() < a.size();
       if (!removed.empty()) {
         if (ligatures) {
           // A ligature's last component stands for every higher component
@@ -831,6 +836,8 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
       sig.first = -1;
     }
     touched.clear();
+    if (live) plan->parts.emplace_back(first, end);
+    else dropped = true;
   };
   uint32 start = 0;
   std::unordered_set<uint32> ligaturesOfPart;
@@ -877,7 +884,7 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
   }
   if (failed) return nullptr;
   closePart(start, uint32(n));
-  if (failed || plan->parts.size() < 2) return nullptr;
+  if (failed || plan->parts.empty() || (plan->parts.size() < 2 && !dropped)) return nullptr;
   // Every record of a mark in the subtable its part takes it from stands
   // in that mark's group.
   for (size_t k = 0; k < n; ++k) {
