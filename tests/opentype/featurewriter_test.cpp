@@ -210,6 +210,53 @@ TEST(FeatureWriter, MarkLookupsWhoseSubtablesAMarkFallsThroughAreWrittenInParts)
   EXPECT_EQ(apart.Text("mark").find("_part"), std::string::npos) << apart.Text("mark");
 }
 
+// GPOS 5 format 1 with one mark class: (mark, its anchor's y) and the
+// ligature's components, each its anchor's y.
+otbuild::Bytes MarkLig1(uint16 mark, int16 markY, uint16 ligature,
+                        const std::vector<int16>& components) {
+  otbuild::Block markArray, ligatureArray, attach;
+  markArray.Field(1);
+  markArray.Field(0);
+  markArray.Offset(otbuild::Anchor1(0, markY));
+  attach.Field(uint32(components.size()));
+  for (size_t k = 0; k < components.size(); ++k)
+    attach.Offset(otbuild::Anchor1(int16(100 + 200 * k), components[k]));
+  ligatureArray.Field(1);
+  ligatureArray.Offset(attach.Done());
+  otbuild::Block b;
+  b.Field(1);
+  b.Offset(otbuild::Coverage({mark}));
+  b.Offset(otbuild::Coverage({ligature}));
+  b.Field(1);
+  b.Offset(markArray.Done());
+  b.Offset(ligatureArray.Done());
+  return b.Done();
+}
+
+// A ligature two subtables name would keep only the later's rule in a
+// merged lookup, so they are parts apart; a part that then attaches
+// nothing the first does not is left out (an empty lookup a contextual
+// rule named would stop the compiler), and the lookup is written as its
+// first subtable alone.
+TEST(FeatureWriter, APartOfAMarkLookupThatAttachesNothingNewIsLeftOut) {
+  Layout l;
+  l.gpos = otbuild::Table(
+      {{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"mark", {1}}},
+      {{5, 0, {MarkLig1(10, 500, 5, {600, 620}), MarkLig1(10, 520, 5, {700, 720})}},
+       {8, 0, {otbuild::Chain3({{5}}, {{10}}, {}, {{0, 0}})}}});
+  l.Read();
+  const std::string text = l.Text("mark");
+  EXPECT_EQ(text.find("_part"), std::string::npos) << text;
+  EXPECT_NE(text.find("lookup mark_ctx0 {\n"
+                      "    markClass g10 <anchor 0 500> @MC0_0;\n"
+                      "    pos ligature g5 <anchor 100 600> mark @MC0_0\n"
+                      "        ligComponent <anchor 300 620> mark @MC0_0;\n"
+                      "} mark_ctx0;\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("g10' lookup mark_ctx0;"), std::string::npos) << text;
+}
+
 // The font's own aalt keeps its lookups: blocks ahead of it, which it
 // names (rules of its own the compiler would merge into lookups of its
 // own); the syntax has no script or language statement in aalt.
