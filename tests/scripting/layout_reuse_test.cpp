@@ -23,6 +23,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/otdata.h"
+#include "model/ttinfo.h"
 #include "opentype/featuretext.h"
 #include "opentype/keptlayout.h"
 #include "platform/messages.h"
@@ -170,6 +171,48 @@ TEST_F(LayoutReuse, UneditedFontsGetTheirOwnTablesInEveryOutput) {
       if (s.compiledExact) ExpectShapedAlike(kept, compiled, texts);
     }
   }
+}
+
+// Asked to add the control glyphs, the TrueType generation puts .null, CR
+// and space at places 1-3 and moves the glyphs there (space, a, b of the
+// fixtures) after the others: every lookup type of the fixtures (cursive,
+// mark to base, ligature and mark, contextual and chained rules of each
+// format, reverse chaining, class kerning, mark filtering sets) is
+// renumbered for that order, equal by glyph name to the source's and
+// shaped as the source.
+TEST_F(LayoutReuse, FixturesInAnotherGlyphOrderKeepTheirTables) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython,
+                         std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/make_layout_fixtures.py",
+                         folder})
+                .status,
+            0);
+  int renumbered = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".ttf") continue;
+    const std::string name = entry.path().stem().string();
+    SCOPED_TRACE(name);
+    FONT* font = Open(entry.path().string());
+    ASSERT_NE(font, nullptr);
+    if (!font->otData || !font->otData->keptLayout) continue;  // compiled: nothing kept
+    font->ttinfo.head_flags |= kHeadAddCharacters;
+    const std::string out = dir.File(name + "-moved.ttf");
+    const std::string said = Generate(font, out);
+    ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said.substr(0, 3000);
+    EXPECT_EQ(Count(said, kKeptWords), 1u) << said.substr(0, 3000);
+    EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, out}).status, 0);
+    const oracle::RESULT same =
+        oracle::Run({sysfiles::kPython, Reuse(), "kept", entry.path().string(), out});
+    EXPECT_EQ(same.status, 0) << same.out.substr(0, 3000);
+    ExpectShapedAlike(entry.path().string(), out, folder + "/" + name + ".txt");
+    const oracle::RESULT order = oracle::Run(
+        {sysfiles::kPython, "-c",
+         "import sys\nfrom fontTools.ttLib import TTFont\n"
+         "sys.exit(TTFont(sys.argv[1]).getGlyphOrder() == TTFont(sys.argv[2]).getGlyphOrder())\n",
+         entry.path().string(), out});
+    if (order.status == 0) ++renumbered;
+  }
+  EXPECT_GE(renumbered, 15);
 }
 
 // Every edit of what the layout stands for compiles the text again, and the
