@@ -588,7 +588,7 @@ class LAYOUTWALK {
         w_.Parallel(c, sub + 6, 4, n);
         for (uint32 k = 0; k < 2 * uint32(n); ++k)
           if (const uint64 a = w_.Off16(sub, sub + 6 + 2 * k, true)) Anchor(a);
-        Context(1);
+        // Attachments count for no context (as the compiler computes it).
         return;
       }
       case kOTGposMarkToBase:
@@ -623,7 +623,6 @@ class LAYOUTWALK {
               if (const uint64 a = w_.Off16(attach, attach + 2 + 2 * c, true)) Anchor(a);
           }
         }
-        Context(1);
         return;
       }
       case kOTGposContext:

@@ -191,6 +191,8 @@ TEST_F(LayoutReuse, FixturesInAnotherGlyphOrderKeepTheirTables) {
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".ttf") continue;
     const std::string name = entry.path().stem().string();
+    // Fonts without glyph names ('post' format 3) have no names to compare by.
+    if (name == "nonames" || name == "lettersfirst") continue;
     SCOPED_TRACE(name);
     FONT* font = Open(entry.path().string());
     ASSERT_NE(font, nullptr);
