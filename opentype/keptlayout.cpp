@@ -515,7 +515,8 @@ class LAYOUTWALK {
           if (n != covered.size()) throw BAD{"a reverse chained substitution's counts differ"};
           w_.Parallel(c, p + 2, 2, n);
           for (uint32 k = 0; k < n; ++k) w_.GlyphAt(p + 2 + 2 * k);
-          Context(1 + int32(ahead));
+          // The compiler counts the substitutes with the look-ahead.
+          Context(int32(n) + ahead);
           return;
         }
         default:
