@@ -168,11 +168,11 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   if (flags & kTTIReadBitmaps) ImportEmbeddedBitmaps(font);
   ImportCharacterMap(font, flags);
 
-  // Glyphs still unnamed, or left as the null glyph, take the default name.
+  // Glyphs still unnamed take the default name.
   font->ClearNameIndex();
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
-    if (!g || (g->GetName() && g->GetName()[0] && std::strcmp(g->GetName(), "null") != 0)) continue;
+    if (!g || (g->GetName() && g->GetName()[0])) continue;
     g->SetGlyphName(nullptr);
     font->ClearNameIndex();
     g->SetGlyphName(font->MakeDefaultGlyphName(i, false).c_str());
@@ -206,11 +206,11 @@ void TT_IMPORT::FinishGlyph(FONT* font, TTGLYPH* source, int32 i, int32 named, u
   if (glyph) {
     std::string name;
     if (source->postName && i < named) {
+      // A later glyph under the standard .notdef is left unnamed here (it
+      // takes a name from its character or the default one below); a
+      // name the font gives as its own, "null" too, is kept.
       const TTPostName& pn = *source->postName;
-      if (i > 0 && pn.index == 0)
-        name = "null";
-      else
-        name = TTImportCleanName(pn.GetName());
+      if (!(i > 0 && pn.index == 0)) name = TTImportCleanName(pn.GetName());
     } else {
       font->ClearNameIndex();
       name = font->MakeDefaultGlyphName(font->GlyphCount(), false);
@@ -273,6 +273,10 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
   std::vector<std::exception_ptr> failures(static_cast<size_t>(batches));
   std::atomic<int32> next{0};
   std::atomic<bool> stop{false};
+  // Nothing after the conversion changes what the key of a simple glyph's
+  // or a kept composite's record covers, but for the removal of empty
+  // glyphs (which takes components with them) and the point budget (below).
+  const bool bindHere = !(flags & kTTIDropEmpty);
 
   auto convertBatch = [&](GLYPHWORK& w, int32 b) {
     const int32 first = b * kRecordBatch, last = std::min(count, first + kRecordBatch);
@@ -288,6 +292,10 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
         c.glyph = Convert(w, source, flags, std::move(c.glyph));
         // A composite kept decoded by KeepsComponentsAlone.
         if (source->kind == kTTGlyphComposite) source->ReleaseData();
+        // The record is tied to the outline here, while the outline is at
+        // hand, rather than in a walk of every glyph afterwards.
+        if (bindHere && c.glyph && c.glyph->ttData && c.glyph->ttData->outlineKey == 0)
+          c.glyph->BindTTData();
         c.alone = true;
         c.lines.swap(w.lines);
         c.askedPoints = w.askedPoints;
@@ -388,6 +396,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
           Report(PointBudgetLine(i));
           glyph->CONTOUR::Clear();
           glyph->error = 0;
+          if (glyph->ttData) glyph->ttData->outlineKey = 0;  // bound anew below
         } else if (c.tookPoints) {
           pointBudget -= c.askedPoints;
         }
