@@ -238,6 +238,9 @@ struct OT_UNREAD_LOOKUP {
 // 1745) but for the lookup, which a font read from that file no longer has.
 struct OT_KERN_AS_READ {
   bool taken = false;
+  // The text the lookup's rules stand in: the kern definition's, or the
+  // class text's where the lookup is a block ahead of every feature.
+  bool inClassText = false;
   std::string text;
   std::vector<size_t> ruleStarts;
   std::vector<std::pair<uint64, int32>> pairs;  // (left serial << 32 | right serial, value), sorted
@@ -323,6 +326,13 @@ class OT_DATA : public OT_BUFFER {
     return "shared" + std::to_string(position);
   }
   std::string WriteSharedLookups();
+  // The text kernAsRead's rules would stand in now (the class text or the
+  // kern definition's), null for none.
+  const char* KernAsReadHome() const {
+    if (kernAsRead.inClassText) return classText.get();
+    const int32 d = FindFeature("kern");
+    return d >= 0 && definitions[size_t(d)] ? definitions[size_t(d)]->text.get() : nullptr;
+  }
   // Adds to sharedLookups the lookups of each table up to the last one the
   // logged text makes out of list order (every lookup of such a table with
   // wholeTable); whether any was added.

@@ -61,8 +61,8 @@ const OT_FEATURE_INFO* UnchangedKernDefinition(const FONT* font) {
   const int32 d = data->FindFeature("kern");
   if (d < 0) return nullptr;
   const OT_FEATURE_INFO* definition = data->definitions[size_t(d)].get();
-  if (!definition || !definition->text || data->kernAsRead.text != definition->text.get())
-    return nullptr;
+  const char* home = data->KernAsReadHome();
+  if (!definition || !definition->text || !home || data->kernAsRead.text != home) return nullptr;
   return definition;
 }
 
@@ -127,7 +127,7 @@ int32 CarryEditedKerning(const FONT* font, std::string* featureFile) {
   const std::vector<KERN_EDIT> edits = EditedPairs(font);
   if (edits.empty()) return 0;
   const OT_KERN_AS_READ& read = font->otData->kernAsRead;
-  // The definition's text stands in the file as it is stored.
+  // The text the rules stand in is in the file as it is stored.
   const size_t at = featureFile->find(read.text);
   if (at == std::string::npos) return 0;
   // Pairs the lookup holds go ahead of its rules; pairs it does not hold

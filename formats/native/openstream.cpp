@@ -275,9 +275,12 @@ int OPENSTREAM::ReadKernAsRead(FONT* font, uint32 n) {
   OT_DATA* data = font->otData.get();
   const int32 d = data ? data->FindFeature("kern") : -1;
   const OT_FEATURE_INFO* definition = d >= 0 ? data->definitions[size_t(d)].get() : nullptr;
-  if (!definition || !definition->text || view.GetInt() != 1) return 1;
+  const int32 layout = view.GetInt();
+  if (!definition || !definition->text || (layout != 1 && layout != 2)) return 1;
+  if (layout == 2 && !data->classText) return 1;
   OT_KERN_AS_READ read;
-  read.text = definition->text.get();
+  read.inClassText = layout == 2;
+  read.text = read.inClassText ? data->classText.get() : definition->text.get();
   std::vector<size_t> places;
   const std::string lines = KernTextLines(read.text, &places);
   const int32 length = view.GetInt();

@@ -340,7 +340,8 @@ int SAVESTREAM::WriteKernAsRead(const FONT* font) {
   // A kern feature typed since the open is the user's: nothing to carry.
   const int32 d = data->FindFeature("kern");
   const OT_FEATURE_INFO* definition = d >= 0 ? data->definitions[size_t(d)].get() : nullptr;
-  if (!definition || !definition->text || read.text != definition->text.get()) return 1;
+  const char* home = data->KernAsReadHome();
+  if (!definition || !definition->text || !home || read.text != home) return 1;
   std::unordered_map<uint32, int32> indexOf;
   for (int32 i = 0; i < font->GlyphCount(); ++i)
     if (const GLYPH* g = font->GetGlyph(i)) indexOf.emplace(g->serial, i);
@@ -353,7 +354,9 @@ int SAVESTREAM::WriteKernAsRead(const FONT* font) {
   std::vector<size_t> places;
   const std::string lines = KernTextLines(read.text, &places);
   ResetRecord();
-  record.PutInt(1);  // the record's layout
+  // The record's layout: 1, the rules in the kern definition's text; 2, in
+  // the class text (readers that know only 1 leave the record out).
+  record.PutInt(read.inClassText ? 2 : 1);
   record.PutInt(int32(lines.size()));
   const uint64 hash = KernTextHash(lines);
   record.PutInt(int32(uint32(hash >> 32)));

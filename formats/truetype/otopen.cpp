@@ -188,10 +188,17 @@ void TakeKernAsRead(OT_DATA* data, FONT* font) {
   const std::string rules = first.str();
   if (rules.find("pos ") == std::string::npos) return;
   OT_KERN_AS_READ& record = data->kernAsRead;
-  record.text = definition->text.get();
-  for (size_t at = record.text.find(rules); at != std::string::npos;
-       at = record.text.find(rules, at + rules.size()))
-    record.ruleStarts.push_back(at);
+  // A lookup written ahead of every feature has its rules in the class text.
+  for (const bool inClassText : {false, true}) {
+    const char* home = inClassText ? data->classText.get() : definition->text.get();
+    if (!home) continue;
+    record.inClassText = inClassText;
+    record.text = home;
+    for (size_t at = record.text.find(rules); at != std::string::npos;
+         at = record.text.find(rules, at + rules.size()))
+      record.ruleStarts.push_back(at);
+    if (!record.ruleStarts.empty()) break;
+  }
   if (record.ruleStarts.empty()) {
     record = OT_KERN_AS_READ();
     return;
