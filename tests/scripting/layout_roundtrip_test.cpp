@@ -621,10 +621,11 @@ TEST_F(LayoutRoundTrip, NotdefAndSpaceKeepTheirAdvances) {
 }
 
 // Glyphs whose names are those of the control glyphs a TrueType font
-// begins with (CR and .null mapped to letters, and letters at places 1 and
-// 2 of a font without glyph names, named NULL and CR there) keep their
-// characters, advances and kerning, also where generation adds the control
-// glyphs (Font Info's choice to add them, or a font that asks for them).
+// begins with (CR, .null and null mapped to letters, and letters at places
+// 1 and 2 of a font without glyph names, named NULL and CR there) keep
+// their characters, advances and kerning, also where generation adds the
+// control glyphs (Font Info's choice to add them, or a font that asks for
+// them); a font's own names stay in 'post' (null is not written .null).
 TEST_F(LayoutRoundTrip, GlyphsNamedAsControlGlyphsStayTheGlyphsTheyAre) {
   const std::string folder = dir.File("fixtures");
   ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
@@ -658,7 +659,9 @@ TEST_F(LayoutRoundTrip, GlyphsNamedAsControlGlyphsStayTheGlyphsTheyAre) {
              "ca, cb = a.getBestCmap(), b.getBestCmap()\n"
              "for c in sorted(ca):\n"
              "  w = b['hmtx'][cb[c]][0] if c in cb else None\n"
-             "  if w != a['hmtx'][ca[c]][0]: print('U+%04X' % c, a['hmtx'][ca[c]][0], w)\n",
+             "  if w != a['hmtx'][ca[c]][0]: print('U+%04X' % c, a['hmtx'][ca[c]][0], w)\n"
+             "  if a['post'].formatType == 2 and cb.get(c) != ca[c]:\n"
+             "    print('U+%04X' % c, ca[c], 'named', cb.get(c))\n",
              source, out});
         EXPECT_EQ(mapped.status, 0) << mapped.out;
         EXPECT_EQ(mapped.out, "");
