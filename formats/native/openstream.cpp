@@ -301,7 +301,7 @@ int OPENSTREAM::ReadKernAsRead(FONT* font, uint32 n) {
     const GLYPH* l = font->GetGlyph(left);
     const GLYPH* r = font->GetGlyph(right);
     if (view.Overrun()) return 1;
-    if (l && r) read.pairs.emplace_back((uint64(l->serial) << 32) | r->serial, value);
+    if (l && r) read.pairs.emplace_back((uint64(l->Identity()) << 32) | r->Identity(), value);
   }
   std::sort(read.pairs.begin(), read.pairs.end());
   read.taken = true;

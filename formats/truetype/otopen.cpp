@@ -203,7 +203,7 @@ void TakeKernAsRead(OT_DATA* data, FONT* font) {
   record.lookup = position;
   record.serials.resize(size_t(font->GlyphCount()));
   for (int32 i = 0; i < font->GlyphCount(); ++i)
-    if (const GLYPH* g = font->GetGlyph(i)) record.serials[size_t(i)] = g->serial;
+    if (const GLYPH* g = font->GetGlyph(i)) record.serials[size_t(i)] = g->Identity();
   record.taken = true;
 }
 
