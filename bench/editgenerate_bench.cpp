@@ -136,7 +136,7 @@ BENCHMARK(BM_GenerateUnedited)
     ->UseRealTime()
     ->Iterations(5);
 
-// The copy every generation makes of the font and prepares, so that the
+// The copy every generation makes of the font to prepare, so that the
 // user's font is never changed: DejaVu Sans (the font above) and the largest
 // font the tests install, WenQuanYi Zen Hei (44,960 glyphs), against the
 // generation's own time above.
@@ -145,10 +145,10 @@ void CopyForGeneration(benchmark::State& state, FONT* font, const char* what) {
     state.SkipWithError((std::string(what) + " could not be opened").c_str());
     return;
   }
+  // The copy and its end; the preparation that follows it is the one the
+  // generation always made.
   for (auto _ : state) {
     std::unique_ptr<FONT> copy = font->CopyForGeneration();
-    FONT::GENERATIONPLACES places;
-    copy->PrepareForGeneration(FONT::kPrepareSpace | FONT::kPrepareTrueTypeOrder, &places);
     benchmark::DoNotOptimize(copy->GlyphCount());
   }
   state.counters["glyphs"] = font->GlyphCount();
