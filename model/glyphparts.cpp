@@ -1,5 +1,6 @@
 // GLYPH: Unicode list, name and note, components, per-size bitmaps,
 // TrueType data, mask and state bits.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -465,19 +466,28 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
 
 namespace {
 
-// 64-bit FNV-1a.
+// A key of an outline, eight bytes at a time: each word is mixed in by a
+// step that, for the key so far, gives every word a key of its own, so a
+// change of one word always changes the key. The key lives only in memory
+// (every reading binds it anew), so its values may differ between builds.
 struct KEY_HASH {
   uint64 h = 1469598103934665603ull;
-  void Bytes(const void* p, size_t n) {
-    const uint8* b = static_cast<const uint8*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
-    }
+  void Word(uint64 v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
-  template <typename T>
-  void Value(T v) {
-    Bytes(&v, sizeof v);
+  // n bytes; what stands after them within their last word counts as 0.
+  void Bytes(const uint8* b, size_t n) {
+    for (; n >= 8; b += 8, n -= 8) {
+      uint64 v;
+      std::memcpy(&v, b, 8);
+      Word(v);
+    }
+    if (n) {
+      uint64 v = 0;
+      std::memcpy(&v, b, n);
+      Word(v);
+    }
   }
 };
 
@@ -487,30 +497,45 @@ uint64 GLYPH::OutlineKey() const {
   // While a mask is shown in its place the outline waits in the mask slot.
   const CONTOUR& outline = swapped && mask ? *mask : static_cast<const CONTOUR&>(*this);
   KEY_HASH k;
-  k.Value(int32(outline.masters));
-  k.Value(int32(outline.count));
+  k.Word(uint64(uint32(outline.masters)) | uint64(uint32(outline.count)) << 32);
   const uint8* at = outline.data;
   const uint8* end = outline.data ? outline.data + outline.used : nullptr;
   while (at && at + 2 <= end) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     const uint32 size = node->Size(outline.masters);
     if (size < 2 || at + size > end) break;
-    // Selection and joint flags are no part of the outline.
-    k.Value(uint16(node->header & (0xFF | nOPEN)));
-    k.Bytes(at + 2, size - 2);
+    // Selection and joint flags are no part of the outline. The node's
+    // first eight bytes (the header, which gives the node's size, and the
+    // first points) make its first word, with what lies past the node
+    // counted as 0.
+    uint64 first = 0;
+    std::memcpy(&first, at, at + 8 <= end ? 8 : size_t(end - at));
+    // Masked in the register: the header is the word's first two bytes.
+    constexpr uint64 kFlags = uint16(~(0xFF | nOPEN));
+    if constexpr (std::endian::native == std::endian::little) {
+      first &= ~kFlags;
+      if (size < 8) first &= ~uint64(0) >> (64 - 8 * size);
+    } else {
+      first &= ~(kFlags << 48);
+      if (size < 8) first &= ~uint64(0) << (64 - 8 * size);
+    }
+    k.Word(first);
+    if (size > 8) k.Bytes(at + 8, size - 8);
     at += size;
   }
   const int32 n = components ? components->count : 0;
-  k.Value(n);
+  k.Word(uint64(uint32(n)));
   for (int32 i = 0; i < n; ++i) {
     // Not the base glyph's index, which a deletion elsewhere in the font
     // renumbers.
     const SEACDATA& c = components->items[i];
     for (int m = 0; m < masters && m < kMaxMasters; ++m) {
-      k.Value(c.shift[m].x);
-      k.Value(c.shift[m].y);
-      k.Value(c.scale[m].x);
-      k.Value(c.scale[m].y);
+      k.Word(uint64(uint16(c.shift[m].x)) | uint64(uint16(c.shift[m].y)) << 16);
+      uint64 sx, sy;
+      std::memcpy(&sx, &c.scale[m].x, 8);
+      std::memcpy(&sy, &c.scale[m].y, 8);
+      k.Word(sx);
+      k.Word(sy);
     }
   }
   return k.h ? k.h : 1;
