@@ -101,6 +101,7 @@ int OT_LSP_SINGLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     const uint32 n = std::min<uint32>(count, uint32(coverage.Count()));
     const uint32 size = ValueSize(valueFormat);
     buffer.CheckCount(s + 8, n, size);
+    values.reserve(values.size() + n);
     for (uint32 i = 0; i < n; ++i) {
       if (size) v.Read(buffer, s + 8 + i * size, valueFormat); else v.Clear();
       values.push_back(v);
@@ -185,9 +186,7 @@ int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
         if (v1.IsZero() && v2.IsZero()) continue;
         auto p = std::make_unique<OT_PAIR>();
         p->Append(covered.glyphs[i]);
-        OT_GLYPH g;
-        g.SetFromFont(font, second);
-        p->second->Append(g);
+        p->second->Append(OT_GLYPH::OfTable(font, second, buffer));
         p->value1 = v1;
         p->value2 = v2;
         pairs.push_back(std::move(p));
@@ -505,7 +504,7 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
     for (size_t j = 0; j < markRecords.size() && j < size_t(marks.Count()); ++j) {
       if (markRecords[j].markClass != c) continue;
       const OT_GLYPH* g = &marks.glyphs[j];
-      if (!data->marksOfLookup.insert(g->name).second) continue;
+      if (!data->marksOfLookup.insert(g->name.c_str()).second) continue;
       const OTANCHOR* a = &markRecords[j].anchor;
       auto same = [a](const auto& e) {
         return e.first->x.value == a->x.value && e.first->y.value == a->y.value &&
