@@ -343,29 +343,276 @@ void EFFECT_3D_ITERATOR::EndContour() {
 
 int EFFECT_3D_ITERATOR::End() { return next_->End(); }
 
+namespace {
+
+// The outline of a region swept along a vector, contour by contour: the
+// pieces whose right-hand side (the outside of a counter-clockwise contour,
+// the inside of a clockwise hole) faces the vector are moved by it, the
+// others stay, and a straight piece along the vector joins the two where
+// the tangent runs parallel to the vector (curves are cut there). For an
+// overlap-free input with filled areas counter-clockwise, the winding
+// number of the result around a point is the number of separate stretches
+// in which the segment from that point back along the vector meets the
+// region: the points of nonzero winding are exactly the swept region, the
+// region included. Parts of the result run inside it; a union resolves
+// them.
+class SILHOUETTE_SWEEP : public CONTOUR_ITERATOR {
+ public:
+  SILHOUETTE_SWEEP(CONTOUR_ITERATOR* next, const IPOINT& vector) : next_(next), d_(vector) {}
+  virtual ~SILHOUETTE_SWEEP() = default;
+
+  void Begin() override { next_->Begin(); }
+  void MoveTo(const IPOINT* point, int) override {
+    Flush();
+    current_ = start_ = *point;
+    open_ = true;
+  }
+  void SplineTo(const SHORTSPLINE* s, int) override {
+    // Doubled units: the equivalent cubic in font units.
+    const DPOINT p0(s->p0.x * 0.5, s->p0.y * 0.5), p1(s->p1.x * 0.5, s->p1.y * 0.5),
+        p2(s->p2.x * 0.5, s->p2.y * 0.5);
+    auto at = [](const DPOINT& a, const DPOINT& b, double f) {
+      return IPOINT(RoundInt(a.x + (b.x - a.x) * f), RoundInt(a.y + (b.y - a.y) * f));
+    };
+    const CURVE c(current_, at(p0, p1, 2.0 / 3.0), at(p2, p1, 2.0 / 3.0), IPOINT(RoundInt(p2.x), RoundInt(p2.y)));
+    CurveTo(&c);
+  }
+  void CurveTo(const CURVE* c) override {
+    // cross(B'(t), d) / 3 = a (1-t)^2 + 2 b t (1-t) + c t^2.
+    const double a = Cross(IPOINT::Subtract(c->p1, c->p0)), b = Cross(IPOINT::Subtract(c->p2, c->p1)),
+                 e = Cross(IPOINT::Subtract(c->p3, c->p2));
+    auto facing = [&](double t) {
+      const double f = a * (1 - t) * (1 - t) + 2 * b * t * (1 - t) + e * t * t;
+      return f < 0 ? 1 : f > 0 ? 0 : -1;
+    };
+    double roots[2];
+    const int n = SolveQuadraticInUnit(a - 2 * b + e, 2 * (b - a), a, roots);
+    double t0 = 0;
+    IPOINT from = current_;
+    for (int i = 0; i <= n; ++i) {
+      const double t1 = i < n ? roots[i] : 1.0;
+      if (i < n && (t1 <= t0 || t1 >= 1.0)) continue;
+      CURVE piece = i == 0 && n == 0 ? *c : c->Piece(t0, t1);
+      piece.p0 = from;
+      if (i == n) piece.p3 = c->p3;
+      if (i < n && Same(piece.p3, c->p3)) continue;  // the rest rounds onto the end
+      if (Same(piece.p0, piece.p3) && Same(piece.p1, piece.p0) && Same(piece.p2, piece.p0)) continue;
+      Add(PIECE{piece, true, facing(0.5 * (t0 + t1))});
+      from = piece.p3;
+      t0 = t1;
+    }
+    current_ = c->p3;
+  }
+  void Segment(const VECTOR* v) override {
+    current_ = IPOINT(v->x0, v->y0);
+    const IPOINT q(v->x1, v->y1);
+    LineTo(&q);
+  }
+  void LineTo(const IPOINT* point) override {
+    if (!Same(*point, current_)) {
+      const double f = Cross(IPOINT::Subtract(*point, current_));
+      Add(PIECE{CURVE(current_, current_, *point, *point), false, f < 0 ? 1 : f > 0 ? 0 : -1});
+    }
+    current_ = *point;
+  }
+  void EndContour() override {
+    if (!Same(current_, start_)) LineTo(&start_);
+    Flush();
+  }
+  int End() override {
+    Flush();
+    return next_->End();
+  }
+
+ private:
+  struct PIECE {
+    CURVE c;       // a line runs from p0 to p3
+    bool curve;
+    int moved;     // 1 moved by the vector, 0 kept, -1 parallel to it
+  };
+  struct OUT {
+    IPOINT p1, p2, p3;  // a line ends at p3
+    bool curve;
+  };
+
+  static bool Same(const IPOINT& a, const IPOINT& b) { return a.x == b.x && a.y == b.y; }
+  double Cross(const IPOINT& t) const { return double(t.x) * d_.y - double(t.y) * d_.x; }
+  IPOINT At(const IPOINT& p, int moved) const { return moved ? IPOINT(p.x + d_.x, p.y + d_.y) : p; }
+
+  void Add(const PIECE& p) { pieces_.push_back(p); }
+
+  // Writes the line from `from` to q unless it runs straight back along the
+  // line before it: the two then become one (a straight piece along the
+  // vector next to a joint along it).
+  void Line(std::vector<OUT>* out, const IPOINT& start, const IPOINT& q) {
+    for (;;) {
+      const IPOINT from = out->empty() ? start : out->back().p3;
+      if (Same(from, q)) return;
+      if (out->empty() || out->back().curve) break;
+      const IPOINT before = out->size() >= 2 ? (*out)[out->size() - 2].p3 : start;
+      const int64 ux = int64(from.x) - before.x, uy = int64(from.y) - before.y;
+      const int64 vx = int64(q.x) - from.x, vy = int64(q.y) - from.y;
+      if (ux * vy - uy * vx != 0 || ux * vx + uy * vy >= 0) break;
+      out->pop_back();  // the line back replaces both
+    }
+    out->push_back(OUT{q, q, q, false});
+  }
+
+  void Flush() {
+    if (!open_) return;
+    open_ = false;
+    if (pieces_.empty()) return;
+    // Pieces parallel to the vector go with the piece before them (any
+    // choice gives the same region).
+    int last = -1;
+    for (size_t i = 0; i < pieces_.size(); ++i)
+      if (pieces_[i].moved >= 0) last = pieces_[i].moved;
+    if (last < 0) last = 0;
+    for (PIECE& p : pieces_) {
+      if (p.moved < 0) p.moved = last;
+      last = p.moved;
+    }
+    const IPOINT start = At(pieces_.front().c.p0, pieces_.front().moved);
+    std::vector<OUT> out;
+    int moved = pieces_.front().moved;
+    for (const PIECE& p : pieces_) {
+      if (p.moved != moved) Line(&out, start, At(p.c.p0, p.moved));
+      moved = p.moved;
+      if (p.curve) {
+        out.push_back(OUT{At(p.c.p1, moved), At(p.c.p2, moved), At(p.c.p3, moved), true});
+      } else {
+        Line(&out, start, At(p.c.p3, moved));
+      }
+    }
+    if (moved != pieces_.front().moved) Line(&out, start, start);
+    pieces_.clear();
+    // A run back along the line that closes the contour.
+    IPOINT first = start;
+    size_t begin = 0;
+    while (out.size() - begin >= 2 && !out[begin].curve && !out.back().curve) {
+      const IPOINT before = out[out.size() - 2].p3;
+      const IPOINT q = out[begin].p3;
+      const int64 ux = int64(first.x) - before.x, uy = int64(first.y) - before.y;
+      const int64 vx = int64(q.x) - first.x, vy = int64(q.y) - first.y;
+      if (ux * vy - uy * vx != 0 || ux * vx + uy * vy >= 0) break;
+      // before -> first -> q runs back: start at q and close with before -> q.
+      out.back().p1 = out.back().p2 = out.back().p3 = q;
+      first = q;
+      ++begin;
+      if (Same(before, q)) out.pop_back();
+    }
+    // Nothing is left of a contour that ran out and straight back.
+    if (out.size() == begin || (out.size() - begin == 1 && !out[begin].curve)) return;
+    next_->MoveTo(&first, 0);
+    IPOINT cur = first;
+    for (size_t i = begin; i < out.size(); ++i) {
+      const OUT& o = out[i];
+      if (o.curve) {
+        const CURVE c(cur, o.p1, o.p2, o.p3);
+        next_->CurveTo(&c);
+      } else {
+        next_->LineTo(&o.p3);
+      }
+      cur = o.p3;
+    }
+    next_->EndContour();
+  }
+
+  CONTOUR_ITERATOR* next_;  // not owned
+  IPOINT d_;
+  IPOINT current_, start_;
+  bool open_ = false;
+  std::vector<PIECE> pieces_;
+};
+
+}  // namespace
+
+namespace {
+
+// Passes every point on multiplied by `up` and divided by `down` (rounded),
+// leaving out pieces that the division shrinks to nothing.
+class SCALING_ITERATOR : public CONTOUR_ITERATOR {
+ public:
+  SCALING_ITERATOR(CONTOUR_ITERATOR* next, int32 up, int32 down) : next_(next), up_(up), down_(down) {}
+  virtual ~SCALING_ITERATOR() = default;
+
+  void Begin() override { next_->Begin(); }
+  void MoveTo(const IPOINT* point, int open) override {
+    current_ = At(*point);
+    next_->MoveTo(&current_, open);
+  }
+  void SplineTo(const SHORTSPLINE* s, int endsOnNode) override {
+    // Doubled units scale alike.
+    const SHORTSPLINE t(At(s->p0), At(s->p1), At(s->p2));
+    next_->SplineTo(&t, endsOnNode);
+    current_ = IPOINT(t.p2.x / 2, t.p2.y / 2);
+  }
+  void CurveTo(const CURVE* c) override {
+    const CURVE t(current_, At(c->p1), At(c->p2), At(c->p3));
+    if (Same(t.p1, current_) && Same(t.p2, current_) && Same(t.p3, current_)) return;
+    next_->CurveTo(&t);
+    current_ = t.p3;
+  }
+  void Segment(const VECTOR* v) override {
+    const IPOINT a = At(IPOINT(v->x0, v->y0)), b = At(IPOINT(v->x1, v->y1));
+    const VECTOR t(a.x, a.y, b.x, b.y);
+    next_->Segment(&t);
+    current_ = b;
+  }
+  void LineTo(const IPOINT* point) override {
+    const IPOINT p = At(*point);
+    if (Same(p, current_)) return;
+    next_->LineTo(&p);
+    current_ = p;
+  }
+  void EndContour() override { next_->EndContour(); }
+  int End() override { return next_->End(); }
+
+ private:
+  static bool Same(const IPOINT& a, const IPOINT& b) { return a.x == b.x && a.y == b.y; }
+  IPOINT At(const IPOINT& p) const {
+    if (down_ == 1) return IPOINT(p.x * up_, p.y * up_);
+    return IPOINT(RoundInt(double(p.x) * up_ / down_), RoundInt(double(p.y) * up_ / down_));
+  }
+
+  CONTOUR_ITERATOR* next_;  // not owned
+  int32 up_, down_;
+  IPOINT current_;
+};
+
+// The overlap engine works in doubled units and halves its results by
+// truncation; the extrusion runs its two unions on coordinates sixteen
+// times finer, so that crossings and cut curves land within a sixteenth of
+// a unit and only the final rounding to whole units remains. Sixteen times
+// a 16-bit point moved by a 16-bit shift stays inside the engine's range.
+constexpr int32 kExtrusionScale = 16;
+
+}  // namespace
+
 bool EFFECT_3D::RewriteFrom(GLYPH* glyph, FONT*, int s) {
   glyph->Changed();
   const int M = glyph->masters;
-  std::unique_ptr<CONTOUR> a = OffsetOutline(*glyph, s, weight - 3, true);
+  // The letter grown by the weight, made overlap-free, then swept along
+  // the shift: the black shape.
+  std::unique_ptr<CONTOUR> grown = OffsetOutline(*glyph, s, weight, true);
+  OVERLAP letter;
+  {
+    SCALING_ITERATOR fine(&letter, kExtrusionScale, 1);
+    grown->Iterate(&fine, s, 0, 0);
+  }
+  if (letter.Resolve(kOverlapOrient) != 0) return false;
+  OVERLAP black;
+  {
+    SILHOUETTE_SWEEP sweep(&black, IPOINT(int32(shift.x) * kExtrusionScale, int32(shift.y) * kExtrusionScale));
+    letter.Kept().Emit(&sweep);
+  }
+  if (black.Resolve(kOverlapOrient) != 0) return false;
   CONTOUR c(M);
   {
     SIMPLE_ITERATOR sink(&c);
-    EFFECT_3D_ITERATOR faces(&sink, shift);
-    a->Iterate(&faces, s, 0, 0);
+    SCALING_ITERATOR whole(&sink, 1, kExtrusionScale);
+    black.Kept().Emit(&whole);
   }
-  if (MergeOverlaps(&c, s) != 0) return false;
-  std::unique_ptr<CONTOUR> b;
-  {
-    PARALLEL par(a.get(), s);
-    par.horizontal = par.vertical = 3.0;
-    par.join = 3;
-    par.Build(0);
-    b = std::move(par.result);
-  }
-  if (!b) b = std::make_unique<CONTOUR>(M);
-  if (MergeOverlaps(b.get(), s) != 0) return false;
-  Append(&c, *b);
-  if (MergeOverlaps(&c, s) != 0) return false;
   glyph->ExpandMaster(s);
   glyph->ReverseAll();
   Append(glyph, c);

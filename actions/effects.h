@@ -76,6 +76,10 @@ class EFFECT_COLLEGE : public EFFECT_BASE {
   bool RewriteFrom(GLYPH* glyph, FONT* font, int s) override;
 };
 
+// The extrusion: the letter stays white inside a black shape made of the
+// letter grown by `weight` and swept along `shift` (every point that the
+// grown letter covers on its way from where it is to where the shift
+// takes it).
 class EFFECT_3D : public EFFECT_BASE {
  public:
   int32 weight = 20;

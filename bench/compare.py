@@ -38,7 +38,10 @@ hold the same number of glyphs as each other. Goals:
   - opening a TrueType and a CFF collection member into the model: at most
     1.5x FreeType loading every outline unscaled;
   - scale: subsets of WenQuanYi Zen Hei (fontTools' subsetter) of 300,
-    3,000 and 6,000 glyphs opened and generated as TrueType: the time and
+    3,000 and 6,000 glyphs, each glyph id of the font taken at even steps
+    (the first glyphs of the font are far simpler than its ideographs, so
+    the first 300, 3,000 and 6,000 would weigh unlike glyphs against each
+    other), opened and generated as TrueType: the time and
     memory each glyph more costs from 3,000 to 6,000 glyphs at most 1.5x
     what it costs from 300 to 3,000 (flat);
   - the editor: the start with a font on the command line up to the main
@@ -105,18 +108,29 @@ FONTTOOLS_CHECK = (
     "        print(n)\n"
     "    except Exception as e:\n"
     "        print('error %s: %s' % (type(e).__name__, str(e)[:200].replace('\\n', ' ')))\n")
+# A subset of about argv[2] glyphs: glyph ids of the font taken at even
+# steps, fewer where the components and the layout the kept glyphs reach
+# bring more of them in, so that the subset comes within 5 % of the count.
 SUBSET = (
     "import sys\n"
     "from fontTools.ttLib import TTCollection\n"
     "from fontTools import subset\n"
-    "font = TTCollection(sys.argv[1]).fonts[0]\n"
-    "options = subset.Options()\n"
-    "options.layout_features = ['*']\n"
-    "options.glyph_names = True\n"
-    "options.notdef_outline = True\n"
-    "sub = subset.Subsetter(options)\n"
-    "sub.populate(gids=range(int(sys.argv[2])))\n"
-    "sub.subset(font)\n"
+    "target = int(sys.argv[2])\n"
+    "asked = target\n"
+    "for attempt in range(6):\n"
+    "    font = TTCollection(sys.argv[1]).fonts[0]\n"
+    "    count = len(font.getGlyphOrder())\n"
+    "    options = subset.Options()\n"
+    "    options.layout_features = ['*']\n"
+    "    options.glyph_names = True\n"
+    "    options.notdef_outline = True\n"
+    "    sub = subset.Subsetter(options)\n"
+    "    sub.populate(gids=sorted({i * count // asked for i in range(asked)}))\n"
+    "    sub.subset(font)\n"
+    "    got = len(font.getGlyphOrder())\n"
+    "    if abs(got - target) <= target // 20:\n"
+    "        break\n"
+    "    asked = max(1, asked * target // got)\n"
     "font.save(sys.argv[3])\n")
 
 HINTING_OFF = ["-o", "TTEHint=0"]

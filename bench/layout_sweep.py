@@ -4,7 +4,9 @@
 Each font is opened and generated as .ttf and as .otf by fontio; then
   - "layout": every (table, feature, script, language) of the source's GSUB
     and GPOS is in the output with the same lookups, in the same order, each
-    with the same type, flags and mark filtering set (fontTools);
+    with the same type, flags and mark filtering set (fontTools); a mark
+    attachment lookup may stand as several in a row, as the feature text
+    writes one whose subtables the compiler would merge otherwise;
   - "shaping": sample texts of the font's scripts (letters after letters for
     kerning and contextual forms, letters with one and two marks, the spaces
     U+2000-U+200A between letters) give the same glyph positions and
@@ -166,10 +168,35 @@ def check_layout(src, out):
             problems.append("%s %s/%s %s: missing" % key)
             continue
         have = rename_glyphs(got[key], names)
-        if have != sigs:
+        if not same_lookups(sigs, have):
             problems.append("%s %s/%s %s: lookups differ" % key
                             + " (%s, was %s)" % (summary(have), summary(sigs)))
     return problems
+
+
+MARK_KINDS = (4, 5, 6)
+
+
+def same_lookups(want, have):
+    """The output's lookups are the source's, where a mark attachment lookup
+    may stand as several in a row of its type and flags (the feature text
+    writes one whose merged subtables would place marks otherwise in
+    parts; the shaping check judges where they place them)."""
+    if want == have:
+        return True
+    # can[i][j]: want[:i] is have[:j]
+    can = [[False] * (len(have) + 1) for _ in range(len(want) + 1)]
+    can[0][0] = True
+    for i, w in enumerate(want):
+        for j in range(len(have)):
+            if not can[i][j] or have[j] != w:
+                continue
+            can[i + 1][j + 1] = True
+            k = j + 1
+            while w[0] in MARK_KINDS and k < len(have) and have[k] == w:
+                k += 1
+                can[i + 1][k] = True
+    return can[len(want)][len(have)]
 
 
 def summary(sigs):

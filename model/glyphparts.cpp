@@ -465,19 +465,28 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
 
 namespace {
 
-// 64-bit FNV-1a.
+// A key of an outline, eight bytes at a time: each word is mixed in by a
+// step that, for the key so far, gives every word a key of its own, so a
+// change of one word always changes the key. The key lives only in memory
+// (every reading binds it anew), so its values may differ between builds.
 struct KEY_HASH {
   uint64 h = 1469598103934665603ull;
-  void Bytes(const void* p, size_t n) {
-    const uint8* b = static_cast<const uint8*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h ^= b[i];
-      h *= 1099511628211ull;
-    }
+  void Word(uint64 v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
-  template <typename T>
-  void Value(T v) {
-    Bytes(&v, sizeof v);
+  // n bytes; what stands after them within their last word counts as 0.
+  void Bytes(const uint8* b, size_t n) {
+    for (; n >= 8; b += 8, n -= 8) {
+      uint64 v;
+      std::memcpy(&v, b, 8);
+      Word(v);
+    }
+    if (n) {
+      uint64 v = 0;
+      std::memcpy(&v, b, n);
+      Word(v);
+    }
   }
 };
 
@@ -487,30 +496,39 @@ uint64 GLYPH::OutlineKey() const {
   // While a mask is shown in its place the outline waits in the mask slot.
   const CONTOUR& outline = swapped && mask ? *mask : static_cast<const CONTOUR&>(*this);
   KEY_HASH k;
-  k.Value(int32(outline.masters));
-  k.Value(int32(outline.count));
+  k.Word(uint64(uint32(outline.masters)) | uint64(uint32(outline.count)) << 32);
   const uint8* at = outline.data;
   const uint8* end = outline.data ? outline.data + outline.used : nullptr;
   while (at && at + 2 <= end) {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     const uint32 size = node->Size(outline.masters);
     if (size < 2 || at + size > end) break;
-    // Selection and joint flags are no part of the outline.
-    k.Value(uint16(node->header & (0xFF | nOPEN)));
-    k.Bytes(at + 2, size - 2);
+    // Selection and joint flags are no part of the outline. The header
+    // (which gives the node's size) and the first six bytes of the points
+    // make the node's first word.
+    const uint32 rest = size - 2;
+    const uint32 lead = rest < 6 ? rest : 6;
+    uint64 first = uint64(node->header & (0xFF | nOPEN));
+    uint8 bytes[6] = {};
+    std::memcpy(bytes, at + 2, lead);
+    for (uint32 i = 0; i < lead; ++i) first |= uint64(bytes[i]) << (16 + 8 * i);
+    k.Word(first);
+    k.Bytes(at + 2 + lead, rest - lead);
     at += size;
   }
   const int32 n = components ? components->count : 0;
-  k.Value(n);
+  k.Word(uint64(uint32(n)));
   for (int32 i = 0; i < n; ++i) {
     // Not the base glyph's index, which a deletion elsewhere in the font
     // renumbers.
     const SEACDATA& c = components->items[i];
     for (int m = 0; m < masters && m < kMaxMasters; ++m) {
-      k.Value(c.shift[m].x);
-      k.Value(c.shift[m].y);
-      k.Value(c.scale[m].x);
-      k.Value(c.scale[m].y);
+      k.Word(uint64(uint16(c.shift[m].x)) | uint64(uint16(c.shift[m].y)) << 16);
+      uint64 sx, sy;
+      std::memcpy(&sx, &c.scale[m].x, 8);
+      std::memcpy(&sy, &c.scale[m].y, 8);
+      k.Word(sx);
+      k.Word(sy);
     }
   }
   return k.h ? k.h : 1;

@@ -29,6 +29,7 @@ class OT_COVERAGE;
 class OT_DATA;
 class OT_LANGUAGE;
 struct OT_KEPT_LAYOUT;
+struct OT_MARK_SPLIT;
 
 // One feature definition: its tag and its feature-definition text.
 class OT_FEATURE_INFO {
@@ -196,6 +197,10 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   uint16 markFilteringSet = 0xFFFF;
   int32 referenced = 0;  // a feature names it
   std::vector<std::unique_ptr<OT_LOOKUP_SUBTABLE>> subtables;
+  // How feature text writes the lookup when it must be written as several
+  // (opentype/otlayout.h, MarkSplitOf); planned once the subtables are read.
+  mutable std::shared_ptr<const OT_MARK_SPLIT> markSplit;
+  mutable bool markSplitPlanned = false;
 
   // The run with the lookup applied once from left to right; mask limits
   // it to positional forms (kOTFormInitial ... kOTFormIsolated).
@@ -314,6 +319,16 @@ class OT_DATA : public OT_BUFFER {
   std::string WriteSharedLookups();
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
+  // While a part of a split mark lookup is written: its plan and the
+  // subtable being written.
+  const OT_MARK_SPLIT* markSplit = nullptr;
+  size_t markSubtable = 0;
+  // The number of lookups the lookup at a position is written as (its
+  // parts, 1 for a lookup written whole), and the names of those lookups
+  // when the first is called `name` (the parts after the first add
+  // "_part" and their number).
+  int32 LookupPartCount(int32 position) const;
+  std::vector<std::string> LookupPartNames(int32 position, const std::string& name) const;
   // The bytes of the GSUB and GPOS tables read, and the budget of building
   // definitions from them: (language, lookup) pairs and characters of text
   // per byte, each with a floor a small table always gets.

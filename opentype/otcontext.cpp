@@ -336,7 +336,10 @@ void OT_CONTEXT::WriteReferenceText(std::ostream& sink, OT_DATA* data, const cha
       comment = true;
       continue;
     }
-    named[r.sequenceIndex].push_back(name);
+    // A lookup written in parts: each part in turn at the position (no
+    // part attaches what an earlier one did).
+    for (const std::string& part : data->LookupPartNames(position, name))
+      named[r.sequenceIndex].push_back(part);
     any = true;
   }
   out << "    " << (any ? "" : "ignore ") << verb;

@@ -443,10 +443,24 @@ void OT_DATA::WriteSizeParameters(std::ostream& out, const OT_FEATURE_PARAMS& p)
           out << "sizemenu" << statement << "\n";
 }
 
+int32 OT_DATA::LookupPartCount(int32 position) const {
+  const OT_MARK_SPLIT* split = MarkSplitOf(LookupAt(position));
+  return split ? int32(split->parts.size()) : 1;
+}
+
+std::vector<std::string> OT_DATA::LookupPartNames(int32 position,
+                                                  const std::string& name) const {
+  std::vector<std::string> names{name};
+  const int32 parts = LookupPartCount(position);
+  for (int32 i = 1; i < parts; ++i) names.push_back(name + "_part" + std::to_string(i));
+  return names;
+}
+
 namespace {
 
-// The flag and rules of a lookup, its subtables in order.
-void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
+// The flag and rules of a lookup, its subtables in order; of a lookup
+// written in parts, those of the one part.
+void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l, int32 part = 0) {
   // Out of the text budget the build gave: nothing more is written (the
   // build leaves the definition out).
   if (data->textLeft == 0) return;
@@ -458,10 +472,20 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l) {
   // first subtable whose classes cover the first glyph, so pairs of a
   // later subtable merged into an earlier one would be hidden.
   const bool pairs = l->tableKind == kOTTableGPOS && l->lookupType == kOTGposPair;
-  for (size_t k = 0; k < l->subtables.size(); ++k) {
+  const OT_MARK_SPLIT* split = MarkSplitOf(l);
+  size_t first = 0, end = l->subtables.size();
+  if (split && part >= 0 && size_t(part) < split->parts.size()) {
+    first = split->parts[size_t(part)].first;
+    end = std::min<size_t>(split->parts[size_t(part)].second, end);
+  }
+  for (size_t k = first; k < end; ++k) {
     if (pairs && k > 0) out << "subtable;\n";
+    data->markSplit = split;
+    data->markSubtable = k;
     l->subtables[k]->WriteFeatureText(out, data);
   }
+  data->markSplit = nullptr;
+  data->markSubtable = 0;
   data->marksShared = false;
   data->marksOfLookup.clear();
   if (data->textLeft > 0) {
@@ -479,33 +503,49 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& position
       std::strcmp(tag, "aalt") != 0 &&
       std::count_if(positions.begin(), positions.end(), [](int32 p) { return p >= 0; }) >= 2;
   const std::string prefix = TagForName(reinterpret_cast<const uint8*>(tag));
+  // A lookup written in parts is named by each part, in order.
+  auto references = [&](int32 position, const std::string& name) {
+    for (const std::string& part : LookupPartNames(position, name))
+      out << "lookup " << part << ";\n";
+  };
   for (int32 position : positions) {
     if (position < 0) continue;  // a feature of parameters alone
     const std::string name = prefix + std::to_string(position);
     if (sharedLookups.count(position)) {
       // Written once ahead of every feature (WriteSharedLookups).
-      if (!lookupsMade) out << "lookup " << SharedLookupName(position) << ";\n";
+      if (!lookupsMade) references(position, SharedLookupName(position));
       continue;
     }
     if (lookupsAhead) {
       // The blocks stand ahead of the feature: the groups name them.
-      if (LookupAt(position)) out << "lookup " << name << ";\n";
+      if (LookupAt(position)) references(position, name);
       continue;
     }
     const bool known = position >= 0 && size_t(position) < written->size();
     if (known && (*written)[size_t(position)]) {
-      if (!lookupsMade) out << "lookup " << name << ";\n";
+      if (!lookupsMade) references(position, name);
       continue;
     }
-    if (named && known) (*written)[size_t(position)] = true;
+    // Parts are named blocks even where a whole lookup stands inline.
+    const int32 parts = LookupPartCount(position);
+    const bool blocks = named || parts > 1;
+    if (blocks && known) (*written)[size_t(position)] = true;
     if (lookupsMade) {
       // Only which lookups the text would make, in order.
       if (LookupAt(position)) lookupsMade->push_back(position);
       continue;
     }
-    if (named) out << "lookup " << name << " {\n";
-    if (OT_LOOKUP* l = LookupAt(position)) WriteLookupBody(out, this, l);
-    if (named) out << "} " << name << ";\n";
+    OT_LOOKUP* l = LookupAt(position);
+    if (!blocks) {
+      if (l) WriteLookupBody(out, this, l);
+      continue;
+    }
+    const std::vector<std::string> names = LookupPartNames(position, name);
+    for (int32 i = 0; i < parts; ++i) {
+      out << "lookup " << names[size_t(i)] << " {\n";
+      if (l) WriteLookupBody(out, this, l, i);
+      out << "} " << names[size_t(i)] << ";\n";
+    }
   }
 }
 
@@ -558,10 +598,13 @@ void OT_DATA::WriteLookupBlock(std::ostream& out, int32 position, const std::str
   if (!l) return;
   // A block outside a feature starts with no lookup flag and leaves none.
   const int32 saved = lastLookupFlag;
-  lastLookupFlag = 0;
-  out << "lookup " << name << " {\n";
-  WriteLookupBody(out, this, l);
-  out << "} " << name << ";\n";
+  const std::vector<std::string> names = LookupPartNames(position, name);
+  for (size_t i = 0; i < names.size(); ++i) {
+    lastLookupFlag = 0;
+    out << "lookup " << names[i] << " {\n";
+    WriteLookupBody(out, this, l, int32(i));
+    out << "} " << names[i] << ";\n";
+  }
   lastLookupFlag = saved;
 }
 

@@ -271,9 +271,12 @@ class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
   // The base (or mark) coverage, the class count and the base array.
   void ReadBases(OT_BUFFER& buffer, uint32 s, FONT* font);
   // " <anchor ..> mark @class" for each class with an anchor of the
-  // record; false when it has none.
+  // record; false when it has none. names: per class, one per group of
+  // its marks (WriteMarkClasses); unit: what the record attaches (see
+  // OT_MARK_SPLIT), which a group whose pairs an earlier part of a split
+  // lookup handles leaves out.
   bool WriteAttachments(std::ostream& out, const std::vector<std::string>& names,
-                        const OTANCHOR* anchors) const;
+                        const OTANCHOR* anchors, uint64 unit, const OT_DATA* data) const;
 };
 
 // Mark-to-mark attachment (GPOS 6): the layout of mark-to-base, the bases
@@ -295,6 +298,48 @@ class OT_LSP_MARKTOLIGATURE : public OT_LSP_MARKTOBASE {
   int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
   void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
 };
+
+// A mark attachment lookup (GPOS 4, 5, 6) whose subtables the feature
+// compiler would place marks otherwise once merged: it merges every rule of
+// a lookup into one subtable, where each mark has one class (the first
+// subtable's that covers it), while a shaper tries the subtables in order
+// and takes the first that covers the mark and has an anchor for it on the
+// glyph it sits on. A mark an earlier subtable covers without that glyph
+// falls through to a later one, which the merged lookup cannot do. Such a
+// lookup is written as several lookups, its parts, each a run of
+// subtables that merge without changing a result, applied one after the
+// other; in each part the (mark, glyph) pairs an earlier part handles are
+// left out (the marks concerned get a class of their own without an anchor
+// on those glyphs), so no mark is placed twice and the first match wins
+// as in the source.
+//
+// An attachment unit is the glyph attached to, shifted left 16 bits; for a
+// ligature, with the ligature component the mark belongs to (1 to the most
+// components any subtable gives the ligature; a mark of no component takes
+// the last, as that highest number does).
+struct OT_MARK_SPLIT {
+  // Runs of subtables [first, end), in order; a run that would attach
+  // nothing an earlier one does not is left out.
+  std::vector<std::pair<uint32, uint32>> parts;
+  // Per subtable, per mark record: the group of its class it is written in
+  // (0: none of its pairs left out).
+  std::vector<std::vector<uint32>> groupOfRecord;
+  // Per subtable, per group from 1 on: the units left out, sorted.
+  std::vector<std::vector<std::vector<uint64>>> removed;
+  // The groups of each class of a subtable's marks.
+  uint32 Groups(size_t subtable) const {
+    return subtable < removed.size() ? uint32(removed[subtable].size()) + 1 : 1;
+  }
+  bool Removed(size_t subtable, uint32 group, uint64 unit) const;
+};
+
+// The parts a lookup is written in, planned on first use and kept with the
+// lookup; null for a lookup written whole (every lookup that is not a mark
+// attachment, and those whose merged subtables place every mark as the
+// source does). The planning is bounded: a lookup whose pairs would cost
+// more work to compare than 64 steps per record of its subtables (marks,
+// bases, anchors) and a floor of about a million is written whole.
+const OT_MARK_SPLIT* MarkSplitOf(const OT_LOOKUP* lookup);
 
 // Writes an anchor in the feature-file form: "<anchor x y>", "<anchor x y
 // contourpoint n>" or "<anchor NULL>" for an absent one.

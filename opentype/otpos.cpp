@@ -6,8 +6,12 @@
 #include <memory>
 #include <ostream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "model/font.h"
@@ -495,59 +499,84 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
   const int32 id = data->markClassCount++;
   // A subtable written alone shares its marks with no other.
   if (!data->marksShared) data->marksOfLookup.clear();
-  std::vector<std::string> names(classCount);
+  // In a part of a split lookup, the marks of a class whose pairs an
+  // earlier part handles stand in groups of their own (1 on), named apart.
+  const OT_MARK_SPLIT* split = data->markSplit;
+  const size_t subtable = data->markSubtable;
+  const uint32 groupCount = split ? split->Groups(subtable) : 1;
+  const std::vector<uint32>* groupOf =
+      split && subtable < split->groupOfRecord.size() ? &split->groupOfRecord[subtable] : nullptr;
+  std::vector<std::string> names(size_t(classCount) * groupCount);
   for (uint32 c = 0; c < classCount; ++c) {
-    // Marks of one anchor share a statement. A mark an earlier subtable of
-    // the lookup gave a class keeps that one: the compiler merges the
-    // subtables, and a shaper takes the first that covers the mark.
-    std::vector<std::pair<const OTANCHOR*, std::vector<const OT_GLYPH*>>> groups;
-    for (size_t j = 0; j < markRecords.size() && j < size_t(marks.Count()); ++j) {
-      if (markRecords[j].markClass != c) continue;
-      const OT_GLYPH* g = &marks.glyphs[j];
-      if (!data->marksOfLookup.insert(g->name.c_str()).second) continue;
-      const OTANCHOR* a = &markRecords[j].anchor;
-      auto same = [a](const auto& e) {
-        return e.first->x.value == a->x.value && e.first->y.value == a->y.value &&
-               e.first->x.point == a->x.point;
-      };
-      auto it = std::find_if(groups.begin(), groups.end(), same);
-      if (it == groups.end()) groups.push_back({a, {g}});
-      else it->second.push_back(g);
-    }
-    if (groups.empty()) continue;
-    names[c] = "@MC" + std::to_string(id) + "_" + std::to_string(c);
-    for (const auto& [anchor, glyphs] : groups) {
-      out << "    markClass ";
-      if (glyphs.size() > 1) out << "[";
-      for (size_t k = 0; k < glyphs.size(); ++k) out << (k ? " " : "") << glyphs[k]->name;
-      if (glyphs.size() > 1) out << "]";
-      out << " ";
-      WriteAnchorFeatureText(*anchor, out);
-      out << " " << names[c] << ";\n";
+    for (uint32 r = 0; r < groupCount; ++r) {
+      // Marks of one anchor share a statement. A mark an earlier subtable
+      // of the lookup gave a class keeps that one: the compiler merges the
+      // subtables, and a shaper takes the first that covers the mark.
+      std::vector<std::pair<const OTANCHOR*, std::vector<const OT_GLYPH*>>> groups;
+      for (size_t j = 0; j < markRecords.size() && j < size_t(marks.Count()); ++j) {
+        if (markRecords[j].markClass != c) continue;
+        if (groupCount > 1 && (groupOf && j < groupOf->size() ? (*groupOf)[j] : 0) != r) continue;
+        const OT_GLYPH* g = &marks.glyphs[j];
+        if (!data->marksOfLookup.insert(g->name.c_str()).second) continue;
+        const OTANCHOR* a = &markRecords[j].anchor;
+        auto same = [a](const auto& e) {
+          return e.first->x.value == a->x.value && e.first->y.value == a->y.value &&
+                 e.first->x.point == a->x.point;
+        };
+        auto it = std::find_if(groups.begin(), groups.end(), same);
+        if (it == groups.end()) groups.push_back({a, {g}});
+        else it->second.push_back(g);
+      }
+      if (groups.empty()) continue;
+      std::string& name = names[size_t(c) * groupCount + r];
+      name = "@MC" + std::to_string(id) + "_" + std::to_string(c);
+      if (r > 0) name += "_" + std::to_string(r);
+      for (const auto& [anchor, glyphs] : groups) {
+        out << "    markClass ";
+        if (glyphs.size() > 1) out << "[";
+        for (size_t k = 0; k < glyphs.size(); ++k) out << (k ? " " : "") << glyphs[k]->name;
+        if (glyphs.size() > 1) out << "]";
+        out << " ";
+        WriteAnchorFeatureText(*anchor, out);
+        out << " " << name << ";\n";
+      }
     }
   }
   return names;
 }
 
 bool OT_LSP_MARKTOBASE::WriteAttachments(std::ostream& out, const std::vector<std::string>& names,
-                                         const OTANCHOR* anchors) const {
+                                         const OTANCHOR* anchors, uint64 unit,
+                                         const OT_DATA* data) const {
   bool any = false;
+  const size_t groupCount = classCount ? names.size() / classCount : 1;
   for (uint32 c = 0; c < classCount; ++c) {
-    if (names[c].empty() || anchors[c].x.point == -2) continue;
-    out << " ";
-    WriteAnchorFeatureText(anchors[c], out);
-    out << " mark " << names[c];
-    any = true;
+    for (size_t r = 0; r < groupCount; ++r) {
+      const std::string& name = names[size_t(c) * groupCount + r];
+      if (name.empty() || anchors[c].x.point == -2) continue;
+      if (r > 0 && data->markSplit &&
+          data->markSplit->Removed(data->markSubtable, uint32(r), unit))
+        continue;
+      out << " ";
+      WriteAnchorFeatureText(anchors[c], out);
+      out << " mark " << name;
+      any = true;
+    }
   }
   return any;
 }
 
 namespace {
 
+// What a base, mark or ligature component record attaches (OT_MARK_SPLIT).
+uint64 AttachUnit(const OT_GLYPH& g, uint32 component) {
+  return uint64(uint32(g.glyphIndex)) << 16 | (component & 0xFFFF);
+}
+
 // One "pos base" or "pos mark" rule per attaching glyph that has an anchor.
 void WriteBaseRules(std::ostream& out, const char* keyword, const OT_COVERAGE& bases,
                     const std::vector<OTANCHOR>& anchors, uint16 classCount,
-                    const std::function<bool(std::ostream&, const OTANCHOR*)>& attachments) {
+                    const std::function<bool(std::ostream&, const OTANCHOR*, uint64)>& attachments) {
   // One stream for every rule: making a stream costs more than writing a
   // rule into it.
   std::ostringstream rule;
@@ -556,7 +585,8 @@ void WriteBaseRules(std::ostream& out, const char* keyword, const OT_COVERAGE& b
     if (classCount == 0 || at + classCount > anchors.size()) break;
     rule.str(std::string());
     rule << "    pos " << keyword << " " << bases.glyphs[size_t(j)].name;
-    if (attachments(rule, &anchors[at])) out << rule.str() << ";\n";
+    if (attachments(rule, &anchors[at], AttachUnit(bases.glyphs[size_t(j)], 0)))
+      out << rule.str() << ";\n";
   }
 }
 
@@ -565,14 +595,18 @@ void WriteBaseRules(std::ostream& out, const char* keyword, const OT_COVERAGE& b
 void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   const std::vector<std::string> names = WriteMarkClasses(out, data);
   WriteBaseRules(out, "base", bases, baseAnchors, classCount,
-                 [&](std::ostream& o, const OTANCHOR* a) { return WriteAttachments(o, names, a); });
+                 [&](std::ostream& o, const OTANCHOR* a, uint64 unit) {
+                   return WriteAttachments(o, names, a, unit, data);
+                 });
   out << std::flush;
 }
 
 void OT_LSP_MARKTOMARK::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   const std::vector<std::string> names = WriteMarkClasses(out, data);
   WriteBaseRules(out, "mark", bases, baseAnchors, classCount,
-                 [&](std::ostream& o, const OTANCHOR* a) { return WriteAttachments(o, names, a); });
+                 [&](std::ostream& o, const OTANCHOR* a, uint64 unit) {
+                   return WriteAttachments(o, names, a, unit, data);
+                 });
   out << std::flush;
 }
 
@@ -589,7 +623,8 @@ void OT_LSP_MARKTOLIGATURE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
     for (uint32 k = 0; k < n; ++k) {
       if (k) rule << "\n        ligComponent";
       component.str(std::string());
-      if (WriteAttachments(component, names, &baseAnchors[first + k * size_t(classCount)])) {
+      if (WriteAttachments(component, names, &baseAnchors[first + k * size_t(classCount)],
+                           AttachUnit(bases.glyphs[size_t(j)], k + 1), data)) {
         rule << component.str();
         any = true;
       } else {
@@ -604,4 +639,275 @@ void OT_LSP_MARKTOLIGATURE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
 void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA* data) {
   data->RegisterClass(&marks, 0);
   data->RegisterClass(&bases, 0);
+}
+
+// ---- Mark attachment lookups written in parts ----
+
+bool OT_MARK_SPLIT::Removed(size_t subtable, uint32 group, uint64 unit) const {
+  if (subtable >= removed.size() || group == 0 || group > removed[subtable].size()) return false;
+  const std::vector<uint64>& units = removed[subtable][group - 1];
+  return std::binary_search(units.begin(), units.end(), unit);
+}
+
+namespace {
+
+// Comparing the pairs of a lookup is bounded by its records (marks, bases
+// and anchors), with a floor: past that the lookup is written whole, as it
+// always was.
+constexpr uint64 kSplitWorkPerRecord = 64;
+constexpr uint64 kSplitWorkAtLeast = uint64(1) << 20;
+
+bool SortedHas(const std::vector<uint64>& units, uint64 unit) {
+  return std::binary_search(units.begin(), units.end(), unit);
+}
+
+std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
+  if (l.tableKind != kOTTableGPOS) return nullptr;
+  const bool ligatures = l.lookupType == kOTGposMarkToLigature;
+  if (l.lookupType != kOTGposMarkToBase && l.lookupType != kOTGposMarkToMark && !ligatures)
+    return nullptr;
+  const size_t n = l.subtables.size();
+  if (n < 2) return nullptr;
+  std::vector<const OT_LSP_MARKTOBASE*> subs(n);
+  for (size_t k = 0; k < n; ++k) {
+    subs[k] = ligatures ? dynamic_cast<const OT_LSP_MARKTOLIGATURE*>(l.subtables[k].get())
+                        : dynamic_cast<const OT_LSP_MARKTOBASE*>(l.subtables[k].get());
+    if (!subs[k]) return nullptr;
+  }
+  uint64 records = 0;
+  for (const OT_LSP_MARKTOBASE* s : subs)
+    records += uint64(s->marks.Count()) + uint64(s->bases.Count()) + s->baseAnchors.size();
+  const uint64 budget = records * kSplitWorkPerRecord + kSplitWorkAtLeast;
+  uint64 work = 0;
+  auto spend = [&work, budget](uint64 w) {
+    work += w;
+    return work <= budget;
+  };
+  // The rows the writer writes: a ligature's whole, a base's while the
+  // array holds it.
+  auto ligatureRow = [](const OT_LSP_MARKTOBASE* s, size_t j, uint32* count, uint32* first) {
+    const auto* lig = static_cast<const OT_LSP_MARKTOLIGATURE*>(s);
+    if (j >= lig->components.size()) return false;
+    *count = lig->components[j].first;
+    *first = lig->components[j].second;
+    return *count != 0 && *first + uint64(*count) * s->classCount <= s->baseAnchors.size();
+  };
+  // The most components any subtable gives each ligature.
+  std::unordered_map<uint32, uint32> most;
+  if (ligatures)
+    for (const OT_LSP_MARKTOBASE* s : subs)
+      for (size_t j = 0; j < size_t(s->bases.Count()); ++j) {
+        uint32 count = 0, first = 0;
+        if (!ligatureRow(s, j, &count, &first)) continue;
+        uint32& m = most[uint32(s->bases.glyphs[j].glyphIndex)];
+        m = std::max(m, count);
+      }
+  // Where each subtable applies, per mark class: the units with an anchor.
+  std::vector<std::vector<std::vector<uint64>>> applies(n);
+  for (size_t k = 0; k < n; ++k) {
+    const OT_LSP_MARKTOBASE* s = subs[k];
+    const uint32 cc = s->classCount;
+    applies[k].assign(cc, {});
+    for (size_t j = 0; j < size_t(s->bases.Count()); ++j) {
+      const OT_GLYPH& g = s->bases.glyphs[j];
+      if (!ligatures) {
+        const size_t at = j * cc;
+        if (cc == 0 || at + cc > s->baseAnchors.size()) break;
+        if (!spend(cc)) return nullptr;
+        for (uint32 c = 0; c < cc; ++c)
+          if (s->baseAnchors[at + c].x.point != -2) applies[k][c].push_back(AttachUnit(g, 0));
+        continue;
+      }
+      uint32 count = 0, first = 0;
+      if (!ligatureRow(s, j, &count, &first)) continue;
+      const uint32 top = most[uint32(g.glyphIndex)];
+      if (top > 0xFFFF || !spend(uint64(top) * cc)) return nullptr;
+      for (uint32 part = 1; part <= top; ++part) {
+        const size_t at = first + size_t(std::min(count, part) - 1) * cc;
+        for (uint32 c = 0; c < cc; ++c)
+          if (s->baseAnchors[at + c].x.point != -2) applies[k][c].push_back(AttachUnit(g, part));
+      }
+    }
+    for (std::vector<uint64>& units : applies[k]) {
+      if (!spend(units.size() * 2)) return nullptr;
+      std::sort(units.begin(), units.end());
+      units.erase(std::unique(units.begin(), units.end()), units.end());
+    }
+  }
+  // Each mark's (subtable, class) entries in order, the record the writer
+  // takes in each subtable (classes in order, then records), by name, as
+  // the writer claims marks.
+  struct Entry {
+    uint32 subtable;
+    uint16 markClass;
+  };
+  std::unordered_map<std::string, size_t> markOf;
+  std::vector<std::vector<Entry>> entriesOf;
+  std::vector<std::string> markNames;
+  for (size_t k = 0; k < n; ++k) {
+    const OT_LSP_MARKTOBASE* s = subs[k];
+    const size_t records = std::min(s->markRecords.size(), size_t(s->marks.Count()));
+    if (!spend(uint64(records) * (s->classCount + 1))) return nullptr;
+    std::unordered_set<std::string> claimed;
+    for (uint32 c = 0; c < s->classCount; ++c)
+      for (size_t j = 0; j < records; ++j) {
+        if (s->markRecords[j].markClass != c) continue;
+        const std::string name = s->marks.glyphs[j].name.c_str();
+        if (!claimed.insert(name).second) continue;
+        auto [it, added] = markOf.emplace(name, entriesOf.size());
+        if (added) {
+          entriesOf.emplace_back();
+          markNames.push_back(name);
+        }
+        entriesOf[it->second].push_back({uint32(k), uint16(c)});
+      }
+  }
+  // Marks of the same entries fare alike: they are planned together.
+  std::map<std::vector<uint64>, size_t> sigOf;
+  struct Sig {
+    std::vector<Entry> entries;
+    std::vector<uint64> handled;  // units earlier parts attach it to
+    int32 first = -1;             // its first entry in the part being grown
+  };
+  std::vector<Sig> sigs;
+  std::vector<size_t> sigOfMark(entriesOf.size());
+  for (size_t m = 0; m < entriesOf.size(); ++m) {
+    std::vector<uint64> key;
+    for (const Entry& e : entriesOf[m]) key.push_back(uint64(e.subtable) << 16 | e.markClass);
+    auto [it, added] = sigOf.emplace(key, sigs.size());
+    if (added) sigs.push_back({entriesOf[m], {}, -1});
+    sigOfMark[m] = it->second;
+  }
+  std::vector<std::vector<std::pair<size_t, size_t>>> atSubtable(n);  // (sig, entry)
+  for (size_t g = 0; g < sigs.size(); ++g)
+    for (size_t e = 0; e < sigs[g].entries.size(); ++e)
+      atSubtable[sigs[g].entries[e].subtable].emplace_back(g, e);
+
+  auto plan = std::make_shared<OT_MARK_SPLIT>();
+  plan->groupOfRecord.resize(n);
+  plan->removed.resize(n);
+  // The group of each signature at the subtable of its first entry in its
+  // part, by part.
+  std::vector<std::unordered_map<size_t, uint32>> groupAt(n);
+  std::vector<size_t> touched;
+  bool failed = false;
+  // A part that attaches nothing an earlier one does not (a ligature two
+  // subtables name alike) is left out: as an empty lookup the compiler
+  // would drop it, and a contextual rule could not name it.
+  bool dropped = false;
+  auto closePart = [&](uint32 first, uint32 end) {
+    bool live = false;
+    std::vector<std::map<std::vector<uint64>, uint32>> groupsOf(end - first);
+    for (size_t g : touched) {
+      Sig& sig = sigs[g];
+      const Entry& e = sig.entries[size_t(sig.first)];
+      const std::vector<uint64>& a = applies[e.subtable][e.markClass];
+      if (!spend(a.size() + sig.handled.size())) failed = true;
+      std::vector<uint64> removed;
+      std::set_intersection(a.begin(), a.end(), sig.handled.begin(), sig.handled.end(),
+                            std::back_inserter(removed));
+      live = live || removed.size() < a.size();
+      if (!removed.empty()) {
+        if (ligatures) {
+          // A ligature's last component stands for every higher component
+          // number: they are left out together or not at all, or the
+          // rule cannot say it.
+          const OT_LSP_MARKTOBASE* s = subs[e.subtable];
+          for (size_t j = 0; j < size_t(s->bases.Count()); ++j) {
+            uint32 count = 0, firstAnchor = 0;
+            if (!ligatureRow(s, j, &count, &firstAnchor)) continue;
+            const OT_GLYPH& lig = s->bases.glyphs[j];
+            const uint32 top = most[uint32(lig.glyphIndex)];
+            const bool last = SortedHas(removed, AttachUnit(lig, count));
+            for (uint32 part = count + 1; part <= top; ++part)
+              if (SortedHas(removed, AttachUnit(lig, part)) != last) failed = true;
+          }
+        }
+        auto& groups = groupsOf[e.subtable - first];
+        auto [it, added] = groups.emplace(removed, uint32(groups.size() + 1));
+        if (added) plan->removed[e.subtable].push_back(removed);
+        groupAt[e.subtable][g] = it->second;
+      }
+      std::vector<uint64> merged;
+      std::set_union(a.begin(), a.end(), sig.handled.begin(), sig.handled.end(),
+                     std::back_inserter(merged));
+      sig.handled = std::move(merged);
+      sig.first = -1;
+    }
+    touched.clear();
+    if (live) plan->parts.emplace_back(first, end);
+    else dropped = true;
+  };
+  uint32 start = 0;
+  std::unordered_set<uint32> ligaturesOfPart;
+  for (uint32 k = 0; k < n && !failed; ++k) {
+    const OT_LSP_MARKTOBASE* s = subs[k];
+    bool merges = k > start;
+    // The compiler keeps one rule per ligature: a ligature two subtables
+    // of a part name would keep only the later's anchors.
+    if (ligatures && merges)
+      for (size_t j = 0; j < size_t(s->bases.Count()) && merges; ++j)
+        merges = !ligaturesOfPart.count(uint32(s->bases.glyphs[j].glyphIndex));
+    // A mark an earlier subtable of the part covers keeps that subtable's
+    // class: this one must attach it nowhere the first does not, nor an
+    // earlier part.
+    for (size_t i = 0; merges && i < atSubtable[k].size(); ++i) {
+      const auto [g, e] = atSubtable[k][i];
+      const Sig& sig = sigs[g];
+      if (sig.first < 0) continue;
+      const Entry& was = sig.entries[size_t(sig.first)];
+      const std::vector<uint64>& before = applies[was.subtable][was.markClass];
+      const std::vector<uint64>& here = applies[k][sig.entries[e].markClass];
+      if (!spend(here.size() * 2 + 1)) {
+        failed = true;
+        break;
+      }
+      for (uint64 unit : here)
+        if (!SortedHas(before, unit) && !SortedHas(sig.handled, unit)) {
+          merges = false;
+          break;
+        }
+    }
+    if (k > start && !merges) {
+      closePart(start, k);
+      start = k;
+      ligaturesOfPart.clear();
+    }
+    for (const auto& [g, e] : atSubtable[k])
+      if (sigs[g].first < 0) {
+        sigs[g].first = int32(e);
+        touched.push_back(g);
+      }
+    if (ligatures)
+      for (const OT_GLYPH& g : s->bases.glyphs) ligaturesOfPart.insert(uint32(g.glyphIndex));
+  }
+  if (failed) return nullptr;
+  closePart(start, uint32(n));
+  if (failed || plan->parts.empty() || (plan->parts.size() < 2 && !dropped)) return nullptr;
+  // Every record of a mark in the subtable its part takes it from stands
+  // in that mark's group.
+  for (size_t k = 0; k < n; ++k) {
+    if (groupAt[k].empty()) continue;
+    const OT_LSP_MARKTOBASE* s = subs[k];
+    const size_t records = std::min(s->markRecords.size(), size_t(s->marks.Count()));
+    plan->groupOfRecord[k].assign(records, 0);
+    for (size_t j = 0; j < records; ++j) {
+      auto m = markOf.find(s->marks.glyphs[j].name.c_str());
+      if (m == markOf.end()) continue;
+      auto it = groupAt[k].find(sigOfMark[m->second]);
+      if (it != groupAt[k].end()) plan->groupOfRecord[k][j] = it->second;
+    }
+  }
+  return plan;
+}
+
+}  // namespace
+
+const OT_MARK_SPLIT* MarkSplitOf(const OT_LOOKUP* lookup) {
+  if (!lookup) return nullptr;
+  if (!lookup->markSplitPlanned) {
+    lookup->markSplit = PlanMarkSplit(*lookup);
+    lookup->markSplitPlanned = true;
+  }
+  return lookup->markSplit.get();
 }

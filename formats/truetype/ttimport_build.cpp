@@ -273,6 +273,10 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
   std::vector<std::exception_ptr> failures(static_cast<size_t>(batches));
   std::atomic<int32> next{0};
   std::atomic<bool> stop{false};
+  // Nothing after the conversion changes what the key of a simple glyph's
+  // or a kept composite's record covers, but for the removal of empty
+  // glyphs (which takes components with them) and the point budget (below).
+  const bool bindHere = !(flags & kTTIDropEmpty);
 
   auto convertBatch = [&](GLYPHWORK& w, int32 b) {
     const int32 first = b * kRecordBatch, last = std::min(count, first + kRecordBatch);
@@ -288,6 +292,10 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
         c.glyph = Convert(w, source, flags, std::move(c.glyph));
         // A composite kept decoded by KeepsComponentsAlone.
         if (source->kind == kTTGlyphComposite) source->ReleaseData();
+        // The record is tied to the outline here, while the outline is at
+        // hand, rather than in a walk of every glyph afterwards.
+        if (bindHere && c.glyph && c.glyph->ttData && c.glyph->ttData->outlineKey == 0)
+          c.glyph->BindTTData();
         c.alone = true;
         c.lines.swap(w.lines);
         c.askedPoints = w.askedPoints;
@@ -388,6 +396,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
           Report(PointBudgetLine(i));
           glyph->CONTOUR::Clear();
           glyph->error = 0;
+          if (glyph->ttData) glyph->ttData->outlineKey = 0;  // bound anew below
         } else if (c.tookPoints) {
           pointBudget -= c.askedPoints;
         }

@@ -420,6 +420,12 @@ void SpanConst(uint32* dst, int n, const uint32 c[4], const uint32* src) {
   }
   if (c[0] == 0 && c[1] == 0 && c[2] == kRgbMask && c[3] == kRgbMask) {
     for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | src[i];  // a copy
+  } else if (c[0] == 0 && c[1] == 0 && c[2] == 0 && c[3] == kRgbMask) {
+    // Source and destination (the masks of labels and markers).
+    for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | (dst[i] & src[i] & kRgbMask);
+  } else if (c[0] == 0 && c[1] == kRgbMask && c[2] == kRgbMask && c[3] == kRgbMask) {
+    // Source or destination.
+    for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | ((dst[i] | src[i]) & kRgbMask);
   } else if (c[0] == 0 && c[3] == 0 && c[1] == kRgbMask && c[2] == kRgbMask) {
     for (int i = 0; i < n; i++) dst[i] = 0xFF000000u | ((dst[i] ^ src[i]) & kRgbMask);
   } else {
@@ -1715,7 +1721,20 @@ bool GdiDC::StretchBlt(int x, int y, int width, int height, const GdiDC* source,
         int py = sourceRow(dy - dyBase);
         if (py < 0 || py >= fromH) continue;
         const auto* line = reinterpret_cast<const uint32*>(from->constScanLine(py));
-        for (int k = a; k <= b; k++) srow[k] = convert(line[cols[size_t(k)]] & kRgbMask);
+        if (unscaled) {
+          // The source columns follow each other: read them in a run, the
+          // kinds of the two surfaces looked at once for the row.
+          const uint32* in = line + cols[size_t(a)] - a;
+          if (srcMono && !mono) {
+            for (int k = a; k <= b; k++) srow[k] = (in[k] & kRgbMask) == kRgbMask ? bg : fg;
+          } else if (!srcMono && mono) {
+            for (int k = a; k <= b; k++) srow[k] = (in[k] & kRgbMask) == srcBk ? kRgbMask : 0u;
+          } else {
+            for (int k = a; k <= b; k++) srow[k] = in[k] & kRgbMask;
+          }
+        } else {
+          for (int k = a; k <= b; k++) srow[k] = convert(line[cols[size_t(k)]] & kRgbMask);
+        }
       }
       uint32* dst = reinterpret_cast<uint32*>(bits + bpl * dy) + rect.left();
       ApplySpan(dst + a, rect.left() + a, dy, b - a + 1, op, srow ? srow + a : nullptr);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "outline/parallel.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
@@ -455,7 +457,7 @@ TEST(Effects, ShadowCollegeAndExtrusionEdgeCases) {
   ACTION_COLLEGE co(nullptr);
   co.ParseParameters("10 12");
   EXPECT_EQ(co.Apply(college.get(), nullptr, -1), 1);
-  // Extrusion with shift (0, 0): the letter grown by weight - 3 and by 3.
+  // Extrusion with shift (0, 0): the letter grown by the weight.
   std::unique_ptr<GLYPH> extruded = Glyph("a");
   ACTION_3D ex(nullptr);
   ex.ParseParameters("0 0 15");
@@ -572,15 +574,106 @@ TEST(Effects, CircleExtrusionSweepsWithoutSelfCrossing) {
   EXPECT_EQ(e.Apply(&g, nullptr, -1), kEffectWritten);
   const std::vector<MEASURE> m = Measure({&g});
   ExpectOverlapFree(m[0], "extruded circle");
-  // Black: the circle grown by 7 swept along the vector, with the circle
-  // grown by 10, minus the white circle.
+  // Black: the circle grown by 10 swept along the vector, minus the white
+  // circle.
   const testproc::RESULT want = testproc::Python(
       {std::string(KORVANE_SOURCE_DIR) + "/tests/actions/effects_oracle.py", "extrude", "200", "10", "120", "90"});
   ASSERT_EQ(want.status, 0);
   EXPECT_NEAR(std::fabs(m[0].area), std::stod(want.out), 0.005 * std::stod(want.out));
   EXPECT_NEAR(m[0].box[0], -210, 2);
-  EXPECT_NEAR(m[0].box[2], 207 + 120, 2);
-  EXPECT_NEAR(m[0].box[3], 207 + 90, 2);
+  EXPECT_NEAR(m[0].box[1], -210, 2);
+  EXPECT_NEAR(m[0].box[2], 210 + 120, 2);
+  EXPECT_NEAR(m[0].box[3], 210 + 90, 2);
+}
+
+namespace {
+
+const std::map<std::string, GLYPHDUMP>& NimbusSans() {
+  static const std::map<std::string, GLYPHDUMP> glyphs = [] {
+    std::map<std::string, GLYPHDUMP> out;
+    for (GLYPHDUMP& g : font_outlines::Dump(sysfiles::kNimbusSansPfb))
+      if (g.name == "O" || g.name == "B" || g.name == "S" || g.name == "g" || g.name == "W") out[g.name] = g;
+    return out;
+  }();
+  return glyphs;
+}
+
+}  // namespace
+
+TEST(Effects, ExtrusionIsTheGrownLetterSweptAlongTheShift) {
+  OPTIONS_SCOPE options;
+  // TrueType (DejaVu Sans, quadratic, clockwise) and Type 1 (Nimbus Sans,
+  // cubic, counter-clockwise) letters: round, S-shaped, with one and two
+  // counters, a descender loop, sharp corners, straight edges along the
+  // shift; shifts along both axes and diagonal, in every quadrant, and none.
+  struct CASE {
+    bool type1;
+    const char* glyph;
+    int dx, dy, weight;
+  };
+  const CASE kCases[] = {
+      {false, "O", 100, 0, 20},   {false, "S", 120, 90, 10},  {false, "o", 0, -80, 20},
+      {false, "a", -60, 45, 15},  {false, "ampersand", 80, -60, 10}, {false, "g", 100, 100, 20},
+      {false, "e", -45, -130, 5}, {false, "H", 100, 0, 20},   {false, "l", 0, 0, 20},
+      {true, "O", 35, -110, 10},  {true, "B", 100, 100, 20},
+      {true, "S", -90, -30, 12},  {true, "g", 0, 150, 8},     {true, "W", 70, 20, 10},
+  };
+  const std::string path = font_outlines::BuildDir() + "/effects_sweep.txt";
+  std::vector<std::string> labels;
+  {
+    std::ofstream f(path);
+    for (const CASE& k : kCases) {
+      const GLYPHDUMP& dump = (k.type1 ? NimbusSans() : DejaVu()).at(k.glyph);
+      const std::string label = std::string(k.type1 ? "t1-" : "tt-") + k.glyph + "-" + std::to_string(k.dx) + "," +
+                                std::to_string(k.dy) + "-w" + std::to_string(k.weight);
+      GLYPH letter(1);
+      font_outlines::Build(dump.nodes, letter);
+      // The grown letter the extrusion sweeps: the offset outline at the
+      // weight (join mode 3) of the counter-clockwise letter.
+      GLYPH ccw(&letter);
+      if (ccw.IsOutlineClockwise(0)) ccw.ReverseAll();
+      PARALLEL par(&ccw, 0);
+      par.horizontal = par.vertical = k.weight;
+      par.join = 3;
+      par.Build(1);
+      ASSERT_TRUE(par.result) << label;
+      GLYPH result(&letter);
+      std::unique_ptr<ACTION_BASE> a(Make(kAction3D, (std::to_string(k.dx) + " " + std::to_string(k.dy) + " " +
+                                                      std::to_string(k.weight))
+                                                         .c_str()));
+      ASSERT_EQ(a->Apply(&result, nullptr, -1), 1) << label;
+      const std::string d = " " + std::to_string(k.dx) + " " + std::to_string(k.dy) + "\n";
+      f << "glyph " << label << " letter" << d;
+      for (const std::string& s : font_outlines::Write(letter)) f << s << "\n";
+      f << "glyph " << label << " grown" << d;
+      for (const std::string& s : font_outlines::Write(*par.result)) f << s << "\n";
+      f << "glyph " << label << " result" << d;
+      for (const std::string& s : font_outlines::Write(result)) f << s << "\n";
+      labels.push_back(label);
+    }
+  }
+  const testproc::RESULT r =
+      testproc::Python({std::string(KORVANE_SOURCE_DIR) + "/tests/actions/effects_oracle.py", "sweep", path});
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::istringstream in(r.out);
+  std::string name;
+  double hausdorff = 0, euclidean = 0, box = 0, symdiff = 0, area = 0;
+  size_t n = 0;
+  while (in >> name >> hausdorff >> euclidean >> box >> symdiff >> area) {
+    ASSERT_LT(n, labels.size());
+    EXPECT_EQ(name, labels[n]);
+    // The box within half a unit of the exact box. Every point of the
+    // outline within half a unit of the exact shape's edge in both
+    // coordinates and back, as whole units allow, with a tenth for the
+    // overlap engine's crossings on flattened curves and the rounded handles
+    // of cut curves.
+    EXPECT_LE(box, 0.5) << name;
+    EXPECT_LE(hausdorff, 0.6) << name;
+    std::cout << name << " hausdorff " << hausdorff << " euclidean " << euclidean << " box " << box << " symdiff "
+              << symdiff << " of " << area << "\n";
+    ++n;
+  }
+  EXPECT_EQ(n, labels.size());
 }
 
 TEST(Effects, GradientStripes) {

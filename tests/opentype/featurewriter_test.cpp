@@ -128,6 +128,135 @@ TEST(FeatureWriter, SharedLookupsKeepEachFeaturesOrder) {
   }
 }
 
+// GPOS 4 format 1 with one mark class: (mark, its anchor's y) and (base,
+// its anchor's y, 0 for none).
+otbuild::Bytes MarkBase1(const std::vector<std::pair<uint16, int16>>& marks,
+                         const std::vector<std::pair<uint16, int16>>& bases) {
+  std::vector<uint16> markGlyphs, baseGlyphs;
+  otbuild::Block markArray, baseArray;
+  markArray.Field(uint32(marks.size()));
+  for (const auto& [g, y] : marks) {
+    markGlyphs.push_back(g);
+    markArray.Field(0);
+    markArray.Offset(otbuild::Anchor1(0, y));
+  }
+  baseArray.Field(uint32(bases.size()));
+  for (const auto& [g, y] : bases) {
+    baseGlyphs.push_back(g);
+    if (y) baseArray.Offset(otbuild::Anchor1(250, y)); else baseArray.Field(0);
+  }
+  otbuild::Block b;
+  b.Field(1);
+  b.Offset(otbuild::Coverage(markGlyphs));
+  b.Offset(otbuild::Coverage(baseGlyphs));
+  b.Field(1);
+  b.Offset(markArray.Done());
+  b.Offset(baseArray.Done());
+  return b.Done();
+}
+
+// A mark lookup whose first subtable covers mark g10 without base g3 is
+// written as two lookups, the second without the pair the first places
+// (g10 on g2), and a contextual rule names both at the mark; one whose
+// subtables merge without change (other marks), and a subtable whose
+// base has no anchor for the mark, stay one lookup as before.
+TEST(FeatureWriter, MarkLookupsWhoseSubtablesAMarkFallsThroughAreWrittenInParts) {
+  Layout l;
+  l.gpos = otbuild::Table(
+      {{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"mark", {1, 2}}},
+      {{4, 0, {MarkBase1({{10, 500}}, {{2, 500}}), MarkBase1({{10, 520}}, {{2, 600}, {3, 600}})}},
+       {8, 0, {otbuild::Chain3({{2, 3}}, {{10}}, {}, {{0, 0}})}},
+       {4, 0, {MarkBase1({{11, 500}}, {{2, 500}}), MarkBase1({{12, 520}}, {{3, 600}})}}});
+  l.Read();
+  const std::string text = l.Text("mark");
+  EXPECT_NE(text.find("lookup mark_ctx0 {\n"
+                      "    markClass g10 <anchor 0 500> @MC2_0;\n"
+                      "    pos base g2 <anchor 250 500> mark @MC2_0;\n"
+                      "} mark_ctx0;\n"
+                      "lookup mark_ctx0_part1 {\n"
+                      "    markClass g10 <anchor 0 520> @MC3_0_1;\n"
+                      "    pos base g3 <anchor 250 600> mark @MC3_0_1;\n"
+                      "} mark_ctx0_part1;\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("g10' lookup mark_ctx0 lookup mark_ctx0_part1;"), std::string::npos) << text;
+  EXPECT_NE(text.find("lookup mark2 {\n"
+                      "    markClass g11 <anchor 0 500> @MC0_0;\n"
+                      "    pos base g2 <anchor 250 500> mark @MC0_0;\n"
+                      "    markClass g12 <anchor 0 520> @MC1_0;\n"
+                      "    pos base g3 <anchor 250 600> mark @MC1_0;\n"
+                      "} mark2;\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("mark2_part"), std::string::npos) << text;
+
+  // The first subtable has g3 without an anchor: the mark falls through
+  // there too, and the merge (one class, g3's anchor for it absent) cannot
+  // say it.
+  Layout none;
+  none.gpos = otbuild::Table(
+      {{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"mark", {0}}},
+      {{4, 0, {MarkBase1({{10, 500}}, {{2, 500}, {3, 0}}), MarkBase1({{10, 520}}, {{3, 600}})}}});
+  none.Read();
+  EXPECT_NE(none.Text("mark").find("lookup mark0_part1 {"), std::string::npos)
+      << none.Text("mark");
+  // Bases of their own in each subtable: merged, every mark still finds
+  // its base where it did.
+  Layout apart;
+  apart.gpos = otbuild::Table(
+      {{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"mark", {0}}},
+      {{4, 0, {MarkBase1({{10, 500}}, {{2, 500}}), MarkBase1({{11, 520}}, {{2, 600}, {3, 600}})}}});
+  apart.Read();
+  EXPECT_EQ(apart.Text("mark").find("_part"), std::string::npos) << apart.Text("mark");
+}
+
+// GPOS 5 format 1 with one mark class: (mark, its anchor's y) and the
+// ligature's components, each its anchor's y.
+otbuild::Bytes MarkLig1(uint16 mark, int16 markY, uint16 ligature,
+                        const std::vector<int16>& components) {
+  otbuild::Block markArray, ligatureArray, attach;
+  markArray.Field(1);
+  markArray.Field(0);
+  markArray.Offset(otbuild::Anchor1(0, markY));
+  attach.Field(uint32(components.size()));
+  for (size_t k = 0; k < components.size(); ++k)
+    attach.Offset(otbuild::Anchor1(int16(100 + 200 * k), components[k]));
+  ligatureArray.Field(1);
+  ligatureArray.Offset(attach.Done());
+  otbuild::Block b;
+  b.Field(1);
+  b.Offset(otbuild::Coverage({mark}));
+  b.Offset(otbuild::Coverage({ligature}));
+  b.Field(1);
+  b.Offset(markArray.Done());
+  b.Offset(ligatureArray.Done());
+  return b.Done();
+}
+
+// A ligature two subtables name would keep only the later's rule in a
+// merged lookup, so they are parts apart; a part that then attaches
+// nothing the first does not is left out (an empty lookup a contextual
+// rule named would stop the compiler), and the lookup is written as its
+// first subtable alone.
+TEST(FeatureWriter, APartOfAMarkLookupThatAttachesNothingNewIsLeftOut) {
+  Layout l;
+  l.gpos = otbuild::Table(
+      {{"latn", true, {"dflt", 0xFFFF, {0}}, {}}}, {{"mark", {1}}},
+      {{5, 0, {MarkLig1(10, 500, 5, {600, 620}), MarkLig1(10, 520, 5, {700, 720})}},
+       {8, 0, {otbuild::Chain3({{5}}, {{10}}, {}, {{0, 0}})}}});
+  l.Read();
+  const std::string text = l.Text("mark");
+  EXPECT_EQ(text.find("_part"), std::string::npos) << text;
+  EXPECT_NE(text.find("lookup mark_ctx0 {\n"
+                      "    markClass g10 <anchor 0 500> @MC0_0;\n"
+                      "    pos ligature g5 <anchor 100 600> mark @MC0_0\n"
+                      "        ligComponent <anchor 300 620> mark @MC0_0;\n"
+                      "} mark_ctx0;\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("g10' lookup mark_ctx0;"), std::string::npos) << text;
+}
+
 // The font's own aalt keeps its lookups: blocks ahead of it, which it
 // names (rules of its own the compiler would merge into lookups of its
 // own); the syntax has no script or language statement in aalt.

@@ -482,13 +482,12 @@ class Effects(unittest.TestCase, Raises):
         self.assertEqual(masters(g), before)
 
     def test_shadow_and_extrusion(self):
-        # The shadow's offset outline is at the depth, the extrusion's three
-        # units inside it.
+        # Both reach the offset outline at the depth moved by the shift.
         for name, count, point, corner in (
                 ("Shadow", "Incorrect # of args:\n  Glyph.Shadow([integer outline_width, Point p_shift])",
                  "Point is expected in arg 2:\n  Glyph.Shadow(integer outline_width, Point p_shift)", (160, -60)),
                 ("Extrude3D", "Incorrect # of args:\n  Glyph.Extrude3d([integer outline_width, Point p_shift])",
-                 "Point is expected in arg 2:\n  Glyph.Extrude3d(integer outline_width, Point p_shift)", (157, -57))):
+                 "Point is expected in arg 2:\n  Glyph.Extrude3d(integer outline_width, Point p_shift)", (160, -60))):
             with self.subTest(effect=name):
                 default = poly(1, square(0, 0, 100))
                 getattr(default, name)()

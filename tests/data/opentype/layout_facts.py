@@ -180,6 +180,28 @@ def old_kern_only(path, member=0):
     return all(r.FeatureTag != "kern" for r in font["GPOS"].table.FeatureList.FeatureRecord)
 
 
+def without_parts(table, tag, indexes):
+    """The lookup indexes of a feature less those that continue a mark
+    attachment lookup: the feature text writes one whose subtables the
+    compiler would merge otherwise as several in a row of its type and
+    flags (the shaping comparison judges where they place marks). Applied
+    to source and copy alike."""
+    lookups = table.LookupList.Lookup if table.LookupList else []
+
+    def signature(i):
+        lookup = lookups[i]
+        t = lookup.LookupType
+        if tag == "GPOS" and t == 9 and lookup.SubTable:
+            t = lookup.SubTable[0].ExtensionLookupType
+        s = lookup.MarkFilteringSet if lookup.LookupFlag & 0x10 else None
+        return (t, lookup.LookupFlag, s)
+
+    listed = set(k for k in indexes if k < len(lookups))
+    return [k for k in indexes if k < len(lookups) and not (
+        tag == "GPOS" and k - 1 in listed and signature(k)[0] in (4, 5, 6)
+        and signature(k) == signature(k - 1))]
+
+
 def census(path, member=0):
     from collections import Counter
     font = TTFont(path, fontNumber=member)
@@ -217,7 +239,7 @@ def census(path, member=0):
                         continue
                     key = (tag, record.FeatureTag, script.ScriptTag, language)
                     listed = out.setdefault(key, set())
-                    listed.update(k for k in record.Feature.LookupListIndex if k < len(lookups))
+                    listed.update(without_parts(table, tag, record.Feature.LookupListIndex))
         for key in out:
             if key[0] == tag:
                 out[key] = Counter(kind(k) for k in out[key])
@@ -284,7 +306,7 @@ def glyph_flags(path, member=0):
                         continue
                     key = (tag, record.FeatureTag, script.ScriptTag, language)
                     out.setdefault(key, []).extend(
-                        flag(k) for k in record.Feature.LookupListIndex if k < len(lookups))
+                        flag(k) for k in without_parts(table, tag, record.Feature.LookupListIndex))
     for k in out:
         out[k] = sorted(out[k], key=repr)
     return out

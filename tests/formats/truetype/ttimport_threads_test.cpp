@@ -23,6 +23,10 @@ struct Imported {
   int result = -1;
   std::vector<std::string> glyphs;  // each glyph's stream and code points
   std::vector<std::string> messages;
+  // Glyphs with a TrueType record, and those whose record is not tied to
+  // the glyph's outline as it stands (no key, or another outline's).
+  int records = 0;
+  int unbound = 0;
 };
 
 int cancelAt = -1;
@@ -46,6 +50,12 @@ Imported Import(const char* path, int32 threads, uint32 flags,
     g->WriteStream(&s);
     for (int u = 0; u < g->GetUnicodeCount(); ++u) s.PutInt(g->GetUnicode(u));
     s.PutInt(g->ttComponentFlags);
+    if (g->ttData) {
+      ++out.records;
+      if (g->ttData->outlineKey == 0 || g->ttData->outlineKey != g->OutlineKey() ||
+          g->TTDataState() != GLYPH::kTTDataCurrent)
+        ++out.unbound;
+    }
     out.glyphs.emplace_back(reinterpret_cast<const char*>(s.data), size_t(s.Length()));
   }
   return out;
@@ -68,6 +78,23 @@ TEST(TTImportThreads, DejaVuSansIsTheSameOnOneThreadAndOnSeveral) {
     const Imported one = Import(sysfiles::kDejaVuSans, 1, flags);
     ASSERT_EQ(one.result, kTTImportOK);
     for (int32 threads : {2, 5}) ExpectSame(one, Import(sysfiles::kDejaVuSans, threads, flags));
+  }
+}
+
+// Each record read is tied to its glyph's outline as the import leaves it,
+// on one thread and on several: also where the point budget took a glyph's
+// outline after its conversion and where empty glyphs were dropped with the
+// components that referred to them.
+TEST(TTImportThreads, EveryRecordIsBoundToTheOutlineItEndsWith) {
+  for (uint32 flags : {uint32(kTTIKeepTrueType), uint32(kTTIKeepTrueType | kTTIDropEmpty),
+                       uint32(kTTIKeepTrueType | kTTIConvertCurves)}) {
+    for (int32 threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << "flags " << flags << ", threads " << threads);
+      const Imported got = Import(sysfiles::kDejaVuSans, threads, flags);
+      ASSERT_EQ(got.result, kTTImportOK);
+      EXPECT_GT(got.records, 5000);
+      EXPECT_EQ(got.unbound, 0);
+    }
   }
 }
 
@@ -124,6 +151,14 @@ TEST(TTImportThreads, ThePointBudgetFallsOnTheSameGlyphs) {
   EXPECT_GT(overBudget, 10);
   EXPECT_LT(overBudget, 150);
   for (int32 threads : {2, 3, 6}) ExpectSame(one, Import(path.c_str(), threads, 0));
+  // With the records kept: a glyph past the budget keeps its record, tied
+  // to the outline it is left with (none).
+  for (int32 threads : {1, 2, 6}) {
+    const Imported kept = Import(path.c_str(), threads, kTTIKeepTrueType);
+    ASSERT_EQ(kept.result, kTTImportOK);
+    EXPECT_GT(kept.records, 400) << threads << " threads";
+    EXPECT_EQ(kept.unbound, 0) << threads << " threads";
+  }
 }
 
 }  // namespace
