@@ -378,7 +378,8 @@ int32 FONT::MapEncoding() {
   for (int32 i = 0; i < n; ++i) {
     GLYPH* g = glyphs->items[i];
     if (!g) continue;
-    if (!g->GetName() || !g->GetName()[0] || std::strcmp(g->GetName(), "null") == 0) {
+    // Only an unnamed glyph is named: "null" is a name a font may give.
+    if (!g->GetName() || !g->GetName()[0]) {
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "_%d", i);
       SetNameOf(i, buffer);

@@ -1,5 +1,6 @@
 // GLYPH: Unicode list, name and note, components, per-size bitmaps,
 // TrueType data, mask and state bits.
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -503,17 +504,23 @@ uint64 GLYPH::OutlineKey() const {
     const NODE* node = reinterpret_cast<const NODE*>(at);
     const uint32 size = node->Size(outline.masters);
     if (size < 2 || at + size > end) break;
-    // Selection and joint flags are no part of the outline. The header
-    // (which gives the node's size) and the first six bytes of the points
-    // make the node's first word.
-    const uint32 rest = size - 2;
-    const uint32 lead = rest < 6 ? rest : 6;
-    uint64 first = uint64(node->header & (0xFF | nOPEN));
-    uint8 bytes[6] = {};
-    std::memcpy(bytes, at + 2, lead);
-    for (uint32 i = 0; i < lead; ++i) first |= uint64(bytes[i]) << (16 + 8 * i);
+    // Selection and joint flags are no part of the outline. The node's
+    // first eight bytes (the header, which gives the node's size, and the
+    // first points) make its first word, with what lies past the node
+    // counted as 0.
+    uint64 first = 0;
+    std::memcpy(&first, at, at + 8 <= end ? 8 : size_t(end - at));
+    // Masked in the register: the header is the word's first two bytes.
+    constexpr uint64 kFlags = uint16(~(0xFF | nOPEN));
+    if constexpr (std::endian::native == std::endian::little) {
+      first &= ~kFlags;
+      if (size < 8) first &= ~uint64(0) >> (64 - 8 * size);
+    } else {
+      first &= ~(kFlags << 48);
+      if (size < 8) first &= ~uint64(0) << (64 - 8 * size);
+    }
     k.Word(first);
-    k.Bytes(at + 2 + lead, rest - lead);
+    if (size > 8) k.Bytes(at + 8, size - 8);
     at += size;
   }
   const int32 n = components ? components->count : 0;

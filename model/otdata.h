@@ -228,25 +228,32 @@ struct OT_UNREAD_LOOKUP {
 };
 
 // The kern feature as the open read it from the font's GPOS: the text of
-// its definition then, the places in that text where the rules of the
-// lookup the font's pairs were read from begin (each copy of that lookup
-// the text writes), the font's pairs at the end of the open (by the
-// glyphs' serial numbers, master 0) and the text's units per font unit.
-// Generation carries pairs edited since into that text
-// (CarryEditedKerning, opentype/kernedits.h); a text typed since is
-// the user's and is left as it stands. The native file keeps it (record
-// 1745) but for the lookup, which a font read from that file no longer has.
+// its definition then, the places where the rules of the lookup the font's
+// pairs were read from begin (each copy of that lookup the text writes),
+// the font's pairs at the end of the open (by the glyphs' serial numbers,
+// master 0), the text's units per font unit and the glyph pairs that lookup
+// holds. A lookup the kern feature shares with another feature (or one
+// ahead of such a lookup in its list) is a named block of the class text,
+// and its rules are found there. Generation carries pairs edited since into
+// that text (CarryEditedKerning, opentype/kernedits.h); a text typed since
+// is the user's and is left as it stands. The native file keeps it (record
+// 1745).
 struct OT_KERN_AS_READ {
   bool taken = false;
   std::string text;
-  std::vector<size_t> ruleStarts;
+  // The rules stand in the class text, which was then classText.
+  bool inClassText = false;
+  std::string classText;
+  std::vector<size_t> ruleStarts;  // in text, or in classText when inClassText
   std::vector<std::pair<uint64, int32>> pairs;  // (left serial << 32 | right serial, value), sorted
   double textUnits = 1.0;
-  // The position of that lookup in the compiled face, while the face is the
-  // one read (-1 once it is replaced), and the serial of each glyph by its
-  // number then, which the lookup's rules name.
-  int32 lookup = -1;
-  std::vector<uint32> serials;
+  // The glyph pairs the lookup holds: each of its pair records as the
+  // lists of its first and of its second glyphs (indexes into heldLists;
+  // each list holds glyph serials, sorted, and is kept once). Not known (a
+  // record of an older native file): every pair counts as held.
+  bool heldKnown = false;
+  std::vector<std::vector<uint32>> heldLists;
+  std::vector<std::pair<int32, int32>> heldRecords;
 };
 
 // A language system of one table that names no feature there: the shaper

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -68,14 +69,35 @@ class WALK {
     Glyph(U16(at));
     if (places) places->glyphs.push_back(uint32(at));
   }
-  // Where the walk found glyph ids, for a renumbering: single ids, ranges
-  // (first and last), class arrays (first id, count) and the deltas of
-  // single substitutions with the glyphs they apply to.
+  // An offset field: where it is, what it counts from, its width.
+  struct REF {
+    uint32 field, base;
+    bool wide;
+  };
+  // Records in the order of a coverage's glyphs (one per glyph).
+  struct ARRAY {
+    uint32 at, record, count;
+  };
+  struct TABLE {
+    uint32 size = 0;  // bytes as read
+    std::vector<REF> refs;
+    std::vector<ARRAY> arrays;  // coverages only
+  };
+  // Where the walk found glyph ids, for a renumbering: single ids; the
+  // coverage tables with the offsets naming them and the arrays that
+  // follow their order; the class definitions; the pair sets (records
+  // sorted by their second glyph); the deltas of single substitutions
+  // with the glyphs they apply to; every subtable with its offsets.
+  struct DELTA {
+    uint32 sub;
+    std::vector<uint16> covered;
+  };
   struct PLACES {
     std::vector<uint32> glyphs;
-    std::vector<std::pair<uint32, uint32>> ranges;
-    std::vector<std::pair<uint32, uint32>> arrays;
-    std::vector<std::pair<uint32, std::vector<uint16>>> deltas;
+    std::map<uint32, TABLE> coverages, classDefs;
+    std::vector<ARRAY> pairSets;
+    std::vector<DELTA> deltas;
+    std::map<uint32, std::vector<REF>> subtables;
   };
   PLACES* places = nullptr;
   // A coverage table; with `into`, its glyphs in order.
@@ -85,7 +107,7 @@ class WALK {
       Need(at + 4, 2 * uint64(count));
       for (uint32 k = 0; k < count; ++k) {
         const uint16 g = U16(at + 4 + 2 * k);
-        GlyphAt(at + 4 + 2 * k);
+        Glyph(g);
         if (into) into->push_back(g);
       }
     } else if (format == 2) {
@@ -94,7 +116,6 @@ class WALK {
         const uint16 first = U16(at + 4 + 6 * k), last = U16(at + 6 + 6 * k);
         if (first > last) throw BAD{"a coverage range runs backwards"};
         Glyph(last);
-        if (places) places->ranges.emplace_back(uint32(at + 4 + 6 * k), uint32(at + 6 + 6 * k));
         if (into)
           for (uint32 g = first; g <= last; ++g) into->push_back(uint16(g));
       }
@@ -102,13 +123,30 @@ class WALK {
       throw BAD{"a coverage table has format " + std::to_string(format)};
     }
   }
+  // The coverage table the offset at `field` (from `base`) names; its place.
+  uint64 CoverageRef(uint64 base, uint64 field, std::vector<uint16>* into = nullptr,
+                     bool wide = false) const {
+    const uint64 at = wide ? Off32(base, field) : Off16(base, field);
+    Coverage(at, into);
+    if (places) {
+      TABLE& t = places->coverages[uint32(at)];
+      t.size = uint32(4 + (U16(at) == 1 ? 2 : 6) * uint64(U16(at + 2)));
+      t.refs.push_back({uint32(field), uint32(base), wide});
+    }
+    return at;
+  }
+  // `count` records of `record` bytes at `at` that follow the order of the
+  // coverage at `coverage`.
+  void Parallel(uint64 coverage, uint64 at, uint64 record, uint32 count) const {
+    Need(at, record * count);
+    if (places) places->coverages[uint32(coverage)].arrays.push_back({uint32(at), uint32(record), count});
+  }
   void ClassDef(uint64 at) const {
     const uint16 format = U16(at);
     if (format == 1) {
       const uint16 first = U16(at + 2), count = U16(at + 4);
       Need(at + 6, 2 * uint64(count));
       if (count) Glyph(uint32(first) + count - 1);
-      if (places && count) places->arrays.emplace_back(uint32(at + 2), count);
     } else if (format == 2) {
       const uint16 count = U16(at + 2);
       Need(at + 4, 6 * uint64(count));
@@ -116,11 +154,24 @@ class WALK {
         const uint16 first = U16(at + 4 + 6 * k), last = U16(at + 6 + 6 * k);
         if (first > last) throw BAD{"a class range runs backwards"};
         Glyph(last);
-        if (places) places->ranges.emplace_back(uint32(at + 4 + 6 * k), uint32(at + 6 + 6 * k));
       }
     } else {
       throw BAD{"a class definition has format " + std::to_string(format)};
     }
+  }
+  // The class definition the offset at `field` names (0: none, when
+  // nullable).
+  uint64 ClassDefRef(uint64 base, uint64 field, bool nullable = false) const {
+    const uint64 at = Off16(base, field, nullable);
+    if (!at) return 0;
+    ClassDef(at);
+    if (places) {
+      TABLE& t = places->classDefs[uint32(at)];
+      t.size = U16(at) == 1 ? uint32(6 + 2 * uint64(U16(at + 4)))
+                            : uint32(4 + 6 * uint64(U16(at + 2)));
+      t.refs.push_back({uint32(field), uint32(base), false});
+    }
+    return at;
   }
   size_t Size() const { return size_; }
 
@@ -231,6 +282,7 @@ class LAYOUTWALK {
     for (uint32 k = 0; k < count; ++k) {
       const uint64 sub = w_.Off16(at, at + 6 + 2 * k);
       if (type != extension) {
+        if (w_.places) w_.places->subtables[uint32(sub)].push_back({uint32(at + 6 + 2 * k), uint32(at), false});
         Subtable(type, sub);
         continue;
       }
@@ -239,7 +291,9 @@ class LAYOUTWALK {
       if (inner == extension || (extended >= 0 && inner != extended))
         throw BAD{"an extension lookup's subtables differ in type"};
       extended = inner;
-      Subtable(inner, w_.Off32(sub, sub + 4));
+      const uint64 target = w_.Off32(sub, sub + 4);
+      if (w_.places) w_.places->subtables[uint32(target)].push_back({uint32(sub + 4), uint32(sub), true});
+      Subtable(inner, target);
     }
   }
   // A SubstLookupRecord / PosLookupRecord list of `count` records.
@@ -319,16 +373,17 @@ class LAYOUTWALK {
   // count coverage offsets from `sub` at `at`.
   void Coverages(uint64 sub, uint64 at, uint16 count) {
     w_.Need(at, 2 * uint64(count));
-    for (uint32 k = 0; k < count; ++k) w_.Coverage(w_.Off16(sub, at + 2 * k));
+    for (uint32 k = 0; k < count; ++k) w_.CoverageRef(sub, at + 2 * k);
   }
   void Contextual(uint64 sub) {
     const uint16 format = w_.U16(sub);
     if (format == 1) {
-      w_.Coverage(w_.Off16(sub, sub + 2));
+      const uint64 c = w_.CoverageRef(sub, sub + 2);
+      w_.Parallel(c, sub + 6, 2, w_.U16(sub + 4));
       RuleSets(sub, sub + 4, [&](uint64 r) { ContextRule(r, true); });
     } else if (format == 2) {
-      w_.Coverage(w_.Off16(sub, sub + 2));
-      w_.ClassDef(w_.Off16(sub, sub + 4));
+      w_.CoverageRef(sub, sub + 2);
+      w_.ClassDefRef(sub, sub + 4);
       RuleSets(sub, sub + 6, [&](uint64 r) { ContextRule(r, false); });
     } else if (format == 3) {
       const uint16 count = w_.U16(sub + 2), records = w_.U16(sub + 4);
@@ -343,12 +398,12 @@ class LAYOUTWALK {
   void Chained(uint64 sub) {
     const uint16 format = w_.U16(sub);
     if (format == 1) {
-      w_.Coverage(w_.Off16(sub, sub + 2));
+      const uint64 c = w_.CoverageRef(sub, sub + 2);
+      w_.Parallel(c, sub + 6, 2, w_.U16(sub + 4));
       RuleSets(sub, sub + 4, [&](uint64 r) { ChainRule(r, true); });
     } else if (format == 2) {
-      w_.Coverage(w_.Off16(sub, sub + 2));
-      for (uint64 field = sub + 4; field <= sub + 8; field += 2)
-        if (const uint64 c = w_.Off16(sub, field, true)) w_.ClassDef(c);
+      w_.CoverageRef(sub, sub + 2);
+      for (uint64 field = sub + 4; field <= sub + 8; field += 2) w_.ClassDefRef(sub, field, true);
       if (!w_.U16(sub + 6)) throw BAD{"a chained class subtable without input classes"};
       RuleSets(sub, sub + 10, [&](uint64 r) { ChainRule(r, false); });
     } else if (format == 3) {
@@ -387,15 +442,15 @@ class LAYOUTWALK {
       switch (type) {
         case kOTGsubSingle: {
           std::vector<uint16> covered;
-          w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+          const uint64 c = w_.CoverageRef(sub, sub + 2, &covered);
           if (format == 1) {
             const uint16 delta = w_.U16(sub + 4);
             for (uint16 g : covered) w_.Glyph(uint16(g + delta));
-            if (w_.places) w_.places->deltas.emplace_back(uint32(sub + 4), std::move(covered));
+            if (w_.places) w_.places->deltas.push_back({uint32(sub), std::move(covered)});
           } else if (format == 2) {
             const uint16 n = w_.U16(sub + 4);
             if (n != covered.size()) throw BAD{"a single substitution's counts differ"};
-            w_.Need(sub + 6, 2 * uint64(n));
+            w_.Parallel(c, sub + 6, 2, n);
             for (uint32 k = 0; k < n; ++k) w_.GlyphAt(sub + 6 + 2 * k);
           } else {
             throw BAD{"a single substitution of format " + std::to_string(format)};
@@ -407,9 +462,10 @@ class LAYOUTWALK {
         case kOTGsubAlternate: {
           if (format != 1) throw BAD{"a substitution subtable of format " + std::to_string(format)};
           std::vector<uint16> covered;
-          w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+          const uint64 c = w_.CoverageRef(sub, sub + 2, &covered);
           const uint16 n = w_.U16(sub + 4);
           if (n != covered.size()) throw BAD{"a substitution's counts differ"};
+          w_.Parallel(c, sub + 6, 2, n);
           GlyphLists(sub, sub + 6, n);
           Context(1);
           return;
@@ -417,10 +473,10 @@ class LAYOUTWALK {
         case kOTGsubLigature: {
           if (format != 1) throw BAD{"a ligature subtable of format " + std::to_string(format)};
           std::vector<uint16> covered;
-          w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+          const uint64 c = w_.CoverageRef(sub, sub + 2, &covered);
           const uint16 sets = w_.U16(sub + 4);
           if (sets != covered.size()) throw BAD{"a ligature substitution's counts differ"};
-          w_.Need(sub + 6, 2 * uint64(sets));
+          w_.Parallel(c, sub + 6, 2, sets);
           for (uint32 k = 0; k < sets; ++k) {
             const uint64 set = w_.Off16(sub, sub + 6 + 2 * k);
             const uint16 n = w_.U16(set);
@@ -447,7 +503,7 @@ class LAYOUTWALK {
           if (format != 1)
             throw BAD{"a reverse chained subtable of format " + std::to_string(format)};
           std::vector<uint16> covered;
-          w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+          const uint64 c = w_.CoverageRef(sub, sub + 2, &covered);
           uint64 p = sub + 4;
           const uint16 back = w_.U16(p);
           Coverages(sub, p + 2, back);
@@ -457,9 +513,10 @@ class LAYOUTWALK {
           p += 2 + 2 * uint64(ahead);
           const uint16 n = w_.U16(p);
           if (n != covered.size()) throw BAD{"a reverse chained substitution's counts differ"};
-          w_.Need(p + 2, 2 * uint64(n));
+          w_.Parallel(c, p + 2, 2, n);
           for (uint32 k = 0; k < n; ++k) w_.GlyphAt(p + 2 + 2 * k);
-          Context(1 + int32(ahead));
+          // The compiler counts the substitutes with the look-ahead.
+          Context(int32(n) + ahead);
           return;
         }
         default:
@@ -469,13 +526,14 @@ class LAYOUTWALK {
     switch (type) {
       case kOTGposSingle: {
         std::vector<uint16> covered;
-        w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+        const uint64 c = w_.CoverageRef(sub, sub + 2, &covered);
         const uint16 vf = w_.U16(sub + 4);
         if (format == 1) {
           Value(sub, sub + 6, vf);
         } else if (format == 2) {
           const uint16 n = w_.U16(sub + 6);
           if (n != covered.size()) throw BAD{"a single adjustment's counts differ"};
+          w_.Parallel(c, sub + 8, uint64(ValueRecordSize(vf)), n);
           for (uint32 k = 0; k < n; ++k) Value(sub, sub + 8 + uint64(k) * ValueRecordSize(vf), vf);
         } else {
           throw BAD{"a single adjustment of format " + std::to_string(format)};
@@ -485,18 +543,19 @@ class LAYOUTWALK {
       }
       case kOTGposPair: {
         std::vector<uint16> covered;
-        w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+        const uint64 c = w_.CoverageRef(sub, sub + 2, &covered);
         const uint16 vf1 = w_.U16(sub + 4), vf2 = w_.U16(sub + 6);
         const uint64 s1 = ValueRecordSize(vf1), s2 = ValueRecordSize(vf2);
         if (format == 1) {
           const uint16 sets = w_.U16(sub + 8);
           if (sets != covered.size()) throw BAD{"a pair adjustment's counts differ"};
-          w_.Need(sub + 10, 2 * uint64(sets));
+          w_.Parallel(c, sub + 10, 2, sets);
           for (uint32 k = 0; k < sets; ++k) {
             const uint64 set = w_.Off16(sub, sub + 10 + 2 * k);
             const uint16 n = w_.U16(set);
             const uint64 record = 2 + s1 + s2;
             w_.Need(set + 2, record * n);
+            if (w_.places) w_.places->pairSets.push_back({uint32(set + 2), uint32(record), n});
             for (uint32 p = 0; p < n; ++p) {
               const uint64 r = set + 2 + record * p;
               w_.GlyphAt(r);
@@ -505,8 +564,8 @@ class LAYOUTWALK {
             }
           }
         } else if (format == 2) {
-          w_.ClassDef(w_.Off16(sub, sub + 8));
-          w_.ClassDef(w_.Off16(sub, sub + 10));
+          w_.ClassDefRef(sub, sub + 8);
+          w_.ClassDefRef(sub, sub + 10);
           const uint16 c1 = w_.U16(sub + 12), c2 = w_.U16(sub + 14);
           const uint64 record = s1 + s2;
           w_.Need(sub + 16, record * c1 * c2);
@@ -524,13 +583,13 @@ class LAYOUTWALK {
       case kOTGposCursive: {
         if (format != 1) throw BAD{"a cursive subtable of format " + std::to_string(format)};
         std::vector<uint16> covered;
-        w_.Coverage(w_.Off16(sub, sub + 2), &covered);
+        const uint64 c = w_.CoverageRef(sub, sub + 2, &covered);
         const uint16 n = w_.U16(sub + 4);
         if (n != covered.size()) throw BAD{"a cursive attachment's counts differ"};
-        w_.Need(sub + 6, 4 * uint64(n));
+        w_.Parallel(c, sub + 6, 4, n);
         for (uint32 k = 0; k < 2 * uint32(n); ++k)
           if (const uint64 a = w_.Off16(sub, sub + 6 + 2 * k, true)) Anchor(a);
-        Context(1);
+        // Attachments count for no context (as the compiler computes it).
         return;
       }
       case kOTGposMarkToBase:
@@ -538,13 +597,13 @@ class LAYOUTWALK {
       case kOTGposMarkToMark: {
         if (format != 1) throw BAD{"a mark subtable of format " + std::to_string(format)};
         std::vector<uint16> marks, bases;
-        w_.Coverage(w_.Off16(sub, sub + 2), &marks);
-        w_.Coverage(w_.Off16(sub, sub + 4), &bases);
+        const uint64 markCoverage = w_.CoverageRef(sub, sub + 2, &marks);
+        const uint64 baseCoverage = w_.CoverageRef(sub, sub + 4, &bases);
         const uint16 classes = w_.U16(sub + 6);
         const uint64 markArray = w_.Off16(sub, sub + 8), baseArray = w_.Off16(sub, sub + 10);
         const uint16 markCount = w_.U16(markArray);
         if (markCount != marks.size()) throw BAD{"a mark array's count differs"};
-        w_.Need(markArray + 2, 4 * uint64(markCount));
+        w_.Parallel(markCoverage, markArray + 2, 4, markCount);
         for (uint32 k = 0; k < markCount; ++k) {
           if (w_.U16(markArray + 2 + 4 * k) >= classes) throw BAD{"a mark class is past the count"};
           Anchor(w_.Off16(markArray, markArray + 4 + 4 * k));
@@ -552,11 +611,11 @@ class LAYOUTWALK {
         const uint16 baseCount = w_.U16(baseArray);
         if (baseCount != bases.size()) throw BAD{"a base array's count differs"};
         if (type != kOTGposMarkToLigature) {
-          w_.Need(baseArray + 2, 2 * uint64(baseCount) * classes);
+          w_.Parallel(baseCoverage, baseArray + 2, 2 * uint64(classes), baseCount);
           for (uint64 k = 0; k < uint64(baseCount) * classes; ++k)
             if (const uint64 a = w_.Off16(baseArray, baseArray + 2 + 2 * k, true)) Anchor(a);
         } else {
-          w_.Need(baseArray + 2, 2 * uint64(baseCount));
+          w_.Parallel(baseCoverage, baseArray + 2, 2, baseCount);
           for (uint32 k = 0; k < baseCount; ++k) {
             const uint64 attach = w_.Off16(baseArray, baseArray + 2 + 2 * k);
             const uint16 components = w_.U16(attach);
@@ -565,7 +624,6 @@ class LAYOUTWALK {
               if (const uint64 a = w_.Off16(attach, attach + 2 + 2 * c, true)) Anchor(a);
           }
         }
-        Context(1);
         return;
       }
       case kOTGposContext:
@@ -644,13 +702,13 @@ bool CheckGdef(const uint8* data, size_t size, uint32 glyphCount, uint32* markSe
     const uint16 major = w.U16(0), minor = w.U16(2);
     if (major != 1 || minor > 3)
       throw BAD{"version " + std::to_string(major) + "." + std::to_string(minor)};
-    if (const uint64 c = w.Off16(0, 10, true)) w.ClassDef(c);
+    w.ClassDefRef(0, 10, true);
     if (minor >= 2) {
       if (const uint64 sets = w.Off16(0, 12, true)) {
         if (w.U16(sets) != 1) throw BAD{"mark glyph sets of another format"};
         const uint16 count = w.U16(sets + 2);
         w.Need(sets + 4, 4 * uint64(count));
-        for (uint32 k = 0; k < count; ++k) w.Coverage(w.Off32(sets, sets + 4 + 4 * k));
+        for (uint32 k = 0; k < count; ++k) w.CoverageRef(sets, sets + 4 + 4 * k, nullptr, true);
         *markSets = count;
       }
     }
@@ -678,39 +736,283 @@ bool CheckLayout(const uint8* data, size_t size, bool gpos, uint32 glyphCount, u
   }
 }
 
-// Writes into `out` (a copy of `in`) the glyph ids at the walk's places
-// renumbered by the map (source id -> output id, increasing); false when a
-// range, class array or single substitution's delta would not hold the
-// same glyphs afterwards.
+uint16 Get16(const std::vector<uint8>& t, uint64 at) { return uint16((t[at] << 8) | t[at + 1]); }
+void Set16(std::vector<uint8>* t, uint64 at, uint32 v) {
+  (*t)[at] = uint8(v >> 8);
+  (*t)[at + 1] = uint8(v);
+}
+void Add16(std::vector<uint8>* t, uint32 v) {
+  t->push_back(uint8(v >> 8));
+  t->push_back(uint8(v));
+}
+
+// The glyphs of a coverage table the walk checked, in its order.
+std::vector<uint16> CoverageGlyphs(const std::vector<uint8>& t, uint32 at) {
+  std::vector<uint16> glyphs;
+  const uint16 format = Get16(t, at), count = Get16(t, at + 2);
+  for (uint32 k = 0; k < count; ++k) {
+    if (format == 1) {
+      glyphs.push_back(Get16(t, at + 4 + 2 * k));
+    } else {
+      const uint16 first = Get16(t, at + 4 + 6 * k), last = Get16(t, at + 6 + 6 * k);
+      for (uint32 g = first; g <= last; ++g) glyphs.push_back(uint16(g));
+    }
+  }
+  return glyphs;
+}
+
+// The (glyph, class) pairs of a class definition the walk checked, class 0
+// left out (it is every glyph's class the table does not name).
+std::vector<std::pair<uint16, uint16>> ClassDefEntries(const std::vector<uint8>& t, uint32 at) {
+  std::vector<std::pair<uint16, uint16>> entries;
+  if (Get16(t, at) == 1) {
+    const uint16 first = Get16(t, at + 2), count = Get16(t, at + 4);
+    for (uint32 k = 0; k < count; ++k)
+      if (const uint16 c = Get16(t, at + 6 + 2 * k)) entries.emplace_back(uint16(first + k), c);
+  } else {
+    const uint16 count = Get16(t, at + 2);
+    for (uint32 k = 0; k < count; ++k) {
+      const uint16 first = Get16(t, at + 4 + 6 * k), last = Get16(t, at + 6 + 6 * k),
+                   c = Get16(t, at + 8 + 6 * k);
+      if (c)
+        for (uint32 g = first; g <= last; ++g) entries.emplace_back(uint16(g), c);
+    }
+  }
+  return entries;
+}
+
+// A coverage table of glyph ids in increasing order, in the smaller format
+// (`preferred` when both are as long).
+std::vector<uint8> BuildCoverage(const std::vector<uint16>& sorted, uint16 preferred) {
+  size_t ranges = 0;
+  for (size_t k = 0; k < sorted.size(); ++k)
+    if (!k || sorted[k] != sorted[k - 1] + 1) ++ranges;
+  const size_t list = 4 + 2 * sorted.size(), ranged = 4 + 6 * ranges;
+  const uint16 format = list < ranged ? 1 : ranged < list ? 2 : preferred;
+  std::vector<uint8> out;
+  Add16(&out, format);
+  if (format == 1) {
+    Add16(&out, uint32(sorted.size()));
+    for (uint16 g : sorted) Add16(&out, g);
+    return out;
+  }
+  Add16(&out, uint32(ranges));
+  for (size_t k = 0; k < sorted.size();) {
+    size_t end = k + 1;
+    while (end < sorted.size() && sorted[end] == sorted[end - 1] + 1) ++end;
+    Add16(&out, sorted[k]);
+    Add16(&out, sorted[end - 1]);
+    Add16(&out, uint32(k));
+    k = end;
+  }
+  return out;
+}
+
+// A class definition of (glyph, class) pairs by increasing glyph, in the
+// smaller format (`preferred` when both are as long).
+std::vector<uint8> BuildClassDef(const std::vector<std::pair<uint16, uint16>>& sorted,
+                                 uint16 preferred) {
+  size_t ranges = 0;
+  for (size_t k = 0; k < sorted.size(); ++k)
+    if (!k || sorted[k].first != sorted[k - 1].first + 1 || sorted[k].second != sorted[k - 1].second)
+      ++ranges;
+  const size_t span = sorted.empty() ? 0 : size_t(sorted.back().first - sorted.front().first) + 1;
+  const size_t array = 6 + 2 * span, ranged = 4 + 6 * ranges;
+  const uint16 format = array < ranged ? 1 : ranged < array ? 2 : preferred;
+  std::vector<uint8> out;
+  Add16(&out, format);
+  if (format == 1) {
+    Add16(&out, sorted.empty() ? 0 : sorted.front().first);
+    Add16(&out, uint32(span));
+    std::vector<uint16> classes(span, 0);
+    for (const auto& [g, c] : sorted) classes[g - sorted.front().first] = c;
+    for (uint16 c : classes) Add16(&out, c);
+    return out;
+  }
+  Add16(&out, uint32(ranges));
+  for (size_t k = 0; k < sorted.size();) {
+    size_t end = k + 1;
+    while (end < sorted.size() && sorted[end].first == sorted[end - 1].first + 1 &&
+           sorted[end].second == sorted[k].second)
+      ++end;
+    Add16(&out, sorted[k].first);
+    Add16(&out, sorted[end - 1].first);
+    Add16(&out, sorted[k].second);
+    k = end;
+  }
+  return out;
+}
+
+// Whether the parts a renumbering rewrites stand apart: coverage tables,
+// class definitions, the offsets naming them, the deltas and the records
+// that move (arrays in a coverage's order, pair records) never overlap one
+// another, and every single glyph id lies whole inside one moving record
+// list or outside all of them. A table whose parts share bytes in other
+// ways cannot be renumbered part by part.
+bool PartsStandApart(const WALK::PLACES& p) {
+  enum : uint32 { kFixed, kMoving };
+  struct SPAN {
+    uint64 begin, end;
+    uint32 kind, what, key;
+    bool operator<(const SPAN& o) const {
+      return std::tie(begin, end, kind, what, key) < std::tie(o.begin, o.end, o.kind, o.what, o.key);
+    }
+    bool operator==(const SPAN& o) const {
+      return begin == o.begin && end == o.end && kind == o.kind && what == o.what && key == o.key;
+    }
+  };
+  std::vector<SPAN> spans;
+  auto refs = [&](const std::vector<WALK::REF>& list) {
+    for (const WALK::REF& r : list) spans.push_back({r.field, r.field + (r.wide ? 4u : 2u), kFixed, 0, 0});
+  };
+  for (const auto& [at, t] : p.coverages) {
+    spans.push_back({at, uint64(at) + t.size, kFixed, 1, at});
+    refs(t.refs);
+    for (const WALK::ARRAY& a : t.arrays)
+      if (a.record && a.count)
+        spans.push_back({a.at, a.at + uint64(a.record) * a.count, kMoving, a.record, at});
+  }
+  for (const auto& [at, t] : p.classDefs) {
+    spans.push_back({at, uint64(at) + t.size, kFixed, 2, at});
+    refs(t.refs);
+  }
+  for (const WALK::ARRAY& a : p.pairSets)
+    if (a.count) spans.push_back({a.at, a.at + uint64(a.record) * a.count, kMoving, 3, a.record});
+  for (const WALK::DELTA& d : p.deltas) {
+    spans.push_back({d.sub + 4u, d.sub + 6u, kFixed, 4, d.sub});
+    if (auto it = p.subtables.find(d.sub); it != p.subtables.end()) refs(it->second);
+  }
+  std::sort(spans.begin(), spans.end());
+  spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+  // An offset field named twice (the same subtable reached twice) is one.
+  for (size_t k = 1; k < spans.size(); ++k)
+    if (spans[k].begin < spans[k - 1].end) {
+      const bool sameRef = spans[k].begin == spans[k - 1].begin && spans[k].end == spans[k - 1].end &&
+                           spans[k].kind == kFixed && spans[k].what == 0 && spans[k - 1].what == 0;
+      if (!sameRef) return false;
+    }
+  for (uint32 at : p.glyphs) {
+    // The last span that begins at or before the id, and the next one.
+    auto next = std::upper_bound(spans.begin(), spans.end(), uint64(at),
+                                 [](uint64 v, const SPAN& s) { return v < s.begin; });
+    if (next != spans.end() && next->begin < uint64(at) + 2) return false;
+    if (next == spans.begin()) continue;
+    const SPAN& s = *(next - 1);
+    if (s.end <= at) continue;
+    if (s.kind != kMoving || s.end < uint64(at) + 2) return false;
+  }
+  return true;
+}
+
+// Writes into `out` the table `in` with its glyph ids renumbered by the map
+// (source id -> output id, any order): single ids in place; each coverage
+// rebuilt in the new order with the records that follow it moved alike;
+// pair records sorted again by their second glyph; class definitions
+// rebuilt; a single substitution's delta that no longer holds for all its
+// glyphs becomes a list of substitutes. A table grown past its old size
+// goes after the end, the offsets naming it moved. False when the parts
+// share bytes (PartsStandApart), a coverage would name one glyph twice or
+// an offset would not reach.
 bool Renumber(const std::vector<uint8>& in, const WALK::PLACES& p, const std::vector<uint16>& map,
               std::vector<uint8>* out) {
+  if (!PartsStandApart(p)) return false;
   *out = in;
-  auto get = [&](uint32 at) { return uint16((in[at] << 8) | in[at + 1]); };
-  auto put = [&](uint32 at, uint32 v) {
-    (*out)[at] = uint8(v >> 8);
-    (*out)[at + 1] = uint8(v);
-  };
-  for (uint32 at : p.glyphs) put(at, map[get(at)]);
-  for (const auto& [a, b] : p.ranges) {
-    const uint16 first = get(a), last = get(b);
-    if (map[last] - map[first] != last - first) return false;
-    put(a, map[first]);
-    put(b, map[last]);
-  }
-  for (const auto& [a, count] : p.arrays) {
-    const uint16 first = get(a);
-    if (map[first + count - 1] - map[first] != int32(count) - 1) return false;
-    put(a, map[first]);
-  }
-  for (const auto& [a, covered] : p.deltas) {
-    const uint16 delta = get(a);
-    int32 common = -1;
-    for (uint16 g : covered) {
-      const int32 d = (int32(map[uint16(g + delta)]) - int32(map[g])) & 0xFFFF;
-      if (common >= 0 && d != common) return false;
-      common = d;
+  for (uint32 at : p.glyphs) Set16(out, at, map[Get16(in, at)]);
+  // The moving records are taken from the table with its ids renumbered.
+  const std::vector<uint8> renumbered = *out;
+  // A rebuilt table in its old place when it fits there, else after the end.
+  auto place = [&](uint32 at, uint32 oldSize, const std::vector<uint8>& bytes,
+                   const std::vector<WALK::REF>& refs) {
+    if (bytes.size() <= oldSize) {
+      std::copy(bytes.begin(), bytes.end(), out->begin() + at);
+      return true;
     }
-    if (common >= 0) put(a, uint32(common));
+    if (refs.empty()) return false;
+    if (out->size() & 1) out->push_back(0);
+    const uint64 now = out->size();
+    out->insert(out->end(), bytes.begin(), bytes.end());
+    for (const WALK::REF& r : refs) {
+      if (now <= r.base) return false;
+      const uint64 o = now - r.base;
+      if (o > (r.wide ? 0xFFFFFFFFull : 0xFFFFull)) return false;
+      if (r.wide) {
+        Set16(out, r.field, uint32(o >> 16));
+        Set16(out, r.field + 2, uint32(o & 0xFFFF));
+      } else {
+        Set16(out, r.field, uint32(o));
+      }
+    }
+    return true;
+  };
+  for (const auto& [at, t] : p.coverages) {
+    const std::vector<uint16> glyphs = CoverageGlyphs(in, at);
+    std::vector<uint32> order(glyphs.size());
+    for (uint32 k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32 a, uint32 b) { return map[glyphs[a]] < map[glyphs[b]]; });
+    std::vector<uint16> sorted(glyphs.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+      sorted[k] = map[glyphs[order[k]]];
+      if (k && sorted[k] == sorted[k - 1]) return false;
+    }
+    for (const WALK::ARRAY& a : t.arrays) {
+      if (a.count != glyphs.size()) return false;
+      for (uint32 k = 0; k < a.count; ++k)
+        std::copy_n(renumbered.begin() + a.at + uint64(order[k]) * a.record, a.record,
+                    out->begin() + a.at + uint64(k) * a.record);
+    }
+    if (!place(at, t.size, BuildCoverage(sorted, Get16(in, at)), t.refs)) return false;
+  }
+  for (const WALK::ARRAY& a : p.pairSets) {
+    std::vector<uint32> order(a.count);
+    for (uint32 k = 0; k < a.count; ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](uint32 x, uint32 y) {
+      return Get16(renumbered, a.at + uint64(x) * a.record) <
+             Get16(renumbered, a.at + uint64(y) * a.record);
+    });
+    for (uint32 k = 0; k < a.count; ++k)
+      std::copy_n(renumbered.begin() + a.at + uint64(order[k]) * a.record, a.record,
+                  out->begin() + a.at + uint64(k) * a.record);
+  }
+  for (const auto& [at, t] : p.classDefs) {
+    std::vector<std::pair<uint16, uint16>> entries = ClassDefEntries(in, at);
+    for (auto& e : entries) e.first = map[e.first];
+    std::sort(entries.begin(), entries.end());
+    for (size_t k = 1; k < entries.size(); ++k)
+      if (entries[k].first == entries[k - 1].first) return false;
+    if (!place(at, t.size, BuildClassDef(entries, Get16(in, at)), t.refs)) return false;
+  }
+  for (const WALK::DELTA& d : p.deltas) {
+    const uint16 delta = Get16(in, d.sub + 4);
+    int32 common = -1;
+    bool one = true;
+    for (uint16 g : d.covered) {
+      const int32 k = (int32(map[uint16(g + delta)]) - int32(map[g])) & 0xFFFF;
+      if (common >= 0 && k != common) one = false;
+      common = k;
+    }
+    if (one) {
+      if (common >= 0) Set16(out, d.sub + 4, uint32(common));
+      continue;
+    }
+    // Format 2: the substitutes by output id, the coverage right after them.
+    std::vector<std::pair<uint16, uint16>> pairs;
+    for (uint16 g : d.covered) pairs.emplace_back(map[g], map[uint16(g + delta)]);
+    std::sort(pairs.begin(), pairs.end());
+    std::vector<uint16> sorted;
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      if (k && pairs[k].first == pairs[k - 1].first) return false;
+      sorted.push_back(pairs[k].first);
+    }
+    std::vector<uint8> sub;
+    Add16(&sub, 2);
+    Add16(&sub, uint32(6 + 2 * pairs.size()));
+    Add16(&sub, uint32(pairs.size()));
+    for (const auto& pr : pairs) Add16(&sub, pr.second);
+    const std::vector<uint8> coverage = BuildCoverage(sorted, 1);
+    sub.insert(sub.end(), coverage.begin(), coverage.end());
+    auto it = p.subtables.find(d.sub);
+    if (it == p.subtables.end() || !place(d.sub, 0, sub, it->second)) return false;
   }
   return true;
 }
@@ -738,13 +1040,15 @@ bool RenumberKeptLayout(const OT_KEPT_LAYOUT& kept, const std::vector<std::strin
     auto [it, added] = byName.emplace(names[o], int32(o));
     if (!added) it->second = -1;
   }
+  // Every source glyph is in the output under its name, each at an id of
+  // its own; the order may be any.
   std::vector<uint16> map(0x10000, 0);
-  int32 previous = -1;
+  std::vector<bool> taken(names.size(), false);
   for (size_t g = 0; g < kept.glyphNames.size(); ++g) {
     auto it = byName.find(kept.glyphNames[g]);
-    if (it == byName.end() || it->second <= previous) return false;
-    previous = it->second;
-    map[g] = uint16(previous);
+    if (it == byName.end() || it->second < 0 || taken[size_t(it->second)]) return false;
+    taken[size_t(it->second)] = true;
+    map[g] = uint16(it->second);
   }
   const uint32 glyphs = uint32(kept.glyphCount);
   uint32 markSets = 0;
@@ -756,6 +1060,10 @@ bool RenumberKeptLayout(const OT_KEPT_LAYOUT& kept, const std::vector<std::strin
     // Only the mark classes, sets and the store are taken from it; the
     // glyph classes, attachment points and carets (not renumbered) go.
     for (size_t at = 4; at < 10; ++at) (*gdef)[at] = 0;
+    uint32 sets = 0;
+    if (!CheckGdef(gdef->data(), gdef->size(), uint32(names.size()), &sets, nullptr, nullptr) ||
+        sets != markSets)
+      return false;
   } else {
     gdef->clear();
   }
@@ -769,6 +1077,11 @@ bool RenumberKeptLayout(const OT_KEPT_LAYOUT& kept, const std::vector<std::strin
     if (!CheckLayout(table->data(), table->size(), isGpos, glyphs, markSets, nullptr, nullptr,
                      &places) ||
         !Renumber(*table, places, map, out))
+      return false;
+    // The renumbered table is checked whole again against the output's
+    // glyphs before it is trusted.
+    if (!CheckLayout(out->data(), out->size(), isGpos, uint32(names.size()), markSets, nullptr,
+                     nullptr, nullptr))
       return false;
   }
   return true;
@@ -801,9 +1114,32 @@ std::string GlyphNamesDigest(const FONT* font, int32* count) {
 }
 
 std::string FeatureTextDigest(const FONT* font, const std::string& text) {
-  std::ostringstream pairs;
-  WriteKernFeatureText(font, pairs);
-  return Digest(text + std::string(1, '\0') + pairs.str());
+  // The pairs as a set: a generation that moves glyphs (TrueType output
+  // of a CFF font puts .null and CR after .notdef) walks them in another
+  // order. Only where one pair of glyphs is given twice does the order
+  // tell which value holds, and then it is kept.
+  std::vector<std::tuple<std::string, std::string, int32>> pairs;
+  if (font && font->CountKerningPairs(0) > 0)
+    ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
+      pairs.emplace_back(left->GetName(), right->GetName(), value);
+    });
+  std::vector<std::tuple<std::string, std::string, int32>> sorted = pairs;
+  std::sort(sorted.begin(), sorted.end());
+  bool twice = false;
+  for (size_t k = 1; k < sorted.size() && !twice; ++k)
+    twice = std::get<0>(sorted[k]) == std::get<0>(sorted[k - 1]) &&
+            std::get<1>(sorted[k]) == std::get<1>(sorted[k - 1]);
+  std::string all = text;
+  all.push_back('\0');
+  for (const auto& [left, right, value] : twice ? pairs : sorted) {
+    all += left;
+    all.push_back(' ');
+    all += right;
+    all.push_back(' ');
+    all += std::to_string(value);
+    all.push_back('\n');
+  }
+  return Digest(all);
 }
 
 bool LayoutReuseAllowed() {

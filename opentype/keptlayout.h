@@ -72,9 +72,9 @@ std::string GlyphNamesDigest(const FONT* font, int32* count);
 // The same of a list of names.
 std::string GlyphNamesDigest(const std::vector<std::string>& names);
 // The digest of a feature text the generation writes, together with the
-// font's kerning pairs as a kern feature (WriteKernFeatureText): the pairs
-// are part of what the layout stands for, whether or not the text holds
-// them.
+// font's kerning pairs (as a set, in any order of the glyphs, unless a
+// pair is given twice): the pairs are part of what the layout stands for,
+// whether or not the text holds them.
 std::string FeatureTextDigest(const FONT* font, const std::string& text);
 
 // Whether a generation may take the kept tables at all: false when the
@@ -92,12 +92,18 @@ std::shared_ptr<const OT_KEPT_LAYOUT> KeptLayoutFor(const FONT* font, const std:
                                                     bool openType);
 // The kept tables with their glyph ids renumbered for an output whose
 // glyphs are named `names` (by output id): every source glyph must be
-// there under its name, in the source's order, others may come between
+// there under a name of its own, in any order, others may come between
 // (as .null and CR after .notdef in TrueType output of a CFF font). Every
-// glyph id of every lookup type and format is renumbered; a coverage or
-// class range, a class array or a single substitution's delta that would
-// not hold the same glyphs afterwards refuses the whole (false: compile).
-// The GDEF keeps only its mark classes, mark glyph sets and store.
+// glyph id of every lookup type and format is renumbered: coverage tables
+// are sorted again by output id with the records that follow their order
+// (substitutes, sequences, rule and pair sets, value, anchor and mark
+// records), pair records sorted again by their second glyph, class
+// definitions and ranges rebuilt, a single substitution's delta that no
+// longer holds becomes a list; a table that grows goes after the table's
+// end. Where the parts of a table share bytes, a glyph is named twice or
+// an offset would not reach, the whole is refused (false: compile). The
+// result is checked whole against the output's glyph count. The GDEF
+// keeps only its mark classes, mark glyph sets and store.
 bool RenumberKeptLayout(const OT_KEPT_LAYOUT& kept, const std::vector<std::string>& names,
                         std::vector<uint8>* gsub, std::vector<uint8>* gpos,
                         std::vector<uint8>* gdef);

@@ -59,7 +59,10 @@ void OT_GLYPH::SetFromFont(FONT* font, int32 index) {
   GLYPH* g = index >= 0 && index < font->GlyphCount() ? font->GetGlyph(index) : nullptr;
   glyphClass = g && g->anchors ? int16(g->anchors->type) : int16(0);
   const char* own = g ? g->GetName() : nullptr;
-  if (own && *own && std::strncmp(own, "null", 4) != 0) {
+  // A name the glyph has is its own, "null" and names beginning with it
+  // too (a font's null glyph may be named so): only an unnamed glyph is
+  // given one.
+  if (own && *own) {
     SetName(own);
     return;
   }

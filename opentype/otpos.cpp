@@ -187,7 +187,12 @@ int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
         at += size1;
         if (size2) v2.Read(buffer, at, valueFormat2); else v2.Clear();
         at += size2;
-        if (v1.IsZero() && v2.IsZero()) continue;
+        // A record of zeros is kept for now: it ends the lookup's search
+        // for its pair, so a class pair of a later subtable does not apply
+        // to it (a compiler writes a pair taken out of a class pair so);
+        // the lookup drops it where no later subtable holds the pair
+        // (DropIdleZeroPairs).
+        if (size1 + size2 == 0) continue;
         auto p = std::make_unique<OT_PAIR>();
         p->Append(covered.glyphs[i]);
         p->second->Append(OT_GLYPH::OfTable(font, second, buffer));
@@ -331,6 +336,20 @@ int32 OT_LSP_PAIR::FindPair(int32 first, int32 second) const {
     if (std::binary_search(seconds[size_t(r)].begin(), seconds[size_t(r)].end(), uint16(second)))
       return r;
   return -1;
+}
+
+void OT_LSP_PAIR::DropIdleZeroPairs(const OT_LSP_PAIR* const* later, size_t count) {
+  const size_t before = pairs.size();
+  std::erase_if(pairs, [&](const std::unique_ptr<OT_PAIR>& p) {
+    if (!p->value1.IsZero() || !p->value2.IsZero() || p->Count() != 1 || p->second->Count() != 1)
+      return false;
+    for (size_t k = 0; k < count; ++k)
+      if (later[k] && later[k]->FindPair(p->glyphs[0].glyphIndex,
+                                         p->second->glyphs[0].glyphIndex) >= 0)
+        return false;
+    return true;
+  });
+  if (pairs.size() != before) indexed = false;
 }
 
 bool OT_LSP_PAIR::ApplyAt(OT_POSITION* slots, int32 count, int32 i) const {

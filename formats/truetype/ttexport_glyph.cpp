@@ -179,11 +179,10 @@ TTGLYPH* TT_EXPORT::WriteGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const 
   out->resident = 1;
 
   // The name in 'post': an unnamed glyph takes the standard name of index 0;
-  // the glyph named "null" is the null glyph of index 1 (".null").
+  // every other keeps its own, "null" too (written as ".null" it would be
+  // taken for the null glyph the generation adds).
   if (StartsUnnamed(name))
     out->SetPostIndex(0);
-  else if (std::strcmp(name, "null") == 0)
-    out->SetPostIndex(1);
   else
     out->SetPostName(name);
 

@@ -168,11 +168,11 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   if (flags & kTTIReadBitmaps) ImportEmbeddedBitmaps(font);
   ImportCharacterMap(font, flags);
 
-  // Glyphs still unnamed, or left as the null glyph, take the default name.
+  // Glyphs still unnamed take the default name.
   font->ClearNameIndex();
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
-    if (!g || (g->GetName() && g->GetName()[0] && std::strcmp(g->GetName(), "null") != 0)) continue;
+    if (!g || (g->GetName() && g->GetName()[0])) continue;
     g->SetGlyphName(nullptr);
     font->ClearNameIndex();
     g->SetGlyphName(font->MakeDefaultGlyphName(i, false).c_str());
@@ -206,11 +206,11 @@ void TT_IMPORT::FinishGlyph(FONT* font, TTGLYPH* source, int32 i, int32 named, u
   if (glyph) {
     std::string name;
     if (source->postName && i < named) {
+      // A later glyph under the standard .notdef is left unnamed here (it
+      // takes a name from its character or the default one below); a
+      // name the font gives as its own, "null" too, is kept.
       const TTPostName& pn = *source->postName;
-      if (i > 0 && pn.index == 0)
-        name = "null";
-      else
-        name = TTImportCleanName(pn.GetName());
+      if (!(i > 0 && pn.index == 0)) name = TTImportCleanName(pn.GetName());
     } else {
       font->ClearNameIndex();
       name = font->MakeDefaultGlyphName(font->GlyphCount(), false);

@@ -119,8 +119,9 @@ void TT_IMPORT::ImportCharacterMap(FONT* font, uint32 flags) {
       else
         u = c;
       if (u >= 0) glyph->AddUnicode(u);
-      if ((!glyph->GetName() || !glyph->GetName()[0] || std::strcmp(glyph->GetName(), "null") == 0) && u >= 0 &&
-          u != 0xFFFF) {
+      // Only a glyph without a name takes one from its character: a name
+      // the font gives, "null" too, is its own.
+      if ((!glyph->GetName() || !glyph->GetName()[0]) && u >= 0 && u != 0xFFFF) {
         if (g_nameTable && g_nameTable->GetName(nameBuffer, u))
           glyph->SetGlyphName(nameBuffer);
         else {

@@ -106,7 +106,8 @@ TEST_F(GlyphListTest, EncodingChartPlacesNamedGlyphsAtTheirCodesAndTheRestAfter)
   EXPECT_EQ(f.GetCellGlyphIndex(65), 0);
   EXPECT_EQ(f.GetCellGlyphIndex(97), 4);
   EXPECT_EQ(f.lastCell, 258);
-  EXPECT_EQ(CellNames(f, 256, 258), (std::vector<std::string>{"notInEncoding", "_2", "_3"}));
+  // "null" is a name of the glyph's own (a font's null glyph may be so named).
+  EXPECT_EQ(CellNames(f, 256, 258), (std::vector<std::string>{"notInEncoding", "_2", "null"}));
   EXPECT_EQ(f.GetCellGlyphIndex(259), -1);
   EXPECT_EQ(f.GetCellGlyphIndex(66), -1);
   EXPECT_EQ(f.GetCellUnicode(65), 65 + f.firstCode);

@@ -214,8 +214,10 @@ TEST(OTGlyph, UnnamedGlyphsAreNamedOnceAndUniquely) {
   EXPECT_STREQ(g.name, "B");
   EXPECT_STREQ(font->GetGlyph(2)->GetName(), "B");
   EXPECT_GE(g.nameIndex, 0);
+  // A name of the glyph's own is kept, one beginning with "null" too.
   g.SetFromFont(font.get(), 3);
-  EXPECT_STREQ(g.name, "C");
+  EXPECT_STREQ(g.name, "nullish");
+  EXPECT_STREQ(font->GetGlyph(3)->GetName(), "nullish");
   g.SetFromFont(font.get(), 57);
   EXPECT_STREQ(g.name, "_57");
   EXPECT_STREQ(font->GetGlyph(57)->GetName(), "_57");

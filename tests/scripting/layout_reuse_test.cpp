@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/otdata.h"
+#include "model/ttinfo.h"
 #include "opentype/featuretext.h"
 #include "opentype/keptlayout.h"
 #include "platform/messages.h"
@@ -118,7 +121,7 @@ struct SOURCE {
   const char* texts;
   // The output kinds that take the tables as read (TrueType output of a
   // CFF font gains .null and CR after .notdef and takes its glyphs in
-  // TrueType's order: it is compiled).
+  // TrueType's order: the tables are renumbered, coverages sorted again).
   bool ttf, otf;
   // The compiled layout shapes these texts as the source does too.
   bool compiledExact;
@@ -133,9 +136,9 @@ TEST_F(LayoutReuse, UneditedFontsGetTheirOwnTablesInEveryOutput) {
       {"hebrew", "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf", kHebrew, true, true,
        true},
       {"dejavu", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", kLatin, true, true, true},
-      {"nimbus", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", kLatin, false, true,
+      {"nimbus", "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", kLatin, true, true,
        true},
-      {"libertine", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf", kLatin, false,
+      {"libertine", "/usr/share/fonts/opentype/linux-libertine/LinLibertine_R.otf", kLatin, true,
        true, false},
   };
   for (const SOURCE& s : sources) {
@@ -168,6 +171,52 @@ TEST_F(LayoutReuse, UneditedFontsGetTheirOwnTablesInEveryOutput) {
       if (s.compiledExact) ExpectShapedAlike(kept, compiled, texts);
     }
   }
+}
+
+// Asked to add the control glyphs, the TrueType generation puts .null, CR
+// and space at places 1-3 and moves the glyphs there (space, a, b of the
+// fixtures) after the others: every lookup type of the fixtures (cursive,
+// mark to base, ligature and mark, contextual and chained rules of each
+// format, reverse chaining, class kerning, mark filtering sets) is
+// renumbered for that order, equal by glyph name to the source's and
+// shaped as the source.
+TEST_F(LayoutReuse, FixturesInAnotherGlyphOrderKeepTheirTables) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython,
+                         std::string(KORVANE_SOURCE_DIR) + "/tests/fixtures/make_layout_fixtures.py",
+                         folder})
+                .status,
+            0);
+  int renumbered = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".ttf") continue;
+    const std::string name = entry.path().stem().string();
+    // Fonts without glyph names ('post' format 3) have no names to compare
+    // by. The renumbering refuses marksubtables' GPOS (the generation then
+    // compiles it, to lookups in parts, which differ from the source's).
+    if (name == "nonames" || name == "lettersfirst" || name == "marksubtables") continue;
+    SCOPED_TRACE(name);
+    FONT* font = Open(entry.path().string());
+    ASSERT_NE(font, nullptr);
+    if (!font->otData || !font->otData->keptLayout) continue;  // compiled: nothing kept
+    font->ttinfo.head_flags |= kHeadAddCharacters;
+    const std::string out = dir.File(name + "-moved.ttf");
+    const std::string said = Generate(font, out);
+    ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said.substr(0, 3000);
+    EXPECT_EQ(Count(said, kKeptWords), 1u) << said.substr(0, 3000);
+    EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, out}).status, 0);
+    const oracle::RESULT same =
+        oracle::Run({sysfiles::kPython, Reuse(), "kept", entry.path().string(), out});
+    EXPECT_EQ(same.status, 0) << same.out.substr(0, 3000);
+    ExpectShapedAlike(entry.path().string(), out, folder + "/" + name + ".txt");
+    const oracle::RESULT order = oracle::Run(
+        {sysfiles::kPython, "-c",
+         "import sys\nfrom fontTools.ttLib import TTFont\n"
+         "sys.exit(TTFont(sys.argv[1]).getGlyphOrder() == TTFont(sys.argv[2]).getGlyphOrder())\n",
+         entry.path().string(), out});
+    if (order.status == 0) ++renumbered;
+  }
+  EXPECT_GE(renumbered, 15);
 }
 
 // Every edit of what the layout stands for compiles the text again, and the
@@ -457,9 +506,66 @@ TEST(KeptLayoutCheck, MergedGdefKeepsTheVariationStore) {
   EXPECT_EQ(GetU16BE(&merged[classes + 4]), 1);
 }
 
-// Renumbered for an output with glyphs between the source's, every glyph
-// id moves; a range that would take in a glyph of the output's own, or a
-// glyph of the source that is missing, refuses the tables.
+uint16 At(const std::vector<uint8>& t, size_t at) { return GetU16BE(&t[at]); }
+
+// The glyphs of the coverage table at `at`, in its order.
+std::vector<uint16> CoverageAt(const std::vector<uint8>& t, size_t at) {
+  std::vector<uint16> glyphs;
+  for (uint32 k = 0; k < At(t, at + 2); ++k) {
+    if (At(t, at) == 1) {
+      glyphs.push_back(At(t, at + 4 + 2 * k));
+      continue;
+    }
+    for (uint32 g = At(t, at + 4 + 6 * k); g <= At(t, at + 6 + 6 * k); ++g)
+      glyphs.push_back(uint16(g));
+  }
+  return glyphs;
+}
+
+// The first subtable of the one lookup of a table made by Gsub().
+size_t FirstSubtable(const std::vector<uint8>& t) {
+  const size_t lookups = At(t, 8), lookup = lookups + At(t, lookups + 2);
+  return lookup + At(t, lookup + 6);
+}
+
+// A single substitution (either format) as glyph name -> name.
+std::map<std::string, std::string> Singles(const std::vector<uint8>& t,
+                                           const std::vector<std::string>& names) {
+  const size_t sub = FirstSubtable(t);
+  const std::vector<uint16> covered = CoverageAt(t, sub + At(t, sub + 2));
+  std::map<std::string, std::string> out;
+  for (size_t k = 0; k < covered.size(); ++k) {
+    const uint16 by = At(t, sub) == 1 ? uint16(covered[k] + At(t, sub + 4)) : At(t, sub + 6 + 2 * k);
+    out[names.at(covered[k])] = names.at(by);
+  }
+  return out;
+}
+
+// A pair adjustment of format 1 (x advances of the first glyph) as
+// (first, second) -> value, with whether each pair set is sorted.
+std::map<std::pair<std::string, std::string>, int> Pairs(const std::vector<uint8>& t,
+                                                         const std::vector<std::string>& names,
+                                                         bool* sorted) {
+  const size_t sub = FirstSubtable(t);
+  const std::vector<uint16> covered = CoverageAt(t, sub + At(t, sub + 2));
+  std::map<std::pair<std::string, std::string>, int> out;
+  *sorted = std::is_sorted(covered.begin(), covered.end());
+  for (size_t k = 0; k < covered.size(); ++k) {
+    const size_t set = sub + At(t, sub + 10 + 2 * k);
+    for (uint32 p = 0; p < At(t, set); ++p) {
+      const uint16 second = At(t, set + 2 + 4 * p);
+      if (p && second <= At(t, set + 2 + 4 * (p - 1))) *sorted = false;
+      out[{names.at(covered[k]), names.at(second)}] = int16(At(t, set + 4 + 4 * p));
+    }
+  }
+  return out;
+}
+
+// Renumbered for an output with glyphs between the source's or in another
+// order, every glyph id moves: coverages are sorted again with the records
+// that follow them, ranges split, a delta that no longer holds becomes a
+// list. A source glyph missing or a name the output gives twice, or a
+// table whose parts share bytes, refuses the tables.
 TEST(KeptLayoutCheck, RenumberingMovesEveryGlyphOrRefuses) {
   // Single substitution format 1 of glyphs 1 and 2 by delta 2 (3 and 4),
   // its coverage a range.
@@ -472,38 +578,110 @@ TEST(KeptLayoutCheck, RenumberingMovesEveryGlyphOrRefuses) {
   Put16(single, 1);
   Put16(single, 2);
   Put16(single, 0);
+  // Pair adjustment format 1: a (1) with b and a.alt, b (2) with a; the x
+  // advance of the first glyph.
+  std::vector<uint8> pair;
+  Put16(pair, 1);
+  Put16(pair, 14);  // coverage
+  Put16(pair, 4);   // value formats
+  Put16(pair, 0);
+  Put16(pair, 2);   // two pair sets
+  Put16(pair, 22);  // a's
+  Put16(pair, 32);  // b's
+  Put16(pair, 1);   // 14: coverage format 1: a b
+  Put16(pair, 2);
+  Put16(pair, 1);
+  Put16(pair, 2);
+  Put16(pair, 2);  // 22: a b -10, a a.alt -20
+  Put16(pair, 2);
+  Put16(pair, uint16(-10));
+  Put16(pair, 3);
+  Put16(pair, uint16(-20));
+  Put16(pair, 1);  // 32: b a -30
+  Put16(pair, 1);
+  Put16(pair, uint16(-30));
   OT_KEPT_LAYOUT kept;
   kept.gsub = Gsub(1, single);
+  kept.gpos = Gsub(2, pair);
   kept.glyphNames = {".notdef", "a", "b", "a.alt", "b.alt"};
   kept.glyphCount = 5;
   kept.namesDigest = GlyphNamesDigest(kept.glyphNames);
+  const auto singles = Singles(kept.gsub, kept.glyphNames);
+  ASSERT_EQ(singles, (std::map<std::string, std::string>{{"a", "a.alt"}, {"b", "b.alt"}}));
+  bool sorted = false;
+  const auto pairs = Pairs(kept.gpos, kept.glyphNames, &sorted);
+  ASSERT_EQ(pairs.size(), 3u);
   std::vector<uint8> gsub, gpos, gdef;
   OT_LAYOUT_TABLES tables;
   // The same names: the tables as they are.
   ASSERT_TRUE(KeptTablesFor(kept, kept.glyphNames, &gsub, &gpos, &gdef, &tables));
   EXPECT_EQ(tables.gsub, &kept.gsub);
-  // .null and CR after .notdef: every id moves by 2, the delta stays.
-  const std::vector<std::string> shifted = {".notdef", ".null", "CR", "a", "b", "a.alt", "b.alt"};
-  ASSERT_TRUE(KeptTablesFor(kept, shifted, &gsub, &gpos, &gdef, &tables));
-  ASSERT_EQ(tables.gsub, &gsub);
-  ASSERT_EQ(gsub.size(), kept.gsub.size());
-  const size_t sub = kept.gsub.size() - single.size();
-  EXPECT_EQ(GetU16BE(&gsub[sub + 4]), 2);   // delta
-  EXPECT_EQ(GetU16BE(&gsub[sub + 10]), 3);  // range start
-  EXPECT_EQ(GetU16BE(&gsub[sub + 12]), 4);  // range end
-  std::string why;
-  EXPECT_TRUE(CheckKeptLayoutTable(gsub.data(), gsub.size(), false, 7, 0, nullptr, &why)) << why;
-  // A glyph between a and b: the range would take it in.
-  EXPECT_FALSE(
-      RenumberKeptLayout(kept, {".notdef", "a", "x", "b", "a.alt", "b.alt"}, &gsub, &gpos, &gdef));
-  // Between the inputs and their substitutes: the delta would differ.
-  EXPECT_FALSE(
-      RenumberKeptLayout(kept, {".notdef", "a", "b", "a.alt", "x", "b.alt"}, &gsub, &gpos, &gdef));
-  // The source's glyphs in another order.
-  EXPECT_FALSE(
-      RenumberKeptLayout(kept, {".notdef", "a.alt", "a", "b", "b.alt"}, &gsub, &gpos, &gdef));
-  // A source glyph missing.
+  const std::vector<std::vector<std::string>> orders = {
+      // .null and CR after .notdef: every id moves by 2, the delta stays.
+      {".notdef", ".null", "CR", "a", "b", "a.alt", "b.alt"},
+      // A glyph between a and b: the range splits; the delta stays.
+      {".notdef", "a", "x", "b", "a.alt", "x2", "b.alt"},
+      // Between the inputs and their substitutes: the delta differs.
+      {".notdef", "a", "b", "a.alt", "x", "b.alt"},
+      // The source's glyphs in another order, reversed.
+      {".notdef", "b.alt", "a.alt", "b", "a"},
+      {".notdef", "a.alt", "x", "b", "CR", "a", "b.alt"},
+  };
+  for (const auto& names : orders) {
+    SCOPED_TRACE(names[1] + " " + names[2] + " " + names[3]);
+    ASSERT_TRUE(KeptTablesFor(kept, names, &gsub, &gpos, &gdef, &tables));
+    ASSERT_EQ(tables.gsub, &gsub);
+    std::string why;
+    const uint32 count = uint32(names.size());
+    EXPECT_TRUE(CheckKeptLayoutTable(gsub.data(), gsub.size(), false, count, 0, nullptr, &why)) << why;
+    EXPECT_TRUE(CheckKeptLayoutTable(gpos.data(), gpos.size(), true, count, 0, nullptr, &why)) << why;
+    EXPECT_EQ(Singles(gsub, names), singles);
+    const std::vector<uint16> covered =
+        CoverageAt(gsub, FirstSubtable(gsub) + At(gsub, FirstSubtable(gsub) + 2));
+    EXPECT_TRUE(std::is_sorted(covered.begin(), covered.end()));
+    EXPECT_EQ(Pairs(gpos, names, &sorted), pairs);
+    EXPECT_TRUE(sorted);
+  }
+  // The delta that holds is kept in place; the one that does not is a list.
+  ASSERT_TRUE(KeptTablesFor(kept, orders[0], &gsub, &gpos, &gdef, &tables));
+  EXPECT_EQ(gsub.size(), kept.gsub.size());
+  EXPECT_EQ(At(gsub, FirstSubtable(gsub)), 1);
+  ASSERT_TRUE(KeptTablesFor(kept, orders[2], &gsub, &gpos, &gdef, &tables));
+  EXPECT_EQ(At(gsub, FirstSubtable(gsub)), 2);
+
+  // A source glyph missing, a name given twice.
   EXPECT_FALSE(RenumberKeptLayout(kept, {".notdef", "a", "b", "a.alt"}, &gsub, &gpos, &gdef));
+  EXPECT_FALSE(RenumberKeptLayout(kept, {".notdef", "a", "b", "a.alt", "b.alt", "a"}, &gsub,
+                                  &gpos, &gdef));
+
+  // Class pair adjustment whose first class definition is the bytes of
+  // its coverage: a sound table, but renumbering one part would change
+  // the other.
+  std::vector<uint8> shared;
+  Put16(shared, 2);
+  Put16(shared, 20);  // coverage
+  Put16(shared, 4);
+  Put16(shared, 0);
+  Put16(shared, 20);  // class definition 1: the coverage's bytes
+  Put16(shared, 28);  // class definition 2
+  Put16(shared, 2);
+  Put16(shared, 1);
+  Put16(shared, 0);  // 16: class 0, class 1
+  Put16(shared, uint16(-40));
+  Put16(shared, 1);  // 20: coverage 1 of glyph 1 / classes from 1: 1 glyph, class 1
+  Put16(shared, 1);
+  Put16(shared, 1);
+  Put16(shared, 1);
+  Put16(shared, 2);  // 28: class definition format 2, no range
+  Put16(shared, 0);
+  OT_KEPT_LAYOUT overlapping = kept;
+  overlapping.gpos = Gsub(2, shared);
+  std::string why;
+  ASSERT_TRUE(CheckKeptLayoutTable(overlapping.gpos.data(), overlapping.gpos.size(), true, 5, 0,
+                                   nullptr, &why))
+      << why;
+  for (const auto& names : orders)
+    EXPECT_FALSE(RenumberKeptLayout(overlapping, names, &gsub, &gpos, &gdef)) << names[1];
 }
 
 }  // namespace

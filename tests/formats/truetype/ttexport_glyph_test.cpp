@@ -284,7 +284,7 @@ TEST(TTExportConvert, PostNames) {
       {"_123", "_123"},      // a default name is kept (the glyph loop names
                              // unnamed glyphs before they get here)
       {"_a", "_a"},
-      {"null", ".null"},     // the null glyph
+      {"null", "null"},      // a name of the font's own, not the null glyph's
       {"nullx", "nullx"},    // only the exact name
       {"NULL", "NULL"},
       {"A", "A"},

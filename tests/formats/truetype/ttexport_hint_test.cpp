@@ -113,8 +113,6 @@ HINTED CompareHinted(const fs::path& a, const fs::path& b, const std::set<std::s
     if (FT_Get_Glyph_Name(fa, FT_UInt(g), name, sizeof name)) continue;
     if (skip.count(name)) continue;
     auto it = byName.find(name);
-    // The glyph named "null" is written as the standard ".null".
-    if (it == byName.end() && std::string(name) == "null") it = byName.find(".null");
     if (it == byName.end()) {
       if (h.report.size() < 2000) h.report += std::string("missing ") + name + "\n";
       ++h.failures;

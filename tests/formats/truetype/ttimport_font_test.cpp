@@ -40,9 +40,10 @@ std::unique_ptr<FONT> Open(const char* path, int number, uint32 flags,
 }
 
 // The name the import gives glyph i, from fontTools' reading: the 'post'
-// name with its bad characters replaced, "null" for a later glyph named
-// .notdef, then a name from the first Unicode value for a glyph without a
-// name, "u" + hex for a glyph reached from above the BMP.
+// name with its bad characters replaced (a name of the font's own, "null"
+// too, kept), none for a later glyph named .notdef, then a name from the
+// first Unicode value for a glyph without a name, "u" + hex for a glyph
+// reached from above the BMP.
 std::map<int32, std::string> ExpectedNames(const Oracle& o, int32 count) {
   std::map<int32, std::string> names;
   std::string rest;
@@ -52,11 +53,11 @@ std::map<int32, std::string> ExpectedNames(const Oracle& o, int32 count) {
   }
   for (const std::string& s : o.All("postindex")) {
     const int32 i = SplitIndex(s, &rest);
-    if (i > 0 && std::stoi(rest) == 0) names[i] = "null";
+    if (i > 0 && std::stoi(rest) == 0) names[i] = "";
   }
   for (const std::string& s : o.All("uni")) {
     const int32 i = SplitIndex(s, &rest);
-    if (names.count(i) && names[i] != "null") continue;
+    if (names.count(i) && !names[i].empty()) continue;
     char b[16];
     snprintf(b, sizeof b, "uni%.4X", unsigned(std::stoi(rest)));
     names[i] = b;
@@ -117,7 +118,7 @@ void CompareWithFontTools(const char* path, int number, int every) {
   for (int32 i = 0; i < count && bad < 20; ++i) {
     const GLYPH* g = font->GetGlyph(i);
     std::string expect = names.at(i);
-    if (expect.empty() || expect == "null") expect = font->MakeDefaultGlyphName(i, false);
+    if (expect.empty()) expect = font->MakeDefaultGlyphName(i, false);
     if (expect == font->MakeDefaultGlyphName(i, false) && i <= 2) continue;  // taken or not
     if (std::string(g->GetName() ? g->GetName() : "") != expect) {
       ++bad;

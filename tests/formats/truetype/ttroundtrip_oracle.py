@@ -20,8 +20,7 @@ Checks, by glyph name:
     the other way come back reversed, except with --kept, where a glyph's
     kept TrueType outline is written as it came); contours of a single point
     draw nothing and are not kept.
-A glyph of the source named "null" is the program's mark of an unnamed glyph
-and comes back with the default name of its index ("_N").
+A glyph of the source named "null" keeps the name (it is the font's own).
 Prints each difference and exits 1 when there is one.
 """
 import math
@@ -136,13 +135,10 @@ def main():
     if src["head"].unitsPerEm != out["head"].unitsPerEm:
         problems.append("unitsPerEm differs")
 
-    def default_name(i):
-        return [".notdef", "NULL", "CR"][i] if i <= 2 else "_%d" % i
-
     order = src.getGlyphOrder()
     written = set(out.getGlyphOrder())
     # The name each source glyph is written under.
-    renamed = {n: (default_name(i) if n == "null" else n) for i, n in enumerate(order)}
+    renamed = {n: n for n in order}
     # A repeated name (fontTools' "name#1") is opened as "name.001".
     for n in order:
         if "#" in n:

@@ -426,8 +426,9 @@ def compare(source, outputs):
     import numpy as np
     from fontTools import agl
     src = FONT(source)
-    # Glyphs the TrueType import leaves unnamed (no names in the font, or
-    # the null glyph "null") take the model's default name of their index.
+    # Glyphs the TrueType import leaves unnamed (no names in the font) take
+    # the model's default name of their index; a name the font gives, "null"
+    # too, is kept.
     special = {0: ".notdef", 1: "NULL", 2: "CR"}
     if src.type1 or src.cff:
         rename = {}
@@ -435,9 +436,6 @@ def compare(source, outputs):
         rename = {n: special.get(i, "_%d" % i) for i, n in enumerate(src.order)}
     else:
         rename = {n: clean_name(n) for n in src.order}
-        for i, n in enumerate(src.order):
-            if n == "null":
-                rename[n] = special.get(i, "_%d" % i)
     # A name the font repeats (fontTools adds "#n" to the repeats) becomes
     # the import's numbered variant of it, "name.001" for the first repeat.
     taken = set(src.order)
