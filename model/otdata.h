@@ -320,10 +320,22 @@ class OT_DATA : public OT_BUFFER {
   // sound.
   std::unordered_set<int32> sharedLookups;
   bool writingShared = false;
+  // While the build measures the order the compiler will number lookups
+  // in: every lookup written, in the order of the text (a lookup in parts
+  // once per part), and each (caller, lookup) a contextual rule names.
+  std::vector<const OT_LOOKUP*>* lookupLog = nullptr;
+  std::vector<std::pair<const OT_LOOKUP*, int32>>* callLog = nullptr;
+  const OT_LOOKUP* writingLookup = nullptr;
   static std::string SharedLookupName(int32 position) {
     return "shared" + std::to_string(position);
   }
   std::string WriteSharedLookups();
+  // Adds to sharedLookups the lookups of each table up to the last one the
+  // logged text makes out of list order (every lookup of such a table with
+  // wholeTable); whether any was added.
+  bool HoistCrossingLookups(const std::vector<const OT_LOOKUP*>& log,
+                            const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
+                            bool wholeTable);
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
   // While a part of a split mark lookup is written: its plan and the
