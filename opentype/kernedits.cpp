@@ -13,7 +13,7 @@
 std::vector<std::pair<uint64, int32>> KerningPairsBySerial(const FONT* font) {
   std::vector<std::pair<uint64, int32>> pairs;
   ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
-    pairs.emplace_back((uint64(left->serial) << 32) | right->serial, value);
+    pairs.emplace_back((uint64(left->Identity()) << 32) | right->Identity(), value);
   });
   std::sort(pairs.begin(), pairs.end());
   // A glyph lists a right glyph once; should it twice, the first counts.
@@ -71,7 +71,7 @@ std::vector<KERN_EDIT> EditedPairs(const FONT* font) {
   const OT_KERN_AS_READ& read = font->otData->kernAsRead;
   std::unordered_map<uint32, int32> indexOf;
   for (int32 i = 0; i < font->GlyphCount(); ++i)
-    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName()) indexOf.emplace(g->serial, i);
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName()) indexOf.emplace(g->Identity(), i);
   auto add = [&](uint64 key, int32 value) {
     auto l = indexOf.find(uint32(key >> 32)), r = indexOf.find(uint32(key));
     if (l == indexOf.end() || r == indexOf.end()) return;  // a glyph deleted: no rule names it

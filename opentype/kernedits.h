@@ -15,7 +15,9 @@ class FONT;
 // The font's kerning pairs as the kern feature text takes them (master 0,
 // blended at the font's weight vector when it has more masters; pairs of
 // value 0 and pairs whose glyphs have no name left out), keyed by the
-// glyphs' serial numbers (left << 32 | right) and sorted by key.
+// glyphs' identities (GLYPH::Identity: their serial numbers, or those of the
+// glyphs a generation's copy was made from; left << 32 | right) and sorted
+// by key.
 std::vector<std::pair<uint64, int32>> KerningPairsBySerial(const FONT* font);
 
 // A hash of a kern feature text (64-bit FNV-1a), by which a record of it

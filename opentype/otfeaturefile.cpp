@@ -1192,7 +1192,7 @@ void OT_DATA::TakeGlyphNames(const FONT* font) {
   namedGlyphs.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
   for (int32 i = 0; i < font->GlyphCount(); ++i)
     if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
-      namedGlyphs.emplace_back(g->serial, g->GetName());
+      namedGlyphs.emplace_back(g->Identity(), g->GetName());
 }
 
 int32 OT_DATA::FollowGlyphRenames(FONT* font) {
@@ -1205,7 +1205,7 @@ int32 OT_DATA::FollowGlyphRenames(FONT* font) {
   now.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
   for (int32 i = 0; i < font->GlyphCount(); ++i)
     if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
-      now.emplace(g->serial, g->GetName());
+      now.emplace(g->Identity(), g->GetName());
   // A glyph gone (deleted, or replaced by a copy) renames nothing: a name
   // the font no longer has makes the compilation fail with the feature
   // that names it.

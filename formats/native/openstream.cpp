@@ -319,7 +319,7 @@ int OPENSTREAM::ReadKernAsRead(FONT* font, uint32 n) {
     const GLYPH* l = font->GetGlyph(left);
     const GLYPH* r = font->GetGlyph(right);
     if (view.Overrun()) return 1;
-    if (l && r) read.pairs.emplace_back((uint64(l->serial) << 32) | r->serial, value);
+    if (l && r) read.pairs.emplace_back((uint64(l->Identity()) << 32) | r->Identity(), value);
   }
   std::sort(read.pairs.begin(), read.pairs.end());
   if (layout >= 2) {
@@ -333,7 +333,7 @@ int OPENSTREAM::ReadKernAsRead(FONT* font, uint32 n) {
       for (int32 k = 0; k < size; ++k) {
         const GLYPH* g = font->GetGlyph(view.GetInt());
         if (view.Overrun()) return 1;
-        if (g) list.push_back(g->serial);
+        if (g) list.push_back(g->Identity());
       }
       std::sort(list.begin(), list.end());
       list.erase(std::unique(list.begin(), list.end()), list.end());

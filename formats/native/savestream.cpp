@@ -339,7 +339,7 @@ int SAVESTREAM::WriteKernAsRead(const FONT* font) {
   const OT_KERN_AS_READ& read = font->otData->kernAsRead;
   std::unordered_map<uint32, int32> indexOf;
   for (int32 i = 0; i < font->GlyphCount(); ++i)
-    if (const GLYPH* g = font->GetGlyph(i)) indexOf.emplace(g->serial, i);
+    if (const GLYPH* g = font->GetGlyph(i)) indexOf.emplace(g->Identity(), i);
   std::vector<std::array<int32, 3>> pairs;
   for (const auto& [key, value] : read.pairs) {
     auto l = indexOf.find(uint32(key >> 32)), r = indexOf.find(uint32(key));

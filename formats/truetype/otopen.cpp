@@ -177,7 +177,7 @@ void TakeHeldPairs(const OT_LOOKUP* l, const FONT* font, OT_KERN_AS_READ* record
     std::vector<uint32> serials;
     serials.reserve(coverage.glyphs.size());
     for (const OT_GLYPH& g : coverage.glyphs)
-      if (const GLYPH* glyph = font->GetGlyph(g.glyphIndex)) serials.push_back(glyph->serial);
+      if (const GLYPH* glyph = font->GetGlyph(g.glyphIndex)) serials.push_back(glyph->Identity());
     std::sort(serials.begin(), serials.end());
     serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
     auto [it, fresh] = listIndex.emplace(std::move(serials), int32(record->heldLists.size()));
