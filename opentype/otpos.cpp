@@ -105,6 +105,7 @@ int OT_LSP_SINGLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     const uint32 n = std::min<uint32>(count, uint32(coverage.Count()));
     const uint32 size = ValueSize(valueFormat);
     buffer.CheckCount(s + 8, n, size);
+    values.reserve(values.size() + n);
     for (uint32 i = 0; i < n; ++i) {
       if (size) v.Read(buffer, s + 8 + i * size, valueFormat); else v.Clear();
       values.push_back(v);
@@ -194,9 +195,7 @@ int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
         if (size1 + size2 == 0) continue;
         auto p = std::make_unique<OT_PAIR>();
         p->Append(covered.glyphs[i]);
-        OT_GLYPH g;
-        g.SetFromFont(font, second);
-        p->second->Append(g);
+        p->second->Append(OT_GLYPH::OfTable(font, second, buffer));
         p->value1 = v1;
         p->value2 = v2;
         pairs.push_back(std::move(p));
@@ -537,7 +536,7 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
         if (markRecords[j].markClass != c) continue;
         if (groupCount > 1 && (groupOf && j < groupOf->size() ? (*groupOf)[j] : 0) != r) continue;
         const OT_GLYPH* g = &marks.glyphs[j];
-        if (!data->marksOfLookup.insert(g->name).second) continue;
+        if (!data->marksOfLookup.insert(g->name.c_str()).second) continue;
         const OTANCHOR* a = &markRecords[j].anchor;
         auto same = [a](const auto& e) {
           return e.first->x.value == a->x.value && e.first->y.value == a->y.value &&
@@ -772,7 +771,7 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
     for (uint32 c = 0; c < s->classCount; ++c)
       for (size_t j = 0; j < records; ++j) {
         if (s->markRecords[j].markClass != c) continue;
-        const std::string name = s->marks.glyphs[j].name;
+        const std::string name = s->marks.glyphs[j].name.c_str();
         if (!claimed.insert(name).second) continue;
         auto [it, added] = markOf.emplace(name, entriesOf.size());
         if (added) {
@@ -912,7 +911,7 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
     const size_t records = std::min(s->markRecords.size(), size_t(s->marks.Count()));
     plan->groupOfRecord[k].assign(records, 0);
     for (size_t j = 0; j < records; ++j) {
-      auto m = markOf.find(s->marks.glyphs[j].name);
+      auto m = markOf.find(s->marks.glyphs[j].name.c_str());
       if (m == markOf.end()) continue;
       auto it = groupAt[k].find(sigOfMark[m->second]);
       if (it != groupAt[k].end()) plan->groupOfRecord[k][j] = it->second;
