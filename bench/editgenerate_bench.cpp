@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "formats/native/fileops/fontfile.h"
@@ -134,6 +135,36 @@ BENCHMARK(BM_GenerateUnedited)
     ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->Iterations(5);
+
+// The copy every generation makes of the font to prepare, so that the
+// user's font is never changed: DejaVu Sans (the font above) and the largest
+// font the tests install, WenQuanYi Zen Hei (44,960 glyphs), against the
+// generation's own time above.
+void CopyForGeneration(benchmark::State& state, FONT* font, const char* what) {
+  if (!font) {
+    state.SkipWithError((std::string(what) + " could not be opened").c_str());
+    return;
+  }
+  // The copy and its end; the preparation that follows it is the one the
+  // generation always made.
+  for (auto _ : state) {
+    std::unique_ptr<FONT> copy = font->CopyForGeneration();
+    benchmark::DoNotOptimize(copy->GlyphCount());
+  }
+  state.counters["glyphs"] = font->GlyphCount();
+}
+
+void BM_CopyForGenerationDejaVu(benchmark::State& state) {
+  CopyForGeneration(state, Subject()->font, "DejaVu Sans");
+}
+BENCHMARK(BM_CopyForGenerationDejaVu)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
+
+void BM_CopyForGenerationCjk(benchmark::State& state) {
+  static FONTLIST list;
+  static FONT* font = OpenFontMember(list, sysfiles::kWqyZenHei, 0);
+  CopyForGeneration(state, font, "WenQuanYi Zen Hei");
+}
+BENCHMARK(BM_CopyForGenerationCjk)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
 
 }  // namespace
 

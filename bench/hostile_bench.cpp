@@ -6,11 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
@@ -103,24 +107,28 @@ const std::string& LayoutFolder() {
   return folder;
 }
 
-// The sane fonts' times per row name, for the hostile rows' ratio.
-std::map<std::string, double>& SaneSeconds() {
-  static std::map<std::string, double> seconds;
+// The sane fonts' times per row name, for the hostile rows' ratio: wall
+// time and the thread's processor time (steadier on a shared machine).
+std::map<std::string, std::pair<double, double>>& SaneSeconds() {
+  static std::map<std::string, std::pair<double, double>> seconds;
   return seconds;
 }
 
-// Opens one layout fixture as File > Open does: the layout read into
-// feature definitions with their text.
-void OpenLayout(benchmark::State& state, const std::string& which, const std::string& name) {
-  const std::string path = LayoutFolder() + "/" + which + "_" + name + ".ttf";
-  if (!std::filesystem::exists(path)) {
-    state.SkipWithError("the fixture was not written (tests/fixtures/make_hostile_layout.py)");
-    return;
-  }
-  double total = 0;
+double ThreadSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Opens a font as File > Open does: the layout read into feature
+// definitions with their text. Sets the counters; the wall and processor
+// seconds of one open.
+std::pair<double, double> OpenLayoutFont(benchmark::State& state, const std::string& path) {
+  double wall = 0, cpu = 0;
   size_t text = 0, messages = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
     TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
     OTF_READER reader;
     OT_DATA layout;
@@ -132,17 +140,61 @@ void OpenLayout(benchmark::State& state, const std::string& which, const std::st
     for (const auto& d : layout.definitions)
       if (d && d->text) text += std::strlen(d->text.get());
     messages = reader.messages.size();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += ThreadSeconds() - cpuStart;
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  const double each = state.iterations() ? total / double(state.iterations()) : 0;
+  const double n = state.iterations() ? double(state.iterations()) : 1;
   state.counters["text_kb"] = double(text) / 1024;
   state.counters["messages"] = double(messages);
-  state.counters["table_kb"] = double(std::filesystem::file_size(path)) / 1024;
+  return {wall / n, cpu / n};
+}
+
+// One layout fixture of tests/fixtures/make_hostile_layout.py.
+void OpenLayout(benchmark::State& state, const std::string& which, const std::string& name) {
+  const std::string path = LayoutFolder() + "/" + which + "_" + name + ".ttf";
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("the fixture was not written (tests/fixtures/make_hostile_layout.py)");
+    return;
+  }
+  const auto each = OpenLayoutFont(state, path);
+  const double kb = double(std::filesystem::file_size(path)) / 1024;
+  state.counters["table_kb"] = kb;
+  state.counters["cpu_ms_per_kb"] = each.second * 1e3 / kb;
   if (which == "sane") {
     SaneSeconds()[name] = each;
-  } else if (auto it = SaneSeconds().find(name); it != SaneSeconds().end() && it->second > 0) {
-    state.counters["vs_sane"] = each / it->second;
+  } else if (auto it = SaneSeconds().find(name); it != SaneSeconds().end() && it->second.first > 0) {
+    state.counters["vs_sane"] = each.first / it->second.first;
+    if (it->second.second > 0) state.counters["vs_sane_cpu"] = each.second / it->second.second;
   }
+}
+
+// Real fonts of the Debian packages, for what a sane open costs per
+// kilobyte of layout table: the sane fixtures' cpu_ms_per_kb should be of
+// that order, else the hostile rows' ratio is taken against too cheap a
+// font. layout_kb counts GSUB, GPOS and GDEF only.
+void OpenRealLayout(benchmark::State& state, const std::string& path) {
+  if (!std::filesystem::exists(path)) {
+    state.SkipWithError("the font is not installed");
+    return;
+  }
+  const auto each = OpenLayoutFont(state, path);
+  // The lengths from the table directory of the sfnt file.
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> head(12);
+  in.read(reinterpret_cast<char*>(head.data()), 12);
+  const size_t tables = size_t(head[4]) << 8 | head[5];
+  std::vector<unsigned char> directory(16 * tables);
+  in.read(reinterpret_cast<char*>(directory.data()), std::streamsize(directory.size()));
+  uint64_t bytes = 0;
+  for (size_t i = 0; in && i < tables; ++i) {
+    const unsigned char* r = directory.data() + 16 * i;
+    const std::string tag(reinterpret_cast<const char*>(r), 4);
+    if (tag == "GSUB" || tag == "GPOS" || tag == "GDEF")
+      bytes += uint64_t(r[12]) << 24 | uint64_t(r[13]) << 16 | uint64_t(r[14]) << 8 | r[15];
+  }
+  const double kb = double(bytes) / 1024;
+  state.counters["layout_kb"] = kb;
+  if (kb > 0) state.counters["cpu_ms_per_kb"] = each.second * 1e3 / kb;
 }
 
 // Every lookup type of both tables at the three sizes, the sane row before
@@ -159,6 +211,15 @@ const bool kLayoutRows = [] {
                                        })
               ->Unit(benchmark::kMillisecond);
       }
+  for (const char* path : {"/usr/share/fonts/truetype/noto/NotoSansGrantha-Regular.ttf",
+                           "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
+                           "/usr/share/fonts/truetype/noto/NotoSansMyanmar-Bold.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"})
+    benchmark::RegisterBenchmark(
+        ("OpenLayout/real_" + std::filesystem::path(path).stem().string()).c_str(),
+        [path = std::string(path)](benchmark::State& st) { OpenRealLayout(st, path); })
+        ->Unit(benchmark::kMillisecond);
   return true;
 }();
 

@@ -113,7 +113,9 @@ class FONT {
   FONTINFO info;
   TTINFO ttinfo;
   PCLTRECORD pcl;
-  std::unique_ptr<OT_DATA> otData;
+  // Shared with the font's copies for generation (CopyForGeneration),
+  // which read the layout data and never change what the user sees.
+  std::shared_ptr<OT_DATA> otData;
   std::vector<std::unique_ptr<char[]>> classes;  // texts "name: glyph glyph ..."
   std::vector<FONTTABLE> truetypetables;
   EXARRAY<int32> collection;              // glyph indices
@@ -284,6 +286,14 @@ class FONT {
   void Assign(const FONT* source, bool withGlyphs);
   bool SameHintingParameters(const FONT* other) const;
   std::unique_ptr<FONT> MakeInstance(const WEIGHTVECTOR* wv, bool withGlyphs) const;
+  // A copy for one generation to prepare and write, so that the font the
+  // user works on is never changed by it (nor left changed by a generation
+  // that fails or stops midway): the records, tables, chart and every glyph
+  // copied (each glyph answering for its source glyph's identity, which the
+  // layout data keys glyphs by), the layout data shared. The undo store,
+  // the change hook and the glyphs' cell and background pictures are not
+  // the generation's and stay behind.
+  std::unique_ptr<FONT> CopyForGeneration() const;
   // outline/fontscale.cpp
   void AppendGlyphsFromFont(const FONT* source, int flags);
   void ScaleUPM(int32 upm, int glyphFlags);
@@ -350,16 +360,16 @@ class FONT {
     kPrepareTrueTypeOrder = 0x40,  // ".null", a carriage return and "space" at indices 1 to 3
   };
   // What preparation did to the glyph list for the generated file alone:
-  // the places it exchanged, in order, and the glyphs it appended. The
-  // editor's generation hands it in and gives it back to RestorePlaces once
-  // the file is written, so the user's font keeps its glyphs and order.
+  // the places it exchanged, in order, and the glyphs it appended. Handed in,
+  // the glyphs the file needs are only appended (no chart cell, no name or
+  // code of the chart's): the editor's generation prepares its copy of the
+  // font so (CopyForGeneration).
   struct GENERATIONPLACES {
     std::vector<std::pair<int32, int32>> swaps;
     int32 firstAdded = -1;  // glyphs from here to the end were appended
     bool Changed() const { return !swaps.empty() || firstAdded >= 0; }
   };
   void PrepareForGeneration(int flags, GENERATIONPLACES* places = nullptr);
-  void RestorePlaces(const GENERATIONPLACES& places);
   // Bits of exportFlags: generation uses the font's own export settings.
   // The TrueType page sets kExportOwnTrueType, which the TrueType and
   // OpenType generation reads; the Type 1 page sets kExportOwnSettings,

@@ -350,6 +350,95 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   modified = 1;
 }
 
+std::unique_ptr<FONT> FONT::CopyForGeneration() const {
+  auto out = std::make_unique<FONT>(false);
+  out->info.Assign(info);
+  out->ttinfo.Assign(ttinfo);
+  out->pcl = pcl;
+  out->otData = otData;
+  out->classes.reserve(classes.size());
+  for (const std::unique_ptr<char[]>& text : classes) {
+    std::unique_ptr<char[]> c;
+    SetString(&c, text.get());
+    out->classes.push_back(std::move(c));
+  }
+  out->truetypetables = truetypetables;
+  out->collection.Assign(collection);
+  out->masterSet = masterSet;
+  out->axis->Assign(*axis);
+  auto copyEncoding = [](std::unique_ptr<ENCODING>& to, const ENCODING* from) {
+    if (!from) return;
+    to = std::make_unique<ENCODING>();
+    to->Assign(from);
+  };
+  copyEncoding(out->encoding, encoding.get());
+  copyEncoding(out->ownEncoding, ownEncoding.get());
+  if (exportSettings) out->exportSettings = std::make_unique<EXPORTSETTINGS>(*exportSettings);
+  out->exportFlags = exportFlags;
+  out->chartMode = chartMode;
+  out->chartLook = chartLook;
+  out->nameIndex = nameIndex;
+  out->codepageTable = codepageTable;
+  if (guides) {
+    out->guides = std::make_unique<GLYPHGUIDES>(guides->masters);
+    out->guides->Assign(guides.get());
+  }
+  out->measureDistance = measureDistance;
+  out->encodingNumber = encodingNumber;
+  out->chartCellCount = chartCellCount;
+  out->firstCode = firstCode;
+  out->lastCode = lastCode;
+  out->instances.Assign(instances);
+  SetString(&out->default_character, default_character.get());
+  if (templateOutline) {
+    out->templateOutline = std::make_unique<CONTOUR>(1);
+    out->templateOutline->Assign(*templateOutline);
+  }
+  out->designRecords.Assign(designRecords);
+  out->lastCell = lastCell;
+  out->cellMapValid = cellMapValid;
+  if (cellMap) {
+    out->cellMap->fill = cellMap->fill;
+    out->cellMap->Assign(*cellMap);
+  } else {
+    out->cellMap.reset();
+  }
+  SetString(&out->file_name, file_name.get());
+  out->viewWeights.Assign(&viewWeights);
+  if (glyphOrderMap && glyphOrderCount > 0) {
+    out->glyphOrderMap = std::make_unique<int32[]>(size_t(glyphOrderCount));
+    std::memcpy(out->glyphOrderMap.get(), glyphOrderMap.get(), size_t(glyphOrderCount) * sizeof(int32));
+    out->glyphOrderCount = glyphOrderCount;
+  }
+  std::memcpy(out->glyphNameFormat, glyphNameFormat, sizeof glyphNameFormat);
+  out->metricsData = metricsData;
+  out->kerningData = kerningData;
+  if (unicodeIndex) {
+    out->unicodeIndex = std::make_unique<uint16[]>(65536);
+    std::memcpy(out->unicodeIndex.get(), unicodeIndex.get(), 65536 * sizeof(uint16));
+  }
+  out->customdata = customdata;
+  SetString(&out->note, note.get());
+  std::memcpy(out->classPanelText, classPanelText, sizeof classPanelText);
+  std::memcpy(out->panelText2, panelText2, sizeof panelText2);
+  std::memcpy(out->featurePanelText, featurePanelText, sizeof featurePanelText);
+  out->chartSelection = chartSelection;
+  // Every slot, an empty one staying empty; the list grows once.
+  const int32 slots = glyphs->count * glyphs->width;
+  out->glyphs = std::make_unique<GLYPHLIST>(glyphs->width);
+  if (glyphs->count > 0) out->glyphs->At(glyphs->count - 1);
+  for (int32 i = 0; i < slots; ++i) {
+    const GLYPH* s = glyphs->items[i];
+    if (!s) continue;
+    auto g = std::make_unique<GLYPH>(s->Masters());
+    g->CopyForGeneration(s);
+    g->origin = s->Identity();
+    out->glyphs->items[i] = g.release();
+  }
+  out->modified = modified;
+  return out;
+}
+
 bool FONT::SameHintingParameters(const FONT* other) const {
   if (!other || Masters() != 1 || other->Masters() != 1) return false;
   if (info.upm != other->info.upm) return false;

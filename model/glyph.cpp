@@ -261,7 +261,11 @@ void GLYPH::CopyMask(const GLYPH* src) {
   }
 }
 
-void GLYPH::CopyFrom(const GLYPH* src) {
+void GLYPH::CopyFrom(const GLYPH* src) { CopyParts(src, true); }
+
+void GLYPH::CopyForGeneration(const GLYPH* src) { CopyParts(src, false); }
+
+void GLYPH::CopyParts(const GLYPH* src, bool pictures) {
   if (!src || src == this) return;
   if (src->masters != masters) Clear();
   Assign(*src);
@@ -281,7 +285,7 @@ void GLYPH::CopyFrom(const GLYPH* src) {
     hints.reset();
   }
   FreeBlock(&cellImage, &cellImageSize);
-  if (src->cellImage) {
+  if (pictures && src->cellImage) {
     CopyBlock(&cellImage, &cellImageSize, src->cellImage.get(), src->cellImageSize);
     cellImageKey = src->cellImageKey;
   }
@@ -299,7 +303,7 @@ void GLYPH::CopyFrom(const GLYPH* src) {
   rpoint = src->rpoint;
   CopyComponents(src);
   CopyKerning(src);
-  if (src->image.width > 0 && src->image.height > 0 && src->image.data) {
+  if (pictures && src->image.width > 0 && src->image.height > 0 && src->image.data) {
     src->image.CopyTo(&image);
     imageRect = src->imageRect;
   } else {

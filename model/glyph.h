@@ -333,6 +333,12 @@ class GLYPH : public CONTOUR {
     static std::atomic<uint32> next{0};  // glyphs are copied on several threads
     return next.fetch_add(1, std::memory_order_relaxed) + 1;
   }
+  // The serial of the glyph this one was copied from for a generation
+  // (FONT::CopyForGeneration), else 0. Records that key glyphs by serial
+  // across a generation (the layout data's names and kerning as read) find
+  // the copy's glyphs by Identity() as their sources.
+  uint32 origin = 0;
+  uint32 Identity() const { return origin ? origin : serial; }
 
   // ---- Construction and destruction ----
   explicit GLYPH(int masters = 1);
@@ -353,6 +359,9 @@ class GLYPH : public CONTOUR {
   // ---- Assignments ----
   virtual void AssignWidthAndBytes(const GLYPH* src);
   virtual void CopyFrom(const GLYPH* src);
+  // CopyFrom for a generation's copy of a font: the same but for the cell
+  // picture and the background image, which no writer reads.
+  void CopyForGeneration(const GLYPH* src);
   virtual void AssignParts(const GLYPH* src, int layers, int baseGlyph,
                            const EXARRAY<GLYPH*>* glyphs, const EXARRAY<GLYPH*>* srcGlyphs);
 
@@ -791,6 +800,8 @@ class GLYPH : public CONTOUR {
   // metrics and vsb for `n` masters: one value (master 0's kept) or n
   // zeroed ones.
   void SizeMetrics(int n);
+  // CopyFrom, with the cell picture and the background image or without.
+  void CopyParts(const GLYPH* src, bool pictures);
   void CopyComponents(const GLYPH* src);
   void CopyKerning(const GLYPH* src);
   void CopyMask(const GLYPH* src);

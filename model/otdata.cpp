@@ -43,7 +43,6 @@ void OT_FEATURE_INFO::SetText(const char* definition) { text = CopyText(definiti
 void OT_FEATURE_INFO::SetComment(const char* note) { comment = CopyText(note); }
 
 void OT_DATA::ClearLayout() {
-  kernAsRead.lookup = -1;
   scripts.clear();
   features.clear();
   lookups.clear();
@@ -62,8 +61,6 @@ int32 OT_DATA::FindLayoutFeature(const char* featureTag) const {
 
 void OT_DATA::TakeLayout(OT_DATA* source, int withDefinitions) {
   if (!source || source == this) return;
-  // The lookup the kerning was read from is not among the new ones.
-  kernAsRead.lookup = -1;
   scripts = std::move(source->scripts);
   features = std::move(source->features);
   lookups = std::move(source->lookups);

@@ -228,25 +228,32 @@ struct OT_UNREAD_LOOKUP {
 };
 
 // The kern feature as the open read it from the font's GPOS: the text of
-// its definition then, the places in that text where the rules of the
-// lookup the font's pairs were read from begin (each copy of that lookup
-// the text writes), the font's pairs at the end of the open (by the
-// glyphs' serial numbers, master 0) and the text's units per font unit.
-// Generation carries pairs edited since into that text
-// (CarryEditedKerning, opentype/kernedits.h); a text typed since is
-// the user's and is left as it stands. The native file keeps it (record
-// 1745) but for the lookup, which a font read from that file no longer has.
+// its definition then, the places where the rules of the lookup the font's
+// pairs were read from begin (each copy of that lookup the text writes),
+// the font's pairs at the end of the open (by the glyphs' serial numbers,
+// master 0), the text's units per font unit and the glyph pairs that lookup
+// holds. A lookup the kern feature shares with another feature (or one
+// ahead of such a lookup in its list) is a named block of the class text,
+// and its rules are found there. Generation carries pairs edited since into
+// that text (CarryEditedKerning, opentype/kernedits.h); a text typed since
+// is the user's and is left as it stands. The native file keeps it (record
+// 1745).
 struct OT_KERN_AS_READ {
   bool taken = false;
   std::string text;
-  std::vector<size_t> ruleStarts;
+  // The rules stand in the class text, which was then classText.
+  bool inClassText = false;
+  std::string classText;
+  std::vector<size_t> ruleStarts;  // in text, or in classText when inClassText
   std::vector<std::pair<uint64, int32>> pairs;  // (left serial << 32 | right serial, value), sorted
   double textUnits = 1.0;
-  // The position of that lookup in the compiled face, while the face is the
-  // one read (-1 once it is replaced), and the serial of each glyph by its
-  // number then, which the lookup's rules name.
-  int32 lookup = -1;
-  std::vector<uint32> serials;
+  // The glyph pairs the lookup holds: each of its pair records as the
+  // lists of its first and of its second glyphs (indexes into heldLists;
+  // each list holds glyph serials, sorted, and is kept once). Not known (a
+  // record of an older native file): every pair counts as held.
+  bool heldKnown = false;
+  std::vector<std::vector<uint32>> heldLists;
+  std::vector<std::pair<int32, int32>> heldRecords;
 };
 
 // A language system of one table that names no feature there: the shaper
@@ -313,10 +320,22 @@ class OT_DATA : public OT_BUFFER {
   // sound.
   std::unordered_set<int32> sharedLookups;
   bool writingShared = false;
+  // While the build measures the order the compiler will number lookups
+  // in: every lookup written, in the order of the text (a lookup in parts
+  // once per part), and each (caller, lookup) a contextual rule names.
+  std::vector<const OT_LOOKUP*>* lookupLog = nullptr;
+  std::vector<std::pair<const OT_LOOKUP*, int32>>* callLog = nullptr;
+  const OT_LOOKUP* writingLookup = nullptr;
   static std::string SharedLookupName(int32 position) {
     return "shared" + std::to_string(position);
   }
   std::string WriteSharedLookups();
+  // Adds to sharedLookups the lookups of each table up to the last one the
+  // logged text makes out of list order (every lookup of such a table with
+  // wholeTable); whether any was added.
+  bool HoistCrossingLookups(const std::vector<const OT_LOOKUP*>& log,
+                            const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
+                            bool wholeTable);
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
   // While a part of a split mark lookup is written: its plan and the

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ class OT_TAGOBJECT : public OT_OBJECT {
   std::array<char, 5> TagText() const { return OTTAG::ToText(tag); }
 };
 
+// The glyph records a table read has made, by glyph id (opentype/otglyph.cpp).
+struct OT_GLYPH_CACHE;
+
 // The big-endian reader over one GSUB or GPOS table. Positions are absolute
 // in the block; kCurrent reads where the previous read ended.
 class OT_BUFFER {
@@ -94,6 +98,10 @@ class OT_BUFFER {
   // False while a subtable read before (another lookup record names it) is
   // read again: the glyph anchors it gives are in the font already.
   bool glyphAnchors = true;
+  // The records made for each glyph id while this table is read
+  // (OT_GLYPH::OfTable, which gives it its deleter); emptied when a table
+  // is attached.
+  std::unique_ptr<OT_GLYPH_CACHE, void (*)(OT_GLYPH_CACHE*)> glyphCache{nullptr, nullptr};
 
   void Attach(const uint8* bytes, uint32 count) {
     data = bytes;
@@ -101,6 +109,7 @@ class OT_BUFFER {
     position = 0;
     glyphBudget = uint64(size) * kGlyphsPerByte + kGlyphsAtLeast;
     glyphAnchors = true;
+    glyphCache.reset();
   }
   void Spend(uint64 glyphs) {
     if (glyphs > glyphBudget) throw OT_EXCEPTION(kOTTooLarge);

@@ -9,12 +9,11 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
-#include "opentype/otlayout.h"
 
 std::vector<std::pair<uint64, int32>> KerningPairsBySerial(const FONT* font) {
   std::vector<std::pair<uint64, int32>> pairs;
   ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
-    pairs.emplace_back((uint64(left->serial) << 32) | right->serial, value);
+    pairs.emplace_back((uint64(left->Identity()) << 32) | right->Identity(), value);
   });
   std::sort(pairs.begin(), pairs.end());
   // A glyph lists a right glyph once; should it twice, the first counts.
@@ -46,25 +45,25 @@ std::string KernTextLines(const std::string& text, std::vector<size_t>* places) 
   return lines;
 }
 
+bool KernTextsAsRead(const FONT* font) {
+  const OT_DATA* data = font ? font->otData.get() : nullptr;
+  if (!data || !data->kernAsRead.taken) return false;
+  const OT_KERN_AS_READ& read = data->kernAsRead;
+  const int32 d = data->FindFeature("kern");
+  if (d < 0) return false;
+  const OT_FEATURE_INFO* definition = data->definitions[size_t(d)].get();
+  if (!definition || !definition->text || read.text != definition->text.get()) return false;
+  return !read.inClassText || (data->classText && read.classText == data->classText.get());
+}
+
 namespace {
 
 struct KERN_EDIT {
+  uint64 key = 0;             // left serial << 32 | right serial
   int32 left = 0, right = 0;  // glyph indexes now
   int32 value = 0;            // font units; 0: removed
   bool held = true;           // the lookup the pairs were read from holds the pair
 };
-
-// The kern definition whose text is still the one the open built, or null.
-const OT_FEATURE_INFO* UnchangedKernDefinition(const FONT* font) {
-  const OT_DATA* data = font ? font->otData.get() : nullptr;
-  if (!data || !data->kernAsRead.taken) return nullptr;
-  const int32 d = data->FindFeature("kern");
-  if (d < 0) return nullptr;
-  const OT_FEATURE_INFO* definition = data->definitions[size_t(d)].get();
-  if (!definition || !definition->text || data->kernAsRead.text != definition->text.get())
-    return nullptr;
-  return definition;
-}
 
 // The pairs whose value now differs from the one read, by glyph index.
 std::vector<KERN_EDIT> EditedPairs(const FONT* font) {
@@ -72,11 +71,11 @@ std::vector<KERN_EDIT> EditedPairs(const FONT* font) {
   const OT_KERN_AS_READ& read = font->otData->kernAsRead;
   std::unordered_map<uint32, int32> indexOf;
   for (int32 i = 0; i < font->GlyphCount(); ++i)
-    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName()) indexOf.emplace(g->serial, i);
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName()) indexOf.emplace(g->Identity(), i);
   auto add = [&](uint64 key, int32 value) {
     auto l = indexOf.find(uint32(key >> 32)), r = indexOf.find(uint32(key));
     if (l == indexOf.end() || r == indexOf.end()) return;  // a glyph deleted: no rule names it
-    edits.push_back({l->second, r->second, value});
+    edits.push_back({key, l->second, r->second, value});
   };
   const std::vector<std::pair<uint64, int32>> now = KerningPairsBySerial(font);
   // Both lists are sorted by key: one merge walk.
@@ -94,22 +93,29 @@ std::vector<KERN_EDIT> EditedPairs(const FONT* font) {
       ++b;
     }
   }
-  // Whether the lookup the pairs were read from holds each pair, while
-  // the compiled face is the one read; its rules name the glyphs by their
-  // numbers then. Without it every pair counts as held.
-  const OT_LOOKUP* l = font->otData->LookupAt(read.lookup);
-  if (l && l->lookupType == kOTGposPair) {
-    std::unordered_map<uint32, int32> readIndexOf;
-    for (size_t i = 0; i < read.serials.size(); ++i)
-      readIndexOf.emplace(read.serials[i], int32(i));
+  // Whether the lookup the pairs were read from holds each pair: one of
+  // its records has the left glyph among its first glyphs and the right
+  // one among its second. Not known, every pair counts as held.
+  if (read.heldKnown && !edits.empty()) {
+    // The records by their lists of first glyphs, those by glyph.
+    std::vector<std::vector<int32>> secondsOf(read.heldLists.size());
+    for (const auto& [first, second] : read.heldRecords)
+      if (first >= 0 && size_t(first) < secondsOf.size() && second >= 0 &&
+          size_t(second) < read.heldLists.size())
+        secondsOf[size_t(first)].push_back(second);
+    std::unordered_map<uint32, std::vector<int32>> firstListsOf;
+    for (size_t i = 0; i < secondsOf.size(); ++i)
+      if (!secondsOf[i].empty())
+        for (uint32 serial : read.heldLists[i]) firstListsOf[serial].push_back(int32(i));
     for (KERN_EDIT& e : edits) {
-      auto a = readIndexOf.find(font->GetGlyph(e.left)->serial);
-      auto b = readIndexOf.find(font->GetGlyph(e.right)->serial);
       e.held = false;
-      if (a == readIndexOf.end() || b == readIndexOf.end()) continue;
-      for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
-        if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(sub.get()))
-          e.held = e.held || pairs->FindPair(a->second, b->second) >= 0;
+      auto it = firstListsOf.find(uint32(e.key >> 32));
+      if (it == firstListsOf.end()) continue;
+      for (int32 first : it->second)
+        for (int32 second : secondsOf[size_t(first)]) {
+          const std::vector<uint32>& list = read.heldLists[size_t(second)];
+          e.held = e.held || std::binary_search(list.begin(), list.end(), uint32(e.key));
+        }
     }
   }
   std::sort(edits.begin(), edits.end(), [](const KERN_EDIT& x, const KERN_EDIT& y) {
@@ -121,14 +127,13 @@ std::vector<KERN_EDIT> EditedPairs(const FONT* font) {
 }  // namespace
 
 int32 CarryEditedKerning(const FONT* font, std::string* featureFile) {
-  if (!featureFile) return 0;
-  const OT_FEATURE_INFO* definition = UnchangedKernDefinition(font);
-  if (!definition) return 0;
+  if (!featureFile || !KernTextsAsRead(font)) return 0;
   const std::vector<KERN_EDIT> edits = EditedPairs(font);
   if (edits.empty()) return 0;
   const OT_KERN_AS_READ& read = font->otData->kernAsRead;
-  // The definition's text stands in the file as it is stored.
-  const size_t at = featureFile->find(read.text);
+  // The text holding the lookup's rules stands in the file as it is stored.
+  const std::string& host = read.inClassText ? read.classText : read.text;
+  const size_t at = featureFile->find(host);
   if (at == std::string::npos) return 0;
   // Pairs the lookup holds go ahead of its rules; pairs it does not hold
   // (and no other kern lookup read into the pairs) go into a lookup of
@@ -146,11 +151,11 @@ int32 CarryEditedKerning(const FONT* font, std::string* featureFile) {
     ++carried;
   }
   if (carried == 0) return 0;
-  std::string text = read.text;
+  std::string text = host;
   // From the last place back, so the earlier places stay where they are.
   for (auto it = read.ruleStarts.rbegin(); rules.size() && it != read.ruleStarts.rend(); ++it)
     if (*it <= text.size()) text.insert(*it, rules);
-  featureFile->replace(at, read.text.size(), text);
+  featureFile->replace(at, host.size(), text);
   if (!added.empty()) {
     if (!featureFile->empty() && featureFile->back() != '\n') *featureFile += "\n";
     *featureFile += "feature kern {\n" + added + "} kern;\n";

@@ -15,11 +15,9 @@ namespace {
 
 constexpr int64 kMaxReplacementGlyphs = 1 << 20;
 
-std::unique_ptr<OT_COVERAGE> OneGlyph(FONT* font, uint16 id) {
+std::unique_ptr<OT_COVERAGE> OneGlyph(OT_BUFFER& buffer, FONT* font, uint16 id) {
   auto c = std::make_unique<OT_COVERAGE>();
-  OT_GLYPH g;
-  g.SetFromFont(font, id);
-  c->Append(g);
+  c->Append(OT_GLYPH::OfTable(font, id, buffer));
   return c;
 }
 
@@ -32,7 +30,8 @@ std::unique_ptr<OT_COVERAGE> ClassList(OT_BUFFER& buffer, const OT_CLASSDEFINITI
 
 // Class 0 of a definition: the glyphs (of `among`, else of the whole font)
 // that the definition gives no other class, in glyph order.
-OT_COVERAGE ClassZero(const OT_CLASSDEFINITION& classes, FONT* font, const OT_COVERAGE* among) {
+OT_COVERAGE ClassZero(OT_BUFFER& buffer, const OT_CLASSDEFINITION& classes, FONT* font,
+                      const OT_COVERAGE* among) {
   OT_COVERAGE zero;
   const int32 n = font ? font->GlyphCount() : 0;
   if (n <= 0) return zero;
@@ -48,9 +47,7 @@ OT_COVERAGE ClassZero(const OT_CLASSDEFINITION& classes, FONT* font, const OT_CO
   }
   for (int32 id = 0; id < n; ++id) {
     if (classed[size_t(id)]) continue;
-    OT_GLYPH g;
-    g.SetFromFont(font, id);
-    zero.Append(g);
+    zero.Append(OT_GLYPH::OfTable(font, id, buffer));
   }
   return zero;
 }
@@ -481,7 +478,7 @@ void OT_LSS_CHAINED_CONTEXT::ReadFormat(OT_BUFFER& buffer, uint32 s, FONT* font,
   buffer.CheckCount(setsAt + 2, sets, 2);
   // A glyph rule set beyond the coverage has no first glyph; it is skipped.
   const uint32 usable = format == 1 ? std::min<uint32>(sets, uint32(covered.Count())) : sets;
-  auto glyph = [&](uint16 id) { return OneGlyph(font, id); };
+  auto glyph = [&](uint16 id) { return OneGlyph(buffer, font, id); };
   // Class 0 stands for every glyph the definition gives no other class
   // (the first input position: every covered one); it is listed so, once
   // per definition, as the rule's text must name its glyphs.
@@ -490,7 +487,7 @@ void OT_LSS_CHAINED_CONTEXT::ReadFormat(OT_BUFFER& buffer, uint32 s, FONT* font,
     if (v != 0 || !font) return ClassList(buffer, classes, v);
     if (!zeros[which])
       zeros[which] = std::make_unique<OT_COVERAGE>(
-          ClassZero(classes, font, which == 3 ? &covered : nullptr));
+          ClassZero(buffer, classes, font, which == 3 ? &covered : nullptr));
     auto c = std::make_unique<OT_COVERAGE>();
     buffer.Spend(uint64(zeros[which]->Count()) + 1);
     c->glyphs = zeros[which]->glyphs;
@@ -581,9 +578,7 @@ int OT_LSS_REVERSE_CHAINED::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   const uint16 count = buffer.ReadU16(at);
   buffer.CheckCount(at + 2, count, 2);
   for (uint32 k = 0; k < count; ++k) {
-    OT_GLYPH g;
-    g.SetFromFont(font, buffer.ReadU16(at + 2 + 2 * k));
-    substitutes.Append(g);
+    substitutes.Append(OT_GLYPH::OfTable(font, buffer.ReadU16(at + 2 + 2 * k), buffer));
   }
   return 0;
 }

@@ -250,35 +250,160 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
         }
     }
   }
-  textLeft = withText ? int64(budgetBytes * kTextPerByte + kTextAtLeast) : -1;
-  const std::string sharedText = withText ? WriteSharedLookups() : std::string();
-  for (int32 i = 0; i < DefinitionCount(); ++i) {
-    OT_FEATURE_INFO* d = definitions[size_t(i)].get();
-    if (withText) {
+  textLeft = -1;
+  if (!withText) return;
+  // The compiler numbers each table's lookups in the order the text first
+  // makes them, and shapers apply them in that order; the text must make
+  // them in the font's order. Written as above, a feature's lookups may
+  // stand ahead of a lookup of another feature written before it (mkmk's
+  // after mark's): then the lookups of that table up to the last one out
+  // of place stand as blocks in the class text as well, in list order, and
+  // the text is written again. A font whose order comes out right gets the
+  // text it always got.
+  const int32 savedClassCount = markClassCount;
+  const int32 savedFlag = lastLookupFlag;
+  const uint64 savedTries = replacementTriesLeft;
+  std::string sharedText;
+  std::vector<std::string> texts;
+  int32 cutAt = -1;
+  for (int32 pass = 0;; ++pass) {
+    markClassCount = savedClassCount;
+    lastLookupFlag = savedFlag;
+    replacementTriesLeft = savedTries;
+    textLeft = int64(budgetBytes * kTextPerByte + kTextAtLeast);
+    std::vector<const OT_LOOKUP*> classLog;
+    std::vector<std::vector<const OT_LOOKUP*>> definitionLogs(definitions.size());
+    std::vector<std::pair<const OT_LOOKUP*, int32>> calls;
+    callLog = &calls;
+    lookupLog = &classLog;
+    sharedText = WriteSharedLookups();
+    texts.clear();
+    cutAt = -1;
+    for (int32 i = 0; i < DefinitionCount(); ++i) {
       std::ostringstream out;
+      lookupLog = &definitionLogs[size_t(i)];
       WriteFeature(out, i);
       if (textLeft == 0) {
-        // The text ran out of its budget inside this definition: it and
-        // those after it are left out whole rather than written in part.
-        if (definitionsCut.empty())
-          definitionsCut = "its features would write more text than its size holds";
-        definitions.erase(definitions.begin() + i, definitions.end());
+        cutAt = i;
         break;
       }
-      d->SetText(out.str().c_str());
+      texts.push_back(out.str());
     }
+    lookupLog = nullptr;
+    callLog = nullptr;
+    if (cutAt >= 0) break;
+    // The font's own aalt goes first (MakeAalt), right after the class text.
+    std::vector<const OT_LOOKUP*> log = std::move(classLog);
+    int32 aaltAt = -1;
+    for (int32 i = 0; i < DefinitionCount(); ++i)
+      if (definitions[size_t(i)]->HasTag("aalt") && !definitions[size_t(i)]->pairs.empty()) {
+        aaltAt = i;
+        break;
+      }
+    if (aaltAt >= 0)
+      log.insert(log.end(), definitionLogs[size_t(aaltAt)].begin(),
+                 definitionLogs[size_t(aaltAt)].end());
+    for (int32 i = 0; i < DefinitionCount(); ++i)
+      if (i != aaltAt)
+        log.insert(log.end(), definitionLogs[size_t(i)].begin(), definitionLogs[size_t(i)].end());
+    // After a few rounds every lookup of a table still out of order stands
+    // in the class text, which ends the rounds.
+    if (!HoistCrossingLookups(log, calls, pass >= 3)) break;
   }
   textLeft = -1;
-  if (withText) {
-    std::ostringstream out;
-    WriteClasses(out);
-    std::string text = out.str();
-    if (!sharedText.empty()) {
-      if (!text.empty() && text.back() != '\n') text += "\n";
-      text += sharedText;
-    }
-    if (!text.empty()) SetClassText(text.c_str());
+  for (size_t i = 0; i < texts.size(); ++i) definitions[i]->SetText(texts[i].c_str());
+  if (cutAt >= 0) {
+    // The text ran out of its budget inside this definition: it and those
+    // after it are left out whole rather than written in part.
+    if (definitionsCut.empty())
+      definitionsCut = "its features would write more text than its size holds";
+    definitions.erase(definitions.begin() + cutAt, definitions.end());
   }
+  std::ostringstream out;
+  WriteClasses(out);
+  std::string text = out.str();
+  if (!sharedText.empty()) {
+    if (!text.empty() && text.back() != '\n') text += "\n";
+    text += sharedText;
+  }
+  if (!text.empty()) SetClassText(text.c_str());
+}
+
+bool OT_DATA::HoistCrossingLookups(const std::vector<const OT_LOOKUP*>& log,
+                                   const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
+                                   bool wholeTable) {
+  std::unordered_map<const OT_LOOKUP*, int32> positionOf;
+  for (size_t i = 0; i < lookups.size(); ++i)
+    if (lookups[i]) positionOf.emplace(lookups[i].get(), int32(i));
+  // Only the lookups features name are applied in list order; one that only
+  // contextual rules name may stand anywhere.
+  std::unordered_set<int32> applied;
+  for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
+    if (d)
+      for (const auto& pair : d->pairs)
+        if (LookupAt(pair.second)) applied.insert(pair.second);
+  std::unordered_map<int32, std::vector<int32>> callees;
+  for (const auto& [caller, position] : calls)
+    if (auto found = positionOf.find(caller); found != positionOf.end())
+      callees[found->second].push_back(position);
+  // The work spent on lookups a contextual rule must have ahead of it; past
+  // the budget a lookup out of place counts as crossing (the class text
+  // then holds more than it needs, in the right order still).
+  uint64 workLeft = uint64(lookups.size()) * 64 + 1000000;
+  bool grew = false;
+  for (const int16 kind : {kOTTableGPOS, kOTTableGSUB}) {
+    std::vector<int32> order;
+    std::unordered_set<int32> seen;
+    for (const OT_LOOKUP* l : log) {
+      auto found = positionOf.find(l);
+      if (found == positionOf.end() || l->tableKind != kind) continue;
+      const int32 position = found->second;
+      if (applied.count(position) && seen.insert(position).second) order.push_back(position);
+    }
+    int32 last = -1;  // the last lookup that stands after one that follows it in the list
+    int32 highest = -1;
+    for (size_t j = 0; j < order.size(); ++j) {
+      const int32 b = order[j];
+      if (highest > b && b > last) {
+        // A lookup the rules of b name (directly or through others) is
+        // written ahead of b wherever b stands: that one is not out of place.
+        std::unordered_set<int32> reach;
+        std::vector<int32> stack{b};
+        bool budget = true;
+        while (!stack.empty() && budget) {
+          const int32 at = stack.back();
+          stack.pop_back();
+          auto found = callees.find(at);
+          if (found == callees.end()) continue;
+          for (int32 c : found->second) {
+            if (workLeft == 0) {
+              budget = false;
+              break;
+            }
+            --workLeft;
+            if (reach.insert(c).second) stack.push_back(c);
+          }
+        }
+        bool crossing = !budget || reach.empty();
+        for (size_t i = 0; i < j && !crossing; ++i) {
+          if (workLeft == 0) {
+            crossing = true;
+            break;
+          }
+          --workLeft;
+          crossing = order[i] > b && !reach.count(order[i]);
+        }
+        if (crossing) last = b;
+      }
+      highest = std::max(highest, b);
+    }
+    if (last < 0) continue;
+    for (int32 position : applied) {
+      if (LookupAt(position)->tableKind != kind || (!wholeTable && position > last)) continue;
+      if (sharedLookups.insert(position).second) grew = true;
+    }
+  }
+  return grew;
 }
 
 void OT_DATA::MakeAalt() {
@@ -465,6 +590,8 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l, int32 part 
   // build leaves the definition out).
   if (data->textLeft == 0) return;
   const std::streampos start = out.tellp();
+  if (data->lookupLog) data->lookupLog->push_back(l);
+  data->writingLookup = l;
   data->WriteLookupflag(out, uint16(l->lookupFlag), l->markFilteringSet);
   data->marksOfLookup.clear();
   data->marksShared = true;
@@ -484,6 +611,7 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l, int32 part 
     data->markSubtable = k;
     l->subtables[k]->WriteFeatureText(out, data);
   }
+  data->writingLookup = nullptr;
   data->markSplit = nullptr;
   data->markSubtable = 0;
   data->marksShared = false;
@@ -551,6 +679,7 @@ void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& position
 
 std::string OT_DATA::NestedLookupName(int32 position) {
   if (!nestedRequests || !LookupAt(position)) return {};
+  if (callLog && writingLookup) callLog->emplace_back(writingLookup, position);
   if (writingShared) {
     nestedRequests->push_back(position);
     return SharedLookupName(position);
@@ -581,11 +710,17 @@ std::string OT_DATA::WriteSharedLookups() {
     active.push_back(position);
     const size_t before = requests.size();
     std::ostringstream block;
+    // The block stands after those it names: so does its entry in the log.
+    std::vector<const OT_LOOKUP*>* const log = lookupLog;
+    std::vector<const OT_LOOKUP*> mine;
+    if (log) lookupLog = &mine;
     WriteLookupBlock(block, position, SharedLookupName(position));
+    lookupLog = log;
     for (size_t i = before; i < requests.size(); ++i) emit(requests[i]);
     active.pop_back();
     done[size_t(position)] = true;
     text << block.str();
+    if (log) log->insert(log->end(), mine.begin(), mine.end());
   };
   for (int32 position : positions) emit(position);
   writingShared = false;
@@ -644,6 +779,11 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   nestedRequests = &requests;
   nestedPrefix = TagForName(tagBytes);
   std::ostringstream body;
+  // The body stands after the prelude written below it: its lookups are
+  // logged after the prelude's.
+  std::vector<const OT_LOOKUP*>* const featureLog = lookupLog;
+  std::vector<const OT_LOOKUP*> bodyLog;
+  if (featureLog) lookupLog = &bodyLog;
   if (tag == "aalt") {
     // The font's own aalt names its lookups (the compiler would merge rules
     // of its own into lookups of its own); the syntax allows no script or
@@ -663,6 +803,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   } else {
     WriteFeatureBody(body, d, tag, tagBytes);
   }
+  lookupLog = featureLog;
   std::ostringstream prelude;
   std::vector<bool> done(lookups.size(), false);
   std::vector<int32> active;
@@ -677,11 +818,16 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
     active.push_back(position);
     const size_t before = requests.size();
     std::ostringstream block;
+    std::vector<const OT_LOOKUP*>* const log = lookupLog;
+    std::vector<const OT_LOOKUP*> mine;
+    if (log) lookupLog = &mine;
     WriteLookupBlock(block, position, nestedPrefix + infix + std::to_string(position));
+    lookupLog = log;
     for (size_t i = before; i < requests.size(); ++i) emit(requests[i]);
     active.pop_back();
     done[size_t(position)] = true;
     prelude << block.str();
+    if (log) log->insert(log->end(), mine.begin(), mine.end());
   };
   if (lookupsAhead) {
     // The feature's own lookups in lookup-list order, each after the
@@ -696,6 +842,7 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   for (size_t i = 0; i < requests.size(); ++i) emit(requests[i]);
   nestedRequests = nullptr;
   lookupsAhead = false;
+  if (featureLog) featureLog->insert(featureLog->end(), bodyLog.begin(), bodyLog.end());
   out << prelude.str() << body.str();
 }
 
@@ -1045,7 +1192,7 @@ void OT_DATA::TakeGlyphNames(const FONT* font) {
   namedGlyphs.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
   for (int32 i = 0; i < font->GlyphCount(); ++i)
     if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
-      namedGlyphs.emplace_back(g->serial, g->GetName());
+      namedGlyphs.emplace_back(g->Identity(), g->GetName());
 }
 
 int32 OT_DATA::FollowGlyphRenames(FONT* font) {
@@ -1058,7 +1205,7 @@ int32 OT_DATA::FollowGlyphRenames(FONT* font) {
   now.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
   for (int32 i = 0; i < font->GlyphCount(); ++i)
     if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
-      now.emplace(g->serial, g->GetName());
+      now.emplace(g->Identity(), g->GetName());
   // A glyph gone (deleted, or replaced by a copy) renames nothing: a name
   // the font no longer has makes the compilation fail with the feature
   // that names it.

@@ -26,15 +26,28 @@ bool NameTaken(const FONT* font, const char* name) {
 
 }  // namespace
 
+OT_GLYPHNAME::OT_GLYPHNAME(std::string_view text) {
+  const size_t n = std::min(text.size(), kMaxLength);
+  if (n == 0) return;
+  block_ = new Block;
+  block_->references.store(1, std::memory_order_relaxed);
+  block_->length = uint32(n);
+  block_->hash = std::hash<std::string_view>()(text.substr(0, n));
+  std::memcpy(block_->text, text.data(), n);
+  block_->text[n] = 0;
+}
+
+std::ostream& operator<<(std::ostream& out, const OT_GLYPHNAME& name) {
+  return out << name.c_str();
+}
+
 void OT_GLYPH::SetName(const char* text) {
   if (!text) return;
-  // Cut to the field, as every glyph of every lookup passes here.
-  const size_t n = strnlen(text, sizeof name - 1);
-  std::memcpy(name, text, n);
-  name[n] = 0;
+  // Cut to the longest name, as every glyph of every lookup passes here.
+  name = OT_GLYPHNAME(std::string_view(text, strnlen(text, OT_GLYPHNAME::kMaxLength)));
   nameIndex = -1;
   if (g_nameTable) {
-    const int32 at = g_nameTable->FindName(name);
+    const int32 at = g_nameTable->FindName(name.c_str());
     nameIndex = at >= 0 && at <= 32767 ? int16(at) : int16(-1);
   }
 }
@@ -78,28 +91,78 @@ void OT_GLYPH::SetFromFont(FONT* font, int32 index) {
   SetName(chosen.c_str());
 }
 
+struct OT_GLYPH_CACHE {
+  const FONT* font = nullptr;
+  // By glyph id; a glyphIndex of -1 is a record not made yet.
+  std::vector<OT_GLYPH> records;
+  OT_GLYPH other;  // the last id outside the 16-bit range
+};
+
+namespace {
+
+void DeleteGlyphCache(OT_GLYPH_CACHE* cache) { delete cache; }
+
+}  // namespace
+
+const OT_GLYPH& OT_GLYPH::OfTable(FONT* font, int32 index, OT_BUFFER& buffer) {
+  OT_GLYPH_CACHE* cache = buffer.glyphCache.get();
+  if (!cache || cache->font != font) {
+    buffer.glyphCache = {new OT_GLYPH_CACHE, &DeleteGlyphCache};
+    cache = buffer.glyphCache.get();
+    cache->font = font;
+  }
+  // Ids outside the 16-bit range are made each time.
+  if (index < 0 || index > 0xFFFF) {
+    cache->other = OT_GLYPH();
+    cache->other.SetFromFont(font, index);
+    return cache->other;
+  }
+  if (cache->records.size() <= size_t(index)) {
+    const size_t fontGlyphs = font ? size_t(std::max(font->GlyphCount(), 0)) : 0;
+    const size_t wanted =
+        std::max<size_t>({size_t(index) + 1, fontGlyphs, cache->records.size() * 2});
+    cache->records.resize(std::min<size_t>(wanted, 0x10000));
+  }
+  OT_GLYPH& record = cache->records[size_t(index)];
+  if (record.glyphIndex < 0) record.SetFromFont(font, index);
+  return record;
+}
+
+void OT_GLYPH::SetFromFont(FONT* font, int32 index, OT_BUFFER& buffer) {
+  // Without a font the record keeps its class, as SetFromFont(font, index).
+  const int16 kept = glyphClass;
+  *this = OfTable(font, index, buffer);
+  if (!font) glyphClass = kept;
+}
+
 bool OT_GLYPH::Equals(const OT_GLYPH& other) const {
+  if (name.SharesText(other.name)) return true;
   if (nameIndex >= 0 && other.nameIndex >= 0) return nameIndex == other.nameIndex;
-  return std::strcmp(name, other.name) == 0;
+  return name == other.name;
 }
 
 void OT_GLYPH::Write(std::ostream& out) const { out << name; }
 
 int OT_COVERAGE::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
   const uint16 format = buffer.ReadU16(offset);
-  OT_GLYPH g;
   if (format == 1) {
     const uint16 count = buffer.ReadU16();
     buffer.CheckCount(buffer.position, count, 2);
     buffer.Spend(count);
     glyphs.reserve(glyphs.size() + count);
-    for (uint16 i = 0; i < count; ++i) {
-      g.SetFromFont(font, buffer.ReadU16());
-      glyphs.push_back(g);
-    }
+    for (uint16 i = 0; i < count; ++i)
+      glyphs.push_back(OT_GLYPH::OfTable(font, buffer.ReadU16(), buffer));
   } else if (format == 2) {
     const uint16 ranges = buffer.ReadU16();
     buffer.CheckCount(buffer.position, ranges, 6);
+    // The list is sized once for what the ranges (and the budget) allow.
+    uint64 wanted = 0;
+    for (uint16 r = 0; r < ranges; ++r) {
+      const uint32 at = buffer.position + 6 * uint32(r);
+      const uint16 start = GetU16BE(buffer.data + at), end = GetU16BE(buffer.data + at + 2);
+      if (end >= start) wanted += uint64(end - start) + 1;
+    }
+    glyphs.reserve(glyphs.size() + size_t(std::min({wanted, kMaxListGlyphs, buffer.glyphBudget})));
     uint64 made = 0;
     for (uint16 r = 0; r < ranges; ++r) {
       const uint16 start = buffer.ReadU16();
@@ -110,10 +173,8 @@ int OT_COVERAGE::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
       if (made > kMaxListGlyphs) throw OT_EXCEPTION(kOTTooLarge);
       buffer.Spend(uint64(end - start) + 1);
       const uint32 resume = buffer.position;
-      for (uint32 id = start; id <= end; ++id) {
-        g.SetFromFont(font, int32(id));
-        glyphs.push_back(g);
-      }
+      for (uint32 id = start; id <= end; ++id)
+        glyphs.push_back(OT_GLYPH::OfTable(font, int32(id), buffer));
       buffer.position = resume;
     }
   } else {
@@ -132,11 +193,11 @@ int32 OT_COVERAGE::Find(const OT_GLYPH& glyph) const {
     index_.clear();
     index_.reserve(glyphs.size());
     for (size_t i = 0; i < glyphs.size(); ++i)
-      index_.emplace(std::string_view(glyphs[i].name), int32(i));  // the first one stays
+      index_.emplace(glyphs[i].name.view(), int32(i));  // the first one stays
     indexedData_ = glyphs.data();
     indexedSize_ = glyphs.size();
   }
-  auto it = index_.find(std::string_view(glyph.name));
+  auto it = index_.find(glyph.name.view());
   return it == index_.end() ? -1 : it->second;
 }
 
@@ -157,7 +218,7 @@ bool OT_COVERAGE::Equals(const OT_COVERAGE& other) const {
 size_t OT_COVERAGE::ContentHash() const {
   size_t h = glyphs.size();
   for (const OT_GLYPH& g : glyphs)
-    h = h * 1000003u ^ std::hash<std::string_view>()(std::string_view(g.name));
+    h = h * 1000003u ^ g.name.Hash();
   return h;
 }
 
@@ -211,7 +272,6 @@ void OT_COVERAGE::WriteText(std::ostream& out, const OT_DATA* data, int32 start,
 
 int OT_CLASSDEFINITION::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
   const uint16 format = buffer.ReadU16(offset);
-  OT_GLYPH g;
   if (format == 1) {
     const uint16 start = buffer.ReadU16();
     const uint16 count = buffer.ReadU16();
@@ -222,8 +282,7 @@ int OT_CLASSDEFINITION::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
       // Class 0 is every glyph the table gives no other class: an entry of
       // 0 (the gaps of a format-1 table) says nothing more.
       if (value == 0) continue;
-      g.SetFromFont(font, int32(start + k));
-      glyphs.push_back(g);
+      glyphs.push_back(OT_GLYPH::OfTable(font, int32(start + k), buffer));
       classes.push_back(value);
     }
   } else if (format == 2) {
@@ -240,8 +299,7 @@ int OT_CLASSDEFINITION::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
       buffer.Spend(uint64(end - start) + 1);
       const uint32 resume = buffer.position;
       for (uint32 id = start; id <= end; ++id) {
-        g.SetFromFont(font, int32(id));
-        glyphs.push_back(g);
+        glyphs.push_back(OT_GLYPH::OfTable(font, int32(id), buffer));
         classes.push_back(value);
       }
       buffer.position = resume;

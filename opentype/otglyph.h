@@ -10,6 +10,7 @@
 // of a format-2 table adds at most 65536 glyphs for its 6 bytes).
 #pragma once
 
+#include <atomic>
 #include <iosfwd>
 #include <cstring>
 #include <string>
@@ -33,22 +34,93 @@ enum : int16 {
   kOTClassMark = 3,
 };
 
+// A glyph name shared by the records that copy it: records are copied into
+// every rule, list and run that names the glyph, and a copy costs a count,
+// not the text. Immutable once made; at most 63 characters, as names were
+// always cut. The count is atomic so copies of one font's layout may be
+// read from several threads.
+class OT_GLYPHNAME {
+ public:
+  static constexpr size_t kMaxLength = 63;
+
+  OT_GLYPHNAME() = default;
+  // The text cut to kMaxLength characters (an empty text: no block).
+  explicit OT_GLYPHNAME(std::string_view text);
+  OT_GLYPHNAME(const OT_GLYPHNAME& other) noexcept : block_(other.block_) { Retain(); }
+  OT_GLYPHNAME(OT_GLYPHNAME&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+  OT_GLYPHNAME& operator=(const OT_GLYPHNAME& other) noexcept {
+    if (block_ != other.block_) {
+      Release();
+      block_ = other.block_;
+      Retain();
+    }
+    return *this;
+  }
+  OT_GLYPHNAME& operator=(OT_GLYPHNAME&& other) noexcept {
+    if (this != &other) {
+      Release();
+      block_ = other.block_;
+      other.block_ = nullptr;
+    }
+    return *this;
+  }
+  ~OT_GLYPHNAME() { Release(); }
+
+  const char* c_str() const { return block_ ? block_->text : ""; }
+  operator const char*() const { return c_str(); }  // NOLINT: reads as the text it was
+  size_t size() const { return block_ ? block_->length : 0; }
+  bool empty() const { return !block_; }
+  std::string_view view() const { return {c_str(), size()}; }
+  bool operator==(const OT_GLYPHNAME& other) const {
+    return block_ == other.block_ || view() == other.view();
+  }
+  // The hash of the text, made with the name.
+  size_t Hash() const { return block_ ? block_->hash : std::hash<std::string_view>()({}); }
+  // Whether two names are one block (then equal without a comparison).
+  bool SharesText(const OT_GLYPHNAME& other) const { return block_ == other.block_; }
+
+ private:
+  struct Block {
+    std::atomic<uint32> references;
+    uint32 length;
+    size_t hash;
+    char text[kMaxLength + 1];
+  };
+  void Retain() const {
+    if (block_) block_->references.fetch_add(1, std::memory_order_relaxed);
+  }
+  void Release() {
+    if (block_ && block_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block_;
+    block_ = nullptr;
+  }
+  Block* block_ = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& out, const OT_GLYPHNAME& name);
+
 struct OT_GLYPH {
-  int16 nameIndex = -1;   // entry in the global glyph-name table, -1 none
+  OT_GLYPHNAME name;
   int32 glyphIndex = -1;  // position in the font when the record was made
-  char name[64] = {};
+  int16 nameIndex = -1;   // entry in the global glyph-name table, -1 none
   int16 glyphClass = kOTClassUnset;
 
   // Name-table index and glyph index -1, empty name; the class stays.
   void Clear() {
     nameIndex = -1;
     glyphIndex = -1;
-    name[0] = 0;
+    name = OT_GLYPHNAME();
   }
   void SetName(const char* text);
   // The record of glyph `index` of the font; names unnamed glyphs in the
   // font (which changes the font).
   void SetFromFont(FONT* font, int32 index);
+  // The same record through the reading table's cache: a table names each
+  // glyph in many records, and the name and its lookups are made once per
+  // glyph for the table being read (the font does not change its names
+  // during a read but through this).
+  void SetFromFont(FONT* font, int32 index, OT_BUFFER& buffer);
+  // That record as the cache holds it (valid until the next call).
+  static const OT_GLYPH& OfTable(FONT* font, int32 index, OT_BUFFER& buffer);
   bool Equals(const OT_GLYPH& other) const;
   void Write(std::ostream& out) const;
 };
@@ -114,19 +186,13 @@ class OT_CLASSDEFINITION : public OT_OBJECT {
   mutable bool indexed = false;
 };
 
-class OT_VALUE : public OT_TAGOBJECT {
+// A plain record of numbers: a single adjustment keeps one per covered
+// glyph, so it carries nothing to build, copy or free beside them.
+class OT_VALUE {
  public:
   // x placement, y placement, x advance, y advance, their four device
   // offsets, then the four further bits, in ValueFormat bit order.
   int16 values[12] = {};
-
-  OT_VALUE() = default;
-  OT_VALUE(const OT_VALUE& other) : OT_TAGOBJECT() { *this = other; }
-  OT_VALUE& operator=(const OT_VALUE& other) {
-    std::memcpy(tag, other.tag, 4);
-    std::memcpy(values, other.values, sizeof values);
-    return *this;
-  }
   int16 XPlacement() const { return values[0]; }
   int16 YPlacement() const { return values[1]; }
   int16 XAdvance() const { return values[2]; }

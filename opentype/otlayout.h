@@ -215,6 +215,10 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
                         int32* shared) override;
   void RegisterClasses(OT_DATA* data) override;
   int32 FindPair(int32 first, int32 second) const;
+  // Drops the glyph pair records of zeros whose pair none of the `count`
+  // subtables at `later` holds: a record of zeros matters only where it
+  // keeps a later subtable's pair from applying.
+  void DropIdleZeroPairs(const OT_LSP_PAIR* const* later, size_t count);
   // Adjusts slots i and i + 1 when the subtable holds their pair; whether
   // it did.
   bool ApplyAt(OT_POSITION* slots, int32 count, int32 i) const;

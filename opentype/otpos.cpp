@@ -105,6 +105,7 @@ int OT_LSP_SINGLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     const uint32 n = std::min<uint32>(count, uint32(coverage.Count()));
     const uint32 size = ValueSize(valueFormat);
     buffer.CheckCount(s + 8, n, size);
+    values.reserve(values.size() + n);
     for (uint32 i = 0; i < n; ++i) {
       if (size) v.Read(buffer, s + 8 + i * size, valueFormat); else v.Clear();
       values.push_back(v);
@@ -186,12 +187,15 @@ int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
         at += size1;
         if (size2) v2.Read(buffer, at, valueFormat2); else v2.Clear();
         at += size2;
-        if (v1.IsZero() && v2.IsZero()) continue;
+        // A record of zeros is kept for now: it ends the lookup's search
+        // for its pair, so a class pair of a later subtable does not apply
+        // to it (a compiler writes a pair taken out of a class pair so);
+        // the lookup drops it where no later subtable holds the pair
+        // (DropIdleZeroPairs).
+        if (size1 + size2 == 0) continue;
         auto p = std::make_unique<OT_PAIR>();
         p->Append(covered.glyphs[i]);
-        OT_GLYPH g;
-        g.SetFromFont(font, second);
-        p->second->Append(g);
+        p->second->Append(OT_GLYPH::OfTable(font, second, buffer));
         p->value1 = v1;
         p->value2 = v2;
         pairs.push_back(std::move(p));
@@ -332,6 +336,20 @@ int32 OT_LSP_PAIR::FindPair(int32 first, int32 second) const {
     if (std::binary_search(seconds[size_t(r)].begin(), seconds[size_t(r)].end(), uint16(second)))
       return r;
   return -1;
+}
+
+void OT_LSP_PAIR::DropIdleZeroPairs(const OT_LSP_PAIR* const* later, size_t count) {
+  const size_t before = pairs.size();
+  std::erase_if(pairs, [&](const std::unique_ptr<OT_PAIR>& p) {
+    if (!p->value1.IsZero() || !p->value2.IsZero() || p->Count() != 1 || p->second->Count() != 1)
+      return false;
+    for (size_t k = 0; k < count; ++k)
+      if (later[k] && later[k]->FindPair(p->glyphs[0].glyphIndex,
+                                         p->second->glyphs[0].glyphIndex) >= 0)
+        return false;
+    return true;
+  });
+  if (pairs.size() != before) indexed = false;
 }
 
 bool OT_LSP_PAIR::ApplyAt(OT_POSITION* slots, int32 count, int32 i) const {
@@ -518,7 +536,7 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
         if (markRecords[j].markClass != c) continue;
         if (groupCount > 1 && (groupOf && j < groupOf->size() ? (*groupOf)[j] : 0) != r) continue;
         const OT_GLYPH* g = &marks.glyphs[j];
-        if (!data->marksOfLookup.insert(g->name).second) continue;
+        if (!data->marksOfLookup.insert(g->name.c_str()).second) continue;
         const OTANCHOR* a = &markRecords[j].anchor;
         auto same = [a](const auto& e) {
           return e.first->x.value == a->x.value && e.first->y.value == a->y.value &&
@@ -753,7 +771,7 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
     for (uint32 c = 0; c < s->classCount; ++c)
       for (size_t j = 0; j < records; ++j) {
         if (s->markRecords[j].markClass != c) continue;
-        const std::string name = s->marks.glyphs[j].name;
+        const std::string name = s->marks.glyphs[j].name.c_str();
         if (!claimed.insert(name).second) continue;
         auto [it, added] = markOf.emplace(name, entriesOf.size());
         if (added) {
@@ -893,7 +911,7 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
     const size_t records = std::min(s->markRecords.size(), size_t(s->marks.Count()));
     plan->groupOfRecord[k].assign(records, 0);
     for (size_t j = 0; j < records; ++j) {
-      auto m = markOf.find(s->marks.glyphs[j].name);
+      auto m = markOf.find(s->marks.glyphs[j].name.c_str());
       if (m == markOf.end()) continue;
       auto it = groupAt[k].find(sigOfMark[m->second]);
       if (it != groupAt[k].end()) plan->groupOfRecord[k][j] = it->second;

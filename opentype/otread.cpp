@@ -166,6 +166,29 @@ int OT_DATA::ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font
   return a ? a : b ? b : c;
 }
 
+namespace {
+
+// The glyph pair records of zeros of a pair adjustment lookup that keep no
+// later subtable's pair from applying adjust nothing and are dropped. Each
+// record tried costs one unit per later subtable from the reader's glyph
+// budget; past the budget the records stay, as they shape the same.
+void DropIdleZeroPairs(OT_LOOKUP* lookup, uint64* budget) {
+  std::vector<OT_LSP_PAIR*> pairs;
+  for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : lookup->subtables)
+    if (auto* p = dynamic_cast<OT_LSP_PAIR*>(s.get())) pairs.push_back(p);
+  for (size_t k = 0; k < pairs.size(); ++k) {
+    uint64 zeros = 0;
+    for (const std::unique_ptr<OT_PAIR>& p : pairs[k]->pairs)
+      zeros += p->value1.IsZero() && p->value2.IsZero();
+    const uint64 cost = zeros * (pairs.size() - k - 1);
+    if (zeros == 0 || cost > *budget) continue;
+    *budget -= cost;
+    pairs[k]->DropIdleZeroPairs(pairs.data() + k + 1, pairs.size() - k - 1);
+  }
+}
+
+}  // namespace
+
 int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
   // The subtables read so far, by offset and type: records of other
   // lookups that name one again read it again (each lookup owns its
@@ -219,6 +242,8 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
           for (const std::unique_ptr<OT_CONTEXT>& rule : context->rules) rule->lookupBase = lookupBase;
         lookup->subtables.push_back(std::move(sub));
       }
+      if (tableKind == kOTTableGPOS && lookup->lookupType == kOTGposPair)
+        DropIdleZeroPairs(lookup.get(), &glyphBudget);
       if (subtables == 0 && !CreateSubtable(tableKind, lookup->lookupType)) unread = true;
       // Classes are registered once the whole lookup is read: a lookup
       // that fails is dropped with its coverages.

@@ -21,21 +21,21 @@ int OT_LSS_SINGLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   const uint16 format = buffer.ReadU16(s);
   const uint16 coverage = buffer.ReadU16(s + 2);
   input.Read(buffer, s + coverage, font);
-  OT_GLYPH g;
   if (format == 1) {
     const int16 delta = buffer.ReadI16(s + 4);
+    substitutes.glyphs.reserve(substitutes.glyphs.size() + input.glyphs.size());
     for (const OT_GLYPH& in : input.glyphs) {
-      g.SetFromFont(font, int32(uint16(uint16(in.glyphIndex) + delta)));
-      substitutes.Append(g);
+      substitutes.Append(
+          OT_GLYPH::OfTable(font, int32(uint16(uint16(in.glyphIndex) + delta)), buffer));
     }
   } else if (format == 2) {
     const uint16 count = buffer.ReadU16(s + 4);
     const uint32 n = std::min<uint32>(count, uint32(input.Count()));
     if (n) buffer.Seek(s + 6);
     buffer.CheckCount(s + 6, n, 2);
+    substitutes.glyphs.reserve(substitutes.glyphs.size() + n);
     for (uint32 k = 0; k < n; ++k) {
-      g.SetFromFont(font, buffer.ReadU16());
-      substitutes.Append(g);
+      substitutes.Append(OT_GLYPH::OfTable(font, buffer.ReadU16(), buffer));
     }
   } else {
     throw OT_EXCEPTION(kOTBadFormat);
@@ -104,7 +104,6 @@ int OT_LSS_MULTIPLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   const uint16 count = buffer.ReadU16(s + 4);
   if (count > input.Count()) throw OT_EXCEPTION(kOTTooManySequences);
   buffer.CheckCount(s + 6, count, 2);
-  OT_GLYPH g;
   for (uint32 k = 0; k < count; ++k) {
     const uint32 at = s + buffer.ReadU16(s + 6 + 2 * k);
     const uint16 glyphs = buffer.ReadU16(at);
@@ -112,8 +111,7 @@ int OT_LSS_MULTIPLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     buffer.Spend(glyphs);
     OT_COVERAGE* list = sequences.emplace_back(std::make_unique<OT_COVERAGE>()).get();
     for (uint32 j = 0; j < glyphs; ++j) {
-      g.SetFromFont(font, buffer.ReadU16());
-      list->Append(g);
+      list->Append(OT_GLYPH::OfTable(font, buffer.ReadU16(), buffer));
     }
   }
   return 0;
@@ -226,13 +224,11 @@ int OT_LSS_LIGATURE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
       const uint16 n = buffer.ReadU16();
       buffer.CheckCount(buffer.position, n > 1 ? n - 1u : 0u, 2);
       buffer.Spend(uint64(n) + 1);
-      g.SetFromFont(font, glyph);
+      g.SetFromFont(font, glyph, buffer);
       auto list = std::make_unique<OT_COVERAGE>();
       list->Append(first.glyphs[i]);
       for (uint32 c = 1; c < n; ++c) {
-        OT_GLYPH part;
-        part.SetFromFont(font, buffer.ReadU16());
-        list->Append(part);
+        list->Append(OT_GLYPH::OfTable(font, buffer.ReadU16(), buffer));
       }
       ligatures.Append(g);
       components.push_back(std::move(list));

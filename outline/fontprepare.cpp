@@ -194,17 +194,3 @@ void FONT::PrepareForGeneration(int flags, GENERATIONPLACES* places) {
     if (flags & kPrepareBoundingBox) CalcBoundingBox(m, true, true);
   }
 }
-
-void FONT::RestorePlaces(const GENERATIONPLACES& places) {
-  for (auto it = places.swaps.rbegin(); it != places.swaps.rend(); ++it)
-    SwapGlyphs(it->first, it->second);
-  const int32 n = GlyphCount();
-  if (places.firstAdded >= 0 && places.firstAdded < n) {
-    // Appended without the chart or the windows knowing: they go the same
-    // way.
-    for (int32 i = places.firstAdded; i < n; ++i) glyphs->DeleteAt(i);
-    glyphs->RemoveAt(places.firstAdded, n - places.firstAdded, true);
-    ClearNameIndex();
-    DropUnicodeLookup();
-  }
-}

@@ -279,7 +279,8 @@ int OPENSTREAM::ReadKernAsRead(FONT* font, uint32 n) {
   OT_DATA* data = font->otData.get();
   const int32 d = data ? data->FindFeature("kern") : -1;
   const OT_FEATURE_INFO* definition = d >= 0 ? data->definitions[size_t(d)].get() : nullptr;
-  if (!definition || !definition->text || view.GetInt() != 1) return 1;
+  const int32 layout = view.GetInt();
+  if (!definition || !definition->text || view.Overrun() || layout < 1 || layout > 2) return 1;
   OT_KERN_AS_READ read;
   read.text = definition->text.get();
   std::vector<size_t> places;
@@ -290,11 +291,28 @@ int OPENSTREAM::ReadKernAsRead(FONT* font, uint32 n) {
       ((uint64(high) << 32) | low) != KernTextHash(lines))
     return 1;
   read.textUnits = view.GetInt() / 65536.0;
+  // Where the rules stand: the places below count in that text's lines.
+  int32 hostLength = length;
+  if (layout >= 2 && view.GetInt() == 1) {
+    // The class text read back holds the statements the file adds after
+    // the text saved (the language systems): the saved text is its start.
+    if (!data->classText) return 1;
+    read.inClassText = true;
+    read.classText = data->classText.get();
+    const std::string classLines = KernTextLines(read.classText, &places);
+    const int32 classLength = view.GetInt();
+    const uint32 classHigh = uint32(view.GetInt()), classLow = uint32(view.GetInt());
+    if (view.Overrun() || classLength < 0 || size_t(classLength) > classLines.size() ||
+        ((uint64(classHigh) << 32) | classLow) !=
+            KernTextHash(classLines.substr(0, size_t(classLength))))
+      return 1;
+    hostLength = classLength;
+  }
   const int32 starts = view.GetInt();
-  if (view.Overrun() || starts <= 0 || starts > length) return 1;
+  if (view.Overrun() || starts <= 0 || starts > hostLength) return 1;
   for (int32 i = 0; i < starts; ++i) {
     const int32 at = view.GetInt();
-    if (view.Overrun() || at < 0 || at > length) return 1;
+    if (view.Overrun() || at < 0 || at > hostLength) return 1;
     read.ruleStarts.push_back(places[size_t(at)]);
   }
   const int32 count = view.GetInt();
@@ -305,9 +323,35 @@ int OPENSTREAM::ReadKernAsRead(FONT* font, uint32 n) {
     const GLYPH* l = font->GetGlyph(left);
     const GLYPH* r = font->GetGlyph(right);
     if (view.Overrun()) return 1;
-    if (l && r) read.pairs.emplace_back((uint64(l->serial) << 32) | r->serial, value);
+    if (l && r) read.pairs.emplace_back((uint64(l->Identity()) << 32) | r->Identity(), value);
   }
   std::sort(read.pairs.begin(), read.pairs.end());
+  if (layout >= 2) {
+    // Every number takes at least a byte.
+    const int32 lists = view.GetInt();
+    if (view.Overrun() || lists < 0 || uint32(lists) > n) return 1;
+    read.heldLists.resize(size_t(lists));
+    for (std::vector<uint32>& list : read.heldLists) {
+      const int32 size = view.GetInt();
+      if (view.Overrun() || size < 0 || uint32(size) > n) return 1;
+      for (int32 k = 0; k < size; ++k) {
+        const GLYPH* g = font->GetGlyph(view.GetInt());
+        if (view.Overrun()) return 1;
+        if (g) list.push_back(g->Identity());
+      }
+      std::sort(list.begin(), list.end());
+      list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
+    const int32 records = view.GetInt();
+    if (view.Overrun() || records < 0 || uint32(records) > n / 2) return 1;
+    for (int32 i = 0; i < records; ++i) {
+      const int32 first = view.GetInt(), second = view.GetInt();
+      if (view.Overrun() || first < 0 || second < 0 || first >= lists || second >= lists)
+        return 1;
+      read.heldRecords.emplace_back(first, second);
+    }
+    read.heldKnown = true;
+  }
   read.taken = true;
   data->kernAsRead = std::move(read);
   return 1;

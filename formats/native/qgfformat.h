@@ -169,10 +169,14 @@ enum : int32 {
   kExportSettings = 1743,
   kExportFlags = 1744,
   // The kern feature as the open read it from the font's GPOS
-  // (OT_KERN_AS_READ): the text's length and hash, where the rules of the
-  // lookup the pairs were read from begin, the text's units per font unit
-  // and the pairs read, by glyph number. Written after the glyphs while the
-  // kern definition is still that text; older readers skip it.
+  // (OT_KERN_AS_READ): the layout (1 or 2), the text's length and hash,
+  // the text's units per font unit, [2: whether the rules stand in the
+  // class text, and then the length and hash of that text, which the text
+  // read back begins with], where the rules of the lookup the pairs were
+  // read from begin, the pairs read, by glyph number, [2: the glyph pairs
+  // that lookup holds: the lists of glyph numbers, each record's two
+  // lists]. Written after the glyphs while the kern texts are still those;
+  // older readers skip it.
   kKernAsRead = 1745,
   // The layout tables of the source font kept as the open read them
   // (OT_KEPT_LAYOUT): GSUB, GPOS and GDEF as bytes with what a generation

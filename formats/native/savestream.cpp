@@ -336,37 +336,56 @@ int SAVESTREAM::WriteSecondFont(FONT* second) {
 }
 
 int SAVESTREAM::WriteKernAsRead(const FONT* font) {
-  const OT_DATA* data = font->otData.get();
-  if (!data || !data->kernAsRead.taken) return 1;
-  const OT_KERN_AS_READ& read = data->kernAsRead;
   // A kern feature typed since the open is the user's: nothing to carry.
-  const int32 d = data->FindFeature("kern");
-  const OT_FEATURE_INFO* definition = d >= 0 ? data->definitions[size_t(d)].get() : nullptr;
-  if (!definition || !definition->text || read.text != definition->text.get()) return 1;
+  if (!KernTextsAsRead(font)) return 1;
+  const OT_KERN_AS_READ& read = font->otData->kernAsRead;
   std::unordered_map<uint32, int32> indexOf;
   for (int32 i = 0; i < font->GlyphCount(); ++i)
-    if (const GLYPH* g = font->GetGlyph(i)) indexOf.emplace(g->serial, i);
+    if (const GLYPH* g = font->GetGlyph(i)) indexOf.emplace(g->Identity(), i);
   std::vector<std::array<int32, 3>> pairs;
   for (const auto& [key, value] : read.pairs) {
     auto l = indexOf.find(uint32(key >> 32)), r = indexOf.find(uint32(key));
     if (l != indexOf.end() && r != indexOf.end()) pairs.push_back({l->second, r->second, value});
   }
-  // In the text's lines as line feeds, as the text read back is compared.
+  // In the texts' lines as line feeds, as the texts read back are compared.
   std::vector<size_t> places;
   const std::string lines = KernTextLines(read.text, &places);
   ResetRecord();
-  record.PutInt(1);  // the record's layout
+  record.PutInt(2);  // the record's layout
   record.PutInt(int32(lines.size()));
   const uint64 hash = KernTextHash(lines);
   record.PutInt(int32(uint32(hash >> 32)));
   record.PutInt(int32(uint32(hash)));
   record.PutInt(int32(std::lround(read.textUnits * 65536.0)));
+  record.PutInt(read.inClassText ? 1 : 0);
+  if (read.inClassText) {
+    const std::string classLines = KernTextLines(read.classText, &places);
+    const uint64 classHash = KernTextHash(classLines);
+    record.PutInt(int32(classLines.size()));
+    record.PutInt(int32(uint32(classHash >> 32)));
+    record.PutInt(int32(uint32(classHash)));
+  }
   record.PutInt(int32(read.ruleStarts.size()));
   for (size_t at : read.ruleStarts)
     record.PutInt(int32(std::lower_bound(places.begin(), places.end(), at) - places.begin()));
   record.PutInt(int32(pairs.size()));
   for (const auto& p : pairs)
     for (int32 v : p) record.PutInt(v);
+  // The lists by glyph number; a glyph deleted since is no pair's.
+  record.PutInt(int32(read.heldLists.size()));
+  std::vector<int32> glyphs;
+  for (const std::vector<uint32>& list : read.heldLists) {
+    glyphs.clear();
+    for (uint32 serial : list)
+      if (auto g = indexOf.find(serial); g != indexOf.end()) glyphs.push_back(g->second);
+    record.PutInt(int32(glyphs.size()));
+    for (int32 g : glyphs) record.PutInt(g);
+  }
+  record.PutInt(int32(read.heldRecords.size()));
+  for (const auto& [first, second] : read.heldRecords) {
+    record.PutInt(first);
+    record.PutInt(second);
+  }
   return WriteRecordBuffer(kKernAsRead);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -139,7 +140,7 @@ bool ReadLayoutTable(OTF_READER& reader, FONT* font, const char* tag, int16 kind
 // Kerning from the first lookup of the 'kern' feature, when it is a pair
 // adjustment: the first glyphs of each pair, in file units scaled to the
 // font's. A pair set by an earlier subtable or record stays, as a shaper
-// applies the first one that matches.
+// applies the first one that matches; one of value 0 leaves the pair out.
 void ReadKernFeature(OT_DATA* data, FONT* font) {
   const int32 f = data->FindLayoutFeature("kern");
   if (f < 0 || data->features[size_t(f)]->lookups.empty()) return;
@@ -158,12 +159,38 @@ void ReadKernFeature(OT_DATA* data, FONT* font) {
       const int32 right = p->second->glyphs[0].glyphIndex;
       GLYPH* g = font->GetGlyph(left);
       if (!g || right < 0 || right >= font->GlyphCount()) continue;
-      if (p->value1.XAdvance() + p->value2.XPlacement() == 0) continue;
+      // A pair of value 0 stands, and keeps the class pairs after it from
+      // giving the pair their value.
       if (!seen.insert({left, right}).second) continue;
+      if (p->value1.XAdvance() + p->value2.XPlacement() == 0) continue;
       const int value = int(std::ceil(p->value1.XAdvance() * scale - 0.5));
       g->SetKerning(right, value, 0, 0, 0);
     }
   }
+}
+
+// The glyph pairs the lookup holds, into the record: each pair record's
+// first and second glyphs as lists of glyph serials, each list kept once.
+void TakeHeldPairs(const OT_LOOKUP* l, const FONT* font, OT_KERN_AS_READ* record) {
+  std::map<std::vector<uint32>, int32> listIndex;
+  auto list = [&](const OT_COVERAGE& coverage) {
+    std::vector<uint32> serials;
+    serials.reserve(coverage.glyphs.size());
+    for (const OT_GLYPH& g : coverage.glyphs)
+      if (const GLYPH* glyph = font->GetGlyph(g.glyphIndex)) serials.push_back(glyph->Identity());
+    std::sort(serials.begin(), serials.end());
+    serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
+    auto [it, fresh] = listIndex.emplace(std::move(serials), int32(record->heldLists.size()));
+    if (fresh) record->heldLists.push_back(it->first);
+    return it->second;
+  };
+  for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables)
+    if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
+      for (const std::unique_ptr<OT_PAIR>& p : pairs->pairs) {
+        const int32 first = list(*p);
+        record->heldRecords.emplace_back(first, list(*p->second));
+      }
+  record->heldKnown = true;
 }
 
 // What generation needs to carry kerning edited after the open into the
@@ -171,7 +198,9 @@ void ReadKernFeature(OT_DATA* data, FONT* font) {
 // built, while the class records that name the text's classes live. The
 // rules of the lookup ReadKernFeature reads begin where the text of its
 // first subtable stands; the writer writes that lookup once per language
-// group that uses it, and each copy gets the edits.
+// group that uses it, and each copy gets the edits. A lookup the kern
+// feature shares with other features stands once, as a named block of the
+// class text.
 void TakeKernAsRead(OT_DATA* data, FONT* font) {
   data->kernAsRead = OT_KERN_AS_READ();
   const int32 f = data->FindLayoutFeature("kern");
@@ -189,8 +218,24 @@ void TakeKernAsRead(OT_DATA* data, FONT* font) {
   if (rules.find("pos ") == std::string::npos) return;
   OT_KERN_AS_READ& record = data->kernAsRead;
   record.text = definition->text.get();
-  for (size_t at = record.text.find(rules); at != std::string::npos;
-       at = record.text.find(rules, at + rules.size()))
+  // Where the rules stand: in the definition, or in the shared block.
+  size_t from = 0, to = record.text.size();
+  const std::string* host = &record.text;
+  if (data->sharedLookups.count(position)) {
+    if (!data->classText) {
+      record = OT_KERN_AS_READ();
+      return;
+    }
+    record.inClassText = true;
+    record.classText = data->classText.get();
+    host = &record.classText;
+    const std::string name = OT_DATA::SharedLookupName(position);
+    from = record.classText.find("lookup " + name + " {");
+    to = from == std::string::npos ? from : record.classText.find("} " + name + ";", from);
+    if (to == std::string::npos) from = to;
+  }
+  for (size_t at = from == std::string::npos ? from : host->find(rules, from);
+       at != std::string::npos && at + rules.size() <= to; at = host->find(rules, at + rules.size()))
     record.ruleStarts.push_back(at);
   if (record.ruleStarts.empty()) {
     record = OT_KERN_AS_READ();
@@ -200,11 +245,25 @@ void TakeKernAsRead(OT_DATA* data, FONT* font) {
   record.textUnits =
       fileUnits > 0 && font->info.upm > 0 ? double(fileUnits) / font->info.upm : 1.0;
   record.pairs = KerningPairsBySerial(font);
-  record.lookup = position;
-  record.serials.resize(size_t(font->GlyphCount()));
-  for (int32 i = 0; i < font->GlyphCount(); ++i)
-    if (const GLYPH* g = font->GetGlyph(i)) record.serials[size_t(i)] = g->serial;
+  TakeHeldPairs(l, font, &record);
   record.taken = true;
+}
+
+// The font's classes taken into its class list (the option to add them):
+// the class text keeps only the lookup blocks several features share,
+// which the build wrote after the classes, as the features name them.
+void KeepSharedLookupsOnly(OT_DATA* data) {
+  std::unique_ptr<char[]> built = std::move(data->classText);
+  // The classes as the build wrote them, from the records that still live.
+  std::ostringstream classes;
+  data->WriteClasses(classes);
+  const std::string prefix = classes.str();
+  const std::string text = built ? built.get() : "";
+  const std::string shared = text.compare(0, prefix.size(), prefix) == 0
+                                 ? text.substr(prefix.size())
+                                 : std::string();
+  if (shared.find_first_not_of(" \t\r\n") != std::string::npos)
+    data->SetClassText(shared.c_str());
 }
 
 // The kerning-class record: the classes that serve as first or second
@@ -322,7 +381,6 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   TakeFeatureNames(reader, data, font);
   data->ConsolidateClasses();
   data->BuildFeatureDefinitions(1);
-  TakeKernAsRead(data, font);
   if (!data->definitionsCut.empty()) {
     std::string tables;
     for (const char* tag : {"GPOS", "GSUB"})
@@ -340,7 +398,8 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
             [](const std::unique_ptr<char[]>& a, const std::unique_ptr<char[]>& b) {
               return std::strcmp(a.get(), b.get()) < 0;
             });
-  if (g_options && g_options->OTAddClasses) data->SetClassText(nullptr);
+  if (g_options && g_options->OTAddClasses) KeepSharedLookupsOnly(data);
+  TakeKernAsRead(data, font);
   MarkKerningClasses(data, font);
   data->classRecords.clear();
   // The tables as read stand for this layout until it changes, when the

@@ -131,9 +131,11 @@ int32 TT_EXPORT::Export(FONT* font, TTProgress progress, uint32 exportFlags,
   w.preview = preview;
   w.progress = progress;
   w.callerCodepage = (flags & TTE_CODEPAGE_SUBSET) ? codepage : nullptr;
-  w.options = g_options ? g_options : &DefaultOptions();
+  w.options = options ? options : g_options ? g_options : &DefaultOptions();
   w.ttf.NewFont();
-  if (font->exportSettings && (font->exportFlags & FONT::kExportOwnSettings))
+  if (settings)
+    w.settings = *settings;
+  else if (font->exportSettings && (font->exportFlags & FONT::kExportOwnSettings))
     w.settings = *font->exportSettings;
   else
     w.settings.FromOptions(*w.options);

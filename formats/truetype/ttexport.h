@@ -164,6 +164,11 @@ class TT_EXPORT {
   // source index (none for the others): the font's bounding box takes
   // them in place of a walk of its own.
   std::vector<std::optional<SRECT>>* measuredBoxes = nullptr;
+  // The settings and options a caller decided for the whole generation
+  // (not owned; both set or neither): Export then reads these rather than
+  // picking the font's own or the program's options itself.
+  const EXPORTSETTINGS* settings = nullptr;
+  const OPTIONS* options = nullptr;
 
   // Over an open stream that the builder does not own (error 1 when it
   // failed to open).

@@ -229,7 +229,10 @@ TEST_F(OpenTypePanelTest, EditsGoStraightIntoTheLayoutData) {
   EXPECT_EQ(Rows()[size_t(liga)], "smcp");
   EXPECT_STREQ(font->featurePanelText, "smcp");
   EXPECT_EQ(font->otData->FindFeature("liga"), -1);
-  EXPECT_NE(Text("smcp").find("\nfeature smcp"), std::string::npos);
+  // (Or the feature first, its lookups standing in the class text.)
+  EXPECT_TRUE(Text("smcp").find("\nfeature smcp") != std::string::npos ||
+              Text("smcp").rfind("feature smcp", 0) == 0)
+      << Text("smcp");
   EXPECT_EQ(font->modified, 1);
   // A word of five letters leaves the tag but stores the text.
   QTest::keyClicks(editor, QStringLiteral("x"));
@@ -460,7 +463,11 @@ TEST_F(OpenTypePanelTest, CompileTakesTheLayoutIntoTheFont) {
   modifiers = Qt::NoModifier;
   ASSERT_TRUE(font->otData);
   EXPECT_NE(Text("ss01"), typed);
-  EXPECT_NE(Text("ss01").find("sub a by b;"), std::string::npos) << Text("ss01");
+  // The rules stand in the definition, or in the class text where the
+  // lookup is a block ahead of every feature (the font's lookups interleave).
+  const std::string classText =
+      font->otData->classText ? std::string(font->otData->classText.get()) : "";
+  EXPECT_NE((Text("ss01") + classText).find("sub a by b;"), std::string::npos) << Text("ss01");
   EXPECT_EQ(panel->Font(), font);
 }
 

@@ -3,6 +3,7 @@
 // map, the tag name table and the automatic features.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -113,11 +114,14 @@ TEST(FeatureWriter, SharedLookupsKeepEachFeaturesOrder) {
                           {{"ccmp", {1, 4}}, {"rlig", {4}}, {"liga", {2}}}, Singles(6));
   l.Read();
   ASSERT_TRUE(l.data.classText);
+  // liga's lookup 2 comes between them in the list: written in liga, after
+  // the class text, the compiler would number it after 4.
   EXPECT_EQ(std::string(l.data.classText.get()), "lookup shared1 {\n" + Rule(1) + "} shared1;\n" +
+                                                    "lookup shared2 {\n" + Rule(2) + "} shared2;\n" +
                                                     "lookup shared4 {\n" + Rule(4) + "} shared4;\n");
   EXPECT_NE(l.Text("ccmp").find("lookup shared1;\nlookup shared4;\n"), std::string::npos);
   EXPECT_NE(l.Text("rlig").find("lookup shared4;\n"), std::string::npos);
-  EXPECT_EQ(l.Text("liga").find("shared"), std::string::npos);
+  EXPECT_NE(l.Text("liga").find("lookup shared2;\n"), std::string::npos);
   // Removing either definition leaves a file that names only blocks it has.
   for (const char* gone : {"ccmp", "rlig"}) {
     std::ostringstream file;
@@ -125,6 +129,57 @@ TEST(FeatureWriter, SharedLookupsKeepEachFeaturesOrder) {
     const std::string text = file.str();
     EXPECT_EQ(text.find("lookup shared4 {"), text.rfind("lookup shared4 {")) << gone;
     EXPECT_LT(text.find("lookup shared4 {"), text.find("feature ")) << gone;
+  }
+}
+
+// The order the compiler numbers lookups in (the order the class text and
+// then each definition first make them), of one table.
+std::vector<int32> CompiledOrder(OT_DATA& data) {
+  std::ostringstream file;
+  data.WriteFeatureFile(file, nullptr);
+  const std::string text = file.str();
+  std::vector<int32> order;
+  for (size_t at = 0; (at = text.find("sub g", at)) != std::string::npos; ++at) {
+    const int32 g = std::stoi(text.substr(at + 5));
+    if (std::find(order.begin(), order.end(), g - 1) == order.end()) order.push_back(g - 1);
+  }
+  return order;
+}
+
+// Features whose lookups interleave in the list (mkmk's first and last
+// around mark's): the lookups up to the last out of place stand in the
+// class text in list order; a layout whose features come out in order, and
+// the lookups after the last out of place, are written as before.
+TEST(FeatureWriter, LookupsOfFeaturesThatInterleaveKeepTheListOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, std::vector<uint16>>> features;
+    std::string classText;
+  };
+  const std::vector<Case> cases = {
+      {"interleaved", {{"ccmp", {0, 3, 5}}, {"liga", {1, 2}}, {"calt", {4}}},
+       "lookup shared0 {\n" + Rule(0) + "} shared0;\nlookup shared1 {\n" + Rule(1) +
+           "} shared1;\nlookup shared2 {\n" + Rule(2) + "} shared2;\nlookup shared3 {\n" +
+           Rule(3) + "} shared3;\nlookup shared4 {\n" + Rule(4) + "} shared4;\n"},
+      {"the last stays", {{"ccmp", {0, 3, 5}}, {"liga", {1, 2}}},
+       "lookup shared0 {\n" + Rule(0) + "} shared0;\nlookup shared1 {\n" + Rule(1) +
+           "} shared1;\nlookup shared2 {\n" + Rule(2) + "} shared2;\n"},
+      {"in order", {{"ccmp", {0, 1}}, {"liga", {2, 3}}, {"calt", {4, 5}}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Layout l;
+    std::vector<otbuild::Feature> features;
+    for (const auto& [tag, positions] : c.features) features.push_back({tag, positions});
+    std::vector<uint16> indices;
+    for (size_t i = 0; i < features.size(); ++i) indices.push_back(uint16(i));
+    l.gsub = otbuild::Table({{"latn", true, {"dflt", 0xFFFF, indices}, {}}}, features, Singles(6));
+    l.Read();
+    EXPECT_EQ(l.data.classText ? std::string(l.data.classText.get()) : "", c.classText);
+    std::vector<int32> used;
+    for (const auto& [tag, positions] : c.features) used.insert(used.end(), positions.begin(), positions.end());
+    std::sort(used.begin(), used.end());
+    EXPECT_EQ(CompiledOrder(l.data), used);
   }
 }
 

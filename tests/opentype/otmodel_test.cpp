@@ -250,6 +250,86 @@ TEST(OTGlyph, EqualityByNameTableIndexOrName) {
   EXPECT_TRUE(a.Equals(b));
 }
 
+TEST(OTGlyph, ATableReadMakesEachGlyphsRecordOnceAndSharesItsName) {
+  fonttest::Tables tables;
+  auto font = NamedFont({"A", "", "my.private", "g3"});
+  font->GetGlyph(1)->AddUnicode(0x42);  // named "B" by the first record made of it
+  // A format-1 coverage of glyphs 2, 1, 2, 1, 0 and 300 (outside the font),
+  // then a format-2 class definition of 0..2 in class 1.
+  const Bytes t = {0, 1, 0, 6, 0, 2, 0, 1, 0, 2, 0, 1, 0, 0, 0x01, 0x2C,
+                   0, 2, 0, 1, 0, 0, 0, 2, 0, 1};
+  OT_BUFFER b;
+  b.Attach(t.data(), uint32(t.size()));
+  OT_COVERAGE first, second;
+  OT_CLASSDEFINITION classes;
+  ASSERT_EQ(Code([&] {
+              first.Read(b, 0, font.get());
+              second.Read(b, 0, font.get());
+              classes.Read(b, 16, font.get());
+            }),
+            0);
+  // Each record is what the glyph's own record is.
+  const OT_COVERAGE alone = MakeRun(font.get(), {2, 1, 2, 1, 0, 300});
+  ASSERT_EQ(first.Count(), 6);
+  ASSERT_EQ(second.Count(), 6);
+  ASSERT_EQ(classes.glyphs.size(), 3u);
+  for (size_t i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_STREQ(first.glyphs[i].name, alone.glyphs[i].name);
+    EXPECT_EQ(first.glyphs[i].nameIndex, alone.glyphs[i].nameIndex);
+    EXPECT_EQ(first.glyphs[i].glyphIndex, alone.glyphs[i].glyphIndex);
+    EXPECT_EQ(first.glyphs[i].glyphClass, alone.glyphs[i].glyphClass);
+    EXPECT_TRUE(second.glyphs[i].name.SharesText(first.glyphs[i].name));
+  }
+  EXPECT_STREQ(first.glyphs[1].name, "B");
+  EXPECT_STREQ(first.glyphs[5].name, "_300");
+  EXPECT_TRUE(first.glyphs[2].name.SharesText(first.glyphs[0].name));
+  EXPECT_TRUE(classes.glyphs[1].name.SharesText(first.glyphs[1].name));
+  EXPECT_FALSE(first.glyphs[0].name.SharesText(first.glyphs[1].name));
+  // A table attached anew reads the font as it is then.
+  font->GetGlyph(2)->SetGlyphName("renamed");
+  b.Attach(t.data(), uint32(t.size()));
+  OT_COVERAGE again;
+  again.Read(b, 0, font.get());
+  EXPECT_STREQ(again.glyphs[0].name, "renamed");
+  // So does another font in the same table.
+  auto other = NamedFont({"x0", "x1", "x2"});
+  OT_COVERAGE ofOther;
+  ofOther.Read(b, 0, other.get());
+  EXPECT_STREQ(ofOther.glyphs[0].name, "x2");
+  EXPECT_STREQ(ofOther.glyphs[4].name, "x0");
+  // The lists keep their names when the table and the font are gone.
+  b.Attach(nullptr, 0);
+  font.reset();
+  other.reset();
+  EXPECT_STREQ(first.glyphs[0].name, "my.private");
+  EXPECT_STREQ(again.glyphs[3].name, "B");
+}
+
+TEST(OTGlyph, NamesAreCutCopiedAndComparedByText) {
+  fonttest::Tables tables;
+  const std::string longName(80, 'n');
+  OT_GLYPH a;
+  a.SetName(longName.c_str());
+  EXPECT_EQ(std::string(a.name), longName.substr(0, 63));
+  OT_GLYPH b = a;
+  a.Clear();
+  EXPECT_STREQ(a.name, "");
+  EXPECT_EQ(std::string(b.name), longName.substr(0, 63));
+  OT_GLYPH c;
+  c.SetName(longName.substr(0, 63).c_str());
+  EXPECT_FALSE(c.name.SharesText(b.name));
+  EXPECT_TRUE(c.Equals(b));
+  EXPECT_EQ(c.name.Hash(), b.name.Hash());
+  OT_GLYPH d = std::move(c);
+  EXPECT_TRUE(d.Equals(b));
+  d = d;  // NOLINT: self-assignment keeps the name
+  EXPECT_TRUE(d.Equals(b));
+  std::ostringstream out;
+  out << d.name << "|" << a.name << "|";
+  EXPECT_EQ(out.str(), longName.substr(0, 63) + "||");
+}
+
 TEST(OTCoverage, ReadFormatsAndFaults) {
   auto font = Letters(20);
   // Format 2: one range 3..5 and one whose end is below its start.

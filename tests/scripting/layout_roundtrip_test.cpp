@@ -24,6 +24,7 @@
 #include "formats/truetype/ttexport.h"
 #include "model/clock.h"
 #include "model/font.h"
+#include "model/options.h"
 #include "model/otdata.h"
 #include "model/ttinfo.h"
 #include "platform/messages.h"
@@ -424,8 +425,11 @@ TEST_F(LayoutRoundTrip, RenamedGlyphsKeepTheirRulesAndDeletedOnesSayWhere) {
 // glyph pair changed, a class pair changed at the first glyphs of its
 // classes (the pair the open reads) and at other members of them, a pair
 // taken away, a pair the feature never had. Every other pair shapes as in
-// the source. A kern feature the user retypes afterwards is the user's and
-// is compiled as typed.
+// the source; so in a kern lookup that dist shares, or that stands ahead of
+// one it shares (written ahead of every feature), where a pair the lookup
+// never had applies under every script, the others where the lookup
+// applies. A kern feature the user retypes afterwards is the user's and is
+// compiled as typed.
 TEST_F(LayoutRoundTrip, KerningEditedAfterTheOpenReachesGposInEveryOutput) {
   const std::string folder = dir.File("fixtures");
   ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
@@ -436,7 +440,13 @@ TEST_F(LayoutRoundTrip, KerningEditedAfterTheOpenReachesGposInEveryOutput) {
   };
   struct SHAPED {
     const char* text;
-    const char* expected;  // hb-shape's line
+    const char* expected;        // hb-shape's line
+    const char* script = nullptr;  // hb-shape's --script; none: the text's own
+  };
+  auto shape = [](const std::string& font, const SHAPED& s) {
+    std::vector<std::string> args = {"/usr/bin/hb-shape", font, s.text};
+    if (s.script) args.push_back(std::string("--script=") + s.script);
+    return oracle::Run(args).out;
   };
   struct CASE {
     const char* label;
@@ -456,6 +466,28 @@ TEST_F(LayoutRoundTrip, KerningEditedAfterTheOpenReachesGposInEveryOutput) {
         {"ax", "[a=0+475|x=1+500]"},
         {"VaTe", "[V=0+570|a=1+500|T=2+580|e=3+500]"}},
        "Ve\nTo\nTa\noV\nVo\n"},
+      {"kernshared",
+       folder + "/kernshared.ttf",
+       {{"A", "V", -60}, {"V", "a", -30}, {"T", "e", -20}, {"A", "T", 0}, {"a", "x", -25}},
+       {{"AV", "[A=0+540|V=1+600]"},
+        {"AT", "[A=0+600|T=1+600]"},
+        {"Va", "[V=0+570|a=1+500]"},
+        {"Te", "[T=0+580|e=1+500]"},
+        {"ax", "[a=0+475|x=1+500]"},
+        {"VaTe", "[V=0+570|a=1+500|T=2+580|e=3+500]"}},
+       "Ve\nTo\nTa\noV\nVo\n"},
+      // The kern lookup applies under latn alone (grek text takes DFLT).
+      {"kernbefore",
+       folder + "/kernbefore.ttf",
+       {{"A", "V", -60}, {"T", "e", -20}, {"V", "a", 0}, {"x", "a", -25}},
+       {{"AV", "[A=0+540|V=1+600]"},
+        {"AV", "[A=0+600|V=1+600]", "grek"},
+        {"Te", "[T=0+580|e=1+500]"},
+        {"Va", "[V=0+600|a=1+500]"},
+        {"xa", "[x=0+475|a=1+500]"},
+        {"xa", "[x=0+475|a=1+500]", "grek"},
+        {"ox", "[o=0+480|x=1+500]", "grek"}},
+       "Ve\nTo\nox\nVox\n"},
       {"dejavusans",
        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
        {{"A", "V", -60}},
@@ -496,10 +528,9 @@ TEST_F(LayoutRoundTrip, KerningEditedAfterTheOpenReachesGposInEveryOutput) {
           << frame.text.substr(0, 4000);
       const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
       EXPECT_EQ(ots.status, 0) << ots.out;
-      for (const SHAPED& s : c.shaped) {
-        const oracle::RESULT shaped = oracle::Run({"/usr/bin/hb-shape", out, s.text});
-        EXPECT_EQ(shaped.out, std::string(s.expected) + "\n") << s.text;
-      }
+      for (const SHAPED& s : c.shaped)
+        EXPECT_EQ(shape(out, s), std::string(s.expected) + "\n")
+            << s.text << " " << (s.script ? s.script : "");
       const oracle::RESULT same =
           oracle::Run({sysfiles::kPython, Facts(), "shape", c.source, out, texts});
       EXPECT_EQ(same.status, 0) << same.out.substr(0, 4000);
@@ -524,39 +555,72 @@ TEST_F(LayoutRoundTrip, KerningEditedAfterTheOpenReachesGposInEveryOutput) {
   }
 
   // Saved in the native file and opened again, the font keeps what it
-  // needs: the pairs edited before the save and after the open reach GPOS.
-  {
+  // needs: the pairs edited before the save and after the open reach GPOS,
+  // in the lookup that holds them or, for a pair it never had, under every
+  // script, as before the save; also where the lookup is a shared one.
+  struct REOPENED {
+    const char* label;
+    std::vector<EDIT> before, after;  // edits before the save, after the open
+    std::vector<SHAPED> shaped;
+    const char* unchanged;
+  };
+  const REOPENED reopened[] = {
+      {"kernedit",
+       {{"A", "V", -60}},
+       {{"T", "e", -20}},
+       {{"AV", "[A=0+540|V=1+600]"}, {"Te", "[T=0+580|e=1+500]"}},
+       "Ve\nTo\nTa\noV\nVo\nAT\nVa\n"},
+      {"kernshared",
+       {{"A", "V", -60}},
+       {{"T", "e", -20}, {"a", "x", -25}},
+       {{"AV", "[A=0+540|V=1+600]"},
+        {"Te", "[T=0+580|e=1+500]"},
+        {"ax", "[a=0+475|x=1+500]"}},
+       "Ve\nTo\nTa\noV\nVo\nAT\nVa\n"},
+      {"kernbefore",
+       {{"A", "V", -60}},
+       {{"T", "e", -20}, {"x", "a", -25}},
+       {{"AV", "[A=0+540|V=1+600]"},
+        {"AV", "[A=0+600|V=1+600]", "grek"},
+        {"Te", "[T=0+580|e=1+500]"},
+        {"Te", "[T=0+600|e=1+500]", "grek"},
+        {"xa", "[x=0+475|a=1+500]"},
+        {"xa", "[x=0+475|a=1+500]", "grek"}},
+       "Va\nVe\nTo\nox\nVox\n"},
+  };
+  auto kern = [](FONT* f, const EDIT& e) {
+    int32 l = -1, r = -1;
+    ASSERT_TRUE(f->FindGlyph(e.left, &l, false) && f->FindGlyph(e.right, &r, false));
+    f->GetGlyph(l)->SetKerning(r, e.value, 0, 0, 1);
+  };
+  for (const REOPENED& c : reopened) {
     FONTLIST list;
     FRAME frame;
     list.interactive = 0;
     list.frame = &frame;
-    const std::string source = folder + "/kernedit.ttf";
+    const std::string source = folder + "/" + c.label + ".ttf";
     ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
     FONT* font = list.CurrentFont();
     ASSERT_NE(font, nullptr);
-    auto kern = [](FONT* f, const char* left, const char* right, int value) {
-      int32 l = -1, r = -1;
-      ASSERT_TRUE(f->FindGlyph(left, &l, false) && f->FindGlyph(right, &r, false));
-      f->GetGlyph(l)->SetKerning(r, value, 0, 0, 1);
-    };
-    kern(font, "A", "V", -60);
-    const std::string saved = dir.File("kernedit.qgf");
+    for (const EDIT& e : c.before) kern(font, e);
+    const std::string saved = dir.File(std::string(c.label) + ".qgf");
     ASSERT_EQ(SAVESTREAM::SaveFile(saved.c_str(), font, -1), 1);
     FONTLIST again;
     again.interactive = 0;
     again.frame = &frame;
     ASSERT_EQ(again.OpenFont(saved.c_str(), nullptr), kOpenOK) << again.lastMessage;
-    FONT* reopened = again.CurrentFont();
-    ASSERT_NE(reopened, nullptr);
-    kern(reopened, "T", "e", -20);
-    const std::string texts = Texts("kernedit-saved", "Ve\nTo\nTa\noV\nVo\nAT\nVa\n");
+    FONT* reopenedFont = again.CurrentFont();
+    ASSERT_NE(reopenedFont, nullptr);
+    for (const EDIT& e : c.after) kern(reopenedFont, e);
+    const std::string texts = Texts(std::string(c.label) + "-saved", c.unchanged);
     for (const char* ext : {".ttf", ".otf"}) {
-      SCOPED_TRACE(std::string("saved and opened again, ") + ext);
-      const std::string out = dir.File(std::string("kernedit-saved") + ext);
-      ASSERT_EQ(again.WriteFontFile(reopened, out.c_str(), 0, -1, again.current), kWriteOK)
+      SCOPED_TRACE(std::string(c.label) + " saved and opened again, " + ext);
+      const std::string out = dir.File(std::string(c.label) + "-saved" + ext);
+      ASSERT_EQ(again.WriteFontFile(reopenedFont, out.c_str(), 0, -1, again.current), kWriteOK)
           << frame.text.substr(0, 4000);
-      EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "AV"}).out, "[A=0+540|V=1+600]\n");
-      EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "Te"}).out, "[T=0+580|e=1+500]\n");
+      for (const SHAPED& s : c.shaped)
+        EXPECT_EQ(shape(out, s), std::string(s.expected) + "\n")
+            << s.text << " " << (s.script ? s.script : "");
       const oracle::RESULT same =
           oracle::Run({sysfiles::kPython, Facts(), "shape", source, out, texts});
       EXPECT_EQ(same.status, 0) << same.out.substr(0, 4000);
@@ -585,6 +649,112 @@ TEST_F(LayoutRoundTrip, KerningEditedAfterTheOpenReachesGposInEveryOutput) {
     ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK)
         << frame.text.substr(0, 4000);
     EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "AV"}).out, "[A=0+590|V=1+600]\n");
+  }
+}
+
+// A pair taken out of a class pair is written as a glyph pair of value 0
+// ahead of the class rule; the font generated so and opened again keeps
+// it out, and generated again, unedited, still shapes it without kerning,
+// in GPOS and in the 'kern' table.
+TEST_F(LayoutRoundTrip, APairTakenOutOfAClassPairStaysOutThroughTheGeneratedFont) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  // V a is the class pair's first glyphs (the pair the open reads); A V a
+  // glyph pair.
+  for (const char* name : {"kernedit", "kernshared"}) {
+    SCOPED_TRACE(name);
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    const std::string source = folder + "/" + name + ".ttf";
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    int32 a = -1, v = -1, lowerA = -1;
+    ASSERT_TRUE(font->FindGlyph("A", &a, false) && font->FindGlyph("V", &v, false) &&
+                font->FindGlyph("a", &lowerA, false));
+    font->GetGlyph(v)->SetKerning(lowerA, 0, 0, 0, 1);
+    font->GetGlyph(a)->SetKerning(v, 0, 0, 0, 1);
+    const std::string first = dir.File(std::string(name) + "-first.ttf");
+    ASSERT_EQ(list.WriteFontFile(font, first.c_str(), 0, -1, list.current), kWriteOK)
+        << frame.text.substr(0, 4000);
+    FONTLIST again;
+    again.interactive = 0;
+    again.frame = &frame;
+    ASSERT_EQ(again.OpenFont(first.c_str(), nullptr), kOpenOK) << again.lastMessage;
+    FONT* opened = again.CurrentFont();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(opened->FindGlyph("V", &v, false) && opened->FindGlyph("a", &lowerA, false));
+    EXPECT_LT(opened->GetGlyph(v)->FindKernPair(lowerA), 0);
+    const std::string texts = Texts(std::string(name) + "-again", "Va\nAV\nVe\nTo\nAT\n");
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(ext);
+      const std::string out = dir.File(std::string(name) + "-again" + ext);
+      ASSERT_EQ(again.WriteFontFile(opened, out.c_str(), 0, -1, again.current), kWriteOK)
+          << frame.text.substr(0, 4000);
+      EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "Va"}).out, "[V=0+600|a=1+500]\n");
+      EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "Ve"}).out, "[V=0+540|e=1+500]\n");
+      EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "AV"}).out, "[A=0+600|V=1+600]\n");
+      const oracle::RESULT same =
+          oracle::Run({sysfiles::kPython, Facts(), "shape", first, out, texts});
+      EXPECT_EQ(same.status, 0) << same.out.substr(0, 4000);
+      if (std::string(ext) != ".ttf") continue;
+      const oracle::RESULT kern = oracle::Run(
+          {sysfiles::kPython, "-c",
+           "import sys\nfrom fontTools.ttLib import TTFont\nk = {}\n"
+           "for t in TTFont(sys.argv[1])['kern'].kernTables: k.update(t.kernTable)\n"
+           "print(k.get(('V', 'a')), k.get(('A', 'V')), k.get(('A', 'T')))\n",
+           out});
+      EXPECT_EQ(kern.out, "None None -70\n");
+    }
+  }
+}
+
+// With the option that takes a font's classes into its class list, the
+// lookups several features share stay ahead of the features that name
+// them (they were dropped with the class text, and no edited font
+// compiled), and a kerning edit reaches the shared kern lookup.
+TEST_F(LayoutRoundTrip, SharedLookupsStayWhenTheClassesGoToTheFontsList) {
+  const std::string folder = dir.File("fixtures");
+  ASSERT_EQ(oracle::Run({sysfiles::kPython, FixtureScript(), folder}).status, 0);
+  ASSERT_NE(g_options, nullptr);
+  // The option goes back however the test ends.
+  struct OPTION {
+    int32 saved = g_options->OTAddClasses;
+    ~OPTION() { g_options->OTAddClasses = saved; }
+  } option;
+  g_options->OTAddClasses = 1;
+  for (const char* name : {"sharedlookups", "kernshared"}) {
+    SCOPED_TRACE(name);
+    FONTLIST list;
+    FRAME frame;
+    list.interactive = 0;
+    list.frame = &frame;
+    const std::string source = folder + "/" + name + ".ttf";
+    ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
+    FONT* font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    const bool edited = std::string(name) == "kernshared";
+    if (edited) {
+      int32 a = -1, v = -1;
+      ASSERT_TRUE(font->FindGlyph("A", &a, false) && font->FindGlyph("V", &v, false));
+      font->GetGlyph(a)->SetKerning(v, -60, 0, 0, 1);
+    }
+    for (const char* ext : {".ttf", ".otf"}) {
+      SCOPED_TRACE(ext);
+      const std::string out = dir.File(std::string(name) + "-classes" + ext);
+      frame.text.clear();
+      ASSERT_EQ(list.WriteFontFile(font, out.c_str(), 0, -1, list.current), kWriteOK)
+          << frame.text.substr(0, 4000);
+      if (edited) {
+        EXPECT_EQ(oracle::Run({"/usr/bin/hb-shape", out, "AV"}).out, "[A=0+540|V=1+600]\n");
+        continue;
+      }
+      const oracle::RESULT same = oracle::Run(
+          {sysfiles::kPython, Facts(), "shape", source, out, folder + "/" + name + ".txt"});
+      EXPECT_EQ(same.status, 0) << same.out.substr(0, 4000);
+    }
   }
 }
 

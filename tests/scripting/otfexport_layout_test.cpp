@@ -30,6 +30,7 @@
 #include "platform/messages.h"
 #include "scripting/host/feacompiler.h"
 #include "tests/model/font_fixture.h"
+#include "tests/support/font_snapshot.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -461,5 +462,88 @@ TEST_F(OtfLayout, FeatureTextWithAnErrorBuildsNothing) {
   const oracle::RESULT fl = oracle::Run({kHbShape, beside, "fl"});
   EXPECT_NE(fl.out.find("[fl="), std::string::npos) << fl.out;
 }
+
+int g_stepsLeft = 0;
+int CancelAtStep(int, intptr_t) { return --g_stepsLeft <= 0 ? 1 : 0; }
+
+// Generation reads the user's font and never changes it, layout and all:
+// an OpenType font with layout (and a kerning pair the user edited, which
+// the generation carries into the kern feature it read) and a Type 1 font
+// written as OpenType, and as TrueType, hold after the write what they held
+// before, whether the write was done, stopped midway or failed on a
+// feature definition that does not compile; the edited pair is in the
+// written GPOS.
+TEST_F(OtfLayout, GenerationLeavesTheFontAsItWas) {
+  struct CASE {
+    const char* label;
+    const char* source;
+    const char* out;
+    bool failing;  // the first feature definition does not compile
+  };
+  const CASE cases[] = {
+      {"OpenType with layout", sysfiles::kNimbusSansOtf, "ot.otf", false},
+      {"OpenType with layout as TrueType", sysfiles::kNimbusSansOtf, "ot.ttf", false},
+      {"Type 1 as OpenType", sysfiles::kNimbusSansPfb, "t1.otf", false},
+      {"OpenType whose features fail", sysfiles::kNimbusSansOtf, "bad.otf", true},
+      {"TrueType whose features fail", sysfiles::kNimbusSansOtf, "bad.ttf", true},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string source = dir.File(std::string("src_") + c.out + fs::path(c.source).extension().string());
+    fs::copy_file(c.source, source);
+    FONT* font = Open(source);
+    ASSERT_NE(font, nullptr);
+    SetString(&font->info.font_name, "Nimbus Sans Test");
+    int32 a = -1, v = -1;
+    ASSERT_TRUE(font->FindGlyph("A", &a, false));
+    ASSERT_TRUE(font->FindGlyph("V", &v, false));
+    font->GetGlyph(a)->SetKerning(v, -97, 0, 1, 0);
+    if (c.failing) {
+      ASSERT_NE(font->otData, nullptr);
+      ASSERT_FALSE(font->otData->definitions.empty());
+      font->otData->definitions[0]->SetText("feature liga {\n  sub nosuchglyph by A;\n} liga;\n");
+    }
+    font->modified = 0;
+    const std::vector<std::string> before = fontsnapshot::Snapshot(font, dir.File("before.qgf"));
+    const std::string out = dir.File(c.out);
+    const int written = Write(font, out);
+    EXPECT_EQ(fontsnapshot::Changes(before, fontsnapshot::Snapshot(font, dir.File("after.qgf"))), "");
+    if (c.failing) {
+      EXPECT_EQ(written, kWriteFailed);
+      EXPECT_FALSE(fs::exists(out));
+      continue;
+    }
+    ASSERT_EQ(written, kWriteOK) << list.lastMessage;
+    EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, out}).status, 0);
+    const oracle::RESULT r = oracle::Python(
+        "import sys\nfrom fontTools.ttLib import TTFont\nf=TTFont(sys.argv[1])\n"
+        "v=None\n"
+        "for l in f['GPOS'].table.LookupList.Lookup:\n"
+        "  for t in l.SubTable:\n"
+        "    t=getattr(t,'ExtSubTable',t)\n"
+        "    if v is None and getattr(t,'Format',0)==1 and hasattr(t,'PairSet'):\n"
+        "      c=t.Coverage.glyphs\n"
+        "      if 'A' in c:\n"
+        "        for p in t.PairSet[c.index('A')].PairValueRecord:\n"
+        "          if p.SecondGlyph=='V': v=p.Value1.XAdvance\n"
+        "print(v)\n",
+        {out});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "-97\n");
+
+    // Stopped midway by the progress callback: nothing written, nothing
+    // changed.
+    list.interactive = 1;
+    list.progress = CancelAtStep;
+    g_stepsLeft = 20;
+    const std::string stopped = dir.File(std::string("stopped_") + c.out);
+    EXPECT_EQ(Write(font, stopped), kWriteCancelled);
+    list.interactive = 0;
+    list.progress = nullptr;
+    EXPECT_FALSE(fs::exists(stopped));
+    EXPECT_EQ(fontsnapshot::Changes(before, fontsnapshot::Snapshot(font, dir.File("after.qgf"))), "");
+  }
+}
+
 
 }  // namespace

@@ -50,7 +50,7 @@ struct LookupRules {
 
   static std::string Names(const OT_COVERAGE& c, bool sorted) {
     std::vector<std::string> names;
-    for (const OT_GLYPH& g : c.glyphs) names.push_back(g.name);
+    for (const OT_GLYPH& g : c.glyphs) names.push_back(g.name.c_str());
     if (sorted) std::sort(names.begin(), names.end());
     std::string s;
     for (size_t i = 0; i < names.size(); ++i) s += (i ? " " : "") + names[i];
@@ -93,7 +93,7 @@ struct LookupRules {
         for (const auto& r : q->pairs)
           for (const OT_GLYPH& a : r->glyphs)
             for (const OT_GLYPH& b : r->second->glyphs)
-              rules.emplace(std::string(a.name) + " " + b.name,
+              rules.emplace(std::string(a.name) + " " + b.name.c_str(),
                             Value(r->value1) + " " + Value(r->value2));
       }
     }
@@ -102,7 +102,7 @@ struct LookupRules {
 
   static bool Holds(const OT_COVERAGE& c, const std::string& name) {
     for (const OT_GLYPH& g : c.glyphs)
-      if (name == g.name) return true;
+      if (name == g.name.c_str()) return true;
     return false;
   }
 
@@ -216,7 +216,7 @@ struct LookupRules {
           text += " at " + std::to_string(k) + " {" + Nested(int32(nested), *r, k, j, depth) + "}";
         texts.push_back(text);
         if (!r->input.empty())
-          for (const OT_GLYPH& g : r->input[0]->glyphs) byFirst[g.name].push_back(texts.size() - 1);
+          for (const OT_GLYPH& g : r->input[0]->glyphs) byFirst[g.name.c_str()].push_back(texts.size() - 1);
       }
     }
     std::vector<std::string> sorted = texts;

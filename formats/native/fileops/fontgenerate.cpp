@@ -121,40 +121,6 @@ bool KeepsImportedInstructions(const FONT* font) {
   return false;
 }
 
-// Puts a value back when the scope ends.
-template <typename T>
-class RESTORE {
- public:
-  explicit RESTORE(T* place) : place_(place), value_(*place) {}
-  ~RESTORE() { *place_ = value_; }
-
- private:
-  T* place_;
-  T value_;
-};
-
-// Gives an owned text field another text for the scope and its own text
-// back when the scope ends.
-class LENDTEXT {
- public:
-  explicit LENDTEXT(std::unique_ptr<char[]>* place) : place_(place) {}
-  ~LENDTEXT() {
-    if (lent_) *place_ = std::move(own_);
-  }
-  LENDTEXT(const LENDTEXT&) = delete;
-  LENDTEXT& operator=(const LENDTEXT&) = delete;
-  void Lend(const char* text) {
-    if (!lent_) own_ = std::move(*place_);
-    lent_ = true;
-    SetString(place_, text);
-  }
-
- private:
-  std::unique_ptr<char[]>* place_;
-  std::unique_ptr<char[]> own_;
-  bool lent_ = false;
-};
-
 // The list whose WriteFontFile is running: the change hook tells its frame.
 FONTLIST* g_writingList = nullptr;
 
@@ -186,15 +152,49 @@ class HOOKSCOPE {
   FONTLIST* list_;
 };
 
-// The export settings of one generation: the font's own when they cover
-// the output family, else the global options.
-EXPORTSETTINGS SelectSettings(const FONT* font, uint16 familyBit) {
+// What one generation goes by, decided once as it begins and read by every
+// step after: the export settings of the output family (the font's own when
+// they cover it, else the global options'), the global options as they
+// were, and the profile's generation switches. A prompt's answer for this
+// file changes these, never the font.
+struct GENERATIONSETTINGS {
   EXPORTSETTINGS s;
-  if (font->exportSettings && (font->exportFlags & familyBit))
-    s = *font->exportSettings;
+  bool own = false;  // s are the font's own
+  OPTIONS options;
+  bool generateSpace = true;
+  bool useTrademarkName = false;
+  bool mapUnencodedGlyphs = false;
+};
+
+GENERATIONSETTINGS DecideSettings(const FONT* font, uint16 familyBit) {
+  GENERATIONSETTINGS g;
+  if (g_options) g.options = *g_options;
+  g.own = font->exportSettings && (font->exportFlags & familyBit);
+  if (g.own)
+    g.s = *font->exportSettings;
   else if (g_options)
-    s.FromOptions(*g_options);
-  return s;
+    g.s.FromOptions(*g_options);
+  Profile& profile = Profile::Instance();
+  g.generateSpace = profile.GetInt("Options", "GenerateSpace", 1) != 0;
+  g.useTrademarkName = profile.GetInt("Options", "UseTrademarkName", 0) != 0;
+  g.mapUnencodedGlyphs = profile.GetInt("Options", "MapUnencodedGlyphs", 0) != 0;
+  return g;
+}
+
+// The font-wide dimensions a generation works out on its copy (the masters'
+// bounding boxes, and the widths where the preparation measured them),
+// given to the user's font once the file is written, as a fresh measure of
+// it would give them.
+void TakeDimensions(FONT* font, const FONT& copy, bool widths) {
+  for (int m = 0; m < font->Masters() && m < MASTER_SET::kMasters; ++m) {
+    MASTER_INFO& to = font->masterSet.masters[m];
+    const MASTER_INFO& from = copy.masterSet.masters[m];
+    std::memcpy(to.bbox, from.bbox, sizeof to.bbox);
+    if (widths) {
+      to.averageWidth = from.averageWidth;
+      to.maximumWidth = from.maximumWidth;
+    }
+  }
 }
 
 // A failed write: keeps the system's reason for the message.
@@ -243,7 +243,7 @@ int PollDeviceProgram(void* context) {
 // file; when it runs to its end its output replaces what the builder wrote
 // (else the builder's file stays the result). The program's control and
 // output files are scratch files beside the target, never committed.
-void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
+void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file, const OPTIONS& options) {
   const TTINFO& tt = font->ttinfo;
   const bool sizes = !tt.deviceSizes.empty();
   const bool vdmx = (tt.head_flags & kHeadCreateVDMX) != 0;
@@ -255,7 +255,7 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
     const std::string list8 = FormatCodeList(tt.deviceSizes.data(), tt.deviceSizes.size());
     control.Write("[hdmxPointSizes]\r\n" + list8 + "\r\n");
   }
-  std::vector<std::string> argv{g_options->QuilletPath};
+  std::vector<std::string> argv{options.QuilletPath};
   if (sizes) {
     argv.push_back("-Thdmx");
     argv.push_back("-TLTSH");
@@ -272,51 +272,22 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file) {
     file->CopyFrom(output.VisiblePath());
 }
 
-// The font made ready for one generation. The glyphs that only the
-// generated file needs (".notdef", ".null", the carriage return, a space)
-// and the places they take are the file's alone: the user's font gets its
-// own list back once the file is written, whatever the outcome.
-class PREPARED {
- public:
-  // boxAtEnd: the bounding box, the last step of the preparation, which
-  // the writer does not read, waits for BoundingBox (or the end), when the
-  // writer may have measured the glyphs' boxes on its way.
-  PREPARED(FONT* font, int flags, bool boxAtEnd = false)
-      : font_(font), modified_(font->modified) {
-    box_ = boxAtEnd && (flags & FONT::kPrepareBoundingBox) != 0;
-    font->PrepareForGeneration(box_ ? flags & ~FONT::kPrepareBoundingBox : flags, &places_);
-  }
-  ~PREPARED() {
-    if (box_) {
-      try {
-        BoundingBox(nullptr);
-      } catch (const std::bad_alloc&) {
-      }
-    }
-    if (!places_.Changed()) return;
-    font_->RestorePlaces(places_);
-    font_->modified = modified_;
-  }
-  PREPARED(const PREPARED&) = delete;
-  PREPARED& operator=(const PREPARED&) = delete;
+// The font's copy made ready for one generation (FONT::CopyForGeneration,
+// then FONT::PrepareForGeneration): the control glyphs the file needs, the
+// places they take, the hints made sound, the names and the dimensions
+// worked out are the copy's alone. The user's font is only read, so a
+// generation that fails or stops midway leaves it as it was.
+std::unique_ptr<FONT> PreparedCopy(const FONT* font, int flags) {
+  std::unique_ptr<FONT> copy = font->CopyForGeneration();
+  // As the editor has always prepared: the glyphs the file needs are
+  // appended, not charted.
+  FONT::GENERATIONPLACES places;
+  copy->PrepareForGeneration(flags, &places);
+  return copy;
+}
 
-  // The bounding box of every master, with the boxes of master 0 that the
-  // writer measured (by glyph index), if any.
-  void BoundingBox(const std::vector<std::optional<SRECT>>* measured) {
-    if (!box_) return;
-    box_ = false;
-    for (int m = 0; m < font_->Masters(); ++m) font_->CalcBoundingBox(m, true, true, measured);
-  }
-
- private:
-  FONT* font_;
-  int32 modified_;
-  bool box_ = false;
-  FONT::GENERATIONPLACES places_;
-};
-
-int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
-  EXPORTSETTINGS s = SelectSettings(source, FONT::kExportOwnTrueType);
+int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENERATIONSETTINGS& g) {
+  EXPORTSETTINGS& s = g.s;
   FONTLIST::PROMPTS& ask = list->prompts;
   uint32 flags = 0;
   // The format has no slant: the user may let the glyphs be slanted.
@@ -327,11 +298,6 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
       return kWriteCancelled;
     if (slant) flags |= TTE_SLANT;
   }
-  PREPARED prepared(source, (source->ttinfo.head_flags & kHeadAddCharacters)
-                                ? FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
-                                      FONT::kPrepareTrueTypeOrder
-                                : FONT::kPrepareBoundingBox,
-                    true);
   bool unicode = (s.TTEExportUnicode & 1) != 0 || source->chartMode == kChartGlyphOrder;
   if (source->chartMode != kChartGlyphOrder && Interactive(list) && ask.ask) {
     const bool unicodeChart =
@@ -356,12 +322,15 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
       source->HasTrueTypeHinting(nullptr)) {
     if (ask.upmWarning(ask.context)) {
       s.TTEKeep = 0;
-      if (!(source->exportSettings && (source->exportFlags & FONT::kExportOwnTrueType)) &&
-          g_options)
-        g_options->TTEKeep = 0;
+      g.options.TTEKeep = 0;
+      // The answer also holds for later generations of fonts that go by
+      // the options.
+      if (!g.own && g_options) g_options->TTEKeep = 0;
     }
   }
-  if (Interactive(list) && ask.customTables && g_options && g_options->TTIStoreTables &&
+  // The user picks the stored tables the font writes (a choice kept with
+  // the font, so the copy below has it).
+  if (Interactive(list) && ask.customTables && g.options.TTIStoreTables &&
       !source->truetypetables.empty())
     ask.customTables(ask.context, source);
   if (s.TTEHint) flags |= TTE_HINT;
@@ -371,15 +340,27 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   if (s.TTENoReorder) flags |= TTE_NO_REORDER;
   if (s.TTEWriteBitmaps) flags |= TTE_BITMAPS;
   if (s.CopyHDMXData) flags |= TTE_COPY_HDMX;
-  if (g_options && g_options->TTIStoreTables) flags |= TTE_CUSTOM_TABLES;
+  if (g.options.TTIStoreTables) flags |= TTE_CUSTOM_TABLES;
   if (source->otData && !source->otData->definitions.empty()) flags |= TTE_NO_REORDER;
   if (unicode) flags |= TTE_UNICODE;
   if (s.TTEExportUnicode & 0x8000) flags |= TTE_CODEPAGE_ONLY;
-  if (g_options && g_options->QuilletUse && g_options->QuilletPath[0] &&
-      ::access(g_options->QuilletPath, X_OK) == 0)
+  if (g.options.QuilletUse && g.options.QuilletPath[0] &&
+      ::access(g.options.QuilletPath, X_OK) == 0)
     flags |= TTE_DEVICE_PROGRAM;
-  if (!Profile::Instance().GetInt("Options", "MapUnencodedGlyphs", 0))
-    flags |= TTE_UNENCODED_UNMAPPED;
+  if (!g.mapUnencodedGlyphs) flags |= TTE_UNENCODED_UNMAPPED;
+
+  // Glyphs renamed since the layout texts were written keep their rules:
+  // the texts follow the user's renames in the user's font (the copy
+  // shares them).
+  if (s.TTEExportOT && source->otData && !source->otData->definitions.empty())
+    source->otData->FollowGlyphRenames(source);
+  // The bounding box, the last step of the preparation, which the builder
+  // does not read, waits for the end: the builder measures the glyphs'
+  // boxes on its way.
+  const std::unique_ptr<FONT> prepared = PreparedCopy(
+      source, (source->ttinfo.head_flags & kHeadAddCharacters)
+                  ? FONT::kPrepareSpace | FONT::kPrepareTrueTypeOrder
+                  : 0);
 
   // Code page and the code page subset.
   const uint16* codepage = nullptr;
@@ -389,27 +370,27 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
     if (cp < CodepageCount()) codepage = CodepageTable(cp, 0) + 1;
   }
   std::vector<int32> subset;
-  if ((s.TTEExportUnicode & 0x8000) && unicode && source->IsUnicodeChart() && codepage) {
+  if ((s.TTEExportUnicode & 0x8000) && unicode && prepared->IsUnicodeChart() && codepage) {
     flags |= TTE_CODEPAGE_SUBSET;
     subset.push_back(0);
     int32 notdef;
-    if (source->FindGlyph(".notdef", &notdef, false)) subset.push_back(notdef);
+    if (prepared->FindGlyph(".notdef", &notdef, false)) subset.push_back(notdef);
     for (int i = 0; i < 256; ++i) {
       if (codepage[i] == 0xFFFF) continue;
-      int32 g;
-      if (!source->FindGlyphByUnicode(codepage[i], &g)) continue;
+      int32 glyph;
+      if (!prepared->FindGlyphByUnicode(codepage[i], &glyph)) continue;
       bool listed = false;
-      for (size_t k = 1; k < subset.size() && !listed; ++k) listed = subset[k] == g;
-      if (!listed) subset.push_back(g);
+      for (size_t k = 1; k < subset.size() && !listed; ++k) listed = subset[k] == glyph;
+      if (!listed) subset.push_back(glyph);
     }
     subset[0] = int32(subset.size() - 1);
   }
 
   // A font of several masters is written at its current instance.
   std::unique_ptr<FONT> instance;
-  FONT* font = source;
-  if (source->Masters() > 1) {
-    instance = source->MakeInstance(&source->info.weight_vector, true);
+  FONT* font = prepared.get();
+  if (prepared->Masters() > 1) {
+    instance = prepared->MakeInstance(&prepared->info.weight_vector, true);
     if (!instance) return kWriteFailed;
     font = instance.get();
   }
@@ -421,14 +402,18 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
   {
     TTF_FILE_BUFFERED out(file.TempPath().c_str(), O_RDWR | O_TRUNC);
     TT_EXPORT exporter(&out);
-    // The glyphs of an instance are not the font's.
+    exporter.settings = &s;
+    exporter.options = &g.options;
+    // The glyphs of an instance are not the prepared font's.
     std::vector<std::optional<SRECT>> measured;
-    if (font == source) exporter.measuredBoxes = &measured;
+    if (font == prepared.get()) exporter.measuredBoxes = &measured;
     result = exporter.error;
     if (result == TTEXPORT_OK)
       result = exporter.Export(font, list->interactive ? list->progress : nullptr, flags, codepage,
                                subset.empty() ? nullptr : subset.data());
-    prepared.BoundingBox(result == TTEXPORT_OK ? &measured : nullptr);
+    if (result == TTEXPORT_OK)
+      for (int m = 0; m < prepared->Masters(); ++m)
+        prepared->CalcBoundingBox(m, true, true, &measured);
     // The builder closes the stream at its end and reports a failed close;
     // a stream it did not get to close is closed here.
     if (out.fd >= 0 && out.Close() != 0 && result == TTEXPORT_OK) result = TTEXPORT_WRITE_FAILED;
@@ -444,44 +429,46 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target) {
                                         : Failed(list, result == TTEXPORT_WRITE_FAILED ? errno : 0);
   if ((flags & TTE_DEVICE_PROGRAM) &&
       (!font->ttinfo.deviceSizes.empty() || (font->ttinfo.head_flags & kHeadCreateVDMX)))
-    RunDeviceMetrics(list, font, &file);
-  return file.Commit() ? kWriteOK : Failed(list, file.Error());
+    RunDeviceMetrics(list, font, &file, g.options);
+  if (!file.Commit()) return Failed(list, file.Error());
+  TakeDimensions(source, *prepared, false);
+  return kWriteOK;
 }
 
 // Type 1 output, PFB or PFA, of the font's current instance or of all its
 // masters.
-int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, bool allMasters) {
-  const EXPORTSETTINGS s = SelectSettings(font, FONT::kExportOwnSettings);
+int WriteType1(FONTLIST* list, FONT* source, const std::string& target, bool pfa, bool allMasters,
+               const GENERATIONSETTINGS& g) {
+  const EXPORTSETTINGS& s = g.s;
   FONTLIST::PROMPTS& ask = list->prompts;
-  // The writer measures the font's box itself.
-  const int prepare = FONT::kPrepareAverageWidth;
-  PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
-                             ? prepare | FONT::kPrepareSpace
-                             : prepare);
   int contours = 0;
   if (Interactive(list)) {
-    contours = CheckOpenContours(list, font);
+    contours = CheckOpenContours(list, source);
     if (contours == kContoursCancel) return kWriteCancelled;
   }
   int mode = s.T1Encoding & T1E_ENCODING_MASK;
-  if (mode == T1E_ENCODING_BY_CHARACTER_MAP && font->chartMode == kChartEncoding)
+  if (mode == T1E_ENCODING_BY_CHARACTER_MAP && source->chartMode == kChartEncoding)
     mode = T1E_ENCODING_STANDARD_IF_USED;
   // The character set chosen for an unusual encoding holds for this file.
-  RESTORE<uint16> charset(&font->info.ms_charset);
+  uint16 charset = source->info.ms_charset;
   if (Interactive(list) && ask.encodingExport && mode != T1E_ENCODING_STANDARD &&
-      font->encodingNumber != ENCODINGLIST::kEncodingStandard &&
-      font->encodingNumber != ENCODINGLIST::kEncodingAdobeStandard &&
-      font->encodingNumber != ENCODINGLIST::kEncodingWindows1252 && font->info.ms_charset == 0) {
-    uint16 chosen = font->info.ms_charset;
-    if (!ask.encodingExport(ask.context, &chosen)) return kWriteCancelled;
-    font->info.ms_charset = chosen;
+      source->encodingNumber != ENCODINGLIST::kEncodingStandard &&
+      source->encodingNumber != ENCODINGLIST::kEncodingAdobeStandard &&
+      source->encodingNumber != ENCODINGLIST::kEncodingWindows1252 &&
+      source->info.ms_charset == 0) {
+    if (!ask.encodingExport(ask.context, &charset)) return kWriteCancelled;
   }
+  // The writer measures the font's box itself.
+  const int prepare = FONT::kPrepareAverageWidth;
+  const std::unique_ptr<FONT> font =
+      PreparedCopy(source, g.generateSpace ? prepare | FONT::kPrepareSpace : prepare);
+  font->info.ms_charset = charset;
   WORKSCOPE work(list, IDS_EXPORTING_TYPE1, IDS_WORKING);
   uint16 flags = uint16(mode);
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
   if (s.T1Autohint) flags |= T1E_AUTOHINT;
   if (s.T1Sort) flags |= T1E_SORTED_GLYPHS;
-  if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0)) flags |= T1E_TRADEMARK_AS_COPYRIGHT;
+  if (g.useTrademarkName) flags |= T1E_TRADEMARK_AS_COPYRIGHT;
 
   // The font and its metrics files are one set: all new, or all as before.
   ATOMICSET set;
@@ -489,8 +476,8 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
   if (!file.IsOpen()) return Failed(list, file.Error());
   // An italic font without an italic angle is written slanted by -12
   // degrees; the font keeps its own angle.
-  const double angle = font->info.italic_angle;
-  if ((font->info.font_style & 0x01) && angle == 0.0) font->info.italic_angle = -12.0;
+  if ((font->info.font_style & 0x01) && font->info.italic_angle == 0.0)
+    font->info.italic_angle = -12.0;
   int ok;
   int16 error;
   {
@@ -498,11 +485,10 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
     if (Interactive(list) && s.T1Terminal && ask.terminal) out.SetTerminal(ask.terminal);
     if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
     const T1EPROGRESS progress = list->interactive ? list->progress : nullptr;
-    ok = allMasters ? out.WriteFont(font, flags, progress)
-                    : out.WriteSingleMasterFont(font, flags, nullptr, progress);
+    ok = allMasters ? out.WriteFont(font.get(), flags, progress)
+                    : out.WriteSingleMasterFont(font.get(), flags, nullptr, progress);
     error = out.error;
   }
-  font->info.italic_angle = angle;
   if (!ok) return error == T1E_ERR_CANCELLED ? kWriteCancelled : Failed(list, file.Error());
   if (!file.Commit()) return Failed(list, file.Error());
   // The metrics files beside the new font: for all masters of a
@@ -516,6 +502,7 @@ int WriteType1(FONTLIST* list, FONT* font, const std::string& target, bool pfa, 
   // font cannot give leaves the others to go in place.
   if (set.Error()) return Failed(list, set.Error());
   if (!set.Commit()) return Failed(list, set.Error());
+  TakeDimensions(source, *font, true);
   return metricsMade ? kWriteOK : kWriteMetricsFailed;
 }
 
@@ -528,21 +515,26 @@ void OutputLine(const char* line) {
 // OpenType output with CFF outlines: the current instance written as a
 // temporary Type 1 file, and the feature text, in a private folder that
 // goes afterwards; the build replaces the target only by a complete font.
-int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
-  const EXPORTSETTINGS s = SelectSettings(font, FONT::kExportOwnTrueType);
+int WriteOpenType(FONTLIST* list, FONT* source, const std::string& target,
+                  const GENERATIONSETTINGS& g) {
+  const EXPORTSETTINGS& s = g.s;
   FONTLIST::PROMPTS& ask = list->prompts;
-  if (Interactive(list) && font->info.upm != 1000 && ask.otfUpm && ask.otfUpm(ask.context))
+  if (Interactive(list) && source->info.upm != 1000 && ask.otfUpm && ask.otfUpm(ask.context))
     return kWriteCancelled;
   int contours = 0;
   if (Interactive(list)) {
-    contours = CheckOpenContours(list, font);
+    contours = CheckOpenContours(list, source);
     if (contours == kContoursCancel) return kWriteCancelled;
   }
+  // Glyphs renamed since the layout texts were written keep their rules:
+  // the texts follow the user's renames in the user's font (the copy
+  // shares them).
+  if (source->otData && s.TTEExportOT) source->otData->FollowGlyphRenames(source);
   // The Type 1 writer measures the font's box itself.
   const int prepare = FONT::kPrepareAverageWidth;
-  PREPARED prepared(font, Profile::Instance().GetInt("Options", "GenerateSpace", 1)
-                             ? prepare | FONT::kPrepareSpace
-                             : prepare);
+  const std::unique_ptr<FONT> prepared =
+      PreparedCopy(source, g.generateSpace ? prepare | FONT::kPrepareSpace : prepare);
+  FONT* font = prepared.get();
   WORKSCOPE work(list, IDS_EXPORTING_OPENTYPE, IDS_WORKING);
   TEMPFOLDER folder;
   if (!folder.ok()) {
@@ -552,18 +544,16 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   const std::string type1 = folder.File("font.pfb");
   uint16 flags = T1E_ALWAYS_STANDARD_ENCODING;
   if (s.T1Autohint) flags |= T1E_AUTOHINT;
-  if (Profile::Instance().GetInt("Options", "UseTrademarkName", 0))
-    flags |= T1E_TRADEMARK_AS_COPYRIGHT;
+  if (g.useTrademarkName) flags |= T1E_TRADEMARK_AS_COPYRIGHT;
   // A font without a PostScript name is written under the one its 'name'
   // table gets (the family without blanks and 8-bit letters), so that the
-  // CFF font name and name ID 6 agree; the font keeps having none.
-  LENDTEXT fontName(&font->info.font_name);
-  std::string derivedName;
+  // CFF font name and name ID 6 agree; the user's font keeps having none.
   if (!font->info.font_name || !font->info.font_name[0]) {
+    std::string derivedName;
     for (const char* p = font->info.family_name.get(); p && *p; ++p)
       if (static_cast<unsigned char>(*p) >= 33 && static_cast<unsigned char>(*p) <= 127)
         derivedName.push_back(*p);
-    if (!derivedName.empty()) fontName.Lend(derivedName.c_str());
+    if (!derivedName.empty()) SetString(&font->info.font_name, derivedName.c_str());
   }
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
   bool hinted = false;
@@ -596,11 +586,9 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   // from its pairs where it wants one and defines none. Where it defines
   // one, the pairs that feature does not hold (an old 'kern' table's beside
   // it) join it: the OpenType font has no 'kern' table to keep them.
-  // Glyphs renamed since the texts were written keep their rules.
-  if (font->otData && s.TTEExportOT) font->otData->FollowGlyphRenames(font);
   const GENERATION_FEATURE_TEXT made =
       MakeGenerationFeatureText(font, font->otData.get(), false, s.TTEExportOT != 0,
-                                s.TTEWriteKernFeature != 0, g_options && g_options->OTAddClasses);
+                                s.TTEWriteKernFeature != 0, g.options.OTAddClasses != 0);
   // The source's own tables, while the layout is the one read (the builder
   // checks that the glyphs keep their numbers); the pairs a kern feature
   // does not hold were looked for against them at the open.
@@ -644,14 +632,16 @@ int WriteOpenType(FONTLIST* list, FONT* font, const std::string& target) {
   const int built =
       OT_CFF_BUILDER::Build(builder.get(), buildFlags, CompilerMessageSink, font, type1.c_str(),
                             target.c_str(), withFeatures ? featureFile.c_str() : nullptr,
-                            g_options && g_options->OTOldContextRule ? 1 : 0);
+                            g.options.OTOldContextRule ? 1 : 0);
   if (!built) {
     OutputLine(
         "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. "
         "Please, check OpenType features definition for errors\n");
     return Failed(list, set.Error());
   }
-  return set.Commit() ? kWriteOK : Failed(list, set.Error());
+  if (!set.Commit()) return Failed(list, set.Error());
+  TakeDimensions(source, *font, true);
+  return kWriteOK;
 }
 
 }  // namespace
@@ -748,10 +738,18 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
   const int result = [&] {
     switch (row->writer) {
       case FileWriter::kNative: return WriteNative(this, font, target, index);
-      case FileWriter::kType1:
-        return WriteType1(this, font, target, row->type == kFilePFA, allMasters != 0);
-      case FileWriter::kTrueType: return WriteTrueType(this, font, target);
-      case FileWriter::kOpenTypeCFF: return WriteOpenType(this, font, target);
+      case FileWriter::kType1: {
+        const GENERATIONSETTINGS settings = DecideSettings(font, FONT::kExportOwnSettings);
+        return WriteType1(this, font, target, row->type == kFilePFA, allMasters != 0, settings);
+      }
+      case FileWriter::kTrueType: {
+        GENERATIONSETTINGS settings = DecideSettings(font, FONT::kExportOwnTrueType);
+        return WriteTrueType(this, font, target, settings);
+      }
+      case FileWriter::kOpenTypeCFF: {
+        const GENERATIONSETTINGS settings = DecideSettings(font, FONT::kExportOwnTrueType);
+        return WriteOpenType(this, font, target, settings);
+      }
       case FileWriter::kWorkspace:
         return SaveWorkspace(target.c_str()) ? int(kWriteOK) : int(kWriteFailed);
       case FileWriter::kRefused: return int(kWriteRefused);

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <ctime>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,16 +27,23 @@
 #include "fontfile_support.h"
 #include "formats/native/fileops/saverecovery.h"
 #include "formats/native/fileops/workspace.h"
+#include "formats/native/savestream.h"
 #include "formats/postscript/t1metricsset.h"
+#include "model/bytestream.h"
+#include "model/clock.h"
 #include "model/glyph.h"
+#include "model/otdata.h"
 #include "model/strings.h"
 #include "platform/atomicfile.h"
 #include "platform/messages.h"
+#include "tests/support/font_snapshot.h"
 #include "tests/support/system_files.h"
 
 namespace {
 
 using namespace fontfiletest;
+using fontsnapshot::Changes;
+using fontsnapshot::Snapshot;
 
 class GenerateByType : public ::testing::Test {
  protected:
@@ -958,4 +967,84 @@ TEST_F(GenerateByType, OpenContourCheckHighlightsOnlyWhenAsked) {
   EXPECT_EQ(answer.asked, 1);
   EXPECT_EQ(Highlighted(font), std::vector<std::string>{"A"});
   EXPECT_EQ(open->state, stateOfA | kStateOpenContourHighlight);
+}
+
+namespace {
+
+// Cancels the write at its n-th progress step.
+int g_stepsLeft = 0;
+int CancelAtStep(int, intptr_t) { return --g_stepsLeft <= 0 ? 1 : 0; }
+
+}  // namespace
+
+// Generation reads the user's font and never changes it: for each kind of
+// font and output the font holds after the write exactly what it held
+// before (its glyphs in their order, nodes, hints, programs, metrics,
+// kerning, names and tables), whether the write was done or stopped midway,
+// and the written file is a sound one. (The layout's cases, which need the
+// feature compiler, are GenerateOpenType's.)
+TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
+  OPTIONS& o = tables.Options();
+  o.TTIKeepHints = 1;
+  o.TTEHint = 1;
+  o.TTEKeep = 1;
+  o.T1Autohint = 1;
+  o.T1PFM = 1;
+  o.T1AFM = 1;
+  struct CASE {
+    const char* label;
+    const char* source;  // a copy of it is opened
+    bool twoMasters;
+    int type;
+    const char* out;
+  };
+  const CASE cases[] = {
+      {"Type 1 with hints", kPFB, false, kFilePFB, "t1.pfb"},
+      {"TrueType with instructions", sysfiles::kLiberationSans, false, kFileTrueType, "tt.ttf"},
+      {"two masters as TrueType", kPFB, true, kFileTrueType, "mm.ttf"},
+      {"two masters as Type 1", kPFB, true, kFilePFBAllMasters, "mm.pfb"},
+      {"OpenType as TrueType", kOTF, false, kFileTrueType, "ot.ttf"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string src = dir.File(std::string("src_") + c.out + fs::path(c.source).extension().string());
+    ASSERT_TRUE(CopyFile(c.source, src));
+    ASSERT_EQ(list.OpenFont(src.c_str(), nullptr), kOpenOK);
+    font = list.CurrentFont();
+    ASSERT_NE(font, nullptr);
+    if (c.twoMasters) {
+      ASSERT_NE(font->AddAxis("Weight"), 0);
+    }
+    // A PostScript name with blanks, which the file's name leaves out, and
+    // a kerning pair of the user's.
+    SetString(&font->info.font_name, "Nimbus Sans Test");
+    int32 a = -1, v = -1;
+    ASSERT_TRUE(font->FindGlyph("A", &a, false));
+    ASSERT_TRUE(font->FindGlyph("V", &v, false));
+    font->GetGlyph(a)->SetKerning(v, -97, 0, 1, 0);
+    font->modified = 0;
+    const std::vector<std::string> before = Snapshot(font, dir.File("before.qgf"));
+    const std::string out = dir.File(c.out);
+    EXPECT_EQ(Write(out, c.type), kWriteOK) << list.lastMessage;
+    EXPECT_EQ(Changes(before, Snapshot(font, dir.File("after.qgf"))), "");
+    if (c.type == kFilePFB || c.type == kFilePFBAllMasters) {
+      EXPECT_GT(FreeTypeGlyphs(out), 100);
+    } else {
+      EXPECT_EQ(OtsSanitize(out), 0);
+      EXPECT_GT(FontToolsGlyphs(out), 100);
+    }
+
+    // Stopped midway by the progress callback: nothing written, nothing
+    // changed.
+    list.interactive = 1;
+    list.progress = CancelAtStep;
+    g_stepsLeft = 20;
+    const std::string stopped = dir.File(std::string("stopped_") + c.out);
+    EXPECT_EQ(Write(stopped, c.type), kWriteCancelled);
+    EXPECT_LE(g_stepsLeft, 0);
+    list.interactive = 0;
+    list.progress = nullptr;
+    EXPECT_FALSE(fs::exists(stopped));
+    EXPECT_EQ(Changes(before, Snapshot(font, dir.File("after.qgf"))), "");
+  }
 }
