@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "model/bytestream.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -1129,7 +1130,12 @@ std::string FeatureTextDigest(const FONT* font, const std::string& text) {
   for (size_t k = 1; k < sorted.size() && !twice; ++k)
     twice = std::get<0>(sorted[k]) == std::get<0>(sorted[k - 1]) &&
             std::get<1>(sorted[k]) == std::get<1>(sorted[k - 1]);
-  std::string all = text;
+  // The text's line ends are no part of the layout: a definition read
+  // back from the native file has CR LF where the open wrote LF.
+  std::string all;
+  all.reserve(text.size() + 1);
+  for (size_t k = 0; k < text.size(); ++k)
+    if (text[k] != '\r' || k + 1 == text.size() || text[k + 1] != '\n') all.push_back(text[k]);
   all.push_back('\0');
   for (const auto& [left, right, value] : twice ? pairs : sorted) {
     all += left;
@@ -1241,3 +1247,151 @@ void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::
   kept->gdef = std::move(*gdef);
   data->keptLayout = std::move(kept);
 }
+
+namespace {
+
+constexpr int32 kKeptRecordLayout = 1;
+constexpr size_t kDigestLength = 64;  // SHA-256 in hex
+
+void PutBlock(BYTESTREAM* out, const void* p, size_t n) {
+  out->PutInt(int32(n));
+  if (n) out->PutBytes(p, int32(n));
+}
+
+int64 Left(const BYTESTREAM& in) { return in.data ? int64(in.size) - in.Length() : 0; }
+
+// A length that lies whole in what is left of the stream, else -1.
+int32 GetLength(BYTESTREAM* in) {
+  const int32 n = in->GetInt();
+  if (in->Overrun() || n < 0 || int64(n) > Left(*in)) return -1;
+  return n;
+}
+
+bool GetBlock(BYTESTREAM* in, std::string* s) {
+  const int32 n = GetLength(in);
+  if (n < 0) return false;
+  s->resize(size_t(n));
+  if (n) in->GetBytes(s->data(), n);
+  return !in->Overrun();
+}
+
+bool GetBlock(BYTESTREAM* in, std::vector<uint8>* v) {
+  const int32 n = GetLength(in);
+  if (n < 0) return false;
+  v->resize(size_t(n));
+  if (n) in->GetBytes(v->data(), n);
+  return !in->Overrun();
+}
+
+bool IsDigest(const std::string& d) {
+  return d.size() == kDigestLength &&
+         std::all_of(d.begin(), d.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+         });
+}
+
+}  // namespace
+
+bool WriteKeptLayoutRecord(const OT_KEPT_LAYOUT& kept, BYTESTREAM* out) {
+  // Each part takes its bytes and a length of at most five.
+  uint64 total = 64 + kept.gsub.size() + kept.gpos.size() + kept.gdef.size() +
+                 kept.namesDigest.size() + kept.trueTypeDigest.size() +
+                 kept.openTypeDigest.size();
+  for (const std::string& n : kept.glyphNames) total += n.size() + 5;
+  for (const OT_NAME_STRING& n : kept.names) total += 25 + 3 * uint64(n.text.size());
+  if (total > uint64(INT32_MAX) - 1024 || kept.glyphNames.size() != size_t(kept.glyphCount))
+    return false;
+  out->PutInt(kKeptRecordLayout);
+  out->PutInt(kept.glyphCount);
+  PutBlock(out, kept.namesDigest.data(), kept.namesDigest.size());
+  for (const std::string& n : kept.glyphNames) PutBlock(out, n.data(), n.size());
+  PutBlock(out, kept.trueTypeDigest.data(), kept.trueTypeDigest.size());
+  PutBlock(out, kept.openTypeDigest.data(), kept.openTypeDigest.size());
+  out->PutInt(kept.oldContextRule);
+  out->PutInt(kept.unitsPerEm);
+  out->PutInt(kept.maxContext);
+  out->PutInt(int32(kept.names.size()));
+  for (const OT_NAME_STRING& n : kept.names) {
+    out->PutInt(n.nameID);
+    out->PutInt(n.platform);
+    out->PutInt(n.encoding);
+    out->PutInt(n.language);
+    out->PutInt(int32(n.text.size()));
+    for (char16_t c : n.text) out->PutInt(int32(uint16(c)));
+  }
+  PutBlock(out, kept.gsub.data(), kept.gsub.size());
+  PutBlock(out, kept.gpos.data(), kept.gpos.size());
+  PutBlock(out, kept.gdef.data(), kept.gdef.size());
+  return !out->Overrun();
+}
+
+std::shared_ptr<OT_KEPT_LAYOUT> ReadKeptLayoutRecord(BYTESTREAM* in) {
+  if (in->GetInt() != kKeptRecordLayout || in->Overrun()) return nullptr;
+  auto kept = std::make_shared<OT_KEPT_LAYOUT>();
+  kept->glyphCount = in->GetInt();
+  // Every glyph id of the tables is 16-bit, every name takes a byte at least.
+  if (in->Overrun() || kept->glyphCount < 0 || kept->glyphCount > 65536 ||
+      int64(kept->glyphCount) > Left(*in))
+    return nullptr;
+  if (!GetBlock(in, &kept->namesDigest) || !IsDigest(kept->namesDigest)) return nullptr;
+  kept->glyphNames.resize(size_t(kept->glyphCount));
+  for (std::string& n : kept->glyphNames)
+    if (!GetBlock(in, &n)) return nullptr;
+  if (!GetBlock(in, &kept->trueTypeDigest) || !GetBlock(in, &kept->openTypeDigest))
+    return nullptr;
+  for (const std::string* d : {&kept->trueTypeDigest, &kept->openTypeDigest})
+    if (!d->empty() && !IsDigest(*d)) return nullptr;
+  if (kept->trueTypeDigest.empty() && kept->openTypeDigest.empty()) return nullptr;
+  kept->oldContextRule = in->GetInt();
+  kept->unitsPerEm = in->GetInt();
+  const int32 maxContext = in->GetInt();
+  if (in->Overrun() || (kept->oldContextRule != 0 && kept->oldContextRule != 1) ||
+      kept->unitsPerEm < 1 || kept->unitsPerEm > 65535 || maxContext < 0)
+    return nullptr;
+  const int32 names = in->GetInt();
+  // A name record takes five numbers at least.
+  if (in->Overrun() || names < 0 || int64(names) * 5 > Left(*in)) return nullptr;
+  for (int32 i = 0; i < names; ++i) {
+    OT_NAME_STRING n;
+    const int32 id = in->GetInt(), platform = in->GetInt(), encoding = in->GetInt(),
+                language = in->GetInt();
+    const int32 units = GetLength(in);
+    if (units < 0) return nullptr;
+    for (int32 v : {id, platform, encoding, language})
+      if (v < 0 || v > 0xFFFF) return nullptr;
+    n.nameID = uint16(id);
+    n.platform = uint16(platform);
+    n.encoding = uint16(encoding);
+    n.language = uint16(language);
+    n.text.reserve(size_t(units));
+    for (int32 u = 0; u < units; ++u) {
+      const int32 c = in->GetInt();
+      if (in->Overrun() || c < 0 || c > 0xFFFF) return nullptr;
+      n.text.push_back(char16_t(c));
+    }
+    if (std::find(kept->nameIds.begin(), kept->nameIds.end(), n.nameID) == kept->nameIds.end())
+      kept->nameIds.push_back(n.nameID);
+    kept->names.push_back(std::move(n));
+  }
+  if (!GetBlock(in, &kept->gsub) || !GetBlock(in, &kept->gpos) || !GetBlock(in, &kept->gdef))
+    return nullptr;
+  if (kept->gsub.empty() && kept->gpos.empty()) return nullptr;
+  // The tables are checked again as the open checked them: a file is not
+  // trusted for what the open found sound.
+  const uint32 glyphs = uint32(kept->glyphCount);
+  uint32 markSets = 0;
+  if (!kept->gdef.empty() &&
+      !CheckKeptGdefTable(kept->gdef.data(), kept->gdef.size(), glyphs, &markSets, nullptr))
+    return nullptr;
+  int32 subContext = 0, posContext = 0;
+  if (!kept->gsub.empty() && !CheckKeptLayoutTable(kept->gsub.data(), kept->gsub.size(), false,
+                                                   glyphs, markSets, &subContext, nullptr))
+    return nullptr;
+  if (!kept->gpos.empty() && !CheckKeptLayoutTable(kept->gpos.data(), kept->gpos.size(), true,
+                                                   glyphs, markSets, &posContext, nullptr))
+    return nullptr;
+  kept->maxContext = std::max(subContext, posContext);
+  if (kept->maxContext != maxContext) return nullptr;
+  return kept;
+}
+

@@ -23,6 +23,7 @@
 #include "model/base.h"
 #include "model/otdata.h"
 
+class BYTESTREAM;
 class FONT;
 class OT_DATA;
 struct EXPORTSETTINGS;
@@ -74,7 +75,7 @@ std::string GlyphNamesDigest(const std::vector<std::string>& names);
 // The digest of a feature text the generation writes, together with the
 // font's kerning pairs (as a set, in any order of the glyphs, unless a
 // pair is given twice): the pairs are part of what the layout stands for,
-// whether or not the text holds them.
+// whether or not the text holds them. A CR LF line end counts as LF.
 std::string FeatureTextDigest(const FONT* font, const std::string& text);
 
 // Whether a generation may take the kept tables at all: false when the
@@ -128,3 +129,14 @@ extern const char kKeptLayoutLine[];
 // are taken.
 void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::vector<uint8>* gpos,
                       std::vector<uint8>* gdef, int32 unitsPerEm);
+
+// The kept layout as the native file stores it (a record of its own): the
+// tables' bytes and everything KeptLayoutFor and the generation check. The
+// stream takes at most INT32_MAX bytes: false (nothing written) when the
+// layout would not fit.
+bool WriteKeptLayoutRecord(const OT_KEPT_LAYOUT& kept, BYTESTREAM* out);
+// The kept layout of such a record, or null when the record is not one
+// (another layout, a length past the end, a digest of the wrong size) or
+// its tables do not pass the checks they passed when they were kept (with
+// the usMaxContext they give).
+std::shared_ptr<OT_KEPT_LAYOUT> ReadKeptLayoutRecord(BYTESTREAM* in);

@@ -22,6 +22,7 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/otdata.h"
+#include "opentype/keptlayout.h"
 #include "opentype/kernedits.h"
 #include "model/strings.h"
 
@@ -187,6 +188,9 @@ int OPENSTREAM::ReadFontRecords(std::unique_ptr<FONT>* font, std::unique_ptr<FON
       case kKernAsRead:
         ok = ReadKernAsRead(f, n);
         break;
+      case kKeptLayout:
+        ok = ReadKeptLayout(f, n);
+        break;
       case kDefaultCharacter:
         ok = ReadString(&f->default_character, n);
         break;
@@ -350,6 +354,18 @@ int OPENSTREAM::ReadKernAsRead(FONT* font, uint32 n) {
   }
   read.taken = true;
   data->kernAsRead = std::move(read);
+  return 1;
+}
+
+int OPENSTREAM::ReadKeptLayout(FONT* font, uint32 n) {
+  BYTESTREAM view;
+  if (!ReadPayload(n, &view)) return 0;
+  // A record that is damaged, or whose tables fail their checks, is left
+  // out: the generation then compiles the feature text.
+  OT_DATA* data = font->otData.get();
+  if (!data) return 1;
+  std::shared_ptr<OT_KEPT_LAYOUT> kept = ReadKeptLayoutRecord(&view);
+  if (kept && view.Length() == view.size) data->keptLayout = std::move(kept);
   return 1;
 }
 

@@ -73,6 +73,7 @@ class OPENSTREAM : public TAGSTREAMI {
   int ReadDesignBlock(FONT* font);
   int ReadKerningBlock(FONT* font);
   int ReadKernAsRead(FONT* font, uint32 n);
+  int ReadKeptLayout(FONT* font, uint32 n);
   int ReadChartState(FONT* font, uint32 n);
   int AppendGlyph(FONT* font, std::unique_ptr<GLYPH> glyph);
   int Complete(FONT* font);

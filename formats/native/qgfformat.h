@@ -178,6 +178,13 @@ enum : int32 {
   // lists]. Written after the glyphs while the kern texts are still those;
   // older readers skip it.
   kKernAsRead = 1745,
+  // The layout tables of the source font kept as the open read them
+  // (OT_KEPT_LAYOUT): GSUB, GPOS and GDEF as bytes with what a generation
+  // checks before it writes them in place of compiling (the glyph names in
+  // the source's order, the digests of the feature texts, the option, the
+  // units per em and the name records the features name). Written after
+  // the glyphs while the font keeps them; older readers skip it.
+  kKeptLayout = 1746,
 };
 
 // Glyph slots and extension records of the current glyph.

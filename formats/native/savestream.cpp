@@ -26,6 +26,7 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/otdata.h"
+#include "opentype/keptlayout.h"
 #include "opentype/kernedits.h"
 #include "platform/atomicfile.h"
 
@@ -80,6 +81,7 @@ int SAVESTREAM::WriteRecords(FONT* font, FONT* second) {
 
   if (!WriteGlyphs(font)) return 0;
   if (!WriteKernAsRead(font)) return 0;
+  if (!WriteKeptLayout(font)) return 0;
   if (second && !WriteSecondFont(second)) return 0;
   if (!WriteTrailer(font)) return 0;
   flush();
@@ -385,6 +387,16 @@ int SAVESTREAM::WriteKernAsRead(const FONT* font) {
     record.PutInt(second);
   }
   return WriteRecordBuffer(kKernAsRead);
+}
+
+int SAVESTREAM::WriteKeptLayout(const FONT* font) {
+  const OT_DATA* data = font->otData.get();
+  if (!data || !data->keptLayout) return 1;
+  // Whether the font's layout is still the one read is the generation's to
+  // judge (an edit since then makes it compile), as for the font opened.
+  ResetRecord();
+  if (!WriteKeptLayoutRecord(*data->keptLayout, &record)) return 1;
+  return WriteRecordBuffer(kKeptLayout);
 }
 
 int SAVESTREAM::WriteTrailer(const FONT* font) {

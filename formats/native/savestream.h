@@ -46,4 +46,5 @@ class SAVESTREAM : public TAGSTREAMO {
   int WriteSecondFont(FONT* second);
   int WriteTrailer(const FONT* font);
   int WriteKernAsRead(const FONT* font);
+  int WriteKeptLayout(const FONT* font);
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "formats/postscript/oracle_run.h"
 #include "formats/truetype/ttexport.h"
+#include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/otdata.h"
@@ -326,28 +328,168 @@ TEST_F(LayoutReuse, EditsOfTheLayoutCompileAgain) {
   }
 }
 
-// Saved in the native format and opened again, the font has no tables as
-// read: it compiles, and shapes as the source.
-TEST_F(LayoutReuse, NativeFilesKeepNoTables) {
+// Saved in the native format and opened again, the font keeps the tables
+// as read: generated unedited it gets the source's own GSUB, GPOS and GDEF,
+// byte for byte those of a generation straight from the source; an edit
+// after the reopen compiles, as for the font opened from the source.
+TEST_F(LayoutReuse, NativeFilesKeepTheTablesAsRead) {
   const std::string source = "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf";
   FONT* font = Open(source);
   ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->otData, nullptr);
+  ASSERT_NE(font->otData->keptLayout, nullptr);
+  const std::string direct = dir.File("hebrew-direct.ttf");
+  const std::string first = Generate(font, direct);
+  ASSERT_EQ(first.rfind("FAILED", 0), std::string::npos) << first;
+  EXPECT_EQ(Count(first, kKeptWords), 1u) << first;
   const std::string qgf = dir.File("hebrew.qgf");
   ASSERT_EQ(list.WriteFontFile(font, qgf.c_str(), 0, -1, list.current), kWriteOK);
+  for (int edit = 0; edit < 2; ++edit) {
+    SCOPED_TRACE(edit ? "kerning edited after the reopen" : "unedited");
+    FONTLIST other;
+    other.interactive = 0;
+    ASSERT_EQ(other.OpenFont(qgf.c_str(), nullptr), kOpenOK) << other.lastMessage;
+    FONT* again = other.CurrentFont();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again->otData, nullptr);
+    ASSERT_NE(again->otData->keptLayout, nullptr);
+    const OT_KEPT_LAYOUT& a = *font->otData->keptLayout;
+    const OT_KEPT_LAYOUT& b = *again->otData->keptLayout;
+    EXPECT_TRUE(a.gsub == b.gsub && a.gpos == b.gpos && a.gdef == b.gdef);
+    EXPECT_EQ(a.glyphNames, b.glyphNames);
+    EXPECT_EQ(a.trueTypeDigest, b.trueTypeDigest);
+    EXPECT_EQ(a.openTypeDigest, b.openTypeDigest);
+    if (edit) {
+      // A pair the source's GPOS does not have: dalet dalet at -123.
+      int32 dalet = -1;
+      ASSERT_TRUE(again->FindGlyph("uni05D3", &dalet, false));
+      again->GetGlyph(dalet)->SetKerning(dalet, -123, 0, 0, 0);
+    }
+    const std::string out = dir.File(edit ? "hebrew-edited.ttf" : "hebrew-native.ttf");
+    g_said.clear();
+    ASSERT_EQ(other.WriteFontFile(again, out.c_str(), 0, -1, other.current), kWriteOK);
+    const std::string said = g_said;
+    ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
+    EXPECT_EQ(Count(said, kKeptWords), edit ? 0u : 1u) << said;
+    if (!edit) {
+      const oracle::RESULT same = oracle::Run({sysfiles::kPython, Reuse(), "kept", source, out});
+      EXPECT_EQ(same.status, 0) << same.out.substr(0, 3000);
+      ExpectShapedAlike(source, out, Texts("native", kHebrew));
+    } else {
+      const oracle::RESULT kept = oracle::Run({sysfiles::kPython, Reuse(), "kept", source, out});
+      EXPECT_NE(kept.status, 0) << "the edited kerning is not in the output";
+    }
+  }
+  // A file whose record holds a damaged GPOS (its lookup list past the
+  // end) opens with the font whole, without the tables: it compiles.
+  std::string bytes;
+  {
+    std::ifstream in(qgf, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::vector<uint8>& gpos = font->otData->keptLayout->gpos;
+  ASSERT_GT(gpos.size(), 64u);
+  const size_t at = bytes.find(std::string(gpos.begin(), gpos.begin() + 64));
+  ASSERT_NE(at, std::string::npos);
+  bytes[at + 8] = bytes[at + 9] = '\xff';
+  const std::string damaged = dir.File("damaged.qgf");
+  std::ofstream(damaged, std::ios::binary) << bytes;
   FONTLIST other;
   other.interactive = 0;
-  ASSERT_EQ(other.OpenFont(qgf.c_str(), nullptr), kOpenOK) << other.lastMessage;
+  ASSERT_EQ(other.OpenFont(damaged.c_str(), nullptr), kOpenOK) << other.lastMessage;
   FONT* again = other.CurrentFont();
   ASSERT_NE(again, nullptr);
   ASSERT_NE(again->otData, nullptr);
   EXPECT_EQ(again->otData->keptLayout, nullptr);
-  const std::string out = dir.File("hebrew-native.ttf");
+  EXPECT_EQ(again->GlyphCount(), font->GlyphCount());
+  const std::string out = dir.File("hebrew-damaged.ttf");
   g_said.clear();
   ASSERT_EQ(other.WriteFontFile(again, out.c_str(), 0, -1, other.current), kWriteOK);
-  const std::string said = g_said;
-  ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said;
-  EXPECT_EQ(Count(said, kKeptWords), 0u);
-  ExpectShapedAlike(source, out, Texts("native", kHebrew));
+  EXPECT_EQ(Count(g_said, kKeptWords), 0u) << g_said;
+  ExpectShapedAlike(source, out, Texts("damaged", kHebrew));
+}
+
+// The record of the native file is read back to the same layout; a record
+// cut short anywhere, of another layout, or whose tables or usMaxContext do
+// not hold (a glyph id past the count, a damaged offset) is no layout.
+TEST_F(LayoutReuse, KeptLayoutRecordsAreCheckedWhenRead) {
+  FONT* font = Open("/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf");
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->otData->keptLayout, nullptr);
+  const OT_KEPT_LAYOUT& kept = *font->otData->keptLayout;
+  auto record = [](const OT_KEPT_LAYOUT& k) {
+    BYTESTREAM out(64);
+    out.growable = 1;
+    EXPECT_TRUE(WriteKeptLayoutRecord(k, &out));
+    return std::vector<uint8>(out.data, out.data + out.Length());
+  };
+  auto read = [](const std::vector<uint8>& bytes) {
+    BYTESTREAM in;
+    in.Attach(bytes.data(), int32(bytes.size()));
+    return ReadKeptLayoutRecord(&in);
+  };
+  const std::vector<uint8> whole = record(kept);
+  const std::shared_ptr<OT_KEPT_LAYOUT> back = read(whole);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->gsub == kept.gsub && back->gpos == kept.gpos && back->gdef == kept.gdef);
+  EXPECT_EQ(back->glyphCount, kept.glyphCount);
+  EXPECT_EQ(back->namesDigest, kept.namesDigest);
+  EXPECT_EQ(back->glyphNames, kept.glyphNames);
+  EXPECT_EQ(back->trueTypeDigest, kept.trueTypeDigest);
+  EXPECT_EQ(back->openTypeDigest, kept.openTypeDigest);
+  EXPECT_EQ(back->oldContextRule, kept.oldContextRule);
+  EXPECT_EQ(back->unitsPerEm, kept.unitsPerEm);
+  EXPECT_EQ(back->maxContext, kept.maxContext);
+  ASSERT_EQ(back->names.size(), kept.names.size());
+  for (size_t i = 0; i < kept.names.size(); ++i) {
+    EXPECT_EQ(back->names[i].nameID, kept.names[i].nameID);
+    EXPECT_EQ(back->names[i].text, kept.names[i].text);
+  }
+  EXPECT_EQ(back->nameIds, kept.nameIds);
+
+  for (size_t cut : {size_t(0), size_t(1), whole.size() / 3, whole.size() / 2, whole.size() - 1}) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(read(std::vector<uint8>(whole.begin(), whole.begin() + long(cut))), nullptr);
+  }
+  struct CHANGE {
+    const char* what;
+    void (*change)(OT_KEPT_LAYOUT*);
+  };
+  const CHANGE changes[] = {
+      {"fewer glyphs than the tables name",
+       [](OT_KEPT_LAYOUT* k) {
+         k->glyphCount /= 2;
+         k->glyphNames.resize(size_t(k->glyphCount));
+       }},
+      {"another usMaxContext", [](OT_KEPT_LAYOUT* k) { k->maxContext += 1; }},
+      {"a GPOS offset past the end",
+       [](OT_KEPT_LAYOUT* k) { k->gpos[8] = k->gpos[9] = 0xFF; }},
+      {"a GSUB cut short", [](OT_KEPT_LAYOUT* k) { k->gsub.resize(k->gsub.size() / 2); }},
+      {"a digest of another size", [](OT_KEPT_LAYOUT* k) { k->trueTypeDigest.pop_back(); }},
+      {"no digest", [](OT_KEPT_LAYOUT* k) { k->trueTypeDigest.clear(); k->openTypeDigest.clear(); }},
+      {"no tables", [](OT_KEPT_LAYOUT* k) { k->gsub.clear(); k->gpos.clear(); }},
+      {"an option out of range", [](OT_KEPT_LAYOUT* k) { k->oldContextRule = 2; }},
+  };
+  for (const CHANGE& c : changes) {
+    SCOPED_TRACE(c.what);
+    OT_KEPT_LAYOUT changed = kept;
+    c.change(&changed);
+    EXPECT_EQ(read(record(changed)), nullptr);
+  }
+  std::vector<uint8> other = whole;
+  other[0] = 2;  // the record's layout: a later one
+  EXPECT_EQ(read(other), nullptr);
+}
+
+// The digest of a feature text is that of the layout it compiles to: CR LF
+// line ends (a definition read back from the native file) count as LF, any
+// other change of the text counts.
+TEST(KeptLayoutDigest, LineEndsAreNoPartOfTheText) {
+  const std::string lf = FeatureTextDigest(nullptr, "feature kern {\n  pos a b -10;\n} kern;\n");
+  EXPECT_EQ(FeatureTextDigest(nullptr, "feature kern {\r\n  pos a b -10;\r\n} kern;\r\n"), lf);
+  EXPECT_NE(FeatureTextDigest(nullptr, "feature kern {\n  pos a b -11;\n} kern;\n"), lf);
+  EXPECT_NE(FeatureTextDigest(nullptr, "feature kern {\n  pos a b -10;\n} kern;\n\n"), lf);
+  EXPECT_NE(FeatureTextDigest(nullptr, "feature kern {\r  pos a b -10;\r} kern;\r"), lf);
 }
 
 // ---- The check of a table before it is kept ----
