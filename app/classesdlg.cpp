@@ -23,9 +23,9 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/collectlist.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/dragwnd.h"
 #include "ui/paneldlg.h"
 #include "ui/splitter.h"

@@ -22,9 +22,9 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 

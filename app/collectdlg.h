@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/collectlist.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/paneldlg.h"

@@ -34,7 +34,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/proppages.h"
 #include "scripting/host/pyruntime.h"
-#include "scripting/ui/macromenus.h"
+#include "scriptwindow/macromenus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -53,12 +53,12 @@
 #include "platform/clipboard_formats.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "render/grayraster.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/gdi.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

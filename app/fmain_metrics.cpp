@@ -23,8 +23,8 @@
 #include "model/strings.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 int CMainCommands::BeginDesignChange() {
   if (axis_) axis_->SaveDesignPosition();

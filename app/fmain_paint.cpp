@@ -16,7 +16,7 @@
 #include "ui/toolbarids.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/tools/paintoptions.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {

@@ -45,8 +45,8 @@
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 constexpr int kGroup = -1;

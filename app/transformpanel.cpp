@@ -30,12 +30,12 @@
 #include "model/viewxform.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "ui/commandids.h"
-#include "render/qt/bitmaps.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "converter/ui/controls.h"
+#include "converterwindow/controls.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "converter/app/settings.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
-#include "platform/qt/dataexchange.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
+#include "ui/desktop/dataexchange.h"
 
 namespace cvt {
 

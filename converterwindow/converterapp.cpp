@@ -1,4 +1,4 @@
-#include "converter/ui/converterapp.h"
+#include "converterwindow/converterapp.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,19 +10,19 @@
 #include "converter/formats/codepages.h"
 #include "converter/formats/prepare.h"
 #include "converter/formats/strike.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/converterdlg.h"
-#include "converter/ui/prefsdlg.h"
-#include "converter/ui/previewdlg.h"
-#include "converter/ui/propsdlg.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/converterdlg.h"
+#include "converterwindow/prefsdlg.h"
+#include "converterwindow/previewdlg.h"
+#include "converterwindow/propsdlg.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
 #include "formats/native/fileops/saverecovery.h"
 #include "formats/postscript/t1keywords.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
-#include "platform/qt/messaging.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/desktop/profile_qt.h"
 #include "ui/splash.h"
 
 namespace cvt {

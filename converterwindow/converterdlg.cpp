@@ -1,4 +1,4 @@
-#include "converter/ui/converterdlg.h"
+#include "converterwindow/converterdlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,12 +18,12 @@
 #include "converter/app/converterlog.h"
 #include "converter/engine/convertloop.h"
 #include "converter/engine/fontitems.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
-#include "converter/ui/treelistctrl.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/dataexchange.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
+#include "converterwindow/treelistctrl.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/dataexchange.h"
 #include "ui/progress.h"
 
 using namespace win32;

@@ -17,10 +17,10 @@
 
 #include "converter/engine/convertrun.h"
 #include "converter/engine/fonttrees.h"
-#include "converter/ui/smalldlgs.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/dialog.h"
+#include "converterwindow/smalldlgs.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/dialog.h"
 
 class FONT;
 class QFrame;

@@ -12,14 +12,14 @@
 #include "converter/formats/codepages.h"
 #include "converter/formats/prepare.h"
 #include "converter/formats/tempfiles.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/converterdlg.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
-#include "converter/ui/treelistctrl.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/converterdlg.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
+#include "converterwindow/treelistctrl.h"
 #include "model/base.h"
 #include "model/font.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 
 using namespace win32;
 

@@ -1,4 +1,4 @@
-#include "converter/ui/glyphtable.h"
+#include "converterwindow/glyphtable.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -20,8 +20,8 @@
 #include "model/screenmap.h"
 #include "model/viewxform.h"
 #include "render/monoraster.h"
-#include "render/qt/gdi.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace cvt {
 

@@ -2,10 +2,10 @@
 #include <QApplication>
 #include <QStringList>
 
-#include "converter/ui/converterapp.h"
+#include "converterwindow/converterapp.h"
 #include "model/base.h"
 #include "model/clock.h"
-#include "platform/qt/highdpi.h"
+#include "ui/desktop/highdpi.h"
 #include "platform/tempfolder.h"
 #include "scripting/host/fontservices.h"
 

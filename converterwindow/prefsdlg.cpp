@@ -1,4 +1,4 @@
-#include "converter/ui/prefsdlg.h"
+#include "converterwindow/prefsdlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,9 +16,9 @@
 #include "converter/app/converterlog.h"
 #include "converter/formats/codepages.h"
 #include "converter/formats/strike.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
 #include "model/options.h"
 #include "ui/ownerdrawn.h"
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "converter/app/settings.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class QComboBox;
 class QTabWidget;

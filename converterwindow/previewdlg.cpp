@@ -1,4 +1,4 @@
-#include "converter/ui/previewdlg.h"
+#include "converterwindow/previewdlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,12 +10,12 @@
 
 #include "converter/engine/codepagestep.h"
 #include "converter/formats/codepages.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/converterdlg.h"
-#include "converter/ui/glyphtable.h"
-#include "converter/ui/prefsdlg.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/converterdlg.h"
+#include "converterwindow/glyphtable.h"
+#include "converterwindow/prefsdlg.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
 #include "model/font.h"
 #include "model/glyph.h"
 

@@ -14,7 +14,7 @@
 
 #include "converter/app/settings.h"
 #include "converter/engine/fontitems.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class FONT;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "converter/ui/propsdlg.h"
+#include "converterwindow/propsdlg.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -13,13 +13,13 @@
 #include "converter/app/converterlog.h"
 #include "converter/engine/readers.h"
 #include "converter/formats/prepare.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/prefsdlg.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/prefsdlg.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
 #include "model/designspace.h"
 #include "model/font.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 #include "ui/previewctrl.h"
 
 #include <cstdio>

@@ -14,7 +14,7 @@
 #include "converter/engine/fonttrees.h"
 #include "dialogs/mmdialogs.h"
 #include "model/weightvector.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class QMenu;
 class QTreeWidget;

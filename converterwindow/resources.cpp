@@ -1,4 +1,4 @@
-#include "converter/ui/resources.h"
+#include "converterwindow/resources.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -10,8 +10,8 @@
 #include <map>
 
 #include "platform/ddx.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dataexchange.h"
 
 namespace cvt {
 

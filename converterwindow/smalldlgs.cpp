@@ -1,4 +1,4 @@
-#include "converter/ui/smalldlgs.h"
+#include "converterwindow/smalldlgs.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -10,12 +10,12 @@
 #include <QUrl>
 
 #include "converter/engine/fonttrees.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/glyphtable.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/treelistctrl.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/glyphtable.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/treelistctrl.h"
 #include "dialogs/fontfiledlg.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 
 using namespace win32;
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "converter/controls/treelist.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 namespace cvt {
 

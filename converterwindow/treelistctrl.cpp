@@ -1,4 +1,4 @@
-#include "converter/ui/treelistctrl.h"
+#include "converterwindow/treelistctrl.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "converter/ui/resources.h"
-#include "platform/qt/ansitext.h"
+#include "converterwindow/resources.h"
+#include "ui/desktop/ansitext.h"
 
 namespace cvt {
 

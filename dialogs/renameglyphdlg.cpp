@@ -17,8 +17,8 @@
 #include "model/strings.h"
 #include "opentype/featuretext.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "model/options.h"
 #include "model/tthcommand.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 #include "ui/controls.h"
 #include "ui/msgdlg.h"
 

@@ -26,8 +26,8 @@
 #include "model/glyph.h"
 #include "model/undostore.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

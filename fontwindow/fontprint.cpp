@@ -9,10 +9,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/screenmap.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 #include "render/markcolour.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
 #include "model/viewxform.h"
 
 namespace {

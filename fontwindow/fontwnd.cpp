@@ -20,9 +20,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paintdata.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paintdata.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "ui/docwindows.h"
 #include "fontwindow/fontwnd_batch.h"
 #include "platform/messages.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
 
 class CFontChart;
 class CMyToolBarCtrl;

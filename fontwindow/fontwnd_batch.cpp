@@ -32,10 +32,10 @@
 #include "outline/everymaster.h"
 #include "outline/optimizer.h"
 #include "outline/stroke.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/glyphpainter.h"
 
 // ---------------------------------------------------------------------------
 // The 64-glyph rule

@@ -25,7 +25,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/clipboard_formats.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "platform/sysclipboard.h"
 
 namespace {

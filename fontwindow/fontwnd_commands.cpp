@@ -16,7 +16,7 @@
 #include "fontwindow/fontprint.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "scripting/host/macrolist.h"
 
 namespace {

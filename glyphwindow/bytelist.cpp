@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "ui/commandids.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
 
 namespace {
 

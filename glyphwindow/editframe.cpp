@@ -20,7 +20,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "outline/vettoscan.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/handtool.h"
 #include "glyphwindow/tools/tool.h"
 

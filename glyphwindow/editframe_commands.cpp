@@ -35,7 +35,7 @@
 #include "outline/stroke.h"
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "platform/sysclipboard.h"
 #include "glyphwindow/tools/tool.h"
 

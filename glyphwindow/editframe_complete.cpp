@@ -25,11 +25,11 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/paint_resources.h"
 #include "scripting/host/macrolist.h"
 #include "glyphwindow/tools/tool.h"
 
@@ -45,7 +45,7 @@ const double kZoomFactors[kZoomEntries] = {0, 0, 6.25, 12.5, 25, 50, 75, 100, 15
 // The entry the zoom box shows first: 50%.
 constexpr int kZoomEntryFirst = 5;
 
-// The corner buttons' pictures by image number (render/qt/bitmaps.h): the
+// The corner buttons' pictures by image number (ui/paint/bitmaps.h): the
 // glyphs bar, type-ahead, the meter panel and the zoom bar, off and on.
 QIcon ButtonPicture(int image) {
   QPixmap p(12, 12);

@@ -23,8 +23,8 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {

@@ -25,9 +25,9 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/tool.h"
 

@@ -33,9 +33,9 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {

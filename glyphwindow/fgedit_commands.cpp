@@ -22,10 +22,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {

@@ -25,10 +25,10 @@
 #include "model/guides.h"
 #include "model/nametable.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/commands.h"
 #include "platform/ddx.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 std::function<int(QWidget*, FONT*, int)> CGlyphProp::classesDialog;
 int CGlyphProp::replaceExisting = 0;

@@ -21,7 +21,7 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 int WPREVIEW::pointSize = -1;
 

@@ -21,9 +21,9 @@
 #include "model/glyph.h"
 #include "model/swapback.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
 #include "scripting/host/macrolist.h"
 
 uint32 WPREVIEW::MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {

@@ -16,7 +16,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/swapback.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/batchundo.h"
 #include "ui/msgdlg.h"
 

@@ -21,8 +21,8 @@
 #include "model/weightvector.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/dataexchange.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
 #include "ui/smalldlgs.h"
 

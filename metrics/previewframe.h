@@ -24,8 +24,8 @@
 #include "metrics/autogen.h"
 #include "model/base.h"
 #include "platform/messages.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/docwindows.h"
 
 class CMyToolBarCtrl;

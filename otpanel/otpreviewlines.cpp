@@ -1,4 +1,4 @@
-#include "opentype/ui/otpreviewlines.h"
+#include "otpanel/otpreviewlines.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "plugins/primitives/qt/propertiesdlg.h"
+#include "primitivewindow/propertiesdlg.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 #include "plugins/primitives/primstrings.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scripting/values/qt/canvaspainter.h"
+#include "scriptwindow/canvaspainter.h"
 
 #include <QPointer>
 #include <QString>
@@ -7,10 +7,10 @@
 
 #include "model/image.h"
 #include "model/viewxform.h"
-#include "render/qt/canvas.h"
-#include "render/qt/gdiwindow.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/gdiwindow.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 #include "scripting/values/canvas.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "scripting/ui/captionscript.h"
+#include "scriptwindow/captionscript.h"
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>

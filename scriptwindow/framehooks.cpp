@@ -1,10 +1,10 @@
-#include "scripting/ui/framehooks.h"
+#include "scriptwindow/framehooks.h"
 
 #include <QCoreApplication>
 
 #include "ui/hooks.h"
 #include "scripting/host/outputmodule.h"
-#include "scripting/ui/korvaneui.h"
+#include "scriptwindow/korvaneui.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "scripting/ui/korvaneui.h"
+#include "scriptwindow/korvaneui.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -11,11 +11,11 @@
 #include "dialogs/fontfiledlg.h"
 #include "glyphwindow/editwnd.h"
 #include "platform/messages.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/values/korvane.h"
-#include "scripting/values/qt/canvaspainter.h"
+#include "scriptwindow/canvaspainter.h"
 #include "ui/docwindows.h"
 #include "ui/msgdlg.h"
 #include "ui/ownerdrawn.h"

@@ -1,4 +1,4 @@
-#include "scripting/ui/macromenus.h"
+#include "scriptwindow/macromenus.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "scripting/values/qt/pythondlg.h"
+#include "scriptwindow/pythondlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,16 +21,16 @@
 #include <memory>
 
 #include "platform/messages.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphlines.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphlines.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/canvas.h"
 #include "scripting/values/dialog.h"
-#include "scripting/values/qt/canvaspainter.h"
+#include "scriptwindow/canvaspainter.h"
 #include "ui/previewctrl.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/dialog.h"
-#include "render/qt/gdiwindow.h"
+#include "ui/desktop/dialog.h"
+#include "ui/paint/gdiwindow.h"
 
 struct DIALOG_CONTROL;
 struct DIALOG_STATE;

@@ -1,4 +1,4 @@
-#include "scripting/ui/pythontool.h"
+#include "scriptwindow/pythontool.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -10,7 +10,7 @@
 #include "glyphwindow/editwnd.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"

@@ -1,5 +1,5 @@
 // The command ids of the editor: every menu, toolbar, accelerator and panel
-// command the windows dispatch (platform/qt/commands.h), and the bar ids
+// command the windows dispatch (ui/desktop/commands.h), and the bar ids
 // that double as the commands showing the bars. The numbers are those the
 // string table (ui/strings.cpp), the stored toolbars and accelerator
 // layouts and the macro command names (scripting/host/scripttables.cpp)

@@ -16,7 +16,7 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/seactool.h"
 

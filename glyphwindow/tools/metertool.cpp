@@ -19,10 +19,10 @@
 #include "model/options.h"
 #include "model/segments.h"
 #include "platform/messages.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/objtoolutil.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/ddx.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 #include "ui/cursorids.h"
 #include "ui/stringids.h"
 

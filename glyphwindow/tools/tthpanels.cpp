@@ -17,9 +17,9 @@
 #include "hinting/tthinterp.h"
 #include "model/font.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/gdi.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/gdi.h"
 #include "ui/miniframe.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "model/base.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/paneldlg.h"
 
 class FONT;

@@ -25,7 +25,7 @@
 #include "glyphwindow/tools/tthsamples.h"
 #include "glyphwindow/viewinput.h"
 #include "formats/native/fileops/fontlist.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/dragwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -34,7 +34,7 @@
 #include "platform/codelist.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 #include "ui/commandids.h"
 
 namespace {

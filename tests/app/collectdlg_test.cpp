@@ -19,8 +19,8 @@
 #include "fontwindow/fontchart.h"
 #include "model/glyph.h"
 #include "model/undostore.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 

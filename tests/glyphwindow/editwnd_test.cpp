@@ -13,7 +13,7 @@
 #include "dialogs/notedlg.h"
 #include "glyphwindow/placeedit.h"
 #include "model/guides.h"
-#include "platform/qt/sysclipboard_qt.h"
+#include "ui/desktop/sysclipboard_qt.h"
 #include "platform/sysclipboard.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "glyphwindow/tools/edittool.h"

@@ -33,7 +33,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "platform/clipboard_formats.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "platform/sysclipboard.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 

@@ -752,7 +752,7 @@ TEST_F(GlyphLayers, OpenAndSaveBackgroundThroughTheFileDialogs) {
 #include "app/fmaincmds.h"
 #include "ui/ownerdrawn.h"
 #include "app/transformpanel.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 
 class EditingLayersPanel : public GlyphLayers {
  protected:

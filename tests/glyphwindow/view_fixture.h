@@ -21,9 +21,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "glyphwindow/tools/tool.h"
 

@@ -25,10 +25,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/model/glyphparts_fixture.h"
 

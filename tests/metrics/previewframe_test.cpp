@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "model/glyph.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 #include "ui/dragwnd.h"
 #include "ui/msgdlg.h"
 

@@ -47,7 +47,7 @@ class CheckLayering(unittest.TestCase):
             ("model/font.h", "formats/native/openstream.h", "a higher layer"),
             ("model/viewxform.cpp", "render/markcolour.h", "a higher layer"),
             ("model/glyph.cpp", "app/fmain.h", "a higher layer"),
-            ("model/glyph.cpp", "render/qt/gdi.h", "a higher layer"),
+            ("model/glyph.cpp", "ui/paint/gdi.h", "a higher layer"),
             ("platform/profile.h", "model/base.h", "a higher layer"),
             ("outline/glyphrefs.cpp", "hinting/interpreter.h", "the same layer"),
             ("formats/native/openstream.cpp", "render/viewxform.h", "a higher layer"),
@@ -62,23 +62,23 @@ class CheckLayering(unittest.TestCase):
 
     def test_window_code_may_include_anything(self):
         rc, out = run({
-            "app/fmain.cpp": include("render/qt/gdi.h") + include("model/glyph.h") + "#include <QWidget>\n",
-            "render/qt/gdi.cpp": include("fontwindow/cellchart.h") + "#include <QPainter>\n",
-            "converter/ui/main.cpp": include("app/fmain.h"),
-            "platform/qt/dialog.h": include("model/base.h"),
+            "app/fmain.cpp": include("ui/paint/gdi.h") + include("model/glyph.h") + "#include <QWidget>\n",
+            "ui/paint/gdi.cpp": include("fontwindow/cellchart.h") + "#include <QPainter>\n",
+            "converterwindow/main.cpp": include("app/fmain.h"),
+            "ui/desktop/dialog.h": include("model/base.h"),
         })
         self.assertEqual(rc, 0, out)
 
     def test_window_folders_include_their_own_and_lower_ones(self):
         rc, out = run({
-            "ui/controls.cpp": include("ui/strings.h") + include("model/glyph.h") + include("render/qt/gdi.h"),
+            "ui/controls.cpp": include("ui/strings.h") + include("model/glyph.h") + include("ui/paint/gdi.h"),
             "scripting/host/macrolist.cpp": include("ui/macroids.h") + include("scripting/values/pointkinds.h"),
             "dialogs/getglyphdlg.cpp": include("ui/docwindows.h") + include("scripting/host/macrolist.h"),
             "metrics/autogendlg.cpp": include("ui/controls.h") + include("actions/autoparams.h"),
             "fontwindow/fontwnd.cpp": include("dialogs/getglyphdlg.h") + include("metrics/autogen.h"),
             "glyphwindow/tools/tool.cpp": include("glyphwindow/editwnd.h") + include("fontwindow/fontwnd.h"),
-            "scripting/ui/macromenus.cpp": include("glyphwindow/editframe.h") + include("scripting/host/macrolist.h"),
-            "app/fmain.cpp": include("scripting/ui/framehooks.h") + include("glyphwindow/tools/tool.h"),
+            "scriptwindow/macromenus.cpp": include("glyphwindow/editframe.h") + include("scripting/host/macrolist.h"),
+            "app/fmain.cpp": include("scriptwindow/framehooks.h") + include("glyphwindow/tools/tool.h"),
         })
         self.assertEqual(rc, 0, out)
 
@@ -86,12 +86,12 @@ class CheckLayering(unittest.TestCase):
         files = {
             "ui/msgdlg.cpp": include("app/fmain.h"),
             "ui/printchart.cpp": include("scripting/host/macrolist.h"),
-            "scripting/host/macrolist.cpp": include("scripting/ui/macromenus.h"),
+            "scripting/host/macrolist.cpp": include("scriptwindow/macromenus.h"),
             "dialogs/getglyphdlg.cpp": include("fontwindow/fontwnd.h"),
             "metrics/autogendlg.cpp": include("dialogs/getglyphdlg.h"),
             "fontwindow/fontwnd.cpp": include("glyphwindow/editframe.h"),
             "glyphwindow/tools/transformtool.cpp": include("app/transformpanel.h"),
-            "scripting/ui/framehooks.cpp": include("app/outputbar.h"),
+            "scriptwindow/framehooks.cpp": include("app/outputbar.h"),
             "app/fmain.cpp": include("ui/controls.h"),
         }
         rc, out = run(files)
@@ -104,7 +104,7 @@ class CheckLayering(unittest.TestCase):
             ("metrics/autogendlg.cpp", "of the same window layer (dialogs/metrics)"),
             ("fontwindow/fontwnd.cpp", "of a higher window layer (glyphwindow)"),
             ("glyphwindow/tools/transformtool.cpp", "of a higher window layer (app)"),
-            ("scripting/ui/framehooks.cpp", "of a higher window layer (app)"),
+            ("scriptwindow/framehooks.cpp", "of a higher window layer (app)"),
         ]:
             with self.subTest(source=source):
                 self.assertIn("%s:1: " % source, out)

@@ -1,4 +1,4 @@
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 
 namespace {
 // Code page 1252's characters 0x80..0x9F; the five unassigned bytes keep

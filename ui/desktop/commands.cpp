@@ -1,5 +1,5 @@
-#include "platform/qt/commands.h"
-#include "platform/qt/missedshortcut.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/missedshortcut.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -25,7 +25,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 
 // The ids a row serves: one id, a range, or those a predicate accepts (the
 // macro menu ids, a zoom list).

@@ -1,4 +1,4 @@
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

@@ -55,8 +55,8 @@
 #include <vector>
 
 #include "model/base.h"
-#include "platform/qt/dataexchange.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/desktop/dialog_units.h"
 
 // Style bits and answers of dialog templates, with the values the templates
 // were written with; kept out of the global namespace.
@@ -123,7 +123,7 @@ using DialogClassFactory = std::function<QWidget*(const DialogItem& item, QWidge
 void RegisterDialogClass(const std::string& className, DialogClassFactory factory);
 
 // The rest of the exchange (whole numbers and check boxes are in
-// platform/qt/dataexchange.h). Reals are written with 15 (double) or 6
+// ui/desktop/dataexchange.h). Reals are written with 15 (double) or 6
 // (float) significant digits and read independent of the locale; no number,
 // or no finite one, is refused with "Please enter a number.".
 void DDX_Text(CDataExchange* dx, int id, double& value, int digits = 15);

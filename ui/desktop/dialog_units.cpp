@@ -1,9 +1,9 @@
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog_units.h"
 
 #include <QFontMetrics>
 #include <QVariant>
 
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 namespace {
 QSize g_pinned;

@@ -14,7 +14,7 @@
 #include <QWidget>
 
 // Control ids (SetControlId, FindControl) live with the data exchange.
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 
 // The templates' font: "MS Sans Serif" 8 through the font substitutes, at
 // the em height a 96-dpi screen gives 8 points (11 pixels).

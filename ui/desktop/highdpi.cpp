@@ -1,4 +1,4 @@
-#include "platform/qt/highdpi.h"
+#include "ui/desktop/highdpi.h"
 
 #include <QGuiApplication>
 #include <QWidget>

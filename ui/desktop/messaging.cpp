@@ -1,4 +1,4 @@
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 
 #include <QByteArray>
 #include <QSettings>

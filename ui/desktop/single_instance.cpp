@@ -1,4 +1,4 @@
-#include "platform/qt/single_instance.h"
+#include "ui/desktop/single_instance.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

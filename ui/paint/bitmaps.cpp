@@ -1,4 +1,4 @@
-#include "render/qt/bitmaps.h"
+#include "ui/paint/bitmaps.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 // The picture of a bitmap resource; null when there is none.
 // Bitmap resource ids (data/bitmaps/<id>.png).

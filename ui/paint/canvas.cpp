@@ -1,4 +1,4 @@
-#include "render/qt/canvas.h"
+#include "ui/paint/canvas.h"
 
 #include <QRegion>
 
@@ -13,7 +13,7 @@
 #include "model/geometry.h"
 #include "model/options.h"
 #include "model/segments.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The painter every window, tool, panel and printout draws through: a plain
-// record over device contexts (render/qt/gdi.h), created for one paint or
+// record over device contexts (ui/paint/gdi.h), created for one paint or
 // one piece of feedback drawing. It adds a current point with a path start
 // and piece counter (closing segments, direction arrows), culled curves, an
 // off-screen buffer over the paint rectangle with a 32-bit pixel copy,
@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 // An eight-level picture (three 1-bit planes of h rows, rows padded to 16
 // bits, plane k of weight 2^k, level 7 = paper) as 32-bit B, G, R, X pixels;

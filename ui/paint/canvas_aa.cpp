@@ -8,7 +8,7 @@
 
 #include "model/options.h"
 #include "model/segments.h"
-#include "render/qt/canvas.h"
+#include "ui/paint/canvas.h"
 
 namespace {
 

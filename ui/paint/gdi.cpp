@@ -1,4 +1,4 @@
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 #include <memory>
 #include <QApplication>

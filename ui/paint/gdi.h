@@ -263,7 +263,7 @@ uint32 ApplyRop2(int mode, uint32 p, uint32 d);
 
 class GdiDC;
 // A window that lends its persistent back buffer to device contexts taken
-// outside a paint (feedback drawing); render/qt/gdiwindow.h has the widget.
+// outside a paint (feedback drawing); ui/paint/gdiwindow.h has the widget.
 class DCWindow {
  public:
   virtual ~DCWindow() = default;

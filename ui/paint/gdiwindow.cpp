@@ -1,4 +1,4 @@
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdiwindow.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/qt/highdpi.h"
+#include "ui/desktop/highdpi.h"
 
 GdiWindow::GdiWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -12,7 +12,7 @@
 // (SetDevicePixelBuffer): then every coordinate of the window's drawing
 // (OnPaint, GetDC, InvalidateRect, ClientSize) is in device pixels, mouse
 // positions are converted with BufferPos, and text is drawn at the device
-// scale. See platform/qt/highdpi.h.
+// scale. See ui/desktop/highdpi.h.
 #pragma once
 
 #include <QImage>
@@ -21,7 +21,7 @@
 
 #include <memory>
 
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 class GdiWindow : public QWidget, public DCWindow {
  public:

@@ -16,8 +16,8 @@
 #include "model/weightvector.h"
 #include "outline/flatten.h"
 #include "model/screenmap.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

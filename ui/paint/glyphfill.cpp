@@ -11,8 +11,8 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "outline/flatten.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 #include FT_OUTLINE_H
 

@@ -14,8 +14,8 @@
 #include "model/screenmap.h"
 #include "model/weightvector.h"
 #include "render/markcolour.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

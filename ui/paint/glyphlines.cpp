@@ -1,6 +1,6 @@
 // Glyph lines, anchor previews, waterfalls and the subpixel preview of one
 // hinted glyph.
-#include "render/qt/glyphlines.h"
+#include "ui/paint/glyphlines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,8 +17,8 @@
 #include "model/options.h"
 #include "model/weightvector.h"
 #include "model/screenmap.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 #include FT_OUTLINE_H
 #include FT_MODULE_H

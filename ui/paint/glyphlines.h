@@ -11,7 +11,7 @@
 #include FT_FREETYPE_H
 
 #include "model/base.h"
-#include "render/qt/canvas.h"
+#include "ui/paint/canvas.h"
 #include "model/viewxform.h"
 
 class FONT;

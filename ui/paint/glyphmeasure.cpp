@@ -9,7 +9,7 @@
 #include "model/glyph.h"
 #include "model/screenmap.h"
 #include "render/glyphprofile.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The outline layer of the glyph painter: contours, node markers, control
 // vectors, connection marks, components, other masters, plain or
 // anti-aliased.
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,7 +14,7 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "model/weightvector.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

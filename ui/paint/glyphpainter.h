@@ -10,7 +10,7 @@
 #include "model/viewxform.h"
 #include "render/grayraster.h"
 #include "render/monoraster.h"
-#include "render/qt/canvas.h"
+#include "ui/paint/canvas.h"
 
 #include <QImage>
 

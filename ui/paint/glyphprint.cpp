@@ -8,7 +8,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/weightvector.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/segments.h"
 #include "render/markcolour.h"
 #include "render/monoraster.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 
 #include FT_OUTLINE_H
 

@@ -1,9 +1,9 @@
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 
 #include <initializer_list>
 
 #include "model/options.h"
-#include "render/qt/bitmaps.h"
+#include "ui/paint/bitmaps.h"
 
 PAINT_RESOURCES* g_paintResources = nullptr;
 constinit OWNED_GLOBAL<PAINT_RESOURCES> g_ownedPaintResources{g_paintResources};

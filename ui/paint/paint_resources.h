@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/ownedglobal.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 class PAINT_RESOURCES {
  public:

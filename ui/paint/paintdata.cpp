@@ -1,4 +1,4 @@
-#include "render/qt/paintdata.h"
+#include "ui/paint/paintdata.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -13,9 +13,9 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/options.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/base.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 class FONT;
 class GLYPH;

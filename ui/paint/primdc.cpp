@@ -1,4 +1,4 @@
-#include "render/qt/primdc.h"
+#include "ui/paint/primdc.h"
 
 #include <QImage>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "plugins/primitives/primbase.h"
-#include "render/qt/canvas.h"
+#include "ui/paint/canvas.h"
 
 class PRIM_CANVAS_DC final : public PRIM_DC {
  public:

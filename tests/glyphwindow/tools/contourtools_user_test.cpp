@@ -14,7 +14,7 @@
 #include "model/guides.h"
 #include "model/image.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "platform/sysclipboard.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"

@@ -25,7 +25,7 @@
 #include "glyphwindow/viewinput.h"
 #include "glyphwindow/tools/sketchtool.h"
 #include "glyphwindow/tools/toolundo.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 

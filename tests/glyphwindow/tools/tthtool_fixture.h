@@ -22,7 +22,7 @@
 #include "model/options.h"
 #include "model/tthcommand.h"
 #include "platform/profile.h"
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tests/support/system_files.h"
