@@ -1,4 +1,4 @@
-#include "primitivewindow/propertiesdlg.h"
+#include "plugins/primitives/primproperties.h"
 
 #include <QCheckBox>
 #include <QDialog>

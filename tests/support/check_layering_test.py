@@ -48,6 +48,7 @@ class CheckLayering(unittest.TestCase):
             ("model/viewxform.cpp", "render/markcolour.h", "a higher layer"),
             ("model/glyph.cpp", "app/fmain.h", "a higher layer"),
             ("model/glyph.cpp", "ui/paint/gdi.h", "a higher layer"),
+            ("formats/native/fileops.cpp", "ui/desktop/messaging.h", "a higher layer"),
             ("platform/profile.h", "model/base.h", "a higher layer"),
             ("outline/glyphrefs.cpp", "hinting/interpreter.h", "the same layer"),
             ("formats/native/openstream.cpp", "render/viewxform.h", "a higher layer"),
@@ -60,12 +61,30 @@ class CheckLayering(unittest.TestCase):
                 self.assertIn('"%s"' % target, out)
                 self.assertIn(what, out)
 
-    def test_window_code_may_include_anything(self):
+    def test_window_subfolders_and_unranked_folders_are_not_exempt(self):
+        cases = [
+            ("ui/paint/gdi.cpp", include("fontwindow/cellchart.h"), "of a higher layer (fontwindow/otpanel/converterwindow)"),
+            ("ui/desktop/dialog.cpp", include("dialogs/getglyphdlg.h"), "of a higher layer (dialogs/metrics)"),
+            ("converterwindow/main.cpp", include("app/fmain.h"), "of a higher layer (app)"),
+            ("plugins/primitives/primarc.cpp", include("primitivewindow/propertiesdlg.h"),
+             "of a higher layer (scripting/primitivewindow)"),
+            ("plugins/primitives/qt/propertiesdlg.cpp", "#include <QDialog>\n", "engine file includes the Qt header <QDialog>"),
+            ("render/qt/canvas.cpp", "#include <QPainter>\n", "engine file includes the Qt header <QPainter>"),
+            ("otpanel/otpreview.cpp", include("fontwindow/fontwnd.h"), "of the same layer (fontwindow/otpanel/converterwindow)"),
+            ("newfolder/x.cpp", include("model/base.h"), "the folder newfolder has no layer"),
+        ]
+        for source, text, what in cases:
+            with self.subTest(source=source):
+                rc, out = run({source: text})
+                self.assertEqual(rc, 1, out)
+                self.assertIn(source + ":", out)
+                self.assertIn(what, out)
         rc, out = run({
             "app/fmain.cpp": include("ui/paint/gdi.h") + include("model/glyph.h") + "#include <QWidget>\n",
-            "ui/paint/gdi.cpp": include("fontwindow/cellchart.h") + "#include <QPainter>\n",
-            "converterwindow/main.cpp": include("app/fmain.h"),
-            "ui/desktop/dialog.h": include("model/base.h"),
+            "ui/paint/gdi.cpp": include("ui/desktop/dialog.h") + include("plugins/primitives/primbase.h") + "#include <QPainter>\n",
+            "ui/desktop/dialog.cpp": include("ui/strings.h") + include("ui/paint/gdi.h"),
+            "converterwindow/main.cpp": include("dialogs/getglyphdlg.h") + include("converter/engine/convertrun.h"),
+            "primitivewindow/propertiesdlg.cpp": include("ui/desktop/dataexchange.h") + include("plugins/primitives/primproperties.h"),
         })
         self.assertEqual(rc, 0, out)
 
@@ -97,14 +116,14 @@ class CheckLayering(unittest.TestCase):
         rc, out = run(files)
         self.assertEqual(rc, 1, out)
         for source, what in [
-            ("ui/msgdlg.cpp", 'ui file includes "app/fmain.h" of a higher window layer (app)'),
-            ("ui/printchart.cpp", "of a higher window layer (scripting)"),
-            ("scripting/host/macrolist.cpp", "of a higher window layer (scripting/ui)"),
-            ("dialogs/getglyphdlg.cpp", "of a higher window layer (fontwindow)"),
-            ("metrics/autogendlg.cpp", "of the same window layer (dialogs/metrics)"),
-            ("fontwindow/fontwnd.cpp", "of a higher window layer (glyphwindow)"),
-            ("glyphwindow/tools/transformtool.cpp", "of a higher window layer (app)"),
-            ("scriptwindow/framehooks.cpp", "of a higher window layer (app)"),
+            ("ui/msgdlg.cpp", 'ui file includes "app/fmain.h" of a higher layer (app)'),
+            ("ui/printchart.cpp", "of a higher layer (scripting/primitivewindow)"),
+            ("scripting/host/macrolist.cpp", "of a higher layer (scriptwindow)"),
+            ("dialogs/getglyphdlg.cpp", "of a higher layer (fontwindow/otpanel/converterwindow)"),
+            ("metrics/autogendlg.cpp", "of the same layer (dialogs/metrics)"),
+            ("fontwindow/fontwnd.cpp", "of a higher layer (glyphwindow)"),
+            ("glyphwindow/tools/transformtool.cpp", "of a higher layer (app)"),
+            ("scriptwindow/framehooks.cpp", "of a higher layer (app)"),
         ]:
             with self.subTest(source=source):
                 self.assertIn("%s:1: " % source, out)
