@@ -25,6 +25,7 @@
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/bitmaps.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 

@@ -47,6 +47,7 @@
 #include "platform/profile.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/paint_resources.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
+#include "outline/fontscale.h"
 
 namespace {
 constexpr int kGroup = -1;
@@ -370,7 +371,7 @@ void CFontsDlg::AppendGlyphs() {
   FONT* target = g_fontList.GetFont(current);
   FONT* source = g_fontList.GetFont(selected);
   if (!target || !source || target == source || target->Masters() != source->Masters()) return;
-  target->AppendGlyphsFromFont(source, 0);
+  AppendGlyphsFromFont(target, source, 0);
   if (frame_) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(current), GLYPHSET_CELLMAP);
 }
 

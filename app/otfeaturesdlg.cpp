@@ -36,6 +36,7 @@
 #include "ui/msgdlg.h"
 #include "ui/panelstate.h"
 #include "ui/toolbarids.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 
@@ -304,7 +305,7 @@ void COpenTypeDlg::Rebind() {
   pending_ = false;
   OT_DATA* data = Data();
   // The texts shown name the glyphs as they are named now.
-  if (data && font_) data->FollowGlyphRenames(font_);
+  if (data && font_) FollowGlyphRenames(data, font_);
   const QSignalBlocker block(list_);
   list_->setUpdatesEnabled(false);
   list_->clear();
@@ -368,7 +369,7 @@ void COpenTypeDlg::ShowFeature(int row) {
   if (index < 0) return;
   RememberTag(item->text(0));
   std::ostringstream out;
-  data->WriteFeature(out, index);
+  WriteFeature(data, out, index);
   SetEditorText(featureEditor_, out.str());
 }
 
@@ -380,7 +381,7 @@ void COpenTypeDlg::ShowClasses() {
     return;
   }
   std::ostringstream out;
-  data->WriteClasses(out);
+  WriteClasses(data, out);
   SetEditorText(classEditor_, out.str());
 }
 
@@ -553,7 +554,7 @@ void COpenTypeDlg::FindClass(CMyRichEditCtrl* editor, const QString& word, int s
   }
   OT_DATA* data = Data();
   std::ostringstream out;
-  if (data) data->WriteClasses(out);
+  if (data) WriteClasses(data, out);
   const int at = FindWholeToken(ForEditor(out.str()), word, kTokenDelimiters);
   if (at >= 0 && at + word.size() <= classEditor_->toPlainText().size()) {
     SelectSpan(classEditor_, at, int(word.size()));

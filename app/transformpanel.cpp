@@ -36,6 +36,7 @@
 #include "ui/desktop/messaging.h"
 #include "ui/commandids.h"
 #include "ui/paint/bitmaps.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -98,20 +99,20 @@ void Transformation::ApplyToGlyph(GLYPH* glyph, const TRANSFORMATION& t, float a
   const int all = selected ? 0 : 1;
   switch (t.operation) {
     case TRANSFORMATION::kShift:
-      glyph->ShiftSelection(&view, 0, 0, SPOINT(Clamp16(std::trunc(a)), Clamp16(std::trunc(b))), all);
+      ShiftSelection(glyph, &view, 0, 0, SPOINT(Clamp16(std::trunc(a)), Clamp16(std::trunc(b))), all);
       break;
     case TRANSFORMATION::kRotate:
-      glyph->RotateSelection(&view, std::sin(theta), std::cos(theta), centre, all);
+      RotateSelection(glyph, &view, std::sin(theta), std::cos(theta), centre, all);
       break;
     case TRANSFORMATION::kScale:
-      glyph->ScaleSelection(&view, a * 0.01, (t.uniform ? a : b) * 0.01, centre, all);
+      ScaleSelection(glyph, &view, a * 0.01, (t.uniform ? a : b) * 0.01, centre, all);
       break;
     case TRANSFORMATION::kSlant:
       theta = std::clamp(theta, -kMaxSlant, kMaxSlant);
-      glyph->SlantSelection(&view, -std::tan(theta), 0, centre, all);
+      SlantSelection(glyph, &view, -std::tan(theta), 0, centre, all);
       break;
     case TRANSFORMATION::kMirror:
-      glyph->MirrorSelection(&view, std::cos(theta), std::sin(theta), centre, all);
+      MirrorSelection(glyph, &view, std::cos(theta), std::sin(theta), centre, all);
       break;
     default:
       break;

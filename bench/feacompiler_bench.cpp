@@ -24,6 +24,7 @@
 #include "opentype/featurecompiler.h"
 #include "scripting/host/feacompiler.h"
 #include "tests/support/system_files.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ Job& DejaVu() {
     j.font = std::make_unique<FONT>(true);
     reader.Read(&file, j.font.get(), nullptr, 0, 0);
     std::ostringstream text;
-    layout.WriteFeatureFile(text, nullptr);
+    WriteFeatureFile(&layout, text, nullptr);
     j.fea = "/tmp/korvane_bench_dejavu.fea";
     j.names = "/tmp/korvane_bench_dejavu.names";
     Save(j.fea, text.str());

@@ -24,6 +24,7 @@
 #include "model/fontmetrics.h"
 #include "model/glyph.h"
 #include "bench/support/peers.h"
+#include "formats/postscript/afm.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void ReadKernManyAfm(benchmark::State& state) {
   const std::string path = std::string(KORVANE_TEST_DATA) + "/postscript/hostile/kern_many.afm";
   for (auto _ : state) {
     FONTMETRICS m;
-    if (m.ReadAFM(path.c_str()) != 0) state.SkipWithError("the file was refused");
+    if (ReadAFM(&m, path.c_str()) != 0) state.SkipWithError("the file was refused");
   }
 }
 
@@ -72,7 +73,7 @@ void ReadKernManyAfm(benchmark::State& state) {
 void ApplyKernManyAfm(benchmark::State& state) {
   const std::string path = std::string(KORVANE_TEST_DATA) + "/postscript/hostile/kern_many.afm";
   FONTMETRICS m;
-  if (m.ReadAFM(path.c_str()) != 0) {
+  if (ReadAFM(&m, path.c_str()) != 0) {
     state.SkipWithError("the file was refused");
     return;
   }
@@ -85,7 +86,7 @@ void ApplyKernManyAfm(benchmark::State& state) {
   }
   f.ClearNameIndex();
   for (auto _ : state) {
-    if (f.ApplyMetrics(&m, kApplyKerningReplace, 0, 0) != 1) state.SkipWithError("not applied");
+    if (ApplyMetrics(&f, &m, kApplyKerningReplace, 0, 0) != 1) state.SkipWithError("not applied");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
+#include "outline/dragengine.h"
 
 namespace {
 

@@ -26,6 +26,8 @@
 #include "ui/msgdlg.h"
 #include "ui/panelstate.h"
 #include "ui/toolbarids.h"
+#include "formats/postscript/t1metricsset.h"
+#include "outline/filters.h"
 
 namespace {
 using namespace win32;
@@ -660,7 +662,7 @@ void CMetricsPreview::OnPaint(PAINTSTRUCT& ps) {
     h->GetBounds(m, &box, font->glyphs.get(), 0.0);
     int l = box.xmin, r = box.xmax;
     int minX, maxX;
-    if (engine.measureLine && h->GetExtentAtY(m, font->measureDistance, &minX, &maxX)) {
+    if (engine.measureLine && GetExtentAtY(h, m, font->measureDistance, &minX, &maxX)) {
       l = minX;
       if (maxX > at / 2) r = maxX;
     }

@@ -19,6 +19,7 @@
 #include "platform/messages.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 

@@ -28,6 +28,8 @@
 #include "platform/messages.h"
 #include "ui/desktop/dialog.h"
 #include "ui/desktop/messaging.h"
+#include "outline/fontscale.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ std::unique_ptr<GLYPH> PrepareCopy(const GLYPH* source, const FONT* from, const 
     copy->DropTrueType();
     copy->Decompose(from->glyphs.get(), 1);
     const double k = double(to->info.upm) / double(from->info.upm);
-    for (int m = 0; m < copy->Masters(); m++) copy->Scale(m, k, k, SPOINT(0, 0), 15);
+    for (int m = 0; m < copy->Masters(); m++) Scale(copy.get(), m, k, k, SPOINT(0, 0), 15);
   }
   copy->DropTTData();
   if (copy->ttProgram && from != to) {
@@ -401,7 +403,7 @@ void CFontChart::OnDrop(int kind) {
       ask.m_strQuestion = QStringLiteral("Do you want to change destination font UPM?");
       ask.m_strOk = QStringLiteral("Yes");
       ask.m_strCancel = QStringLiteral("No");
-      if (ask.DoModal() == 1) font->ScaleUPM(sourceFont->info.upm, 15);
+      if (ask.DoModal() == 1) ScaleUPM(font, sourceFont->info.upm, 15);
     }
     bool wholeFont = n >= kWholeFontNotice;
 

@@ -14,6 +14,7 @@
 #include "ui/paint/canvas.h"
 #include "ui/paint/glyphpainter.h"
 #include "model/viewxform.h"
+#include "outline/filters.h"
 
 namespace {
 constexpr COLORREF kBlack = 0;
@@ -276,7 +277,7 @@ void CFontPrint::DrawDetailCell(const GRECT& c, int k, GLYPH* g) {
     y += H6;
   }
   int minX = 0, maxX = 0;
-  if (g->count > 0 && g->GetExtentAtY(0, font->measureDistance, &minX, &maxX)) {
+  if (g->count > 0 && GetExtentAtY(g, 0, font->measureDistance, &minX, &maxX)) {
     Text(x, y, TA_LEFT | TA_TOP, kFont6, kGreen,
          QStringLiteral("lsb: %1, rsb: %2, width: %3").arg(minX).arg(advance - maxX).arg(maxX - minX));
   }

@@ -36,6 +36,14 @@
 #include "ui/desktop/dialog.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/glyphpainter.h"
+#include "outline/autohint.h"
+#include "outline/booleans.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
+#include "outline/filters.h"
+#include "outline/hintreplace.h"
+#include "outline/masters.h"
+#include "outline/transform.h"
 
 // ---------------------------------------------------------------------------
 // The 64-glyph rule
@@ -85,7 +93,7 @@ int OpAutohint(int master, GLYPH* g, FONT* font, int test, void* data) {
   if (test) return g->HasData(GLYPH::kDataNodes);
   const auto* z = static_cast<const AutohintZones*>(data);
   const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
-  g->Autohint(master, z->zones, z->count, font->glyphs.get(), int(font->info.upm));
+  Autohint(g, master, z->zones, z->count, font->glyphs.get(), int(font->info.upm));
   if (indexed) g->DropNodeIndex();
   g->CheckHintsValid();
   return 1;
@@ -93,21 +101,21 @@ int OpAutohint(int master, GLYPH* g, FONT* font, int test, void* data) {
 
 int OpCheckConnection(int, GLYPH* g, FONT*, int test, void*) {
   if (test) return g->HasData(GLYPH::kDataNodes);
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   return 1;
 }
 
 int OpToType1(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(GLYPH::kDataNodes) && g->HasOffCurveNodes();
+  if (test) return g->HasData(GLYPH::kDataNodes) && HasOffCurveNodes(g);
   g->ResetActiveNode();
-  g->ToType1Curves();
+  ToType1Curves(g);
   return 1;
 }
 
 int OpToTrueType(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(GLYPH::kDataNodes) && g->HasCurveNodes();
+  if (test) return g->HasData(GLYPH::kDataNodes) && HasCurveNodes(g);
   g->ResetActiveNode();
-  g->ToTrueTypeCurves();
+  ToTrueTypeCurves(g);
   return 1;
 }
 
@@ -116,13 +124,13 @@ int OpJoinAll(int master, GLYPH* g, FONT*, int test, void*) {
   g->ResetActiveNode();
   VIEWXFORM view;
   view.master = master;
-  if (g->JoinAll(&view, 0)) g->Changed();
+  if (JoinAll(g, &view, 0)) g->Changed();
   return 1;
 }
 
 int OpNodesAtExtremes(int master, GLYPH* g, FONT*, int test, void*) {
   if (test) return g->HasData(GLYPH::kDataNodes);
-  g->MakeExtremeNodes(master, 0.2);
+  MakeExtremeNodes(g, master, 0.2);
   return 1;
 }
 
@@ -135,7 +143,7 @@ void Mirror(int master, GLYPH* g, FONT* font, double kx, double ky) {
   g->GetBounds(master, &box, font->glyphs.get(), 0.0);
   if (box.xmin > box.xmax || box.ymin > box.ymax) return;
   const SPOINT centre(Midpoint(box.xmin, box.xmax), Midpoint(box.ymin, box.ymax));
-  g->Scale(master, kx, ky, centre, 13);
+  Scale(g, master, kx, ky, centre, 13);
 }
 
 int OpHMirror(int master, GLYPH* g, FONT* font, int test, void*) {
@@ -200,7 +208,7 @@ int OpExpandStrokes(int, GLYPH* g, FONT*, int test, void* data) {
   if (g->hints) g->hints->EndEdit(g);
   r.reset();
   g->DropTrueType();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   g->Changed();
   return 1;
 }
@@ -242,7 +250,7 @@ int OpAutoreplace(int, GLYPH* g, FONT*, int test, void* data) {
   if (test) return 1;
   const bool always = *static_cast<const bool*>(data);
   // Without Ctrl only glyphs whose hints clash get a new program.
-  if (always || g->HasHintConflicts()) g->AutoReplaceHints();
+  if (always || g->HasHintConflicts()) AutoReplaceHints(g);
   g->CheckHintsValid();
   return 1;
 }
@@ -284,10 +292,10 @@ int OpBoolean(int master, GLYPH* g, FONT*, int test, void* data) {
   auto* batch = static_cast<BooleanBatch*>(data);
   const GLYPH::BooleanCommand kind = batch ? batch->kind : GLYPH::kBooleanMerge;
   const int code = kind == GLYPH::kBooleanGetIntersection
-                       ? g->GetIntersection(master, GLYPH::kBooleanAllContours)
+                       ? GetIntersection(g, master, GLYPH::kBooleanAllContours)
                    : kind == GLYPH::kBooleanDeleteIntersection
-                       ? g->DeleteIntersection(master, GLYPH::kBooleanAllContours)
-                       : g->RemoveOverlap(master, GLYPH::kBooleanAllContours);
+                       ? DeleteIntersection(g, master, GLYPH::kBooleanAllContours)
+                       : RemoveOverlap(g, master, GLYPH::kBooleanAllContours);
   if (code == kBooleanNotCompatible && batch) batch->skipped.push_back(g->GetName() ? g->GetName() : "");
   return 1;
 }
@@ -304,7 +312,7 @@ int OpMaskToMaster(int, GLYPH* g, FONT*, int test, void* data) {
   const auto* run = static_cast<const MaskToMasterRun*>(data);
   if (!run) return 1;
   g->CheckMaskCompatible();
-  g->MaskToMaster(run->master, run->noInsertPoints ? 0 : 1);
+  MaskToMaster(g, run->master, run->noInsertPoints ? 0 : 1);
   return 1;
 }
 
@@ -477,9 +485,9 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
            SelectionHasData<kNodes>},
           {ID_OUTLINE_CHECK_CONNECTIONS, ApplyPlain<OpCheckConnection>, SelectionHasData<kNodes>},
           {ID_OUTLINE_TO_TYPE1, ApplyPlain<OpToType1>,
-           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasOffCurveNodes(); }); }},
+           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return HasOffCurveNodes(g); }); }},
           {ID_OUTLINE_TO_TRUETYPE, ApplyPlain<OpToTrueType>,
-           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasCurveNodes(); }); }},
+           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return HasCurveNodes(g); }); }},
           {ID_OUTLINE_JOIN_ALL, ApplyPlain<OpJoinAll>,
            [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasOpenContour(); }); }},
           {ID_OUTLINE_NODES_AT_EXTREMES, ApplyPlain<OpNodesAtExtremes>, SelectionHasData<kNodes>},

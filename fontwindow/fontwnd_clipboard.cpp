@@ -27,6 +27,7 @@
 #include "platform/clipboard_formats.h"
 #include "ui/desktop/messaging.h"
 #include "platform/sysclipboard.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ int AskReplace(const std::vector<std::string>& names) {
 void FitToFont(GLYPH* glyph, int sourceUpm, const FONT* target) {
   if (sourceUpm <= 0 || sourceUpm == int(target->info.upm)) return;
   const double k = double(target->info.upm) / double(sourceUpm);
-  for (int m = 0; m < glyph->Masters(); ++m) glyph->Scale(m, k, k, SPOINT(0, 0), 15);
+  for (int m = 0; m < glyph->Masters(); ++m) Scale(glyph, m, k, k, SPOINT(0, 0), 15);
   glyph->DropTrueType();
 }
 

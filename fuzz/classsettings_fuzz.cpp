@@ -12,6 +12,7 @@
 #include "actions/metricsassist.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "formats/postscript/t1metricsset.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.LoadClassSettings();
   (void)m.SettingsText();
   for (int32 r : m.rows) m.Item(r).checked = 1;
-  m.ApplyMetrics(nullptr);
+  ApplyMetrics(&m, nullptr);
   delete font;
   return 0;
 }

@@ -38,6 +38,11 @@
 #include "ui/desktop/messaging.h"
 #include "platform/sysclipboard.h"
 #include "glyphwindow/tools/tool.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
+#include "outline/segmentlist.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -160,9 +165,9 @@ const CommandTable<CEditFrame>& CEditFrame::GlyphCommands() {
       {ID_OUTLINE_SELECTION_TO_COMPONENT, [](F& f, int) { f.SelectionToComponent(); },
        [](F& f, int id) { return outline(f, id) && f.Glyph()->IsAnySelected(); }},
       {ID_OUTLINE_TO_TRUETYPE, [](F& f, int) { f.ConvertCurves(true); },
-       [](F& f, int id) { return outline(f, id) && f.Glyph()->HasCurveNodes(); }},
+       [](F& f, int id) { return outline(f, id) && HasCurveNodes(f.Glyph()); }},
       {ID_OUTLINE_TO_TYPE1, [](F& f, int) { f.ConvertCurves(false); },
-       [](F& f, int id) { return outline(f, id) && f.Glyph()->HasOffCurveNodes(); }},
+       [](F& f, int id) { return outline(f, id) && HasOffCurveNodes(f.Glyph()); }},
       {ID_HINTS_TO_LINKS, [](F& f, int) { f.ConvertHints(true); },
        [](F& f, int) {
          const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
@@ -212,7 +217,7 @@ void CEditFrame::InsertClipboardRun() {
 
 bool CEditFrame::CopySelection() {
   if (!HasGlyph() || !Glyph()->IsAnySelected()) return false;
-  std::unique_ptr<CONTOUR> part(Glyph()->ExtractSelection());
+  std::unique_ptr<CONTOUR> part(ExtractSelection(Glyph()));
   if (!part) return false;
   BYTESTREAM s(30000);
   part->Write(s);
@@ -278,7 +283,7 @@ void CEditFrame::PasteSelection() {
     g->UnselectAll();
     g->Changed();
     g->AppendNodeRecords(&copy, 0, copy.count);
-    g->UpdateNodeFlags(nullptr);
+    UpdateNodeFlags(g, nullptr);
     AnnounceChanged();
     return;
   }
@@ -308,7 +313,7 @@ void CEditFrame::CutSelection() {
   if (!CopySelection()) return;
   GLYPH* g = Glyph();
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
-  g->DeleteSelection(&view->view);
+  ::DeleteSelection(g, &view->view);
   g->ResetActiveNode();
   win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
   AnnounceChanged();
@@ -374,7 +379,7 @@ void CEditFrame::DuplicateSelection() {
   WaitCursor wait;
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   g->Changed();
-  const int added = g->DuplicateSelection(g_options ? g_options->DuplicateX : 100,
+  const int added = ::DuplicateSelection(g, g_options ? g_options->DuplicateX : 100,
                                           g_options ? g_options->DuplicateY : 100);
   // The copies went in ahead of every node: references move up with them.
   if (added > 0) g->NodesInserted(&view->view, 0, added);
@@ -434,7 +439,7 @@ void CEditFrame::MirrorSelection(double sx, double sy) {
     }
     const SPOINT centre(int16(std::ceil((box.xmin + box.xmax) * 0.5 - 0.5)),
                         int16(std::ceil((box.ymin + box.ymax) * 0.5 - 0.5)));
-    g->ScaleSelection(&view->view, sx, sy, centre, whole ? 1 : 0);
+    ScaleSelection(g, &view->view, sx, sy, centre, whole ? 1 : 0);
     g->Changed();
   }
   AnnounceChanged();
@@ -452,7 +457,7 @@ void CEditFrame::SnapToGuides() {
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   WaitCursor wait;
   g->ResetActiveNode();
-  g->SnapToGuides(&view->view, SnapTolerance(), GLYPH::kSnapGuides);
+  ::SnapToGuides(g, &view->view, SnapTolerance(), GLYPH::kSnapGuides);
   g->Changed();
   AnnounceChanged();
 }
@@ -497,7 +502,7 @@ void CEditFrame::JoinAll() {
   if (HasLockFlag(kLockOutline)) return;
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   g->ResetActiveNode();
-  if (g->JoinAll(&view->view, 0)) g->Changed();
+  if (::JoinAll(g, &view->view, 0)) g->Changed();
   AnnounceChanged();
 }
 
@@ -508,9 +513,9 @@ void CEditFrame::ConvertCurves(bool trueType) {
   WaitCursor wait;
   g->Changed();
   if (trueType)
-    g->ToTrueTypeCurves();
+    ToTrueTypeCurves(g);
   else
-    g->ToType1Curves();
+    ToType1Curves(g);
   AnnounceChanged();
 }
 
@@ -595,7 +600,7 @@ void CEditFrame::ReplaceOnEveryMaster(bool expand) {
   g->CONTOUR::Assign(*result);
   if (g->hints) g->hints->EndEdit(g);
   g->DropTrueType();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   g->Changed();
   AnnounceChanged();
 }
@@ -619,7 +624,7 @@ void CEditFrame::SelectionToComponent() {
   if (!HasGlyph() || HasLockFlag(kLockOutline)) return;
   GLYPH* g = Glyph();
   FONT* font = Font();
-  std::unique_ptr<CONTOUR> part(g->ExtractSelection());
+  std::unique_ptr<CONTOUR> part(ExtractSelection(g));
   if (!part) return;
   AnnounceChange(UNDOKIND_OUTLINE);
   uint32 offsets[kMaxMasters] = {};
@@ -642,7 +647,7 @@ void CEditFrame::SelectionToComponent() {
     std::fill(std::begin(offsets), std::end(offsets), 0u);
     created = true;
   }
-  g->DeleteSelection(&view->view);
+  ::DeleteSelection(g, &view->view);
   g->ResetActiveNode();
   font->AddComponent(g, base, nullptr, offsets, 0);
   g->Changed();

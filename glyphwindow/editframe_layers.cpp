@@ -26,6 +26,8 @@
 #include "ui/desktop/dialog.h"
 #include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/tool.h"
+#include "outline/masters.h"
+#include "outline/segmentlist.h"
 
 namespace {
 
@@ -59,7 +61,7 @@ bool MaskToMasterWrites(const GLYPH* g, int m, int blend) {
   int32 size = 0;
   HEAPBYTES bytes = WriteGlyphSnapshot(g, &size);
   std::unique_ptr<GLYPH> copy = ReadGlyphSnapshot(bytes.get(), size);
-  return copy && copy->MaskToMaster(m, blend) != 0;
+  return copy && MaskToMaster(copy.get(), m, blend) != 0;
 }
 
 }  // namespace
@@ -133,7 +135,7 @@ void CEditFrame::CopyToMask(bool expand) {
   if (!HasGlyph() || Glyph()->count == 0) return;
   GLYPH* g = Glyph();
   AnnounceChange(UNDOKIND_GLYPHDATA);
-  g->CopyToMask(&view->view, expand ? 1 : 0);
+  ::CopyToMask(g, &view->view, expand ? 1 : 0);
   if (g->swapped) ChangedOutsideMask(g);
   SetLayerFlag(true, VIEWXFORM::kShowMask);
   AnnounceChanged();
@@ -196,7 +198,7 @@ void CEditFrame::MaskToMaster() {
   // that matching cannot pair, is refused before any undo step is taken.
   if (g->masters > 1 && !MaskToMasterWrites(g, m, blend)) return;
   AnnounceChange(UNDOKIND_OUTLINE);
-  g->MaskToMaster(m, blend);
+  ::MaskToMaster(g, m, blend);
   AnnounceChanged();
 }
 
@@ -225,7 +227,7 @@ void CEditFrame::CopyToTemplate() {
     std::unique_ptr<CONTOUR> kept = std::move(g->mask);
     SPOINT keptMetrics[kMaxMasters];
     std::copy(g->maskMetrics, g->maskMetrics + kMaxMasters, keptMetrics);
-    g->CopyToMask(&view->view, 0);
+    ::CopyToMask(g, &view->view, 0);
     std::unique_ptr<CONTOUR> part = std::move(g->mask);
     g->mask = std::move(kept);
     std::copy(keptMetrics, keptMetrics + kMaxMasters, g->maskMetrics);

@@ -30,6 +30,11 @@
 #include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/tool.h"
+#include "outline/autohint.h"
+#include "outline/booleans.h"
+#include "outline/cutjoin.h"
+#include "outline/filters.h"
+#include "outline/hintreplace.h"
 
 namespace {
 
@@ -558,9 +563,9 @@ void CEditFrame::MergeContours(int kind) {
   const int m = std::max(0, view->view.master);
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int code = kind == GLYPH::kBooleanGetIntersection      ? g->GetIntersection(m, 0)
-                   : kind == GLYPH::kBooleanDeleteIntersection ? g->DeleteIntersection(m, 0)
-                                                               : g->RemoveOverlap(m, 0);
+  const int code = kind == GLYPH::kBooleanGetIntersection      ? GetIntersection(g, m, 0)
+                   : kind == GLYPH::kBooleanDeleteIntersection ? DeleteIntersection(g, m, 0)
+                                                               : RemoveOverlap(g, m, 0);
   QApplication::restoreOverrideCursor();
   AnnounceChanged();
   if (code == kBooleanNotCompatible) {
@@ -585,7 +590,7 @@ void CEditFrame::Autohint() {
   count = std::min(count, 12);
   for (int z = 0; z < count; z++) zones[z] = SHINT{values[2 * z], values[2 * z + 1]};
   g->BuildNodeIndex();
-  g->Autohint(std::max(0, view->view.master), zones, count, font->glyphs.get(), int(font->info.upm));
+  ::Autohint(g, std::max(0, view->view.master), zones, count, font->glyphs.get(), int(font->info.upm));
   g->CheckHintsValid();
   AnnounceChanged();
 }
@@ -595,7 +600,7 @@ void CEditFrame::AutoReplace() {
   GLYPH* g = Glyph();
   AnnounceChange(UNDOKIND_HINTPROGRAM);
   g->BuildNodeIndex();
-  g->AutoReplaceHints();
+  AutoReplaceHints(g);
   g->CheckHintsValid();
   AnnounceChanged();
 }
@@ -620,13 +625,13 @@ void CEditFrame::DeleteSelection(bool alternate) {
     // With the alternate form on, the contours open at the selected nodes;
     // otherwise each selected node goes and its neighbours join.
     if (alt)
-      g->CutAtSelectedNodes(&view->view);
+      CutAtSelectedNodes(g, &view->view);
     else
       g->DeleteSelectedNodes();
     g->Changed();
   } else if (alt && k == GLYPH::kActiveSegment) {
     g->UnselectAll();
-    g->DeleteSegment(&view->view, g->activeItem);
+    DeleteSegment(g, &view->view, g->activeItem);
   } else if (g->hints) {
     // The selected hint or link itself; the outline stays as it is.
     const int dir = (k == GLYPH::kActiveHintH || k == GLYPH::kActiveLinkH) ? 1 : 2;
@@ -651,7 +656,7 @@ void CEditFrame::DeleteSelection(bool alternate) {
 void CEditFrame::AddExtremeNodes() {
   if (!HasGlyph()) return;
   AnnounceChange(UNDOKIND_EXTREMES);
-  Glyph()->MakeExtremeNodes(std::max(0, view->view.master), 0.2);
+  MakeExtremeNodes(Glyph(), std::max(0, view->view.master), 0.2);
   AnnounceChanged();
 }
 

@@ -31,6 +31,7 @@
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/handtool.h"
 #include "glyphwindow/tools/tool.h"
+#include "outline/cleanup.h"
 
 namespace {
 constexpr int kMaxTypeAhead = 63;
@@ -889,7 +890,7 @@ int CEditWnd::PastePicture(bool undo) {
         image.data[size_t(y) * size_t(image.rowBytes) + size_t(x / 8)] &= uint8(~(0x80 >> (x % 8)));
   if (undo) SendToMain(UM_GLYPHCHANGING, WParam(glyphIndex), UNDOKIND_OUTLINE);
   image.CopyTo(&glyph->image);
-  glyph->FitBackgroundImage(std::max(0, view.master), Glyphs(), UnitsPerEm());
+  FitBackgroundImage(glyph, std::max(0, view.master), Glyphs(), UnitsPerEm());
   Invalidate();
   QApplication::restoreOverrideCursor();
   return 1;

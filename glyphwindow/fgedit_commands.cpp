@@ -27,6 +27,7 @@
 #include "ui/desktop/messaging.h"
 #include "ui/paint/bitmaps.h"
 #include "glyphwindow/tools/tool.h"
+#include "outline/autohint.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
 #include "scripting/host/macrolist.h"
+#include "outline/transform.h"
 
 uint32 WPREVIEW::MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   return MouseKeyFlags(mods, buttons) | (mods & Qt::AltModifier ? uint32(kMouseAlt) : 0);
@@ -531,7 +532,7 @@ void WPREVIEW::OnLButtonUp(uint32 flags, int x, int y) {
       const SPOINT offset = SPOINT(int16(delta), 0);
       {
         SWAP_BACK real(g);
-        g->Shift(all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
+        Shift(g, all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
       }
       AnnounceChanged(changed, gi);
       if (kind == kDragLeftEdge)
@@ -558,7 +559,7 @@ void WPREVIEW::OnLButtonUp(uint32 flags, int x, int y) {
       const SPOINT offset = SPOINT(0, int16(dy));
       {
         SWAP_BACK real(g);
-        g->Shift(all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
+        Shift(g, all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
       }
       AnnounceChanged(changed, gi);
       SendToMainWindow(UM_FONTCHANGED, WParam(gi), PtrParam(font));
@@ -729,7 +730,7 @@ void WPREVIEW::NudgeSelected(int dx, int dy, bool ctrl, bool alt) {
     if (!alt) {
       const SPOINT offset = SPOINT(int16(dx), int16(dy));
       SWAP_BACK real(g);
-      g->Shift(master, &offset, 0, font->glyphs.get(), &changed);
+      Shift(g, master, &offset, 0, font->glyphs.get(), &changed);
     }
     AnnounceChanged(changed, cells[active].glyph);
     if (ctrl || alt) AddAdvance(g, dx, false);

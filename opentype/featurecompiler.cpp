@@ -25,6 +25,7 @@
 #include "opentype/otlayout.h"
 #include "platform/folders.h"
 #include "platform/tempfolder.h"
+#include "opentype/otread.h"
 
 namespace {
 FeatureCompiler* g_compiler = nullptr;
@@ -340,6 +341,6 @@ int32 WriteKernPairsNotIn(const FONT* font, const std::vector<uint8>& gpos,
   // Read by glyph index alone: read against the font, the table would hand
   // its glyphs their mark anchors (and unnamed glyphs names) once more.
   OT_DATA compiled;
-  if (!gpos.empty()) compiled.ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, nullptr);
+  if (!gpos.empty()) ReadTable(&compiled, gpos.data(), uint32(gpos.size()), kOTTableGPOS, nullptr);
   return WritePairsNotIn(font, compiled, &indexOf, out);
 }

@@ -17,6 +17,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ void OT_LSP_SINGLE::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots,
   for (int32 i = 0; i < count && i < run.Count(); ++i) ApplyAt(run, slots, count, i);
 }
 
-void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) { data->RegisterClass(&coverage, 0); }
+void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) { RegisterClass(data, &coverage, 0); }
 
 // ---- Pair adjustment ----
 
@@ -369,8 +370,8 @@ void OT_LSP_PAIR::ApplyPositioning(const OT_COVERAGE&, OT_POSITION* slots, int32
 
 void OT_LSP_PAIR::RegisterClasses(OT_DATA* data) {
   for (const std::unique_ptr<OT_PAIR>& p : pairs) {
-    data->RegisterClass(p.get(), 1);
-    data->RegisterClass(p->second.get(), 1);
+    RegisterClass(data, p.get(), 1);
+    RegisterClass(data, p->second.get(), 1);
   }
 }
 
@@ -426,7 +427,7 @@ void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA*) {
   out << std::flush;
 }
 
-void OT_LSP_CURSIVE::RegisterClasses(OT_DATA* data) { data->RegisterClass(&coverage, 0); }
+void OT_LSP_CURSIVE::RegisterClasses(OT_DATA* data) { RegisterClass(data, &coverage, 0); }
 
 // ---- Mark-to-base attachment ----
 
@@ -656,8 +657,8 @@ void OT_LSP_MARKTOLIGATURE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
 }
 
 void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA* data) {
-  data->RegisterClass(&marks, 0);
-  data->RegisterClass(&bases, 0);
+  RegisterClass(data, &marks, 0);
+  RegisterClass(data, &bases, 0);
 }
 
 // ---- Mark attachment lookups written in parts ----

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 
 namespace {
 
@@ -91,8 +92,8 @@ void OT_LSS_SINGLE::CollectInputGlyphs(OT_COVERAGE* into) {
 }
 
 void OT_LSS_SINGLE::RegisterClasses(OT_DATA* data) {
-  data->RegisterClass(&input, 0);
-  data->RegisterClass(&substitutes, 0);
+  RegisterClass(data, &input, 0);
+  RegisterClass(data, &substitutes, 0);
 }
 
 // ---- Multiple (and the alternate sets, read the same way) ----
@@ -162,8 +163,8 @@ void OT_LSS_MULTIPLE::GetGlyphCounts(int32* in, int32* out) {
 }
 
 void OT_LSS_MULTIPLE::RegisterClasses(OT_DATA* data) {
-  data->RegisterClass(&input, 0);
-  for (const std::unique_ptr<OT_COVERAGE>& c : sequences) data->RegisterClass(c.get(), 0);
+  RegisterClass(data, &input, 0);
+  for (const std::unique_ptr<OT_COVERAGE>& c : sequences) RegisterClass(data, c.get(), 0);
 }
 
 // ---- Alternate ----

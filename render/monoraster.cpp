@@ -15,6 +15,7 @@
 #include "model/viewxform.h"
 #include "model/weightvector.h"
 #include "render/grayraster.h"
+#include "outline/cutjoin.h"
 
 #include FT_OUTLINE_H
 
@@ -87,7 +88,7 @@ void PrepareGlyphForPicture(GLYPH* copy, const EXARRAY<GLYPH*>* glyphs, bool use
     copy->Assign(*copy->mask);
   // Open contours are filled as if closed; those whose ends meet are closed
   // for real, so no seam is left where the ends coincide.
-  if (!Opt(&OPTIONS::EditNotFillOpen) && copy->HasOpenContour()) copy->JoinAll(nullptr, 0);
+  if (!Opt(&OPTIONS::EditNotFillOpen) && copy->HasOpenContour()) JoinAll(copy, nullptr, 0);
 }
 
 void SetUpPictureView(GLYPH* copy, int w, int h, const EXARRAY<GLYPH*>* glyphs, int em,

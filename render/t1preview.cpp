@@ -11,6 +11,7 @@
 #include "model/fontmetrics.h"
 #include "model/weightvector.h"
 #include "platform/tempfolder.h"
+#include "formats/postscript/pfm.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ bool T1_PREVIEW_FONT::Build(FONT* font, const WEIGHTVECTOR* weights, const std::
     }
     if (ok) {
       FONTMETRICS metrics(font, &instance, list.data());
-      ok = metrics.WritePFM(pfm.c_str(), 4096, font) != FONTMETRICS::kMetricsFileError;
+      ok = WritePFM(&metrics, pfm.c_str(), 4096, font) != FONTMETRICS::kMetricsFileError;
     }
   }
   ::unlink(probe.c_str());

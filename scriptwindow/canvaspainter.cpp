@@ -257,7 +257,7 @@ std::shared_ptr<PAINT_LEASE> LeaseOf(const CANVAS& prepared) {
 
 }  // namespace
 
-PyObject* KV_Canvas::FromPainter(const CANVAS& prepared) {
+PyObject* FromPainter(const CANVAS& prepared) {
   return NewCanvas(std::make_unique<CanvasPainter>(prepared, LeaseOf(prepared), true));
 }
 

@@ -6,6 +6,7 @@
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
+#include "scripting/values/canvas.h"
 
 class GdiWindow;
 
@@ -15,3 +16,8 @@ void InstallScriptPainter();
 // at the next paint; once the window goes away it has no device context
 // any more. Null with the error set.
 PyObject* NewWindowCanvas(GdiWindow* window);
+
+// A new canvas over a copy of a prepared painter (a CANVAS bound to a
+// device context), with the default mapping and no pen or brush of its
+// own. The window library builds it (scriptwindow/canvaspainter.cpp).
+PyObject* FromPainter(const CANVAS& painter);

@@ -708,7 +708,7 @@ void CPythonWnd::OnPaint(PAINTSTRUCT& ps) {
   bool called = false;
   {
     // The script draws in the window's pixels.
-    PyRef canvas(KV_Canvas::FromPainter(painter));
+    PyRef canvas(FromPainter(painter));
     if (canvas && AskTraceHook(-1) != 0 && PyObject_HasAttrString(script_, method_.c_str())) {
       result = PyObject_CallMethod(script_, method_.c_str(), "O", canvas.get());
       called = true;

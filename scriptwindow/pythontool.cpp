@@ -16,6 +16,7 @@
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/canvas.h"
 #include "ui/docwindows.h"
+#include "scriptwindow/canvaspainter.h"
 
 namespace {
 
@@ -231,7 +232,7 @@ void PYTHONTOOL::Paint(CANVAS* canvas) {
   PyObject* instance = Instance();
   if (!instance || !has_[kPaint] || !canvas) return;
   RunCall(kPaint, [&]() -> PyObject* {
-    PyObject* painter = KV_Canvas::FromPainter(*canvas);
+    PyObject* painter = FromPainter(*canvas);
     if (!painter) return nullptr;
     PyObject* r = AskTraceHook(-1) != 0 ? PyObject_CallMethod(instance, "paint", "O", painter) : Py_NewRef(Py_None);
     // The canvas draws through this paint's buffer only.

@@ -20,6 +20,7 @@
 #include "ui/hooks.h"
 #include "ui/msgdlg.h"
 #include "ui/strings.h"
+#include "outline/fontscale.h"
 
 using namespace win32;
 
@@ -290,7 +291,7 @@ void CTrueTypeDlg::ApplyCurrentPage() {
   ask.m_strCancel = Str(IDS_NO);
   ask.m_strCheck1 = QStringLiteral("Do not remove visual TrueType instructions");
   if (ask.DoModal() != IDOK) return;
-  font->ScaleUPM(wanted, ask.m_bCheck1 ? 47 : 15);
+  ScaleUPM(font, wanted, ask.m_bCheck1 ? 47 : 15);
   TakeWorkingCopy();
   modifiedAtCopy_ = 1;
   if (auto* cancel = Item<QAbstractButton>(IDCANCEL)) cancel->setText(QStringLiteral("Close"));

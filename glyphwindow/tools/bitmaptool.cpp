@@ -22,6 +22,7 @@
 #include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/toolundo.h"
+#include "outline/cleanup.h"
 
 namespace {
 
@@ -252,7 +253,7 @@ void BITMAPTOOL::FitToInk() {
   g->image.GetInkBounds(&l, &t, &r, &b);
   if (l > r || t > b) return;
   RecordUndo();
-  g->FitBackgroundImage(std::max(0, view->view.master), view->Glyphs(), view->UnitsPerEm());
+  FitBackgroundImage(g, std::max(0, view->view.master), view->Glyphs(), view->UnitsPerEm());
   storedBox = g->imageRect;
   SyncBoxes();
   view->Invalidate();

@@ -19,6 +19,10 @@
 #include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/seactool.h"
+#include "outline/cutjoin.h"
+#include "outline/dragengine.h"
+#include "outline/nodeedit.h"
+#include "outline/transform.h"
 
 int32 EditMode = EDITMODE_EDIT;
 
@@ -195,7 +199,7 @@ EDITTOOL::Situation EDITTOOL::SituationCursor(GPOINT p) {
       if (mode == EDITMODE_EDIT && ctrl && alt && t == 1.0 && part == 0 && node &&
           NodeType(node) != nOFF && !(node->header & kSelected))
         return kSituationBreak;
-      if (g->IsSegmentSelected(n, part != 0, t) &&
+      if (IsSegmentSelected(g, n, part != 0, t) &&
           (t != 1.0 || (part == 0 && !g_options->EditEditSelection)))
         return kSituationOverSelection;
       return t == 1.0 ? kSituationOverPoint : kSituationOverSegment;
@@ -421,7 +425,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
         if (g->GetNode(i)->header & kSelected) was.push_back(i);
       g->UnselectAll();
       for (int i = first; i <= last; i++) g->GetNode(i)->header |= kSelected;
-      g->MoveSelection(v, offset, 0);
+      MoveSelection(g, v, offset, 0);
       g->UnselectAll();
       for (int i : was) g->GetNode(i)->header |= kSelected;
     };
@@ -434,9 +438,9 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
       if (part < 0 || part > 2) part = 0;
       SPOINT start;
       g->PointAt(&start, v, index, part, 1.0, nullptr);
-      if (g->BeginDrag(v, index, part, 1.0, 0)) {
+      if (BeginDrag(g, v, index, part, 1.0, 0)) {
         const SPOINT target = SPOINT(int16(start.x + dx), int16(start.y + dy));
-        const SPOINT reached = g->DragTo(v, target);
+        const SPOINT reached = DragTo(g, v, target);
         g->drag.reset();
         // Landing on another node joins the two.
         IPOINT s;
@@ -450,7 +454,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
         v->flags = saved;
         if (other >= 0 && other != index && hitPart == 0) {
           int a = index;
-          if (g->JoinContours(v, &a, &other, false)) view->Invalidate();
+          if (JoinContours(g, v, &a, &other, false)) view->Invalidate();
         }
       }
     }
@@ -460,7 +464,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
                           g->activeItemKind == GLYPH::kActiveSegment);
     }
   } else {
-    g->MoveSelection(v, offset, (flags & kNudgeCtrl) ? 1 : 0);
+    MoveSelection(g, v, offset, (flags & kNudgeCtrl) ? 1 : 0);
   }
   g->DropTTData();
   view->InvalidateBounds();

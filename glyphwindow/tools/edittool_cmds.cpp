@@ -31,6 +31,13 @@
 #include "glyphwindow/tools/metricstool.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/seactool.h"
+#include "outline/booleans.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
+#include "outline/nodeedit.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -119,7 +126,7 @@ int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
   int part = 0;
   double t = 1.0;
   const int n = Hit(x, y, T, GLYPH::kHitNodesAndSegments, &part, &t, -1);
-  const bool inSel = n >= 0 && g->IsSegmentSelected(n, part != 0 ? 1 : 0, t);
+  const bool inSel = n >= 0 && IsSegmentSelected(g, n, part != 0 ? 1 : 0, t);
   if ((n >= 0 && t != 1.0 && !inSel) || ctrl) {
     // The probe shows the coordinates while the button is held.
     objtool::Push(view, std::make_unique<POSITIONTOOL>(view, this, flags, x, y));
@@ -320,7 +327,7 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
           {ID_NODE_DUPLICATE, OnTarget<&E::ChangeNodes>},
           {ID_NODE_MAKE_CORNER, OnTarget<&E::ChangeNodes>, [](E& e, int) {
              const TARGET t = Shown(e);
-             return t.nodeOk && t.g->MakeRightAngle(t.v, t.index, false);
+             return t.nodeOk && MakeRightAngle(t.g, t.v, t.index, false);
            }},
           {ID_NODE_RETRACT_BCP, OnTarget<&E::ChangeNodes>, [](E& e, int) {
              const TARGET t = Shown(e);
@@ -337,7 +344,7 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
           {ID_NODE_BREAK, OnTarget<&E::BreakAtNode>, [](E& e, int) {
              const TARGET t = Shown(e);
              int at = t.index;
-             return t.nodeOk && t.g->BreakContour(t.v, &at, true);
+             return t.nodeOk && BreakContour(t.g, t.v, &at, true);
            }},
           {ID_NODE_INSERT, nullptr, [](E&, int) { return false; }},
           {ID_NODE_NORMALIZE, nullptr, [](E&, int) { return false; }},
@@ -463,9 +470,9 @@ void EDITTOOL::ChangeNodes(int id, const MENUTARGET& t) {
       if (!(node->header & nSELECTED)) continue;
       if (id == ID_NODE_SMOOTH) {
         node->header = uint16((node->header & ~kConnectionBits) | nSMOOTH);
-        g->MakeNodeSmooth(v, i);
+        MakeNodeSmooth(g, v, i);
       } else if (id == ID_NODE_RETRACT_BCP) {
-        g->RetractHandles(v, i, 3, true);
+        RetractHandles(g, v, i, 3, true);
       } else {
         node->header &= uint16(~kConnectionBits);
       }
@@ -476,7 +483,7 @@ void EDITTOOL::ChangeNodes(int id, const MENUTARGET& t) {
     switch (id) {
       case ID_NODE_SMOOTH:
         node->header ^= nSMOOTH;
-        g->MakeNodeSmooth(v, index);
+        MakeNodeSmooth(g, v, index);
         break;
       case ID_NODE_FIXED:
         // Fixed holds the smooth bit: toggling goes between fixed and smooth.
@@ -486,13 +493,13 @@ void EDITTOOL::ChangeNodes(int id, const MENUTARGET& t) {
           node->header |= nFIXED;
         break;
       case ID_NODE_DUPLICATE:
-        g->DuplicateNode(v, index);
+        DuplicateNode(g, v, index);
         break;
       case ID_NODE_MAKE_CORNER:
-        g->MakeRightAngle(v, index, true);
+        MakeRightAngle(g, v, index, true);
         break;
       case ID_NODE_RETRACT_BCP:
-        g->RetractHandles(v, index, 3, true);
+        RetractHandles(g, v, index, 3, true);
         break;
       default: break;
     }
@@ -537,13 +544,13 @@ void EDITTOOL::ConvertNode(int, const MENUTARGET& t) {
   const int type = Type(g->GetNode(index));
   int n = index;
   if (type == nLINE || type == nMOVE)
-    g->NodeToCurve(v, n, 0);
+    NodeToCurve(g, v, n, 0);
   else if (type == nCURVE && (g->masters > 1 || viewinput::KeyDown(VK_CONTROL)))
     g->NodeToLine(v, &n);
   else if (type == nCURVE)
-    g->CurveToSplines(v, n);
+    CurveToSplines(g, v, n);
   else if (type == nOFF)
-    g->SplineRunToCurves(v, n);
+    SplineRunToCurves(g, v, n);
   ClearProblemMarks(g);
   view->Invalidate();
   ChangedMsg();
@@ -555,7 +562,7 @@ void EDITTOOL::BreakAtNode(int, const MENUTARGET& t) {
   BeginOutlineChange();
   Props(0, PtrParam(view));
   int n = index;
-  g->BreakContour(v, &n, false);
+  BreakContour(g, v, &n, false);
   g->UnselectAll();
   g->ResetActiveNode();
   ClearProblemMarks(g);
@@ -603,7 +610,7 @@ void EDITTOOL::ParallelPath(int, const MENUTARGET& t) {
   result->SelectAll();
   g->AppendNodeRecords(result.get(), 0, result->count);
   g->ResetActiveNode();
-  g->UpdateNodeFlags(v);
+  UpdateNodeFlags(g, v);
   g->Changed();
   view->Invalidate();
   ChangedMsg();
@@ -616,14 +623,14 @@ void EDITTOOL::EditContour(int id, const MENUTARGET& t) {
   g->ResetActiveNode();
   Props(0, PtrParam(view));
   if (id == ID_NODE_MAKE_FIRST) {
-    g->SetStartNode(index, nullptr);
+    SetStartNode(g, index, nullptr);
   } else if (id == ID_NODE_CONTOUR_FIRST) {
-    g->ReorderContour(index, 0);
+    ReorderContour(g, index, 0);
   } else if (id == ID_NODE_DELETE_CONTOUR) {
     if (g->hints) g->hints->ClearReplacement();
     g->DeleteContour(index);
   } else if (nodeTarget) {
-    g->ReverseContour(index);
+    ReverseContour(g, index);
   } else {
     // Every contour holding a selected node, once, in order.
     for (int b = 0; b < g->count;) {
@@ -631,7 +638,7 @@ void EDITTOOL::EditContour(int id, const MENUTARGET& t) {
       bool any = false;
       for (int i = b; i <= e && !any; ++i) any = g->GetNode(i)->header & nSELECTED;
       if (any) {
-        const int shift = g->ReverseContour(b);
+        const int shift = ReverseContour(g, b);
         b = e + 1 + shift;
       } else {
         b = e + 1;
@@ -651,7 +658,7 @@ void EDITTOOL::SubtractContour(int, const MENUTARGET& t) {
   g->ResetActiveNode();
   Props(0, PtrParam(view));
   g->Changed();
-  const int code = g->SubtractContourAt(index, m);
+  const int code = SubtractContourAt(g, index, m);
   ClearProblemMarks(g);
   view->Invalidate();
   ChangedMsg();
@@ -839,7 +846,7 @@ void EDITTOOL::ConvertSelection(int id, const MENUTARGET& t) {
         continue;
       const int type = Type(g->GetNode(i));
       if (id == ID_SELECTION_TO_CURVES && type != nCURVE) {
-        g->NodeToCurve(v, i, 0);
+        NodeToCurve(g, v, i, 0);
       } else if (id == ID_SELECTION_TO_LINES && type != nLINE && type != nMOVE) {
         int at = i;
         g->NodeToLine(v, &at);
@@ -858,7 +865,7 @@ void EDITTOOL::ConvertSelection(int id, const MENUTARGET& t) {
 void EDITTOOL::AlignPoints(int, const MENUTARGET& t) {
   [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
   BeginOutlineChange();
-  g->AlignSelectedNodes(v);
+  AlignSelectedNodes(g, v);
   view->Invalidate();
   ChangedMsg();
   Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
@@ -891,7 +898,7 @@ void EDITTOOL::EditComponent(int id, const MENUTARGET& t) {
   } else {
     for (int k = 0; k < g->masters; ++k) {
       const SPOINT off(int16(-g->components->items[index].shift[k].x), 0);
-      g->Shift(k, &off, 0);
+      Shift(g, k, &off, 0);
     }
     g->AssignWidthAndBytes(other);
   }

@@ -37,6 +37,9 @@
 #include "ui/splash.h"
 #include "ui/stringids.h"
 #include "ui/strings.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 
 namespace {
 
@@ -214,8 +217,8 @@ bool HINTREPLACETOOL::CheckGlyph() {
   if (!g) return false;
   HR_TOOLSTATE& st = HintReplaceToolState();
   const bool nodes = g->count > 0;
-  const bool clockwise = nodes && g->IsOutlineClockwise(ShownMaster());
-  const bool quadratic = nodes && g->HasOffCurveNodes();
+  const bool clockwise = nodes && IsOutlineClockwise(g, ShownMaster());
+  const bool quadratic = nodes && HasOffCurveNodes(g);
   if (clockwise || quadratic) {
     if (!st.alwaysCorrect) {
       CMsgDlg ask(view, CMsgDlg::kTemplateCheck);
@@ -233,8 +236,8 @@ bool HINTREPLACETOOL::CheckGlyph() {
     g->Changed();
     if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     g->hints->BeginEdit(g);
-    if (clockwise) GLYPH::FixContourDirections(g, 0);
-    if (quadratic) g->ToType1Curves();
+    if (clockwise) FixContourDirections(g, 0);
+    if (quadratic) ToType1Curves(g);
     g->hints->EndEdit(g);
     Changed();
   }
@@ -578,7 +581,7 @@ void HINTREPLACETOOL::EditHovered(bool remove) {
     } else if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && hoverIndex < links->count) {
       links->RemoveAt(hoverIndex, 1, true);
     }
-    g->AutoReplaceHints();
+    AutoReplaceHints(g);
     g->CheckHintsValid();
   } else if (hint) {
     g->hints->ReverseHint(hoverIndex, dir);
@@ -599,7 +602,7 @@ const CommandTable<HINTREPLACETOOL>& HINTREPLACETOOL::Commands() {
       {kAutoreplace,
        [](HR& t, int) {
          t.Announce(kUndoKind);
-         t.view->glyph->AutoReplaceHints();
+         AutoReplaceHints(t.view->glyph);
          t.Rebuild();
          t.currentSet = 0;
          t.view->Invalidate();

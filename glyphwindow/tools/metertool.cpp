@@ -24,6 +24,7 @@
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/objtoolutil.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ void METERTOOL::SetSidebearing(bool left) {
   view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
   if (left) {
     const SPOINT offset(Clamp16(-int(end.x)), 0);
-    g->Shift(m, &offset, 0, nullptr);
+    Shift(g, m, &offset, 0, nullptr);
     g->Metrics(m).x = Clamp16(int(g->Metrics(m).x) - end.x);
   } else {
     g->Metrics(m).x = end.x;

@@ -21,6 +21,7 @@
 #include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/tool.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -1014,7 +1015,7 @@ void POLYGONSUBTOOL::RedrawContour() {
   g->InsertNodeRecords(&copy, stroke.startNode + 1, 0, copy.count);
   if (hints) hints->EndEdit(g);
   g->Changed();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   g->ResetActiveNode();
   view->Invalidate();
 }

@@ -21,6 +21,7 @@
 #include "ui/commandids.h"
 #include "ui/strings.h"
 #include "ui/stringids.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ void PRIMITIVETOOL::Apply() {
     g->UnselectAll();
     g->AppendNodeRecords(&all, 0, all.count);
     g->Changed();
-    g->UpdateNodeFlags(nullptr);
+    UpdateNodeFlags(g, nullptr);
     view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
   }
   view->Invalidate();

@@ -24,6 +24,7 @@
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/objtoolutil.h"
+#include "outline/transform.h"
 
 using objtool::Clamp16;
 using objtool::OnViewCanvas;
@@ -540,7 +541,7 @@ void SEACTOOL::CopyMetrics() {
   if (GLYPH* base = Base()) {
     for (int m = 0; m < g->masters; ++m) {
       const SPOINT offset(Clamp16(-record.shift[m].x), 0);
-      g->Shift(m, &offset, 0, nullptr, nullptr);
+      Shift(g, m, &offset, 0, nullptr, nullptr);
     }
     g->AssignWidthAndBytes(base);
     if (list && index < list->count) record = list->items[index];

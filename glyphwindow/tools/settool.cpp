@@ -31,6 +31,7 @@
 #include "ui/paint/paint_resources.h"
 #include "ui/cursorids.h"
 #include "ui/stringids.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -395,7 +396,7 @@ void SETTOOL::LButtonDown(uint32, int x, int y) {
   targetShown = baseSet = 0;
   g->GetNode(node)->Point(part, m, M) = SPOINT(int16(dlg.positionX), int16(dlg.positionY));
   g->Changed();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   toolundo::ClearFindings(g);
   view->Invalidate();
   view->update();

@@ -36,6 +36,7 @@
 #include "glyphwindow/tools/handtool.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/sketchpaint.h"
+#include "outline/masters.h"
 
 int sketchMode = 1;
 int sketchShowOutline = 0;
@@ -907,7 +908,7 @@ void ICTOOL::FitIntoOutline(bool replace) {
     Announce();
     g->ResetActiveNode();
     g->DropTrueType();
-    const int result = g->SetMasterOutline(&drawing, int32(PackPoint(-32000, 0)), m, GLYPH::kMasterRearrange);
+    const int result = SetMasterOutline(g, &drawing, int32(PackPoint(-32000, 0)), m, GLYPH::kMasterRearrange);
     Repaint();
     view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
     if (result == GLYPH::kMasterToMask) tell(kMaskedNotice);

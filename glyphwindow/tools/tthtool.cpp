@@ -36,6 +36,9 @@
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
 #include "ui/splash.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 
 namespace {
 
@@ -437,8 +440,8 @@ bool TTTOOL::CheckGlyph() {
   TTH_TOOLSTATE& st = TthToolState();
   const int master = std::clamp(int(view->view.master), 0, std::max(0, g->masters - 1));
   const bool nodes = g->HasData(GLYPH::kDataNodes) != 0;
-  const bool wrongDirection = nodes && !g->IsOutlineClockwise(master);
-  const bool cubic = nodes && g->HasCurveNodes();
+  const bool wrongDirection = nodes && !IsOutlineClockwise(g, master);
+  const bool cubic = nodes && HasCurveNodes(g);
   const bool components = nodes && g->HasData(GLYPH::kDataComponents);
   if ((wrongDirection && !st.ignoreDirection) || cubic || components) {
     if (!st.alwaysCorrect) {
@@ -460,8 +463,8 @@ bool TTTOOL::CheckGlyph() {
     view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(UNDOKIND_FINISHTOOL));
     if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>();
     g->hints->BeginEdit(g);
-    if (cubic) g->ToTrueTypeCurves();
-    if (!st.ignoreDirection && wrongDirection) GLYPH::FixContourDirections(g, 1);
+    if (cubic) ToTrueTypeCurves(g);
+    if (!st.ignoreDirection && wrongDirection) FixContourDirections(g, 1);
     if (components) g->Decompose(view->Glyphs(), 1);
     g->hints->EndEdit(g);
     view->Invalidate();

@@ -23,6 +23,7 @@
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
+#include "outline/contourorder.h"
 
 namespace {
 
@@ -378,7 +379,7 @@ int ContourLength(const GLYPH* glyph, int c) {
 int ContourOfNode(const GLYPH* glyph, int i) {
   if (i == 0) return 0;
   if (i < 0 || i >= glyph->count) return -1;
-  return glyph->ContourOfNode(i);
+  return ContourOfNode(glyph, i);
 }
 
 int16_t Truncate16(double v) {

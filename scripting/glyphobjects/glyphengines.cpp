@@ -24,6 +24,9 @@
 #include "scripting/glyphobjects/rect.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/conversions.h"
+#include "outline/autohint.h"
+#include "outline/booleans.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -167,7 +170,7 @@ PyObject* GlyphAutohint(PyObject* self, PyObject* args) {
   SHINT zones[kAutohintZones];
   const int count = AutohintZones(FontOfGlyph(self), m, zones);
   glyph->BuildNodeIndex();
-  glyph->Autohint(m, zones, count, c.glyphs, c.upm);
+  Autohint(glyph, m, zones, count, c.glyphs, c.upm);
   Py_RETURN_NONE;
 }
 
@@ -176,7 +179,7 @@ PyObject* GlyphRemoveOverlap(PyObject* self, PyObject* args) {
   GLYPH* glyph =
       GlyphAndLayer(self, args, msg::kGlyphRemoveOverlapCount, msg::kGlyphRemoveOverlapLayer, &m);
   if (!glyph) return nullptr;
-  glyph->RemoveOverlap(m, 0);  // a failure leaves the glyph as it was
+  RemoveOverlap(glyph, m, 0);  // a failure leaves the glyph as it was
   Py_RETURN_NONE;
 }
 
@@ -195,7 +198,7 @@ PyObject* GlyphLoadEPS(PyObject* self, PyObject* args) {
   // drawings up to 3000 units); dividing by it brings a larger drawing back
   // at its size too.
   const double scale = ContextOf(self).upm * 0.001 / EPSPrecision();
-  loaded->Scale(0, scale, scale, SPOINT(0, 0), 0);
+  Scale(loaded.get(), 0, scale, scale, SPOINT(0, 0), 0);
   loaded->ExpandMaster(0);
   return NewOrphanGlyph(std::move(loaded));
 }

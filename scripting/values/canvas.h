@@ -72,10 +72,6 @@ struct KV_Canvas {
   uint32 brushColor;
   int32 brushStyle;
 
-  // A new canvas over a copy of a prepared painter (a CANVAS bound to a
-  // device context), with the default mapping and no pen or brush of its
-  // own. The window library builds it (scriptwindow/canvaspainter.cpp).
-  static PyObject* FromPainter(const CANVAS& painter);
   // After the call a canvas was lent for: its device context goes back, so
   // a canvas the script kept reports "Canvas is not initialized" instead of
   // drawing into a dead buffer.

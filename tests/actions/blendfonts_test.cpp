@@ -18,6 +18,8 @@
 #include "tests/outline/font_outlines.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 
 namespace {
 
@@ -43,9 +45,9 @@ SPOINT Moved(SPOINT p, double scale) {
 void AddOutline(FONT* f, const std::string& name, const std::string& from, bool moved, double scale = 1.0) {
   auto g = std::make_unique<GLYPH>(1);
   font_outlines::Build(DejaVu().at(from).nodes, *g);
-  g->ToType1Curves();
+  ToType1Curves(g.get());
   // Type 1 directions, so that the blend keeps the node order.
-  GLYPH::FixContourDirections(g.get(), 0);
+  FixContourDirections(g.get(), 0);
   if (moved)
     for (int i = 0; i < g->count; ++i)
       for (int j = 0; j < g->GetNode(i)->PointCount(); ++j) {

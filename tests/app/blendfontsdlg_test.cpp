@@ -34,6 +34,8 @@
 #include "tests/model/font_fixture.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/system_files.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 
 namespace {
 
@@ -64,8 +66,8 @@ std::unique_ptr<FONT> MakeFont(const char* name, bool moved, int masters = 1) {
   for (const auto& [n, dump] : DejaVu()) {
     auto g = std::make_unique<GLYPH>(f->Masters());
     font_outlines::Build((moved && n == "l" ? DejaVu().at("o") : dump).nodes, *g);
-    g->ToType1Curves();
-    GLYPH::FixContourDirections(g.get(), 0);
+    ToType1Curves(g.get());
+    FixContourDirections(g.get(), 0);
     if (moved)
       for (int i = 0; i < g->count; ++i)
         for (int j = 0; j < g->GetNode(i)->PointCount(); ++j) {

@@ -23,6 +23,7 @@
 #include "ui/desktop/messaging.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ TEST_F(CollectionTest, CommandsSortingRenamingAndChanges) {
   const QImage before = list->Picture(row, 32);
   GLYPH* g = font->GetGlyph(wGlyph);
   g->Metrics(0).x = int16(g->Metrics(0).x + 100);
-  g->Scale(0, 0.5, 1.0, SPOINT(0, 0), 15);
+  Scale(g, 0, 0.5, 1.0, SPOINT(0, 0), 15);
   win::SendMessage(frame, UM_FONTCHANGED, WParam(wGlyph), PtrParam(font));
   EXPECT_EQ(list->ItemText(row, CCollectListCtrl::kWidth).toStdString(), std::to_string(g->Metrics(0).x));
   EXPECT_EQ(list->ItemText(row, CCollectListCtrl::kRight).toStdString(),

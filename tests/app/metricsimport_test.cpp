@@ -27,6 +27,8 @@
 #include "tests/app/filecmds_support.h"
 #include "tests/model/glyphparts_fixture.h"
 #include "tests/support/process.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/mmm.h"
 
 using namespace filecmdtest;
 
@@ -282,8 +284,8 @@ TEST_F(MetricsImport, CancelledKerningLeavesNoPlaceholder) {
   FONT* font = OpenNimbus(&afm);
   ASSERT_NE(font, nullptr);
   FONTMETRICS record;
-  ASSERT_EQ(record.ReadAFM(afm.c_str()), 0);
-  font->ApplyMetrics(&record, kApplyKerningPlaceholder, 0.0, 0);
+  ASSERT_EQ(ReadAFM(&record, afm.c_str()), 0);
+  ApplyMetrics(font, &record, kApplyKerningPlaceholder, 0.0, 0);
   const int before = font->CountKerningPairs(0);
   ASSERT_GT(before, 1000);
   const int a = Glyph(font, "A"), v = Glyph(font, "V"), t = Glyph(font, "T"), o = Glyph(font, "o");
@@ -442,7 +444,7 @@ TEST_F(MetricsImport, MmmOfAnotherMasterCountIsRefused) {
   };
   std::unique_ptr<FONT> four(makeFont(4));
   const std::string mmm = dir.File("four.mmm");
-  ASSERT_EQ(four->WriteMMMFile(mmm.c_str()), 0);
+  ASSERT_EQ(WriteMMMFile(four.get(), mmm.c_str()), 0);
   FONT* two = makeFont(2);
   g_fontList.AddFont(std::unique_ptr<FONT>(two), nullptr);
   frame->OnFontAppended({});

@@ -38,6 +38,8 @@
 #include "support/process.h"
 #include "support/system_files.h"
 #include "ui/commandids.h"
+#include "opentype/otfeaturefile.h"
+#include "opentype/otread.h"
 
 namespace {
 
@@ -611,7 +613,7 @@ TEST_F(OpenTypePanelTest, OpenSaveAndResetTheFeatureTexts) {
   std::stringstream bytes;
   bytes << txt.rdbuf();
   OT_DATA back;
-  back.ParseFeatureText(bytes.str().c_str(), bytes.str().size());
+  ParseFeatureText(&back, bytes.str().c_str(), bytes.str().size());
   ASSERT_EQ(back.DefinitionCount(), font->otData->DefinitionCount());
   EXPECT_TRUE(back.definitions[0]->HasTag("liga"));
   EXPECT_STREQ(back.definitions[0]->text.get(), font->otData->definitions[0]->text.get());
@@ -740,7 +742,7 @@ std::vector<std::string> Substituted(FONT* font, const char* feature, const char
     OT_LOOKUP* lookup = data->LookupAt(p);
     if (!lookup || lookup->tableKind != kOTTableGSUB) continue;
     OT_COVERAGE out;
-    lookup->ApplySubstitutions(run, &out, data, 0);
+    ApplySubstitutions(lookup, run, &out, data, 0);
     run = out;
   }
   std::vector<std::string> names;

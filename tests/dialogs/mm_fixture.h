@@ -28,6 +28,8 @@
 #include "tests/model/font_fixture.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/system_files.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 
 namespace mmtest {
 
@@ -78,8 +80,8 @@ inline std::unique_ptr<FONT> MakeFont(const char* name, const std::vector<AXISDE
   for (const std::string& n : GlyphNames()) {
     auto g = std::make_unique<GLYPH>(1);
     font_outlines::Build(DejaVu().at(n).nodes, *g);
-    g->ToType1Curves();
-    GLYPH::FixContourDirections(g.get(), 0);
+    ToType1Curves(g);
+    FixContourDirections(g.get(), 0);
     g->SetGlyphName(n.c_str());
     g->AddUnicode(kCodes.at(n));
     g->metrics[0] = SPOINT(1200, 0);

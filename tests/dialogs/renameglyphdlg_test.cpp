@@ -22,6 +22,7 @@
 #include "model/nametable.h"
 #include "platform/messages.h"
 #include "ui/desktop/messaging.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 

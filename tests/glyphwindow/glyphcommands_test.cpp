@@ -36,6 +36,7 @@
 #include "ui/desktop/commands.h"
 #include "platform/sysclipboard.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -560,13 +561,13 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   ASSERT_EQ(w->Glyph(), b);
   ASSERT_TRUE(Enabled(w, ID_OUTLINE_TO_TRUETYPE));
   w->OnCommand(ID_OUTLINE_TO_TRUETYPE);
-  EXPECT_TRUE(b->HasOffCurveNodes());
-  EXPECT_FALSE(b->HasCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(b));
+  EXPECT_FALSE(HasCurveNodes(b));
   EXPECT_EQ(LastKind(f, 1), UNDOKIND_OUTLINECOMMAND);
   ASSERT_TRUE(Enabled(w, ID_OUTLINE_TO_TYPE1));
   w->OnCommand(ID_OUTLINE_TO_TYPE1);
-  EXPECT_FALSE(b->HasOffCurveNodes());
-  EXPECT_TRUE(b->HasCurveNodes());
+  EXPECT_FALSE(HasOffCurveNodes(b));
+  EXPECT_TRUE(HasCurveNodes(b));
 }
 
 TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {

@@ -15,6 +15,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "outline/masters.h"
+#include "outline/transform.h"
 #include "ui/commandids.h"
 #include "ui/msgdlg.h"
 #include "ui/storagemanager.h"
@@ -173,7 +175,7 @@ TEST_F(GlyphLayers, MaskToMasterIsEnabledExactlyWhereItCanWrite) {
     EXPECT_EQ(g->CanMaskToMaster(c.master), c.enabled);
     // Disabled means the call refuses and changes nothing.
     if (!c.enabled) {
-      EXPECT_EQ(g->MaskToMaster(c.master, 0), 0);
+      EXPECT_EQ(MaskToMaster(g, c.master, 0), 0);
     }
     g->DeleteMask();
   }

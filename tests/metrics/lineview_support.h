@@ -31,6 +31,7 @@
 #include "ui/paint/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/model/glyphparts_fixture.h"
+#include "outline/transform.h"
 
 namespace lineviewtest {
 
@@ -125,7 +126,7 @@ class TestFrame : public QWidget, public MessageTarget, public CommandTarget {
         left->SetKerning(view->cells[c].glyph, v, m, 0, 1);
     if (quantity == QUANTITY_LEFT && view->cells[c].lsb != kNotMeasured) {
       const SPOINT d = SPOINT(int16(v - view->cells[c].lsb), 0);
-      g->Shift(m, &d, 0, font->glyphs.get(), nullptr);
+      Shift(g, m, &d, 0, font->glyphs.get(), nullptr);
       g->Metrics(m).x = int16(g->Metrics(m).x + d.x);
     }
     if (quantity == QUANTITY_RIGHT && view->cells[c].rsb != kNotMeasured)

@@ -5,6 +5,7 @@
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "tests/model/font_fixture.h"
+#include "opentype/otfeaturefile.h"
 
 using namespace fonttest;
 

@@ -8,6 +8,7 @@
 
 #include "model/undostore.h"
 #include "tests/model/font_fixture.h"
+#include "opentype/otfeaturefile.h"
 
 using namespace fonttest;
 

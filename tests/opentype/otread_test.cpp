@@ -19,6 +19,7 @@
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/opentype/otdump.h"
 #include "tests/support/system_files.h"
+#include "opentype/otread.h"
 
 namespace {
 
@@ -50,10 +51,10 @@ Opened Open(const std::string& path) {
 // Both tables read into one container, GPOS first; the two results.
 std::pair<int, int> ReadBoth(OT_DATA* data, Opened* o) {
   const int a = o->gpos.empty() ? 0
-                                : data->ReadTable(o->gpos.data(), uint32(o->gpos.size()),
+                                : ReadTable(data, o->gpos.data(), uint32(o->gpos.size()),
                                                   kOTTableGPOS, o->font.get());
   const int b = o->gsub.empty() ? 0
-                                : data->ReadTable(o->gsub.data(), uint32(o->gsub.size()),
+                                : ReadTable(data, o->gsub.data(), uint32(o->gsub.size()),
                                                   kOTTableGSUB, o->font.get());
   return {a, b};
 }
@@ -133,12 +134,12 @@ TEST(RealTables, CutsThroughDejaVuKeepWholeLookups) {
   for (const auto& [kind, bytes] : {std::make_pair(kOTTableGPOS, &o.gpos),
                                     std::make_pair(kOTTableGSUB, &o.gsub)}) {
     OT_DATA whole;
-    ASSERT_EQ(whole.ReadTable(bytes->data(), uint32(bytes->size()), kind, o.font.get()), 0);
+    ASSERT_EQ(ReadTable(&whole, bytes->data(), uint32(bytes->size()), kind, o.font.get()), 0);
     const size_t step = bytes->size() / 37 + 1;
     for (size_t cut = 1; cut < bytes->size(); cut += step) {
       SCOPED_TRACE("table " + std::to_string(kind) + " cut at " + std::to_string(cut));
       OT_DATA data;
-      const int r = data.ReadTable(bytes->data(), uint32(cut), kind, o.font.get());
+      const int r = ReadTable(&data, bytes->data(), uint32(cut), kind, o.font.get());
       EXPECT_TRUE(r == -100 || r == 0) << r;
       ASSERT_LE(data.lookups.size(), whole.lookups.size());
       for (size_t i = 0; i < data.lookups.size(); ++i) {
@@ -196,7 +197,7 @@ TEST_P(WrittenText, CompilesBackToTheSameRules) {
   ASSERT_EQ(o.result, 0);
   OT_DATA data;
   ReadBoth(&data, &o);
-  data.ConsolidateClasses();
+  ConsolidateClasses(&data);
   std::ostringstream fea;
   for (const OT_CLASSRECORD& r : data.classRecords) {
     if (r.useCount <= 0) continue;

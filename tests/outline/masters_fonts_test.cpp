@@ -13,6 +13,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "tests/outline/font_outlines.h"
+#include "outline/masters.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST(SetMasterOutline, NimbusSansBoldIntoMasterOneOfTheRegular) {
     Build(r.nodes, g);
     CONTOUR drawing(1);
     Build(it->second->nodes, drawing);
-    const int result = g.SetMasterOutline(&drawing, int32(uint16(kMaskMetricsUnset)), 1,
+    const int result = SetMasterOutline(&g, &drawing, int32(uint16(kMaskMetricsUnset)), 1,
                                           GLYPH::kMasterRearrange);
     if (result == GLYPH::kMasterToMask) {
       ++masks;

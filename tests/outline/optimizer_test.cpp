@@ -14,6 +14,7 @@
 #include "tests/outline/font_outlines.h"
 #include "tests/outline/outline_build.h"
 #include "tests/support/system_files.h"
+#include "outline/curveconv.h"
 
 using namespace testing_outline;
 using font_outlines::Write;
@@ -307,14 +308,14 @@ TEST(Optimizer, DejaVuQuadraticGlyphs) {
     SCOPED_TRACE(d.name);
     GLYPH g;
     font_outlines::Build(d.nodes, g);
-    const bool quadratic = g.HasOffCurveNodes();
+    const bool quadratic = HasOffCurveNodes(&g);
     OPTIMIZER o;
     o.SetLevels(2, 2);
     o.flags &= ~OPTIMIZER::kAlign;
     o.Attach(&g);
     o.Run(0);
-    EXPECT_EQ(g.HasOffCurveNodes(), quadratic);
-    EXPECT_FALSE(g.HasCurveNodes());
+    EXPECT_EQ(HasOffCurveNodes(&g), quadratic);
+    EXPECT_FALSE(HasCurveNodes(&g));
     file.Add(d.name, d.nodes, Write(g));
     ++done;
   }

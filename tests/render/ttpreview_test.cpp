@@ -27,6 +27,9 @@
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/system_files.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 
 namespace {
 
@@ -153,8 +156,8 @@ TEST(TTPreviewFont, NimbusSansHHintedFromItsPostScriptHintsMatchesTheWholeGenera
   const int h = hintedtest::GlyphByName(*font, "H");
   ASSERT_GE(h, 0);
   GLYPH* g = font->GetGlyph(h);
-  g->ToTrueTypeCurves();
-  if (!g->IsOutlineClockwise(0)) GLYPH::FixContourDirections(g, 1);
+  ToTrueTypeCurves(g);
+  if (!IsOutlineClockwise(g, 0)) FixContourDirections(g, 1);
   TTH_INTERPRETER in;
   in.Attach(g, font);
   in.LoadFromGlyph(g);
@@ -174,8 +177,8 @@ TEST(TTPreviewFont, DejaVuSansWithLinksAndADeltaMatchesTheWholeGeneration) {
   ASSERT_GE(o, 0);
   GLYPH* g = font->GetGlyph(o);
   // As the hinting tool leaves it: quadratic, clockwise.
-  if (g->HasCurveNodes()) g->ToTrueTypeCurves();
-  if (!g->IsOutlineClockwise(0)) GLYPH::FixContourDirections(g, 1);
+  if (HasCurveNodes(g)) ToTrueTypeCurves(g);
+  if (!IsOutlineClockwise(g, 0)) FixContourDirections(g, 1);
   TTH_INTERPRETER in;
   in.Attach(g, font);
   in.LoadFromGlyph(g);

@@ -30,6 +30,7 @@
 #include "tests/scripting/support/script_windows_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
+#include "scriptwindow/canvaspainter.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ class CanvasTest : public ScriptWindowsFixture {
     painter.paint.rcPaint = {0, 0, w, h};
     painter.BeginBuffer();
     {
-      PyRef canvas(KV_Canvas::FromPainter(painter));
+      PyRef canvas(FromPainter(painter));
       EXPECT_TRUE(canvas);
       PyObject* main = PyImport_AddModule("__main__");
       PyObject_SetAttrString(main, "c", canvas.get());
@@ -348,7 +349,7 @@ TEST_F(CanvasTest, ACanvasKeptFromItsCallDrawsNoMore) {
   painter.target = &dc;
   PyObject* main = PyImport_AddModule("__main__");
   {
-    PyRef canvas(KV_Canvas::FromPainter(painter));
+    PyRef canvas(FromPainter(painter));
     PyObject_SetAttrString(main, "c", canvas.get());
     ASSERT_TRUE(RunProgramText(
         "from KV import *\nkept = c\ncopy = Canvas(c)\ncopy.pen_color = RGB(0, 255, 0)\n"

@@ -30,6 +30,7 @@
 #include "scripting/host/pyruntime.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/support/system_files.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(FeatureCompiler, RealFeatureFileCompilesAsFeaLibAloneDoes) {
   FONT font(true);
   ASSERT_GE(reader.Read(&file, &font, nullptr, 0, 0), 0);
   std::ostringstream text;
-  layout.WriteFeatureFile(text, nullptr);
+  WriteFeatureFile(&layout, text, nullptr);
   ASSERT_GT(text.str().size(), 1000u);
   const fs::path dir = ttftest::TempPath("feacompiler");
   fs::create_directories(dir);
@@ -209,13 +210,13 @@ TEST(FeatureCompiler, FatalLineLeadsBackToTheDefinition) {
   for (const std::string classes : {"", "@X = [a b];\n@Y = [c];\n"}) {
     std::ostringstream text;
     text << classes;
-    data.WriteFeatureFile(text, nullptr);
+    WriteFeatureFile(&data, text, nullptr);
     const Compiled c = CompileText(font.get(), text.str());
     ASSERT_TRUE(c.threw) << text.str();
     ASSERT_EQ(c.messages.size(), 2u) << Joined(c);
     EXPECT_EQ(c.messages[0].first, 2);
     int32 index = -2, line = -2;
-    ASSERT_EQ(data.LocateLine(c.errorLine - CountLineBreaks(classes), &index, &line), 1);
+    ASSERT_EQ(LocateLine(&data, c.errorLine - CountLineBreaks(classes), &index, &line), 1);
     EXPECT_EQ(index, 1) << text.str();
     EXPECT_EQ(line, 3) << text.str();
   }

@@ -32,6 +32,7 @@
 #include "scripting/host/fontservices.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 

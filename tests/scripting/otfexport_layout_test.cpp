@@ -32,6 +32,7 @@
 #include "tests/model/font_fixture.h"
 #include "tests/support/font_snapshot.h"
 #include "tests/support/system_files.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ class OtfLayout : public ::testing::Test {
 // left out too.
 std::string FeatureRules(FONT* font) {
   std::ostringstream text;
-  font->otData->WriteFeatureFile(text, "");
+  WriteFeatureFile(font->otData.get(), text, "");
   std::istringstream in(text.str());
   std::map<std::string, std::string> classes;
   std::map<std::string, std::set<std::string>> rules;

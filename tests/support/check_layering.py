@@ -1,13 +1,15 @@
 #!/usr/bin/python3
-"""Checks that every source file includes only headers of its own folder or
-of a folder of a lower layer.
+"""Checks the folders' layers and the classes' homes: every source file
+includes only headers of its own folder or of a folder of a lower layer, and
+every class's members are defined in its own folder.
 
 Every top-level source folder has a rank; a file includes only headers of
 its own folder or of a folder of a lower rank (folders of one rank do not
 include each other). The ranks, lowest first:
   platform                    our stand-ins for the desktop platform
   model                       the font data model
-  outline, hinting, opentype  operations on the model
+  outline                     operations on outlines
+  hinting, opentype           TrueType hinting, OpenType layout
   formats                     reading and writing font files
   render, converter, actions, plugins
                               previews, the converter's engine, the
@@ -29,6 +31,10 @@ window code:
 A source file in a folder with no rank is a fault; tests/, bench/ and fuzz/
 are not checked.
 
+Second rule: a member X::f is defined in the folder of the header that
+declares class X (its top-level folder), or in a file that declares X
+itself. Another layer's work on X is a free function in that layer's header.
+
 Usage: check_layering.py ROOT   (exit status 1 and one line per fault)
 """
 
@@ -39,7 +45,8 @@ import sys
 RANKS = [
     ["platform"],
     ["model"],
-    ["outline", "hinting", "opentype"],
+    ["outline"],
+    ["hinting", "opentype"],
     ["formats"],
     ["render", "converter", "actions", "plugins"],
     ["ui"],
@@ -50,12 +57,20 @@ RANKS = [
     ["scriptwindow"],
     ["app"],
 ]
-FIRST_WINDOW_RANK = 5
+FIRST_WINDOW_RANK = 6
 RANK_OF = {folder: rank for rank, folders in enumerate(RANKS) for folder in folders}
 UNCHECKED = {"tests", "bench", "fuzz", "scripts", "data", "cmake", "docs"}
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# A class or struct with a body (not a forward declaration); the body may
+# open on a later line.
+CLASS = re.compile(r"^\s*(?:template\s*<[^;{]*>\s*)?(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?"
+                   r"([A-Za-z_]\w*)\b(?!\s*;)(?![^;{]*;\s*$)")
+# A member definition at the start of a line: RETURN X::Y::f( ... with no
+# closing semicolon on the line (a declaration or a call would have one).
+MEMBER = re.compile(r"^(?!\s)(?:[\w:<>,*&\s]*?[\s*&])?((?:[A-Za-z_]\w*(?:<[^<>()]*>)?::)+)"
+                    r"(~?[A-Za-z_]\w*|operator\s*(?:\(\)|[^\s(]+))\s*\(")
 
 
 def top_of(path):
@@ -105,13 +120,91 @@ def include_faults(rel, top, lines):
     return faults
 
 
+def strip_comments(lines):
+    """The lines with // comments, /* */ comments and string literals blanked
+    (line numbers kept)."""
+    out = []
+    in_block = False
+    for line in lines:
+        text = []
+        i = 0
+        while i < len(line):
+            if in_block:
+                end = line.find("*/", i)
+                if end < 0:
+                    i = len(line)
+                    continue
+                in_block = False
+                i = end + 2
+                continue
+            c = line[i]
+            if line.startswith("//", i):
+                break
+            if line.startswith("/*", i):
+                in_block = True
+                i += 2
+                continue
+            if c in "\"'":
+                j = i + 1
+                while j < len(line) and line[j] != c:
+                    j += 2 if line[j] == "\\" else 1
+                text.append(c + c)
+                i = j + 1
+                continue
+            text.append(c)
+            i += 1
+        out.append("".join(text))
+    return out
+
+
+def class_homes(files):
+    """{class name: set of (top folder, file)} of every class with a body."""
+    homes = {}
+    for rel, top, lines in files:
+        for line in lines:
+            m = CLASS.match(line)
+            if m:
+                homes.setdefault(m.group(1), set()).add((top, rel))
+    return homes
+
+
+def member_faults(rel, top, lines, homes):
+    faults = []
+    for number, line in enumerate(lines, 1):
+        if line.rstrip().endswith(";"):
+            continue
+        m = MEMBER.match(line)
+        if not m:
+            continue
+        qualifiers = [re.sub(r"<.*", "", q) for q in m.group(1).split("::") if q]
+        # The outermost qualifier that names one of our classes owns it (a
+        # namespace before it, such as std::, is passed over).
+        owner = next((q for q in qualifiers if q in homes), None)
+        if owner is None:
+            continue
+        places = homes[owner]
+        if any(t == top for t, _ in places) or any(f == rel for _, f in places):
+            continue
+        header = sorted(f for _, f in places)[0]
+        faults.append(f"{rel}:{number}: {top} file defines {'::'.join(qualifiers)}::{m.group(2)}, "
+                      f"a member of {owner} ({header})")
+    return faults
+
+
 def check_tree(root):
     faults = []
+    files = []
     for rel, top in source_files(root):
         if top not in RANK_OF:
             faults.append(f"{rel}: the folder {top} has no layer")
             continue
-        faults.extend(include_faults(rel, top, read_lines(root, rel)))
+        lines = read_lines(root, rel)
+        faults.extend(include_faults(rel, top, lines))
+        files.append((rel, top, strip_comments(lines)))
+    homes = class_homes(files)
+    for rel, top, lines in files:
+        if rel.endswith(".cpp") or rel.endswith(".inc"):
+            faults.extend(member_faults(rel, top, lines, homes))
     return faults
 
 

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The layering check on small made-up trees: includes downward or within a
-folder pass; an include of a higher or sibling layer, and a Qt header in an
-engine folder, fail and are named."""
+folder pass; an include of a higher or sibling layer, a Qt header in an
+engine folder, a folder with no layer and a member defined away from its
+class's folder fail and are named."""
 
 import os
 import subprocess
@@ -50,7 +51,8 @@ class CheckLayering(unittest.TestCase):
             ("model/glyph.cpp", "ui/paint/gdi.h", "a higher layer"),
             ("formats/native/fileops.cpp", "ui/desktop/messaging.h", "a higher layer"),
             ("platform/profile.h", "model/base.h", "a higher layer"),
-            ("outline/glyphrefs.cpp", "hinting/interpreter.h", "the same layer"),
+            ("outline/glyphrefs.cpp", "hinting/interpreter.h", "a higher layer"),
+            ("hinting/tthinterp.cpp", "opentype/otread.h", "the same layer"),
             ("formats/native/openstream.cpp", "render/viewxform.h", "a higher layer"),
         ]
         for source, target, what in cases:
@@ -130,6 +132,35 @@ class CheckLayering(unittest.TestCase):
                 line = [l for l in out.splitlines() if l.startswith(source + ":")][0]
                 self.assertIn(what, line)
         self.assertNotIn("app/fmain.cpp", out)
+
+    def test_members_are_defined_in_their_class_folder(self):
+        glyph_h = ("#pragma once\n// A glyph.\nclass GLYPH : public CONTOUR {\n public:\n"
+                   "  void Shift(int dx);\n  struct PART {\n    int Size() const;\n  };\n};\n")
+        faults = {
+            "outline/transform.cpp": ("void GLYPH::Shift(int dx) {\n  (void)dx;\n}\n",
+                                      "outline file defines GLYPH::Shift, a member of GLYPH (model/glyph.h)"),
+            "formats/afm.cpp": ("int\nGLYPH::PART::Size() const { return 0; }\nint GLYPH::PART::Size() const {\n",
+                                "formats file defines GLYPH::PART::Size"),
+            "ui/paint/glyphpainter.cpp": ("template <typename T>\nvoid GLYPH::Shift(int dx) {}\n",
+                                          "ui file defines GLYPH::Shift"),
+        }
+        for source, (text, what) in faults.items():
+            with self.subTest(source=source):
+                rc, out = run({"model/glyph.h": glyph_h, source: text})
+                self.assertEqual(rc, 1, out)
+                self.assertIn(source + ":", out)
+                self.assertIn(what, out)
+        rc, out = run({
+            "model/glyph.h": glyph_h,
+            "model/glyph.cpp": "void GLYPH::Shift(int dx) {}\nint GLYPH::PART::Size() const { return 0; }\n",
+            # a class of the file's own, a call and a declaration, a namespace
+            "outline/transform.cpp": ("struct RUN {\n  int Count();\n};\nint RUN::Count() { return 0; }\n"
+                                      "void Move(GLYPH* g) {\n  g->GLYPH::Shift(1);\n}\n"
+                                      "std::string::size_type Width();\n// GLYPH::Shift(int dx) {\n"),
+            "outline/transform.h": "#pragma once\nvoid Move(GLYPH* g);\n",
+        })
+        self.assertEqual(rc, 0, out)
+
 
     def test_qt_headers_stay_out_of_engine_folders(self):
         for source, header in [("model/options.cpp", "QSettings"), ("formats/x.cpp", "QtCore/QString")]:

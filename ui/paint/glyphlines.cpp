@@ -19,6 +19,7 @@
 #include "model/screenmap.h"
 #include "ui/paint/glyphpainter.h"
 #include "ui/paint/paint_resources.h"
+#include "outline/filters.h"
 
 #include FT_OUTLINE_H
 #include FT_MODULE_H
@@ -147,7 +148,7 @@ void Sidebearings(GLYPH* g, const VIEWXFORM* view, FONT* font, uint32 flags, int
   if (outline->count == 0 && !hasComponents) return;
   if ((flags & kLineMeasureAtHeight) && view->master >= 0) {
     int minX = 0, maxX = 0;
-    if (outline->GetExtentAtY(view->master, font->measureDistance, &minX, &maxX)) {
+    if (GetExtentAtY(outline, view->master, font->measureDistance, &minX, &maxX)) {
       *lsb = minX;
       *rsb = W - maxX;
     }

@@ -10,6 +10,7 @@
 #include "model/screenmap.h"
 #include "render/glyphprofile.h"
 #include "ui/paint/glyphpainter.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ int GLYPH_PAINTER::AutoSidebearings(const SIDEBEARINGPARAMS& params, int master,
                          double(std::abs(advance));
   if (change < params.threshold) return 0;
   const SPOINT offset{int16(left - bounds.xmin), 0};
-  glyph->Shift(master, &offset, 0);
+  Shift(glyph, master, &offset, 0);
   glyph->metrics[master].x = int16(right + left + (bounds.xmax - bounds.xmin));
   return 1;
 }

@@ -23,6 +23,7 @@
 #include "model/strings.h"
 #include "platform/folders.h"
 #include "platform/tempfolder.h"
+#include "opentype/otfeaturefile.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ void FONTLIST::AddFont(std::unique_ptr<FONT> font, const char* path) {
   const bool held = font != nullptr;
   // The feature texts name the glyphs as read: a later rename is carried
   // into them (OT_DATA::FollowGlyphRenames).
-  if (held && font->otData) font->otData->TakeGlyphNames(font.get());
+  if (held && font->otData) TakeGlyphNames(font->otData.get(), font.get());
   item.font = std::move(font);
   item.flags = held ? 1 : 0;
   Touch(Count());

@@ -38,6 +38,7 @@
 #include "platform/tempfolder.h"
 #include "platform/lastfolder.h"
 #include "platform/messages.h"
+#include "formats/postscript/t1metricsset.h"
 
 namespace fs = std::filesystem;
 
@@ -231,7 +232,7 @@ std::unique_ptr<FONT> ReadType1(FONTLIST* list, const char* path, int* error) {
   font->chartSelection = -1;
   // The metrics files beside the font (AFM with INF, else PFM, also in a
   // "pfm" subfolder); without them the dimensions come from the glyphs.
-  if (font->LoadMetricsFiles(path, -1) != 0)
+  if (LoadMetricsFiles(font.get(), path, -1) != 0)
     for (int m = 0; m < font->Masters(); ++m) font->AutoDimensions(m, 15);
 
   // Feature definitions that travel beside the font.

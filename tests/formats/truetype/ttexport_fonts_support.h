@@ -19,6 +19,7 @@
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/system_files.h"
+#include "outline/fontprepare.h"
 
 namespace ttexportfonts {
 
@@ -110,7 +111,7 @@ inline void CheckGeneratedFont(const Case& c) {
   // As font generation prepares a TrueType font: .notdef, .null, CR and
   // space first.
   font.ttinfo.head_flags |= kHeadAddCharacters;
-  font.PrepareForGeneration(FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
+  PrepareForGeneration(&font, FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
                             FONT::kPrepareTrueTypeOrder);
   ASSERT_STREQ(font.GetGlyph(0)->GetName(), ".notdef");
 

@@ -23,6 +23,7 @@
 #include "platform/messages.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "glyphwindow/tools/edittool.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ TEST_F(EditMenu, NodeCommandsAndTheirUpdates) {
             {nCURVE, {{600, 700}, {800, 300}, {800, 500}}}, {nLINE, {{100, 700}}}}});
   RightClick(S(600, 700));
   Command(ID_NODE_CONVERT);
-  EXPECT_TRUE(G()->HasOffCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(G()));
   // Duplicate node.
   Squares();
   RightClick(S(300, 300));
@@ -329,7 +330,7 @@ TEST_F(EditMenu, SelectionConversions) {
   for (int i = 1; i < 4; ++i) EXPECT_EQ(G()->GetNode(i)->Type(), nLINE);
   RightClick(S(100, 100));
   Command(ID_SELECTION_TO_OFFCURVE);
-  EXPECT_TRUE(G()->HasOffCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(G()));
   // Align Points needs a selection.
   int enable = 0, check = 0;
   G()->UnselectAll();

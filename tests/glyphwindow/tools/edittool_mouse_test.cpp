@@ -18,6 +18,7 @@
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/handtool.h"
 #include "glyphwindow/tools/linetool.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -470,18 +471,18 @@ TEST_F(EditMouse, AnAltClickConvertsTheSegment) {
       {"curve to splines", false,
        {{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nCURVE, {{600, 700}, {800, 300}, {800, 500}}},
         {nLINE, {{100, 700}}}},
-       S(750, 400), [](EditMouse* t) { EXPECT_TRUE(t->G()->HasOffCurveNodes()); }},
+       S(750, 400), [](EditMouse* t) { EXPECT_TRUE(HasOffCurveNodes(t->G())); }},
       {"splines to curves", false,
        {{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nOFF, {{800, 400}}}, {nLINE, {{600, 700}}},
         {nLINE, {{100, 700}}}},
        S(800, 400), [](EditMouse* t) {
-         EXPECT_FALSE(t->G()->HasOffCurveNodes());
-         EXPECT_TRUE(t->G()->HasCurveNodes());
+         EXPECT_FALSE(HasOffCurveNodes(t->G()));
+         EXPECT_TRUE(HasCurveNodes(t->G()));
        }},
       {"normalise", true,
        {{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nCURVE, {{600, 700}, {800, 300}, {800, 500}}},
         {nLINE, {{100, 700}}}},
-       S(750, 400), [](EditMouse* t) { EXPECT_FALSE(t->G()->HasOffCurveNodes()); }},
+       S(750, 400), [](EditMouse* t) { EXPECT_FALSE(HasOffCurveNodes(t->G())); }},
   };
   view_->view.flags |= VIEWXFORM::kShowControls;
   for (const Case& c : cases) {

@@ -26,6 +26,8 @@
 #include "ui/commandids.h"
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
+#include "outline/cleanup.h"
+#include "outline/directions.h"
 
 namespace {
 
@@ -152,8 +154,8 @@ TEST_F(HintReplaceTool, NimbusSansHByItsButtonMenusAndPreview) {
 }
 
 TEST_F(HintReplaceTool, AClockwiseGlyphIsCorrectedWithoutAQuestionWhenAlwaysAsked) {
-  GLYPH::FixContourDirections(G(), 1);
-  ASSERT_TRUE(G()->IsOutlineClockwise(0));
+  FixContourDirections(G(), 1);
+  ASSERT_TRUE(IsOutlineClockwise(G(), 0));
   HintReplaceToolState().alwaysCorrect = 1;
   // A question would run inside Start: a single look for it, after which
   // nothing waits for later windows.
@@ -169,14 +171,14 @@ TEST_F(HintReplaceTool, AClockwiseGlyphIsCorrectedWithoutAQuestionWhenAlwaysAske
   QApplication::processEvents();
   ASSERT_TRUE(Tool());
   EXPECT_FALSE(*asked);
-  EXPECT_FALSE(G()->IsOutlineClockwise(0));
+  EXPECT_FALSE(IsOutlineClockwise(G(), 0));
   ASSERT_EQ(Steps().size(), steps + 1);
   EXPECT_EQ(Steps().back(), 3);
   QApplication::processEvents();
 }
 
 TEST_F(HintReplaceTool, CancellingTheQuestionEndsTheToolAndChangesNothing) {
-  GLYPH::FixContourDirections(G(), 1);
+  FixContourDirections(G(), 1);
   const size_t steps = Steps().size();
   WhenModal([&](QWidget* box) {
     auto* msg = dynamic_cast<CMsgDlg*>(box);
@@ -186,7 +188,7 @@ TEST_F(HintReplaceTool, CancellingTheQuestionEndsTheToolAndChangesNothing) {
   });
   Start();
   EXPECT_FALSE(Tool());
-  EXPECT_TRUE(G()->IsOutlineClockwise(0));
+  EXPECT_TRUE(IsOutlineClockwise(G(), 0));
   EXPECT_EQ(Steps().size(), steps);
 }
 

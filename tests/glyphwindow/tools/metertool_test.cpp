@@ -12,6 +12,7 @@
 #include "tests/glyphwindow/tools/objtool_fixture.h"
 #include "glyphwindow/tools/metertool.h"
 #include "glyphwindow/tools/oneclicktool.h"
+#include "outline/contourorder.h"
 
 namespace {
 
@@ -442,7 +443,7 @@ TEST_F(OneClickFixture, ContourOrderMenuMovesTheContourAndAnnouncesIt) {
   const int changed = Changed();
   tool->OnExitMenuLoop();
   tool->OnToolCommand(ID_STARTPOINT_LAST, 0);
-  EXPECT_EQ(G()->ContourOfNode(G()->count - 1), 2);
+  EXPECT_EQ(ContourOfNode(G(), G()->count - 1), 2);
   EXPECT_EQ(Points(G())[8], std::make_pair(100, 100));
   EXPECT_EQ(first(), std::make_pair(400, 100));
   EXPECT_EQ(Changed(), changed + 1);

@@ -28,6 +28,7 @@
 #include "ui/desktop/messaging.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   QApplication::processEvents();
   EXPECT_EQ(toolundo::OpenSteps(w->view), before + 1);
   EXPECT_EQ(a->GetContoursNumber(), 2);
-  EXPECT_TRUE(a->HasCurveNodes());
+  EXPECT_TRUE(HasCurveNodes(a));
   Grab(SubOf(w), "sketch_mode_3_fitted");
 
   // New sketch empties it, stored with an undo step; New, Replace and Add

@@ -38,6 +38,7 @@
 #include "platform/messages.h"
 #include "tests/support/font_snapshot.h"
 #include "tests/support/system_files.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -273,14 +274,14 @@ TEST_F(GenerateByType, TrueTypeGenerationWorksOutTheBoundingBox) {
   int32 curved = -1;
   for (int32 i = 0; i < font->GlyphCount() && curved < 0; ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (g && g->count > 2 && g->HasOffCurveNodes()) curved = i;
+    if (g && g->count > 2 && HasOffCurveNodes(g)) curved = i;
   }
   ASSERT_GE(curved, 0);
   GLYPH* g = font->GetGlyph(curved);
   const SPOINT down(0, -2000);
   g->CONTOUR::Shift(0, &down, 0, g->count - 1);
-  ASSERT_EQ(g->ToType1Curves(), 0);
-  ASSERT_TRUE(g->HasCurveNodes());
+  ASSERT_EQ(ToType1Curves(g), 0);
+  ASSERT_TRUE(HasCurveNodes(g));
   font->CalcBoundingBox(0, true, true);
   const std::vector<int16> cubic = generated();
   EXPECT_LT(cubic[1], expected[1]);
@@ -436,7 +437,7 @@ TEST_F(GenerateByType, EveryWriterSavesSafely) {
   auto metrics = [this](uint32 which) {
     return [this, which](const std::string& target) {
       const std::string font = target.substr(0, target.rfind('.')) + ".pfb";
-      return this->font->SaveMetricsFiles(font.c_str(), which | kSaveMetricsSingleMaster, -1) == 0;
+      return SaveMetricsFiles(this->font, font.c_str(), which | kSaveMetricsSingleMaster, -1) == 0;
     };
   };
   const Writer writers[] = {

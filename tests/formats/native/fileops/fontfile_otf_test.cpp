@@ -28,6 +28,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "tests/support/system_files.h"
+#include "outline/transform.h"
 
 namespace {
 
