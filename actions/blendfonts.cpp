@@ -10,11 +10,11 @@
 #include "model/glyphhints.h"
 #include "model/strings.h"
 #include "outline/blend.h"
-#include "outline/optimizer.h"
 #include "outline/curveconv.h"
 #include "outline/directions.h"
 #include "outline/fontscale.h"
 #include "outline/masters.h"
+#include "outline/optimizer.h"
 #include "outline/transform.h"
 
 namespace {
@@ -237,7 +237,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       if (M) {
         M->Changed();
         const int r0 = SetMasterOutline(M.get(), &A, Packed(A.metrics[0]), 0,
-                                           settings.doNotInterpolateCompatible ? 6 : 0);
+                                        settings.doNotInterpolateCompatible ? 6 : 0);
         if (r0 == GLYPH::kMasterToMask || r0 == GLYPH::kMasterUnchanged) result.unmatched = true;
         if (M->hints) M->hints->HintsToLinks(M.get(), 0, 0, -1);
         M->metrics[0] = A.metrics[0];

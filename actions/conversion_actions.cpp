@@ -13,12 +13,12 @@
 #include "model/glyphhints.h"
 #include "model/viewxform.h"
 #include "outline/blend.h"
-#include "outline/optimizer.h"
 #include "outline/booleans.h"
 #include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "outline/directions.h"
 #include "outline/filters.h"
+#include "outline/optimizer.h"
 #include "outline/transform.h"
 
 ACTION_DECOMPOSE::ACTION_DECOMPOSE(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(this, kActionDecompose); }

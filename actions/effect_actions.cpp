@@ -15,11 +15,11 @@
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "outline/blend.h"
+#include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "outline/envelope.h"
 #include "outline/overlap.h"
 #include "outline/parallel.h"
-#include "outline/cleanup.h"
 #include "outline/transform.h"
 
 namespace {

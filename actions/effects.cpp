@@ -11,9 +11,9 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "outline/masters.h"
 #include "outline/overlap.h"
 #include "outline/parallel.h"
-#include "outline/masters.h"
 #include "outline/transform.h"
 
 namespace {

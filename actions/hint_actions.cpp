@@ -94,7 +94,8 @@ int ACTION_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int master) {
   const int count = AutohintZones(font, m, zones);
   const bool built = !glyph->indexed;
   if (built) glyph->BuildNodeIndex();
-  Autohint(glyph, m, zones, count, font ? font->glyphs.get() : nullptr, font ? font->info.upm : 1000);
+  Autohint(glyph, m, zones, count, font ? font->glyphs.get() : nullptr,
+           font ? font->info.upm : 1000);
   glyph->CheckHintsValid();
   if (built) glyph->DropNodeIndex();
   return 1;

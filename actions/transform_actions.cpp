@@ -151,8 +151,8 @@ int ACTION_SCALE::Apply(GLYPH* glyph, FONT*, int master) {
   int first, last;
   MasterRange(glyph, master, &first, &last);
   for (int m = first; m <= last; ++m)
-    Scale(glyph, m, kx, ky, CentreOf(glyph, m, centre == kCentreExact ? kCentreOrigin : centre, SPOINT()),
-                 flags);
+    Scale(glyph, m, kx, ky,
+          CentreOf(glyph, m, centre == kCentreExact ? kCentreOrigin : centre, SPOINT()), flags);
   return 1;
 }
 
@@ -204,7 +204,8 @@ int ACTION_ROTATE::Apply(GLYPH* glyph, FONT*, int master) {
   const double s = std::sin(a), c = std::cos(a);
   int first, last;
   MasterRange(glyph, master, &first, &last);
-  for (int m = first; m <= last; ++m) Rotate(glyph, m, s, c, CentreOf(glyph, m, centre, SPOINT(x, y)), 0);
+  for (int m = first; m <= last; ++m)
+    Rotate(glyph, m, s, c, CentreOf(glyph, m, centre, SPOINT(x, y)), 0);
   return 1;
 }
 
@@ -261,8 +262,8 @@ int ACTION_SLANT::Apply(GLYPH* glyph, FONT*, int master) {
   int first, last;
   MasterRange(glyph, master, &first, &last);
   for (int m = first; m <= last; ++m)
-    Slant(glyph, m, k, 0.0, CentreOf(glyph, m, centre == kCentreExact ? kCentreOrigin : centre, SPOINT()),
-                 0);
+    Slant(glyph, m, k, 0.0,
+          CentreOf(glyph, m, centre == kCentreExact ? kCentreOrigin : centre, SPOINT()), 0);
   return 1;
 }
 

@@ -13,19 +13,19 @@
 #include <vector>
 
 #include "app/classesdlg.h"
-#include "ui/commandids.h"
-#include "ui/controls.h"
 #include "app/fmain.h"
-#include "ui/msgdlg.h"
-#include "ui/panelstate.h"
 #include "dialogs/renamequestion.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "opentype/otfeaturefile.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
 #include "ui/paint/bitmaps.h"
-#include "opentype/otfeaturefile.h"
+#include "ui/panelstate.h"
 
 namespace {
 

@@ -5,29 +5,28 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-
 #include <cstdio>
 #include <string>
 
 #include "app/fmain.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/strings.h"
 #include "dialogs/fontfiledlg.h"
+#include "formats/native/fileops/fontlist.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
 #include "formats/postscript/mmm.h"
+#include "formats/postscript/pfm.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
 #include "model/font.h"
-#include "formats/native/fileops/fontlist.h"
 #include "model/fontmetrics.h"
 #include "model/strings.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
 #include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
 #include "ui/paint/glyphpainter.h"
-#include "formats/postscript/afm.h"
-#include "formats/postscript/inf.h"
-#include "formats/postscript/pfm.h"
+#include "ui/progress.h"
+#include "ui/strings.h"
 
 namespace {
 

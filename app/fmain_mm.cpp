@@ -5,20 +5,20 @@
 #include <memory>
 
 #include "app/fmain.h"
-#include "ui/commandids.h"
 #include "app/fmaincmds.h"
 #include "app/fontsdlg.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/hooks.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "ui/desktop/messaging.h"
 #include "outline/curveconv.h"
 #include "outline/masters.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
 
 int CMainCommands::BeginDesignChange() {
   if (axis_) axis_->SaveDesignPosition();

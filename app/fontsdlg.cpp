@@ -13,23 +13,23 @@
 #include <set>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsgroups.h"
-#include "ui/msgdlg.h"
 #include "dialogs/panelfiles.h"
-#include "ui/panelstate.h"
-#include "ui/strings.h"
-#include "ui/hooks.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/fontscale.h"
 #include "platform/messages.h"
+#include "ui/commandids.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
-#include "outline/fontscale.h"
+#include "ui/docwindows.h"
+#include "ui/hooks.h"
+#include "ui/msgdlg.h"
+#include "ui/panelstate.h"
+#include "ui/strings.h"
 
 namespace {
 constexpr int kGroup = -1;

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTextBlock>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,7 +20,6 @@
 #include "app/collectdlg.h"
 #include "app/otfeaturesdlg.h"
 #include "app/otpanelhub.h"
-#include "otpanel/otpanel.h"
 #include "dialogs/otrenamedlg.h"
 #include "dialogs/panelfiles.h"
 #include "formats/native/fileops/fontlist.h"
@@ -31,17 +29,18 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
-#include "platform/atomicfile.h"
-#include "ui/desktop/ansitext.h"
-#include "ui/desktop/messaging.h"
-#include "ui/commandids.h"
-#include "ui/controls.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/toolbarids.h"
 #include "opentype/otfeaturefile.h"
 #include "opentype/otread.h"
 #include "opentype/otvolt.h"
+#include "otpanel/otpanel.h"
+#include "platform/atomicfile.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
+#include "ui/toolbarids.h"
 
 namespace {
 

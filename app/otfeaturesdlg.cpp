@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextBlock>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -26,17 +25,17 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otglyph.h"
 #include "platform/profile.h"
+#include "ui/commandids.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
-#include "ui/paint/bitmaps.h"
-#include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
 #include "ui/panelstate.h"
 #include "ui/toolbarids.h"
-#include "opentype/otfeaturefile.h"
 
 namespace {
 

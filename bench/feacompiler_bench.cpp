@@ -22,9 +22,9 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/otfeaturefile.h"
 #include "scripting/host/feacompiler.h"
 #include "tests/support/system_files.h"
-#include "opentype/otfeaturefile.h"
 
 namespace {
 

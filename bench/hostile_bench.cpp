@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,15 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/peers.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
-#include "formats/postscript/t1metricsset.h"
-#include "model/otdata.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
 #include "model/glyph.h"
-#include "bench/support/peers.h"
-#include "formats/postscript/afm.h"
+#include "model/otdata.h"
 
 namespace {
 

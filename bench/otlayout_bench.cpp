@@ -15,8 +15,8 @@
 #include "model/font.h"
 #include "model/otdata.h"
 #include "opentype/otlayout.h"
-#include "tests/support/system_files.h"
 #include "opentype/otread.h"
+#include "tests/support/system_files.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "model/glyph.h"
 #include "model/image.h"
 #include "model/options.h"
-#include "render/ttpreview.h"
-#include "tests/support/system_files.h"
 #include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "outline/directions.h"
+#include "render/ttpreview.h"
+#include "tests/support/system_files.h"
 
 namespace {
 

@@ -2,16 +2,15 @@
 #include "dialogs/graphwnd.h"
 
 #include <QMouseEvent>
-
 #include <algorithm>
 #include <cmath>
 
 #include "model/base.h"
+#include "outline/dragengine.h"
 #include "platform/messages.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "outline/dragengine.h"
 
 namespace {
 

@@ -8,26 +8,25 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "actions/classsettings.h"
+#include "formats/postscript/t1metricsset.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "ui/desktop/ansitext.h"
-#include "ui/desktop/messaging.h"
-#include "ui/paint/bitmaps.h"
-#include "ui/paint/canvas.h"
+#include "outline/filters.h"
 #include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/canvas.h"
 #include "ui/panelstate.h"
 #include "ui/toolbarids.h"
-#include "formats/postscript/t1metricsset.h"
-#include "outline/filters.h"
 
 namespace {
 using namespace win32;

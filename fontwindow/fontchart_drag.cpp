@@ -14,22 +14,22 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ui/cursorids.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/smalldlgs.h"
-#include "ui/stringids.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/undostore.h"
-#include "platform/messages.h"
-#include "ui/desktop/dialog.h"
-#include "ui/desktop/messaging.h"
 #include "outline/fontscale.h"
 #include "outline/transform.h"
+#include "platform/messages.h"
+#include "ui/cursorids.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/smalldlgs.h"
+#include "ui/stringids.h"
 
 namespace {
 

@@ -1,20 +1,19 @@
 #include "fontwindow/fontprint.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <bit>
-
-#include <QRegularExpression>
 
 #include "fontwindow/fontchart.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/screenmap.h"
-#include "ui/desktop/ansitext.h"
-#include "render/markcolour.h"
-#include "ui/paint/canvas.h"
-#include "ui/paint/glyphpainter.h"
 #include "model/viewxform.h"
 #include "outline/filters.h"
+#include "render/markcolour.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace {
 constexpr COLORREF kBlack = 0;

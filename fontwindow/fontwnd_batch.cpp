@@ -2,26 +2,21 @@
 // selected glyph, with the question before large jobs, a progress window
 // with Cancel, undo snapshots and change notices by the 64-glyph rule; and
 // the outline, hint and layer commands built on it.
+#include "fontwindow/fontwnd_batch.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/strings.h"
-#include "ui/hooks.h"
 #include "dialogs/mmdialogs.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "fontwindow/fontwnd_batch.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
@@ -29,21 +24,26 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "model/viewxform.h"
-#include "outline/everymaster.h"
-#include "outline/optimizer.h"
-#include "outline/stroke.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/dialog.h"
-#include "ui/desktop/messaging.h"
-#include "ui/paint/glyphpainter.h"
 #include "outline/autohint.h"
 #include "outline/booleans.h"
 #include "outline/curveconv.h"
 #include "outline/cutjoin.h"
+#include "outline/everymaster.h"
 #include "outline/filters.h"
 #include "outline/hintreplace.h"
 #include "outline/masters.h"
+#include "outline/optimizer.h"
+#include "outline/stroke.h"
 #include "outline/transform.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/progress.h"
+#include "ui/strings.h"
 
 // ---------------------------------------------------------------------------
 // The 64-glyph rule
@@ -479,29 +479,38 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
              int count = 0;
              w.Font()->GetAlignmentZones(values, &count, 0);
              zones.count = std::clamp(count, 0, 30);
-             for (int i = 0; i < zones.count; ++i) zones.zones[i] = SHINT{values[2 * i], values[2 * i + 1]};
+             for (int i = 0; i < zones.count; ++i)
+               zones.zones[i] = SHINT{values[2 * i], values[2 * i + 1]};
              w.ApplyToSelection(OpAutohint, &zones);
            },
            SelectionHasData<kNodes>},
           {ID_OUTLINE_CHECK_CONNECTIONS, ApplyPlain<OpCheckConnection>, SelectionHasData<kNodes>},
           {ID_OUTLINE_TO_TYPE1, ApplyPlain<OpToType1>,
-           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return HasOffCurveNodes(g); }); }},
+           [](FCHART& w, int) {
+             return AnySelected(w, [](const GLYPH* g) { return HasOffCurveNodes(g); });
+           }},
           {ID_OUTLINE_TO_TRUETYPE, ApplyPlain<OpToTrueType>,
-           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return HasCurveNodes(g); }); }},
+           [](FCHART& w, int) {
+             return AnySelected(w, [](const GLYPH* g) { return HasCurveNodes(g); });
+           }},
           {ID_OUTLINE_JOIN_ALL, ApplyPlain<OpJoinAll>,
-           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasOpenContour(); }); }},
+           [](FCHART& w, int) {
+             return AnySelected(w, [](const GLYPH* g) { return g->HasOpenContour(); });
+           }},
           {ID_OUTLINE_NODES_AT_EXTREMES, ApplyPlain<OpNodesAtExtremes>, SelectionHasData<kNodes>},
           {ID_OUTLINE_H_MIRROR, ApplyPlain<OpHMirror>, SelectionHasData<kNodes>},
           {ID_OUTLINE_V_MIRROR, ApplyPlain<OpVMirror>, SelectionHasData<kNodes>},
           {ID_OUTLINE_MERGE_CONTOURS, ApplyBoolean<GLYPH::kBooleanMerge>, SelectionHasData<kNodes>},
-          {ID_OUTLINE_GET_INTERSECTION, ApplyBoolean<GLYPH::kBooleanGetIntersection>, SelectionHasData<kNodes>},
+          {ID_OUTLINE_GET_INTERSECTION, ApplyBoolean<GLYPH::kBooleanGetIntersection>,
+           SelectionHasData<kNodes>},
           {ID_OUTLINE_DELETE_INTERSECTION, ApplyBoolean<GLYPH::kBooleanDeleteIntersection>,
            SelectionHasData<kNodes>},
           {ID_OUTLINE_REVERSE_ALL, ApplyPlain<OpReverseAll>, SelectionHasData<kNodes>},
           {ID_OUTLINE_OPTIMIZE,
            [](FCHART& w, int) {
              OptimizeLevels levels;
-             if (g_options) levels.reduce = g_options->OptimizeReduce, levels.align = g_options->OptimizeAlign;
+             if (g_options)
+               levels.reduce = g_options->OptimizeReduce, levels.align = g_options->OptimizeAlign;
              w.ApplyToSelection(OpOptimize, &levels);
            },
            SelectionHasData<kNodes | GLYPH::kDataComponents>},
@@ -534,7 +543,8 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
            },
            SelectionHasData<GLYPH::kDataHints | GLYPH::kDataLinks>},
           {ID_MASK_CLEAR, ApplyPlain<OpClearMask>, SelectionHasData<GLYPH::kDataMask>},
-          {ID_BITMAP_CREATE, ApplyPlain<OpCreateBackground>, SelectionHasData<kNodes | GLYPH::kDataComponents>},
+          {ID_BITMAP_CREATE, ApplyPlain<OpCreateBackground>,
+           SelectionHasData<kNodes | GLYPH::kDataComponents>},
           {ID_BITMAP_REMOVE, ApplyPlain<OpRemoveBackground>, SelectionHasData<GLYPH::kDataImage>},
           // The dialog is there and some selected glyph has a mask and, once
           // compared, one master or nodes of its own.
@@ -553,7 +563,8 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
            [](FCHART& w, int) {
              FONT* font = w.Font();
              CFontChart* chart = w.chart;
-             if (!Hooks().font.maskToMaster || !font || !chart || !chart->HasSelection()) return false;
+             if (!Hooks().font.maskToMaster || !font || !chart || !chart->HasSelection())
+               return false;
              for (int c = 0; c < chart->count; ++c) {
                if (!chart->IsSelected(c)) continue;
                const int32 index = font->GetCellGlyphIndex(c);
@@ -580,6 +591,8 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
       },
       // A batch already running, or no font: nothing runs (Paste Special
       // checks its own font).
-      [](FCHART& w, int id) { return ProgressLevel() > 0 || (id != ID_EDIT_PASTE_SPECIAL && !w.Font()); });
+      [](FCHART& w, int id) {
+        return ProgressLevel() > 0 || (id != ID_EDIT_PASTE_SPECIAL && !w.Font());
+      });
   return table;
 }

@@ -5,18 +5,12 @@
 // the pasted glyphs received.
 #include <QApplication>
 #include <QMessageBox>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/smalldlgs.h"
-#include "ui/strings.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
@@ -24,10 +18,15 @@
 #include "model/clipboard.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/clipboard_formats.h"
-#include "ui/desktop/messaging.h"
-#include "platform/sysclipboard.h"
 #include "outline/transform.h"
+#include "platform/clipboard_formats.h"
+#include "platform/sysclipboard.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/smalldlgs.h"
+#include "ui/strings.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "formats/postscript/afm.h"
 #include "fuzz_defaults.h"
 #include "fuzz_scratch.h"
 #include "model/fontmetrics.h"
-#include "formats/postscript/afm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

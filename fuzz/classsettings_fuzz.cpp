@@ -10,9 +10,9 @@
 #include "actions/classsettings.h"
 #include "actions/kernassist.h"
 #include "actions/metricsassist.h"
+#include "formats/postscript/t1metricsset.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "formats/postscript/t1metricsset.h"
 
 namespace {
 

@@ -18,6 +18,10 @@
 #include "actions/program.h"
 #include "converter/app/settings.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
+#include "formats/postscript/mmm.h"
+#include "formats/postscript/pfm.h"
 #include "mm_font.h"
 #include "model/classfile.h"
 #include "model/clipboard.h"
@@ -26,10 +30,6 @@
 #include "model/options.h"
 #include "platform/profile.h"
 #include "platform/recentfiles.h"
-#include "formats/postscript/afm.h"
-#include "formats/postscript/inf.h"
-#include "formats/postscript/mmm.h"
-#include "formats/postscript/pfm.h"
 
 namespace fs = std::filesystem;
 

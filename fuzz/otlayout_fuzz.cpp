@@ -15,9 +15,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/otdata.h"
-#include "opentype/otlayout.h"
 #include "opentype/otfeaturefile.h"
 #include "opentype/otgdef.h"
+#include "opentype/otlayout.h"
 #include "opentype/otread.h"
 #include "opentype/otvolt.h"
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadTable(&layout, table, length, kind, font.get());
   if (data[0] & 2)
     ReadTable(&layout, table, length, kind == kOTTableGPOS ? kOTTableGSUB : kOTTableGPOS,
-                     font.get());
+              font.get());
   // The same bytes as a GDEF table: the mark classes and sets that lookup
   // flags name in the text.
   if (data[0] & 4) ReadGdefSets(&layout, table, length, font.get());

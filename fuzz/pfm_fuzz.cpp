@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "formats/postscript/pfm.h"
 #include "fuzz_defaults.h"
 #include "fuzz_scratch.h"
 #include "model/encoding.h"
 #include "model/fontmetrics.h"
-#include "formats/postscript/pfm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

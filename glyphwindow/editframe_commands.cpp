@@ -6,7 +6,6 @@
 // change.
 #include <QApplication>
 #include <QMessageBox>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -14,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/strings.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/addcomponent.h"
 #include "glyphwindow/editframe.h"
+#include "glyphwindow/tools/tool.h"
 #include "model/bytestream.h"
 #include "model/clipboard.h"
 #include "model/composition.h"
@@ -28,21 +26,22 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "outline/everymaster.h"
-#include "outline/optimizer.h"
-#include "outline/parallel.h"
-#include "outline/shapecode.h"
-#include "outline/stroke.h"
-#include "outline/vettoscan.h"
-#include "platform/clipboard_formats.h"
-#include "ui/desktop/messaging.h"
-#include "platform/sysclipboard.h"
-#include "glyphwindow/tools/tool.h"
 #include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "outline/cutjoin.h"
+#include "outline/everymaster.h"
+#include "outline/optimizer.h"
+#include "outline/parallel.h"
 #include "outline/segmentlist.h"
+#include "outline/shapecode.h"
+#include "outline/stroke.h"
 #include "outline/transform.h"
+#include "outline/vettoscan.h"
+#include "platform/clipboard_formats.h"
+#include "platform/sysclipboard.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -179,7 +178,9 @@ const CommandTable<CEditFrame>& CEditFrame::GlyphCommands() {
          return hintsFree(f) && (LinkCount(g, 1) > 0 || LinkCount(g, 2) > 0);
        }},
       {ID_MM_EXPAND_MASTER, [](F& f, int) { f.ExpandMaster(); },
-       [](F& f, int) { return outlineFree(f) && f.Glyph()->masters > 1 && f.view->view.master >= 0; }},
+       [](F& f, int) {
+         return outlineFree(f) && f.Glyph()->masters > 1 && f.view->view.master >= 0;
+       }},
       {ID_METRICS_MASK_WIDTH, [](F& f, int) { f.MaskWidthToGlyph(); },
        [](F& f, int) {
          const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
@@ -380,7 +381,7 @@ void CEditFrame::DuplicateSelection() {
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   g->Changed();
   const int added = ::DuplicateSelection(g, g_options ? g_options->DuplicateX : 100,
-                                          g_options ? g_options->DuplicateY : 100);
+                                         g_options ? g_options->DuplicateY : 100);
   // The copies went in ahead of every node: references move up with them.
   if (added > 0) g->NodesInserted(&view->view, 0, added);
   g->ResetActiveNode();

@@ -5,29 +5,28 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/storagemanager.h"
 #include "dialogs/fontfiledlg.h"
 #include "formats/tracer.h"
 #include "glyphwindow/editframe.h"
+#include "glyphwindow/tools/tool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/undostore.h"
-#include "platform/lastfolder.h"
-#include "ui/desktop/dialog.h"
-#include "ui/desktop/messaging.h"
-#include "glyphwindow/tools/tool.h"
 #include "outline/masters.h"
 #include "outline/segmentlist.h"
+#include "platform/lastfolder.h"
+#include "ui/commandids.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/storagemanager.h"
 
 namespace {
 

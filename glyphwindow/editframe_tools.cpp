@@ -9,32 +9,31 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <utility>
 #include <vector>
 
-#include "ui/strings.h"
 #include "glyphwindow/editframe.h"
-#include "ui/commandids.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/tool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "ui/desktop/dialog_units.h"
-#include "ui/desktop/messaging.h"
-#include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/edittool.h"
-#include "glyphwindow/tools/tool.h"
 #include "outline/autohint.h"
 #include "outline/booleans.h"
 #include "outline/cutjoin.h"
 #include "outline/filters.h"
 #include "outline/hintreplace.h"
+#include "ui/commandids.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -590,7 +589,8 @@ void CEditFrame::Autohint() {
   count = std::min(count, 12);
   for (int z = 0; z < count; z++) zones[z] = SHINT{values[2 * z], values[2 * z + 1]};
   g->BuildNodeIndex();
-  ::Autohint(g, std::max(0, view->view.master), zones, count, font->glyphs.get(), int(font->info.upm));
+  ::Autohint(g, std::max(0, view->view.master), zones, count, font->glyphs.get(),
+             int(font->info.upm));
   g->CheckHintsValid();
   AnnounceChanged();
 }

@@ -1,5 +1,4 @@
 #include "glyphwindow/editwnd.h"
-#include "glyphwindow/viewsending.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -7,31 +6,31 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "dialogs/notedlg.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/placeedit.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/handtool.h"
+#include "glyphwindow/tools/tool.h"
 #include "glyphwindow/viewinput.h"
+#include "glyphwindow/viewsending.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/image.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "platform/sysclipboard.h"
+#include "ui/commandids.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
-#include "platform/sysclipboard.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/edittool.h"
-#include "glyphwindow/tools/handtool.h"
-#include "glyphwindow/tools/tool.h"
-#include "outline/cleanup.h"
 
 namespace {
 constexpr int kMaxTypeAhead = 63;

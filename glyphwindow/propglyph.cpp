@@ -2,19 +2,14 @@
 // Properties panel.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QIcon>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
-
 #include <algorithm>
 #include <set>
 
-#include "ui/commandids.h"
-#include "ui/controls.h"
-#include "ui/docwindows.h"
-#include "ui/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/propids.h"
@@ -24,15 +19,19 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/nametable.h"
-#include "platform/profile.h"
-#include "ui/desktop/ansitext.h"
-#include "ui/desktop/commands.h"
-#include "platform/ddx.h"
-#include "ui/desktop/messaging.h"
 #include "opentype/otfeaturefile.h"
 #include "outline/contourorder.h"
 #include "outline/filters.h"
 #include "outline/transform.h"
+#include "platform/ddx.h"
+#include "platform/profile.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
+#include "ui/strings.h"
 
 std::function<int(QWidget*, FONT*, int)> CGlyphProp::classesDialog;
 int CGlyphProp::replaceExisting = 0;

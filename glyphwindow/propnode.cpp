@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
 
-#include "ui/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/propids.h"
@@ -21,11 +19,12 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "ui/desktop/messaging.h"
 #include "outline/cleanup.h"
 #include "outline/contourorder.h"
 #include "outline/dragengine.h"
 #include "outline/nodeedit.h"
+#include "ui/desktop/messaging.h"
+#include "ui/strings.h"
 
 namespace {
 

@@ -7,25 +7,24 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cstring>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/menus.h"
-#include "ui/msgdlg.h"
 #include "metrics/lineview.h"
 #include "metrics/metricsedit.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "model/swapback.h"
 #include "model/options.h"
+#include "model/swapback.h"
+#include "outline/transform.h"
+#include "scripting/host/macrolist.h"
+#include "ui/commandids.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
 #include "ui/paint/canvas.h"
-#include "scripting/host/macrolist.h"
-#include "outline/transform.h"
 
 uint32 WPREVIEW::MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   return MouseKeyFlags(mods, buttons) | (mods & Qt::AltModifier ? uint32(kMouseAlt) : 0);

@@ -4,7 +4,6 @@
 // composites and to the members of a class.
 #include <QApplication>
 #include <QCheckBox>
-
 #include <algorithm>
 #include <cstring>
 
@@ -16,11 +15,11 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/swapback.h"
-#include "ui/desktop/messaging.h"
-#include "ui/batchundo.h"
-#include "ui/msgdlg.h"
 #include "outline/filters.h"
 #include "outline/transform.h"
+#include "ui/batchundo.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
 
 namespace {
 

@@ -8,11 +8,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
+#include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
+#include "formats/postscript/mmm.h"
+#include "formats/postscript/pfm.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/lineview.h"
 #include "metrics/previewframe.h"
@@ -25,10 +28,6 @@
 #include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
 #include "ui/smalldlgs.h"
-#include "formats/postscript/afm.h"
-#include "formats/postscript/inf.h"
-#include "formats/postscript/mmm.h"
-#include "formats/postscript/pfm.h"
 
 namespace fs = std::filesystem;
 
@@ -201,7 +200,8 @@ void FPREVIEW::QuickOpen() {
     // only remove the kerning.
     read = ReadAFM(&record, saved.c_str()) == 0 && record.GlyphCount() > 0;
     record.upm = font->info.upm;  // written in the font's units
-    if (read) ApplyMetrics(font, &record, kApplyWidthsAll | kApplyKerningReplace, 0.0, view->master);
+    if (read)
+      ApplyMetrics(font, &record, kApplyWidthsAll | kApplyKerningReplace, 0.0, view->master);
   } else {
     read = ReadMMMFile(font, saved.c_str(), 1 | 2) == 0;
   }

@@ -257,8 +257,7 @@ class CONTOUR {
   bool SelectInRect(VIEWXFORM* view, const SRECT* rect, bool extend, bool testOnly);
   // The point at t on the segment that ends at node, for the view's master
   // or blend; normal, when given, receives the unit normal there.
-  SPOINT* PointAt(SPOINT* out, const VIEWXFORM* view, int node, int part, double t,
-                  DPOINT* normal);
+  SPOINT* PointAt(SPOINT* out, const VIEWXFORM* view, int node, int part, double t, DPOINT* normal);
   // The selected bit of every node, 32 nodes per Int (model/glyphstream.cpp).
   int WriteSelection(BYTESTREAM* s) const;
   int ReadSelection(BYTESTREAM* s);

@@ -91,5 +91,4 @@ class FONTMETRICS : public FONTINFO {
     kMetricsNoCodes = -2,   // the last code lies below the first, or no code has a glyph
     kMetricsFileError = 4,  // the file cannot be read or written, or is damaged
   };
-
 };

@@ -201,7 +201,6 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   // (opentype/otlayout.h, MarkSplitOf); planned once the subtables are read.
   mutable std::shared_ptr<const OT_MARK_SPLIT> markSplit;
   mutable bool markSplitPlanned = false;
-
 };
 
 // A glyph list registered as a possible named class of feature text.
@@ -411,5 +410,4 @@ class OT_DATA : public OT_BUFFER {
   // empty. The compiled face is not copied. Nothing happens for a null
   // source.
   void CopyDefinitions(const OT_DATA* source);
-
 };

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,9 +23,9 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 #include "platform/folders.h"
 #include "platform/tempfolder.h"
-#include "opentype/otread.h"
 
 namespace {
 FeatureCompiler* g_compiler = nullptr;

@@ -9,8 +9,8 @@
 #include <unordered_map>
 
 #include "model/font.h"
-#include "opentype/otlayout.h"
 #include "opentype/otfeaturefile.h"
+#include "opentype/otlayout.h"
 #include "opentype/otread.h"
 
 namespace {

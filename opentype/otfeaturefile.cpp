@@ -12,15 +12,16 @@
 // the definitions left are dropped and definitionsCut says why.
 #include "opentype/otfeaturefile.h"
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <functional>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <memory>
-#include <strings.h>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -199,8 +200,9 @@ void BuildFeatureDefinitions(OT_DATA* data, int withText) {
     data->definitionsCut = "its features name more language and lookup pairs than its size holds";
   auto scriptTag = [data](const OT_LANGUAGE* l) -> const uint8* {
     static const uint8 kNone[4] = {0, 0, 0, 0};
-    return l->script >= 0 && size_t(l->script) < data->scripts.size() ? data->scripts[size_t(l->script)]->tag
-                                                                 : kNone;
+    return l->script >= 0 && size_t(l->script) < data->scripts.size()
+               ? data->scripts[size_t(l->script)]->tag
+               : kNone;
   };
   auto before = [&](const std::pair<OT_LANGUAGE*, int32>& a,
                     const std::pair<OT_LANGUAGE*, int32>& b) {
@@ -298,7 +300,8 @@ void BuildFeatureDefinitions(OT_DATA* data, int withText) {
     std::vector<const OT_LOOKUP*> log = std::move(classLog);
     int32 aaltAt = -1;
     for (int32 i = 0; i < data->DefinitionCount(); ++i)
-      if (data->definitions[size_t(i)]->HasTag("aalt") && !data->definitions[size_t(i)]->pairs.empty()) {
+      if (data->definitions[size_t(i)]->HasTag("aalt") &&
+          !data->definitions[size_t(i)]->pairs.empty()) {
         aaltAt = i;
         break;
       }
@@ -332,8 +335,8 @@ void BuildFeatureDefinitions(OT_DATA* data, int withText) {
 }
 
 bool HoistCrossingLookups(OT_DATA* data, const std::vector<const OT_LOOKUP*>& log,
-                                   const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
-                                   bool wholeTable) {
+                          const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
+                          bool wholeTable) {
   std::unordered_map<const OT_LOOKUP*, int32> positionOf;
   for (size_t i = 0; i < data->lookups.size(); ++i)
     if (data->lookups[i]) positionOf.emplace(data->lookups[i].get(), int32(i));
@@ -413,9 +416,10 @@ void MakeAalt(OT_DATA* data) {
   // The font's own aalt (a definition built from its lookups) is kept as
   // the font has it, its lookups under its scripts and languages; one is
   // made from the other features only for a font without.
-  if (const int32 own = data->FindFeature("aalt");
-      own >= 0 && data->definitions[size_t(own)] && !data->definitions[size_t(own)]->pairs.empty()) {
-    std::rotate(data->definitions.begin(), data->definitions.begin() + own, data->definitions.begin() + own + 1);
+  if (const int32 own = data->FindFeature("aalt"); own >= 0 && data->definitions[size_t(own)] &&
+                                                   !data->definitions[size_t(own)]->pairs.empty()) {
+    std::rotate(data->definitions.begin(), data->definitions.begin() + own,
+                data->definitions.begin() + own + 1);
     return;
   }
   std::vector<std::string> tags;
@@ -434,7 +438,8 @@ void MakeAalt(OT_DATA* data) {
     if (expands) continue;
     const std::string tag = TagText(feature->tag);
     // A feature whose definition the build left out is not named either.
-    if (!data->definitionsCut.empty() && data->FindFeature(TagString(feature->tag).c_str()) < 0) continue;
+    if (!data->definitionsCut.empty() && data->FindFeature(TagString(feature->tag).c_str()) < 0)
+      continue;
     if (!listedTags.insert(tag).second) continue;
     tags.push_back(tag);
   }
@@ -446,7 +451,8 @@ void MakeAalt(OT_DATA* data) {
   for (const std::string& tag : tags) out << "  feature " << tag << ";\n";
   out << "} aalt;\n";
   data->definitions[size_t(at)]->SetText(out.str().c_str());
-  std::rotate(data->definitions.begin(), data->definitions.begin() + at, data->definitions.begin() + at + 1);
+  std::rotate(data->definitions.begin(), data->definitions.begin() + at,
+              data->definitions.begin() + at + 1);
 }
 
 // ---- Writing ----
@@ -499,8 +505,9 @@ void WriteLookupflag(OT_DATA* data, std::ostream& out, int32 flags, int32 filter
   static const std::vector<std::string> kNoGlyphs;
   const size_t attach = size_t((flags & kOTMarkAttachmentType) >> 8);
   if (attach)
-    words += " MarkAttachmentType" +
-             glyphs(attach < data->markAttachClasses.size() ? data->markAttachClasses[attach] : kNoGlyphs);
+    words += " MarkAttachmentType" + glyphs(attach < data->markAttachClasses.size()
+                                                ? data->markAttachClasses[attach]
+                                                : kNoGlyphs);
   if (flags & kOTUseMarkFilteringSet)
     words += " UseMarkFilteringSet" +
              glyphs(filteringSet >= 0 && size_t(filteringSet) < data->markGlyphSets.size()
@@ -576,7 +583,7 @@ int32 LookupPartCount(const OT_DATA* data, int32 position) {
 }
 
 std::vector<std::string> LookupPartNames(const OT_DATA* data, int32 position,
-                                                  const std::string& name) {
+                                         const std::string& name) {
   std::vector<std::string> names{name};
   const int32 parts = LookupPartCount(data, position);
   for (int32 i = 1; i < parts; ++i) names.push_back(name + "_part" + std::to_string(i));
@@ -628,7 +635,7 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l, int32 part 
 }  // namespace
 
 void WriteLookups(OT_DATA* data, std::ostream& out, const std::vector<int32>& positions,
-                           const char* tag, std::vector<bool>* written) {
+                  const char* tag, std::vector<bool>* written) {
   const bool named =
       std::strcmp(tag, "aalt") != 0 &&
       std::count_if(positions.begin(), positions.end(), [](int32 p) { return p >= 0; }) >= 2;
@@ -681,7 +688,8 @@ void WriteLookups(OT_DATA* data, std::ostream& out, const std::vector<int32>& po
 
 std::string NestedLookupName(OT_DATA* data, int32 position) {
   if (!data->nestedRequests || !data->LookupAt(position)) return {};
-  if (data->callLog && data->writingLookup) data->callLog->emplace_back(data->writingLookup, position);
+  if (data->callLog && data->writingLookup)
+    data->callLog->emplace_back(data->writingLookup, position);
   if (data->writingShared) {
     data->nestedRequests->push_back(position);
     return data->SharedLookupName(position);
@@ -836,7 +844,8 @@ void WriteFeature(OT_DATA* data, std::ostream& out, int32 index) {
     // lookups its rules name (which the compiler needs defined first).
     std::vector<int32> own;
     for (const auto& pair : d->pairs)
-      if (data->LookupAt(pair.second) && !data->sharedLookups.count(pair.second)) own.push_back(pair.second);
+      if (data->LookupAt(pair.second) && !data->sharedLookups.count(pair.second))
+        own.push_back(pair.second);
     std::sort(own.begin(), own.end());
     own.erase(std::unique(own.begin(), own.end()), own.end());
     for (int32 position : own) emit(position);
@@ -848,8 +857,8 @@ void WriteFeature(OT_DATA* data, std::ostream& out, int32 index) {
   out << prelude.str() << body.str();
 }
 
-void WriteFeatureBody(OT_DATA* data, std::ostream& out, const OT_FEATURE_INFO* d, const std::string& tag,
-                               const uint8* tagBytes) {
+void WriteFeatureBody(OT_DATA* data, std::ostream& out, const OT_FEATURE_INFO* d,
+                      const std::string& tag, const uint8* tagBytes) {
   out << "feature " << TagText(tagBytes) << " {";
   char name[64];
   const bool named = GetTagName(tagBytes, kTagFeature, name, 63);
@@ -932,7 +941,8 @@ void WriteFeatureBody(OT_DATA* data, std::ostream& out, const OT_FEATURE_INFO* d
         if (!inherits) out << " exclude_dflt";
         out << ";";
         bool required = false;
-        if (language->requiredFeature >= 0 && size_t(language->requiredFeature) < data->features.size())
+        if (language->requiredFeature >= 0 &&
+            size_t(language->requiredFeature) < data->features.size())
           required = data->features[size_t(language->requiredFeature)]->HasTag(d->tag);
         if (required) out << " # required";
         WriteTagComment(out, language->tag, kTagLanguage);
@@ -1134,9 +1144,12 @@ void ParseFeatureText(OT_DATA* self, const char* raw, size_t n) {
       // Blocks after the last feature belong to the text before them.
       const std::string rest = text.substr(size_t(start - base));
       if (self->DefinitionCount() > 0 && self->definitions.back() && self->definitions.back()->text)
-        self->definitions.back()->SetText((std::string(self->definitions.back()->text.get()) + rest).c_str());
+        self->definitions.back()->SetText(
+            (std::string(self->definitions.back()->text.get()) + rest).c_str());
       else
-        self->SetClassText(((self->classText ? std::string(self->classText.get()) : std::string()) + rest).c_str());
+        self->SetClassText(
+            ((self->classText ? std::string(self->classText.get()) : std::string()) + rest)
+                .c_str());
       break;
     }
     char* p = after(feature);

@@ -13,8 +13,8 @@ void BuildFeatureDefinitions(OT_DATA* data, int withText);
 // logged text makes out of list order (every lookup of such a table with
 // wholeTable); whether any was added.
 bool HoistCrossingLookups(OT_DATA* data, const std::vector<const OT_LOOKUP*>& log,
-const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
-bool wholeTable);
+                          const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
+                          bool wholeTable);
 
 // Builds or replaces the "aalt" definition from the other features and
 // moves it to the front.
@@ -39,12 +39,13 @@ void WriteSizeParameters(OT_DATA* data, std::ostream& out, const OT_FEATURE_PARA
 // "_part" and their number).
 int32 LookupPartCount(const OT_DATA* data, int32 position);
 
-std::vector<std::string> LookupPartNames(const OT_DATA* data, int32 position, const std::string& name);
+std::vector<std::string> LookupPartNames(const OT_DATA* data, int32 position,
+                                         const std::string& name);
 
 // Internal to the writer.
 // written: by lookup position, those written as named blocks already.
-void WriteLookups(OT_DATA* data, std::ostream& out, const std::vector<int32>& positions, const char* tag,
-std::vector<bool>* written);
+void WriteLookups(OT_DATA* data, std::ostream& out, const std::vector<int32>& positions,
+                  const char* tag, std::vector<bool>* written);
 
 // The name under which a contextual rule of the definition being written
 // refers to the lookup at a position; the lookup is written as a block of
@@ -62,8 +63,8 @@ void WriteLookupBlock(OT_DATA* data, std::ostream& out, int32 position, const st
 void WriteFeature(OT_DATA* data, std::ostream& out, int32 index);
 
 // The feature block of a definition made from its pairs.
-void WriteFeatureBody(OT_DATA* data, std::ostream& out, const OT_FEATURE_INFO* d, const std::string& tag,
-const uint8* tagBytes);
+void WriteFeatureBody(OT_DATA* data, std::ostream& out, const OT_FEATURE_INFO* d,
+                      const std::string& tag, const uint8* tagBytes);
 
 // The "languagesystem" statements of the layout's scripts and languages
 // (the default script first), under which the rules a feature names

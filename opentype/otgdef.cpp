@@ -232,10 +232,11 @@ std::vector<uint8> BuildMort(OT_DATA* self) {
 
 int ReadMort(OT_DATA* self, FONT* font) {
   if (self->size < 65 || !self->data) return 1;
-  if (GetU32BE(self->data) != 0x00010000 || GetU32BE(self->data + 4) != 1 || GetU32BE(self->data + 8) != 1)
+  if (GetU32BE(self->data) != 0x00010000 || GetU32BE(self->data + 4) != 1 ||
+      GetU32BE(self->data + 8) != 1)
     return 1;
-  if (self->size < kMortHeader || GetU16BE(self->data + 58) != 0x8004 || GetU32BE(self->data + 60) != 1 ||
-      GetU16BE(self->data + 64) != 6)
+  if (self->size < kMortHeader || GetU16BE(self->data + 58) != 0x8004 ||
+      GetU32BE(self->data + 60) != 1 || GetU16BE(self->data + 64) != 6)
     return 1;
   if (GetU16BE(self->data + 66) != 4) return 1;
   const uint32 units = GetU16BE(self->data + 68);
@@ -299,7 +300,8 @@ int ReadGdefSets(OT_DATA* data, const uint8* bytes, uint32 length, FONT* font) {
       for (size_t k = 0; k < classes.glyphs.size(); ++k) {
         const uint16 value = classes.classes[k];
         if (value == 0) continue;
-        if (data->markAttachClasses.size() <= value) data->markAttachClasses.resize(size_t(value) + 1);
+        if (data->markAttachClasses.size() <= value)
+          data->markAttachClasses.resize(size_t(value) + 1);
         data->markAttachClasses[value].emplace_back(classes.glyphs[k].name);
       }
     }

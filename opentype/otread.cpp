@@ -221,7 +221,8 @@ int ReadLookupList(OT_DATA* data, uint32 offset, FONT* font) {
         if (extension) {
           // The extension's own type and 32-bit offset; the lookup takes
           // the type of the subtables it wraps.
-          if (where + 8 > data->size || data->ReadU16(uint32(where)) != 1) throw OT_EXCEPTION(kOTBadFormat);
+          if (where + 8 > data->size || data->ReadU16(uint32(where)) != 1)
+            throw OT_EXCEPTION(kOTBadFormat);
           realType = data->ReadU16();
           where += data->ReadU32();
           if (where >= data->size) throw OT_EXCEPTION(kOTReadPastEnd);
@@ -241,7 +242,8 @@ int ReadLookupList(OT_DATA* data, uint32 offset, FONT* font) {
         // The rules' lookup records index this table's lookups, whichever
         // table is read after it.
         if (auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub.get()))
-          for (const std::unique_ptr<OT_CONTEXT>& rule : context->rules) rule->lookupBase = data->lookupBase;
+          for (const std::unique_ptr<OT_CONTEXT>& rule : context->rules)
+            rule->lookupBase = data->lookupBase;
         lookup->subtables.push_back(std::move(sub));
       }
       if (data->tableKind == kOTTableGPOS && lookup->lookupType == kOTGposPair)
@@ -252,7 +254,8 @@ int ReadLookupList(OT_DATA* data, uint32 offset, FONT* font) {
       for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : lookup->subtables)
         s->RegisterClasses(data);
       char label[16];
-      std::snprintf(label, sizeof label, "%c%.3d", LookupLetter(data->tableKind, lookup->lookupType),
+      std::snprintf(label, sizeof label, "%c%.3d",
+                    LookupLetter(data->tableKind, lookup->lookupType),
                     int(data->lookups.size() + 1));
       lookup->SetName(label);
       lookup->SetTag(label);
@@ -319,7 +322,8 @@ int ReadFeatureList(OT_DATA* data, uint32 offset) {
     }
     // A feature of parameters alone ('size') is kept after them.
     for (size_t f = 0; f < data->features.size(); ++f) {
-      if (placed[f] || !data->features[f] || data->features[f]->params.kind == OT_FEATURE_PARAMS::kNone)
+      if (placed[f] || !data->features[f] ||
+          data->features[f]->params.kind == OT_FEATURE_PARAMS::kNone)
         continue;
       placed[f] = true;
       if (f < data->featureMap.size()) data->featureMap[f] = int32(ordered.size());
@@ -437,7 +441,8 @@ int ReadScriptList(OT_DATA* data, uint32 offset) {
           language->script = position;
           languageAt.emplace(key, language);
         }
-        if (ReadLangSys(data, language, table + data->ReadU16(record)) == 0) NoteEmptySystem(data, tag, languageTag);
+        if (ReadLangSys(data, language, table + data->ReadU16(record)) == 0)
+          NoteEmptySystem(data, tag, languageTag);
       }
     }
   } catch (const OT_EXCEPTION& e) {
@@ -453,7 +458,8 @@ void RegisterClass(OT_DATA* data, OT_COVERAGE* coverage, int kern) {
   OT_CLASSRECORD r;
   r.coverage = coverage;
   r.useCount = coverage->Count() > 8 ? 1 : 0;
-  std::snprintf(r.name, sizeof r.name, kern ? "_kern%d" : "class%d", int(data->classRecords.size()));
+  std::snprintf(r.name, sizeof r.name, kern ? "_kern%d" : "class%d",
+                int(data->classRecords.size()));
   data->classRecords.push_back(r);
 }
 
@@ -508,7 +514,7 @@ std::unique_ptr<char[]> OT_CLASSRECORD::ToClassText() const {
 // ---- Application ----
 
 void ApplySubstitutions(OT_LOOKUP* lookup, const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data,
-                                   uint16 mask) {
+                        uint16 mask) {
   std::vector<OT_GLYPH> a = in.glyphs;
   OT_COVERAGE work, result;
   work.glyphs = std::move(a);
@@ -550,7 +556,7 @@ void ApplySubstitutions(OT_LOOKUP* lookup, const OT_COVERAGE& in, OT_COVERAGE* o
 }
 
 void ApplyPositioning(OT_LOOKUP* lookup, const OT_COVERAGE& run, OT_POSITION* slots, int32 count,
-                                 OT_DATA* data, int32 /*value*/) {
+                      OT_DATA* data, int32 /*value*/) {
   // Single and pair adjustments: at each glyph the first subtable that
   // holds it (or its pair) decides, as in a shaper, so the glyph pairs a
   // compiler puts before the class pairs of one lookup are exceptions to

@@ -36,7 +36,8 @@ void ConsolidateClasses(OT_DATA* data);
 
 // The run with the lookup applied once from left to right; mask limits
 // it to positional forms (kOTFormInitial ... kOTFormIsolated).
-void ApplySubstitutions(OT_LOOKUP* lookup, const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data, uint16 mask);
+void ApplySubstitutions(OT_LOOKUP* lookup, const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data,
+                        uint16 mask);
 
-void ApplyPositioning(OT_LOOKUP* lookup, const OT_COVERAGE& run, OT_POSITION* slots, int32 count, OT_DATA* data,
-int32 value);
+void ApplyPositioning(OT_LOOKUP* lookup, const OT_COVERAGE& run, OT_POSITION* slots, int32 count,
+                      OT_DATA* data, int32 value);

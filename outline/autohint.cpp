@@ -11,8 +11,8 @@
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "model/viewxform.h"
-#include "outline/curveconv.h"
 #include "outline/cleanup.h"
+#include "outline/curveconv.h"
 #include "outline/hintreplace.h"
 
 namespace {
@@ -684,7 +684,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
 }  // namespace
 
 void Autohint(GLYPH* glyph, int master, const SHINT* zones, int zoneCount,
-                     const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm, int clockwise) {
+              const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm, int clockwise) {
   AutohintGlyph(glyph, master, zones, zoneCount, unitsPerEm, clockwise, false);
 }
 

@@ -14,9 +14,9 @@
 
 #include "model/base.h"
 #include "model/exarray.h"
+#include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/screenmap.h"
-#include "model/glyph.h"
 
 class GLYPH;
 
@@ -140,5 +140,5 @@ class PS_AUTOHINTER {
 // that has just found whether the master's outline runs clockwise
 // (IsOutlineClockwise) passes it as `clockwise` (1 or 0); -1 has the run
 // find out.
-void Autohint(GLYPH* glyph, int master, const SHINT* zones, int zoneCount, const EXARRAY<GLYPH*>* glyphs,
-int unitsPerEm, int clockwise = -1);
+void Autohint(GLYPH* glyph, int master, const SHINT* zones, int zoneCount,
+              const EXARRAY<GLYPH*>* glyphs, int unitsPerEm, int clockwise = -1);

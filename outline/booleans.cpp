@@ -17,8 +17,8 @@
 #include "model/options.h"
 #include "model/partslot.h"
 #include "outline/blend.h"
-#include "outline/overlap.h"
 #include "outline/masters.h"
+#include "outline/overlap.h"
 #include "outline/transform.h"
 
 namespace {
@@ -63,8 +63,8 @@ int WriteMasters(CONTOUR* target, const GLYPH* widths, int m, const CONTOUR& kep
     CONTOUR drawing(kept, k, nullptr);
     drawing.AppendNodeRecords(results[size_t(k)].get(), 0, results[size_t(k)]->count);
     if (drawing.count == 0 && scratch.count == 0) continue;
-    const int r = SetMasterOutline(&scratch, &drawing, PackedAdvance(widths, k), k,
-                                           GLYPH::kMasterRearrange);
+    const int r =
+        SetMasterOutline(&scratch, &drawing, PackedAdvance(widths, k), k, GLYPH::kMasterRearrange);
     if (r != GLYPH::kMasterWritten && r != GLYPH::kMasterMatched) return kBooleanNotCompatible;
   }
   if (scratch.error) return kContourMemory;
@@ -149,7 +149,9 @@ static int RunOnGlyph(GLYPH* g, int m, int flags, Kind kind) {
   return result;
 }
 
-int RemoveOverlap(GLYPH* glyph, int m, int flags) { return RunOnGlyph(glyph, m, flags, Kind::kMerge); }
+int RemoveOverlap(GLYPH* glyph, int m, int flags) {
+  return RunOnGlyph(glyph, m, flags, Kind::kMerge);
+}
 
 int GetIntersection(GLYPH* glyph, int m, int flags) {
   return RunOnGlyph(glyph, m, flags & GLYPH::kBooleanAllContours, Kind::kIntersection);

@@ -259,7 +259,8 @@ void SnapToGuides(GLYPH* glyph, VIEWXFORM* view, int tolerance, int snapFlags) {
   fontView.map = nullptr;
   if (!glyph->indexed) glyph->BuildNodeIndex();
   const bool grid = (snapFlags & GLYPH::kSnapGrid) && (view->flags & VIEWXFORM::kShowGrid);
-  const bool useHints = (snapFlags & GLYPH::kSnapHints) && (view->flags & VIEWXFORM::kShowHints) && glyph->hints;
+  const bool useHints =
+      (snapFlags & GLYPH::kSnapHints) && (view->flags & VIEWXFORM::kShowHints) && glyph->hints;
   const bool useGuides =
       (snapFlags & GLYPH::kSnapGuides) && (view->flags & VIEWXFORM::kShowGuides) && glyph->guides;
   for (int i = 0; i < glyph->count; ++i) {
@@ -317,7 +318,8 @@ void SnapToGuides(GLYPH* glyph, VIEWXFORM* view, int tolerance, int snapFlags) {
       }
     }
     if (x != p.x || y != p.y) {
-      if (BeginDrag(glyph, &fontView, i, 0, 1.0, 0)) DragTo(glyph, &fontView, SPOINT(int16(x), int16(y)));
+      if (BeginDrag(glyph, &fontView, i, 0, 1.0, 0))
+        DragTo(glyph, &fontView, SPOINT(int16(x), int16(y)));
     }
   }
   view->bounds = fontView.bounds;

@@ -10,8 +10,8 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/viewxform.h"
-#include "outline/flatten.h"
 #include "outline/cutjoin.h"
+#include "outline/flatten.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "model/base.h"
 #include "model/contour.h"
+#include "model/glyph.h"
 #include "model/iterator.h"
 #include "outline/cubic2quad.h"
 #include "outline/quad2cubic.h"
-#include "model/glyph.h"
 
 class GLYPH;
 

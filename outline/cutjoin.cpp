@@ -322,12 +322,8 @@ int CutAtNode(GLYPH* glyph, VIEWXFORM* view, int n) {
   int m = glyph->GetContourBegin(n);
   int e = glyph->GetContourEnd(n);
   auto type = [&](int k) { return glyph->GetNode(k)->Type(); };
-  auto insert = [&](int at, NODE* node) {
-    glyph->InsertNodeRecord(at, node);
-  };
-  auto remove = [&](int at) {
-    glyph->RemoveNodeRecord(at);
-  };
+  auto insert = [&](int at, NODE* node) { glyph->InsertNodeRecord(at, node); };
+  auto remove = [&](int at) { glyph->RemoveNodeRecord(at); };
   auto sel = [&](int k) { return uint16(glyph->GetNode(k)->header & nSELECTED); };
   // Node k becomes an open move node at its first point, keeping its
   // selection; a curve node is replaced, since a move node has one point.
@@ -352,7 +348,8 @@ int CutAtNode(GLYPH* glyph, VIEWXFORM* view, int n) {
       ++n, ++e;
     }
     if (n < e && type(n + 1) == nOFF) {
-      insert(n + 1, ImpliedNode(&buf, uint16(nLINE | sel(n + 1)), glyph->GetNode(n), glyph->GetNode(n + 1), M));
+      insert(n + 1, ImpliedNode(&buf, uint16(nLINE | sel(n + 1)), glyph->GetNode(n),
+                                glyph->GetNode(n + 1), M));
       ++e;
     }
     if (n != e) SetStartNode(glyph, n + 1, nullptr);
@@ -368,14 +365,16 @@ int CutAtNode(GLYPH* glyph, VIEWXFORM* view, int n) {
     if (e > m && SamePoint(*glyph, glyph->GetNode(e), glyph->GetNode(m))) remove(e--);
     if (e > m && type(e) == nOFF) {
       if (e - 1 > m && type(e - 1) == nOFF) {
-        insert(e, ImpliedNode(&buf, uint16(nLINE | sel(e - 1)), glyph->GetNode(e - 1), glyph->GetNode(e), M));
+        insert(e, ImpliedNode(&buf, uint16(nLINE | sel(e - 1)), glyph->GetNode(e - 1),
+                              glyph->GetNode(e), M));
         ++e;
       }
       remove(e--);
     }
     if (m + 1 <= e && type(m + 1) == nOFF) {
       if (m + 2 <= e && type(m + 2) == nOFF) {
-        insert(m + 2, ImpliedNode(&buf, uint16(nLINE | sel(m + 1)), glyph->GetNode(m + 1), glyph->GetNode(m + 2), M));
+        insert(m + 2, ImpliedNode(&buf, uint16(nLINE | sel(m + 1)), glyph->GetNode(m + 1),
+                                  glyph->GetNode(m + 2), M));
         ++e;
       }
       remove(m + 1);
@@ -393,7 +392,8 @@ int CutAtNode(GLYPH* glyph, VIEWXFORM* view, int n) {
     if (n < e) {
       int s = n + 1;
       if (type(n + 1) == nOFF) {
-        insert(n + 1, ImpliedNode(&buf, uint16(nMOVE | nOPEN | sel(n + 1)), glyph->GetNode(n), glyph->GetNode(n + 1), M));
+        insert(n + 1, ImpliedNode(&buf, uint16(nMOVE | nOPEN | sel(n + 1)), glyph->GetNode(n),
+                                  glyph->GetNode(n + 1), M));
         ++e;
       } else {
         makeStart(n + 1);
@@ -425,7 +425,8 @@ int CutAtNode(GLYPH* glyph, VIEWXFORM* view, int n) {
   } else {
     if (type(n + 1) == nOFF) {
       if (n + 2 <= e && type(n + 2) == nOFF) {
-        insert(n + 2, ImpliedNode(&buf, uint16(nLINE | sel(n + 1)), glyph->GetNode(n + 1), glyph->GetNode(n + 2), M));
+        insert(n + 2, ImpliedNode(&buf, uint16(nLINE | sel(n + 1)), glyph->GetNode(n + 1),
+                                  glyph->GetNode(n + 2), M));
         ++e;
       }
       remove(n + 1);

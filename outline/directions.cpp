@@ -8,9 +8,9 @@
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "model/viewxform.h"
-#include "outline/flatten.h"
 #include "outline/cleanup.h"
 #include "outline/contourorder.h"
+#include "outline/flatten.h"
 
 bool PixelInPolygon(const IPOINT* points, int n, int32 x, int32 y) {
   if (!points || n < 3) return false;

@@ -8,11 +8,10 @@
 // Only the state's master changes, except for the drawing mirror (kDragFlagDrawMirror).
 #include "outline/dragengine.h"
 
-#include "model/dragstate.h"
-
 #include <cmath>
 #include <cstdlib>
 
+#include "model/dragstate.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/viewxform.h"
@@ -922,7 +921,8 @@ SPOINT DragTo(GLYPH* glyph, VIEWXFORM* view, SPOINT q) {
     // The segment moves as a whole with its two end nodes.
     glyph->UnselectAll();
     d->node->header |= nSELECTED;
-    if (d->prevIndex >= 0 && d->prevIndex < glyph->count) glyph->GetNode(d->prevIndex)->header |= nSELECTED;
+    if (d->prevIndex >= 0 && d->prevIndex < glyph->count)
+      glyph->GetNode(d->prevIndex)->header |= nSELECTED;
     VIEWXFORM v = *view;
     v.master = d->master;
     MoveSelection(glyph, &v, Sub(q, d->s), 0);

@@ -9,11 +9,11 @@
 #pragma once
 
 #include "model/base.h"
+#include "model/contour.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
-#include "model/iterator.h"
-#include "model/contour.h"
 #include "model/glyph.h"
+#include "model/iterator.h"
 
 // Passes everything on to the next iterator.
 class FORWARDING_ITERATOR : public CONTOUR_ITERATOR {

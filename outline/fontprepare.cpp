@@ -122,7 +122,8 @@ void PrepareForGeneration(FONT* font, int flags, FONT::GENERATIONPLACES* places)
 
   if (flags & FONT::kPrepareTrueTypeOrder) {
     const GLYPH* g1 = font->GetGlyph(1);
-    if (font->GlyphCount() < 2 || !IsEmptyGlyph(g1) || g1->Metrics(0).x != 0 || !MayBeControl(g1, 0)) {
+    if (font->GlyphCount() < 2 || !IsEmptyGlyph(g1) || g1->Metrics(0).x != 0 ||
+        !MayBeControl(g1, 0)) {
       int32 n = FirstNamed(font, {".null", "NULL", "NUL"}, 1, 0);
       if (n < 0) n = newEmpty(FreeName(font, {".null", "NULL", "NUL"}).c_str(), false);
       place(n, 1);
@@ -189,7 +190,8 @@ void PrepareForGeneration(FONT* font, int flags, FONT::GENERATIONPLACES* places)
           continue;
         }
         const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
-        if (!g->HasData(GLYPH::kDataHints)) Autohint(g, m, zones, zoneCount, font->glyphs.get(), int(font->info.upm));
+        if (!g->HasData(GLYPH::kDataHints))
+          Autohint(g, m, zones, zoneCount, font->glyphs.get(), int(font->info.upm));
         g->CheckHintsValid();
         if (indexed) g->DropNodeIndex();
       }

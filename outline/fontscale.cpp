@@ -37,7 +37,8 @@ void AppendGlyphsFromFont(FONT* font, const FONT* source, int flags) {
         if (u == 0xFFFF || used[u & 0xFFFF]) g->RemoveUnicode(j);
       }
     }
-    if (g->GetName() && font->NameTaken(g->GetName())) g->SetGlyphName(font->MakeNumberedName(g->GetName()).c_str());
+    if (g->GetName() && font->NameTaken(g->GetName()))
+      g->SetGlyphName(font->MakeNumberedName(g->GetName()).c_str());
     g->ShiftGlyphIndices(0, base);
     g->DropTTData();
     if (rescale) {
@@ -84,8 +85,10 @@ void ScaleUPM(FONT* font, int32 newUpm, int glyphFlags) {
     if (mi.bbox[0] <= mi.bbox[2])  // not the empty box
       for (int16& v : mi.bbox) s16(v);
   }
-  for (int32 i = 0; i < font->ttinfo.hstem_data.count; ++i) s16(font->ttinfo.hstem_data.items[i].width);
-  for (int32 i = 0; i < font->ttinfo.vstem_data.count; ++i) s16(font->ttinfo.vstem_data.items[i].width);
+  for (int32 i = 0; i < font->ttinfo.hstem_data.count; ++i)
+    s16(font->ttinfo.hstem_data.items[i].width);
+  for (int32 i = 0; i < font->ttinfo.vstem_data.count; ++i)
+    s16(font->ttinfo.vstem_data.items[i].width);
   // TrueType values in font units.
   TTINFO& t = font->ttinfo;
   s16(t.hhea_line_gap);

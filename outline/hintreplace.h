@@ -14,8 +14,8 @@
 
 #include "model/base.h"
 #include "model/exarray.h"
-#include "model/glyphhints.h"
 #include "model/glyph.h"
+#include "model/glyphhints.h"
 
 class GLYPH;
 

@@ -22,8 +22,8 @@
 #include "model/segments.h"
 #include "model/viewxform.h"
 #include "outline/contourorder.h"
-#include "outline/flatten.h"
 #include "outline/cutjoin.h"
+#include "outline/flatten.h"
 #include "outline/transform.h"
 
 namespace {
@@ -218,7 +218,8 @@ int Knife(GLYPH* glyph, VIEWXFORM* view, int x0, int y0, int x1, int y1, int mas
       const double t = *it / span;
       const int was = glyph->count;
       const bool midQuad = Type(glyph->GetNode(c.node)) == nOFF && t >= 0.05 && t <= 0.95;
-      const int r = glyph->InsertNodeAt(view, c.node, std::clamp(t, 0.0, 1.0), GLYPH::kInsertOnCurve);
+      const int r =
+          glyph->InsertNodeAt(view, c.node, std::clamp(t, 0.0, 1.0), GLYPH::kInsertOnCurve);
       const int added = glyph->count - was;
       if (r < 0 || added <= 0) continue;
       const int at = midQuad ? c.node : r;

@@ -13,9 +13,9 @@
 #include "model/options.h"
 #include "model/partslot.h"
 #include "outline/blend.h"
-#include "outline/optimizer.h"
 #include "outline/cleanup.h"
 #include "outline/contourorder.h"
+#include "outline/optimizer.h"
 #include "outline/transform.h"
 
 namespace {
@@ -63,11 +63,13 @@ int MatchStructure(CONTOUR* contour, const CONTOUR* other) {
     GLYPH copy(contour->masters);
     copy.Assign(*ours[i]);
     const int tries = copy.count;
-    fits = copy.IsCompatible(theirs[i].get(), CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments);
+    fits = copy.IsCompatible(theirs[i].get(),
+                             CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments);
     for (int t = 0; t < tries && !fits; ++t) {
       int delta = 0;
       if (copy.count < 2 || !SetStartNode(&copy, 1, &delta)) break;
-      fits = copy.IsCompatible(theirs[i].get(), CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments);
+      fits = copy.IsCompatible(theirs[i].get(),
+                               CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments);
     }
     if (fits) collected.AppendNodeRecords(&copy, 0, copy.count);
   }
@@ -87,7 +89,8 @@ int SetMasterOutline(GLYPH* glyph, const CONTOUR* o, int32 w, int m, int flags) 
   }
   bool direct = (flags & GLYPH::kMasterRearrange) && MatchStructure(glyph, o);
   if (!direct && (flags & GLYPH::kMasterOnlyCompatible)) {
-    if (!glyph->IsCompatible(o, CONTOUR::kCompatibleNodes) && !SameNodeTypes(*glyph, *o)) return GLYPH::kMasterUnchanged;
+    if (!glyph->IsCompatible(o, CONTOUR::kCompatibleNodes) && !SameNodeTypes(*glyph, *o))
+      return GLYPH::kMasterUnchanged;
     direct = true;
   }
   if (!direct) {
@@ -173,8 +176,8 @@ int SetMasterOutline(GLYPH* glyph, const CONTOUR* o, int32 w, int m, int flags) 
   return GLYPH::kMasterWritten;
 }
 
-int AssignMasterFrom(GLYPH* glyph, const GLYPH* source, int m, const WEIGHTVECTOR* weights, double scale,
-                            int flags) {
+int AssignMasterFrom(GLYPH* glyph, const GLYPH* source, int m, const WEIGHTVECTOR* weights,
+                     double scale, int flags) {
   if (!source || m < 0 || m >= glyph->masters) return GLYPH::kMasterUnchanged;
   GLYPH instance(source, weights ? -1 : 0, weights);
   Scale(&instance, 0, scale, scale, SPOINT(0, 0), 15);
@@ -198,8 +201,8 @@ int MaskToMaster(GLYPH* glyph, int master, int flags) {
   std::copy(glyph->metrics.data(), glyph->metrics.data() + glyph->masters, keptMetrics);
   // Flag 1: the user allows new nodes (path matching); otherwise only a
   // compatible drawing is written.
-  const int result =
-      SetMasterOutline(glyph, &drawing, width, master, (flags & 1) ? 0 : GLYPH::kMasterOnlyCompatible);
+  const int result = SetMasterOutline(glyph, &drawing, width, master,
+                                      (flags & 1) ? 0 : GLYPH::kMasterOnlyCompatible);
   if (result == GLYPH::kMasterToMask) {
     PartOf(glyph->mask)->Assign(drawing);
     std::copy(keptMaskMetrics, keptMaskMetrics + kMaxMasters, glyph->maskMetrics);

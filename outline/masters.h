@@ -14,8 +14,8 @@ int MatchStructure(CONTOUR* contour, const CONTOUR* other);
 int SetMasterOutline(GLYPH* glyph, const CONTOUR* outline, int32 width, int m, int flags);
 
 // Master m becomes the source's instance at the weights, scaled.
-int AssignMasterFrom(GLYPH* glyph, const GLYPH* source, int m, const WEIGHTVECTOR* weights, double scale,
-int flags);
+int AssignMasterFrom(GLYPH* glyph, const GLYPH* source, int m, const WEIGHTVECTOR* weights,
+                     double scale, int flags);
 
 // The mask, with maskMetrics as its advances, into one master through
 // SetMasterOutline: flags 1 allows path matching (new nodes), else only a

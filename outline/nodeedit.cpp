@@ -447,7 +447,7 @@ int AlignSelectedNodes(GLYPH* glyph, VIEWXFORM* view) {
 // Snapping nodes to a moved guide
 
 int SnapNodesToGuide(GLYPH* glyph, VIEWXFORM* view, const SHINT* oldGuide, const SHINT* newGuide,
-                            int horizontal, int tolerance, int apply) {
+                     int horizontal, int tolerance, int apply) {
   if (!view || !oldGuide || !newGuide) return 0;
   const SHINT o = *oldGuide, g = *newGuide;
   if (o.position == g.position && o.width == g.width) return 0;

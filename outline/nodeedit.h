@@ -19,4 +19,4 @@ int IsSegmentSelected(CONTOUR* contour, int n, int both, double t);
 int AlignSelectedNodes(GLYPH* glyph, VIEWXFORM* view);
 
 int SnapNodesToGuide(GLYPH* glyph, VIEWXFORM* view, const SHINT* oldGuide, const SHINT* newGuide,
-int horizontal, int tolerance, int apply);
+                     int horizontal, int tolerance, int apply);

@@ -409,7 +409,8 @@ int OPTIMIZER::Run(int m) {
   }
   if (flags & kReduce) Reduce();
   AlignAndSmooth(m);
-  for (int k = 0; k < g->masters; ++k) Scale(g, k, 0.25, 0.25, origin, GLYPH::kTransformKeepTrueType);
+  for (int k = 0; k < g->masters; ++k)
+    Scale(g, k, 0.25, 0.25, origin, GLYPH::kTransformKeepTrueType);
   if (quadratic) ToTrueTypeCurves(g);
   if (extremes) UpdateNodeFlags(g, nullptr);
   return extremes ? 1 : 0;

@@ -10,17 +10,17 @@
 #include "model/partslot.h"
 #include "model/viewxform.h"
 #include "outline/approx.h"
-#include "outline/filters.h"
-#include "outline/flatten.h"
-#include "outline/overlap.h"
-#include "outline/pointfit.h"
-#include "outline/stroke.h"
-#include "platform/tablet.h"
 #include "outline/booleans.h"
 #include "outline/cleanup.h"
 #include "outline/directions.h"
+#include "outline/filters.h"
+#include "outline/flatten.h"
 #include "outline/masters.h"
+#include "outline/overlap.h"
+#include "outline/pointfit.h"
+#include "outline/stroke.h"
 #include "outline/transform.h"
+#include "platform/tablet.h"
 
 namespace {
 
@@ -136,7 +136,8 @@ std::unique_ptr<GLYPH> FitToMaster(GLYPH* g, int m, int colour, const CONTOUR& s
     return scratch;
   }
   scratch->Assign(static_cast<const CONTOUR&>(*g));
-  if (Fitted(SetMasterOutline(scratch.get(), &first, PackedAdvance(g, m), m, GLYPH::kMasterRearrange)))
+  if (Fitted(
+          SetMasterOutline(scratch.get(), &first, PackedAdvance(g, m), m, GLYPH::kMasterRearrange)))
     return scratch;
   auto all = std::make_unique<GLYPH>(M);
   for (int k = 0; k < M; ++k) all->metrics[k] = g->metrics[k];
@@ -146,7 +147,8 @@ std::unique_ptr<GLYPH> FitToMaster(GLYPH* g, int m, int colour, const CONTOUR& s
     CONTOUR own(1);
     *code = MergeMaster(g, k, colour, shape, clockwise, &own);
     if (*code != 0) return nullptr;
-    if (!Fitted(SetMasterOutline(all.get(), &own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange))) {
+    if (!Fitted(
+            SetMasterOutline(all.get(), &own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange))) {
       *code = kPaintNotFitted;
       return nullptr;
     }
@@ -304,7 +306,8 @@ int LassoCut(GLYPH* g, int m, const IPOINT* pts, int n, const PaintAnnounce& ann
       if (k == m) continue;
       CONTOUR own(1);
       if (const int code = CutMaster(g, k, pts, n, cw, &own); code != 0) return code;
-      if (!Fitted(SetMasterOutline(all.get(), &own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange)))
+      if (!Fitted(
+              SetMasterOutline(all.get(), &own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange)))
         return kPaintNotFitted;
     }
   }

@@ -148,7 +148,9 @@ void Collect(CONTOUR* c, EXARRAY<SEGRECORD>* list, std::vector<int32>* starts,
 
 }  // namespace
 
-void CollectSegments(CONTOUR* contour, EXARRAY<SEGRECORD>* list) { Collect(contour, list, nullptr); }
+void CollectSegments(CONTOUR* contour, EXARRAY<SEGRECORD>* list) {
+  Collect(contour, list, nullptr);
+}
 
 std::unique_ptr<CONTOUR> ContourFromSegments(int masters, const EXARRAY<SEGRECORD>* list,
                                              int key) {
@@ -364,7 +366,8 @@ void CopyToMask(GLYPH* glyph, const VIEWXFORM* view, int expand) {
   part->UnselectAll();
   glyph->mask->AppendNodeRecords(part.get(), 0, part->count);
   glyph->mask->BuildNodeIndex();
-  for (int k = 0; k < glyph->masters && k < kMaxMasters; ++k) glyph->maskMetrics[k] = glyph->metrics[fixed ? m : k];
+  for (int k = 0; k < glyph->masters && k < kMaxMasters; ++k)
+    glyph->maskMetrics[k] = glyph->metrics[fixed ? m : k];
 }
 
 // Deleting the selected segments rebuilds the outline from what is left.

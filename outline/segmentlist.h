@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "model/base.h"
-#include "model/exarray.h"
 #include "model/contour.h"
+#include "model/exarray.h"
 #include "model/glyph.h"
 
 class CONTOUR;

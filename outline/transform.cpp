@@ -84,10 +84,13 @@ bool IsViewCollecting(const VIEWXFORM* view) { return view && view->reserved[0] 
 // ---------------------------------------------------------------------------
 // CONTOUR
 
-void UpdateNodeFlags(CONTOUR* contour, const VIEWXFORM* view) { contour->UpdateAlignment(view ? view->master : 0); }
+void UpdateNodeFlags(CONTOUR* contour, const VIEWXFORM* view) {
+  contour->UpdateAlignment(view ? view->master : 0);
+}
 
-void TransformSelection(CONTOUR* contour, VIEWXFORM* view, SPOINT (*transform)(SPOINT, double, double, SPOINT),
-                                 double k0, double k1, SPOINT centre, int all) {
+void TransformSelection(CONTOUR* contour, VIEWXFORM* view,
+                        SPOINT (*transform)(SPOINT, double, double, SPOINT), double k0, double k1,
+                        SPOINT centre, int all) {
   if (!transform) return;
   const int m = view ? view->master : 0;
   if (m < 0 || m >= contour->masters) return;
@@ -118,23 +121,28 @@ void TransformSelection(CONTOUR* contour, VIEWXFORM* view, SPOINT (*transform)(S
   }
 }
 
-void ShiftSelection(CONTOUR* contour, VIEWXFORM* view, double k0, double k1, SPOINT offset, int all) {
+void ShiftSelection(CONTOUR* contour, VIEWXFORM* view, double k0, double k1, SPOINT offset,
+                    int all) {
   TransformSelection(contour, view, TransformMove, k0, k1, offset, all);
 }
 
-void ScaleSelection(CONTOUR* contour, VIEWXFORM* view, double kx, double ky, SPOINT centre, int all) {
+void ScaleSelection(CONTOUR* contour, VIEWXFORM* view, double kx, double ky, SPOINT centre,
+                    int all) {
   TransformSelection(contour, view, TransformScale, kx, ky, centre, all);
 }
 
-void RotateSelection(CONTOUR* contour, VIEWXFORM* view, double sine, double cosine, SPOINT centre, int all) {
+void RotateSelection(CONTOUR* contour, VIEWXFORM* view, double sine, double cosine, SPOINT centre,
+                     int all) {
   TransformSelection(contour, view, TransformRotate, sine, cosine, centre, all);
 }
 
-void SlantSelection(CONTOUR* contour, VIEWXFORM* view, double k0, double k1, SPOINT centre, int all) {
+void SlantSelection(CONTOUR* contour, VIEWXFORM* view, double k0, double k1, SPOINT centre,
+                    int all) {
   TransformSelection(contour, view, TransformSlant, k0, k1, centre, all);
 }
 
-void MirrorSelection(CONTOUR* contour, VIEWXFORM* view, double k0, double k1, SPOINT centre, int all) {
+void MirrorSelection(CONTOUR* contour, VIEWXFORM* view, double k0, double k1, SPOINT centre,
+                     int all) {
   TransformSelection(contour, view, TransformMirror, k0, k1, centre, all);
 }
 
@@ -185,7 +193,7 @@ int MoveSelection(GLYPH* glyph, VIEWXFORM* view, SPOINT offset, int flags) {
 // GLYPH::Shift
 
 void Shift(GLYPH* self, int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>* glyphs,
-                  EXARRAY<int32>* changed) {
+           EXARRAY<int32>* changed) {
   if (!offset || (offset->x == 0 && offset->y == 0)) return;
   if (m >= self->masters) return;
   const int dx = offset->x, dy = offset->y;
@@ -272,7 +280,7 @@ void Shift(GLYPH* self, int m, const SPOINT* offset, int flags, const EXARRAY<GL
 // Whole-master transforms
 
 void TransformMaster(GLYPH* glyph, int g, SPOINT (*T)(SPOINT, double, double, SPOINT), double k0,
-                            double k1, SPOINT c, int flags) {
+                     double k1, SPOINT c, int flags) {
   if (!T || g < 0 || g >= glyph->masters) return;
   const int M = glyph->masters;
   NODE* node = glyph->count > 0 ? glyph->GetNode(0) : nullptr;

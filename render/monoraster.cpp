@@ -14,8 +14,8 @@
 #include "model/segments.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
-#include "render/grayraster.h"
 #include "outline/cutjoin.h"
+#include "render/grayraster.h"
 
 #include FT_OUTLINE_H
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/postscript/pfm.h"
 #include "formats/postscript/t1writer.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
 #include "model/weightvector.h"
 #include "platform/tempfolder.h"
-#include "formats/postscript/pfm.h"
 
 namespace {
 

@@ -3,20 +3,19 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPixmap>
-
 #include <string>
 
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "ui/desktop/messaging.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/canvas.h"
-#include "ui/docwindows.h"
 #include "scriptwindow/canvaspainter.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
 
 namespace {
 

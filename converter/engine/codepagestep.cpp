@@ -1,10 +1,9 @@
 #include "converter/engine/codepagestep.h"
 
-#include <cstring>
-
 #include <strings.h>
 
 #include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <locale>
 #include <memory>

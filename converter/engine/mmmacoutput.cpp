@@ -269,8 +269,8 @@ void MakeStrikeSource(FONT* font, STRIKES* strikes) {
   }
   if (written) {
     SaveMetricsFiles(font, maker.PfmPath().c_str(), kTempFontFlags | kSaveMetricsPFM, -1);
-    SaveMetricsFiles(font, 
-        maker.PfmPath().c_str(),
+    SaveMetricsFiles(
+        font, maker.PfmPath().c_str(),
         kTempFontFlags | kSaveMetricsConverter | kSaveMetricsPFM | kSaveMetricsSingleMaster, -1);
   }
   SetString(&font->info.font_name, fontName.c_str());

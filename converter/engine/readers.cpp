@@ -10,6 +10,7 @@
 #include "converter/formats/macfile.h"
 #include "converter/formats/resourcestream.h"
 #include "formats/native/openstream.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1reader.h"
 #include "formats/truetype/ttf_cmap.h"
 #include "formats/truetype/ttf_file.h"
@@ -19,7 +20,6 @@
 #include "model/fontmetrics.h"
 #include "model/glyph.h"
 #include "model/panose.h"
-#include "formats/postscript/t1metricsset.h"
 
 namespace cvt {
 

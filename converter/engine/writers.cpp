@@ -1,13 +1,10 @@
 #include "converter/engine/writers.h"
 
-#include "converter/engine/outputpaths.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
-
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,13 +12,15 @@
 #include "converter/app/converterlog.h"
 #include "converter/app/settings.h"
 #include "converter/engine/codepagestep.h"
+#include "converter/engine/outputpaths.h"
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/lwfn.h"
 #include "converter/formats/macfontfile.h"
+#include "converter/formats/resourcefork.h"
 #include "converter/formats/strike.h"
 #include "converter/formats/stylemap.h"
 #include "converter/formats/tempfiles.h"
-#include "converter/formats/resourcefork.h"
+#include "formats/postscript/mmm.h"
 #include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1writer.h"
 #include "formats/truetype/ttexport.h"
@@ -31,9 +30,8 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
-#include "platform/atomicfile.h"
-#include "formats/postscript/mmm.h"
 #include "outline/fontprepare.h"
+#include "platform/atomicfile.h"
 
 namespace cvt {
 
@@ -215,9 +213,9 @@ bool SavePCType1(FONT* font, const std::string& outPath, bool multipleMaster, bo
   if (!ok) return false;
   if (replacing) g_converterLog.WriteFormat("? Removing temp file: %s", outPath.c_str());
   SaveMetricsFiles(font, outPath.c_str(),
-                         PCMetricsFlags(flags, multipleMaster) |
-                             (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
-                         -1);
+                   PCMetricsFlags(flags, multipleMaster) |
+                       (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
+                   -1);
   return set.Commit();
 }
 
@@ -380,9 +378,9 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
               ? outPath.substr(0, dot)
               : outPath;
       SaveMetricsFiles(font, base.c_str(),
-                             flags | kSaveMetricsConverter | kSaveMetricsAFM |
-                                 (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
-                             -1);
+                       flags | kSaveMetricsConverter | kSaveMetricsAFM |
+                           (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
+                       -1);
     } else {
       const size_t dot = outPath.find_last_of('.');
       const std::string base =
@@ -391,7 +389,7 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
               : outPath;
       // The writer reads only the encoding bits: no standard encoding named.
       WriteAMFM(font, (base + ExtensionLike(outPath, "amm")).c_str(),
-                      kT1MacFont | kT1MacMultipleMasterAFM | metricsfile::kMetricsStandardOff);
+                kT1MacFont | kT1MacMultipleMasterAFM | metricsfile::kMetricsStandardOff);
     }
   }
   if (multipleMaster || !g_atmPresent || !g_converterSettings.UseATM ||

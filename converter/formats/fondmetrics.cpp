@@ -10,6 +10,8 @@
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/metricstable.h"
 #include "converter/formats/t1program.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/t1metricsset.h"
 #include "model/base.h"
 #include "model/designspace.h"
 #include "model/font.h"
@@ -17,8 +19,6 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/strings.h"
-#include "formats/postscript/afm.h"
-#include "formats/postscript/t1metricsset.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "converter/formats/becursor.h"
 #include "converter/formats/metricstable.h"
+#include "formats/postscript/afm.h"
 #include "model/base.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
 #include "model/strings.h"
 #include "model/weightvector.h"
-#include "formats/postscript/afm.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include "model/font.h"
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "outline/fontscale.h"
 #include "platform/messages.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
-#include "ui/paint/bitmaps.h"
 #include "ui/hooks.h"
 #include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
 #include "ui/strings.h"
-#include "outline/fontscale.h"
 
 using namespace win32;
 

@@ -161,17 +161,24 @@ int ReadAFM(FONTMETRICS* metrics, const char* path) {
           s.ReadLine(line, kLineSize);
         }
         break;
-      case AFM_VERSION: restOfLine(&metrics->version); break;
-      case AFM_NOTICE: restOfLine(&metrics->notice); break;
+      case AFM_VERSION:
+        restOfLine(&metrics->version);
+        break;
+      case AFM_NOTICE:
+        restOfLine(&metrics->notice);
+        break;
       case AFM_FONTBBOX: {
         double b[4];
         if (s >> b[0] >> b[1] >> b[2] >> b[3]) {
-          int16* box[4] = {&metrics->master.bbox[0], &metrics->master.bbox[1], &metrics->master.bbox[2], &metrics->master.bbox[3]};
+          int16* box[4] = {&metrics->master.bbox[0], &metrics->master.bbox[1],
+                           &metrics->master.bbox[2], &metrics->master.bbox[3]};
           for (int k = 0; k < 4; ++k) *box[k] = int16(std::clamp<int32>(RoundInt(b[k]), INT16_MIN, INT16_MAX));
         }
         break;
       }
-      case AFM_FONTNAME: restOfLine(&metrics->font_name); break;
+      case AFM_FONTNAME:
+        restOfLine(&metrics->font_name);
+        break;
       case AFM_FULLNAME:
         restOfLine(&metrics->full_name);
         SetString(&metrics->mac_compatible, metrics->full_name.get());
@@ -195,12 +202,24 @@ int ReadAFM(FONTMETRICS* metrics, const char* path) {
           if (metrics->is_fixed_pitch) metrics->panose[kPanoseProportion] = kPanoseMonospaced;
         }
         break;
-      case AFM_UNDERLINEPOSITION: ReadNumber(s, &metrics->underline_position); break;
-      case AFM_UNDERLINETHICKNESS: ReadNumber(s, &metrics->underline_thickness); break;
-      case AFM_CAPHEIGHT: ReadNumber(s, &metrics->master.cap_height); break;
-      case AFM_XHEIGHT: ReadNumber(s, &metrics->master.x_height); break;
-      case AFM_DESCENDER: ReadNumber(s, &metrics->master.descender); break;
-      case AFM_ASCENDER: ReadNumber(s, &metrics->master.ascender); break;
+      case AFM_UNDERLINEPOSITION:
+        ReadNumber(s, &metrics->underline_position);
+        break;
+      case AFM_UNDERLINETHICKNESS:
+        ReadNumber(s, &metrics->underline_thickness);
+        break;
+      case AFM_CAPHEIGHT:
+        ReadNumber(s, &metrics->master.cap_height);
+        break;
+      case AFM_XHEIGHT:
+        ReadNumber(s, &metrics->master.x_height);
+        break;
+      case AFM_DESCENDER:
+        ReadNumber(s, &metrics->master.descender);
+        break;
+      case AFM_ASCENDER:
+        ReadNumber(s, &metrics->master.ascender);
+        break;
       case AFM_ENCODINGSCHEME:
         if (ReadWord(s, &word)) {
           const int k = FONTMETRICS::FindAfmKeyword(word.c_str());
@@ -241,7 +260,8 @@ int ReadAFM(FONTMETRICS* metrics, const char* path) {
               k += 4;
             }
           }
-          if (code >= 0 && code < metrics->encodingSize && code < metrics->encoding.Count() && g->name)
+          if (code >= 0 && code < metrics->encodingSize && code < metrics->encoding.Count() &&
+              g->name)
             metrics->encoding.SetName(code, g->name.get());
         }
         break;
@@ -283,8 +303,10 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
   auto num = [](int64 v) { return std::to_string(v); };
 
   line(kw(AFM_STARTFONTMETRICS) + " 2.0");
-  if (metrics->notice) line(kw(AFM_COMMENT) + " " + kw(AFM_COPYRIGHT) + " " + OneLine(metrics->notice.get()));
-  if (metrics->unique_id > 0) line(kw(AFM_COMMENT) + " " + kw(AFM_UNIQUEID) + " " + num(metrics->unique_id));
+  if (metrics->notice)
+    line(kw(AFM_COMMENT) + " " + kw(AFM_COPYRIGHT) + " " + OneLine(metrics->notice.get()));
+  if (metrics->unique_id > 0)
+    line(kw(AFM_COMMENT) + " " + kw(AFM_UNIQUEID) + " " + num(metrics->unique_id));
   {
     std::string p = kw(AFM_COMMENT) + " " + kw(AFM_PANOSE);
     for (uint8 b : metrics->panose) p += " " + num(b);
@@ -292,7 +314,8 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
   }
   if (metrics->full_name) line(kw(AFM_FULLNAME) + " " + OneLine(metrics->full_name.get()));
   if (metrics->font_name) line(kw(AFM_FONTNAME) + " " + OneLine(metrics->font_name.get()));
-  if (const char* family = metrics->family_name.get() ? metrics->family_name.get() : metrics->pref_family_name.get())
+  if (const char* family =
+          metrics->family_name.get() ? metrics->family_name.get() : metrics->pref_family_name.get())
     line(kw(AFM_FAMILYNAME) + " " + OneLine(family));
   if (metrics->weight) line(kw(AFM_WEIGHT) + " " + OneLine(metrics->weight.get()));
   // The model's copyright text is the AFM notice.
@@ -301,12 +324,13 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
   line(kw(AFM_ISFIXEDPITCH) + " " + (metrics->is_fixed_pitch ? "true" : "false"));
   {
     char angle[64];
-    auto r = std::to_chars(angle, angle + sizeof angle - 1, metrics->italic_angle, std::chars_format::fixed, 2);
+    auto r = std::to_chars(angle, angle + sizeof angle - 1, metrics->italic_angle,
+                           std::chars_format::fixed, 2);
     *r.ptr = 0;
     line(kw(AFM_ITALICANGLE) + " " + angle);
   }
-  line(kw(AFM_FONTBBOX) + " " + num(metrics->master.bbox[0]) + " " + num(metrics->master.bbox[1]) + " " +
-       num(metrics->master.bbox[2]) + " " + num(metrics->master.bbox[3]));
+  line(kw(AFM_FONTBBOX) + " " + num(metrics->master.bbox[0]) + " " + num(metrics->master.bbox[1]) +
+       " " + num(metrics->master.bbox[2]) + " " + num(metrics->master.bbox[3]));
   line(kw(AFM_ASCENDER) + " " + num(metrics->master.ascender));
   line(kw(AFM_DESCENDER) + " " + num(metrics->master.descender));
   line(kw(AFM_XHEIGHT) + " " + num(metrics->master.x_height));
@@ -326,9 +350,9 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
   }
   if (metrics->ms_charset != 0) standard = false;
   line(kw(AFM_ENCODINGSCHEME) + " " +
-       (standard                                  ? kw(AFM_ADOBESTANDARDENCODING)
+       (standard                                           ? kw(AFM_ADOBESTANDARDENCODING)
         : metrics->ms_charset == FONTINFO::kCharsetRussian ? std::string("AdobeStandardCyrillic")
-                                                  : kw(AFM_FONTSPECIFIC)));
+                                                           : kw(AFM_FONTSPECIFIC)));
   ENCODING loaded;
   const ENCODING* working = &metrics->encoding;
   if (metrics->encodingId != 0 && metrics->ms_charset == 0) {
@@ -347,7 +371,8 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
   };
   std::unordered_map<std::string, int32> firstByName;
   for (int32 i = 0; i < n; ++i)
-    if (metrics->glyphs[i] && metrics->glyphs[i]->name) firstByName.emplace(metrics->glyphs[i]->name.get(), i);
+    if (metrics->glyphs[i] && metrics->glyphs[i]->name)
+      firstByName.emplace(metrics->glyphs[i]->name.get(), i);
   auto find = [&](const char* name) {
     auto it = name ? firstByName.find(name) : firstByName.end();
     return it == firstByName.end() ? -1 : it->second;
@@ -372,7 +397,8 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
   std::vector<int32> codeInOwn(size_t(n), -1);
   const ENCODING_INDEX ownCodes(&metrics->encoding);
   for (int32 i = 0; i < n; ++i)
-    codeInOwn[size_t(i)] = ownCodes.Find(metrics->glyphs[i] ? metrics->glyphs[i]->name.get() : nullptr);
+    codeInOwn[size_t(i)] =
+        ownCodes.Find(metrics->glyphs[i] ? metrics->glyphs[i]->name.get() : nullptr);
   std::vector<int32> order(static_cast<size_t>(n));
   for (int32 i = 0; i < n; ++i) order[size_t(i)] = i;
   auto last = [&](int32 i) { return std::strcmp(nameOf(i), ".notdef") == 0; };

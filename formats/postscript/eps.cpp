@@ -21,8 +21,8 @@
 #include "model/iterator.h"
 #include "model/options.h"
 #include "outline/curveconv.h"
-#include "platform/messages.h"
 #include "outline/transform.h"
+#include "platform/messages.h"
 
 namespace {
 

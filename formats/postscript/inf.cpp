@@ -77,7 +77,8 @@ int WriteINF(FONTMETRICS* metrics, const char* path, uint32 flags) {
 
   if (metrics->font_name) line("FontName (" + OneLine(metrics->font_name.get()) + ")");
   if (metrics->full_name) line("FullName (" + OneLine(metrics->full_name.get()) + ")");
-  if (const char* family = metrics->family_name.get() ? metrics->family_name.get() : metrics->pref_family_name.get())
+  if (const char* family =
+          metrics->family_name.get() ? metrics->family_name.get() : metrics->pref_family_name.get())
     line("FamilyName (" + OneLine(family) + ")");
   if (metrics->version) line("Version (" + OneLine(metrics->version.get()) + ")");
   line(std::string("isFixedPitch ") + (metrics->is_fixed_pitch ? "true" : "false"));
@@ -90,7 +91,8 @@ int WriteINF(FONTMETRICS* metrics, const char* path, uint32 flags) {
       line("Pi false");
       break;
     case FONTINFO::kCharsetRussian:
-      line((metrics->font_style & 0x01) ? "CharacterSet (cyrillicit.cs)" : "CharacterSet (cyrillicreg.cs)");
+      line((metrics->font_style & 0x01) ? "CharacterSet (cyrillicit.cs)"
+                                        : "CharacterSet (cyrillicreg.cs)");
       line("Encoding (cyrillic.enc)");
       line("Pi true");
       break;
@@ -116,13 +118,16 @@ int WriteINF(FONTMETRICS* metrics, const char* path, uint32 flags) {
            ? "Serif true"
            : "Serif false");
 
-  if (const char* apple = metrics->apple_name.get() ? metrics->apple_name.get() : metrics->font_name.get()) {
+  if (const char* apple =
+          metrics->apple_name.get() ? metrics->apple_name.get() : metrics->font_name.get()) {
     std::string name = OneLine(apple).substr(0, 255);
     if (!name.empty()) line("AppleName (" + name + ")");
   }
   {
     std::string source =
-        metricsfile::FirstSet({metrics->menu_name.get(), metrics->family_name.get(), metrics->pref_family_name.get(), metrics->font_name.get()}, 254);
+        metricsfile::FirstSet({metrics->menu_name.get(), metrics->family_name.get(),
+                               metrics->pref_family_name.get(), metrics->font_name.get()},
+                              254);
     char menu[31];
     ShortenFontName(menu, source.c_str(), 30);
     const std::string name = OneLine(menu);
@@ -203,7 +208,8 @@ int ReadINF(FONTMETRICS* metrics, const char* path) {
         break;
       }
       std::string style = (metrics->font_style & 0x01) ? "Italic" : "";
-      if (metrics->weight_code >= 0 && metrics->weight_code != 400) style += metrics->weight.get() ? metrics->weight.get() : "Bold";
+      if (metrics->weight_code >= 0 && metrics->weight_code != 400)
+        style += metrics->weight.get() ? metrics->weight.get() : "Bold";
       if (style.empty()) style = "Regular";
       if (style.size() > 127) style.resize(127);
       SetString(&metrics->style_name, style.c_str());

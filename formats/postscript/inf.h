@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+
 #include "model/fontmetrics.h"
 
 // The italic angle as an INF file gives it: "0", else two significant

@@ -699,7 +699,8 @@ int ReadMMMFile(FONT* font, const char* path, int flags) {
   const uint32 instanceTable = h.instanceTable;
 
   // Everything is checked before the font changes.
-  if (nm < 1 || nm > uint32(MM_DESIGN::kMaxMasters) || int32(nm) != font->Masters()) return kMmmBadFile;
+  if (nm < 1 || nm > uint32(MM_DESIGN::kMaxMasters) || int32(nm) != font->Masters())
+    return kMmmBadFile;
   if (first > 255 || last > 255) return kMmmBadFile;
   const uint32 codes = last >= first ? last - first + 1 : 0;
   std::vector<std::string> names;
@@ -909,13 +910,14 @@ int WriteAMFM(FONT* font, const char* path, uint32 flags) {
   }
   if (font->info.full_name) line("FullName " + oneLine(font->info.full_name.get()));
   if (font->info.font_name) line("FontName " + oneLine(font->info.font_name.get()));
-  const char* family = font->info.family_name.get() ? font->info.family_name.get() : font->info.pref_family_name.get();
+  const char* family = font->info.family_name.get() ? font->info.family_name.get()
+                                                    : font->info.pref_family_name.get();
   if (family) line("FamilyName " + oneLine(family));
   {
     const bool weightAxis = font->axis && font->axis->FindAxis("weight") >= 0;
-    line("Weight " + (weightAxis    ? std::string("All")
+    line("Weight " + (weightAxis          ? std::string("All")
                       : font->info.weight ? oneLine(font->info.weight.get())
-                                    : std::string("Roman")));
+                                          : std::string("Roman")));
   }
   if (font->info.copyright) line("Notice " + oneLine(font->info.copyright.get()));
   if (font->info.version) line("Version " + oneLine(font->info.version.get()));

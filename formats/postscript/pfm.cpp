@@ -76,15 +76,17 @@ int WritePFM(FONTMETRICS* metrics, const char* path, uint32 flags, const FONT* f
   } else if (metrics->encodingId != 0 && metrics->ms_charset == 0) {
     // The encoding choice of the writer flags: standard encoding (number 1)
     // or the record's own.
-    load(metricsfile::StandardEncoded(int(flags), metrics->encodingId) ? ENCODINGLIST::kEncodingStandard
-                                                              : metrics->encodingId);
+    load(metricsfile::StandardEncoded(int(flags), metrics->encodingId)
+             ? ENCODINGLIST::kEncodingStandard
+             : metrics->encodingId);
   }
 
   // Code assignment: the entry of each code, and the code of each entry.
   const int32 n = metrics->GlyphCount();
   std::unordered_map<std::string, int32> firstByName;
   for (int32 i = 0; i < n; ++i)
-    if (metrics->glyphs[i] && metrics->glyphs[i]->name) firstByName.emplace(metrics->glyphs[i]->name.get(), i);
+    if (metrics->glyphs[i] && metrics->glyphs[i]->name)
+      firstByName.emplace(metrics->glyphs[i]->name.get(), i);
   auto find = [&](const char* name) {
     auto it = name ? firstByName.find(name) : firstByName.end();
     return it == firstByName.end() ? -1 : it->second;
@@ -123,13 +125,16 @@ int WritePFM(FONTMETRICS* metrics, const char* path, uint32 flags, const FONT* f
   std::string face;
   {
     std::string source =
-        metricsfile::FirstSet({metrics->menu_name.get(), metrics->family_name.get(), metrics->pref_family_name.get(), metrics->font_name.get()}, kMaxName);
+        metricsfile::FirstSet({metrics->menu_name.get(), metrics->family_name.get(),
+                               metrics->pref_family_name.get(), metrics->font_name.get()},
+                              kMaxName);
     char shortened[31];
     ShortenFontName(shortened, source.c_str(), 30);
     face = shortened;
   }
-  const std::string driver =
-      metricsfile::FirstSet({metrics->font_name.get(), metrics->family_name.get(), metrics->pref_family_name.get()}, kMaxName);
+  const std::string driver = metricsfile::FirstSet(
+      {metrics->font_name.get(), metrics->family_name.get(), metrics->pref_family_name.get()},
+      kMaxName);
 
   // Kerning pairs by code.
   std::vector<PFMKERNPAIR> pairs;
@@ -154,8 +159,11 @@ int WritePFM(FONTMETRICS* metrics, const char* path, uint32 flags, const FONT* f
   const uint32 fileSize = kernOffset + 2 + 4 * uint32(pairs.size());
 
   // The box; an empty one counts as nothing.
-  int32 xmin = metrics->master.bbox[0], ymin = metrics->master.bbox[1], ymax = metrics->master.bbox[3];
-  if (metrics->master.bbox[0] > metrics->master.bbox[2] || metrics->master.bbox[1] > metrics->master.bbox[3]) xmin = ymin = ymax = 0;
+  int32 xmin = metrics->master.bbox[0], ymin = metrics->master.bbox[1],
+        ymax = metrics->master.bbox[3];
+  if (metrics->master.bbox[0] > metrics->master.bbox[2] ||
+      metrics->master.bbox[1] > metrics->master.bbox[3])
+    xmin = ymin = ymax = 0;
   (void)xmin;
   const int32 depth = std::max(0, -ymin);
   uint8 family = metrics->ms_id >= 0 && metrics->ms_id <= 5 ? uint8(metrics->ms_id * 16) : 0;
@@ -181,7 +189,9 @@ int WritePFM(FONTMETRICS* metrics, const char* path, uint32 flags, const FONT* f
   w.U8(metrics->font_style & 0x01);
   w.U8(0);
   w.U8(0);
-  w.U16LE(Low16(metrics->weight_code > 0 ? metrics->weight_code : (metrics->font_style & 0x20) ? 700 : 400));
+  w.U16LE(Low16(metrics->weight_code > 0       ? metrics->weight_code
+                : (metrics->font_style & 0x20) ? 700
+                                               : 400));
   w.U8(charset);
   w.U16LE(0);
   w.U16LE(Low16(int64(ymax) - ymin));
@@ -264,7 +274,9 @@ int WritePFM(FONTMETRICS* metrics, const char* path, uint32 flags, const FONT* f
     w.I16LE(p.value);
   }
 
-  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? 0 : FONTMETRICS::kMetricsFileError;
+  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size())
+             ? 0
+             : FONTMETRICS::kMetricsFileError;
 }
 
 // ---------------------------------------------------------------------------
@@ -272,7 +284,8 @@ int WritePFM(FONTMETRICS* metrics, const char* path, uint32 flags, const FONT* f
 
 int ReadPFM(FONTMETRICS* metrics, const char* path) {
   std::vector<uint8> data;
-  if (!path || !metricsfile::ReadWhole(path, kMaxPfmSize, &data)) return FONTMETRICS::kMetricsFileError;
+  if (!path || !metricsfile::ReadWhole(path, kMaxPfmSize, &data))
+    return FONTMETRICS::kMetricsFileError;
   const size_t size = data.size();
   BinReader r(data.data(), size);
 
@@ -323,8 +336,10 @@ int ReadPFM(FONTMETRICS* metrics, const char* path) {
     driverOffset = e.U32LE();
     if (!e.ok()) return FONTMETRICS::kMetricsFileError;
     if (type == 0x81) widthOffset = extentOffset;
-    if (widthOffset == 0 || !Fits(widthOffset, 2 * codes, size)) return FONTMETRICS::kMetricsFileError;
-    if (metricsOffset != 0 && !Fits(metricsOffset, kPfmMetricsSize, size)) return FONTMETRICS::kMetricsFileError;
+    if (widthOffset == 0 || !Fits(widthOffset, 2 * codes, size))
+      return FONTMETRICS::kMetricsFileError;
+    if (metricsOffset != 0 && !Fits(metricsOffset, kPfmMetricsSize, size))
+      return FONTMETRICS::kMetricsFileError;
   }
 
   // Extended metrics.
@@ -361,7 +376,8 @@ int ReadPFM(FONTMETRICS* metrics, const char* path) {
   // Names.
   std::string face, driver;
   if (faceOffset != 0 && !StringAt(data, faceOffset, &face)) return FONTMETRICS::kMetricsFileError;
-  if (driverOffset != 0 && !StringAt(data, driverOffset, &driver)) return FONTMETRICS::kMetricsFileError;
+  if (driverOffset != 0 && !StringAt(data, driverOffset, &driver))
+    return FONTMETRICS::kMetricsFileError;
 
   // The file is sound: fill the record.
   metrics->ms_charset = charset;
@@ -400,7 +416,8 @@ int ReadPFM(FONTMETRICS* metrics, const char* path) {
   }
   {
     std::string style = italic ? "Italic" : "";
-    if (metrics->weight_code >= 0 && metrics->weight_code != 400 && metrics->weight.get()) style += metrics->weight.get();
+    if (metrics->weight_code >= 0 && metrics->weight_code != 400 && metrics->weight.get())
+      style += metrics->weight.get();
     if (style.empty()) style = "Regular";
     SetString(&metrics->style_name, style.c_str());
   }

@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
+#include "formats/postscript/mmm.h"
+#include "formats/postscript/pfm.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -25,11 +28,8 @@
 #include "model/strings.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
-#include "platform/atomicfile.h"
-#include "formats/postscript/inf.h"
-#include "formats/postscript/pfm.h"
 #include "outline/transform.h"
-#include "formats/postscript/mmm.h"
+#include "platform/atomicfile.h"
 
 // ---------------------------------------------------------------------------
 // Shared helpers
@@ -298,7 +298,8 @@ int ApplyMetrics(FONT* font, const FONTMETRICS* record, uint32 flags, double fra
 
   if (flags & kApplyNames) {
     // A weight vector only fits a font of the same master count.
-    if (record->weight_vector.count == font->Masters()) font->info.weight_vector.Assign(&record->weight_vector);
+    if (record->weight_vector.count == font->Masters())
+      font->info.weight_vector.Assign(&record->weight_vector);
     font->info.unique_id = record->unique_id;
     font->info.font_style = record->font_style;
     SetString(&font->info.version, record->version.get());
@@ -333,11 +334,14 @@ int ApplyMetrics(FONT* font, const FONTMETRICS* record, uint32 flags, double fra
   }
 
   if (flags & kApplyDimensions) {
-    if (record->default_character) SetString(&font->default_character, record->default_character.get());
+    if (record->default_character)
+      SetString(&font->default_character, record->default_character.get());
     if (!font->info.weight) SetString(&font->info.weight, record->weight.get());
     if (!font->info.style_name) SetString(&font->info.style_name, record->style_name.get());
-    if (record->menu_name && !font->info.menu_name) SetString(&font->info.menu_name, record->menu_name.get());
-    if (record->apple_name && !font->info.apple_name) SetString(&font->info.apple_name, record->apple_name.get());
+    if (record->menu_name && !font->info.menu_name)
+      SetString(&font->info.menu_name, record->menu_name.get());
+    if (record->apple_name && !font->info.apple_name)
+      SetString(&font->info.apple_name, record->apple_name.get());
     font->info.font_style = record->font_style;
     font->info.pcl_id = record->pcl_id;
     font->info.vp_id = record->vp_id;
@@ -447,7 +451,8 @@ void CompareWithFont(const FONTMETRICS* self, const FONT* font, int master, METR
   const double ratio = font->info.upm ? double(self->upm) / font->info.upm : 1.0;
   std::unordered_map<std::string, int32> entryByName;
   for (int32 i = 0; i < self->GlyphCount(); ++i)
-    if (self->glyphs[size_t(i)] && self->glyphs[size_t(i)]->name) entryByName.emplace(self->glyphs[size_t(i)]->name.get(), i);
+    if (self->glyphs[size_t(i)] && self->glyphs[size_t(i)]->name)
+      entryByName.emplace(self->glyphs[size_t(i)]->name.get(), i);
 
   int64 sumD = 0, sumAbs = 0, sumWidths = 0;
   for (int32 g = 0; g < font->GlyphCount(); ++g) {
@@ -467,7 +472,8 @@ void CompareWithFont(const FONTMETRICS* self, const FONT* font, int master, METR
     if (d < 0) ++stats->narrower;
     for (int32 p = 0; p < entry->kerning.count; ++p) {
       const int32 right = entry->kerning.items[p].glyph;
-      if (right < 0 || right >= self->GlyphCount() || !self->glyphs[size_t(right)] || !self->glyphs[size_t(right)]->name)
+      if (right < 0 || right >= self->GlyphCount() || !self->glyphs[size_t(right)] ||
+          !self->glyphs[size_t(right)]->name)
         continue;
       int32 index = -1;
       if (!font->FindGlyph(self->glyphs[size_t(right)]->name.get(), &index, true)) continue;

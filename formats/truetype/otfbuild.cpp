@@ -43,11 +43,11 @@
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
 #include "opentype/keptlayout.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
 #include "platform/tempfolder.h"
-#include "opentype/otfeaturefile.h"
 
 namespace {
 

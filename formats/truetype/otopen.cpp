@@ -15,12 +15,12 @@
 #include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/options.h"
 #include "opentype/keptlayout.h"
 #include "opentype/kernedits.h"
-#include "opentype/otlayout.h"
-#include "model/options.h"
 #include "opentype/otfeaturefile.h"
 #include "opentype/otgdef.h"
+#include "opentype/otlayout.h"
 #include "opentype/otread.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
-#include <utility>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "formats/truetype/ttexport_glyphqueue.h"
 #include "formats/truetype/ttexport_util.h"
@@ -28,10 +28,10 @@
 #include "model/codepage.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "outline/quad2cubic.h"
 #include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "outline/directions.h"
+#include "outline/quad2cubic.h"
 #include "outline/transform.h"
 
 bool TT_EXPORT::mapSymbolTo1252 = false;

@@ -2,27 +2,26 @@
 
 #include <QApplication>
 #include <QStyle>
-
 #include <algorithm>
 #include <cmath>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/menuids.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
 #include "platform/messages.h"
+#include "platform/sysclipboard.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/commandtable.h"
 #include "ui/desktop/messaging.h"
-#include "platform/sysclipboard.h"
+#include "ui/menuids.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/toolundo.h"
-#include "outline/cleanup.h"
 
 namespace {
 

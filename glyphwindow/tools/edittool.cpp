@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/seactool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/dragstate.h"
@@ -15,14 +15,14 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "platform/messages.h"
-#include "ui/desktop/messaging.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/seactool.h"
 #include "outline/cutjoin.h"
 #include "outline/dragengine.h"
 #include "outline/nodeedit.h"
 #include "outline/transform.h"
+#include "platform/messages.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
+#include "ui/desktop/messaging.h"
 
 int32 EditMode = EDITMODE_EDIT;
 

@@ -1,19 +1,19 @@
 // The edit tool's right button and context menu: which object a right press
 // targets, the popup of menu 153 that it shows, and the commands of the
 // popups with their enable and check rules.
+#include <QMessageBox>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include <QMessageBox>
-
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/strings.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/metricstool.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/seactool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/font.h"
@@ -22,22 +22,21 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/ttinfo.h"
-#include "outline/everymaster.h"
-#include "outline/parallel.h"
-#include "platform/messages.h"
-#include "ui/desktop/commandtable.h"
-#include "ui/desktop/messaging.h"
-#include "glyphwindow/tools/edittool.h"
-#include "glyphwindow/tools/metricstool.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/seactool.h"
 #include "outline/booleans.h"
 #include "outline/cleanup.h"
 #include "outline/contourorder.h"
 #include "outline/curveconv.h"
 #include "outline/cutjoin.h"
+#include "outline/everymaster.h"
 #include "outline/nodeedit.h"
+#include "outline/parallel.h"
 #include "outline/transform.h"
+#include "platform/messages.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -296,14 +295,18 @@ void OnTarget(E& e, int id) {
 const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
   static const CommandTable<E> table(
       {
-          {ID_NEXT_POINT, [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
-          {ID_PREV_POINT, [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
+          {ID_NEXT_POINT,
+           [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
+          {ID_PREV_POINT,
+           [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
           {ID_MENU_DELETE, [](E& e, int) { e.Delete(); }},
-          {ID_MENU_PROPERTIES, [](E& e, int) { e.Props(e.savedMenuKind(), LParam(e.menuIndex())); }},
+          {ID_MENU_PROPERTIES,
+           [](E& e, int) { e.Props(e.savedMenuKind(), LParam(e.menuIndex())); }},
           {ID_TOOL_CANCEL_MENU,
            [](E& e, int) {
              const TARGET t = e.MenuTarget(e.savedMenuKind());
-             if (t.nodeTarget && t.nodeOk) e.view->SelectElement(GLYPH::kActiveKeyNode, t.index, 0, false);
+             if (t.nodeTarget && t.nodeOk)
+               e.view->SelectElement(GLYPH::kActiveKeyNode, t.index, 0, false);
            }},
 
           // Nodes.
@@ -319,17 +322,20 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
              const TARGET t = Shown(e);
              return Checked(!NodeSelected(t) && CurveAround(t) && (NodeOf(t)->header & kConnectionBits) == nSMOOTH);
            }},
-          {ID_NODE_FIXED, OnTarget<&E::ChangeNodes>, [](E& e, int) { return CurveAround(Shown(e)); },
+          {ID_NODE_FIXED, OnTarget<&E::ChangeNodes>,
+           [](E& e, int) { return CurveAround(Shown(e)); },
            [](E& e, int) {
              const TARGET t = Shown(e);
              return Checked(CurveAround(t) && (NodeOf(t)->header & kConnectionBits) == nFIXED);
            }},
           {ID_NODE_DUPLICATE, OnTarget<&E::ChangeNodes>},
-          {ID_NODE_MAKE_CORNER, OnTarget<&E::ChangeNodes>, [](E& e, int) {
+          {ID_NODE_MAKE_CORNER, OnTarget<&E::ChangeNodes>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.nodeOk && MakeRightAngle(t.g, t.v, t.index, false);
            }},
-          {ID_NODE_RETRACT_BCP, OnTarget<&E::ChangeNodes>, [](E& e, int) {
+          {ID_NODE_RETRACT_BCP, OnTarget<&E::ChangeNodes>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return NodeSelected(t) || (t.nodeOk && (EndsCurve(t.g, t.index) || EndsCurve(t.g, t.index + 1)));
            }},
@@ -341,7 +347,8 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
           {ID_NODE_SELECT_NODE, OnTarget<&E::ToggleNodeSelection>, nullptr,
            [](E& e, int) { return Checked(NodeSelected(Shown(e))); }},
           {ID_NODE_CONVERT, OnTarget<&E::ConvertNode>},
-          {ID_NODE_BREAK, OnTarget<&E::BreakAtNode>, [](E& e, int) {
+          {ID_NODE_BREAK, OnTarget<&E::BreakAtNode>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              int at = t.index;
              return t.nodeOk && BreakContour(t.g, t.v, &at, true);
@@ -350,26 +357,31 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
           {ID_NODE_NORMALIZE, nullptr, [](E&, int) { return false; }},
 
           // Contours.
-          {ID_NODE_PARALLEL_PATH, OnTarget<&E::ParallelPath>, [](E& e, int) { return Shown(e).nodeOk; }},
-          {ID_NODE_MAKE_FIRST, OnTarget<&E::EditContour>, [](E& e, int) {
+          {ID_NODE_PARALLEL_PATH, OnTarget<&E::ParallelPath>,
+           [](E& e, int) { return Shown(e).nodeOk; }},
+          {ID_NODE_MAKE_FIRST, OnTarget<&E::EditContour>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.nodeOk && Type(NodeOf(t)) != nMOVE;
            }},
-          {ID_NODE_CONTOUR_FIRST, OnTarget<&E::EditContour>, [](E& e, int) {
+          {ID_NODE_CONTOUR_FIRST, OnTarget<&E::EditContour>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.nodeOk && t.g->GetContourBegin(t.index) != 0;
            }},
           {ID_NODE_DELETE_CONTOUR, OnTarget<&E::EditContour>},
           {ID_NODE_REVERSE_CONTOUR, OnTarget<&E::EditContour>},
           // Something must remain to subtract from.
-          {ID_NODE_SUBTRACT_CONTOUR, OnTarget<&E::SubtractContour>, [](E& e, int) {
+          {ID_NODE_SUBTRACT_CONTOUR, OnTarget<&E::SubtractContour>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.nodeOk && t.g->GetContoursNumber() > 1;
            }},
 
           // Guides.
           {ID_GUIDE_ORTHOGONAL, OnTarget<&E::OrthogonalGuide>},
-          {ID_GUIDE_ALIGN, OnTarget<&E::AlignGuide>, [](E& e, int) {
+          {ID_GUIDE_ALIGN, OnTarget<&E::AlignGuide>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              const GLYPHGUIDES* guides = nullptr;
              const SHINT* s = GuideOf(t, &guides);
@@ -382,28 +394,33 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
            OnTarget<&E::GuideToFitting>, FontGuideLevel},
 
           // Hints and links.
-          {ID_HINT_TO_LINK, OnTarget<&E::EditHintOrLink>, [](E& e, int) {
+          {ID_HINT_TO_LINK, OnTarget<&E::EditHintOrLink>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.g->hints && t.g->hints->HintToLink(t.g, t.index, t.kind == G::kActiveHintH ? 1 : 2, false) > 0;
            }},
           {ID_HINT_REVERSE, OnTarget<&E::EditHintOrLink>},
           {ID_LINK_TO_HINT, OnTarget<&E::EditHintOrLink>},
-          {ID_LINK_REVERSE, OnTarget<&E::EditHintOrLink>, [](E& e, int) {
+          {ID_LINK_REVERSE, OnTarget<&E::EditHintOrLink>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.g->hints && t.g->hints->ReverseLink(t.index, t.kind == G::kActiveLinkH ? 1 : 2, false) > 0;
            }},
-          {ID_HINT_DEFINE_STEM, OnTarget<&E::DefineStem>, [](E& e, int) { return StemIsNew(Shown(e)); }},
+          {ID_HINT_DEFINE_STEM, OnTarget<&E::DefineStem>,
+           [](E& e, int) { return StemIsNew(Shown(e)); }},
 
           // The selection.
           {ID_SELECTION_TO_CURVES, OnTarget<&E::ConvertSelection>},
           {ID_SELECTION_TO_LINES, OnTarget<&E::ConvertSelection>},
           {ID_SELECTION_TO_OFFCURVE, OnTarget<&E::ConvertSelection>},
-          {ID_SELECTION_ALIGN_POINTS, OnTarget<&E::AlignPoints>, [](E& e, int) { return e.view->glyph->IsAnySelected(); }},
+          {ID_SELECTION_ALIGN_POINTS, OnTarget<&E::AlignPoints>,
+           [](E& e, int) { return e.view->glyph->IsAnySelected(); }},
 
           // Components and anchors.
           {ID_COMPONENT_DECOMPOSE, OnTarget<&E::EditComponent>},
           {ID_COMPONENT_DELETE, OnTarget<&E::EditComponent>},
-          {ID_COMPONENT_COPY_ANCHORS, OnTarget<&E::EditComponent>, [](E& e, int) {
+          {ID_COMPONENT_COPY_ANCHORS, OnTarget<&E::EditComponent>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              const SEACDATA* c = t.g->components && t.index >= 0 && t.index < t.g->components->count
                                      ? &t.g->components->items[t.index]
@@ -415,8 +432,8 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
           {ID_COMPONENT_EDIT, OnTarget<&E::OpenComponent>},
           {ID_COMPONENT_PROPERTIES, OnTarget<&E::ComponentProperties>},
           {ID_ANCHOR_RENAME, OnTarget<&E::RenameAnchor>},
-          {CommandIds::Range(ID_ANCHOR_MARK_RED, ID_ANCHOR_MARK_CYAN),
-           OnTarget<&E::MarkAnchor>, nullptr,
+          {CommandIds::Range(ID_ANCHOR_MARK_RED, ID_ANCHOR_MARK_CYAN), OnTarget<&E::MarkAnchor>,
+           nullptr,
            [](E& e, int id) {
              const TARGET t = Shown(e);
              return Checked(t.g->anchors && t.index >= 0 && t.index < t.g->anchors->AnchorCount() &&

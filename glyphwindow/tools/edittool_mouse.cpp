@@ -3,15 +3,21 @@
 // converts, the double click, the right button during a gesture, the child
 // tools' results and the feedback drawn over the glyph.
 #include <QApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "ui/transformstate.h"
 #include "dialogs/vettoscandlg.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/guidetool.h"
+#include "glyphwindow/tools/handtool.h"
+#include "glyphwindow/tools/linetool.h"
+#include "glyphwindow/tools/linktool.h"
+#include "glyphwindow/tools/metricstool.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/seactool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/dragstate.h"
@@ -21,26 +27,19 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "outline/contourorder.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
+#include "outline/dragengine.h"
 #include "outline/flatten.h"
+#include "outline/knife.h"
+#include "outline/nodeedit.h"
+#include "outline/transform.h"
 #include "outline/vettoscan.h"
 #include "platform/messages.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/edittool.h"
-#include "glyphwindow/tools/handtool.h"
-#include "glyphwindow/tools/guidetool.h"
-#include "glyphwindow/tools/linetool.h"
-#include "glyphwindow/tools/linktool.h"
-#include "glyphwindow/tools/metricstool.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/seactool.h"
-#include "outline/curveconv.h"
-#include "outline/cutjoin.h"
-#include "outline/dragengine.h"
-#include "outline/knife.h"
-#include "outline/nodeedit.h"
-#include "outline/transform.h"
+#include "ui/transformstate.h"
 
 namespace {
 
@@ -1157,7 +1156,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
   if (movingSelection) {
     if (P.x != currentPoint.x || P.y != currentPoint.y) {
       MoveSelection(g, v, SPOINT(int16(P.x - currentPoint.x), int16(P.y - currentPoint.y)),
-                       alt ? 1 : 0);
+                    alt ? 1 : 0);
       double offset[2] = {double(P.x - startPoint.x), double(P.y - startPoint.y)};
       view->SendToMain(UM_COMMAND, CMD_TRANSFORMPARAMS, PtrParam(offset));
     }
@@ -1476,7 +1475,8 @@ void EDITTOOL::LButtonDblClk(uint32 flags, int x, int y) {
       view->SendToFrame(UM_COMMAND, CMD_PICTUREDOUBLECLICKED, 0);
     return;
   }
-  if (!shift && !locked && IsSegmentSelected(g, n, part != 0 ? 1 : 0, t) && g->SelectedCount() > 1) {
+  if (!shift && !locked && IsSegmentSelected(g, n, part != 0 ? 1 : 0, t) &&
+      g->SelectedCount() > 1) {
     Props(0, PtrParam(view));
     if (g->activeNode >= 0) {
       g->ResetActiveNode();

@@ -2,27 +2,26 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "ui/cursorids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/nodeedit.h"
 #include "platform/messages.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "outline/nodeedit.h"
 
 using objtool::Clamp16;
 using objtool::OnViewCanvas;

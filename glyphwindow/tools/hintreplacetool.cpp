@@ -2,15 +2,14 @@
 
 #include <QMainWindow>
 #include <QToolBar>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
-#include "glyphwindow/tools/linktool.h"
 #include "glyphwindow/tools/guidetool.h"
+#include "glyphwindow/tools/linktool.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/tooldock.h"
 #include "glyphwindow/tools/tthpanels.h"
@@ -21,25 +20,25 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "model/weightvector.h"
-#include "outline/hintreplace.h"
-#include "platform/messages.h"
-#include "platform/profile.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/commandtable.h"
-#include "ui/desktop/messaging.h"
-#include "ui/paint/canvas.h"
-#include "ui/paint/paint_resources.h"
-#include "render/t1preview.h"
-#include "ui/commandids.h"
-#include "ui/menus.h"
-#include "ui/miniframe.h"
-#include "ui/msgdlg.h"
-#include "ui/splash.h"
-#include "ui/stringids.h"
-#include "ui/strings.h"
 #include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "outline/directions.h"
+#include "outline/hintreplace.h"
+#include "platform/messages.h"
+#include "platform/profile.h"
+#include "render/t1preview.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menus.h"
+#include "ui/miniframe.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/splash.h"
+#include "ui/stringids.h"
+#include "ui/strings.h"
 
 namespace {
 

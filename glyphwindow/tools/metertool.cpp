@@ -6,11 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/menuids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -18,13 +16,15 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/segments.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/commandtable.h"
 #include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "outline/transform.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -12,12 +11,12 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/filters.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "outline/filters.h"
-#include "outline/transform.h"
 
 using objtool::Clamp16;
 using objtool::OnViewCanvas;

@@ -2,20 +2,20 @@
 
 #include <algorithm>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/menuids.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/contourorder.h"
 #include "platform/messages.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/commandtable.h"
 #include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/toolundo.h"
-#include "outline/contourorder.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "glyphwindow/tools/primitivetool.h"
 
 #include <QPushButton>
-
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -12,16 +11,16 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "outline/paint.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
+#include "plugins/primitives/primbase.h"
+#include "ui/commandids.h"
 #include "ui/desktop/dataexchange.h"
 #include "ui/desktop/messaging.h"
-#include "plugins/primitives/primbase.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/primdc.h"
-#include "ui/commandids.h"
-#include "ui/strings.h"
 #include "ui/stringids.h"
-#include "outline/transform.h"
+#include "ui/strings.h"
 
 namespace {
 

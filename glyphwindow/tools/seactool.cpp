@@ -2,29 +2,28 @@
 
 #include <QApplication>
 #include <QStyle>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
+#include "ui/commandids.h"
 #include "ui/desktop/commandtable.h"
 #include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "outline/transform.h"
 
 using objtool::Clamp16;
 using objtool::OnViewCanvas;

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -25,13 +24,13 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/transform.h"
 #include "platform/ddx.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "ui/cursorids.h"
 #include "ui/stringids.h"
-#include "outline/transform.h"
 
 namespace {
 

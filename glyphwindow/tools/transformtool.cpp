@@ -3,24 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/transformstate.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/screenmap.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/toolundo.h"
-#include "outline/transform.h"
+#include "ui/transformstate.h"
 
 namespace {
 

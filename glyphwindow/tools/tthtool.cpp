@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -22,23 +21,23 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "platform/messages.h"
-#include "render/ttpreview.h"
 #include "platform/profile.h"
-#include "ui/desktop/ansitext.h"
+#include "render/ttpreview.h"
 #include "ui/commandids.h"
-#include "ui/strings.h"
+#include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
 #include "ui/desktop/commandtable.h"
 #include "ui/desktop/messaging.h"
-#include "ui/controls.h"
 #include "ui/hooks.h"
 #include "ui/menus.h"
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
 #include "ui/splash.h"
-#include "outline/cleanup.h"
-#include "outline/curveconv.h"
-#include "outline/directions.h"
+#include "ui/strings.h"
 
 namespace {
 

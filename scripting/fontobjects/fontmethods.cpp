@@ -8,6 +8,8 @@
 
 #include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/savestream.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
 #include "formats/postscript/t1metricsset.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
@@ -22,8 +24,6 @@
 #include "scripting/fontobjects/weightvector.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/host/scriptbase.h"
-#include "formats/postscript/afm.h"
-#include "formats/postscript/inf.h"
 
 namespace {
 

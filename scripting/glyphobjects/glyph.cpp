@@ -10,20 +10,20 @@
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "scripting/values/conversions.h"
+#include "outline/contourorder.h"
 #include "scripting/containers/arrayview.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
+#include "scripting/glyphobjects/auditrecord.h"
 #include "scripting/glyphobjects/glyphattributes.h"
 #include "scripting/glyphobjects/glyphedit.h"
 #include "scripting/glyphobjects/glyphengines.h"
-#include "scripting/glyphobjects/auditrecord.h"
 #include "scripting/glyphobjects/glyphgeometry.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
-#include "outline/contourorder.h"
+#include "scripting/values/conversions.h"
 
 namespace {
 

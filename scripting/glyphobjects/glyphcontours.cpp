@@ -8,6 +8,11 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/viewxform.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
+#include "outline/filters.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
@@ -18,11 +23,6 @@
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
 #include "scripting/host/scriptbase.h"
-#include "outline/cleanup.h"
-#include "outline/contourorder.h"
-#include "outline/curveconv.h"
-#include "outline/cutjoin.h"
-#include "outline/filters.h"
 
 namespace {
 

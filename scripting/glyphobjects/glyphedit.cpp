@@ -8,6 +8,8 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/viewxform.h"
+#include "outline/dragengine.h"
+#include "outline/transform.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
@@ -16,8 +18,6 @@
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/host/scriptbase.h"
-#include "outline/dragengine.h"
-#include "outline/transform.h"
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/image.h"
+#include "outline/autohint.h"
+#include "outline/booleans.h"
+#include "outline/transform.h"
 #include "platform/atomicfile.h"
 #include "render/grayraster.h"
 #include "render/monoraster.h"
@@ -24,9 +27,6 @@
 #include "scripting/glyphobjects/rect.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/conversions.h"
-#include "outline/autohint.h"
-#include "outline/booleans.h"
-#include "outline/transform.h"
 
 namespace {
 

@@ -10,18 +10,18 @@
 #include "model/glyphhints.h"
 #include "model/iterator.h"
 #include "outline/blend.h"
+#include "outline/booleans.h"
 #include "outline/curveconv.h"
 #include "outline/envelope.h"
 #include "outline/interpolate.h"
 #include "outline/overlap.h"
 #include "outline/parallel.h"
+#include "outline/transform.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/host/scriptbase.h"
-#include "outline/booleans.h"
-#include "outline/transform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "model/glyph.h"
 #include "model/viewxform.h"
-#include "scripting/values/conversions.h"
+#include "outline/nodeedit.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyph.h"
@@ -15,7 +15,7 @@
 #include "scripting/glyphobjects/point.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
-#include "outline/nodeedit.h"
+#include "scripting/values/conversions.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Blend Fonts without the window: DejaVu Sans glyphs and a copy of them with
 // moved points, both modes, units per em, components, the glyph filter and
 // glyphs that do not match; areas against fontTools (effects_oracle.py).
+#include "actions/blendfonts.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,17 +11,16 @@
 #include <memory>
 #include <sstream>
 
-#include "actions/blendfonts.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/strings.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
-#include "outline/curveconv.h"
-#include "outline/directions.h"
 
 namespace {
 

@@ -18,13 +18,13 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
 #include "outline/parallel.h"
+#include "outline/transform.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
-#include "outline/cleanup.h"
-#include "outline/curveconv.h"
-#include "outline/transform.h"
 
 namespace {
 

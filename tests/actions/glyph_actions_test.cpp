@@ -13,10 +13,10 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
-#include "tests/outline/outline_build.h"
 #include "outline/cleanup.h"
 #include "outline/contourorder.h"
 #include "outline/curveconv.h"
+#include "tests/outline/outline_build.h"
 
 namespace {
 

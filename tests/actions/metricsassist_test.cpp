@@ -1,5 +1,7 @@
 // Metrics assistance: the settings block, .kvm files, .meq imports and
 // Applying a key glyph's metrics to the members of its class.
+#include "actions/metricsassist.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,14 +9,13 @@
 #include <vector>
 
 #include "actions/classsettings.h"
-#include "actions/metricsassist.h"
+#include "formats/postscript/t1metricsset.h"
 #include "model/bytestream.h"
 #include "model/font.h"
-#include "model/glyph.h"
 #include "model/font_fixture.h"
-#include "tests/support/scratch_dir.h"
-#include "formats/postscript/t1metricsset.h"
+#include "model/glyph.h"
 #include "outline/transform.h"
+#include "tests/support/scratch_dir.h"
 
 using namespace fonttest;
 

@@ -13,29 +13,28 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-
 #include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "ui/msgdlg.h"
-#include "ui/previewctrl.h"
 #include "app/test_app.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/strings.h"
-#include "ui/desktop/messaging.h"
-#include "render/grayraster.h"
-#include "ui/paint/paint_resources.h"
-#include "tests/support/grab.h"
-#include "tests/model/font_fixture.h"
-#include "tests/outline/font_outlines.h"
-#include "tests/support/system_files.h"
 #include "outline/curveconv.h"
 #include "outline/directions.h"
+#include "render/grayraster.h"
+#include "tests/model/font_fixture.h"
+#include "tests/outline/font_outlines.h"
+#include "tests/support/grab.h"
+#include "tests/support/system_files.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/previewctrl.h"
 
 namespace {
 

@@ -12,18 +12,18 @@
 #include <QToolButton>
 
 #include "app/classesdlg.h"
-#include "ui/commandids.h"
 #include "app/fontsdlg.h"
-#include "ui/panelstate.h"
 #include "dialogs/renamequestion.h"
 #include "fontwindow/fontchart.h"
 #include "model/glyph.h"
 #include "model/undostore.h"
-#include "ui/desktop/dialog_units.h"
-#include "ui/desktop/messaging.h"
+#include "outline/transform.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
-#include "outline/transform.h"
+#include "ui/commandids.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/panelstate.h"
 
 namespace {
 

@@ -8,27 +8,26 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
-
 #include <map>
 #include <set>
 #include <sstream>
 
-#include "ui/commandids.h"
-#include "ui/progress.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/mmm.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
 #include "model/fontmetrics.h"
-#include "platform/lastfolder.h"
 #include "model/glyph.h"
 #include "platform/folders.h"
-#include "ui/paint/glyphpainter.h"
-#include "ui/docwindows.h"
-#include "ui/desktop/messaging.h"
+#include "platform/lastfolder.h"
 #include "tests/app/filecmds_support.h"
 #include "tests/model/glyphparts_fixture.h"
 #include "tests/support/process.h"
-#include "formats/postscript/afm.h"
-#include "formats/postscript/mmm.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/progress.h"
 
 using namespace filecmdtest;
 

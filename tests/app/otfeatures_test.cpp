@@ -4,14 +4,11 @@
 // with fontTools and hb-shape on the generated font), its error lines and
 // missing glyphs, Open, Save (checked with voltLib), Reset, Rename and the
 // splitters. Pictures of the panel go to build-test/test-pictures.
-#include "app/otfeaturesdlg.h"
-
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTreeWidget>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +17,9 @@
 #include "app/classesdlg.h"
 #include "app/collectdlg.h"
 #include "app/filecmds_support.h"
+#include "app/otfeaturesdlg.h"
 #include "app/outputbar.h"
+#include "app/test_app.h"
 #include "dialogs/otrenamedlg.h"
 #include "fontwindow/cellchart.h"
 #include "fontwindow/fontchart.h"
@@ -28,18 +27,17 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otglyph.h"
+#include "opentype/otread.h"
 #include "otpanel/otpanel.h"
-#include "ui/desktop/ansitext.h"
-#include "ui/desktop/messaging.h"
 #include "platform/tempfolder.h"
-#include "app/test_app.h"
 #include "support/mainwindow_fixture.h"
 #include "support/process.h"
 #include "support/system_files.h"
 #include "ui/commandids.h"
-#include "opentype/otfeaturefile.h"
-#include "opentype/otread.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -8,23 +8,22 @@
 #include <Python.h>
 
 #include <QFileInfo>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fontwindow/fontchart.h"
-#include "glyphwindow/fgedit.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/fgedit.h"
 #include "model/glyph.h"
-#include "ui/desktop/messaging.h"
+#include "outline/cleanup.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/host/pyruntime.h"
 #include "scriptwindow/framehooks.h"
 #include "support/system_files.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/script_font.h"
-#include "outline/cleanup.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QImage>
 #include <QWidget>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -22,14 +21,14 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/strings.h"
-#include "ui/desktop/messaging.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "render/grayraster.h"
-#include "ui/paint/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/system_files.h"
-#include "outline/curveconv.h"
-#include "outline/directions.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
 
 namespace mmtest {
 

@@ -4,20 +4,19 @@
 // a two-master font; autohinting and autoreplacing of a URW font; commands
 // whose operations are not built yet stay disabled.
 #include <QPushButton>
-
 #include <cmath>
 #include <functional>
 
-#include "ui/commandids.h"
-#include "ui/progress.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
 #include "model/font_fixture.h"
 #include "model/glyphhints.h"
 #include "model/undostore.h"
-#include "support/system_files.h"
 #include "outline/curveconv.h"
 #include "outline/transform.h"
+#include "support/system_files.h"
+#include "ui/commandids.h"
+#include "ui/progress.h"
 
 using namespace batchtest;
 

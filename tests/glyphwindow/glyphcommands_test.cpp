@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -19,24 +18,24 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/addcomponent.h"
-#include "support/system_files.h"
 #include "model/bytestream.h"
 #include "model/clipboard.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/undostore.h"
-#include "platform/clipboard_formats.h"
-#include "ui/desktop/commands.h"
-#include "platform/sysclipboard.h"
-#include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "outline/curveconv.h"
+#include "platform/clipboard_formats.h"
+#include "platform/sysclipboard.h"
+#include "support/system_files.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
 
 namespace {
 

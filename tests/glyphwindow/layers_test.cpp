@@ -15,21 +15,21 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include "outline/masters.h"
-#include "outline/transform.h"
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/storagemanager.h"
 #include "formats/tracer.h"
 #include "glyphwindow/viewinput.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/masters.h"
+#include "outline/transform.h"
 #include "platform/lastfolder.h"
 #include "platform/profile.h"
 #include "platform/sysclipboard.h"
 #include "support/process.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
+#include "ui/storagemanager.h"
 
 namespace {
 

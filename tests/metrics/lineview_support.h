@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
-
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -25,13 +24,13 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/messaging.h"
+#include "outline/transform.h"
 #include "render/grayraster.h"
-#include "ui/paint/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/model/glyphparts_fixture.h"
-#include "outline/transform.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
 
 namespace lineviewtest {
 

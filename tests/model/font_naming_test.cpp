@@ -4,8 +4,8 @@
 
 #include "model/strings.h"
 #include "model/undostore.h"
-#include "tests/model/font_fixture.h"
 #include "opentype/otfeaturefile.h"
+#include "tests/model/font_fixture.h"
 
 using namespace fonttest;
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "model/undostore.h"
-#include "tests/model/font_fixture.h"
 #include "opentype/otfeaturefile.h"
+#include "tests/model/font_fixture.h"
 
 using namespace fonttest;
 

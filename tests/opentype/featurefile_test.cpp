@@ -21,10 +21,10 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otlayout.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/support/system_files.h"
-#include "opentype/otfeaturefile.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/opentype/otbuild.h"
 #include "tests/support/system_files.h"
-#include "opentype/otfeaturefile.h"
-#include "opentype/otread.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include "model/font.h"
 #include "model/otdata.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/opentype/feafixture.h"
 #include "tests/opentype/otdump.h"
 #include "tests/support/system_files.h"
-#include "opentype/otread.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ void ExpectPositions(const std::string& path, const char* feature,
     for (int32 p : lookups)
       if (l.data.lookups[size_t(p)]->tableKind == kOTTableGPOS)
         ApplyPositioning(l.data.lookups[size_t(p)].get(), run, slots.data(), int32(slots.size()),
-                                                    &l.data, p);
+                         &l.data, p);
     const Shaped plain = HbShape(path, text, "");
     const Shaped shaped = HbShape(path, text, feature);
     ASSERT_EQ(plain.glyphs, Ids(run)) << text;

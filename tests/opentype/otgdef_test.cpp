@@ -2,6 +2,8 @@
 // table built from a compiled "MORT" feature and read back, and the VOLT
 // project of a real font, each checked against fontTools, ots-sanitize and
 // the open's own GDEF reading.
+#include "opentype/otgdef.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,13 +22,12 @@
 #include "model/guides.h"
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
-#include "opentype/otlayout.h"
-#include "tests/formats/truetype/ttf_test_util.h"
-#include "tests/support/system_files.h"
 #include "opentype/otfeaturefile.h"
-#include "opentype/otgdef.h"
+#include "opentype/otlayout.h"
 #include "opentype/otread.h"
 #include "opentype/otvolt.h"
+#include "tests/formats/truetype/ttf_test_util.h"
+#include "tests/support/system_files.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "model/guides.h"
 #include "model/otdata.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 #include "tests/model/font_fixture.h"
 #include "tests/opentype/otbuild.h"
 #include "tests/opentype/otdump.h"
-#include "opentype/otread.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // The GSUB and GPOS reader against fontTools' decoding of real fonts (the
 // dump of otlayout_oracle.py), and the reader's rules on damaged tables.
+#include "opentype/otread.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,6 @@
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/opentype/otdump.h"
 #include "tests/support/system_files.h"
-#include "opentype/otread.h"
 
 namespace {
 
@@ -52,10 +53,10 @@ Opened Open(const std::string& path) {
 std::pair<int, int> ReadBoth(OT_DATA* data, Opened* o) {
   const int a = o->gpos.empty() ? 0
                                 : ReadTable(data, o->gpos.data(), uint32(o->gpos.size()),
-                                                  kOTTableGPOS, o->font.get());
+                                            kOTTableGPOS, o->font.get());
   const int b = o->gsub.empty() ? 0
                                 : ReadTable(data, o->gsub.data(), uint32(o->gsub.size()),
-                                                  kOTTableGSUB, o->font.get());
+                                            kOTTableGSUB, o->font.get());
   return {a, b};
 }
 

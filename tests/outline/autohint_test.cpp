@@ -15,8 +15,8 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
-#include "outline/outline_build.h"
 #include "outline/hintreplace.h"
+#include "outline/outline_build.h"
 
 using namespace testing_outline;
 

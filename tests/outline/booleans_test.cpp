@@ -1,6 +1,8 @@
 // The Boolean outline commands on small glyphs of one to four masters:
 // untouched outlines come back exactly, selections limit the work, every
 // master keeps its own design, refusals leave the glyph as it was.
+#include "outline/booleans.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "outline/booleans.h"
 
 namespace {
 
@@ -137,7 +138,11 @@ TEST(BooleanCommands, EdgeCases) {
          EXPECT_EQ(r.ymax, 150);
          EXPECT_DOUBLE_EQ(std::abs(Total(Areas(after, 0))), 100 * 100 * 3 - 50 * 50);
        }},
-      {"get intersection leaves the overlap", 1, [&](GLYPH& g) { AddBox(g, {a}); AddBox(g, {b}); },
+      {"get intersection leaves the overlap", 1,
+       [&](GLYPH& g) {
+         AddBox(g, {a});
+         AddBox(g, {b});
+       },
        [](GLYPH& g) { return GetIntersection(&g, 0, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
@@ -149,14 +154,20 @@ TEST(BooleanCommands, EdgeCases) {
          EXPECT_EQ(r.ymax, 100);
        }},
       {"get intersection of disjoint contours leaves nothing", 1,
-       [&](GLYPH& g) { AddBox(g, {a}); AddBox(g, {far}); },
+       [&](GLYPH& g) {
+         AddBox(g, {a});
+         AddBox(g, {far});
+       },
        [](GLYPH& g) { return GetIntersection(&g, 0, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          EXPECT_EQ(after.count, 0);
        }},
       {"delete intersection makes the overlap a hole of the other direction", 1,
-       [&](GLYPH& g) { AddBox(g, {a}); AddBox(g, {b}); },
+       [&](GLYPH& g) {
+         AddBox(g, {a});
+         AddBox(g, {b});
+       },
        [](GLYPH& g) { return DeleteIntersection(&g, 0, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);

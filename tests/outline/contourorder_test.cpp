@@ -1,11 +1,12 @@
 // Contour order, start point and direction, and the contour queries.
+#include "outline/contourorder.h"
+
 #include <gtest/gtest.h>
 
 #include "model/glyph.h"
 #include "model/viewxform.h"
-#include "tests/outline/outline_build.h"
 #include "outline/cleanup.h"
-#include "outline/contourorder.h"
+#include "tests/outline/outline_build.h"
 
 using namespace testing_outline;
 

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "model/glyph.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/outline/outline_build.h"
 #include "tests/support/system_files.h"
-#include "outline/cleanup.h"
-#include "outline/contourorder.h"
 
 using namespace testing_outline;
 
@@ -148,7 +148,7 @@ TEST(ContourDirection, PolygonsStayPairedWithTheirContours) {
   Move(g, 4000, 4000);
   Rect(g, 200, 200, 800, 800, true);
   FixContourDirections(&g, 1);
-  EXPECT_EQ(IsContourClockwise(&g, 1, 0), 1);   // outer
+  EXPECT_EQ(IsContourClockwise(&g, 1, 0), 1);            // outer
   EXPECT_EQ(IsContourClockwise(&g, g.count - 1, 0), 0);  // the hole
 }
 

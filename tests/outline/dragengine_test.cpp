@@ -2,13 +2,15 @@
 // GLYPH::BeginDrag from a small outline and applied by GLYPH::DragTo, on a
 // one-master glyph and on master 1 of a two-master glyph. Expected points
 // are worked out from the mode table by hand (comments give the sums).
+#include "outline/dragengine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/dragstate.h"
@@ -17,7 +19,6 @@
 #include "model/viewxform.h"
 #include "outline/outline_build.h"
 #include "outline/transform.h"
-#include "outline/dragengine.h"
 
 using namespace testing_outline;
 
@@ -481,7 +482,7 @@ TEST(DragEngine, RefusesWhatCannotBeDragged) {
   O1(g);
   Snapshot before = Take(g);
   VIEWXFORM view;
-  EXPECT_EQ(BeginDrag(&g, &view, 5, 0, 1.0, 0), nullptr);   // past the end
+  EXPECT_EQ(BeginDrag(&g, &view, 5, 0, 1.0, 0), nullptr);  // past the end
   EXPECT_EQ(BeginDrag(&g, &view, -1, 0, 1.0, 0), nullptr);
   EXPECT_EQ(BeginDrag(&g, &view, 1, 1, 1.0, 0), nullptr);   // a line has no handle
   view.master = -1;                                         // a blend

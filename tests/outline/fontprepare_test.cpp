@@ -1,5 +1,7 @@
 // Making a font ready for generation: control glyphs first, hint
 // replacement where hints conflict, autohinting of glyphs without hints.
+#include "outline/fontprepare.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,6 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/ttinfo.h"
-#include "outline/fontprepare.h"
 
 using namespace fonttest;
 

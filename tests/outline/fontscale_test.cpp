@@ -1,4 +1,6 @@
 // Appending glyphs from another font and rescaling the units per em.
+#include "outline/fontscale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,10 +12,9 @@
 #include "model/otdata.h"
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "outline/transform.h"
 #include "tests/model/font_fixture.h"
 #include "tests/model/masters_fixture.h"
-#include "outline/fontscale.h"
-#include "outline/transform.h"
 
 using namespace fonttest;
 

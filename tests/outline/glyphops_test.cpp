@@ -4,9 +4,9 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/viewxform.h"
+#include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "tests/outline/outline_build.h"
-#include "outline/cleanup.h"
 
 using namespace testing_outline;
 

@@ -1,4 +1,6 @@
 // The knife and the contour under a point.
+#include "outline/knife.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include "model/glyphhints.h"
 #include "model/viewxform.h"
 #include "tests/outline/outline_build.h"
-#include "outline/knife.h"
 
 using namespace testing_outline;
 

@@ -12,8 +12,8 @@
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "tests/outline/font_outlines.h"
 #include "outline/masters.h"
+#include "tests/outline/font_outlines.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST(SetMasterOutline, NimbusSansBoldIntoMasterOneOfTheRegular) {
     CONTOUR drawing(1);
     Build(it->second->nodes, drawing);
     const int result = SetMasterOutline(&g, &drawing, int32(uint16(kMaskMetricsUnset)), 1,
-                                          GLYPH::kMasterRearrange);
+                                        GLYPH::kMasterRearrange);
     if (result == GLYPH::kMasterToMask) {
       ++masks;
       std::printf("ended as the mask: %s\n", r.name.c_str());

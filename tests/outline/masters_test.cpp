@@ -1,6 +1,8 @@
 // Putting a separate drawing into one master of a glyph: one master, a
 // rearranged drawing, line and curve conversions, and a drawing that cannot
 // be paired ending as the mask.
+#include "outline/masters.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +10,6 @@
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "outline/masters.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ TEST(SetMasterOutline, ARearrangedDrawingLandsWithoutPathMatching) {
   CONTOUR drawing(1);
   Square(drawing, 310, 10, 230, 2);
   Square(drawing, 10, 10, 230, 1);
-  ASSERT_EQ(SetMasterOutline(&g, &drawing, Width(700), 1, GLYPH::kMasterRearrange), GLYPH::kMasterWritten);
+  ASSERT_EQ(SetMasterOutline(&g, &drawing, Width(700), 1, GLYPH::kMasterRearrange),
+            GLYPH::kMasterWritten);
   ASSERT_EQ(g.count, 8);
   // The glyph follows the drawing's order and starts; master 1 is the drawing.
   for (int i = 0; i < 8; ++i) {

@@ -20,8 +20,8 @@
 
 #include "model/glyph.h"
 #include "model/options.h"
-#include "tests/outline/overlap_fonts.h"
 #include "outline/booleans.h"
+#include "tests/outline/overlap_fonts.h"
 
 namespace {
 

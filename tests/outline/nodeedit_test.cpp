@@ -1,6 +1,8 @@
 // Node and segment edits: segment to curve, rounding a curve, connection
 // bits, making a node smooth, pulling handles, segment selection, Align
 // Points and snapping nodes to a moved guide.
+#include "outline/nodeedit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "model/glyphhints.h"
 #include "model/viewxform.h"
 #include "outline/outline_build.h"
-#include "outline/nodeedit.h"
 
 using namespace testing_outline;
 
@@ -373,7 +374,7 @@ TEST(SnapNodesToGuide, AskThenApply) {
     GLYPH g(1);
     build(g);
     const SHINT far = {60, 0};
-    EXPECT_EQ(SnapNodesToGuide(&g, &view, &oldGuide, &far, 1, 5, 1), 0);  // moved too far
+    EXPECT_EQ(SnapNodesToGuide(&g, &view, &oldGuide, &far, 1, 5, 1), 0);       // moved too far
     EXPECT_EQ(SnapNodesToGuide(&g, &view, &oldGuide, &oldGuide, 1, 5, 1), 0);  // not moved
     // The same line given from its other end.
     const SHINT slanted = {50, 1000}, reversed = {1050, -1000};

@@ -1,6 +1,8 @@
 // The outline optimiser: node reduction, curve merging, alignment, joint
 // smoothing, extremes and the 16-bit guard on small glyphs; and every glyph
 // of a URW font optimised with the default levels, measured with fontTools.
+#include "outline/optimizer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,11 +12,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "outline/optimizer.h"
+#include "outline/curveconv.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/outline/outline_build.h"
 #include "tests/support/system_files.h"
-#include "outline/curveconv.h"
 
 using namespace testing_outline;
 using font_outlines::Write;

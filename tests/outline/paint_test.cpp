@@ -3,6 +3,8 @@
 // AreaPen, tests/outline/paint_oracle.py), masters, open contours, the
 // angle constraint, the boxes, the brush feeding and widths, the round
 // brush's stroke, the automatic colour and the pen.
+#include "outline/paint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,13 +16,12 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "model/viewxform.h"
-#include "outline/paint.h"
-#include "platform/tablet.h"
-#include "tests/outline/font_outlines.h"
-#include "tests/support/process.h"
-#include "tests/support/point_compare.h"
 #include "outline/cleanup.h"
 #include "outline/directions.h"
+#include "platform/tablet.h"
+#include "tests/outline/font_outlines.h"
+#include "tests/support/point_compare.h"
+#include "tests/support/process.h"
 
 namespace {
 

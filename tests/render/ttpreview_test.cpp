@@ -22,14 +22,14 @@
 #include "model/glyph.h"
 #include "model/image.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "render/ttpreview.h"
 #include "tests/formats/truetype/ttexport_hinted_support.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/system_files.h"
-#include "outline/cleanup.h"
-#include "outline/curveconv.h"
-#include "outline/directions.h"
 
 namespace {
 

@@ -9,28 +9,27 @@
 #include FT_OUTLINE_H
 
 #include <QImage>
-
 #include <functional>
 #include <string>
 
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
+#include "model/image.h"
 #include "model/options.h"
-#include "ui/paint/canvas.h"
-#include "ui/paint/paint_resources.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/glyphobjects/image.h"
-#include "model/image.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/canvas.h"
+#include "scriptwindow/canvaspainter.h"
 #include "scriptwindow/pythondlg.h"
 #include "tests/scripting/support/script_windows_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
-#include "scriptwindow/canvaspainter.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,11 +25,11 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "scripting/host/feacompiler.h"
 #include "scripting/host/pyruntime.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/support/system_files.h"
-#include "opentype/otfeaturefile.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "model/guides.h"
 #include "model/tthcommand.h"
 #include "model/viewxform.h"
+#include "outline/dragengine.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "support/interpreter_fixture.h"
-#include "outline/dragengine.h"
 
 namespace {
 

@@ -28,11 +28,11 @@
 #include "model/otdata.h"
 #include "model/ttinfo.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/messages.h"
 #include "scripting/host/fontservices.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
-#include "opentype/otfeaturefile.h"
 
 namespace {
 

@@ -27,12 +27,12 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/messages.h"
 #include "scripting/host/feacompiler.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/font_snapshot.h"
 #include "tests/support/system_files.h"
-#include "opentype/otfeaturefile.h"
 
 namespace {
 

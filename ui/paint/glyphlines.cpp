@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "render/ttpreview.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "model/weightvector.h"
 #include "model/screenmap.h"
+#include "model/weightvector.h"
+#include "outline/filters.h"
+#include "render/ttpreview.h"
 #include "ui/paint/glyphpainter.h"
 #include "ui/paint/paint_resources.h"
-#include "outline/filters.h"
 
 #include FT_OUTLINE_H
 #include FT_MODULE_H

@@ -8,9 +8,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/screenmap.h"
+#include "outline/transform.h"
 #include "render/glyphprofile.h"
 #include "ui/paint/glyphpainter.h"
-#include "outline/transform.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/savestream.h"
 #include "formats/postscript/t1glyphprog.h"
 #include "formats/postscript/t1metricsset.h"
@@ -37,14 +37,14 @@
 #include "opentype/featurecompiler.h"
 #include "opentype/generationtext.h"
 #include "opentype/keptlayout.h"
+#include "opentype/otfeaturefile.h"
+#include "outline/fontprepare.h"
 #include "platform/atomicfile.h"
 #include "platform/codelist.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
 #include "platform/tempfolder.h"
-#include "opentype/otfeaturefile.h"
-#include "outline/fontprepare.h"
 
 std::time_t (*g_type1WriteClock)() = nullptr;
 

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "formats/native/openstream.h"
@@ -21,9 +21,9 @@
 #include "model/font.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/folders.h"
 #include "platform/tempfolder.h"
-#include "opentype/otfeaturefile.h"
 
 namespace {
 

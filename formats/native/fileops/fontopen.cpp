@@ -19,6 +19,7 @@
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/openstream.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1reader.h"
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
@@ -35,10 +36,9 @@
 #include "model/strings.h"
 #include "opentype/featuretext.h"
 #include "platform/atomicfile.h"
-#include "platform/tempfolder.h"
 #include "platform/lastfolder.h"
 #include "platform/messages.h"
-#include "formats/postscript/t1metricsset.h"
+#include "platform/tempfolder.h"
 
 namespace fs = std::filesystem;
 

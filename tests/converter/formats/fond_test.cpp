@@ -12,31 +12,31 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <tuple>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/metricsfiles.h"
 #include "converter/formats/metricstable.h"
-#include "converter/formats/t1program.h"
-#include "formats/postscript/t1metricsset.h"
-#include "formats/postscript/t1reader.h"
-#include "model/glyph.h"
 #include "converter/formats/psname.h"
 #include "converter/formats/stylemap.h"
+#include "converter/formats/t1program.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/t1metricsset.h"
+#include "formats/postscript/t1reader.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
+#include "model/glyph.h"
 #include "model/strings.h"
 #include "tests/converter/formats/fond_oracle.h"
 #include "tests/converter/formats/mactest_util.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
-#include "formats/postscript/afm.h"
 
 namespace {
 

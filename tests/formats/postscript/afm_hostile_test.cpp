@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "model/fontmetrics.h"
 #include "formats/postscript/afm.h"
+#include "model/fontmetrics.h"
 
 TEST(HostileAfm, ManyPairsOfOneGlyphEndAsSetOneByOne) {
   const std::string path = std::string(KORVANE_TEST_DATA) + "/postscript/hostile/kern_many.afm";

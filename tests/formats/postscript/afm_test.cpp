@@ -149,24 +149,24 @@ TEST_F(AfmFiles, HeaderFields) {
   oracle::TEMPDIR dir;
   FONTMETRICS fm;
   ASSERT_EQ(ReadAFM(&fm, Write(dir,
-                             "StartFontMetrics 3.0\r\n"
-                             "Comment Copyright (c) 1999 Foundry\r\n"
-                             "Comment UniqueID 4711\r\n"
-                             "Comment Creation Date: today\r\n"
-                             "fontname Test-Bold\n"
-                             "FULLNAME Test Bold  \n"
-                             "FamilyName Test Family\n"
-                             "Weight Semi Bold\n"
-                             "ItalicAngle -12.25\n"
-                             "IsFixedPitch TRUE\n"
-                             "UnderlinePosition -100\n"
-                             "UnderlineThickness 50\n"
-                             "FontBBox -10.4 -20.5 900.5 800\n"
-                             "CapHeight 700\nXHeight 500\nAscender 720\nDescender -210\n"
-                             "Version 001.002\n"
-                             "EncodingScheme FontSpecific\n"
-                             "EndFontMetrics\n")
-                            .c_str()),
+                               "StartFontMetrics 3.0\r\n"
+                               "Comment Copyright (c) 1999 Foundry\r\n"
+                               "Comment UniqueID 4711\r\n"
+                               "Comment Creation Date: today\r\n"
+                               "fontname Test-Bold\n"
+                               "FULLNAME Test Bold  \n"
+                               "FamilyName Test Family\n"
+                               "Weight Semi Bold\n"
+                               "ItalicAngle -12.25\n"
+                               "IsFixedPitch TRUE\n"
+                               "UnderlinePosition -100\n"
+                               "UnderlineThickness 50\n"
+                               "FontBBox -10.4 -20.5 900.5 800\n"
+                               "CapHeight 700\nXHeight 500\nAscender 720\nDescender -210\n"
+                               "Version 001.002\n"
+                               "EncodingScheme FontSpecific\n"
+                               "EndFontMetrics\n")
+                             .c_str()),
             0);
   EXPECT_STREQ(fm.notice.get(), "(c) 1999 Foundry");
   EXPECT_EQ(fm.unique_id, 4711);
@@ -212,18 +212,18 @@ TEST_F(AfmFiles, WrittenLayout) {
   oracle::TEMPDIR dir;
   FONTMETRICS fm;
   ASSERT_EQ(ReadAFM(&fm, Write(dir,
-                             "StartFontMetrics 2.0\n"
-                             "StartCharMetrics 5\n"
-                             "C 65 ; WX 722 ; N A ; B 15 0 706 674 ;\n"
-                             "C -1 ; WX 556 ; N Euro ; B 10 -12 540 690 ;\n"
-                             "C -1 ; WX 100 ; N .notdef ; B 0 0 0 0 ;\n"
-                             "C 86 ; WX 700 ; N V ; B 5 0 695 674 ;\n"
-                             "C -1 ; WX 300 ; N Bravo ; B 1 2 3 4 ;\n"
-                             "EndCharMetrics\n"
-                             "StartKernData\nStartKernPairs 3\n"
-                             "KPX A V -80\nKPX .notdef A 5\nKPX A Missing -3\nKPX Euro A 0\n"
-                             "EndKernPairs\nEndKernData\nEndFontMetrics\n")
-                            .c_str()),
+                               "StartFontMetrics 2.0\n"
+                               "StartCharMetrics 5\n"
+                               "C 65 ; WX 722 ; N A ; B 15 0 706 674 ;\n"
+                               "C -1 ; WX 556 ; N Euro ; B 10 -12 540 690 ;\n"
+                               "C -1 ; WX 100 ; N .notdef ; B 0 0 0 0 ;\n"
+                               "C 86 ; WX 700 ; N V ; B 5 0 695 674 ;\n"
+                               "C -1 ; WX 300 ; N Bravo ; B 1 2 3 4 ;\n"
+                               "EndCharMetrics\n"
+                               "StartKernData\nStartKernPairs 3\n"
+                               "KPX A V -80\nKPX .notdef A 5\nKPX A Missing -3\nKPX Euro A 0\n"
+                               "EndKernPairs\nEndKernData\nEndFontMetrics\n")
+                             .c_str()),
             0);
   ASSERT_EQ(fm.GlyphCount(), 5);
   std::string out = dir.File("out.afm");

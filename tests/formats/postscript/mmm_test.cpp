@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/postscript/afm.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -23,7 +24,6 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "oracle_run.h"
-#include "formats/postscript/afm.h"
 
 using namespace fonttest;
 

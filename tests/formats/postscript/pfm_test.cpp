@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/postscript/afm.h"
 #include "formats/postscript/pfm.h"
 #include "formats/postscript/shortenname.h"
 #include "formats/postscript/t1metricsset.h"
@@ -31,7 +32,6 @@
 #include "oracle_run.h"
 #include "pfm_oracle.h"
 #include "tests/support/system_files.h"
-#include "formats/postscript/afm.h"
 
 namespace {
 
@@ -80,10 +80,11 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
     std::unique_ptr<FONT> font = OpenPfb(sysfiles::Urw(base, sysfiles::URW::kPfb));
     ASSERT_NE(font, nullptr);
     // The AFM of the font sits in another folder under the same name.
-    ASSERT_EQ(LoadMetricsFiles(font.get(), std::filesystem::path(sysfiles::Urw(base, sysfiles::URW::kAfm))
-                                         .replace_extension(".pfb")
-                                         .c_str(),
-                                     -1),
+    ASSERT_EQ(LoadMetricsFiles(font.get(),
+                               std::filesystem::path(sysfiles::Urw(base, sysfiles::URW::kAfm))
+                                   .replace_extension(".pfb")
+                                   .c_str(),
+                               -1),
               0);
 
     FONTMETRICS record(font.get(), nullptr, false);

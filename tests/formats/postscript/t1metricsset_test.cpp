@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/postscript/afm.h"
 #include "formats/postscript/t1reader.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
@@ -27,7 +28,6 @@
 #include "model/viewxform.h"
 #include "oracle_run.h"
 #include "tests/support/system_files.h"
-#include "formats/postscript/afm.h"
 
 using namespace fonttest;
 
@@ -144,7 +144,8 @@ TEST_F(MetricsSet, OpeningWithTheAfmBesideAndWithAPfmMadeFromIt) {
     Copy(sysfiles::Urw(base, sysfiles::URW::kPfb), other);
     const std::string pfmFolder = dir.File(std::string(base) + "-pfm/pfm/");
     std::filesystem::create_directories(pfmFolder);
-    ASSERT_EQ(SaveMetricsFiles(font.get(), (pfmFolder + base + ".pfb").c_str(), kSaveMetricsPFM, -1), 0);
+    ASSERT_EQ(
+        SaveMetricsFiles(font.get(), (pfmFolder + base + ".pfb").c_str(), kSaveMetricsPFM, -1), 0);
     ASSERT_TRUE(std::filesystem::exists(pfmFolder + base + ".pfm"));
     EXPECT_FALSE(std::filesystem::exists(pfmFolder + base + ".afm"));
     std::unique_ptr<FONT> second = OpenPfb(other);
@@ -376,8 +377,8 @@ TEST_F(MetricsSet, ApplyingScalesToTheFontAndPlacesTheSideBearing) {
   fm.underline_position = -100;
   fm.ms_charset = 238;
   SetString(&fm.default_character, "V");
-  ASSERT_EQ(ApplyMetrics(&f, &fm, kApplyWidthsAll | kApplyKerningReplace | kApplyDimensions, 0.1, 0),
-            1);
+  ASSERT_EQ(
+      ApplyMetrics(&f, &fm, kApplyWidthsAll | kApplyKerningReplace | kApplyDimensions, 0.1, 0), 1);
   EXPECT_EQ(a->metrics[0].x, 1024);
   EXPECT_EQ(f.GetGlyph(1)->metrics[0].x, 1229);  // 600 x 2.048 = 1228.8
   // The left side bearing is the file's, in font units: 50 x 2.048.

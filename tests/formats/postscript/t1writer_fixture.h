@@ -18,8 +18,8 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/strings.h"
-#include "tests/model/font_fixture.h"
 #include "outline/hintreplace.h"
+#include "tests/model/font_fixture.h"
 
 namespace t1test {
 

@@ -29,10 +29,10 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "oracle_run.h"
+#include "outline/curveconv.h"
 #include "tests/formats/postscript/t1writer_fixture.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/system_files.h"
-#include "outline/curveconv.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include "formats/truetype/ttimport.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/transform.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/system_files.h"
-#include "outline/transform.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,12 +28,12 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
+#include "outline/autohint.h"
+#include "outline/curveconv.h"
 #include "tests/formats/truetype/ttexport_hinted_support.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
-#include "outline/autohint.h"
-#include "outline/curveconv.h"
 
 namespace {
 

@@ -20,11 +20,11 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/transform.h"
 #include "tests/formats/truetype/ttexport_hinted_support.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
-#include "outline/transform.h"
 
 namespace {
 

@@ -9,21 +9,21 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "ui/commandids.h"
 #include "glyphwindow/editframe.h"
-#include "model/guides.h"
-#include "model/image.h"
-#include "model/options.h"
-#include "ui/desktop/commands.h"
-#include "platform/sysclipboard.h"
-#include "support/system_files.h"
-#include "tests/glyphwindow/glyphuser_fixture.h"
 #include "glyphwindow/tools/bitmaptool.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/erasetool.h"
 #include "glyphwindow/tools/metertool.h"
 #include "glyphwindow/tools/oneclicktool.h"
+#include "model/guides.h"
+#include "model/image.h"
+#include "model/options.h"
 #include "outline/contourorder.h"
+#include "platform/sysclipboard.h"
+#include "support/system_files.h"
+#include "tests/glyphwindow/glyphuser_fixture.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
 
 namespace {
 

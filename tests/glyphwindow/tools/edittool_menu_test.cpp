@@ -1,29 +1,27 @@
 // The edit tool's right button, context-menu targets and commands.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
 #include <QMenu>
 #include <QMouseEvent>
-
+#include <QTimer>
 #include <memory>
-
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
+#include "dialogs/strokedlgs.h"
+#include "glyphwindow/editframe.h"
+#include "glyphwindow/tools/edittool.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/ttinfo.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "dialogs/strokedlgs.h"
-#include "glyphwindow/editframe.h"
+#include "outline/curveconv.h"
 #include "platform/messages.h"
 #include "tests/glyphwindow/view_fixture.h"
-#include "glyphwindow/tools/edittool.h"
-#include "outline/curveconv.h"
+#include "ui/commandids.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 
 namespace {
 

@@ -7,11 +7,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <QTimer>
-
 #include <filesystem>
 #include <memory>
 
@@ -20,14 +18,14 @@
 #include "glyphwindow/tools/tthpreview.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/directions.h"
 #include "render/t1preview.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tests/support/system_files.h"
 #include "ui/commandids.h"
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
-#include "outline/cleanup.h"
-#include "outline/directions.h"
 
 namespace {
 

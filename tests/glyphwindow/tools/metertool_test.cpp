@@ -2,17 +2,18 @@
 // by synthetic mouse input on the glyphs of a small font: the outline, the
 // guides, anchors and metrics they make, the messages and undo kinds they
 // send and the feedback they leave on the view.
+#include "glyphwindow/tools/metertool.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "ui/commandids.h"
 #include "glyphwindow/editframe.h"
+#include "glyphwindow/tools/oneclicktool.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
-#include "tests/glyphwindow/tools/objtool_fixture.h"
-#include "glyphwindow/tools/metertool.h"
-#include "glyphwindow/tools/oneclicktool.h"
 #include "outline/contourorder.h"
+#include "tests/glyphwindow/tools/objtool_fixture.h"
+#include "ui/commandids.h"
 
 namespace {
 

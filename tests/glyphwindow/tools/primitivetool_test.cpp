@@ -5,11 +5,12 @@
 // the real "Grid" of vorlatt.so placed into DejaVu Sans "H" from the
 // Primitives panel as a user would. Pictures in the build folder,
 // test-pictures/primitivetool_*.png.
+#include "glyphwindow/tools/primitivetool.h"
+
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,16 +19,15 @@
 #include "app/primitivesdlg.h"
 #include "app/primregistry.h"
 #include "glyphwindow/editframe.h"
-#include "glyphwindow/tools/primitivetool.h"
 #include "model/guides.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/dataexchange.h"
+#include "outline/cleanup.h"
 #include "plugins/primitives/primbase.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
-#include "ui/commandids.h"
 #include "tests/support/point_compare.h"
-#include "outline/cleanup.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dataexchange.h"
 
 namespace {
 

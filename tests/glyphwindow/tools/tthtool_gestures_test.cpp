@@ -13,10 +13,10 @@
 
 #include "dialogs/vettoscandlg.h"
 #include "glyphwindow/tools/hintreplacetool.h"
-#include "render/ttpreview.h"
-#include "tests/support/scoped_hooks.h"
-#include "tests/glyphwindow/tools/tthtool_fixture.h"
 #include "outline/curveconv.h"
+#include "render/ttpreview.h"
+#include "tests/glyphwindow/tools/tthtool_fixture.h"
+#include "tests/support/scoped_hooks.h"
 
 namespace {
 

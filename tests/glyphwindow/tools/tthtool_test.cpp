@@ -8,12 +8,11 @@
 #include FT_FREETYPE_H
 
 #include <QFileDialog>
-
 #include <algorithm>
 
-#include "tests/glyphwindow/tools/tthtool_fixture.h"
 #include "outline/cleanup.h"
 #include "outline/curveconv.h"
+#include "tests/glyphwindow/tools/tthtool_fixture.h"
 
 namespace {
 

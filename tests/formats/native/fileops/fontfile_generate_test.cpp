@@ -3,21 +3,20 @@
 // leave the previous target as it was; the device-metrics program runs
 // from an argument list.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -34,11 +33,11 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "outline/curveconv.h"
 #include "platform/atomicfile.h"
 #include "platform/messages.h"
 #include "tests/support/font_snapshot.h"
 #include "tests/support/system_files.h"
-#include "outline/curveconv.h"
 
 namespace {
 
