@@ -1026,26 +1026,44 @@ void OVERLAP::TraceRings() {
   // ring per loop, and a piece running out and back along the same edges
   // becomes a ring of no area, which is left out.
   std::vector<OLEDGE*> chain;
-  std::unordered_map<int64, size_t> at;  // vertex key -> chain position
+  // Vertex key -> chain position, open addressing. A slot belongs to the
+  // chain of its stamp, and a position counts only while the chain still
+  // holds an edge from that vertex there; cutting a ring off the chain
+  // needs no removals (a vertex is in the chain at most once).
+  struct SLOT {
+    int64 key;
+    size_t pos;
+    size_t stamp;
+  };
+  size_t size = 16;
+  int bits = 4;
+  while (size < 2 * edges.size()) size *= 2, ++bits;
+  std::vector<SLOT> at(size, SLOT{0, 0, 0});
+  size_t stamp = 0;
+  auto slot = [&](int64 key) -> SLOT& {
+    size_t i = size_t(uint64(key) * 0x9E3779B97F4A7C15ULL >> (64 - bits));
+    while (at[i].stamp == stamp && at[i].key != key) i = (i + 1) & (size - 1);
+    return at[i];
+  };
   for (OLEDGE* q : edges) {
     if (q->flags & kEdgeVisited) continue;
     chain.clear();
-    at.clear();
+    ++stamp;
     OLEDGE* cur = q;
     for (;;) {
       cur->flags |= kEdgeVisited;
-      at.emplace(Key0(cur), chain.size());
+      SLOT& put = slot(Key0(cur));
+      put = SLOT{Key0(cur), chain.size(), stamp};
       Append(chain, cur);
       OLEDGE* n = cur->next;
       if (!n) break;  // a broken chain is abandoned
-      const auto hit = at.find(Key0(n));
-      if (hit != at.end()) {
-        const size_t j = hit->second;
+      const SLOT& hit = slot(Key0(n));
+      if (hit.stamp == stamp && hit.pos < chain.size() && Key0(chain[hit.pos]) == Key0(n)) {
+        const size_t j = hit.pos;
         cur->next = chain[j];
         OLRING ring;
         ring.head = chain[j];
         Append(rings, ring, kRingLimit);
-        for (size_t i = j; i < chain.size(); ++i) at.erase(Key0(chain[i]));
         chain.resize(j);
         if (n == q || (n->flags & kEdgeVisited)) break;
         if (j > 0) chain[j - 1]->next = n;
