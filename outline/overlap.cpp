@@ -117,6 +117,17 @@ bool FindCrossing(const OLEDGE* a, const OLEDGE* b, int64 dax, int64 day, int64 
          cross(a->x0, a->y0, dax, day, b->x0, b->y0, dbx, dby, D);
 }
 
+// False when the neighbour test of a and b can have nothing to do: they
+// are not parallel and their boxes are apart, or parallel on two lines.
+inline bool MayMeet(const OLEDGE* a, const OLEDGE* b) {
+  const int64 dax = int64(a->x1) - a->x0, day = int64(a->y1) - a->y0;
+  const int64 dbx = int64(b->x1) - b->x0, dby = int64(b->y1) - b->y0;
+  if (dby * dax - day * dbx == 0) return day * (int64(a->x0) - b->x0) == (int64(a->y0) - b->y0) * dax;
+  return std::max(a->x0, b->x0) <= std::min(a->x1, b->x1) &&
+         std::max(std::min(a->y0, a->y1), std::min(b->y0, b->y1)) <=
+             std::min(std::max(a->y0, a->y1), std::max(b->y0, b->y1));
+}
+
 // A piece cut out of its source segment (not the whole segment).
 inline bool IsCut(const OLEDGE* e) { return e->t0 != 0.0 || e->t1 != 1.0; }
 
@@ -785,7 +796,7 @@ void OVERLAP::CompactActive() {
       if (r != w) {
         active[w] = e;
         active[r] = nullptr;
-        if (w > 0 && active[w - 1] && IntersectNeighbours(w - 1, w)) {
+        if (w > 0 && active[w - 1] && MayMeet(active[w - 1], e) && IntersectNeighbours(w - 1, w)) {
           --w;  // both slots were freed; continue from the upper one
           again = true;
           continue;
