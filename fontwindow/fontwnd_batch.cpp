@@ -510,7 +510,8 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
            [](FCHART& w, int) {
              OptimizeLevels levels;
              if (g_options)
-               levels.reduce = g_options->OptimizeReduce, levels.align = g_options->OptimizeAlign;
+               levels.reduce = g_options->exportSettings.OptimizeReduce,
+               levels.align = g_options->exportSettings.OptimizeAlign;
              w.ApplyToSelection(OpOptimize, &levels);
            },
            SelectionHasData<kNodes | GLYPH::kDataComponents>},

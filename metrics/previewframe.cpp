@@ -32,6 +32,7 @@
 #include "ui/paint/paint_resources.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"
+#include "ui/macrorows.h"
 #include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
@@ -637,7 +638,7 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
         case CMD_FONTCHANGEDTO:
           if (Options().ChartAutoHide) {
             const bool mine = int(lparam) == fontIndex;
-            if (QWidget* w = sub_ ? static_cast<QWidget*>(sub_.data()) : this) w->setVisible(mine);
+            DocumentWindowOf(this, sub_)->setVisible(mine);
           }
           return 0;
         case CMD_METRICSVALUE:
@@ -648,13 +649,7 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       }
     case UM_CLOSEWINDOW:
       closing_ = true;
-      if (sub_) {
-        sub_->close();
-        sub_->deleteLater();
-      } else {
-        close();
-        deleteLater();
-      }
+      CloseDocumentWindow(this, sub_);
       return 0;
     case UM_DRAGQUERY: {
       const int kind = int(wparam);
@@ -667,9 +662,6 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       activateWindow();
       return 0;
     case UM_DRAGLEAVE:
-      return 0;
-    case WM_COMMAND:
-      OnCommand(int(wparam));
       return 0;
     case UM_DROP:
       return DropGlyphs(int(wparam), lparam);
@@ -819,9 +811,7 @@ GLYPH* FPREVIEW::CellGlyph(int cell) const {
 }
 
 int FPREVIEW::RunMacroCommand(int id) {
-  const int rank = MacroRankOfMenuId(MACRO_METRICS, id);
-  const int index = rank >= 0 ? g_macroList.FindInCategory(MACRO_METRICS, rank) : -1;
-  SendToMain(UM_RUNMACRO, WParam(index), 0);
+  RunMacroMenuEntry(MACRO_METRICS, id, [this](uint32_t m, WParam w, LParam l) { return SendToMain(m, w, l); });
   return 1;
 }
 

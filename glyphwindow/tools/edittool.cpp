@@ -20,9 +20,12 @@
 #include "outline/nodeedit.h"
 #include "outline/transform.h"
 #include "platform/messages.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/seactool.h"
 #include "ui/commandids.h"
 #include "ui/cursorids.h"
-#include "ui/desktop/messaging.h"
 
 int32 EditMode = EDITMODE_EDIT;
 
@@ -367,7 +370,7 @@ void EDITTOOL::StepElement(int delta) {
 void EDITTOOL::TabElement(bool shift) {
   GLYPH* g = view->glyph;
   if (g->activeItem < 0 || !g->HasActiveNodeItem() || g->activeItem >= g->count) {
-    win::PostMessage(view->Frame(), WM_COMMAND, WParam(shift ? ID_PREV_CELL : ID_NEXT_CELL));
+    CommandRegistry::Instance().PostDispatch(shift ? ID_PREV_CELL : ID_NEXT_CELL, view);
     return;
   }
   const int n = g->activeItem;

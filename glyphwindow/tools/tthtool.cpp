@@ -821,7 +821,8 @@ void TTTOOL::SetAlignment(int k) {
 void TTTOOL::ConvertHints() {
   Announce(555);
   const int before = ppem_;
-  interpreter.AutoHint(view->glyph, g_options ? g_options->TTHHintingOptions : 0xFF07);
+  interpreter.AutoHint(view->glyph,
+                       g_options ? g_options->exportSettings.TTHHintingOptions : 0xFF07);
   interpreter.NormalizeDeltas();
   Store();
   ResetSelection();
@@ -1035,7 +1036,6 @@ namespace {
 
 using TT = TTTOOL;
 
-bool InRange(int id, int first, int last) { return id >= first && id <= last; }
 int Checked(bool on) { return on ? 1 : 0; }
 // A menu of the point or zone under the mouse.
 bool HasMenuTarget(const TT& t) { return t.menuZone >= 0 || t.menuPoint >= 0 || t.menuPointCopy >= 0; }
@@ -1357,7 +1357,7 @@ void TTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   *enable = 0;
   *check = 0;
   if (!view || !view->glyph || !view->font) return;
-  if (!Commands().State(*this, id, enable, check)) *enable = InRange(id, ID_TOOLCMD_FIRST, ID_TOOLCMD_LAST);
+  if (!Commands().State(*this, id, enable, check)) *enable = IsToolCommand(id);
 }
 
 // ---------------------------------------------------------------------------
