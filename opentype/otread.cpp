@@ -268,9 +268,6 @@ int OT_DATA::ReadLookupList(uint32 offset, FONT* font) {
 
 int OT_DATA::ReadFeatureList(uint32 offset) {
   try {
-    std::vector<std::pair<int32, int32>> pairs;  // (feature position, lookup position)
-    for (size_t f = 0; f < features.size(); ++f)
-      for (int32 l : features[f]->lookups) pairs.emplace_back(int32(f), l);
     const uint16 count = ReadU16(offset);
     CheckCount(offset + 2, count, 6);
     featureMap.resize(size_t(featureBase), -1);
@@ -295,7 +292,6 @@ int OT_DATA::ReadFeatureList(uint32 offset) {
           if (int32(index) >= tableLookups) continue;
           const int32 position = lookupBase + index;
           feature->lookups.push_back(position);
-          pairs.emplace_back(featureBase + int32(i), position);
           lookups[size_t(position)]->referenced = 1;
         }
         ReadFeatureParams(feature.get(), table, offset);
@@ -304,16 +300,21 @@ int OT_DATA::ReadFeatureList(uint32 offset) {
     } catch (const OT_EXCEPTION& e) {
       result = OnReadError(&e.code);
     }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
-    // Features that name no valid lookup are not kept.
+    // Features stand in the order of their first lookup in the list, those
+    // of one first lookup in their order. Features that name no valid
+    // lookup are not kept.
+    std::vector<std::pair<int32, int32>> firsts;  // (first lookup position, feature position)
+    for (size_t f = 0; f < features.size(); ++f) {
+      const std::vector<int32>& of = features[f]->lookups;
+      if (!of.empty()) firsts.emplace_back(*std::min_element(of.begin(), of.end()), int32(f));
+    }
+    std::sort(firsts.begin(), firsts.end());
     std::vector<std::unique_ptr<OT_FEATURE>> ordered;
     std::vector<bool> placed(features.size(), false);
-    for (const auto& p : pairs) {
-      if (placed[size_t(p.first)]) continue;
-      placed[size_t(p.first)] = true;
-      featureMap[size_t(p.first)] = int32(ordered.size());
-      ordered.push_back(std::move(features[size_t(p.first)]));
+    for (const auto& [first, f] : firsts) {
+      placed[size_t(f)] = true;
+      featureMap[size_t(f)] = int32(ordered.size());
+      ordered.push_back(std::move(features[size_t(f)]));
     }
     // A feature of parameters alone ('size') is kept after them.
     for (size_t f = 0; f < features.size(); ++f) {
@@ -352,6 +353,7 @@ int32 OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
   CheckCount(offset + 6, count, 2);
   // Records that share one language system read its list again each.
   Spend(count);
+  const size_t before = language->features.size();
   for (uint32 k = 0; k < count; ++k) {
     const int32 f = mapped(ReadU16(offset + 6 + 2 * k));
     if (f < 0) continue;
@@ -360,9 +362,18 @@ int32 OT_DATA::ReadLangSys(OT_LANGUAGE* language, uint32 offset) {
     std::vector<OT_LANGUAGE*>& of = features[size_t(f)]->languages;
     if (of.empty() || of.back() != language) of.push_back(language);
   }
-  std::sort(language->features.begin(), language->features.end());
-  language->features.erase(std::unique(language->features.begin(), language->features.end()),
-                           language->features.end());
+  // The list read before stays sorted: only what this record added is
+  // sorted and merged in (a language many records name is read again for
+  // each).
+  std::vector<int32>& list = language->features;
+  const auto tail = list.begin() + std::ptrdiff_t(before);
+  std::sort(tail, list.end());
+  if (tail != list.begin() && tail != list.end() && *tail <= *(tail - 1)) {
+    std::inplace_merge(list.begin(), tail, list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  } else {
+    list.erase(std::unique(tail, list.end()), list.end());
+  }
   return attached;
 }
 
