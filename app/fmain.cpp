@@ -53,6 +53,7 @@
 #include "platform/clipboard_formats.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
+#include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
 #include "render/grayraster.h"
 #include "render/qt/bitmaps.h"
@@ -477,9 +478,10 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return r;
     }
     case UM_UNDO:
-      // A tool's Cancel: the active glyph window's Undo command.
+      // A tool's Cancel: the active glyph window's own Undo command (not a
+      // batch's step the route would offer first).
       if (QWidget* doc = ActiveDocument(); doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
-        if (auto* target = dynamic_cast<CommandTarget*>(doc)) target->OnCommand(ID_EDIT_UNDO);
+        CommandRegistry::Instance().Dispatch(ID_EDIT_UNDO, doc, RouteScope::OriginOnly);
       return 0;
     case UM_OPENGLYPH:
       return OnOpenGlyph(int(wparam), int(lparam));

@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "ui/macrorows.h"
 #include "ui/commandids.h"
 #include "ui/docwindows.h"
 #include "app/fmain.h"
@@ -384,14 +385,15 @@ void CFontsDlg::ShowMacroMenu() {
   for (int index = source.nextInCategory(kFontsMacroCategory, true); index >= 0;
        index = source.nextInCategory(kFontsMacroCategory, false), ++k) {
     QAction* a = menu.addAction(source.title ? source.title(index) : QString());
-    a->setData(index);
+    a->setData(k);
   }
   QPoint at = toolbar_->mapToGlobal(QPoint(0, toolbar_->height()));
   for (const CMyToolBarCtrl::Item& item : toolbar_->Items())
     if (item.id == ID_FONTS_MACROS)
       if (QWidget* w = toolbar_->widgetForAction(item.action)) at = w->mapToGlobal(QPoint(0, w->height()));
-  if (QAction* chosen = menu.exec(at))
-    if (frame_) win::SendMessage(frame_, UM_RUNMACRO, WParam(chosen->data().toInt()), 0);
+  if (QAction* chosen = menu.exec(at); chosen && frame_)
+    RunMacroAtRank(kFontsMacroCategory, chosen->data().toInt(),
+                   [this](uint32_t m, WParam w, LParam l) { return win::SendMessage(frame_, m, w, l); });
 }
 
 void CFontsDlg::OpenProject() {

@@ -315,7 +315,7 @@ bool CMacroCodeCtrl::AutoIndent() {
 
 void CMacroCodeCtrl::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_R && (event->modifiers() & Qt::ControlModifier)) {
-    dialog_->OnCommand(ID_MACRO_RUN);
+    CommandRegistry::Instance().DispatchSafely(ID_MACRO_RUN, dialog_);
     return;
   }
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

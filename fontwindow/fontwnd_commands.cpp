@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ui/macrorows.h"
 #include "ui/commandids.h"
 #include "ui/progress.h"
 #include "ui/hooks.h"
@@ -90,12 +91,7 @@ const CommandTable<FCHART>& FCHART::Commands() {
          });
        }},
       {CommandIds::Matching(IsMacroMenuId),
-       [](FCHART&, int id) {
-         const int position = MacroRankOfMenuId(MACRO_FONT, id);
-         const auto& finder = Hooks().font.macroAt;
-         const int index = position >= 0 && finder ? finder(150, position) : -1;
-         SendToMainWindow(UM_RUNMACRO, WParam(index), 0);
-       }},
+       [](FCHART&, int id) { RunMacroMenuEntry(MACRO_FONT, id, SendToMainWindow); }},
       // The selection count in its status pane.
       {ID_INDICATOR_SELECTION, nullptr, [](FCHART& w, int) { return w.Font() && w.chart; }, nullptr,
        [](FCHART& w, int) {

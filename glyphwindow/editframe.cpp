@@ -436,9 +436,6 @@ MsgResult CEditFrame::OnFrameMessage(uint32_t id, WParam wparam, LParam lparam, 
     case UM_SHOWEDITBAR:  // the option bar's second message
       if (optionBar) optionBar->setVisible(wparam != 0);
       return 0;
-    case WM_COMMAND:
-      OnCommand(int(wparam & 0xFFFF));
-      return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
       OnScroll(id == WM_VSCROLL, int(wparam & 0xFFFF), int(int16(uint16(wparam >> 16))));

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/macrorows.h"
 #include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
@@ -579,12 +580,8 @@ const CommandTable<CCompleteEditFrame>& CCompleteEditFrame::CompleteCommands() {
       // that category, counted as the menu listed them.
       {CommandIds::Matching(IsMacroMenuId),
        [](F& f, int id) {
-         const int n = MacroRankOfMenuId(f.macroBase, id);
-         const MacroMenuHooks& source = Hooks().macros;
-         if (f.macroBase < 0 || n < 0 || !source.nextInCategory) return;
-         int index = source.nextInCategory(f.macroBase, true);
-         for (int k = 0; k < n && index >= 0; k++) index = source.nextInCategory(f.macroBase, false);
-         if (index >= 0) f.SendToMain(UM_RUNMACRO, WParam(index), 0);
+         if (f.macroBase < 0) return;
+         RunMacroMenuEntry(f.macroBase, id, [&f](uint32_t m, WParam w, LParam l) { return f.SendToMain(m, w, l); });
        }},
       {ID_GLYPHBAR_SHOW_CAPTION,
        [](F& f, int) {

@@ -318,8 +318,10 @@ TOOL* CEditFrame::NewGuidePair() {
 // ---------------------------------------------------------------------------
 // Command routing
 
+// The tool commands are one range for running and updating alike: each id
+// of it is the current tool's, every other id the frame's first.
 bool CEditFrame::OnCommand(int id) {
-  if (id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_LAST) {
+  if (IsToolCommand(id)) {
     if (TOOL* t = CurrentTool()) t->OnToolCommand(id, 0);
     return true;
   }
@@ -330,7 +332,7 @@ bool CEditFrame::OnCommand(int id) {
 }
 
 bool CEditFrame::HasCommandHandler(int id) const {
-  if (id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_LAST) return true;
+  if (IsToolCommand(id)) return true;
   // Commands the current tool takes over (Delete of the component tool, the
   // picture tool's Edit commands) reach it from the menus and keys too.
   if (TOOL* t = CurrentTool()) {
@@ -342,14 +344,14 @@ bool CEditFrame::HasCommandHandler(int id) const {
 
 bool CEditFrame::OnUpdateCommand(CmdUI& ui) {
   const int id = ui.Id();
-  if (id >= ID_TOOLCMD_FIRST && id <= 41000) {
+  if (IsToolCommand(id)) {
     TOOL* t = CurrentTool();
     if (!t) {
       ui.Enable(false);
       return true;
     }
     int enable = 0, check = 0;
-    if (id <= ID_TOOLCMD_STACK_LAST)
+    if (IsStackCommand(id))
       t->UpdateStackCommand(id, &enable, &check);
     else
       t->UpdateToolCommand(id, &enable, &check);
@@ -441,7 +443,8 @@ class COptionBar : public QDialog {
         button->setFocusPolicy(Qt::NoFocus);
         SetControlId(button, id);
         const int command = id;
-        connect(button, &QPushButton::clicked, frame, [frame, command] { frame->OnCommand(command); });
+        connect(button, &QPushButton::clicked, frame,
+                [frame, command] { CommandRegistry::Instance().DispatchSafely(command, frame); });
         layout->addWidget(button);
       }
       return;

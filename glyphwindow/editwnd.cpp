@@ -518,8 +518,7 @@ void CEditWnd::wheelEvent(QWheelEvent* event) {
     if (delta > 0) ZoomIn(GPOINT{p.x(), p.y()});
     else ZoomOut(GPOINT{p.x(), p.y()});
   } else if (flags & MK_CONTROL) {
-    if (delta > 0) SendToFrame(WM_COMMAND, ID_PREVGLYPH);
-    else if (delta < 0) SendToFrame(WM_COMMAND, ID_NEXTGLYPH);
+    if (delta != 0) CommandRegistry::Instance().DispatchSafely(delta > 0 ? ID_PREVGLYPH : ID_NEXTGLYPH, this);
   } else {
     SendToFrame((flags & MK_SHIFT) ? WM_HSCROLL : WM_VSCROLL, delta >= 0 ? SB_PAGEUP : SB_PAGEDOWN);
   }

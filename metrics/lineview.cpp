@@ -398,10 +398,7 @@ void WPREVIEW::wheelEvent(QWheelEvent* event) {
   if (delta == 0) return;
   const bool away = delta > 0;
   if (event->modifiers() & Qt::ControlModifier) {
-    if (auto* target = dynamic_cast<CommandTarget*>(parentWidget()))
-      target->OnCommand(away ? ID_PREVIEW_PREV : ID_PREVIEW_NEXT);
-    else
-      win::SendMessage(parentWidget(), WM_COMMAND, WParam(away ? ID_PREVIEW_PREV : ID_PREVIEW_NEXT));
+    CommandRegistry::Instance().DispatchSafely(away ? ID_PREVIEW_PREV : ID_PREVIEW_NEXT, this);
     return;
   }
   QScrollBar* bar = (event->modifiers() & Qt::ShiftModifier) ? hbar_ : vbar_;

@@ -242,11 +242,7 @@ void WPREVIEW::OnLButtonDown(uint32 flags, int x, int y) {
     }
     QObject::connect(menu, &QMenu::triggered, this, [this](QAction* a) {
       const int id = a->data().toInt();
-      if (id <= 0) return;
-      if (auto* target = dynamic_cast<CommandTarget*>(parentWidget()))
-        target->OnCommand(id);
-      else
-        win::SendMessage(parentWidget(), WM_COMMAND, WParam(id));
+      if (id > 0) CommandRegistry::Instance().DispatchSafely(id, this);
     });
     menu->popup(mapToGlobal(WidgetRect(QRect(x, y, 1, 1)).topLeft()));
     return;

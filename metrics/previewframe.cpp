@@ -32,6 +32,7 @@
 #include "render/qt/paint_resources.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"
+#include "ui/macrorows.h"
 #include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
@@ -662,9 +663,6 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return 0;
     case UM_DRAGLEAVE:
       return 0;
-    case WM_COMMAND:
-      OnCommand(int(wparam));
-      return 0;
     case UM_DROP:
       return DropGlyphs(int(wparam), lparam);
     case UM_DRAGEND:
@@ -813,9 +811,7 @@ GLYPH* FPREVIEW::CellGlyph(int cell) const {
 }
 
 int FPREVIEW::RunMacroCommand(int id) {
-  const int rank = MacroRankOfMenuId(MACRO_METRICS, id);
-  const int index = rank >= 0 ? g_macroList.FindInCategory(MACRO_METRICS, rank) : -1;
-  SendToMain(UM_RUNMACRO, WParam(index), 0);
+  RunMacroMenuEntry(MACRO_METRICS, id, [this](uint32_t m, WParam w, LParam l) { return SendToMain(m, w, l); });
   return 1;
 }
 

@@ -16,6 +16,7 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "platform/messages.h"
+#include "platform/qt/commands.h"
 #include "platform/qt/messaging.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/seactool.h"
@@ -363,7 +364,7 @@ void EDITTOOL::StepElement(int delta) {
 void EDITTOOL::TabElement(bool shift) {
   GLYPH* g = view->glyph;
   if (g->activeItem < 0 || !g->HasActiveNodeItem() || g->activeItem >= g->count) {
-    win::PostMessage(view->Frame(), WM_COMMAND, WParam(shift ? ID_PREV_CELL : ID_NEXT_CELL));
+    CommandRegistry::Instance().PostDispatch(shift ? ID_PREV_CELL : ID_NEXT_CELL, view);
     return;
   }
   const int n = g->activeItem;

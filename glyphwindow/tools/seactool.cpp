@@ -606,7 +606,7 @@ void SEACTOOL::UpdateToolCommand(int id, int* enable, int* check) {
 }
 
 void SEACTOOL::UpdateStackCommand(int id, int* enable, int* check) {
-  *enable = id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_STACK_LAST;
+  *enable = IsStackCommand(id);
   *check = 0;
 }
 

@@ -523,7 +523,7 @@ void TRANSFORMTOOL::Cancel() {
 }
 
 void TRANSFORMTOOL::UpdateStackCommand(int id, int* enable, int* check) {
-  *enable = id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_STACK_LAST ? 1 : 0;
+  *enable = IsStackCommand(id) ? 1 : 0;
   *check = 0;
 }
 

@@ -354,7 +354,8 @@ bool CTTH_Preview::OnInitDialog() {
       QAction* a = menu.addAction(QString::fromLatin1(text));
       a->setCheckable(true);
       a->setChecked(Smooth() == id - ID_PREVIEW_BW);
-      connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+      connect(a, &QAction::triggered, this,
+              [this, id] { CommandRegistry::Instance().DispatchSafely(id, this, RouteScope::OriginOnly); });
     }
     QWidget* b = GetDlgItem(kRasterizer);
     menu.exec(b->mapToGlobal(QPoint(0, b->height())));

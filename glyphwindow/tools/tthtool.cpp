@@ -1034,7 +1034,6 @@ namespace {
 
 using TT = TTTOOL;
 
-bool InRange(int id, int first, int last) { return id >= first && id <= last; }
 int Checked(bool on) { return on ? 1 : 0; }
 // A menu of the point or zone under the mouse.
 bool HasMenuTarget(const TT& t) { return t.menuZone >= 0 || t.menuPoint >= 0 || t.menuPointCopy >= 0; }
@@ -1356,7 +1355,7 @@ void TTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   *enable = 0;
   *check = 0;
   if (!view || !view->glyph || !view->font) return;
-  if (!Commands().State(*this, id, enable, check)) *enable = InRange(id, ID_TOOLCMD_FIRST, ID_TOOLCMD_LAST);
+  if (!Commands().State(*this, id, enable, check)) *enable = IsToolCommand(id);
 }
 
 // ---------------------------------------------------------------------------

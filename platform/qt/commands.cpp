@@ -203,6 +203,14 @@ bool CommandRegistry::DispatchSafely(int id, QWidget* origin, RouteScope scope) 
   return false;
 }
 
+void CommandRegistry::PostDispatch(int id, QWidget* origin, RouteScope scope) {
+  if (!origin) return;
+  QPointer<QWidget> guard(origin);
+  QTimer::singleShot(0, origin, [this, guard, id, scope] {
+    if (guard) DispatchSafely(id, guard.data(), scope);
+  });
+}
+
 void CommandRegistry::SetErrorReporter(std::function<void(int, const std::string&)> reporter) {
   errorReporter_ = std::move(reporter);
 }

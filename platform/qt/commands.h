@@ -115,6 +115,10 @@ class CommandRegistry : public QObject {
   // exception is reported, never thrown into the event loop.
   bool DispatchSafely(int id, QWidget* origin = nullptr,
                       RouteScope scope = RouteScope::ToMainFrame);
+  // DispatchSafely once the events queued before it are handled, for a key
+  // or mouse handler that must return first; dropped when the origin is
+  // gone by then.
+  void PostDispatch(int id, QWidget* origin, RouteScope scope = RouteScope::ToMainFrame);
   // Where DispatchSafely reports a handler's exception (standard error when
   // unset).
   void SetErrorReporter(std::function<void(int id, const std::string& what)> reporter);

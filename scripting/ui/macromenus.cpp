@@ -18,7 +18,5 @@ void InstallMacroMenuSource() {
     const MACRO_ENTRY* e = g_macroList.Entry(index);
     return e ? QString::fromUtf8(e->title) : QString();
   };
-  Hooks().font.macroAt = [](int category, int position) {
-    return int(g_macroList.FindInCategory(category, position));
-  };
+  source.atRank = [](int category, int rank) { return int(g_macroList.FindInCategory(category, rank)); };
 }
