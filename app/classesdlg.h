@@ -28,7 +28,7 @@ class CDragClass : public CDragStatic {
   int GetDragKind(int x, int y) override { return value && *value >= 0 ? DRAGKIND_CLASS : 0; }
 };
 
-class CClassDlg : public CGlyphListPanel {
+class CClassDlg : public CGlyphListPanelOf<CClassDlg> {
   Q_OBJECT
 
  public:
@@ -63,9 +63,6 @@ class CClassDlg : public CGlyphListPanel {
   CSplitterBar* ClassSplitter() const { return classSplitter_; }
   CSplitterBar* TextSplitter() const { return textSplitter_; }
 
-  bool OnCommand(int id) override;
-  bool HasCommandHandler(int id) const override;
-  bool OnUpdateCommand(CmdUI& ui) override;
   static const CommandTable<CClassDlg>& Commands();
 
  protected:

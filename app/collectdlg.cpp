@@ -134,7 +134,7 @@ int32 SingleSelectedGlyph(FONT* font, const CCollectListCtrl* list) {
 // ---------------------------------------------------------------------------
 // CCollectDlg
 
-CCollectDlg::CCollectDlg(QWidget* parent) : CGlyphListPanel(kTemplateId, true, parent) {
+CCollectDlg::CCollectDlg(QWidget* parent) : CGlyphListPanelOf(kTemplateId, true, parent) {
   // A dialog class, but a child of the bar, not a window of its own.
   if (parent) setWindowFlags(Qt::Widget);
   list_ = new CCollectListCtrl(this);
@@ -266,10 +266,6 @@ const CommandTable<CCollectDlg>& CCollectDlg::Commands() {
   static const CommandTable<D> table = CommandTable<D>::Join({&own, &GlyphListViewCommands<D>()});
   return table;
 }
-
-bool CCollectDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
-bool CCollectDlg::OnCommand(int id) { return Commands().Run(*this, id); }
-bool CCollectDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---------------------------------------------------------------------------
 // CCollectFrame

@@ -284,7 +284,7 @@ bool CFontChart::OnDragMessage(uint32_t id, WParam wparam, LParam lparam, MsgRes
     case UM_DRAGENTER:
       // The target's window comes forward, then shows the drop range.
       if (FCHART* frame = Frame())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->SubWindow()))
+        if (QMdiSubWindow* sub = frame->SubWindow())
           if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
       *result = CCellChart::OnMessage(id, wparam, lparam);
       return true;

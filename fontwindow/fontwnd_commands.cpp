@@ -84,7 +84,7 @@ const CommandTable<FCHART>& FCHART::Commands() {
        [](FCHART& w, int) {
          // The font stays while an operation walks its glyphs.
          if (ProgressLevel() > 0) return;
-         QWidget* target = w.SubWindow() ? w.SubWindow() : &w;
+         QWidget* target = w.Outer();
          QPointer<QWidget> guard(target);
          QTimer::singleShot(0, target, [guard] {
            if (guard) guard->close();
@@ -153,8 +153,7 @@ bool FCHART::CanShowColumns(int n) const {
 
 void FCHART::SetColumns(int n) {
   if (!chart) return;
-  QWidget* sub = SubWindow();
-  QWidget* frame = sub ? sub : this;
+  QWidget* frame = Outer();
   if (frame->isMaximized()) frame->showNormal();
   const int width = n * chart->cellWidth + (frame->width() - chart->ClientWidth());
   int left = frame->x();
@@ -165,8 +164,7 @@ void FCHART::SetColumns(int n) {
 }
 
 void FCHART::SetDefaultWidth() {
-  QWidget* sub = SubWindow();
-  QWidget* frame = sub ? sub : this;
+  QWidget* frame = Outer();
   QWidget* client = MdiClient();
   if (frame->isMaximized() || !chart || !client) return;
   const int k = client->width() / (8 * chart->cellWidth);

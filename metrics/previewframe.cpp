@@ -130,7 +130,7 @@ QWidget* CreateMetricsWindow(int fontIndex) {
   return window;
 }
 
-FPREVIEW::FPREVIEW(QWidget* parent) : QMainWindow(parent) {
+FPREVIEW::FPREVIEW(QWidget* parent) : QMainWindow(parent), DocumentFrame(this) {
   setWindowTitle(QStringLiteral("Preview/Metrics"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setDockOptions(QMainWindow::AnimatedDocks);
@@ -638,7 +638,7 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
         case CMD_FONTCHANGEDTO:
           if (Options().ChartAutoHide) {
             const bool mine = int(lparam) == fontIndex;
-            DocumentWindowOf(this, sub_)->setVisible(mine);
+            Outer()->setVisible(mine);
           }
           return 0;
         case CMD_METRICSVALUE:
@@ -648,8 +648,7 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           return 0;
       }
     case UM_CLOSEWINDOW:
-      closing_ = true;
-      CloseDocumentWindow(this, sub_);
+      CloseByOrder();
       return 0;
     case UM_DRAGQUERY: {
       const int kind = int(wparam);
@@ -949,8 +948,7 @@ bool FPREVIEW::OnUpdateCommand(CmdUI& ui) { return view && Commands().Update(*th
 // ---- life ----
 
 void FPREVIEW::FollowArea() {
-  FollowMdiActivation(this, &sub_, &active_,
-                      [this](bool activate, bool other) { OnMdiActivate(activate, other); });
+  FrameShown(&active_, [this](bool activate, bool other) { OnMdiActivate(activate, other); });
   UpdateTitle();
 }
 
@@ -969,11 +967,12 @@ void FPREVIEW::showEvent(QShowEvent* event) {
 
 void FPREVIEW::focusInEvent(QFocusEvent* event) {
   QMainWindow::focusInEvent(event);
-  if (view) view->setFocus(Qt::OtherFocusReason);
+  PassFocus(view);
 }
 
-void FPREVIEW::closeEvent(QCloseEvent* event) {
-  if (!closing_) SendToMain(UM_PREVIEWCLOSED, 0, PtrParam(this));
-  closing_ = true;
-  QMainWindow::closeEvent(event);
+void FPREVIEW::closeEvent(QCloseEvent* event) { FrameClose(event); }
+
+bool FPREVIEW::CloseAsked() {
+  SendToMain(UM_PREVIEWCLOSED, 0, PtrParam(this));
+  return true;
 }
