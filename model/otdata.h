@@ -331,12 +331,17 @@ class OT_DATA : public OT_BUFFER {
   size_t markSubtable = 0;
   // The bytes of the GSUB and GPOS tables read, and the budget of building
   // definitions from them: (language, lookup) pairs and characters of text
-  // per byte, each with a floor a small table always gets.
+  // per byte, each with a floor a small table always gets. The fonts of
+  // /usr/share/fonts (372 files with their collection members) name at
+  // most 1,266 pairs (0.07 a byte) and write at most 11.6 characters a
+  // byte, 4.3 a byte beyond 1 MiB; a floor of several megabytes let a small
+  // hostile table write that much text before it was dropped, at many
+  // times the cost of a sane table's open.
   uint64 layoutBytes = 0;
   static constexpr uint64 kPairsPerByte = 4;
   static constexpr uint64 kPairsAtLeast = 1 << 16;
-  static constexpr uint64 kTextPerByte = 64;
-  static constexpr uint64 kTextAtLeast = 4 << 20;
+  static constexpr uint64 kTextPerByte = 32;
+  static constexpr uint64 kTextAtLeast = 1 << 20;
   // The source font's GSUB, GPOS and GDEF as read, with the fingerprint of
   // what they stand for (opentype/keptlayout.h); null: none kept. Shared by
   // copies of the font, never changed once kept: a generation writes them

@@ -579,6 +579,9 @@ int OT_LSS_REVERSE_CHAINED::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   lists(&lookahead, false);
   const uint16 count = buffer.ReadU16(at);
   buffer.CheckCount(at + 2, count, 2);
+  // Charged as the single substitution's are.
+  buffer.Spend(count);
+  substitutes.glyphs.reserve(substitutes.glyphs.size() + count);
   for (uint32 k = 0; k < count; ++k) {
     substitutes.Append(OT_GLYPH::OfTable(font, buffer.ReadU16(at + 2 + 2 * k), buffer));
   }

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -146,6 +147,51 @@ int32 CountLineBreaks(std::string_view text, char previous) {
 
 // ---- Definitions from the compiled face ----
 
+namespace {
+
+// A pair of a definition with its sort key and the number of its system.
+struct KEYEDPAIR {
+  uint64 key;
+  OT_LANGUAGE* system;
+  int32 position;
+  uint32 number;
+};
+
+// Sorts by key, equal keys in their order (a least-significant-digit radix
+// sort over the key's low `bits` bits): the pairs may number as many as
+// their budget allows, and a comparison sort of that many costs more than
+// the rest of the work.
+void SortByKey(std::vector<KEYEDPAIR>* pairs, int bits) {
+  if (pairs->size() < 256) {
+    std::stable_sort(pairs->begin(), pairs->end(),
+                     [](const KEYEDPAIR& a, const KEYEDPAIR& b) { return a.key < b.key; });
+    return;
+  }
+  constexpr int kDigit = 11;
+  std::vector<KEYEDPAIR> other(pairs->size());
+  std::vector<size_t> counts(size_t(1) << kDigit);
+  for (int shift = 0; shift < bits; shift += kDigit) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const KEYEDPAIR& p : *pairs) ++counts[(p.key >> shift) & ((1u << kDigit) - 1)];
+    size_t at = 0;
+    for (size_t& c : counts) {
+      const size_t n = c;
+      c = at;
+      at += n;
+    }
+    for (const KEYEDPAIR& p : *pairs) other[counts[(p.key >> shift) & ((1u << kDigit) - 1)]++] = p;
+    pairs->swap(other);
+  }
+}
+
+int BitsOf(uint64 v) {
+  int n = 0;
+  for (; v; v >>= 1) ++n;
+  return n;
+}
+
+}  // namespace
+
 void BuildFeatureDefinitions(OT_DATA* data, int withText) {
   data->ClearDefinitions();
   data->definitionsCut.clear();
@@ -155,12 +201,16 @@ void BuildFeatureDefinitions(OT_DATA* data, int withText) {
   const uint64 budgetBytes = data->layoutBytes;
   uint64 pairsLeft = budgetBytes * data->kPairsPerByte + data->kPairsAtLeast;
   std::unordered_map<uint32, int32> byTag;
-  struct PairHash {
-    size_t operator()(const std::pair<OT_LANGUAGE*, int32>& p) const {
-      return std::hash<const void*>()(p.first) * 31u + std::hash<int32>()(p.second);
-    }
+  // Each language system by number, for the pairs' keys below.
+  std::unordered_map<const OT_LANGUAGE*, uint32> numberOf;
+  std::vector<OT_LANGUAGE*> numbered;
+  auto number = [&](OT_LANGUAGE* l) {
+    auto [it, added] = numberOf.emplace(l, uint32(numbered.size()));
+    if (added) numbered.push_back(l);
+    return it->second;
   };
-  std::vector<std::unordered_set<std::pair<OT_LANGUAGE*, int32>, PairHash>> seen;
+  // Beside each definition's pairs, the number of each pair's system.
+  std::vector<std::vector<uint32>> systemsOf;
   bool pairsCut = false;
   for (const std::unique_ptr<OT_FEATURE>& f : data->features) {
     if (!f) continue;
@@ -172,12 +222,11 @@ void BuildFeatureDefinitions(OT_DATA* data, int withText) {
       std::memcpy(d->tag, f->tag, 4);
       at = data->AddDefinition(std::move(d));
       byTag.emplace(key, at);
-      seen.emplace_back();
+      systemsOf.resize(data->definitions.size());
     } else {
       at = found->second;
     }
     OT_FEATURE_INFO* d = data->definitions[size_t(at)].get();
-    auto& pairsOf = seen[size_t(at)];
     // A feature of parameters alone stands in its systems with the
     // position -1, which names no lookup.
     static const std::vector<int32> kNoLookup{-1};
@@ -188,70 +237,139 @@ void BuildFeatureDefinitions(OT_DATA* data, int withText) {
         break;
       }
       pairsLeft -= positions.size();
+      const uint32 system = number(l);
+      // Repeated pairs (a system that lists the feature twice, required
+      // and listed) are dropped once the pairs are sorted.
       for (int32 position : positions) {
-        // A system that lists the feature twice (required and listed) adds
-        // its lookups once.
-        if (pairsOf.emplace(l, position).second) d->pairs.emplace_back(l, position);
+        d->pairs.emplace_back(l, position);
+        systemsOf[size_t(at)].push_back(system);
       }
     }
     if (pairsCut) break;
   }
   if (pairsCut)
     data->definitionsCut = "its features name more language and lookup pairs than its size holds";
+  // Pairs stand by script (latn first), then language (DFLT first), then
+  // position. The systems are few beside the pairs: they are ranked once,
+  // systems of the same two tags alike, and the pairs sorted by rank.
   auto scriptTag = [data](const OT_LANGUAGE* l) -> const uint8* {
     static const uint8 kNone[4] = {0, 0, 0, 0};
     return l->script >= 0 && size_t(l->script) < data->scripts.size()
                ? data->scripts[size_t(l->script)]->tag
                : kNone;
   };
-  auto before = [&](const std::pair<OT_LANGUAGE*, int32>& a,
-                    const std::pair<OT_LANGUAGE*, int32>& b) {
-    const uint8* sa = scriptTag(a.first);
-    const uint8* sb = scriptTag(b.first);
+  auto before = [&](const OT_LANGUAGE* a, const OT_LANGUAGE* b) {
+    const uint8* sa = scriptTag(a);
+    const uint8* sb = scriptTag(b);
     if (std::memcmp(sa, sb, 4) != 0) {
       const bool la = OTTAG::Equals(sa, "latn"), lb = OTTAG::Equals(sb, "latn");
       if (la != lb) return la;
       return LittleEndianTag(sa) < LittleEndianTag(sb);
     }
-    const uint8* ta = a.first->tag;
-    const uint8* tb = b.first->tag;
+    const uint8* ta = a->tag;
+    const uint8* tb = b->tag;
     if (std::memcmp(ta, tb, 4) != 0) {
       const bool da = OTTAG::Equals(ta, "DFLT"), db = OTTAG::Equals(tb, "DFLT");
       if (da != db) return da;
       return LittleEndianTag(ta) < LittleEndianTag(tb);
     }
-    return a.second < b.second;
+    return false;
   };
-  for (const std::unique_ptr<OT_FEATURE_INFO>& d : data->definitions)
-    std::stable_sort(d->pairs.begin(), d->pairs.end(), before);
+  std::vector<uint32> order(numbered.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = uint32(i);
+  std::sort(order.begin(), order.end(), [&](uint32 a, uint32 b) {
+    return before(numbered[a], numbered[b]) || (!before(numbered[b], numbered[a]) && a < b);
+  });
+  std::vector<uint32> rankOf(numbered.size());
+  uint32 rank = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && before(numbered[order[i - 1]], numbered[order[i]])) ++rank;
+    rankOf[order[i]] = rank;
+  }
+  {
+    // The key: the rank, then the position from -1 up as unsigned.
+    int32 highest = -1;
+    for (const std::unique_ptr<OT_FEATURE_INFO>& d : data->definitions)
+      for (const auto& pair : d->pairs) highest = std::max(highest, pair.second);
+    const int positionBits = BitsOf(uint64(uint32(highest) + 1));
+    const int keyBits = positionBits + BitsOf(rank);
+    std::vector<KEYEDPAIR> keyed;
+    // The run of equal keys (numbered across the definitions) in which
+    // each system was last seen.
+    std::vector<size_t> lastRun(numbered.size(), SIZE_MAX);
+    size_t run = 0;
+    for (size_t i = 0; i < data->definitions.size(); ++i) {
+      OT_FEATURE_INFO* d = data->definitions[i].get();
+      const std::vector<uint32>& systems = systemsOf[i];
+      keyed.clear();
+      keyed.reserve(d->pairs.size());
+      bool sorted = true;
+      for (size_t k = 0; k < d->pairs.size(); ++k) {
+        const auto& pair = d->pairs[k];
+        const uint64 key = uint64(rankOf[systems[k]]) << positionBits | uint32(pair.second + 1);
+        sorted = sorted && (keyed.empty() || keyed.back().key <= key);
+        keyed.push_back({key, pair.first, pair.second, systems[k]});
+      }
+      if (!sorted) SortByKey(&keyed, keyBits);
+      // A pair repeated stands in the run of its key: the first stays.
+      d->pairs.clear();
+      for (size_t k = 0; k < keyed.size(); ++k) {
+        if (k == 0 || keyed[k].key != keyed[k - 1].key) ++run;
+        size_t& last = lastRun[keyed[k].number];
+        if (last == run) continue;
+        last = run;
+        d->pairs.emplace_back(keyed[k].system, keyed[k].position);
+      }
+    }
+  }
   // A lookup two definitions use would be written in each, and a shaper
   // would apply both copies: it stands once ahead of the features, and
   // with it each definition's lookups before it in its table, which the
   // compiler must number first to keep the feature's order.
   data->sharedLookups.clear();
   {
-    std::unordered_map<int32, int32> users;
+    const size_t lookupCount = data->lookups.size();
+    std::vector<int32> users(lookupCount, 0);
     std::vector<std::vector<int32>> used(data->definitions.size());
+    // The definition that last took each position, so that each takes it
+    // once.
+    std::vector<size_t> lastUser(lookupCount, SIZE_MAX);
     for (size_t i = 0; i < data->definitions.size(); ++i) {
-      for (const auto& pair : data->definitions[i]->pairs)
-        if (data->LookupAt(pair.second)) used[i].push_back(pair.second);
+      for (const auto& pair : data->definitions[i]->pairs) {
+        if (!data->LookupAt(pair.second) || lastUser[size_t(pair.second)] == i) continue;
+        lastUser[size_t(pair.second)] = i;
+        used[i].push_back(pair.second);
+      }
       std::sort(used[i].begin(), used[i].end());
-      used[i].erase(std::unique(used[i].begin(), used[i].end()), used[i].end());
-      for (int32 position : used[i]) ++users[position];
+      for (int32 position : used[i]) ++users[size_t(position)];
     }
-    for (const auto& [position, count] : users)
-      if (count >= 2) data->sharedLookups.insert(position);
+    std::vector<bool> shared(lookupCount, false);
+    for (size_t position = 0; position < lookupCount; ++position)
+      if (users[position] >= 2) {
+        shared[position] = true;
+        data->sharedLookups.insert(int32(position));
+      }
+    // Within a definition, every lookup of a table before the last shared
+    // one of that table is shared; rounds until no definition adds one.
+    std::vector<int16> kinds;
     for (bool grew = !data->sharedLookups.empty(); grew;) {
       grew = false;
-      for (const std::vector<int32>& positions : used)
+      for (const std::vector<int32>& positions : used) {
+        kinds.clear();
         for (size_t k = positions.size(); k-- > 0;) {
-          if (!data->sharedLookups.count(positions[k])) continue;
-          const int16 kind = data->LookupAt(positions[k])->tableKind;
-          for (size_t j = 0; j < k; ++j)
-            if (data->LookupAt(positions[j])->tableKind == kind &&
-                data->sharedLookups.insert(positions[j]).second)
+          const int32 position = positions[k];
+          const int16 kind = data->LookupAt(position)->tableKind;
+          if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
+            if (!shared[size_t(position)]) {
+              shared[size_t(position)] = true;
+              data->sharedLookups.insert(position);
               grew = true;
+            }
+          } else if (shared[size_t(position)]) {
+            kinds.push_back(kind);
+          }
         }
+      }
     }
   }
   data->textLeft = -1;

@@ -273,9 +273,6 @@ int ReadLookupList(OT_DATA* data, uint32 offset, FONT* font) {
 
 int ReadFeatureList(OT_DATA* data, uint32 offset) {
   try {
-    std::vector<std::pair<int32, int32>> pairs;  // (feature position, lookup position)
-    for (size_t f = 0; f < data->features.size(); ++f)
-      for (int32 l : data->features[f]->lookups) pairs.emplace_back(int32(f), l);
     const uint16 count = data->ReadU16(offset);
     data->CheckCount(offset + 2, count, 6);
     data->featureMap.resize(size_t(data->featureBase), -1);
@@ -300,7 +297,6 @@ int ReadFeatureList(OT_DATA* data, uint32 offset) {
           if (int32(index) >= tableLookups) continue;
           const int32 position = data->lookupBase + index;
           feature->lookups.push_back(position);
-          pairs.emplace_back(data->featureBase + int32(i), position);
           data->lookups[size_t(position)]->referenced = 1;
         }
         ReadFeatureParams(data, feature.get(), table, offset);
@@ -309,16 +305,21 @@ int ReadFeatureList(OT_DATA* data, uint32 offset) {
     } catch (const OT_EXCEPTION& e) {
       result = data->OnReadError(&e.code);
     }
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const auto& a, const auto& b) { return a.second < b.second; });
-    // Features that name no valid lookup are not kept.
+    // Features stand in the order of their first lookup in the list, those
+    // of one first lookup in their order. Features that name no valid
+    // lookup are not kept.
+    std::vector<std::pair<int32, int32>> firsts;  // (first lookup position, feature position)
+    for (size_t f = 0; f < data->features.size(); ++f) {
+      const std::vector<int32>& of = data->features[f]->lookups;
+      if (!of.empty()) firsts.emplace_back(*std::min_element(of.begin(), of.end()), int32(f));
+    }
+    std::sort(firsts.begin(), firsts.end());
     std::vector<std::unique_ptr<OT_FEATURE>> ordered;
     std::vector<bool> placed(data->features.size(), false);
-    for (const auto& p : pairs) {
-      if (placed[size_t(p.first)]) continue;
-      placed[size_t(p.first)] = true;
-      data->featureMap[size_t(p.first)] = int32(ordered.size());
-      ordered.push_back(std::move(data->features[size_t(p.first)]));
+    for (const auto& [first, f] : firsts) {
+      placed[size_t(f)] = true;
+      data->featureMap[size_t(f)] = int32(ordered.size());
+      ordered.push_back(std::move(data->features[size_t(f)]));
     }
     // A feature of parameters alone ('size') is kept after them.
     for (size_t f = 0; f < data->features.size(); ++f) {
@@ -358,6 +359,7 @@ int32 ReadLangSys(OT_DATA* data, OT_LANGUAGE* language, uint32 offset) {
   data->CheckCount(offset + 6, count, 2);
   // Records that share one language system read its list again each.
   data->Spend(count);
+  const size_t before = language->features.size();
   for (uint32 k = 0; k < count; ++k) {
     const int32 f = mapped(data->ReadU16(offset + 6 + 2 * k));
     if (f < 0) continue;
@@ -366,9 +368,18 @@ int32 ReadLangSys(OT_DATA* data, OT_LANGUAGE* language, uint32 offset) {
     std::vector<OT_LANGUAGE*>& of = data->features[size_t(f)]->languages;
     if (of.empty() || of.back() != language) of.push_back(language);
   }
-  std::sort(language->features.begin(), language->features.end());
-  language->features.erase(std::unique(language->features.begin(), language->features.end()),
-                           language->features.end());
+  // The list read before stays sorted: only what this record added is
+  // sorted and merged in (a language many records name is read again for
+  // each).
+  std::vector<int32>& list = language->features;
+  const auto tail = list.begin() + std::ptrdiff_t(before);
+  std::sort(tail, list.end());
+  if (tail != list.begin() && tail != list.end() && *tail <= *(tail - 1)) {
+    std::inplace_merge(list.begin(), tail, list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  } else {
+    list.erase(std::unique(tail, list.end()), list.end());
+  }
   return attached;
 }
 

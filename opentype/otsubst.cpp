@@ -22,8 +22,12 @@ int OT_LSS_SINGLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   const uint16 format = buffer.ReadU16(s);
   const uint16 coverage = buffer.ReadU16(s + 2);
   input.Read(buffer, s + coverage, font);
+  // Each substitute made spends the budget as the covered glyph did: a
+  // subtable that many lookups name is read again for each, and its
+  // substitutes are made again with it.
   if (format == 1) {
     const int16 delta = buffer.ReadI16(s + 4);
+    buffer.Spend(input.glyphs.size());
     substitutes.glyphs.reserve(substitutes.glyphs.size() + input.glyphs.size());
     for (const OT_GLYPH& in : input.glyphs) {
       substitutes.Append(
@@ -34,6 +38,7 @@ int OT_LSS_SINGLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     const uint32 n = std::min<uint32>(count, uint32(input.Count()));
     if (n) buffer.Seek(s + 6);
     buffer.CheckCount(s + 6, n, 2);
+    buffer.Spend(n);
     substitutes.glyphs.reserve(substitutes.glyphs.size() + n);
     for (uint32 k = 0; k < n; ++k) {
       substitutes.Append(OT_GLYPH::OfTable(font, buffer.ReadU16(), buffer));
