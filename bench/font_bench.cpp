@@ -10,7 +10,6 @@
 
 #include "model/font.h"
 #include "model/glyph.h"
-#include "opentype/otfeaturefile.h"
 
 namespace {
 
@@ -110,7 +109,7 @@ void BM_RenameAll20000(benchmark::State& state) {
     state.ResumeTiming();
     for (int32 i = 0; i < kGlyphs; ++i) {
       int32 value = kFirstValue + i;
-      RenameGlyph(font, i, ("r" + NameOf(i)).c_str(), 1, &value, 0);
+      font->RenameGlyph(i, ("r" + NameOf(i)).c_str(), 1, &value, 0);
     }
     int64 found = 0;
     for (int32 i = 0; i < kGlyphs; ++i) found += font->GlyphByName(("r" + NameOf(i)).c_str()) != nullptr;

@@ -88,7 +88,7 @@ void BM_MergeContoursWholeFont(benchmark::State& state) {
     state.ResumeTiming();
     failed = 0;
     for (auto& g : work)
-      if (RemoveOverlap(g, 0, 0x1000) != 0) ++failed;
+      if (RemoveOverlap(g.get(), 0, 0x1000) != 0) ++failed;
   }
   g_options = nullptr;
   state.counters["glyphs"] = double(glyphs.size());

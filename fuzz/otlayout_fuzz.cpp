@@ -86,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& l : layout.lookups) {
     if (l->tableKind == kOTTableGSUB) {
       OT_COVERAGE out;
-      ApplySubstitutions(l, run, &out, &layout, uint16(data[0] >> 4));
+      ApplySubstitutions(l.get(), run, &out, &layout, uint16(data[0] >> 4));
     } else {
       std::vector<OT_POSITION> slots(run.glyphs.size());
       for (size_t i = 0; i < slots.size(); ++i) slots[i].glyph = run.glyphs[i].glyphIndex;
-      ApplyPositioning(l, run, slots.data(), int32(slots.size()), &layout, 0);
+      ApplyPositioning(l.get(), run, slots.data(), int32(slots.size()), &layout, 0);
     }
   }
   return 0;

@@ -86,7 +86,7 @@ void Interpret(const uint8* data, size_t size) {
     r.InterpretGlyph(data, uint32(size), 0, masters, g);
     if (g) {
       g->RetractedCurvesToLines();
-      UpdateNodeFlags(g, nullptr);
+      UpdateNodeFlags(g.get(), nullptr);
       g->CheckHintsValid();
     }
   }

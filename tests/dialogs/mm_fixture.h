@@ -79,7 +79,7 @@ inline std::unique_ptr<FONT> MakeFont(const char* name, const std::vector<AXISDE
   for (const std::string& n : GlyphNames()) {
     auto g = std::make_unique<GLYPH>(1);
     font_outlines::Build(DejaVu().at(n).nodes, *g);
-    ToType1Curves(g);
+    ToType1Curves(g.get());
     FixContourDirections(g.get(), 0);
     g->SetGlyphName(n.c_str());
     g->AddUnicode(kCodes.at(n));
