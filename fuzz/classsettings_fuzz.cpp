@@ -10,7 +10,6 @@
 #include "actions/classsettings.h"
 #include "actions/kernassist.h"
 #include "actions/metricsassist.h"
-#include "formats/postscript/t1metricsset.h"
 #include "model/font.h"
 #include "model/glyph.h"
 
@@ -70,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   m.LoadClassSettings();
   (void)m.SettingsText();
   for (int32 r : m.rows) m.Item(r).checked = 1;
-  ApplyMetrics(&m, nullptr);
+  m.ApplyMetrics(nullptr);
   delete font;
   return 0;
 }
