@@ -379,7 +379,7 @@ int ContourLength(const GLYPH* glyph, int c) {
 int ContourOfNode(const GLYPH* glyph, int i) {
   if (i == 0) return 0;
   if (i < 0 || i >= glyph->count) return -1;
-  return ContourOfNode(glyph, i);
+  return ContourOfNode(static_cast<const CONTOUR*>(glyph), i);
 }
 
 int16_t Truncate16(double v) {

@@ -70,8 +70,8 @@ class CheckLayering(unittest.TestCase):
             ("converterwindow/main.cpp", include("app/fmain.h"), "of a higher layer (app)"),
             ("plugins/primitives/primarc.cpp", include("primitivewindow/propertiesdlg.h"),
              "of a higher layer (scripting/primitivewindow)"),
-            ("primitivewindow/propertiesdlg.cpp", "#include <QDialog>\n", "engine file includes the Qt header <QDialog>"),
-            ("ui/paint/canvas.cpp", "#include <QPainter>\n", "engine file includes the Qt header <QPainter>"),
+            ("plugins/primitives/qt/propertiesdlg.cpp", "#include <QDialog>\n", "engine file includes the Qt header <QDialog>"),
+            ("render/qt/canvas.cpp", "#include <QPainter>\n", "engine file includes the Qt header <QPainter>"),
             ("otpanel/otpreview.cpp", include("fontwindow/fontwnd.h"), "of the same layer (fontwindow/otpanel/converterwindow)"),
             ("newfolder/x.cpp", include("model/base.h"), "the folder newfolder has no layer"),
         ]
