@@ -100,7 +100,9 @@ class OT_BUFFER {
   bool glyphAnchors = true;
   // The records made for each glyph id while this table is read
   // (OT_GLYPH::OfTable, which gives it its deleter); emptied when a table
-  // is attached.
+  // is attached and by EndRead. Their names are counted by this thread
+  // alone until then: end the read before the records read can reach
+  // another thread.
   std::unique_ptr<OT_GLYPH_CACHE, void (*)(OT_GLYPH_CACHE*)> glyphCache{nullptr, nullptr};
 
   void Attach(const uint8* bytes, uint32 count) {
@@ -111,6 +113,7 @@ class OT_BUFFER {
     glyphAnchors = true;
     glyphCache.reset();
   }
+  void EndRead() { glyphCache.reset(); }
   void Spend(uint64 glyphs) {
     if (glyphs > glyphBudget) throw OT_EXCEPTION(kOTTooLarge);
     glyphBudget -= glyphs;

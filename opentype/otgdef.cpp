@@ -290,6 +290,11 @@ int ReadGdefSets(OT_DATA* data, const uint8* bytes, uint32 length, FONT* font) {
   data->markAttachClasses.clear();
   data->markGlyphSets.clear();
   data->Attach(bytes, length);
+  // The records read are handed on when the read ends, however it ends.
+  struct EndOfRead {
+    OT_DATA* data;
+    ~EndOfRead() { data->EndRead(); }
+  } end{data};
   try {
     const uint16 major = data->ReadU16(0);
     const uint16 minor = data->ReadU16(2);

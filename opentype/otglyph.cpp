@@ -2,6 +2,7 @@
 #include "opentype/otglyph.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -31,7 +32,8 @@ OT_GLYPHNAME::OT_GLYPHNAME(std::string_view text) {
   if (n == 0) return;
   block_ = new Block;
   block_->references.store(1, std::memory_order_relaxed);
-  block_->length = uint32(n);
+  block_->length = uint16(n);
+  block_->local = false;
   block_->hash = std::hash<std::string_view>()(text.substr(0, n));
   std::memcpy(block_->text, text.data(), n);
   block_->text[n] = 0;
@@ -66,8 +68,10 @@ void OT_GLYPH::SetFromFont(FONT* font, int32 index) {
     SetName(own);
     return;
   }
-  char fallback[24];
-  std::snprintf(fallback, sizeof fallback, "_%d", int(index));
+  // "_" and the id: a hostile table names every id up to 65535 in a font
+  // of a few glyphs, so this is not left to the formatting functions.
+  char fallback[24] = "_";
+  *std::to_chars(fallback + 1, fallback + sizeof fallback - 1, index).ptr = 0;
   if (!g) {
     SetName(fallback);
     return;
@@ -93,9 +97,16 @@ void OT_GLYPH::SetFromFont(FONT* font, int32 index) {
 
 struct OT_GLYPH_CACHE {
   const FONT* font = nullptr;
-  // By glyph id; a glyphIndex of -1 is a record not made yet.
+  // By glyph id; a glyphIndex of -1 is a record not made yet. Their names
+  // are counted without atomic operations while the table is read (the
+  // reading thread alone holds them) and made atomic when the read ends,
+  // with the cache.
   std::vector<OT_GLYPH> records;
   OT_GLYPH other;  // the last id outside the 16-bit range
+
+  ~OT_GLYPH_CACHE() {
+    for (const OT_GLYPH& r : records) r.name.Publish();
+  }
 };
 
 namespace {
@@ -124,7 +135,10 @@ const OT_GLYPH& OT_GLYPH::OfTable(FONT* font, int32 index, OT_BUFFER& buffer) {
     cache->records.resize(std::min<size_t>(wanted, 0x10000));
   }
   OT_GLYPH& record = cache->records[size_t(index)];
-  if (record.glyphIndex < 0) record.SetFromFont(font, index);
+  if (record.glyphIndex < 0) {
+    record.SetFromFont(font, index);
+    record.name.KeepLocal();
+  }
   return record;
 }
 
@@ -216,9 +230,17 @@ bool OT_COVERAGE::Equals(const OT_COVERAGE& other) const {
 }
 
 size_t OT_COVERAGE::ContentHash() const {
-  size_t h = glyphs.size();
-  for (const OT_GLYPH& g : glyphs)
-    h = h * 1000003u ^ g.name.Hash();
+  // Four lanes over every fourth glyph, joined at the end: one chain of
+  // multiplications over every record made the hash wait on each product,
+  // and consolidation hashes every list a table reads.
+  size_t lanes[4] = {glyphs.size(), 1, 2, 3};
+  const size_t n = glyphs.size();
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (size_t k = 0; k < 4; ++k) lanes[k] = lanes[k] * 1000003u ^ glyphs[i + k].name.Hash();
+  for (size_t k = 0; i < n; ++i, ++k) lanes[k] = lanes[k] * 1000003u ^ glyphs[i].name.Hash();
+  size_t h = lanes[0];
+  for (size_t k = 1; k < 4; ++k) h = h * 1000003u ^ lanes[k];
   return h;
 }
 
@@ -262,12 +284,20 @@ void OT_COVERAGE::WriteText(std::ostream& out, const OT_DATA* data, int32 start,
   if (count < 0 && start > 0) return;
   if (start < 0 || start >= end) return;
   if (end - start == 1 && bracketMode != kOTBracketAlways) {
-    out << glyphs[size_t(start)].name;
+    const std::string_view name = glyphs[size_t(start)].name.view();
+    out.write(name.data(), std::streamsize(name.size()));
     return;
   }
-  if (bracketMode != kOTBracketNever) out << "[";
-  for (int64 k = start; k < end; ++k) out << (k > start ? " " : "") << glyphs[size_t(k)].name;
-  if (bracketMode != kOTBracketNever) out << "]";
+  // The list made whole and written at once (a list may hold every glyph).
+  std::string text;
+  text.reserve(size_t(end - start) * 12 + 2);
+  if (bracketMode != kOTBracketNever) text += '[';
+  for (int64 k = start; k < end; ++k) {
+    if (k > start) text += ' ';
+    text += glyphs[size_t(k)].name.view();
+  }
+  if (bracketMode != kOTBracketNever) text += ']';
+  out.write(text.data(), std::streamsize(text.size()));
 }
 
 int OT_CLASSDEFINITION::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
@@ -337,11 +367,23 @@ void OT_VALUE::Read(OT_BUFFER& buffer, uint32 position, uint16 format) {
     if (format & (1u << bit)) values[bit] = buffer.ReadI16();
 }
 
+// The value records of a table are written by the million: each is made in
+// place and written at once.
 void OT_VALUE::Write(std::ostream& out) const {
-  out << "<" << values[0] << " " << values[1] << " " << values[2] << " " << values[3] << ">";
+  char text[32];
+  char* p = text;
+  for (int k = 0; k < 4; ++k) {
+    *p++ = k ? ' ' : '<';
+    p = std::to_chars(p, text + sizeof text, values[k]).ptr;
+  }
+  *p++ = '>';
+  out.write(text, p - text);
 }
 
-void OT_VALUE::WriteAdvance(std::ostream& out) const { out << values[2]; }
+void OT_VALUE::WriteAdvance(std::ostream& out) const {
+  char text[8];
+  out.write(text, std::to_chars(text, text + sizeof text, values[2]).ptr - text);
+}
 
 void OT_VALUE::WriteCompact(std::ostream& out) const {
   if (!values[0] && !values[1] && !values[3])

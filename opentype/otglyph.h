@@ -38,7 +38,9 @@ enum : int16 {
 // every rule, list and run that names the glyph, and a copy costs a count,
 // not the text. Immutable once made; at most 63 characters, as names were
 // always cut. The count is atomic so copies of one font's layout may be
-// read from several threads.
+// read from several threads, except while the table read that made the
+// name holds it alone (KeepLocal): a hostile table makes and copies
+// millions of records, and a locked add per copy was a third of the read.
 class OT_GLYPHNAME {
  public:
   static constexpr size_t kMaxLength = 63;
@@ -79,18 +81,47 @@ class OT_GLYPHNAME {
   // Whether two names are one block (then equal without a comparison).
   bool SharesText(const OT_GLYPHNAME& other) const { return block_ == other.block_; }
 
+  // Counts this name's copies without atomic operations until Publish.
+  // Only for a name this one holds alone, made by the calling thread (a
+  // shared name is left as it is); the caller must Publish it before any
+  // copy can reach another thread. The records a table read makes
+  // (OT_GLYPH::OfTable) are kept so for the read and published when it
+  // ends, before the layout is handed on.
+  void KeepLocal() {
+    if (block_ && block_->references.load(std::memory_order_relaxed) == 1) block_->local = true;
+  }
+  // Atomic counts again, for every copy of the name.
+  void Publish() const {
+    if (block_) block_->local = false;
+  }
+
  private:
   struct Block {
     std::atomic<uint32> references;
-    uint32 length;
+    uint16 length;
+    // Counted by one thread with plain loads and stores (KeepLocal).
+    bool local;
     size_t hash;
     char text[kMaxLength + 1];
   };
   void Retain() const {
-    if (block_) block_->references.fetch_add(1, std::memory_order_relaxed);
+    if (!block_) return;
+    if (block_->local)
+      block_->references.store(block_->references.load(std::memory_order_relaxed) + 1,
+                               std::memory_order_relaxed);
+    else
+      block_->references.fetch_add(1, std::memory_order_relaxed);
   }
   void Release() {
-    if (block_ && block_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete block_;
+    if (!block_) return;
+    uint32 left;
+    if (block_->local) {
+      left = block_->references.load(std::memory_order_relaxed) - 1;
+      block_->references.store(left, std::memory_order_relaxed);
+    } else {
+      left = block_->references.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    }
+    if (left == 0) delete block_;
     block_ = nullptr;
   }
   Block* block_ = nullptr;

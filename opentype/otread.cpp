@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -165,6 +166,8 @@ int ReadTable(OT_DATA* data, const uint8* bytes, uint32 length, int16 kind, FONT
   const int a = lookupList ? ReadLookupList(data, lookupList, font) : 0;
   const int b = featureList ? ReadFeatureList(data, featureList) : 0;
   const int c = scriptList ? ReadScriptList(data, scriptList) : 0;
+  // The records read are handed on from here.
+  data->EndRead();
   return a ? a : b ? b : c;
 }
 
@@ -466,25 +469,32 @@ int ReadScriptList(OT_DATA* data, uint32 offset) {
 
 void RegisterClass(OT_DATA* data, OT_COVERAGE* coverage, int kern) {
   if (!coverage || coverage->Count() < 2) return;
-  OT_CLASSRECORD r;
+  OT_CLASSRECORD& r = data->classRecords.emplace_back();
   r.coverage = coverage;
   r.useCount = coverage->Count() > 8 ? 1 : 0;
-  std::snprintf(r.name, sizeof r.name, kern ? "_kern%d" : "class%d",
-                int(data->classRecords.size()));
-  data->classRecords.push_back(r);
+  // "class" or "_kern" and the record's number (a table registers one per
+  // list it reads, so this is not left to the formatting functions).
+  const char* prefix = kern ? "_kern" : "class";
+  const size_t n = std::strlen(prefix);
+  std::memcpy(r.name, prefix, n);
+  *std::to_chars(r.name + n, r.name + sizeof r.name - 1, data->classRecords.size() - 1).ptr = 0;
 }
 
 void ConsolidateClasses(OT_DATA* data) {
-  std::stable_sort(data->classRecords.begin(), data->classRecords.end(),
-                   [](const OT_CLASSRECORD& a, const OT_CLASSRECORD& b) {
-                     return a.coverage->Count() < b.coverage->Count();
-                   });
+  // The records by length, those of one length in their order: sorted as
+  // (length, position) pairs, the records moved once.
+  std::vector<std::pair<int32, int32>> order;
+  order.reserve(data->classRecords.size());
+  for (size_t i = 0; i < data->classRecords.size(); ++i)
+    order.emplace_back(data->classRecords[i].coverage->Count(), int32(i));
+  std::sort(order.begin(), order.end());
   // Each record meets the earlier records that may stand for it; equal
   // lists hash alike, so only those are compared, in ascending position.
   std::vector<OT_CLASSRECORD> kept;
   kept.reserve(data->classRecords.size());
   std::unordered_map<size_t, std::vector<int32>> candidates;
-  for (OT_CLASSRECORD& r : data->classRecords) {
+  for (const auto& [length, position] : order) {
+    OT_CLASSRECORD& r = data->classRecords[size_t(position)];
     const size_t h = r.coverage->ContentHash();
     int32 match = -1;
     auto it = candidates.find(h);

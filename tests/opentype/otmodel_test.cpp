@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "model/font.h"
@@ -567,6 +568,58 @@ struct Loaded {
     return Ids(out);
   }
 };
+
+// A read counts its names' copies without atomic operations; once it ends
+// (ReadTable's end, a buffer's EndRead or its destruction) the records are
+// copied and freed in several threads at once as any others. Counts that
+// stayed unlocked would lose updates here: the names would be freed while
+// held or never (the sanitizers report both).
+TEST(OTGlyph, RecordsReadAreCopiedAndFreedInSeveralThreadsOnceTheReadEnds) {
+  fonttest::Tables tables;
+  auto hammer = [](const std::vector<const OT_COVERAGE*>& lists) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+      threads.emplace_back([&lists] {
+        for (int k = 0; k < 20000; ++k)
+          for (const OT_COVERAGE* c : lists) {
+            OT_COVERAGE copy = *c;
+            OT_COVERAGE other = copy;
+            copy.glyphs.clear();
+          }
+      });
+    for (std::thread& t : threads) t.join();
+  };
+  std::vector<OT_GLYPH> kept;
+  {
+    // Through ReadTable, which hands the layout on.
+    Loaded l(kOTTableGSUB,
+             {{1, 0, {otbuild::SingleSubst2({1, 2, 3, 4, 5, 6, 7, 8, 9},
+                                            {11, 12, 13, 14, 15, 16, 17, 18, 19})}}});
+    ASSERT_EQ(l.result, 0);
+    auto* single = dynamic_cast<OT_LSS_SINGLE*>(l.Sub(0));
+    ASSERT_NE(single, nullptr);
+    ASSERT_EQ(single->input.Count(), 9);
+    hammer({&single->input, &single->substitutes});
+    kept = single->input.glyphs;
+  }
+  {
+    // Through a buffer of the caller's, read and ended.
+    auto font = Letters(20);
+    const Bytes t = {0, 2, 0, 1, 0, 0, 0, 9, 0, 0};  // a range of glyphs 0..9
+    OT_BUFFER b;
+    b.Attach(t.data(), uint32(t.size()));
+    OT_COVERAGE first;
+    ASSERT_EQ(Code([&] { first.Read(b, 0, font.get()); }), 0);
+    b.EndRead();
+    hammer({&first});
+    kept.insert(kept.end(), first.glyphs.begin(), first.glyphs.end());
+  }
+  ASSERT_EQ(kept.size(), 19u);
+  EXPECT_STREQ(kept[0].name, "g1");
+  EXPECT_STREQ(kept[8].name, "g9");
+  EXPECT_STREQ(kept[9].name, "g0");
+  EXPECT_STREQ(kept[18].name, "g9");
+}
 
 TEST(OTSubstitution, SingleReadTextAndApply) {
   Loaded l(kOTTableGSUB, {{1, 0, {otbuild::SingleSubst1({10, 11}, -1)}},
