@@ -9,7 +9,8 @@
 // A list may also hold glyphs it borrows (Borrow): glyphs another list owns
 // and that outlive this one (a generation copy holds the user's glyphs that
 // its preparation leaves as they are). The list never deletes them; Take
-// hands out a copy of one.
+// hands out a copy of one, as the generation copies glyphs (without the
+// pictures, answering for the glyph's identity).
 #pragma once
 
 #include <memory>
@@ -37,7 +38,12 @@ class GLYPHLIST : public EXARRAY<GLYPH*> {
     if (i < 0 || i >= count * width) return nullptr;
     GLYPH* held = items[i];
     items[i] = nullptr;
-    if (held && borrowed_.erase(held)) return std::make_unique<GLYPH>(held);
+    if (held && borrowed_.erase(held)) {
+      auto copy = std::make_unique<GLYPH>(held->Masters());
+      copy->CopyForGeneration(held);
+      copy->origin = held->Identity();
+      return copy;
+    }
     return std::unique_ptr<GLYPH>(held);
   }
   // Deletes the glyph of slot i (the list grows to reach it) and holds the

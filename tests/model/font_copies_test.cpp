@@ -353,6 +353,7 @@ TEST_F(CopiesTest, AGenerationCopySharesOnlyTheGlyphsItLeavesAsTheyAre) {
   std::unique_ptr<GLYPH> taken = copy->glyphs->Take(b);
   ASSERT_NE(taken, nullptr);
   EXPECT_NE(taken.get(), f.GetGlyph(b));
+  EXPECT_EQ(taken->Identity(), f.GetGlyph(b)->Identity());
   EXPECT_EQ(KernPartners(taken.get()), std::vector<int32>{a});
   copy->glyphs->Replace(b, std::move(taken));
 
