@@ -289,8 +289,8 @@ std::string ACTION_3DROTATE::FormatParameters() {
 ACTION_GRADIENT::ACTION_GRADIENT(ACTION_OWNER* o) : ACTION_FIELDS(o) {
   InitActionInfo(this, kActionGradient);
   if (g_options) {
-    begin = g_options->FitDescender;
-    end = g_options->FitAscender;
+    begin = g_options->exportSettings.FitDescender;
+    end = g_options->exportSettings.FitAscender;
   }
 }
 

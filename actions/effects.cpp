@@ -624,8 +624,8 @@ bool EFFECT_3D::RewriteFrom(GLYPH* glyph, FONT*, int s) {
 
 EFFECT_GRADIENT::EFFECT_GRADIENT() {
   if (g_options) {
-    beginPosition = g_options->FitDescender;
-    endPosition = g_options->FitAscender;
+    beginPosition = g_options->exportSettings.FitDescender;
+    endPosition = g_options->exportSettings.FitAscender;
   }
 }
 

@@ -111,7 +111,7 @@ int ACTION_TT_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int) {
   in.Attach(glyph, font);
   in.Prepare(48);
   static const OPTIONS defaults;
-  in.AutoHint(glyph, (g_options ? g_options : &defaults)->TTHHintingOptions);
+  in.AutoHint(glyph, (g_options ? g_options : &defaults)->exportSettings.TTHHintingOptions);
   in.StoreProgram(glyph);
   in.Clear();
   return 1;

@@ -428,8 +428,8 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
   const int kind = KindOf(frame);
   FONT* font = g_fontList.CurrentFont();
   if (font && font->exportSettings && g_options) {
-    g_options->FitAscender = font->exportSettings->FitAscender;
-    g_options->FitDescender = font->exportSettings->FitDescender;
+    g_options->exportSettings.FitAscender = font->exportSettings->FitAscender;
+    g_options->exportSettings.FitDescender = font->exportSettings->FitDescender;
   }
   PanelsTakeFont(font, false);
   FontMapSetFont(font);

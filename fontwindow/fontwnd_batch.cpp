@@ -493,7 +493,9 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
           {ID_OUTLINE_OPTIMIZE,
            [](FCHART& w, int) {
              OptimizeLevels levels;
-             if (g_options) levels.reduce = g_options->OptimizeReduce, levels.align = g_options->OptimizeAlign;
+             if (g_options)
+               levels.reduce = g_options->exportSettings.OptimizeReduce,
+               levels.align = g_options->exportSettings.OptimizeAlign;
              w.ApplyToSelection(OpOptimize, &levels);
            },
            SelectionHasData<kNodes | GLYPH::kDataComponents>},

@@ -293,7 +293,8 @@ void CEditFrame::PasteSelection() {
   s.Detach();
   if (!read || part.count == 0 || part.masters != g->masters) return;
   part.SelectAll();
-  const SPOINT delta(g_options ? g_options->PasteX : 0, g_options ? g_options->PasteY : 0);
+  const SPOINT delta(g_options ? g_options->exportSettings.PasteX : 0,
+                     g_options ? g_options->exportSettings.PasteY : 0);
   part.Shift(-1, &delta, 0, part.count - 1);
   AnnounceChange(UNDOKIND_OUTLINE);
   g->UnselectAll();
@@ -374,8 +375,8 @@ void CEditFrame::DuplicateSelection() {
   WaitCursor wait;
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   g->Changed();
-  const int added = g->DuplicateSelection(g_options ? g_options->DuplicateX : 100,
-                                          g_options ? g_options->DuplicateY : 100);
+  const int added = g->DuplicateSelection(g_options ? g_options->exportSettings.DuplicateX : 100,
+                                          g_options ? g_options->exportSettings.DuplicateY : 100);
   // The copies went in ahead of every node: references move up with them.
   if (added > 0) g->NodesInserted(&view->view, 0, added);
   g->ResetActiveNode();
@@ -523,7 +524,8 @@ void CEditFrame::OptimizeOutline() {
   WaitCursor wait;
   g->ResetActiveNode();
   OPTIMIZER optimizer;
-  optimizer.SetLevels(g_options ? g_options->OptimizeReduce : 2, g_options ? g_options->OptimizeAlign : 2);
+  optimizer.SetLevels(g_options ? g_options->exportSettings.OptimizeReduce : 2,
+                      g_options ? g_options->exportSettings.OptimizeAlign : 2);
   // Links hold node numbers, which the optimiser changes.
   if (g->hints) g->hints->BeginEdit(g);
   optimizer.Attach(g);

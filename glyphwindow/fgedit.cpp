@@ -560,13 +560,7 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return OnFontClosed(int(intptr_t(wparam)));
     case UM_CLOSEWINDOW:
       closing_ = true;
-      if (sub_) {
-        sub_->close();
-        sub_->deleteLater();
-      } else {
-        close();
-        deleteLater();
-      }
+      CloseDocumentWindow(this, sub_);
       return 0;
     case UM_MASTERSCHANGED:
       if (int(intptr_t(wparam)) == fontIndex && Font() && view) {
@@ -605,7 +599,7 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           // A window not yet given its font (the main frame activates it
           // first) keeps showing.
           if (g_options && g_options->ChartAutoHide && fontIndex >= 0) {
-            QWidget* outer = sub_ ? static_cast<QWidget*>(sub_.data()) : this;
+            QWidget* outer = DocumentWindowOf(this, sub_);
             outer->setVisible(int(lparam) == fontIndex);
           }
           break;

@@ -637,7 +637,7 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
         case CMD_FONTCHANGEDTO:
           if (Options().ChartAutoHide) {
             const bool mine = int(lparam) == fontIndex;
-            if (QWidget* w = sub_ ? static_cast<QWidget*>(sub_.data()) : this) w->setVisible(mine);
+            DocumentWindowOf(this, sub_)->setVisible(mine);
           }
           return 0;
         case CMD_METRICSVALUE:
@@ -648,13 +648,7 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       }
     case UM_CLOSEWINDOW:
       closing_ = true;
-      if (sub_) {
-        sub_->close();
-        sub_->deleteLater();
-      } else {
-        close();
-        deleteLater();
-      }
+      CloseDocumentWindow(this, sub_);
       return 0;
     case UM_DRAGQUERY: {
       const int kind = int(wparam);

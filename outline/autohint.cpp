@@ -187,7 +187,8 @@ void PS_AUTOHINTER::Run() {
   Walk();
 
   const OPTIONS& o = Options();
-  const int minV = Scaled(o.AutohintingMinVLen), minH = Scaled(o.AutohintingMinHLen);
+  const int minV = Scaled(o.exportSettings.AutohintingMinVLen),
+            minH = Scaled(o.exportSettings.AutohintingMinHLen);
   auto filter = [](EXARRAY<HINT_EDGE>* list, int minimum) {
     int k = 0;
     for (int i = 0; i < list->count; ++i)
@@ -442,11 +443,17 @@ int PS_AUTOHINTER::CheckStem(const EXARRAY<HINT_EDGE>& list, int a, int b, bool 
   const HINT_EDGE& eb = list.items[b];
   const int width = std::abs(ea.position - eb.position);
   const int longest = std::max(std::abs(ea.length), std::abs(eb.length));
-  if (width > Scaled(horizontal ? o.AutohintingMaxHWidth : o.AutohintingMaxVWidth)) return 2;
-  if (width < Scaled(horizontal ? o.AutohintingMinHWidth : o.AutohintingMinVWidth)) return 1;
+  if (width > Scaled(horizontal ? o.exportSettings.AutohintingMaxHWidth
+                                : o.exportSettings.AutohintingMaxVWidth))
+    return 2;
+  if (width < Scaled(horizontal ? o.exportSettings.AutohintingMinHWidth
+                                : o.exportSettings.AutohintingMinVWidth))
+    return 1;
   // Edges of no length (possible with tiny minimum lengths) make no stem.
   if (longest == 0) return 2;
-  if (double(width / longest) > (horizontal ? o.AutohintingHRatio : o.AutohintingVRatio)) return 2;
+  if (double(width / longest) >
+      (horizontal ? o.exportSettings.AutohintingHRatio : o.exportSettings.AutohintingVRatio))
+    return 2;
   return 0;
 }
 

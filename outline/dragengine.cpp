@@ -619,42 +619,28 @@ struct Dragger {
     if (!CurveAt(Y) || Within3(o.P(N, 1), d->a)) return;
     o.P(Y, 2) = AddR(d->a, Mul(Unit(Diff(d->a, o.P(N, 1))), d->l1));
   }
-  void MirrorNext() {
+  // Writes the grabbed handle j of N and mirrors the pointer through
+  // `pivot` onto handle k of the curve node `other`; with the drawing
+  // mirror, in every master (there through node `at`'s point).
+  void MirrorTo(int j, SPOINT pivot, int other, int k, int at) {
     Grab();
     const bool all = (d->flags & kDragFlagDrawMirror) != 0;
-    const SPOINT c2 = o.P(N, 2);
+    const SPOINT c = o.P(N, j);
     if (all)
       for (int i = 0; i < o.M; ++i)
-        if (i != o.m) o.P(N, 2, i) = c2;
-    if (Within3(c2, d->b)) return;
-    const int X = d->nextIndex;
-    if (!CurveAt(X)) return;
-    o.P(X, 1) = Sub(Add(d->b, d->b), Q);
+        if (i != o.m) o.P(N, j, i) = c;
+    if (Within3(c, pivot)) return;
+    if (!CurveAt(other)) return;
+    o.P(other, k) = Sub(Add(pivot, pivot), Q);
     if (all)
       for (int i = 0; i < o.M; ++i)
         if (i != o.m) {
-          const SPOINT np = o.P(N, 0, i);
-          o.P(X, 1, i) = Sub(Add(np, np), Q);
+          const SPOINT p = o.P(at, 0, i);
+          o.P(other, k, i) = Sub(Add(p, p), Q);
         }
   }
-  void MirrorPrev() {
-    Grab();
-    const bool all = (d->flags & kDragFlagDrawMirror) != 0;
-    const SPOINT c1 = o.P(N, 1);
-    if (all)
-      for (int i = 0; i < o.M; ++i)
-        if (i != o.m) o.P(N, 1, i) = c1;
-    if (Within3(c1, d->a)) return;
-    const int Y = d->prevIndex;
-    if (!CurveAt(Y)) return;
-    o.P(Y, 2) = Sub(Add(d->a, d->a), Q);
-    if (all)
-      for (int i = 0; i < o.M; ++i)
-        if (i != o.m) {
-          const SPOINT yp = o.P(Y, 0, i);
-          o.P(Y, 2, i) = Sub(Add(yp, yp), Q);
-        }
-  }
+  void MirrorNext() { MirrorTo(2, d->b, d->nextIndex, 1, N); }
+  void MirrorPrev() { MirrorTo(1, d->a, d->prevIndex, 2, d->prevIndex); }
 
   // The curve drags: the control points of N from their start positions.
   void BendCurve() {

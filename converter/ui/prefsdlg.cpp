@@ -421,7 +421,7 @@ void CTrueTypePage::DoDataExchange(CDataExchange* dx) {
   const QByteArray code = vendor.toLatin1().left(4);
   std::memset(s_->Vendor, 0, sizeof s_->Vendor);
   std::memcpy(s_->Vendor, code.constData(), size_t(code.size()));
-  if (g_options) g_options->TTHHintingOptions = TrueTypeHintingWord(s_->TTQuality);
+  if (g_options) g_options->exportSettings.TTHHintingOptions = TrueTypeHintingWord(s_->TTQuality);
 }
 
 // Conversion

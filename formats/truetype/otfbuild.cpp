@@ -800,7 +800,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     // outputs, else the options.
     const int fontNames = font->exportSettings && (font->exportFlags & FONT::kExportOwnTrueType)
                               ? font->exportSettings->TTEFontNames
-                              : (g_options ? g_options->TTEFontNames : 0);
+                              : (g_options ? g_options->exportSettings.TTEFontNames : 0);
     std::vector<OTF_NAME> records = OtfNameRecords(font, fontNames);
     // Only the font's own records, and it has none: a font without names
     // could not be installed or chosen, so it gets the default ones.

@@ -759,8 +759,8 @@ void EDITTOOL::GuideToFitting(int id, const MENUTARGET& t) {
   if (!s || !g_options) return;
   const int upm = std::max(1, view->UnitsPerEm());
   const int value = int(std::ceil(1000.0 / upm * s[std::min(m, font->guides->masters - 1)].position - 0.5));
-  int32& option =
-      id == ID_GLOBALGUIDE_VISUAL_ASCENDER ? g_options->FitAscender : g_options->FitDescender;
+  int32& option = id == ID_GLOBALGUIDE_VISUAL_ASCENDER ? g_options->exportSettings.FitAscender
+                                                       : g_options->exportSettings.FitDescender;
   if (option != value) {
     option = value;
     view->SendToMain(UM_OPTIONSCHANGED);

@@ -129,6 +129,11 @@ bool CurveIsStraight(GLYPH* g, int n) {
   return true;
 }
 
+// Shift slides, Ctrl drags the segment, Alt keeps the handles.
+int ModifierDragFlags(bool shift, bool ctrl, bool alt) {
+  return (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) | (alt ? kDragFlagKeep : 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -157,6 +162,21 @@ int EDITTOOL::Hit(int x, int y, int tolerance, unsigned flags, int* part, double
 }
 
 void EDITTOOL::Start(std::unique_ptr<TOOL> tool) { view->PushTool(std::move(tool)); }
+
+// The press keeps the pointer (and the right button) until the release.
+void EDITTOOL::HoldPointer() {
+  ownsRightButton = 1;
+  view->Capture();
+}
+
+// A press that drags at once: the pointer held, the view scrolling at its
+// edges, and the first step taken where the press is.
+void EDITTOOL::DragFromPress(uint32 flags, int x, int y) {
+  firstMove = 1;
+  HoldPointer();
+  StartAutoScroll();
+  MouseMove(flags, x, y);
+}
 
 // ---------------------------------------------------------------------------
 // Press
@@ -231,8 +251,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
   if (mode == EDITMODE_ERASE) {
     if (locked) return;
     if (!ctrl) {
-      ownsRightButton = 1;
-      view->Capture();
+      HoldPointer();
       Changing(UNDOKIND_ERASE);
       undoTaken = 1;
       EraseAt(x, y);
@@ -263,8 +282,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
                      mode == EDITMODE_SCALE    ? TRANSFORMATION::kScale
                      : mode == EDITMODE_ROTATE ? TRANSFORMATION::kRotate
                                                : TRANSFORMATION::kSlant);
-    ownsRightButton = 1;
-    view->Capture();
+    HoldPointer();
     view->update();
     return;
   }
@@ -704,8 +722,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
   grabOffset = IPOINT(startPoint.x - view->map->ToGlyphX(x), startPoint.y - view->map->ToGlyphY(y));
   v->ResetBounds();
-  const int dragFlags = (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) |
-                        (alt ? kDragFlagKeep : 0) | extraFlags;
+  const int dragFlags = ModifierDragFlags(shift, ctrl, alt) | extraFlags;
   DRAGENGINE* d = g->BeginDrag(v, n, part, t, dragFlags);
   if (!d) return;  // nothing to drag here (a blend, a missing handle)
   const int oldNode = g->activeNode, oldPart = g->activePart;
@@ -718,11 +735,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
     g->SetActiveNode(v, part == 1 ? n - 1 : n, part, false);
   }
   if (g->activeNode != oldNode || g->activePart != oldPart) view->InvalidateBounds();
-  ownsRightButton = 1;
-  firstMove = 1;
-  view->Capture();
-  StartAutoScroll();
-  MouseMove(flags, x, y);
+  DragFromPress(flags, x, y);
 }
 
 // A new node after the active end of an open contour, or a new contour.
@@ -804,18 +817,13 @@ void EDITTOOL::AddAtEnd(uint32 flags, int x, int y) {
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
   v->ResetBounds();
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
-  const int dragFlags = (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) |
-                        (alt ? kDragFlagKeep : 0) |
-                        ((type & 0xFF) == nCURVE ? kDragFlagDrawArc : 0);
+  const int dragFlags =
+      ModifierDragFlags(shift, ctrl, alt) | ((type & 0xFF) == nCURVE ? kDragFlagDrawArc : 0);
   if (!g->BeginDrag(v, at, 0, 1.0, dragFlags)) {
     ChangedMsg();
     return;
   }
-  ownsRightButton = 1;
-  firstMove = 1;
-  view->Capture();
-  StartAutoScroll();
-  MouseMove(flags, x, y);
+  DragFromPress(flags, x, y);
 }
 
 void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
@@ -939,8 +947,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
         return;
       }
       drawNode = g->GetNode(at);
-      ownsRightButton = 1;
-      view->Capture();
+      HoldPointer();
       return;
     }
   }
@@ -976,8 +983,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
   g->SetActiveNode(v, at, 0, true);
   view->Invalidate();
   drawNode = g->GetNode(at);
-  ownsRightButton = 1;
-  view->Capture();
+  HoldPointer();
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
 }
 

@@ -936,8 +936,8 @@ void ICTOOL::DuplicateSelected() {
   sketch.drawing = 0;
   sketch.Deselect();
   for (SKETCHPOINT& p : copy) {
-    p.x += g_options ? g_options->DuplicateX : 0;
-    p.y += g_options ? g_options->DuplicateY : 0;
+    p.x += g_options ? g_options->exportSettings.DuplicateX : 0;
+    p.y += g_options ? g_options->exportSettings.DuplicateY : 0;
     p.selected = 1;
   }
   sketch.points.insert(sketch.points.end(), copy.begin(), copy.end());
@@ -1015,8 +1015,8 @@ void ICTOOL::PasteFromClipboard() {
   sketch.drawing = 0;  // as for Duplicate
   sketch.Deselect();
   for (SKETCHPOINT& p : pasted) {
-    p.x += g_options ? g_options->PasteX : 0;
-    p.y += g_options ? g_options->PasteY : 0;
+    p.x += g_options ? g_options->exportSettings.PasteX : 0;
+    p.y += g_options ? g_options->exportSettings.PasteY : 0;
     p.selected = 1;
   }
   // A fragment always starts a stroke of its own.

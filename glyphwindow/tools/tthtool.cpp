@@ -819,7 +819,8 @@ void TTTOOL::SetAlignment(int k) {
 void TTTOOL::ConvertHints() {
   Announce(555);
   const int before = ppem_;
-  interpreter.AutoHint(view->glyph, g_options ? g_options->TTHHintingOptions : 0xFF07);
+  interpreter.AutoHint(view->glyph,
+                       g_options ? g_options->exportSettings.TTHHintingOptions : 0xFF07);
   interpreter.NormalizeDeltas();
   Store();
   ResetSelection();

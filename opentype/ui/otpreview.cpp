@@ -536,8 +536,8 @@ void CSamplePrint::DrawBody(const GRECT& r) {
   if (!font || !glyph || !printer) return;
   const int upm = font->info.upm > 0 ? font->info.upm : 1000;
   const int dpiX = printer->resolution(), dpiY = printer->resolution();
-  const int ascent = g_options ? upm * g_options->FitAscender / 1000 : upm * 3 / 4;
-  const int descent = g_options ? upm * g_options->FitDescender / 1000 : -upm / 4;
+  const int ascent = g_options ? upm * g_options->exportSettings.FitAscender / 1000 : upm * 3 / 4;
+  const int descent = g_options ? upm * g_options->exportSettings.FitDescender / 1000 : -upm / 4;
   const int advance = glyph->Metrics(0).x;
   const std::vector<uint8>& sizes = page_->Preview()->sizes;
   CANVAS canvas;

@@ -17,6 +17,7 @@
 #include "outline/flatten.h"
 #include "model/screenmap.h"
 #include "render/qt/glyphpainter.h"
+#include "render/qt/outlinewalk.h"
 #include "render/qt/paint_resources.h"
 
 namespace {
@@ -358,64 +359,46 @@ void GLYPH_PAINTER::DrawNodeRange(const VIEWXFORM* view, CANVAS* canvas, int fir
   };
   canvas->SaveDC();
   canvas->SelectPen(pen ? pen : Pen(PAINT_RESOURCES::kPenCyan));
-  IPOINT anchor, pending;
-  bool havePending = false;
-  int move = contourStart(first);
-  auto close = [&]() {
-    if (havePending) {
-      const int fx = canvas->curX, fy = canvas->curY;
-      canvas->SplineTo(pending.x, pending.y, anchor.x, anchor.y);
-      if (view->flags & VIEWXFORM::kClosingArrows) {
-        canvas->curX = fx, canvas->curY = fy;
-        canvas->SplineArrow(pending.x, pending.y, anchor.x, anchor.y, 8, true);
-      }
-    } else if (!(nodes[size_t(move)]->header & nOPEN)) {
-      canvas->LineTo(anchor.x, anchor.y);
+  // One pen; a contour closes back to its start unless it is open.
+  struct RANGE_PEN {
+    const VIEWXFORM* view;
+    CANVAS* canvas;
+    const std::vector<const NODE*>& nodes;
+    int M;
+    size_t move;  // the current contour's move node
+    void Points(size_t i, IPOINT* p) const { view->NodePointsInt(nodes[i], p, M); }
+    void Move(size_t i, const IPOINT& p) {
+      move = i;
+      canvas->SetPathStart(p.x, p.y);
+      canvas->MoveTo(p.x, p.y);
     }
-    havePending = false;
-  };
-  anchor = point(move);
+    void Line(size_t, const IPOINT& p) { canvas->LineTo(p.x, p.y); }
+    void Spline(size_t, const IPOINT& c, const IPOINT& p) { canvas->SplineTo(c.x, c.y, p.x, p.y); }
+    void Curve(size_t, const IPOINT& c1, const IPOINT& c2, const IPOINT& p) {
+      canvas->CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+    }
+    void Close(const IPOINT* c, const IPOINT& start) {
+      if (c) {
+        const int fx = canvas->curX, fy = canvas->curY;
+        canvas->SplineTo(c->x, c->y, start.x, start.y);
+        if (view->flags & VIEWXFORM::kClosingArrows) {
+          canvas->curX = fx, canvas->curY = fy;
+          canvas->SplineArrow(c->x, c->y, start.x, start.y, 8, true);
+        }
+      } else if (!(nodes[move]->header & nOPEN)) {
+        canvas->LineTo(start.x, start.y);
+      }
+    }
+  } rangePen{view, canvas, nodes, M, size_t(contourStart(first))};
+  const IPOINT anchor = point(int(rangePen.move));
   canvas->SetPathStart(anchor.x, anchor.y);
-  if (nodes[size_t(first)]->Type() != nMOVE && first > 0) {
+  const bool inside = nodes[size_t(first)]->Type() != nMOVE;
+  if (inside && first > 0) {
     const IPOINT s = point(first - 1);
     canvas->MoveTo(s.x, s.y);
   }
-  for (int i = first; i <= last; i++) {
-    const NODE* n = nodes[size_t(i)];
-    IPOINT p[16];
-    view->NodePointsInt(n, p, M);
-    switch (n->Type()) {
-      case nMOVE:
-        if (i > first) close();
-        move = i;
-        anchor = p[0];
-        canvas->SetPathStart(p[0].x, p[0].y);
-        canvas->MoveTo(p[0].x, p[0].y);
-        break;
-      case nLINE:
-        if (havePending)
-          canvas->SplineTo(pending.x, pending.y, p[0].x, p[0].y);
-        else
-          canvas->LineTo(p[0].x, p[0].y);
-        havePending = false;
-        break;
-      case nCURVE:
-        if (havePending) canvas->LineTo(pending.x, pending.y);
-        havePending = false;
-        canvas->CurveTo(p[1].x, p[1].y, p[2].x, p[2].y, p[0].x, p[0].y);
-        break;
-      case nOFF:
-        if (havePending)
-          canvas->SplineTo(pending.x, pending.y, RoundInt((pending.x + p[0].x) * 0.5),
-                           RoundInt((pending.y + p[0].y) * 0.5));
-        pending = p[0];
-        havePending = true;
-        break;
-      default:
-        break;
-    }
-  }
-  if (last + 1 >= glyph->count || nodes[size_t(last + 1)]->Type() == nMOVE) close();
+  WalkOutline(nodes, size_t(first), size_t(last) + 1, rangePen, inside ? &anchor : nullptr,
+              last + 1 >= glyph->count || nodes[size_t(last + 1)]->Type() == nMOVE);
   canvas->RestoreDC();
 }
 

@@ -11,6 +11,7 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "outline/flatten.h"
+#include "render/outlinepoints.h"
 #include "render/qt/glyphpainter.h"
 #include "render/qt/paint_resources.h"
 
@@ -80,62 +81,44 @@ void GLYPH_PAINTER::ToGrayOutline(const VIEWXFORM* view, const GLYPH* g, GRAYOUT
                                   IRECT* box, const IRECT* clip, double slant) {
   const CONTOUR* outline = g;
   if (g->swapped && g->mask) outline = g->mask.get();
-  const bool skipOpen = Opt(&OPTIONS::EditNotFillOpen);
-  const NODE* n = reinterpret_cast<const NODE*>(outline->data);
-  bool skipping = false, started = false;
-  int prevType = 0;
-  IPOINT prev;
-  auto add = [&](const IPOINT& p, char tag) {
-    out->points.push_back(FT_Vector{p.x, p.y});
-    out->tags.push_back(tag);
-    box->xmin = std::min(box->xmin, p.x), box->xmax = std::max(box->xmax, p.x);
-    box->ymin = std::min(box->ymin, p.y), box->ymax = std::max(box->ymax, p.y);
-  };
-  for (int i = 0; i < outline->count && n; i++, n = n->Next(outline->masters)) {
-    const int type = n->Type();
-    IPOINT pts[16];
-    if (type == nMOVE) {
-      skipping = skipOpen && (n->header & nOPEN);
-      if (skipping) continue;
+  // The points with their tags; a cubic wholly outside the clip box is
+  // written as a line.
+  struct SINK {
+    GRAYOUTLINE* out;
+    IRECT* box;
+    const IRECT* clip;
+    bool started = false;
+    void Add(const IPOINT& p, char tag) {
+      out->points.push_back(FT_Vector{p.x, p.y});
+      out->tags.push_back(tag);
+      box->xmin = std::min(box->xmin, p.x), box->xmax = std::max(box->xmax, p.x);
+      box->ymin = std::min(box->ymin, p.y), box->ymax = std::max(box->ymax, p.y);
+    }
+    void Start(const IPOINT& p) {
       if (started && !out->points.empty()) out->ends.push_back(short(out->points.size() - 1));
       started = true;
-      view->NodePointsInt(n, pts, outline->masters, slant);
-      add(pts[0], FT_CURVE_TAG_ON);
-      prev = pts[0];
-      prevType = type;
-      continue;
+      Add(p, FT_CURVE_TAG_ON);
     }
-    if (skipping || !started) continue;
-    view->NodePointsInt(n, pts, outline->masters, slant);
-    if (type == nLINE) {
-      add(pts[0], FT_CURVE_TAG_ON);
-    } else if (type == nOFF) {
-      add(pts[0], FT_CURVE_TAG_CONIC);
-    } else if (type == nCURVE) {
-      if (prevType == nOFF) {
-        prev = IPOINT((prev.x + pts[1].x) / 2, (prev.y + pts[1].y) / 2);
-        add(prev, FT_CURVE_TAG_ON);
-      }
+    void On(const IPOINT& p) { Add(p, FT_CURVE_TAG_ON); }
+    void Conic(const IPOINT& p) { Add(p, FT_CURVE_TAG_CONIC); }
+    void Cubic(const IPOINT& from, const IPOINT& c1, const IPOINT& c2, const IPOINT& p) {
       bool line = false;
       if (clip) {
-        const int l = std::min({prev.x, pts[1].x, pts[2].x, pts[0].x});
-        const int r = std::max({prev.x, pts[1].x, pts[2].x, pts[0].x});
-        const int t = std::min({prev.y, pts[1].y, pts[2].y, pts[0].y});
-        const int b = std::max({prev.y, pts[1].y, pts[2].y, pts[0].y});
+        const int l = std::min({from.x, c1.x, c2.x, p.x});
+        const int r = std::max({from.x, c1.x, c2.x, p.x});
+        const int t = std::min({from.y, c1.y, c2.y, p.y});
+        const int b = std::max({from.y, c1.y, c2.y, p.y});
         line = r < clip->xmin || l > clip->xmax || b < clip->ymin || t > clip->ymax;
       }
       if (!line) {
-        add(pts[1], FT_CURVE_TAG_CUBIC);
-        add(pts[2], FT_CURVE_TAG_CUBIC);
+        Add(c1, FT_CURVE_TAG_CUBIC);
+        Add(c2, FT_CURVE_TAG_CUBIC);
       }
-      add(pts[0], FT_CURVE_TAG_ON);
-    } else {
-      continue;
+      Add(p, FT_CURVE_TAG_ON);
     }
-    prev = pts[0];
-    prevType = type;
-  }
-  if (started && !out->points.empty() &&
+  } sink{out, box, clip};
+  WalkOutlinePoints(view, outline, slant, Opt(&OPTIONS::EditNotFillOpen) != 0, sink);
+  if (sink.started && !out->points.empty() &&
       (out->ends.empty() || out->ends.back() != short(out->points.size() - 1)))
     out->ends.push_back(short(out->points.size() - 1));
 }

@@ -15,6 +15,7 @@
 #include "model/weightvector.h"
 #include "render/markcolour.h"
 #include "render/qt/glyphpainter.h"
+#include "render/qt/outlinewalk.h"
 #include "render/qt/paint_resources.h"
 
 namespace {
@@ -281,68 +282,45 @@ void GLYPH_PAINTER::DrawDirections(const VIEWXFORM* view, CANVAS* canvas, HPEN p
   if (!glyph || !canvas->target) return;
   canvas->SaveDC();
   canvas->SelectPen(pen ? pen : Pen(PAINT_RESOURCES::kPenGrey));
-  IPOINT start, pending;
-  bool havePending = false, open = false, any = false;
-  auto close = [&]() {
-    if (!any) return;
-    if (havePending) {
-      canvas->SplineTo(pending.x, pending.y, start.x, start.y);
-      const int ex = canvas->curX, ey = canvas->curY;
-      (void)ex, (void)ey;
-    } else if (!open) {
-      canvas->ArrowTo(start.x, start.y, 8);
+  // Every segment ends in an arrow head; the closing quadratic has none.
+  struct DIRECTION_PEN {
+    const VIEWXFORM* view;
+    CANVAS* canvas;
+    const std::vector<const NODE*>& nodes;
+    int M;
+    bool open = false;
+    void Points(size_t i, IPOINT* p) const { view->NodePointsInt(nodes[i], p, M); }
+    void Move(size_t i, const IPOINT& p) {
+      open = nodes[i]->header & nOPEN;
+      canvas->SetPathStart(p.x, p.y);
+      canvas->MoveTo(p.x, p.y);
     }
-    havePending = false;
+    void Line(size_t, const IPOINT& p) {
+      canvas->ArrowTo(p.x, p.y, 8);
+      canvas->MoveTo(p.x, p.y);
+    }
+    void Spline(size_t, const IPOINT& c, const IPOINT& p) {
+      const int fx = canvas->curX, fy = canvas->curY;
+      canvas->SplineTo(c.x, c.y, p.x, p.y);
+      canvas->curX = fx, canvas->curY = fy;
+      canvas->SplineArrow(c.x, c.y, p.x, p.y, 8, true);
+    }
+    void Curve(size_t, const IPOINT& c1, const IPOINT& c2, const IPOINT& p) {
+      const int fx = canvas->curX, fy = canvas->curY;
+      canvas->CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+      canvas->curX = fx, canvas->curY = fy;
+      canvas->CurveArrow(c1.x, c1.y, c2.x, c2.y, p.x, p.y, 8, true);
+    }
+    void Close(const IPOINT* c, const IPOINT& start) {
+      if (c)
+        canvas->SplineTo(c->x, c->y, start.x, start.y);
+      else if (!open)
+        canvas->ArrowTo(start.x, start.y, 8);
+    }
   };
-  for (const NODE* n : Nodes(glyph)) {
-    IPOINT pts[16];
-    view->NodePointsInt(n, pts, glyph->masters);
-    const IPOINT p = pts[0];
-    switch (n->Type()) {
-      case nMOVE:
-        close();
-        open = n->header & nOPEN;
-        start = p;
-        any = true;
-        canvas->SetPathStart(p.x, p.y);
-        canvas->MoveTo(p.x, p.y);
-        break;
-      case nLINE:
-        if (havePending) {
-          const int fx = canvas->curX, fy = canvas->curY;
-          canvas->SplineTo(pending.x, pending.y, p.x, p.y);
-          canvas->curX = fx, canvas->curY = fy;
-          canvas->SplineArrow(pending.x, pending.y, p.x, p.y, 8, true);
-        } else {
-          canvas->ArrowTo(p.x, p.y, 8);
-          canvas->MoveTo(p.x, p.y);
-        }
-        havePending = false;
-        break;
-      case nCURVE: {
-        const int fx = canvas->curX, fy = canvas->curY;
-        canvas->CurveTo(pts[1].x, pts[1].y, pts[2].x, pts[2].y, p.x, p.y);
-        canvas->curX = fx, canvas->curY = fy;
-        canvas->CurveArrow(pts[1].x, pts[1].y, pts[2].x, pts[2].y, p.x, p.y, 8, true);
-        havePending = false;
-        break;
-      }
-      case nOFF:
-        if (havePending) {
-          const int mx = RoundInt((pending.x + p.x) * 0.5), my = RoundInt((pending.y + p.y) * 0.5);
-          const int fx = canvas->curX, fy = canvas->curY;
-          canvas->SplineTo(pending.x, pending.y, mx, my);
-          canvas->curX = fx, canvas->curY = fy;
-          canvas->SplineArrow(pending.x, pending.y, mx, my, 8, true);
-        }
-        pending = p;
-        havePending = true;
-        break;
-      default:
-        break;
-    }
-  }
-  close();
+  const std::vector<const NODE*> nodes = Nodes(glyph);
+  DIRECTION_PEN directionPen{view, canvas, nodes, glyph->masters};
+  WalkOutline(nodes, 0, nodes.size(), directionPen);
   canvas->RestoreDC();
 }
 
@@ -628,51 +606,30 @@ void GLYPH_PAINTER::DrawMask(const VIEWXFORM* view, CANVAS* canvas) {
   VIEWXFORM v = *view;
   v.flags = 0;
   std::vector<const NODE*> nodes = Nodes(mask);
-  IPOINT start, pending, last;
-  bool havePending = false, open = false, any = false;
-  auto close = [&]() {
-    if (!any) return;
-    if (havePending)
-      canvas->SplineTo(pending.x, pending.y, start.x, start.y);
-    else if (!open)
-      canvas->LineTo(start.x, start.y);
-    havePending = false;
-  };
-  for (const NODE* n : nodes) {
-    IPOINT p[16];
-    v.NodePointsInt(n, p, mask->masters);
-    switch (n->Type()) {
-      case nMOVE:
-        close();
-        open = n->header & nOPEN;
-        start = p[0];
-        any = true;
-        canvas->MoveTo(p[0].x, p[0].y);
-        break;
-      case nLINE:
-        if (havePending)
-          canvas->SplineTo(pending.x, pending.y, p[0].x, p[0].y);
-        else
-          canvas->LineTo(p[0].x, p[0].y);
-        havePending = false;
-        break;
-      case nCURVE:
-        canvas->CurveTo(p[1].x, p[1].y, p[2].x, p[2].y, p[0].x, p[0].y);
-        havePending = false;
-        break;
-      case nOFF:
-        if (havePending)
-          canvas->SplineTo(pending.x, pending.y, RoundInt((pending.x + p[0].x) * 0.5),
-                           RoundInt((pending.y + p[0].y) * 0.5));
-        pending = p[0];
-        havePending = true;
-        break;
-      default:
-        break;
+  struct MASK_PEN {
+    const VIEWXFORM& view;
+    CANVAS* canvas;
+    const std::vector<const NODE*>& nodes;
+    int M;
+    bool open = false;
+    void Points(size_t i, IPOINT* p) const { view.NodePointsInt(nodes[i], p, M); }
+    void Move(size_t i, const IPOINT& p) {
+      open = nodes[i]->header & nOPEN;
+      canvas->MoveTo(p.x, p.y);
     }
-    last = p[0];
-  }
-  close();
+    void Line(size_t, const IPOINT& p) { canvas->LineTo(p.x, p.y); }
+    void Spline(size_t, const IPOINT& c, const IPOINT& p) { canvas->SplineTo(c.x, c.y, p.x, p.y); }
+    void Curve(size_t, const IPOINT& c1, const IPOINT& c2, const IPOINT& p) {
+      canvas->CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+    }
+    void Close(const IPOINT* c, const IPOINT& start) {
+      if (c)
+        canvas->SplineTo(c->x, c->y, start.x, start.y);
+      else if (!open)
+        canvas->LineTo(start.x, start.y);
+    }
+  } maskPen{v, canvas, nodes, mask->masters};
+  WalkOutline(nodes, 0, nodes.size(), maskPen);
 
   // Contour starts numbered; other nodes as small dots when the mask
   // colour asks for them.

@@ -14,6 +14,7 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "model/weightvector.h"
+#include "render/qt/outlinewalk.h"
 #include "render/qt/paint_resources.h"
 
 namespace {
@@ -51,7 +52,26 @@ IPOINT Map(const VIEWXFORM* view, const IPOINT& p) {
   return out;
 }
 
-int Half(int v) { return RoundInt(v * 0.5); }
+// A single-master outline's nodes walked through the view's map (the
+// strokes of StrokeOutline and StrokeOutlineAA).
+struct MAPPED_OUTLINE {
+  const VIEWXFORM* view;
+  std::vector<const NODE*> nodes;
+  uint32 flags;
+
+  void Points(size_t i, IPOINT* p) const {
+    p[0] = Map(view, P(nodes[i], 0));
+    if (Type(nodes[i]->header) == nCURVE) {
+      p[1] = Map(view, P(nodes[i], 1));
+      p[2] = Map(view, P(nodes[i], 2));
+    }
+  }
+  // A segment shows the selection when its node and the one before it are
+  // selected (and the view shows selection colours).
+  bool SelectedSegment(size_t i, bool selColours) const {
+    return selColours && i > 0 && nodes[i]->IsSelected() && nodes[i - 1]->IsSelected();
+  }
+};
 
 // The view's weight of its shown master, 1.0 without weights.
 double ShownWeight(const VIEWXFORM* view) {
@@ -182,206 +202,168 @@ void GLYPH_PAINTER::ConnectionMark(const VIEWXFORM* view, const IPOINT& prev, co
 
 void GLYPH_PAINTER::StrokeOutline(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* outline,
                                   HPEN openPen, HPEN selectedPen, HPEN closedPen) {
-  const std::vector<const NODE*> nodes = Nodes(outline);
-  const uint32 flags = view->flags;
-  const bool component = flags & VIEWXFORM::kComponentView;
-  const bool selColours = flags & VIEWXFORM::kSelectionColors;
-  HPEN contourPen = closedPen;
-  bool havePending = false, prevOpen = false, prevSelected = false, any = false;
-  IPOINT pending, start, last;
-  size_t contourStart = 0;
+  struct STROKE_PEN : MAPPED_OUTLINE {
+    CANVAS* canvas;
+    HPEN openPen, selectedPen, closedPen;
+    bool component, selColours;
+    HPEN contourPen;
+    bool open = false;  // the current contour's
+    IPOINT start = IPOINT(), last = IPOINT();
 
-  auto use = [&](bool selected) { canvas->SelectPen(selected ? selectedPen : contourPen); };
-  auto cross = [&](const IPOINT& p) {
-    HPEN grey = CreatePen(PS_SOLID, 1, 0x808080);
-    canvas->SelectPen(grey);
-    canvas->MoveTo(p.x - 4, p.y - 4);
-    canvas->LineTo(p.x + 5, p.y + 5);
-    canvas->MoveTo(p.x - 4, p.y + 4);
-    canvas->LineTo(p.x + 5, p.y - 5);
-    canvas->SelectPen(contourPen);
-    win::DeleteObject(grey);
-  };
-  auto closeContour = [&]() {
-    if (!any) return;
-    use(false);
-    if (havePending) {
-      const int fx = canvas->curX, fy = canvas->curY;
-      canvas->SplineTo(pending.x, pending.y, start.x, start.y);
-      if (flags & VIEWXFORM::kClosingArrows) {
-        canvas->curX = fx;
-        canvas->curY = fy;
-        canvas->SplineArrow(pending.x, pending.y, start.x, start.y, 8, true);
-      }
-      havePending = false;
-    } else if (!prevOpen) {
-      if (!component)
-        canvas->ClosePath(flags & VIEWXFORM::kClosingArrows, true, -1, contourPen);
-      else
-        canvas->ClosePath(false, false, 0, contourPen);
+    void Use(bool selected) { canvas->SelectPen(selected ? selectedPen : contourPen); }
+    void UseFor(size_t i) { Use(SelectedSegment(i, selColours)); }
+    void Cross(const IPOINT& p) {
+      HPEN grey = CreatePen(PS_SOLID, 1, 0x808080);
+      canvas->SelectPen(grey);
+      canvas->MoveTo(p.x - 4, p.y - 4);
+      canvas->LineTo(p.x + 5, p.y + 5);
+      canvas->MoveTo(p.x - 4, p.y + 4);
+      canvas->LineTo(p.x + 5, p.y - 5);
+      canvas->SelectPen(contourPen);
+      win::DeleteObject(grey);
     }
-    if ((flags & VIEWXFORM::kMarkOpenEnds) && prevOpen) cross(last);
-  };
-  // The direction mark at a contour's start, when its screen box is large
-  // enough to show it.
-  auto directionMark = [&](size_t first) {
-    size_t end = first + 1;
-    int l = start.x, r = start.x, t = start.y, b = start.y;
-    while (end < nodes.size() && Type(nodes[end]->header) != nMOVE) {
-      for (int j = 0; j < nodes[end]->PointCount(); j++) {
-        IPOINT q = Map(view, P(nodes[end], j));
-        l = std::min(l, q.x), r = std::max(r, q.x), t = std::min(t, q.y), b = std::max(b, q.y);
-      }
-      end++;
-    }
-    if (r - l <= 32 || b - t <= 32 || first + 1 >= end) return;
-    const NODE* next = nodes[first + 1];
-    const IPOINT toward = Map(view, IsCurve(next->header) ? P(next, 1) : P(next, 0));
-    const double dx = double(toward.x) - start.x, dy = double(toward.y) - start.y;
-    const double d = std::hypot(dx, dy);
-    if (d == 0) return;
-    const double ux = dx / d, uy = dy / d;
-    HPEN pen = CreatePen(PS_SOLID, 1, COLORREF(Opt(&OPTIONS::ColorClosepath)) & 0xFFFFFF);
-    canvas->SelectPen(pen);
-    const int x0 = start.x - RoundInt(2 * uy), y0 = start.y + RoundInt(2 * ux);
-    const int x1 = start.x - RoundInt(5 * uy), y1 = start.y + RoundInt(5 * ux);
-    canvas->MoveTo(x0, y0);
-    canvas->LineTo(x1, y1);
-    canvas->ArrowTo(x1 + RoundInt(8 * ux), y1 + RoundInt(8 * uy), 5);
-    canvas->SelectPen(contourPen);
-    win::DeleteObject(pen);
-  };
-
-  for (size_t i = 0; i < nodes.size(); i++) {
-    const NODE* n = nodes[i];
-    const uint16 h = n->header;
-    const IPOINT p = Map(view, P(n, 0));
-    const bool selected = n->IsSelected();
-    const bool segSelected = selColours && selected && prevSelected;
-    switch (Type(h)) {
-      case nMOVE: {
-        closeContour();
-        const bool open = h & nOPEN;
-        contourPen = open ? openPen : closedPen;
-        start = p;
-        contourStart = i;
-        prevOpen = open;
-        any = true;
-        canvas->SelectPen(contourPen);
-        canvas->SetPathStart(p.x, p.y);
-        canvas->MoveTo(p.x, p.y);
-        if ((flags & VIEWXFORM::kMarkOpenEnds) && open) cross(p);
-        if ((flags & VIEWXFORM::kClosepathMarks) && !component) directionMark(contourStart);
-        canvas->MoveTo(p.x, p.y);
-        break;
-      }
-      case nLINE:
-        use(segSelected);
-        if (havePending)
-          canvas->SplineTo(pending.x, pending.y, p.x, p.y);
-        else
-          canvas->LineTo(p.x, p.y);
-        havePending = false;
-        break;
-      case nCURVE: {
-        use(segSelected);
-        const IPOINT c1 = Map(view, P(n, 1)), c2 = Map(view, P(n, 2));
-        if (havePending) canvas->LineTo(pending.x, pending.y);
-        havePending = false;
-        canvas->CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
-        break;
-      }
-      case nOFF:
-        if (havePending) {
-          use(segSelected);
-          canvas->SplineTo(pending.x, pending.y, Half(pending.x + p.x), Half(pending.y + p.y));
+    // The direction mark at a contour's start, when its screen box is large
+    // enough to show it.
+    void DirectionMark(size_t first) {
+      size_t end = first + 1;
+      int l = start.x, r = start.x, t = start.y, b = start.y;
+      while (end < nodes.size() && Type(nodes[end]->header) != nMOVE) {
+        for (int j = 0; j < nodes[end]->PointCount(); j++) {
+          IPOINT q = Map(view, P(nodes[end], j));
+          l = std::min(l, q.x), r = std::max(r, q.x), t = std::min(t, q.y), b = std::max(b, q.y);
         }
-        pending = p;
-        havePending = true;
-        break;
-      default:
-        break;
+        end++;
+      }
+      if (r - l <= 32 || b - t <= 32 || first + 1 >= end) return;
+      const NODE* next = nodes[first + 1];
+      const IPOINT toward = Map(view, IsCurve(next->header) ? P(next, 1) : P(next, 0));
+      const double dx = double(toward.x) - start.x, dy = double(toward.y) - start.y;
+      const double d = std::hypot(dx, dy);
+      if (d == 0) return;
+      const double ux = dx / d, uy = dy / d;
+      HPEN pen = CreatePen(PS_SOLID, 1, COLORREF(Opt(&OPTIONS::ColorClosepath)) & 0xFFFFFF);
+      canvas->SelectPen(pen);
+      const int x0 = start.x - RoundInt(2 * uy), y0 = start.y + RoundInt(2 * ux);
+      const int x1 = start.x - RoundInt(5 * uy), y1 = start.y + RoundInt(5 * ux);
+      canvas->MoveTo(x0, y0);
+      canvas->LineTo(x1, y1);
+      canvas->ArrowTo(x1 + RoundInt(8 * ux), y1 + RoundInt(8 * uy), 5);
+      canvas->SelectPen(contourPen);
+      win::DeleteObject(pen);
     }
-    if (Type(h) != nOFF) last = p;
-    prevSelected = selected;
-  }
-  closeContour();
+
+    void Move(size_t i, const IPOINT& p) {
+      open = nodes[i]->header & nOPEN;
+      contourPen = open ? openPen : closedPen;
+      start = p;
+      canvas->SelectPen(contourPen);
+      canvas->SetPathStart(p.x, p.y);
+      canvas->MoveTo(p.x, p.y);
+      if ((flags & VIEWXFORM::kMarkOpenEnds) && open) Cross(p);
+      if ((flags & VIEWXFORM::kClosepathMarks) && !component) DirectionMark(i);
+      canvas->MoveTo(p.x, p.y);
+    }
+    void Line(size_t i, const IPOINT& p) {
+      UseFor(i);
+      canvas->LineTo(p.x, p.y);
+    }
+    void Spline(size_t i, const IPOINT& c, const IPOINT& p) {
+      UseFor(i);
+      canvas->SplineTo(c.x, c.y, p.x, p.y);
+    }
+    void Curve(size_t i, const IPOINT& c1, const IPOINT& c2, const IPOINT& p) {
+      UseFor(i);
+      canvas->CurveTo(c1.x, c1.y, c2.x, c2.y, p.x, p.y);
+    }
+    void Close(const IPOINT* c, const IPOINT& to) {
+      Use(false);
+      if (c) {
+        const int fx = canvas->curX, fy = canvas->curY;
+        canvas->SplineTo(c->x, c->y, to.x, to.y);
+        if (flags & VIEWXFORM::kClosingArrows) {
+          canvas->curX = fx;
+          canvas->curY = fy;
+          canvas->SplineArrow(c->x, c->y, to.x, to.y, 8, true);
+        }
+      } else if (!open) {
+        if (!component)
+          canvas->ClosePath(flags & VIEWXFORM::kClosingArrows, true, -1, contourPen);
+        else
+          canvas->ClosePath(false, false, 0, contourPen);
+      }
+      if ((flags & VIEWXFORM::kMarkOpenEnds) && open) Cross(last);
+    }
+    void Step(size_t i, const IPOINT& p) {
+      if (Type(nodes[i]->header) != nOFF) last = p;
+    }
+  };
+  const uint32 flags = view->flags;
+  STROKE_PEN pen{{view, Nodes(outline), flags},
+                 canvas,
+                 openPen,
+                 selectedPen,
+                 closedPen,
+                 (flags & VIEWXFORM::kComponentView) != 0,
+                 (flags & VIEWXFORM::kSelectionColors) != 0,
+                 closedPen};
+  WalkOutline(pen.nodes, 0, pen.nodes.size(), pen);
 }
 
 void GLYPH_PAINTER::StrokeOutlineAA(const VIEWXFORM* view, CANVAS* canvas, const CONTOUR* outline,
                                     COLORREF colour, COLORREF selected, COLORREF open) {
-  constexpr int kScale = 16;
-  const std::vector<const NODE*> nodes = Nodes(outline);
-  const uint32 flags = view->flags;
-  const bool component = flags & VIEWXFORM::kComponentView;
-  const bool selColours = flags & VIEWXFORM::kSelectionColors;
-  const bool notFillOpen = Opt(&OPTIONS::EditNotFillOpen);
-  COLORREF contourColour = colour;
-  bool havePending = false, prevOpen = false, prevSelected = false, any = false;
-  IPOINT pending, start;
+  struct STROKE_PEN_AA : MAPPED_OUTLINE {
+    enum { kScale = 16 };
+    CANVAS* canvas;
+    COLORREF colour, selected, openColour;
+    bool component, selColours, notFillOpen;
+    COLORREF contourColour;
+    bool open = false;  // the current contour's
 
-  auto closeContour = [&]() {
-    if (!any) return;
-    if (havePending) {
-      const int fx = canvas->curX, fy = canvas->curY;
-      canvas->SplineAA(fx, fy, pending.x, pending.y, start.x, start.y, contourColour, kScale);
-      if (flags & VIEWXFORM::kClosingArrows) {
-        canvas->curX = fx;
-        canvas->curY = fy;
-        canvas->SplineArrowBlended(pending.x, pending.y, start.x, start.y, 8, true,
-                                   contourColour);
+    COLORREF ColourFor(size_t i) const { return SelectedSegment(i, selColours) ? selected : contourColour; }
+    void Move(size_t i, const IPOINT& p) {
+      open = nodes[i]->header & nOPEN;
+      contourColour = (open && notFillOpen) ? openColour : colour;
+      canvas->SetPathStart(p.x, p.y);
+      canvas->MoveTo(p.x, p.y);
+    }
+    void Line(size_t i, const IPOINT& p) {
+      canvas->LineToBlended(canvas->curX, canvas->curY, p.x, p.y, ColourFor(i));
+    }
+    void Spline(size_t i, const IPOINT& c, const IPOINT& p) {
+      canvas->SplineAA(canvas->curX, canvas->curY, c.x, c.y, p.x, p.y, ColourFor(i), kScale);
+    }
+    void Curve(size_t i, const IPOINT& c1, const IPOINT& c2, const IPOINT& p) {
+      canvas->BezierAA(canvas->curX, canvas->curY, c1.x, c1.y, c2.x, c2.y, p.x, p.y, ColourFor(i),
+                       kScale);
+    }
+    void Close(const IPOINT* c, const IPOINT& to) {
+      if (c) {
+        const int fx = canvas->curX, fy = canvas->curY;
+        canvas->SplineAA(fx, fy, c->x, c->y, to.x, to.y, contourColour, kScale);
+        if (flags & VIEWXFORM::kClosingArrows) {
+          canvas->curX = fx;
+          canvas->curY = fy;
+          canvas->SplineArrowBlended(c->x, c->y, to.x, to.y, 8, true, contourColour);
+        }
+      } else if (!open) {
+        if (!component)
+          canvas->ClosePathBlended(flags & VIEWXFORM::kClosingArrows, true, -1, contourColour);
+        else
+          canvas->ClosePathBlended(false, false, 0, contourColour);
       }
-      havePending = false;
-    } else if (!prevOpen) {
-      if (!component)
-        canvas->ClosePathBlended(flags & VIEWXFORM::kClosingArrows, true, -1, contourColour);
-      else
-        canvas->ClosePathBlended(false, false, 0, contourColour);
     }
   };
-
-  for (const NODE* n : nodes) {
-    const uint16 h = n->header;
-    const IPOINT p = Map(view, P(n, 0));
-    const bool isSel = n->IsSelected();
-    const COLORREF c = (selColours && isSel && prevSelected) ? selected : contourColour;
-    switch (Type(h)) {
-      case nMOVE:
-        closeContour();
-        prevOpen = h & nOPEN;
-        contourColour = (prevOpen && notFillOpen) ? open : colour;
-        start = p;
-        any = true;
-        canvas->SetPathStart(p.x, p.y);
-        canvas->MoveTo(p.x, p.y);
-        break;
-      case nLINE:
-        if (havePending)
-          canvas->SplineAA(canvas->curX, canvas->curY, pending.x, pending.y, p.x, p.y, c, kScale);
-        else
-          canvas->LineToBlended(canvas->curX, canvas->curY, p.x, p.y, c);
-        havePending = false;
-        break;
-      case nCURVE: {
-        const IPOINT c1 = Map(view, P(n, 1)), c2 = Map(view, P(n, 2));
-        if (havePending) canvas->LineToBlended(canvas->curX, canvas->curY, pending.x, pending.y, c);
-        havePending = false;
-        canvas->BezierAA(canvas->curX, canvas->curY, c1.x, c1.y, c2.x, c2.y, p.x, p.y, c, kScale);
-        break;
-      }
-      case nOFF:
-        if (havePending)
-          canvas->SplineAA(canvas->curX, canvas->curY, pending.x, pending.y,
-                           Half(pending.x + p.x), Half(pending.y + p.y), c, kScale);
-        pending = p;
-        havePending = true;
-        break;
-      default:
-        break;
-    }
-    prevSelected = isSel;
-  }
-  closeContour();
+  const uint32 flags = view->flags;
+  STROKE_PEN_AA pen{{view, Nodes(outline), flags},
+                    canvas,
+                    colour,
+                    selected,
+                    open,
+                    (flags & VIEWXFORM::kComponentView) != 0,
+                    (flags & VIEWXFORM::kSelectionColors) != 0,
+                    Opt(&OPTIONS::EditNotFillOpen) != 0,
+                    colour};
+  WalkOutline(pen.nodes, 0, pen.nodes.size(), pen);
 }
 
 // The working outline's nodes (as drawn) beside the glyph's own (which hold

@@ -756,8 +756,8 @@ TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
   MainFrameHooks& run = hooks->main;
   // Options: the options are saved, the font's export settings follow and
   // every window hears of it.
-  g_options->FitAscender = 777;
-  g_options->FitDescender = -333;
+  g_options->exportSettings.FitAscender = 777;
+  g_options->exportSettings.FitDescender = -333;
   run.options = [](QWidget*, int page) { return page == -1 ? 1 : 2; };
   CommandRegistry::Instance().UpdateAll();
   ASSERT_TRUE(Dispatch(ID_TOOLS_OPTIONS));

@@ -502,8 +502,8 @@ TEST_F(DocumentTest, ActivationFollowsTheFontsFitValuesAndHidesToolsOutsideGlyph
   QToolBar* tools = frame->ToolBarById(ID_BAR_TOOLS);
   frame->NewFontWindow();
   QApplication::processEvents();
-  EXPECT_EQ(g_options->FitAscender, 1234);
-  EXPECT_EQ(g_options->FitDescender, -321);
+  EXPECT_EQ(g_options->exportSettings.FitAscender, 1234);
+  EXPECT_EQ(g_options->exportSettings.FitDescender, -321);
   EXPECT_TRUE(tools->isHidden());
   auto* g = static_cast<TestDoc*>(frame->OpenGlyphWindow(36, font));
   QApplication::processEvents();

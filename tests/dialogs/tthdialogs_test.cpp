@@ -76,7 +76,7 @@ TEST(TthAutohint, DefaultShowsPrecisionAndSixBoxesAndOkStoresTheClearedWord) {
   };
   for (const Case& c : cases) {
     OptionsScope scope;
-    scope.options.TTHHintingOptions = c.start;
+    scope.options.exportSettings.TTHHintingOptions = c.start;
     CTTH_Autohint d;
     QString shown;
     std::vector<bool> checks;
@@ -89,21 +89,21 @@ TEST(TthAutohint, DefaultShowsPrecisionAndSixBoxesAndOkStoresTheClearedWord) {
     ASSERT_EQ(d.DoModalOnOptions(), win32::IDOK);
     EXPECT_EQ(shown.toInt(), c.start & 0xFF);
     for (int bit = 0; bit < 6; bit++) EXPECT_EQ(checks[size_t(bit)], ((c.start >> (8 + bit)) & 1) != 0) << bit;
-    EXPECT_EQ(scope.options.TTHHintingOptions, c.stored) << c.start;
+    EXPECT_EQ(scope.options.exportSettings.TTHHintingOptions, c.stored) << c.start;
   }
 }
 
 TEST(TthAutohint, CancelKeepsTheWord) {
   EnsureTestApp();
   OptionsScope scope;
-  scope.options.TTHHintingOptions = 0xFF07;
+  scope.options.exportSettings.TTHHintingOptions = 0xFF07;
   CTTH_Autohint d;
   WhenModal([](QWidget* w) {
     Button(w, 1729)->click();
     QTest::mouseClick(Button(w, 2), Qt::LeftButton);
   });
   EXPECT_EQ(d.DoModalOnOptions(), win32::IDCANCEL);
-  EXPECT_EQ(scope.options.TTHHintingOptions, 0xFF07);
+  EXPECT_EQ(scope.options.exportSettings.TTHHintingOptions, 0xFF07);
 }
 
 // ---- Stem Control ----

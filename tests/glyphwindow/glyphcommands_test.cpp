@@ -83,10 +83,10 @@ class GlyphCommands : public GlyphWindowFixture {
     GlyphWindowFixture::SetUp();
     g_options->EditUndoSelection = 0;
     g_options->EditDeleteAlt = 0;
-    g_options->PasteX = 20;
-    g_options->PasteY = -30;
-    g_options->DuplicateX = 100;
-    g_options->DuplicateY = 50;
+    g_options->exportSettings.PasteX = 20;
+    g_options->exportSettings.PasteY = -30;
+    g_options->exportSettings.DuplicateX = 100;
+    g_options->exportSettings.DuplicateY = 50;
   }
   FONT* FontAt(int index) { return g_fontList.GetFont(index); }
   int Undos(FONT* f) { return f->undo ? f->undo->count : 0; }

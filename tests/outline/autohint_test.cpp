@@ -100,7 +100,7 @@ TEST(Autohint, StemWidthLimitsAreInclusive) {
 
 TEST(Autohint, EdgeLengthAndAspectRatio) {
   ScopedOptions o;
-  o.options.AutohintingMinVLen = 30;
+  o.options.exportSettings.AutohintingMinVLen = 30;
   // Vertical sides 40 long: 100 / 40 = 2 is not above the ratio 2.0, 120 /
   // 40 = 3 is.
   for (auto [width, stem] : {std::pair{100, true}, std::pair{120, false}}) {
@@ -110,7 +110,7 @@ TEST(Autohint, EdgeLengthAndAspectRatio) {
     EXPECT_EQ(Hints(g, 2).size(), stem ? 1u : 0u) << width;
   }
   // With the default minimum length of 70 the 40-unit sides make no edges.
-  o.options.AutohintingMinVLen = 70;
+  o.options.exportSettings.AutohintingMinVLen = 70;
   GLYPH g(1);
   Rect(g, 0, 0, 100, 40);
   g.Autohint(0, nullptr, 0, nullptr, 1000);

@@ -159,7 +159,7 @@ TEST(TTPreviewFont, NimbusSansHHintedFromItsPostScriptHintsMatchesTheWholeGenera
   in.Attach(g, font);
   in.LoadFromGlyph(g);
   in.Prepare(48);
-  in.AutoHint(g, OPTIONS().TTHHintingOptions);
+  in.AutoHint(g, OPTIONS().exportSettings.TTHHintingOptions);
   in.NormalizeDeltas();
   in.StoreProgram(g);
   ASSERT_TRUE(g->HasData(GLYPH::kDataTTProgram));

@@ -332,7 +332,7 @@ TEST_F(OtfLayout, KernFeatureFromThePairsGivesTheirAdvances) {
   ASSERT_NE(font, nullptr);
   ASSERT_GT(font->CountKerningPairs(0), 100);
   ASSERT_TRUE(!font->otData || font->otData->FindFeature("kern") < 0);
-  g_options->TTEWriteKernFeature = 1;
+  g_options->exportSettings.TTEWriteKernFeature = 1;
   const std::string otf = dir.File("kerned.otf");
   ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
   EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, otf}).status, 0);

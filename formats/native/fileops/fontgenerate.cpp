@@ -325,10 +325,10 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENER
       source->HasTrueTypeHinting(nullptr)) {
     if (ask.upmWarning(ask.context)) {
       s.TTEKeep = 0;
-      g.options.TTEKeep = 0;
+      g.options.exportSettings.TTEKeep = 0;
       // The answer also holds for later generations of fonts that go by
       // the options.
-      if (!g.own && g_options) g_options->TTEKeep = 0;
+      if (!g.own && g_options) g_options->exportSettings.TTEKeep = 0;
     }
   }
   // The user picks the stored tables the font writes (a choice kept with

@@ -281,7 +281,8 @@ std::unique_ptr<FONT> ReadType1(FONTLIST* list, const char* path, int* error) {
   tt.SortStems(font->glyphs.get());
   font->MapEncoding();
 
-  if (g_options && g_options->T1Unicode) font->GenerateUnicodes(true);  // existing values stay
+  if (g_options && g_options->exportSettings.T1Unicode)
+    font->GenerateUnicodes(true);  // existing values stay
   // Features from the glyph names, for a font that brought none.
   if (g_options && g_options->OTGenerate) GenerateAutomaticFeatures(font.get());
   if (g_options && g_options->T1Decompose)

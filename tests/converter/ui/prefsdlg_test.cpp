@@ -203,7 +203,7 @@ TEST(Preferences, OpensOnTheLastPageAndOkStoresEveryPage) {
   EXPECT_EQ(s.TTGray, 2);
   EXPECT_EQ(s.Embedding, 3);
   EXPECT_EQ(std::string(s.Vendor), "ABCD");
-  EXPECT_EQ(options.TTHHintingOptions, 0x2F07);
+  EXPECT_EQ(options.exportSettings.TTHHintingOptions, 0x2F07);
   EXPECT_EQ(s.PCCodepage, "MS Windows 1252 Latin 1");
   EXPECT_EQ(s.MacCodepage, "MacOS Cyrillic");
   EXPECT_EQ(s.MacCodepageIndex, FindCodepage("MacOS Cyrillic"));
@@ -239,10 +239,10 @@ TEST(Preferences, HintingWordOfEachLevel) {
                                     {"Advanced", 0x2F07}}) {
     SCOPED_TRACE(level);
     Prefs p([](CONVERTER_SETTINGS& s) { s.LastPrefsPage = 2; });
-    options.TTHHintingOptions = 0x1234;
+    options.exportSettings.TTHHintingOptions = 0x1234;
     p.Choose(2, 1164, level);
     p.Ok();
-    EXPECT_EQ(options.TTHHintingOptions, word);
+    EXPECT_EQ(options.exportSettings.TTHHintingOptions, word);
   }
   g_options = old;
 }

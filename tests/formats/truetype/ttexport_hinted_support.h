@@ -83,7 +83,7 @@ inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
   }
   h.in->SetGlyph(g, font.glyphs.get());
   h.in->Prepare(48);
-  h.in->AutoHint(g, OPTIONS().TTHHintingOptions);
+  h.in->AutoHint(g, OPTIONS().exportSettings.TTHHintingOptions);
   h.in->ExpandDeltas();
   h.in->SortCommands();
   return h;

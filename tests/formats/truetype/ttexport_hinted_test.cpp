@@ -393,7 +393,7 @@ TEST_P(KeptAndVisual, OwnProgramsFirstGeneratedOnesAdded) {
     TTH_INTERPRETER in;
     in.Attach(h, font.get());
     in.Prepare(48);
-    in.AutoHint(h, OPTIONS().TTHHintingOptions);
+    in.AutoHint(h, OPTIONS().exportSettings.TTHHintingOptions);
     ASSERT_GT(in.Count(), 0);
     int32 n = 0;
     HEAPBYTES block = in.SaveProgram(&n);
@@ -602,7 +602,7 @@ TEST(HintingBesideTtfautohint, PictureForReviewers) {
   // Generated as the Generate command does, once with the default hinting
   // and once without.
   for (const bool hinted : {true, false}) {
-    options.TTEHint = options.TTEAutohint = hinted ? 1 : 0;
+    options.exportSettings.TTEHint = options.exportSettings.TTEAutohint = hinted ? 1 : 0;
     FONTLIST list;
     FONT* font = OpenFontFile(list, sysfiles::kNimbusSansPfb);
     ASSERT_NE(font, nullptr);

@@ -316,8 +316,8 @@ TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
   FONT* font = g_fontList.GetFont(fi);
   // Select all, copy, go to B, paste: the same points offset by the paste
   // option, selected.
-  g_options->PasteX = 32;
-  g_options->PasteY = -16;
+  g_options->exportSettings.PasteX = 32;
+  g_options->exportSettings.PasteY = -16;
   w->OnCommand(ID_EDIT_SELECT_ALL);
   w->OnCommand(ID_EDIT_COPY);
   const std::string copied = Points(t->sketch);
@@ -446,8 +446,8 @@ TEST_F(SketchMode, Gestures) {
   QTest::mouseDClick(w->view, Qt::LeftButton, {}, mid);
   EXPECT_EQ(t->sketch.CountSelected(), t->sketch.Count());
   // Duplicate offsets the copy by the option values in sixteenths.
-  g_options->DuplicateX = 160;
-  g_options->DuplicateY = 0;
+  g_options->exportSettings.DuplicateX = 160;
+  g_options->exportSettings.DuplicateY = 0;
   const int n = t->sketch.Count();
   w->OnCommand(ID_EDIT_DUPLICATE);
   ASSERT_EQ(t->sketch.Count(), 2 * n);

@@ -130,8 +130,8 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
 
   // Type 1, PFB and PFA: t1lint and t1disasm accept them, FreeType loads
   // every glyph, and the metrics files the options ask for lie beside.
-  tables.Options().T1AFM = 1;
-  tables.Options().T1PFM = 1;
+  tables.Options().exportSettings.T1AFM = 1;
+  tables.Options().exportSettings.T1PFM = 1;
   for (const char* name : {"out.pfb", "out.pfa"}) {
     SCOPED_TRACE(name);
     const std::string t1 = dir.File(name);
@@ -217,10 +217,10 @@ TEST_F(GenerateByType, HintedTrueTypeKeepsTheOpenedFontsInstructions) {
   };
   for (const CASE& c : cases) {
     OPTIONS& o = tables.Options();
-    o.TTEHint = c.hint;
-    o.TTEKeep = c.keep;
-    o.TTEVisual = c.visual;
-    o.TTEAutohint = c.autohint;
+    o.exportSettings.TTEHint = c.hint;
+    o.exportSettings.TTEKeep = c.keep;
+    o.exportSettings.TTEVisual = c.visual;
+    o.exportSettings.TTEAutohint = c.autohint;
     const std::string out = dir.File("hinted.ttf");
     ASSERT_EQ(Write(out, kFileTrueType), kWriteOK);
     EXPECT_EQ(OtsSanitize(out), 0);
@@ -236,8 +236,8 @@ TEST_F(GenerateByType, HintedTrueTypeKeepsTheOpenedFontsInstructions) {
 // outline as fontTools bounds them, and the same as measuring the whole
 // font again, with glyphs of both kinds (the lowest one in cubic curves).
 TEST_F(GenerateByType, TrueTypeGenerationWorksOutTheBoundingBox) {
-  tables.Options().T1UseOS2 = 0;
-  tables.Options().TTEHint = 0;
+  tables.Options().exportSettings.T1UseOS2 = 0;
+  tables.Options().exportSettings.TTEHint = 0;
   const std::string src = dir.File("source.ttf");
   ASSERT_TRUE(CopyFile(sysfiles::kLiberationSans, src));
   ASSERT_EQ(list.OpenFont(src.c_str(), nullptr), kOpenOK);
@@ -334,7 +334,8 @@ TEST_F(GenerateByType, TrueTypeThroughTheNativeFileComesBackTheSame) {
 // the page's codes keep their own codes, the last one (255) too.
 TEST_F(GenerateByType, CodePageSubsetKeepsThePagesCodes) {
   font->MapUnicodeRange(0, 0xFFFF, nullptr);
-  tables.Options().TTEExportUnicode = 1 | 2 | 0x8000;  // code page 0 (Windows 1252), subset
+  tables.Options().exportSettings.TTEExportUnicode =
+      1 | 2 | 0x8000;  // code page 0 (Windows 1252), subset
   const std::string ttf = dir.File("subset.ttf");
   ASSERT_EQ(Write(ttf, kFileTrueType), kWriteOK);
   oracle::RESULT r = oracle::Python(
@@ -539,8 +540,8 @@ class TypeOneSet : public GenerateByType {
   }
   void SetUp() override {
     GenerateByType::SetUp();
-    tables.Options().T1AFM = 1;
-    tables.Options().T1PFM = 1;
+    tables.Options().exportSettings.T1AFM = 1;
+    tables.Options().exportSettings.T1PFM = 1;
   }
 };
 
@@ -986,11 +987,11 @@ int CancelAtStep(int, intptr_t) { return --g_stepsLeft <= 0 ? 1 : 0; }
 TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
   OPTIONS& o = tables.Options();
   o.TTIKeepHints = 1;
-  o.TTEHint = 1;
-  o.TTEKeep = 1;
-  o.T1Autohint = 1;
-  o.T1PFM = 1;
-  o.T1AFM = 1;
+  o.exportSettings.TTEHint = 1;
+  o.exportSettings.TTEKeep = 1;
+  o.exportSettings.T1Autohint = 1;
+  o.exportSettings.T1PFM = 1;
+  o.exportSettings.T1AFM = 1;
   struct CASE {
     const char* label;
     const char* source;  // a copy of it is opened
