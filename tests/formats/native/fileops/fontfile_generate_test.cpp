@@ -1028,7 +1028,7 @@ TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
     ASSERT_TRUE(font->FindGlyph("V", &v, false));
     font->GetGlyph(a)->SetKerning(v, -97, 0, 1, 0);
     if (c.addCharacters) font->ttinfo.head_flags |= kHeadAddCharacters;
-    o.TTEHint = c.addCharacters ? 0 : 1;
+    o.exportSettings.TTEHint = c.addCharacters ? 0 : 1;
     font->modified = 0;
     const std::vector<std::string> before = Snapshot(font, dir.File("before.qgf"));
     const std::string out = dir.File(c.out);
