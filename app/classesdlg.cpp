@@ -23,9 +23,9 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ class CClassSplitterBar : public CSplitterBar {
 
 }  // namespace
 
-CClassDlg::CClassDlg(QWidget* parent) : CGlyphListPanel(kTemplateId, false, parent) {
+CClassDlg::CClassDlg(QWidget* parent) : CGlyphListPanelOf(kTemplateId, false, parent) {
   // A dialog class, but a child of the bar, not a window of its own.
   if (parent) setWindowFlags(Qt::Widget);
   auto* classSplitter = new CClassSplitterBar(this);
@@ -617,7 +617,3 @@ const CommandTable<CClassDlg>& CClassDlg::Commands() {
   static const CommandTable<D> table = CommandTable<D>::Join({&own, &GlyphListViewCommands<D>()});
   return table;
 }
-
-bool CClassDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
-bool CClassDlg::OnCommand(int id) { return Commands().Run(*this, id); }
-bool CClassDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }

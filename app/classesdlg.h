@@ -13,7 +13,7 @@
 
 #include "app/collectlist.h"
 #include "app/glyphlistpanel.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/dragwnd.h"
 #include "ui/paneldlg.h"
 #include "ui/splitter.h"
@@ -28,7 +28,7 @@ class CDragClass : public CDragStatic {
   int GetDragKind(int x, int y) override { return value && *value >= 0 ? DRAGKIND_CLASS : 0; }
 };
 
-class CClassDlg : public CGlyphListPanel {
+class CClassDlg : public CGlyphListPanelOf<CClassDlg> {
   Q_OBJECT
 
  public:
@@ -63,9 +63,6 @@ class CClassDlg : public CGlyphListPanel {
   CSplitterBar* ClassSplitter() const { return classSplitter_; }
   CSplitterBar* TextSplitter() const { return textSplitter_; }
 
-  bool OnCommand(int id) override;
-  bool HasCommandHandler(int id) const override;
-  bool OnUpdateCommand(CmdUI& ui) override;
   static const CommandTable<CClassDlg>& Commands();
 
  protected:

@@ -13,18 +13,19 @@
 #include <vector>
 
 #include "app/classesdlg.h"
-#include "ui/commandids.h"
-#include "ui/controls.h"
 #include "app/fmain.h"
-#include "ui/msgdlg.h"
-#include "ui/panelstate.h"
 #include "dialogs/renamequestion.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "opentype/otfeaturefile.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/panelstate.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ int32 SingleSelectedGlyph(FONT* font, const CCollectListCtrl* list) {
 // ---------------------------------------------------------------------------
 // CCollectDlg
 
-CCollectDlg::CCollectDlg(QWidget* parent) : CGlyphListPanel(kTemplateId, true, parent) {
+CCollectDlg::CCollectDlg(QWidget* parent) : CGlyphListPanelOf(kTemplateId, true, parent) {
   // A dialog class, but a child of the bar, not a window of its own.
   if (parent) setWindowFlags(Qt::Widget);
   list_ = new CCollectListCtrl(this);
@@ -266,10 +267,6 @@ const CommandTable<CCollectDlg>& CCollectDlg::Commands() {
   static const CommandTable<D> table = CommandTable<D>::Join({&own, &GlyphListViewCommands<D>()});
   return table;
 }
-
-bool CCollectDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
-bool CCollectDlg::OnCommand(int id) { return Commands().Run(*this, id); }
-bool CCollectDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---------------------------------------------------------------------------
 // CCollectFrame

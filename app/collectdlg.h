@@ -10,7 +10,7 @@
 
 #include "app/collectlist.h"
 #include "app/glyphlistpanel.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/paneldlg.h"
@@ -24,7 +24,7 @@ class CClassDlg;
 class FMAIN;
 class FONT;
 
-class CCollectDlg : public CGlyphListPanel {
+class CCollectDlg : public CGlyphListPanelOf<CCollectDlg> {
   Q_OBJECT
 
  public:
@@ -41,9 +41,6 @@ class CCollectDlg : public CGlyphListPanel {
   CCollectListCtrl* List() const { return list_; }
   CCollectListCtrl* GlyphList() const override { return list_; }
 
-  bool OnCommand(int id) override;
-  bool HasCommandHandler(int id) const override;
-  bool OnUpdateCommand(CmdUI& ui) override;
   static const CommandTable<CCollectDlg>& Commands();
 
  protected:

@@ -25,9 +25,9 @@
 #include "model/nametable.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "formats/native/fileops/fontlist.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 CGlyphListPanel::CGlyphListPanel(int templateId, bool pendingAtFirst, QWidget* parent)
     : CPanelDlg(templateId, parent), refreshPending(pendingAtFirst) {}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/collectlist.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/paneldlg.h"
 
 class FONT;
@@ -35,4 +36,16 @@ class CGlyphListPanel : public CPanelDlg, public MessageTarget {
   void resizeEvent(QResizeEvent* event) override;
 
   FONT* font_ = nullptr;
+};
+
+// A glyph list panel whose commands are the rows of Self::Commands().
+template <class Self>
+class CGlyphListPanelOf : public CGlyphListPanel {
+ public:
+  using CGlyphListPanel::CGlyphListPanel;
+  bool OnCommand(int id) override { return Self::Commands().Run(static_cast<Self&>(*this), id); }
+  bool HasCommandHandler(int id) const override { return Self::Commands().Has(id); }
+  bool OnUpdateCommand(CmdUI& ui) override {
+    return Self::Commands().Update(static_cast<Self&>(*this), ui);
+  }
 };

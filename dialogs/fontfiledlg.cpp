@@ -16,7 +16,7 @@
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog_units.h"
 
 namespace {
 

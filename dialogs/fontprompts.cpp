@@ -23,8 +23,8 @@
 #include "model/fontinfo.h"
 #include "model/options.h"
 #include "model/ttencoding.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/dialog_units.h"
 
 namespace {
 

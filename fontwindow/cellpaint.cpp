@@ -13,9 +13,9 @@
 #include "model/nametable.h"
 #include "model/options.h"
 #include "render/markcolour.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paintdata.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paintdata.h"
 
 namespace {
 

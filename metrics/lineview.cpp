@@ -14,10 +14,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 int WPREVIEW::pointSize = -1;
 
@@ -398,10 +398,7 @@ void WPREVIEW::wheelEvent(QWheelEvent* event) {
   if (delta == 0) return;
   const bool away = delta > 0;
   if (event->modifiers() & Qt::ControlModifier) {
-    if (auto* target = dynamic_cast<CommandTarget*>(parentWidget()))
-      target->OnCommand(away ? ID_PREVIEW_PREV : ID_PREVIEW_NEXT);
-    else
-      win::SendMessage(parentWidget(), WM_COMMAND, WParam(away ? ID_PREVIEW_PREV : ID_PREVIEW_NEXT));
+    CommandRegistry::Instance().DispatchSafely(away ? ID_PREVIEW_PREV : ID_PREVIEW_NEXT, this);
     return;
   }
   QScrollBar* bar = (event->modifiers() & Qt::ShiftModifier) ? hbar_ : vbar_;

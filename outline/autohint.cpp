@@ -11,7 +11,9 @@
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "model/viewxform.h"
+#include "outline/cleanup.h"
 #include "outline/curveconv.h"
+#include "outline/hintreplace.h"
 
 namespace {
 
@@ -595,9 +597,9 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   // The run wants cubic, counter-clockwise contours. It works on a copy put
   // in place of the outline; the glyph's own nodes come back afterwards, so
   // its TrueType data, links and node numbers stay as they were.
-  const bool convert = g->masters == 1 && g->count > 0 && g->HasOffCurveNodes();
+  const bool convert = g->masters == 1 && g->count > 0 && HasOffCurveNodes(g);
   const bool reverse =
-      g->count > 0 && (clockwise >= 0 ? clockwise != 0 : g->IsOutlineClockwise(m) != 0);
+      g->count > 0 && (clockwise >= 0 ? clockwise != 0 : IsOutlineClockwise(g, m) != 0);
   std::unique_ptr<CONTOUR> saved;
   std::vector<SHINT> linkValues[2];
   const bool wasIndexed = g->indexed != 0;
@@ -660,7 +662,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   if (forTrueType) return;
   // The replacement program is built on the glyph's own nodes, so that its
   // node numbers are those of the outline the glyph keeps.
-  if (g->HasHintConflicts()) g->AutoReplaceHints();
+  if (g->HasHintConflicts()) AutoReplaceHints(g);
 
   // Hints that no replacement can keep apart (no node lies on them, or a
   // node lies on both) would be active together in the generated font.
@@ -682,15 +684,15 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
     if (drop < 0) break;
     hints->Hints(dir)->RemoveAt(drop, 1, false);
     hints->ClearReplacement();
-    if (g->HasHintConflicts()) g->AutoReplaceHints();
+    if (g->HasHintConflicts()) AutoReplaceHints(g);
   }
 }
 
 }  // namespace
 
-void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
-                     const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm, int clockwise) {
-  AutohintGlyph(this, master, zones, zoneCount, unitsPerEm, clockwise, false);
+void Autohint(GLYPH* glyph, int master, const SHINT* zones, int zoneCount,
+              const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm, int clockwise) {
+  AutohintGlyph(glyph, master, zones, zoneCount, unitsPerEm, clockwise, false);
 }
 
 void AutohintForTrueType(GLYPH* g, int master, const SHINT* zones, int zoneCount, int unitsPerEm,

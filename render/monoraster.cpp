@@ -14,6 +14,7 @@
 #include "model/segments.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
+#include "outline/cutjoin.h"
 #include "render/grayraster.h"
 #include "render/outlinepoints.h"
 
@@ -88,7 +89,7 @@ void PrepareGlyphForPicture(GLYPH* copy, const EXARRAY<GLYPH*>* glyphs, bool use
     copy->Assign(*copy->mask);
   // Open contours are filled as if closed; those whose ends meet are closed
   // for real, so no seam is left where the ends coincide.
-  if (!Opt(&OPTIONS::EditNotFillOpen) && copy->HasOpenContour()) copy->JoinAll(nullptr, 0);
+  if (!Opt(&OPTIONS::EditNotFillOpen) && copy->HasOpenContour()) JoinAll(copy, nullptr, 0);
 }
 
 void SetUpPictureView(GLYPH* copy, int w, int h, const EXARRAY<GLYPH*>* glyphs, int em,

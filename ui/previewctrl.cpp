@@ -13,10 +13,10 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/codelist.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

@@ -268,9 +268,9 @@ void MakeStrikeSource(FONT* font, STRIKES* strikes) {
     written = out.WriteFont(font, kTempFontFlags, nullptr);
   }
   if (written) {
-    font->SaveMetricsFiles(maker.PfmPath().c_str(), kTempFontFlags | kSaveMetricsPFM, -1);
-    font->SaveMetricsFiles(
-        maker.PfmPath().c_str(),
+    SaveMetricsFiles(font, maker.PfmPath().c_str(), kTempFontFlags | kSaveMetricsPFM, -1);
+    SaveMetricsFiles(
+        font, maker.PfmPath().c_str(),
         kTempFontFlags | kSaveMetricsConverter | kSaveMetricsPFM | kSaveMetricsSingleMaster, -1);
   }
   SetString(&font->info.font_name, fontName.c_str());

@@ -17,7 +17,7 @@
 #include "model/options.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 
 using namespace win32;
 

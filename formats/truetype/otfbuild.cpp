@@ -43,6 +43,7 @@
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
 #include "opentype/keptlayout.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
@@ -698,7 +699,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
           g_options && g_options->OTAddClasses ? font->ClassesToFeatureText(&classes) : 0;
       client->placeOfLine = [data, prefix](int32 n) {
         if (n <= prefix) return "the font's classes, line " + std::to_string(n);
-        return data->PlaceOfLine(n - prefix);
+        return PlaceOfLine(data, n - prefix);
       };
     }
     std::vector<std::pair<int, std::string>> held;

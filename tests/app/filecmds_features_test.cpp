@@ -18,7 +18,7 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "tests/formats/truetype/ttexport_support.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "support/scoped_hooks.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/profile.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 
 namespace {
 

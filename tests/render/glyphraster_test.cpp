@@ -15,7 +15,7 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "render/markcolour.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 
 using fixture::AddNode;
 

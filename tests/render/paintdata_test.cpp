@@ -17,8 +17,8 @@
 #include "model/glyph.h"
 #include "model/glyphparts_fixture.h"
 #include "model/options.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paintdata.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paintdata.h"
 
 namespace {
 

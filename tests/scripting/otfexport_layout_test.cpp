@@ -27,6 +27,7 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/messages.h"
 #include "scripting/host/feacompiler.h"
 #include "tests/model/font_fixture.h"
@@ -103,7 +104,7 @@ class OtfLayout : public ::testing::Test {
 // left out too.
 std::string FeatureRules(FONT* font) {
   std::ostringstream text;
-  font->otData->WriteFeatureFile(text, "");
+  WriteFeatureFile(font->otData.get(), text, "");
   std::istringstream in(text.str());
   std::map<std::string, std::string> classes;
   std::map<std::string, std::set<std::string>> rules;

@@ -3,7 +3,7 @@
 // filters, the destination folder, the vendor code, the log switch, the
 // bitmap switch without ATM and the hinting word; with a picture of every
 // page.
-#include "converter/ui/prefsdlg.h"
+#include "converterwindow/prefsdlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,9 +27,9 @@
 #include "converter/app/converterlog.h"
 #include "converter/formats/codepages.h"
 #include "converter/formats/strike.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
 #include "model/options.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/converter/ui/cvtui_test_util.h"

@@ -32,7 +32,7 @@
 #include "model/codepage.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 #include "tests/app/test_app.h"
 #include "tests/support/mainwindow_fixture.h"
 

@@ -19,7 +19,7 @@
 #include "platform/clipboard_formats.h"
 #include "platform/sysclipboard.h"
 #include "outline/sketch.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/sketchtool.h"

@@ -3,21 +3,20 @@
 // leave the previous target as it was; the device-metrics program runs
 // from an argument list.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -34,6 +33,7 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "outline/curveconv.h"
 #include "platform/atomicfile.h"
 #include "platform/messages.h"
 #include "tests/support/font_snapshot.h"
@@ -273,14 +273,14 @@ TEST_F(GenerateByType, TrueTypeGenerationWorksOutTheBoundingBox) {
   int32 curved = -1;
   for (int32 i = 0; i < font->GlyphCount() && curved < 0; ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (g && g->count > 2 && g->HasOffCurveNodes()) curved = i;
+    if (g && g->count > 2 && HasOffCurveNodes(g)) curved = i;
   }
   ASSERT_GE(curved, 0);
   GLYPH* g = font->GetGlyph(curved);
   const SPOINT down(0, -2000);
   g->CONTOUR::Shift(0, &down, 0, g->count - 1);
-  ASSERT_EQ(g->ToType1Curves(), 0);
-  ASSERT_TRUE(g->HasCurveNodes());
+  ASSERT_EQ(ToType1Curves(g), 0);
+  ASSERT_TRUE(HasCurveNodes(g));
   font->CalcBoundingBox(0, true, true);
   const std::vector<int16> cubic = generated();
   EXPECT_LT(cubic[1], expected[1]);
@@ -437,7 +437,7 @@ TEST_F(GenerateByType, EveryWriterSavesSafely) {
   auto metrics = [this](uint32 which) {
     return [this, which](const std::string& target) {
       const std::string font = target.substr(0, target.rfind('.')) + ".pfb";
-      return this->font->SaveMetricsFiles(font.c_str(), which | kSaveMetricsSingleMaster, -1) == 0;
+      return SaveMetricsFiles(this->font, font.c_str(), which | kSaveMetricsSingleMaster, -1) == 0;
     };
   };
   const Writer writers[] = {

@@ -25,6 +25,7 @@
 #include "model/otdata.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "tests/support/system_files.h"
