@@ -1,5 +1,6 @@
 // GLYPH: Unicode list, name and note, components, per-size bitmaps,
 // TrueType data, mask and state bits.
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -321,7 +322,31 @@ void GLYPH::ReadBitmaps(BYTESTREAM* s) {
 // ---------------------------------------------------------------------------
 // TrueType data record
 
+void TTGLYPHDATA::SetSource(std::shared_ptr<const TTRECORDSOURCE> from, uint32 offset,
+                            uint32 length) {
+  // A record's lists are filled from a source once: one that had a source
+  // keeps the lists it has.
+  if (source) return;
+  endPoints = {};
+  points = {};
+  instructions = {};
+  source = std::move(from);
+  sourceOffset = offset;
+  sourceLength = length;
+}
+
+void TTGLYPHDATA::Fill() const {
+  if (!source) return;
+  std::call_once(filled, [this] {
+    // The record was made without const: the lists are filled where they
+    // stand, before anyone reads them.
+    auto* self = const_cast<TTGLYPHDATA*>(this);
+    source->Fill(sourceOffset, sourceLength, self->endPoints, self->points, self->instructions);
+  });
+}
+
 void TTGLYPHDATA::FreeLists() {
+  Detach();
   endPoints = {};
   endPointCount = 0;
   points = {};
@@ -330,6 +355,7 @@ void TTGLYPHDATA::FreeLists() {
 }
 
 bool TTGLYPHDATA::SetPointCount(int n) {
+  Fill();  // the other lists stay as they were
   points = {};
   if (n <= 0 || n > kMaxList) return n == 0;
   points.assign(size_t(n), TTPOINT{255, int32(0x7FFF7FFF)});
@@ -344,11 +370,12 @@ void TTGLYPHDATA::Assign(const TTGLYPHDATA& src) {
   bearingY = src.bearingY;
   flag = src.flag;
   std::memcpy(box, src.box, sizeof box);
+  Detach();
   // Without a list the copy keeps no contour count.
-  endPoints = src.endPoints;
+  endPoints = src.EndPoints();
   endPointCount = endPoints.empty() ? 0 : src.endPointCount;
-  points = src.points;
-  instructions = src.instructions;
+  points = src.Points();
+  instructions = src.Instructions();
   extra = src.extra;
   outlineKey = src.outlineKey;
   metricsFor = src.metricsFor;
@@ -366,6 +393,7 @@ void TTGLYPHDATA::Write(BYTESTREAM* s) const {
   s->PutInt(bearingY);
   s->PutInt(flag);
   for (int16 v : box) s->PutInt(v);
+  Fill();
   s->PutByte(42);
   int n = endPoints.empty() ? 0 : std::min<int>(endPointCount, int(endPoints.size()));
   s->PutInt(n);
@@ -496,33 +524,88 @@ struct KEY_HASH {
 uint64 GLYPH::OutlineKey() const {
   // While a mask is shown in its place the outline waits in the mask slot.
   const CONTOUR& outline = swapped && mask ? *mask : static_cast<const CONTOUR&>(*this);
-  KEY_HASH k;
-  k.Word(uint64(uint32(outline.masters)) | uint64(uint32(outline.count)) << 32);
+  // Node i goes into lane i % 4, so that the mixing steps of neighbouring
+  // nodes overlap instead of waiting on each other; the lanes are joined in
+  // order after the last node. A glyph of a large font is keyed when it is
+  // read, so this walk is a part of every opening.
+  KEY_HASH lane[4];
+  lane[0].Word(uint64(uint32(outline.masters)) | uint64(uint32(outline.count)) << 32);
   const uint8* at = outline.data;
   const uint8* end = outline.data ? outline.data + outline.used : nullptr;
-  while (at && at + 2 <= end) {
-    const NODE* node = reinterpret_cast<const NODE*>(at);
-    const uint32 size = node->Size(outline.masters);
-    if (size < 2 || at + size > end) break;
-    // Selection and joint flags are no part of the outline. The node's
-    // first eight bytes (the header, which gives the node's size, and the
-    // first points) make its first word, with what lies past the node
-    // counted as 0.
-    uint64 first = 0;
-    std::memcpy(&first, at, at + 8 <= end ? 8 : size_t(end - at));
-    // Masked in the register: the header is the word's first two bytes.
-    constexpr uint64 kFlags = uint16(~(0xFF | nOPEN));
-    if constexpr (std::endian::native == std::endian::little) {
-      first &= ~kFlags;
-      if (size < 8) first &= ~uint64(0) >> (64 - 8 * size);
-    } else {
-      first &= ~(kFlags << 48);
-      if (size < 8) first &= ~uint64(0) << (64 - 8 * size);
+  // Selection and joint flags are no part of the outline. The node's first
+  // eight bytes (the header, which gives the node's size, and the first
+  // points) make its first word, with what lies past the node counted as 0;
+  // masked in the register, the header being the word's first two bytes.
+  constexpr uint64 kFlags = uint16(~(0xFF | nOPEN));
+  constexpr uint64 kKeep = std::endian::native == std::endian::little ? ~kFlags : ~(kFlags << 48);
+  const uint32 pointBytes = 4u * uint32(outline.masters > 0 ? outline.masters : 0);
+  // The bytes of a node's first word that are the node's, by its size.
+  static constexpr auto kWithin = [] {
+    std::array<uint64, 8> m{};
+    for (uint32 n = 1; n < 8; ++n)
+      m[n] = std::endian::native == std::endian::little ? ~uint64(0) >> (64 - 8 * n)
+                                                        : ~uint64(0) << (64 - 8 * n);
+    return m;
+  }();
+  // One node into lane k, when its first word lies wholly within the
+  // outline; false at the end or at a damaged record, which ends the walk.
+  bool damaged = false;
+  auto step = [&](KEY_HASH& k) {
+    if (at + 8 > end) return false;
+    const uint32 size = 2u + pointBytes * (reinterpret_cast<const NODE*>(at)->header & 0xFu);
+    if (at + size > end) {
+      damaged = true;
+      return false;
     }
+    uint64 first;
+    std::memcpy(&first, at, 8);
+    first &= kKeep;
+    if (size < 8) first &= kWithin[size];
+    k.Word(first);
+    if (size > 8) k.Bytes(at + 8, size - 8);
+    at += size;
+    return true;
+  };
+  uint32 i = 0;  // the lane of the next node
+  if (at) {
+    KEY_HASH l0 = lane[0], l1 = lane[1], l2 = lane[2], l3 = lane[3];
+    for (;;) {
+      if (!step(l0)) break;
+      if (!step(l1)) {
+        i = 1;
+        break;
+      }
+      if (!step(l2)) {
+        i = 2;
+        break;
+      }
+      if (!step(l3)) {
+        i = 3;
+        break;
+      }
+    }
+    lane[0] = l0;
+    lane[1] = l1;
+    lane[2] = l2;
+    lane[3] = l3;
+  }
+  // The last nodes, within eight bytes of the end.
+  while (!damaged && at && at + 2 <= end) {
+    const uint32 size = 2u + pointBytes * (reinterpret_cast<const NODE*>(at)->header & 0xFu);
+    if (at + size > end) break;
+    uint64 first = 0;
+    std::memcpy(&first, at, size_t(end - at));
+    first &= kKeep;
+    if (size < 8) first &= kWithin[size];
+    KEY_HASH& k = lane[i++ & 3];
     k.Word(first);
     if (size > 8) k.Bytes(at + 8, size - 8);
     at += size;
   }
+  KEY_HASH k = lane[0];
+  k.Word(lane[1].h);
+  k.Word(lane[2].h);
+  k.Word(lane[3].h);
   const int32 n = components ? components->count : 0;
   k.Word(uint64(uint32(n)));
   for (int32 i = 0; i < n; ++i) {

@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "formats/postscript/cffimport.h"
 #include "formats/truetype/ttf_glyf.h"
@@ -29,14 +31,18 @@ constexpr uint32 kImportFlagBits = 0xFFFF;
 // names two glyphs alike gives the later one a numbered variant of the
 // name ("uni00AD.001"). Type 1 and CFF output keep one glyph of a name,
 // and feature text reaches glyphs by name: the second would be lost.
+// The names seen are the glyphs' own, looked at where they are stored: a
+// glyph is renamed only when its name was seen before, so no name in the
+// set changes.
 void MakeGlyphNamesUnique(FONT* font) {
-  std::set<std::string> seen;
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->GetName() || !g->GetName()[0] || seen.insert(g->GetName()).second) continue;
     const std::string unique = font->MakeNumberedName(g->GetName());
     g->SetGlyphName(unique.c_str());
-    seen.insert(unique);
+    seen.insert(g->GetName());
     font->ClearNameIndex();
   }
 }

@@ -146,6 +146,14 @@ int main(int argc, char** argv) {
         status = 3;
       }
     }
+#if !defined(__SANITIZE_ADDRESS__)
+    // The process ends here and gives its memory back whole: freeing a
+    // font of tens of thousands of glyphs piece by piece would cost a tenth
+    // of opening it. The list still removes its files. The sanitized build
+    // frees, so that its leak check goes on seeing every part of a font
+    // freed.
+    for (FONTLISTITEM& item : list.items) static_cast<void>(item.ReleaseFont().release());
+#endif
   }
   return status;
 }

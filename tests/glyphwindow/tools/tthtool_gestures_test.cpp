@@ -124,8 +124,8 @@ TEST_F(TthGestures, ALinkThatReplacesImportedInstructionsSaysSoAndUndoGivesThemB
   GLYPH* g = view->glyph;
   const TTGLYPHDATA* read = g->CurrentTTData();
   ASSERT_TRUE(read);
-  ASSERT_FALSE(read->instructions.empty());
-  const std::vector<uint8> instructions = read->instructions;
+  ASSERT_FALSE(read->Instructions().empty());
+  const std::vector<uint8> instructions = read->Instructions();
   std::string output;
   ScopedHooks hooks;
   hooks->main.writeOutput = [&output](const char* text) { output += text; };
