@@ -10,7 +10,12 @@
 #include "model/glyphhints.h"
 #include "model/strings.h"
 #include "outline/blend.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
+#include "outline/fontscale.h"
+#include "outline/masters.h"
 #include "outline/optimizer.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -88,7 +93,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
     result.created = std::make_unique<FONT>(true);
     d = result.created.get();
     d->MapEncoding();
-    d->ScaleUPM(f1->info.upm, 0);
+    ScaleUPM(d, f1->info.upm, 0);
     SetString(&d->info.font_name, "Untitled");
     SetString(&d->info.family_name, "Untitled");
     if (mm) {
@@ -187,11 +192,11 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
 
     A.Decompose(f1->glyphs.get(), 1);
     B.Decompose(f2->glyphs.get(), 1);
-    B.Scale(0, r, r, SPOINT(0, 0), 15);
-    if (A.HasOffCurveNodes()) A.ToType1Curves();
-    if (B.HasOffCurveNodes()) B.ToType1Curves();
-    GLYPH::FixContourDirections(&A, 0);
-    GLYPH::FixContourDirections(&B, 0);
+    Scale(&B, 0, r, r, SPOINT(0, 0), 15);
+    if (HasOffCurveNodes(&A)) ToType1Curves(&A);
+    if (HasOffCurveNodes(&B)) ToType1Curves(&B);
+    FixContourDirections(&A, 0);
+    FixContourDirections(&B, 0);
 
     if (!mm) {
       auto [G, index] = target();
@@ -206,7 +211,7 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       if (G->maskMetrics[0].x == kMaskMetricsUnset) G->maskMetrics[0] = G->metrics[0];
       G->metrics[0] = SPOINT(static_cast<int16>(Mix(A.metrics[0].x, B.metrics[0].x, a1)),
                              static_cast<int16>(Mix(A.metrics[0].y, B.metrics[0].y, a1)));
-      if (settings.doNotInterpolateCompatible && A.count == B.count && A.MatchStructure(&B)) {
+      if (settings.doNotInterpolateCompatible && A.count == B.count && MatchStructure(&A, &B)) {
         if (G->hints) G->hints->LinksToHints(G);
         InterpolateNodes(G, A, B, a1, a2);
         G->mark = 100;
@@ -231,8 +236,8 @@ BLEND_FONTS_RESULT BlendFonts(const FONT* f1, const FONT* f2, FONT* destination,
       std::unique_ptr<GLYPH> M = B.AddAxis();
       if (M) {
         M->Changed();
-        const int r0 = M->SetMasterOutline(&A, Packed(A.metrics[0]), 0,
-                                           settings.doNotInterpolateCompatible ? 6 : 0);
+        const int r0 = SetMasterOutline(M.get(), &A, Packed(A.metrics[0]), 0,
+                                        settings.doNotInterpolateCompatible ? 6 : 0);
         if (r0 == GLYPH::kMasterToMask || r0 == GLYPH::kMasterUnchanged) result.unmatched = true;
         if (M->hints) M->hints->HintsToLinks(M.get(), 0, 0, -1);
         M->metrics[0] = A.metrics[0];

@@ -13,7 +13,13 @@
 #include "model/glyphhints.h"
 #include "model/viewxform.h"
 #include "outline/blend.h"
+#include "outline/booleans.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
+#include "outline/filters.h"
 #include "outline/optimizer.h"
+#include "outline/transform.h"
 
 ACTION_DECOMPOSE::ACTION_DECOMPOSE(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInfo(this, kActionDecompose); }
 
@@ -28,7 +34,7 @@ ACTION_CONVERT3::ACTION_CONVERT3(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionI
 int ACTION_CONVERT3::Apply(GLYPH* glyph, FONT*, int) {
   if (!glyph) return 0;
   if (glyph->hints) glyph->hints->LinksToHints(glyph);
-  glyph->ToType1Curves();  // every master together, so that they stay compatible
+  ToType1Curves(glyph);  // every master together, so that they stay compatible
   return 1;
 }
 
@@ -37,7 +43,7 @@ ACTION_CONVERT2::ACTION_CONVERT2(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionI
 int ACTION_CONVERT2::Apply(GLYPH* glyph, FONT*, int) {
   if (!glyph) return 0;
   if (glyph->hints) glyph->hints->LinksToHints(glyph);
-  glyph->ToTrueTypeCurves();
+  ToTrueTypeCurves(glyph);
   return 1;
 }
 
@@ -52,7 +58,7 @@ int ACTION_REVERSE_ALL::Apply(GLYPH* glyph, FONT*, int) {
   if (mode == kReverse)
     glyph->ReverseAll();
   else
-    GLYPH::FixContourDirections(glyph, mode == kTrueTypeDirection ? 1 : 0);
+    FixContourDirections(glyph, mode == kTrueTypeDirection ? 1 : 0);
   glyph->DropTTData();
   return 1;
 }
@@ -88,7 +94,7 @@ int ACTION_ALIGNMENT::Apply(GLYPH* glyph, FONT*, int master) {
   for (int m = first; m <= last; ++m) {
     VIEWXFORM view;
     view.master = m;
-    glyph->UpdateNodeFlags(&view);
+    UpdateNodeFlags(glyph, &view);
   }
   return 1;
 }
@@ -100,7 +106,7 @@ int ACTION_EXTREMES::Apply(GLYPH* glyph, FONT*, int master) {
   glyph->Changed();
   if (glyph->hints) glyph->hints->LinksToHints(glyph);
   const int first = master >= 0 ? master : 0, last = master >= 0 ? master : glyph->masters - 1;
-  for (int m = first; m <= last; ++m) glyph->MakeExtremeNodes(m, 0.2);
+  for (int m = first; m <= last; ++m) MakeExtremeNodes(glyph, m, 0.2);
   return 1;
 }
 
@@ -108,7 +114,7 @@ ACTION_OVERLAP::ACTION_OVERLAP(ACTION_OWNER* o) : ACTION_BASE(o) { InitActionInf
 
 int ACTION_OVERLAP::Apply(GLYPH* glyph, FONT*, int master) {
   if (!glyph) return 0;
-  glyph->RemoveOverlap(master >= 0 ? master : 0, GLYPH::kBooleanAllContours);
+  RemoveOverlap(glyph, master >= 0 ? master : 0, GLYPH::kBooleanAllContours);
   return 1;
 }
 
@@ -212,7 +218,7 @@ static std::unique_ptr<CONTOUR> BlendWithMask(GLYPH* glyph, FONT* font, int m, d
   }
   auto g = std::make_unique<GLYPH>(glyph, m, nullptr);
   if (font) one->Decompose(font->glyphs.get(), 1);
-  if (g->IsOutlineClockwise(0) != one->IsOutlineClockwise(0)) g->ReverseAll();
+  if (IsOutlineClockwise(g.get(), 0) != IsOutlineClockwise(one.get(), 0)) g->ReverseAll();
   int matched = 0;
   std::unique_ptr<CONTOUR> c(BlendOutlines(&matched, one.get(), g.get(), 0, 0, ratio));
   if (!matched || !c) return nullptr;

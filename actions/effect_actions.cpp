@@ -15,10 +15,12 @@
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "outline/blend.h"
+#include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "outline/envelope.h"
 #include "outline/overlap.h"
 #include "outline/parallel.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ const EXARRAY<GLYPH*>* GlyphsOf(const FONT* font) { return font ? font->glyphs.g
 bool RunOffsetEffect(EFFECT_BASE& effect, GLYPH* work, FONT* font, int s) {
   work->Changed();
   if (work->hints) work->hints->LinksToHints(work);
-  const bool reversed = work->IsOutlineClockwise(s) != 0;
+  const bool reversed = IsOutlineClockwise(work, s) != 0;
   if (reversed) work->ReverseAll();
   const bool ok = effect.RewriteFrom(work, font, s);
   if (reversed) work->ReverseAll();
@@ -59,7 +61,7 @@ int ACTION_BOLD::BoldFrom(GLYPH* glyph, FONT* font, int s, bool all) {
   const bool builtIndex = !glyph->indexed;
   if (builtIndex) glyph->BuildNodeIndex();
   const int M = glyph->masters;
-  const bool reversed = glyph->IsOutlineClockwise(s) != 0;
+  const bool reversed = IsOutlineClockwise(glyph, s) != 0;
   if (reversed) glyph->ReverseAll();
 
   std::unique_ptr<CONTOUR> o;
@@ -101,7 +103,7 @@ int ACTION_BOLD::BoldFrom(GLYPH* glyph, FONT* font, int s, bool all) {
     SRECT box;
     glyph->GetBounds(m, &box, GlyphsOf(font), 0.0);
     const SPOINT centre(static_cast<int16>((int32(box.xmin) + int32(box.xmax)) / 2), 0);
-    glyph->Scale(m, f, f, centre, GLYPH::kTransformHints | GLYPH::kTransformGuides);
+    Scale(glyph, m, f, f, centre, GLYPH::kTransformHints | GLYPH::kTransformGuides);
   };
   if (mode == 0) {
     int status = 1;
@@ -122,12 +124,12 @@ int ACTION_BOLD::BoldFrom(GLYPH* glyph, FONT* font, int s, bool all) {
       if (all) {
         SRECT box;
         glyph->GetBounds(s, &box, GlyphsOf(font), 0.0);
-        glyph->Shift(-1, &up, 1);
+        Shift(glyph, -1, &up, 1);
         const SPOINT centre(static_cast<int16>((int32(box.xmin) + int32(box.xmax)) / 2), 0);
         for (int m = 0; m < M; ++m)
-          glyph->Scale(m, f, f, centre, GLYPH::kTransformHints | GLYPH::kTransformGuides);
+          Scale(glyph, m, f, f, centre, GLYPH::kTransformHints | GLYPH::kTransformGuides);
       } else {
-        glyph->Shift(s, &up, 1);
+        Shift(glyph, s, &up, 1);
         scaleAboutMiddle(s);
       }
     }
@@ -137,7 +139,7 @@ int ACTION_BOLD::BoldFrom(GLYPH* glyph, FONT* font, int s, bool all) {
     glyph->AppendNodeRecords(r.get(), 0, r->count);
     if (keepDimensions)
       for (int m = 0; m < M; ++m) {
-        glyph->Shift(m, &up, 1);
+        Shift(glyph, m, &up, 1);
         scaleAboutMiddle(m);
       }
   }
@@ -289,8 +291,8 @@ std::string ACTION_3DROTATE::FormatParameters() {
 ACTION_GRADIENT::ACTION_GRADIENT(ACTION_OWNER* o) : ACTION_FIELDS(o) {
   InitActionInfo(this, kActionGradient);
   if (g_options) {
-    begin = g_options->FitDescender;
-    end = g_options->FitAscender;
+    begin = g_options->exportSettings.FitDescender;
+    end = g_options->exportSettings.FitAscender;
   }
 }
 

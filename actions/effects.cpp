@@ -11,8 +11,10 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "outline/masters.h"
 #include "outline/overlap.h"
 #include "outline/parallel.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -80,7 +82,7 @@ void CopyMasterHints(GLYPH* dst, const GLYPH* src, int m) {
 bool WriteMasterDrawing(GLYPH* target, const CONTOUR& drawing, int m, const SPOINT* advance) {
   const int32 width = advance ? int32(uint32(uint16(advance->x)) | (uint32(uint16(advance->y)) << 16))
                               : int32(uint16(kMaskMetricsUnset));
-  const int r = target->SetMasterOutline(&drawing, width, m, GLYPH::kMasterRearrange);
+  const int r = SetMasterOutline(target, &drawing, width, m, GLYPH::kMasterRearrange);
   if (r != GLYPH::kMasterWritten && r != GLYPH::kMasterMatched) return false;
   if (advance) target->metrics[m] = *advance;
   return true;
@@ -223,8 +225,8 @@ bool EFFECT_COLLEGE::RewriteFrom(GLYPH* glyph, FONT*, int s) {
   const double sy = H + k != 0 ? double(H) / (H + k) : 1.0;
   const SPOINT offset(static_cast<int16>(distance + weight), static_cast<int16>(distance + weight));
   for (int i = 0; i < glyph->masters; ++i) {
-    glyph->Shift(i, &offset, 0);
-    glyph->Scale(i, sx, sy, SPOINT(0, 0), 15);
+    Shift(glyph, i, &offset, 0);
+    Scale(glyph, i, sx, sy, SPOINT(0, 0), 15);
   }
   if (swapped) glyph->SwapMask(0);
   return true;
@@ -624,8 +626,8 @@ bool EFFECT_3D::RewriteFrom(GLYPH* glyph, FONT*, int s) {
 
 EFFECT_GRADIENT::EFFECT_GRADIENT() {
   if (g_options) {
-    beginPosition = g_options->FitDescender;
-    endPosition = g_options->FitAscender;
+    beginPosition = g_options->exportSettings.FitDescender;
+    endPosition = g_options->exportSettings.FitAscender;
   }
 }
 

@@ -9,6 +9,8 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/autohint.h"
+#include "outline/hintreplace.h"
 
 // ---- REMOVE ----
 
@@ -92,7 +94,8 @@ int ACTION_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int master) {
   const int count = AutohintZones(font, m, zones);
   const bool built = !glyph->indexed;
   if (built) glyph->BuildNodeIndex();
-  glyph->Autohint(m, zones, count, font ? font->glyphs.get() : nullptr, font ? font->info.upm : 1000);
+  Autohint(glyph, m, zones, count, font ? font->glyphs.get() : nullptr,
+           font ? font->info.upm : 1000);
   glyph->CheckHintsValid();
   if (built) glyph->DropNodeIndex();
   return 1;
@@ -111,7 +114,7 @@ int ACTION_TT_AUTOHINT::Apply(GLYPH* glyph, FONT* font, int) {
   in.Attach(glyph, font);
   in.Prepare(48);
   static const OPTIONS defaults;
-  in.AutoHint(glyph, (g_options ? g_options : &defaults)->TTHHintingOptions);
+  in.AutoHint(glyph, (g_options ? g_options : &defaults)->exportSettings.TTHHintingOptions);
   in.StoreProgram(glyph);
   in.Clear();
   return 1;
@@ -127,7 +130,7 @@ int ACTION_AUTOREPLACE::Apply(GLYPH* glyph, FONT*, int) {
   if (!glyph || !glyph->HasData(GLYPH::kDataHints | GLYPH::kDataLinks)) return 0;
   const bool built = !glyph->indexed;
   if (built) glyph->BuildNodeIndex();
-  glyph->AutoReplaceHints();
+  AutoReplaceHints(glyph);
   glyph->CheckHintsValid();
   if (built) glyph->DropNodeIndex();
   return 1;

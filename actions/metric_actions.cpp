@@ -8,6 +8,8 @@
 #include "model/geometry.h"
 #include "model/glyph.h"
 #include "model/swapback.h"
+#include "outline/filters.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -37,7 +39,7 @@ double ItalicSlope(const FONT* font) {
 
 void ShiftX(GLYPH* g, int m, int dx, int moveMask) {
   const SPOINT offset(static_cast<int16>(dx), 0);
-  g->Shift(m, &offset, moveMask ? 0 : 1);
+  Shift(g, m, &offset, moveMask ? 0 : 1);
 }
 
 }  // namespace
@@ -243,7 +245,7 @@ int ACTION_ADJUST::Apply(GLYPH* glyph, FONT* font, int master) {
     int l = box.xmin, r = a - box.xmax, l0 = l;
     if (font && measurementLine) {
       int lo = 0, hi = 0;
-      if (glyph->GetExtentAtY(m, font->measureDistance, &lo, &hi)) {
+      if (GetExtentAtY(glyph, m, font->measureDistance, &lo, &hi)) {
         l = l0 = lo;
         r = a - hi;
       }

@@ -12,6 +12,8 @@
 #include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/filters.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ int Clamp16(int64 v) { return int(std::clamp<int64>(v, -32768, 32767)); }
 
 // The outline's crossings of the measurement line, if it meets the outline.
 bool Crossing(GLYPH* g, int m, int y, int* minX, int* maxX) {
-  return g->GetExtentAtY(m, y, minX, maxX) != 0;
+  return GetExtentAtY(g, m, y, minX, maxX) != 0;
 }
 
 }  // namespace
@@ -338,7 +340,7 @@ std::vector<int32> METRICSASSIST::ApplyMetrics(GLYPHSET_SNAPSHOT* undo) {
       if (it.left) {
         const int d = Clamp16(int64(lt) - left);
         const SPOINT offset{int16(d), 0};
-        h->Shift(master, &offset, 0, font->glyphs.get());
+        Shift(h, master, &offset, 0, font->glyphs.get());
         h->metrics[master].x = int16(Clamp16(int64(h->metrics[master].x) + d));
         right += d;
       }

@@ -7,6 +7,7 @@
 #include "model/geometry.h"
 #include "model/glyph.h"
 #include "model/swapback.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ int ACTION_SHIFT::Apply(GLYPH* glyph, FONT*, int master) {
     int first, last;
     MasterRange(glyph, master, &first, &last);
     const SPOINT offset(dx, dy);
-    for (int m = first; m <= last; ++m) glyph->Shift(m, &offset, moveMask ? 0 : 1);
+    for (int m = first; m <= last; ++m) Shift(glyph, m, &offset, moveMask ? 0 : 1);
   }
   glyph->DropTTData();
   return 1;
@@ -104,7 +105,7 @@ int ACTION_MIRROR::Apply(GLYPH* glyph, FONT*, int master) {
     const int16 sy = static_cast<int16>(box.ymin + box.ymax);
     const SPOINT c(static_cast<int16>(std::ceil(sx * 0.5 - 0.5)),
                    static_cast<int16>(std::ceil(sy * 0.5 - 0.5)));
-    glyph->Scale(m, fx, fy, c, 0);
+    Scale(glyph, m, fx, fy, c, 0);
   }
   glyph->DropTTData();
   return 1;
@@ -150,8 +151,8 @@ int ACTION_SCALE::Apply(GLYPH* glyph, FONT*, int master) {
   int first, last;
   MasterRange(glyph, master, &first, &last);
   for (int m = first; m <= last; ++m)
-    glyph->Scale(m, kx, ky, CentreOf(glyph, m, centre == kCentreExact ? kCentreOrigin : centre, SPOINT()),
-                 flags);
+    Scale(glyph, m, kx, ky,
+          CentreOf(glyph, m, centre == kCentreExact ? kCentreOrigin : centre, SPOINT()), flags);
   return 1;
 }
 
@@ -203,7 +204,8 @@ int ACTION_ROTATE::Apply(GLYPH* glyph, FONT*, int master) {
   const double s = std::sin(a), c = std::cos(a);
   int first, last;
   MasterRange(glyph, master, &first, &last);
-  for (int m = first; m <= last; ++m) glyph->Rotate(m, s, c, CentreOf(glyph, m, centre, SPOINT(x, y)), 0);
+  for (int m = first; m <= last; ++m)
+    Rotate(glyph, m, s, c, CentreOf(glyph, m, centre, SPOINT(x, y)), 0);
   return 1;
 }
 
@@ -260,8 +262,8 @@ int ACTION_SLANT::Apply(GLYPH* glyph, FONT*, int master) {
   int first, last;
   MasterRange(glyph, master, &first, &last);
   for (int m = first; m <= last; ++m)
-    glyph->Slant(m, k, 0.0, CentreOf(glyph, m, centre == kCentreExact ? kCentreOrigin : centre, SPOINT()),
-                 0);
+    Slant(glyph, m, k, 0.0,
+          CentreOf(glyph, m, centre == kCentreExact ? kCentreOrigin : centre, SPOINT()), 0);
   return 1;
 }
 

@@ -3,7 +3,7 @@
 #include <Qt>
 
 #include "ui/commandids.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 
 namespace {
 

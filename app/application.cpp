@@ -25,10 +25,10 @@
 #include "platform/atomicfile.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
-#include "platform/qt/profile_qt.h"
-#include "platform/qt/single_instance.h"
-#include "platform/qt/sysclipboard_qt.h"
+#include "ui/desktop/messaging.h"
+#include "ui/desktop/profile_qt.h"
+#include "ui/desktop/single_instance.h"
+#include "ui/desktop/sysclipboard_qt.h"
 #include "platform/sysclipboard.h"
 
 namespace {

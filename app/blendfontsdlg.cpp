@@ -13,7 +13,7 @@
 #include "ui/progress.h"
 #include "ui/hooks.h"
 #include "model/font.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

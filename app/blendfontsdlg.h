@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CFontPreview;
 class FONT;

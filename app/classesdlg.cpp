@@ -23,9 +23,9 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ class CClassSplitterBar : public CSplitterBar {
 
 }  // namespace
 
-CClassDlg::CClassDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
+CClassDlg::CClassDlg(QWidget* parent) : CGlyphListPanelOf(kTemplateId, false, parent) {
   // A dialog class, but a child of the bar, not a window of its own.
   if (parent) setWindowFlags(Qt::Widget);
   auto* classSplitter = new CClassSplitterBar(this);
@@ -168,11 +168,6 @@ bool CClassDlg::OnInitDialog() {
   return false;
 }
 
-void CClassDlg::resizeEvent(QResizeEvent* event) {
-  CPanelDlg::resizeEvent(event);
-  Layout();
-}
-
 void CClassDlg::Layout() {
   if (!laidOut_) return;
   const int m = 3;
@@ -215,14 +210,7 @@ void CClassDlg::Layout() {
 
 // ---- the font and the shown class ----
 
-void CClassDlg::SetFont(FONT* font, bool force) {
-  if (font == font_ && !force) return;
-  font_ = font;
-  if (!isVisible()) {
-    refreshPending = true;
-    return;
-  }
-  refreshPending = false;
+void CClassDlg::Rebuild() {
   SetText(QString());
   const QSignalBlocker block(classList_);
   classList_->setUpdatesEnabled(false);
@@ -249,10 +237,6 @@ void CClassDlg::SetFont(FONT* font, bool force) {
   }
   ShowClass(current_);
   classList_->setUpdatesEnabled(true);
-}
-
-void CClassDlg::RefreshIfPending() {
-  if (refreshPending) SetFont(font_, true);
 }
 
 void CClassDlg::ShowClassByPosition(FONT* font, int position) {
@@ -321,13 +305,6 @@ QString CClassDlg::Text() const { return textBox_->toPlainText(); }
 
 void CClassDlg::SetText(const QString& text) {
   if (textBox_->toPlainText() != text) textBox_->setPlainText(text);
-}
-
-void CClassDlg::GlyphChanged(FONT* font, int32 glyph) {
-  if (!font || font != font_) return;
-  bool deferred = false;
-  glyphList_->GlyphChanged(font, glyph, &deferred);
-  if (deferred) refreshPending = true;
 }
 
 // ---- editing ----
@@ -544,7 +521,7 @@ void CClassDlg::SaveClasses() {
 
 // ---- messages, keys and commands ----
 
-MsgResult CClassDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
+MsgResult CClassDlg::PanelMessage(uint32_t id, WParam wparam, LParam lparam) {
   switch (id) {
     case UM_COMMAND:
       switch (int(wparam)) {
@@ -567,12 +544,6 @@ MsgResult CClassDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
         default:
           break;
       }
-      return 0;
-    case UM_FONTCLOSED:
-      if (font_ && g_fontList.GetFont(int32(wparam)) == font_) SetFont(nullptr, true);
-      return 0;
-    case UM_GLYPHSRENUMBERED:
-      if (font_ && ParamPtr<FONT>(lparam) == font_) SetFont(font_, true);
       return 0;
     default:
       return 0;
@@ -646,7 +617,3 @@ const CommandTable<CClassDlg>& CClassDlg::Commands() {
   static const CommandTable<D> table = CommandTable<D>::Join({&own, &GlyphListViewCommands<D>()});
   return table;
 }
-
-bool CClassDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
-bool CClassDlg::OnCommand(int id) { return Commands().Run(*this, id); }
-bool CClassDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }

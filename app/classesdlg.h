@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "app/collectlist.h"
-#include "platform/qt/commandtable.h"
+#include "app/glyphlistpanel.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/dragwnd.h"
 #include "ui/paneldlg.h"
 #include "ui/splitter.h"
@@ -27,7 +28,7 @@ class CDragClass : public CDragStatic {
   int GetDragKind(int x, int y) override { return value && *value >= 0 ? DRAGKIND_CLASS : 0; }
 };
 
-class CClassDlg : public CPanelDlg, public MessageTarget {
+class CClassDlg : public CGlyphListPanelOf<CClassDlg> {
   Q_OBJECT
 
  public:
@@ -36,12 +37,7 @@ class CClassDlg : public CPanelDlg, public MessageTarget {
   explicit CClassDlg(QWidget* parent = nullptr);
   ~CClassDlg() override;
 
-  void SetFont(FONT* font, bool force);
-  FONT* Font() const { return font_; }
   void ShowClassByPosition(FONT* font, int position);
-  void GlyphChanged(FONT* font, int32 glyph);
-  void RefreshIfPending();
-  bool refreshPending = false;
 
   // The operations behind the commands.
   void AddClass();
@@ -62,20 +58,19 @@ class CClassDlg : public CPanelDlg, public MessageTarget {
   void SetText(const QString& text);
   QString CountText() const;
   CRearrangeListCtrl* ClassList() const { return classList_; }
-  CCollectListCtrl* GlyphList() const { return glyphList_; }
+  CCollectListCtrl* GlyphList() const override { return glyphList_; }
   QPlainTextEdit* TextBox() const { return textBox_; }
   CSplitterBar* ClassSplitter() const { return classSplitter_; }
   CSplitterBar* TextSplitter() const { return textSplitter_; }
 
-  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
-  bool OnCommand(int id) override;
-  bool HasCommandHandler(int id) const override;
-  bool OnUpdateCommand(CmdUI& ui) override;
   static const CommandTable<CClassDlg>& Commands();
 
  protected:
   bool OnInitDialog() override;
-  void resizeEvent(QResizeEvent* event) override;
+  // The font's classes, the one shown last (remembered by name) current.
+  void Rebuild() override;
+  MsgResult PanelMessage(uint32_t id, WParam wparam, LParam lparam) override;
+  void Layout() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -87,10 +82,8 @@ class CClassDlg : public CPanelDlg, public MessageTarget {
   std::vector<int> AllRows() const;
   void SelectGlyphs();
   void MarkGlyphs();
-  void Layout();
   void SaveListWidth();
 
-  FONT* font_ = nullptr;
   int current_ = -1;
   QString className_;
   int32 dragValue_ = -1;

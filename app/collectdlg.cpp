@@ -13,18 +13,19 @@
 #include <vector>
 
 #include "app/classesdlg.h"
-#include "ui/commandids.h"
-#include "ui/controls.h"
 #include "app/fmain.h"
-#include "ui/msgdlg.h"
-#include "ui/panelstate.h"
 #include "dialogs/renamequestion.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "opentype/otfeaturefile.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/panelstate.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ int32 SingleSelectedGlyph(FONT* font, const CCollectListCtrl* list) {
 // ---------------------------------------------------------------------------
 // CCollectDlg
 
-CCollectDlg::CCollectDlg(QWidget* parent) : CPanelDlg(kTemplateId, parent) {
+CCollectDlg::CCollectDlg(QWidget* parent) : CGlyphListPanelOf(kTemplateId, true, parent) {
   // A dialog class, but a child of the bar, not a window of its own.
   if (parent) setWindowFlags(Qt::Widget);
   list_ = new CCollectListCtrl(this);
@@ -161,11 +162,6 @@ bool CCollectDlg::OnInitDialog() {
   return false;
 }
 
-void CCollectDlg::resizeEvent(QResizeEvent* event) {
-  CPanelDlg::resizeEvent(event);
-  Layout();
-}
-
 void CCollectDlg::Layout() {
   if (!initialised) return;
   int top = 2;
@@ -177,23 +173,12 @@ void CCollectDlg::Layout() {
   list_->setGeometry(2, top, std::max(0, width() - 4), std::max(0, height() - top - 3));
 }
 
-void CCollectDlg::SetFont(FONT* font, bool force) {
-  if (font == font_ && !force) return;
-  font_ = font;
-  if (!isVisible()) {
-    refreshPending = true;
-    return;
-  }
-  refreshPending = false;
+void CCollectDlg::Rebuild() {
   list_->DeleteAllItems();
   QWidget* bar = parentWidget();
   while (bar && !qobject_cast<QDockWidget*>(bar)) bar = bar->parentWidget();
   if (!font_ || (bar && !bar->isVisible())) return;
   for (int32 i = 0; i < font_->collection.count; ++i) list_->AddItem(font_, font_->collection.items[i], false, false);
-}
-
-void CCollectDlg::RefreshIfPending() {
-  if (refreshPending) SetFont(font_, true);
 }
 
 void CCollectDlg::AddGlyph(int32 glyph) {
@@ -202,13 +187,6 @@ void CCollectDlg::AddGlyph(int32 glyph) {
     if (font_->collection.items[i] == glyph) return;
   *font_->collection.At(font_->collection.count) = glyph;
   list_->AddItem(font_, glyph, false, false);
-}
-
-void CCollectDlg::GlyphChanged(FONT* font, int32 glyph) {
-  if (!font || font != font_) return;
-  bool deferred = false;
-  list_->GlyphChanged(font, glyph, &deferred);
-  if (deferred) refreshPending = true;
 }
 
 void CCollectDlg::RemoveSelected() {
@@ -252,21 +230,9 @@ void CCollectDlg::Rename(int row, const QString& text) {
   SendToMainWindow(UM_GLYPHSETCHANGED, WParam(index), 0);
 }
 
-MsgResult CCollectDlg::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
-  switch (id) {
-    case UM_COMMAND:
-      if (int(wparam) == CMD_LIST_ADDGLYPH) AddGlyph(int32(lparam));
-      return 0;
-    case UM_FONTCLOSED:
-      // The font goes from the list right after this notice.
-      if (font_ && g_fontList.GetFont(int32(wparam)) == font_) SetFont(nullptr, true);
-      return 0;
-    case UM_GLYPHSRENUMBERED:
-      if (font_ && ParamPtr<FONT>(lparam) == font_) SetFont(font_, true);
-      return 0;
-    default:
-      return 0;
-  }
+MsgResult CCollectDlg::PanelMessage(uint32_t id, WParam wparam, LParam lparam) {
+  if (id == UM_COMMAND && int(wparam) == CMD_LIST_ADDGLYPH) AddGlyph(int32(lparam));
+  return 0;
 }
 
 const CommandTable<CCollectDlg>& CCollectDlg::Commands() {
@@ -301,10 +267,6 @@ const CommandTable<CCollectDlg>& CCollectDlg::Commands() {
   static const CommandTable<D> table = CommandTable<D>::Join({&own, &GlyphListViewCommands<D>()});
   return table;
 }
-
-bool CCollectDlg::HasCommandHandler(int id) const { return Commands().Has(id); }
-bool CCollectDlg::OnCommand(int id) { return Commands().Run(*this, id); }
-bool CCollectDlg::OnUpdateCommand(CmdUI& ui) { return Commands().Update(*this, ui); }
 
 // ---------------------------------------------------------------------------
 // CCollectFrame

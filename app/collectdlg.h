@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "app/collectlist.h"
-#include "platform/qt/commandtable.h"
+#include "app/glyphlistpanel.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/paneldlg.h"
@@ -23,7 +24,7 @@ class CClassDlg;
 class FMAIN;
 class FONT;
 
-class CCollectDlg : public CPanelDlg, public MessageTarget {
+class CCollectDlg : public CGlyphListPanelOf<CCollectDlg> {
   Q_OBJECT
 
  public:
@@ -32,37 +33,27 @@ class CCollectDlg : public CPanelDlg, public MessageTarget {
 
   explicit CCollectDlg(QWidget* parent = nullptr);
 
-  // Shows the font's collection (nothing when it is already shown and force
-  // is off). While the panel is hidden only a rebuild is noted.
-  void SetFont(FONT* font, bool force);
-  FONT* Font() const { return font_; }
   // Appends the glyph to the font's collection and the list unless it is
   // there already.
   void AddGlyph(int32 glyph);
-  void GlyphChanged(FONT* font, int32 glyph);
   void RemoveSelected();
-  // Rebuilds when a rebuild is pending (the tab just became visible).
-  void RefreshIfPending();
-  bool refreshPending = true;
 
   CCollectListCtrl* List() const { return list_; }
-  CCollectListCtrl* GlyphList() const { return list_; }
+  CCollectListCtrl* GlyphList() const override { return list_; }
 
-  MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
-  bool OnCommand(int id) override;
-  bool HasCommandHandler(int id) const override;
-  bool OnUpdateCommand(CmdUI& ui) override;
   static const CommandTable<CCollectDlg>& Commands();
 
  protected:
   bool OnInitDialog() override;
-  void resizeEvent(QResizeEvent* event) override;
+  // The font's collection; nothing while the bar that holds the panel is
+  // hidden.
+  void Rebuild() override;
+  MsgResult PanelMessage(uint32_t id, WParam wparam, LParam lparam) override;
+  void Layout() override;
 
  private:
   void Rename(int row, const QString& text);
-  void Layout();
 
-  FONT* font_ = nullptr;
   CCollectListCtrl* list_;
 };
 

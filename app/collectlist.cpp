@@ -13,12 +13,12 @@
 
 #include "model/font.h"
 #include "ui/commandids.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "model/glyph.h"
 #include "model/guides.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace {
 

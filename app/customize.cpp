@@ -40,8 +40,8 @@
 #include "formats/native/fileops/fontlist.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog_units.h"
 
 namespace {
 

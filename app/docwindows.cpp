@@ -34,7 +34,8 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {
@@ -428,8 +429,8 @@ MsgResult FMAIN::OnChildActivated(WParam wparam, LParam lparam) {
   const int kind = KindOf(frame);
   FONT* font = g_fontList.CurrentFont();
   if (font && font->exportSettings && g_options) {
-    g_options->FitAscender = font->exportSettings->FitAscender;
-    g_options->FitDescender = font->exportSettings->FitDescender;
+    g_options->exportSettings.FitAscender = font->exportSettings->FitAscender;
+    g_options->exportSettings.FitDescender = font->exportSettings->FitDescender;
   }
   PanelsTakeFont(font, false);
   FontMapSetFont(font);
@@ -498,10 +499,6 @@ void FMAIN::ShowPropertiesPanel() {
   if (properties_->Frame()->isHidden()) properties_->Frame()->show();
 }
 
-namespace {
-// The component tool's command that shows its component's page.
-}  // namespace
-
 void FMAIN::OnEditProperties() {
   QWidget* doc = ActiveDocument();
   auto* state = KindOf(doc) == DOC_GLYPH ? dynamic_cast<CGlyphWindowState*>(doc) : nullptr;
@@ -510,7 +507,7 @@ void FMAIN::OnEditProperties() {
     if (properties_ && properties_->Frame()) properties_->Frame()->hide();
     // Its "Properties" command: the panel comes back with the page of the
     // component it edits.
-    win::SendMessage(doc, WM_COMMAND, ID_COMPONENT_PROPERTIES, 0);
+    CommandRegistry::Instance().Dispatch(ID_COMPONENT_PROPERTIES, doc);
     return;
   }
   // 2.

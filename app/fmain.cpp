@@ -13,7 +13,7 @@
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/proppages.h"
 #include "scripting/host/pyruntime.h"
-#include "scripting/ui/macromenus.h"
+#include "scriptwindow/macromenus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -53,12 +53,13 @@
 #include "platform/clipboard_formats.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "render/grayraster.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/gdi.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 
@@ -477,9 +478,10 @@ MsgResult FMAIN::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       return r;
     }
     case UM_UNDO:
-      // A tool's Cancel: the active glyph window's Undo command.
+      // A tool's Cancel: the active glyph window's own Undo command (not a
+      // batch's step the route would offer first).
       if (QWidget* doc = ActiveDocument(); doc && win::SendMessage(doc, UM_WINDOWKIND, 0, 0) == WINDOWKIND_GLYPH)
-        if (auto* target = dynamic_cast<CommandTarget*>(doc)) target->OnCommand(ID_EDIT_UNDO);
+        CommandRegistry::Instance().Dispatch(ID_EDIT_UNDO, doc, RouteScope::OriginOnly);
       return 0;
     case UM_OPENGLYPH:
       return OnOpenGlyph(int(wparam), int(lparam));

@@ -19,8 +19,8 @@
 #include "ui/docwindows.h"
 #include "platform/messages.h"
 #include "platform/recentfiles.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
 
 class CMacroOutputBar;
 class CMainCommands;

@@ -8,8 +8,8 @@
 #include "app/fmaincmds.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "ui/batchundo.h"
 #include "ui/commandids.h"
 

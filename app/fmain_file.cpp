@@ -52,9 +52,9 @@
 #include "model/undostore.h"
 #include "scripting/host/macrolist.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -25,9 +25,9 @@
 #include "model/nametable.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 
@@ -310,8 +310,8 @@ void CMainCommands::Options(int page) {
     if (g_options) g_options->Save(Profile::Instance());
     if (FONT* font = CurrentFont(); font && g_options) {
       if (font->exportSettings) {
-        font->exportSettings->FitAscender = g_options->FitAscender;
-        font->exportSettings->FitDescender = g_options->FitDescender;
+        font->exportSettings->FitAscender = g_options->exportSettings.FitAscender;
+        font->exportSettings->FitDescender = g_options->exportSettings.FitDescender;
       } else {
         font->exportSettings = std::make_unique<EXPORTSETTINGS>();
         font->exportSettings->FromOptions(*g_options);

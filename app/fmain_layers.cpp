@@ -13,7 +13,7 @@
 #include "glyphwindow/editframe.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

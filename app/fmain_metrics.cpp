@@ -5,26 +5,28 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-
 #include <cstdio>
 #include <string>
 
 #include "app/fmain.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/strings.h"
 #include "dialogs/fontfiledlg.h"
+#include "formats/native/fileops/fontlist.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
 #include "formats/postscript/mmm.h"
+#include "formats/postscript/pfm.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
 #include "model/font.h"
-#include "formats/native/fileops/fontlist.h"
 #include "model/fontmetrics.h"
 #include "model/strings.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/progress.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ void FMAIN::ImportMetrics(int master) {
     if (choose.flags & kApplyDimensions) flags |= kMmmReadNames;
     if (!flags) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int result = font->ReadMMMFile(file.c_str(), flags);
+    const int result = ReadMMMFile(font, file.c_str(), flags);
     QApplication::restoreOverrideCursor();
     if (result != 0) {
       ShowMessage(Res(IDS_MMM_CANNOT_OPEN));
@@ -123,22 +125,22 @@ void FMAIN::ImportMetrics(int master) {
     if (font->encoding)
       for (int32 c = 0; c < font->encoding->Count(); ++c)
         if (const char* n = font->encoding->GetName(c)) record.encoding.SetName(c, n);
-    read = record.ReadPFM(file.c_str());
+    read = ReadPFM(&record, file.c_str());
     const QString inf = QFileInfo(path).path() + QLatin1Char('/') +
                         QFileInfo(path).completeBaseName() + QStringLiteral(".inf");
-    if (read == 0 && QFileInfo::exists(inf)) record.ReadINF(Local(inf).c_str());
+    if (read == 0 && QFileInfo::exists(inf)) ReadINF(&record, Local(inf).c_str());
   } else {
-    read = record.ReadAFM(file.c_str());
+    read = ReadAFM(&record, file.c_str());
   }
   if (read != 0) return;
 
   METRICSSTATS stats;
-  record.CompareWithFont(font, master, &stats);
+  CompareWithFont(&record, font, master, &stats);
   DAFM options(this);
   options.report = ImportReport(path, stats);
   if (options.DoModal() != win32::IDOK) return;
   if (IsQuickSaveFile(path)) return;
-  font->ApplyMetrics(&record, options.flags, options.percent * 0.01, master);
+  ApplyMetrics(font, &record, options.flags, options.percent * 0.01, master);
   if (options.flags & kApplyKerningPlaceholder) {
     ProgressScope progress;
     ProgressSetTitle(QStringLiteral("Autokerning"));

@@ -5,18 +5,20 @@
 #include <memory>
 
 #include "app/fmain.h"
-#include "ui/commandids.h"
 #include "app/fmaincmds.h"
 #include "app/fontsdlg.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/hooks.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "platform/qt/messaging.h"
+#include "outline/curveconv.h"
+#include "outline/masters.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
 
 int CMainCommands::BeginDesignChange() {
   if (axis_) axis_->SaveDesignPosition();
@@ -150,7 +152,7 @@ int CMainCommands::ApplyAssignMaster(const MainFrameHooks::AssignMasterResult& r
     if (!from) continue;
     GLYPH copy(from);
     copy.Decompose(source->glyphs.get(), 1);
-    const int r = g->AssignMasterFrom(&copy, result.master, weights, scale, mode);
+    const int r = AssignMasterFrom(g, &copy, result.master, weights, scale, mode);
     if (r != GLYPH::kMasterUnchanged) {
       g->Changed();
       ++written;
@@ -203,7 +205,7 @@ int CMainCommands::ApplyDefineNewAxis(const MainFrameHooks::AddAxisResult& resul
     const int kept = BeginDesignChange();
     bool quadratic = false;
     for (int i = 0; i < font->GlyphCount() && !quadratic; ++i)
-      if (const GLYPH* g = font->GetGlyph(i)) quadratic = g->HasOffCurveNodes();
+      if (const GLYPH* g = font->GetGlyph(i)) quadratic = HasOffCurveNodes(g);
     const bool convert =
         quadratic &&
         AskYesNo(frame_,
@@ -223,7 +225,7 @@ int CMainCommands::ApplyDefineNewAxis(const MainFrameHooks::AddAxisResult& resul
         if (CurrentFont() != font) break;
         GLYPH* g = font->GetGlyph(i);
         if (!g) continue;
-        if (convert && g->HasOffCurveNodes()) g->ToType1Curves();
+        if (convert && HasOffCurveNodes(g)) ToType1Curves(g);
         if (result.hintsToLinks && g->hints) g->hints->HintsToLinks(g, 0, 0, -1);
       }
       ProgressEnd();

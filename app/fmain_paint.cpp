@@ -16,7 +16,7 @@
 #include "ui/toolbarids.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/tools/paintoptions.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {
@@ -83,10 +83,7 @@ void FMAIN::OnContourButtonDoubleClick() {
   if (window->HasGlyph() && window->view->mode == CEditWnd::kModePaint && tool &&
       tool->kind == TOOL::kToolPlain) {
     // Posted: the dialog runs after the click has been handled.
-    QPointer<FGEDIT> target(window);
-    QTimer::singleShot(0, this, [target] {
-      if (target) target->OnCommand(ID_PAINT_OPTIONS);
-    });
+    CommandRegistry::Instance().PostDispatch(ID_PAINT_OPTIONS, window);
     return;
   }
   CPaintOptions dlg(this);

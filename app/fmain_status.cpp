@@ -5,8 +5,6 @@
 // messages to the Glyph menu and multiple-master commands.
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QMenu>
-#include <QTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDockWidget>
@@ -14,39 +12,42 @@
 #include <QDropEvent>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QToolButton>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QTabletEvent>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "ui/commandids.h"
 #include "app/customize.h"
-#include "ui/docwindows.h"
 #include "app/fmain.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
 #include "app/fmain_layers.h"
 #include "app/fmaincmds.h"
 #include "app/otpanelhub.h"
-#include "ui/miniframe.h"
-#include "ui/panelstate.h"
 #include "app/primitivesdlg.h"
 #include "app/primregistry.h"
-#include "ui/progress.h"
 #include "app/resources.h"
-#include "ui/splash.h"
-#include "ui/hooks.h"
 #include "app/transformpanel.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/options.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paint_resources.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
+#include "ui/hooks.h"
+#include "ui/menuids.h"
+#include "ui/miniframe.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/panelstate.h"
+#include "ui/progress.h"
+#include "ui/splash.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "model/weightvector.h"
 #include "platform/messages.h"
 #include "platform/tablet.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
 
 class CPrimWindow;
 class FMAIN;

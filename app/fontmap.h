@@ -15,10 +15,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/paneldlg.h"
 #include "ui/toolbarids.h"
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdiwindow.h"
 
 class FONT;
 

@@ -13,22 +13,26 @@
 #include <set>
 #include <vector>
 
+#include "ui/macrorows.h"
 #include "ui/commandids.h"
 #include "ui/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsgroups.h"
-#include "ui/msgdlg.h"
 #include "dialogs/panelfiles.h"
-#include "ui/panelstate.h"
-#include "ui/strings.h"
-#include "ui/hooks.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/fontscale.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "ui/commandids.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
+#include "ui/hooks.h"
+#include "ui/msgdlg.h"
+#include "ui/panelstate.h"
+#include "ui/strings.h"
 
 namespace {
 constexpr int kGroup = -1;
@@ -370,7 +374,7 @@ void CFontsDlg::AppendGlyphs() {
   FONT* target = g_fontList.GetFont(current);
   FONT* source = g_fontList.GetFont(selected);
   if (!target || !source || target == source || target->Masters() != source->Masters()) return;
-  target->AppendGlyphsFromFont(source, 0);
+  AppendGlyphsFromFont(target, source, 0);
   if (frame_) win::SendMessage(frame_, UM_GLYPHSETCHANGED, WParam(current), GLYPHSET_CELLMAP);
 }
 
@@ -384,14 +388,15 @@ void CFontsDlg::ShowMacroMenu() {
   for (int index = source.nextInCategory(kFontsMacroCategory, true); index >= 0;
        index = source.nextInCategory(kFontsMacroCategory, false), ++k) {
     QAction* a = menu.addAction(source.title ? source.title(index) : QString());
-    a->setData(index);
+    a->setData(k);
   }
   QPoint at = toolbar_->mapToGlobal(QPoint(0, toolbar_->height()));
   for (const CMyToolBarCtrl::Item& item : toolbar_->Items())
     if (item.id == ID_FONTS_MACROS)
       if (QWidget* w = toolbar_->widgetForAction(item.action)) at = w->mapToGlobal(QPoint(0, w->height()));
-  if (QAction* chosen = menu.exec(at))
-    if (frame_) win::SendMessage(frame_, UM_RUNMACRO, WParam(chosen->data().toInt()), 0);
+  if (QAction* chosen = menu.exec(at); chosen && frame_)
+    RunMacroAtRank(kFontsMacroCategory, chosen->data().toInt(),
+                   [this](uint32_t m, WParam w, LParam l) { return win::SendMessage(frame_, m, w, l); });
 }
 
 void CFontsDlg::OpenProject() {

@@ -13,8 +13,8 @@
 
 #include "ui/controls.h"
 #include "ui/toolbarids.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
 
 class FMAIN;
 

@@ -33,14 +33,14 @@
 #include "model/linesep.h"
 #include "platform/atomicfile.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
-#include "scripting/ui/pythontool.h"
+#include "scriptwindow/pythontool.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/menuids.h"
@@ -315,7 +315,7 @@ bool CMacroCodeCtrl::AutoIndent() {
 
 void CMacroCodeCtrl::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_R && (event->modifiers() & Qt::ControlModifier)) {
-    dialog_->OnCommand(ID_MACRO_RUN);
+    CommandRegistry::Instance().DispatchSafely(ID_MACRO_RUN, dialog_);
     return;
   }
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

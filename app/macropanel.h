@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/dragwnd.h"
 #include "ui/paneldlg.h"
 

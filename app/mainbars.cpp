@@ -50,13 +50,13 @@
 #include "model/options.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/dialog_units.h"
 #include "app/fmain_layers.h"
 #include "app/mmpanels.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

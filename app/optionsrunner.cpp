@@ -6,7 +6,7 @@
 #include "glyphwindow/editwnd.h"
 #include "model/options.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/hooks.h"
 
 void ApplyEditOptionsToGlyphWindow(QWidget* window) {

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTextBlock>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -21,7 +20,6 @@
 #include "app/collectdlg.h"
 #include "app/otfeaturesdlg.h"
 #include "app/otpanelhub.h"
-#include "opentype/ui/otpanel.h"
 #include "dialogs/otrenamedlg.h"
 #include "dialogs/panelfiles.h"
 #include "formats/native/fileops/fontlist.h"
@@ -31,11 +29,15 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
+#include "opentype/otread.h"
+#include "opentype/otvolt.h"
+#include "otpanel/otpanel.h"
 #include "platform/atomicfile.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
 #include "ui/toolbarids.h"
@@ -169,18 +171,18 @@ void COpenTypeDlg::Compile() {
   // definition in the order of the list.
   std::string text;
   prefixLines_ = 0;
-  data->FollowGlyphRenames(font);
+  FollowGlyphRenames(data, font);
   if (g_options && g_options->OTAddClasses) prefixLines_ = font->ClassesToFeatureText(&text);
   SyncFeatureOrder();
   {
     const int32 prefix = prefixLines_;
     client->placeOfLine = [data, prefix](int32 n) {
       if (n <= prefix) return "the font's classes, line " + std::to_string(n);
-      return data->PlaceOfLine(n - prefix);
+      return PlaceOfLine(data, n - prefix);
     };
   }
   std::ostringstream file;
-  data->WriteFeatureFile(file, nullptr);
+  WriteFeatureFile(data, file, nullptr);
   text += file.str();
   FeatureTempFile main;
   if (!main.Write(text)) {
@@ -249,13 +251,13 @@ void COpenTypeDlg::TakeCompiledLayout(const std::vector<uint8>& gpos, const std:
   if (!font) return;
   auto fresh = std::make_unique<OT_DATA>();
   // GPOS first: the GSUB entries follow its features and lookups.
-  if (!gpos.empty()) fresh->ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, font);
-  if (!gsub.empty()) fresh->ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font);
+  if (!gpos.empty()) ReadTable(fresh.get(), gpos.data(), uint32(gpos.size()), kOTTableGPOS, font);
+  if (!gsub.empty()) ReadTable(fresh.get(), gsub.data(), uint32(gsub.size()), kOTTableGSUB, font);
   fresh->Attach(nullptr, 0);
   // The Ctrl key as the result is taken.
   if ((PanelModifiers() & Qt::ControlModifier) || !font->otData) {
-    fresh->ConsolidateClasses();
-    fresh->BuildFeatureDefinitions(1);
+    ConsolidateClasses(fresh.get());
+    BuildFeatureDefinitions(fresh.get(), 1);
     font->otData = std::move(fresh);
     font->modified = 1;
     SetFont(font, true);
@@ -269,7 +271,7 @@ void COpenTypeDlg::TakeCompiledLayout(const std::vector<uint8>& gpos, const std:
     if (!d) continue;
     if (!d->text && !d->pairs.empty()) {
       std::ostringstream text;
-      data->WriteFeature(text, i);
+      WriteFeature(data, text, i);
       d->SetText(text.str().c_str());
     }
     d->pairs.clear();
@@ -302,7 +304,7 @@ void COpenTypeDlg::SelectLine(QPlainTextEdit* editor, int line) {
 void COpenTypeDlg::ShowErrorLine(int32 line) {
   OT_DATA* data = Data();
   int32 index = 0, within = 0;
-  if (!data || !data->LocateLine(line, &index, &within)) return;
+  if (!data || !LocateLine(data, line, &index, &within)) return;
   if (index == -1) {
     ShowClasses();
     SelectLine(classEditor_, within);
@@ -338,7 +340,7 @@ void COpenTypeDlg::OpenFeatures() {
     return;
   if (!self || font_ != font) return;
   auto data = std::make_unique<OT_DATA>();
-  data->ParseFeatureFile(in, size_t(length));
+  ParseFeatureFile(data.get(), in, size_t(length));
   font->otData = std::move(data);
   font->modified = 1;
   SetFont(font, true);
@@ -354,9 +356,9 @@ void COpenTypeDlg::SaveFeatures() {
   if (path.isEmpty() || !self || font_ != font || !(data = Data())) return;
   std::ostringstream out;
   if (QFileInfo(path).suffix().compare(QLatin1String("vtp"), Qt::CaseInsensitive) == 0)
-    data->WriteVoltProject(out, font);
+    WriteVoltProject(data, out, font);
   else
-    data->WriteFeatureFile(out, nullptr);
+    WriteFeatureFile(data, out, nullptr);
   int error = 0;
   if (ATOMICFILE::WriteFile(path.toLocal8Bit().toStdString(), out.str(), &error)) return;
   Tell(this, QStringLiteral("The features could not be written to %1:\n%2")
@@ -395,7 +397,7 @@ void COpenTypeDlg::Rename() {
                    .arg(dlg.replacement));
     return;
   }
-  data->RenameGlyph(source.c_str(), replacement.c_str());
+  RenameGlyph(data, source.c_str(), replacement.c_str());
   font->modified = 1;
   ShowFeature(selectedRow_);
   ShowClasses();

@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextBlock>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -26,14 +25,15 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otglyph.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
 #include "ui/commandids.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
 #include "ui/panelstate.h"
 #include "ui/toolbarids.h"
 
@@ -304,7 +304,7 @@ void COpenTypeDlg::Rebind() {
   pending_ = false;
   OT_DATA* data = Data();
   // The texts shown name the glyphs as they are named now.
-  if (data && font_) data->FollowGlyphRenames(font_);
+  if (data && font_) FollowGlyphRenames(data, font_);
   const QSignalBlocker block(list_);
   list_->setUpdatesEnabled(false);
   list_->clear();
@@ -368,7 +368,7 @@ void COpenTypeDlg::ShowFeature(int row) {
   if (index < 0) return;
   RememberTag(item->text(0));
   std::ostringstream out;
-  data->WriteFeature(out, index);
+  WriteFeature(data, out, index);
   SetEditorText(featureEditor_, out.str());
 }
 
@@ -380,7 +380,7 @@ void COpenTypeDlg::ShowClasses() {
     return;
   }
   std::ostringstream out;
-  data->WriteClasses(out);
+  WriteClasses(data, out);
   SetEditorText(classEditor_, out.str());
 }
 
@@ -553,7 +553,7 @@ void COpenTypeDlg::FindClass(CMyRichEditCtrl* editor, const QString& word, int s
   }
   OT_DATA* data = Data();
   std::ostringstream out;
-  if (data) data->WriteClasses(out);
+  if (data) WriteClasses(data, out);
   const int at = FindWholeToken(ForEditor(out.str()), word, kTokenDelimiters);
   if (at >= 0 && at + word.size() <= classEditor_->toPlainText().size()) {
     SelectSpan(classEditor_, at, int(word.size()));

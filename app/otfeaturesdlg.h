@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/dragwnd.h"
 #include "ui/paneldlg.h"
 #include "ui/splitter.h"

@@ -8,9 +8,9 @@
 #include "formats/native/fileops/fontlist.h"
 #include "metrics/previewoptions.h"
 #include "model/font.h"
-#include "opentype/ui/otpanel.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "otpanel/otpanel.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "ui/commandids.h"
 
 namespace {

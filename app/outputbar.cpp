@@ -14,7 +14,7 @@
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
 #include "ui/paneldlg.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog_units.h"
 
 namespace {
 

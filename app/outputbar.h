@@ -10,8 +10,8 @@
 #include <QPointer>
 #include <QString>
 
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
 
 class COutputEdit : public QPlainTextEdit, public CommandTarget {
  public:

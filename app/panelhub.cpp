@@ -17,7 +17,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/composition.h"
 #include "model/font.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 void PanelsTakeFont(FONT* font, bool force) {
   if (CCollectFrame* bar = CollectionPanel()) bar->SetFont(font, force);

@@ -14,8 +14,8 @@
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/glyphsbar.h"
 #include "metrics/lineview.h"
-#include "platform/qt/commands.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/commands.h"
+#include "ui/paint/bitmaps.h"
 #include "glyphwindow/tools/painttool.h"
 #include "glyphwindow/tools/primitivetool.h"
 #include "glyphwindow/tools/settool.h"
@@ -27,7 +27,7 @@
 #include "glyphwindow/tools/envelopetool.h"
 #include "glyphwindow/tools/sketchtool.h"
 #include "glyphwindow/tools/transformtool.h"
-#include "scripting/ui/pythontool.h"
+#include "scriptwindow/pythontool.h"
 
 namespace {
 

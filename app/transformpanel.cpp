@@ -3,24 +3,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-
 #include <cmath>
 #include <cstdio>
 
-#include "ui/docwindows.h"
 #include "app/fmain.h"
-#include "ui/miniframe.h"
-#include "ui/msgdlg.h"
-#include "ui/panelstate.h"
-#include "ui/progress.h"
-#include "ui/splash.h"
 #include "fontwindow/fontwnd.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
@@ -28,14 +21,21 @@
 #include "model/glyph.h"
 #include "model/undostore.h"
 #include "model/viewxform.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
 #include "ui/commandids.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
+#include "ui/miniframe.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/panelstate.h"
+#include "ui/progress.h"
+#include "ui/splash.h"
 
 namespace {
 
@@ -98,20 +98,21 @@ void Transformation::ApplyToGlyph(GLYPH* glyph, const TRANSFORMATION& t, float a
   const int all = selected ? 0 : 1;
   switch (t.operation) {
     case TRANSFORMATION::kShift:
-      glyph->ShiftSelection(&view, 0, 0, SPOINT(Clamp16(std::trunc(a)), Clamp16(std::trunc(b))), all);
+      ShiftSelection(glyph, &view, 0, 0, SPOINT(Clamp16(std::trunc(a)), Clamp16(std::trunc(b))),
+                     all);
       break;
     case TRANSFORMATION::kRotate:
-      glyph->RotateSelection(&view, std::sin(theta), std::cos(theta), centre, all);
+      RotateSelection(glyph, &view, std::sin(theta), std::cos(theta), centre, all);
       break;
     case TRANSFORMATION::kScale:
-      glyph->ScaleSelection(&view, a * 0.01, (t.uniform ? a : b) * 0.01, centre, all);
+      ScaleSelection(glyph, &view, a * 0.01, (t.uniform ? a : b) * 0.01, centre, all);
       break;
     case TRANSFORMATION::kSlant:
       theta = std::clamp(theta, -kMaxSlant, kMaxSlant);
-      glyph->SlantSelection(&view, -std::tan(theta), 0, centre, all);
+      SlantSelection(glyph, &view, -std::tan(theta), 0, centre, all);
       break;
     case TRANSFORMATION::kMirror:
-      glyph->MirrorSelection(&view, std::cos(theta), std::sin(theta), centre, all);
+      MirrorSelection(glyph, &view, std::cos(theta), std::sin(theta), centre, all);
       break;
     default:
       break;

@@ -21,8 +21,8 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "platform/folders.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 #include "bench/bigfont_setting.h"
 #include "tests/support/system_files.h"
 

@@ -93,7 +93,7 @@ void Generate(benchmark::State& state, EDIT edit) {
     state.SkipWithError("the interpreter did not start");
     return;
   }
-  g_options->TTEHint = 0;
+  g_options->exportSettings.TTEHint = 0;
   const std::string target = Scratch() + "/out.ttf";
   auto once = [&] {
     // A value this run has not written before.

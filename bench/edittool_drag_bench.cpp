@@ -19,7 +19,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/edittool.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/otfeaturefile.h"
 #include "scripting/host/feacompiler.h"
 #include "tests/support/system_files.h"
 
@@ -55,7 +56,7 @@ Job& DejaVu() {
     j.font = std::make_unique<FONT>(true);
     reader.Read(&file, j.font.get(), nullptr, 0, 0);
     std::ostringstream text;
-    layout.WriteFeatureFile(text, nullptr);
+    WriteFeatureFile(&layout, text, nullptr);
     j.fea = "/tmp/korvane_bench_dejavu.fea";
     j.names = "/tmp/korvane_bench_dejavu.names";
     Save(j.fea, text.str());

@@ -26,7 +26,7 @@
 #include "model/nametable.h"
 #include "model/options.h"
 #include "platform/folders.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 #include "bench/bigfont_setting.h"
 #include "tests/support/system_files.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "render/qt/canvas.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/gdi.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,14 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/peers.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
-#include "formats/postscript/t1metricsset.h"
-#include "model/otdata.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
 #include "model/glyph.h"
-#include "bench/support/peers.h"
+#include "model/otdata.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void ReadKernManyAfm(benchmark::State& state) {
   const std::string path = std::string(KORVANE_TEST_DATA) + "/postscript/hostile/kern_many.afm";
   for (auto _ : state) {
     FONTMETRICS m;
-    if (m.ReadAFM(path.c_str()) != 0) state.SkipWithError("the file was refused");
+    if (ReadAFM(&m, path.c_str()) != 0) state.SkipWithError("the file was refused");
   }
 }
 
@@ -72,7 +73,7 @@ void ReadKernManyAfm(benchmark::State& state) {
 void ApplyKernManyAfm(benchmark::State& state) {
   const std::string path = std::string(KORVANE_TEST_DATA) + "/postscript/hostile/kern_many.afm";
   FONTMETRICS m;
-  if (m.ReadAFM(path.c_str()) != 0) {
+  if (ReadAFM(&m, path.c_str()) != 0) {
     state.SkipWithError("the file was refused");
     return;
   }
@@ -85,7 +86,7 @@ void ApplyKernManyAfm(benchmark::State& state) {
   }
   f.ClearNameIndex();
   for (auto _ : state) {
-    if (f.ApplyMetrics(&m, kApplyKerningReplace, 0, 0) != 1) state.SkipWithError("not applied");
+    if (ApplyMetrics(&f, &m, kApplyKerningReplace, 0, 0) != 1) state.SkipWithError("not applied");
   }
 }
 
@@ -122,10 +123,13 @@ double ThreadSeconds() {
 
 // Opens a font as File > Open does: the layout read into feature
 // definitions with their text. Sets the counters; the wall and processor
-// seconds of one open.
+// seconds of the quickest open of the row's iterations (each taken
+// alone: on a loaded machine the mean carries other programs' time, the
+// fastest open is the one the machine let run).
 std::pair<double, double> OpenLayoutFont(benchmark::State& state, const std::string& path) {
   double wall = 0, cpu = 0;
   size_t text = 0, messages = 0;
+  bool first = true;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadSeconds();
@@ -140,13 +144,18 @@ std::pair<double, double> OpenLayoutFont(benchmark::State& state, const std::str
     for (const auto& d : layout.definitions)
       if (d && d->text) text += std::strlen(d->text.get());
     messages = reader.messages.size();
-    cpu += ThreadSeconds() - cpuStart;
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpuEach = ThreadSeconds() - cpuStart;
+    const double wallEach =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (first || cpuEach < cpu) cpu = cpuEach;
+    if (first || wallEach < wall) wall = wallEach;
+    first = false;
   }
-  const double n = state.iterations() ? double(state.iterations()) : 1;
   state.counters["text_kb"] = double(text) / 1024;
   state.counters["messages"] = double(messages);
-  return {wall / n, cpu / n};
+  state.counters["best_ms"] = wall * 1e3;
+  state.counters["best_cpu_ms"] = cpu * 1e3;
+  return {wall, cpu};
 }
 
 // One layout fixture of tests/fixtures/make_hostile_layout.py.
@@ -209,7 +218,8 @@ const bool kLayoutRows = [] {
                                        [which = std::string(which), name](benchmark::State& st) {
                                          OpenLayout(st, which, name);
                                        })
-              ->Unit(benchmark::kMillisecond);
+              ->Unit(benchmark::kMillisecond)
+              ->MinTime(1.0);
       }
   for (const char* path : {"/usr/share/fonts/truetype/noto/NotoSansGrantha-Regular.ttf",
                            "/usr/share/fonts/truetype/freefont/FreeSerif.ttf",
@@ -219,7 +229,8 @@ const bool kLayoutRows = [] {
     benchmark::RegisterBenchmark(
         ("OpenLayout/real_" + std::filesystem::path(path).stem().string()).c_str(),
         [path = std::string(path)](benchmark::State& st) { OpenRealLayout(st, path); })
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(1.0);
   return true;
 }();
 

@@ -19,7 +19,7 @@
 #include "model/options.h"
 #include "platform/folders.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/support/system_files.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "bench/support/peers.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/booleans.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void BM_MergeContoursWholeFont(benchmark::State& state) {
     state.ResumeTiming();
     failed = 0;
     for (auto& g : work)
-      if (g->RemoveOverlap(0, 0x1000) != 0) ++failed;
+      if (RemoveOverlap(g.get(), 0, 0x1000) != 0) ++failed;
   }
   g_options = nullptr;
   state.counters["glyphs"] = double(glyphs.size());

@@ -15,6 +15,7 @@
 #include "model/font.h"
 #include "model/otdata.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 #include "tests/support/system_files.h"
 
 namespace {
@@ -39,9 +40,9 @@ void ReadLayout(benchmark::State& state, const char* path) {
   Tables t = Load(path);
   for (auto _ : state) {
     OT_DATA data;
-    data.ReadTable(t.gpos.data(), uint32(t.gpos.size()), kOTTableGPOS, t.font.get());
-    data.ReadTable(t.gsub.data(), uint32(t.gsub.size()), kOTTableGSUB, t.font.get());
-    data.ConsolidateClasses();
+    ReadTable(&data, t.gpos.data(), uint32(t.gpos.size()), kOTTableGPOS, t.font.get());
+    ReadTable(&data, t.gsub.data(), uint32(t.gsub.size()), kOTTableGSUB, t.font.get());
+    ConsolidateClasses(&data);
     state.counters["lookups"] = double(data.lookups.size());
     state.counters["classes"] = double(data.classRecords.size());
   }

@@ -27,8 +27,8 @@
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
 #include "platform/profile.h"
-#include "platform/qt/highdpi.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/highdpi.h"
+#include "ui/desktop/profile_qt.h"
 #include "scripting/host/fontservices.h"
 
 namespace {

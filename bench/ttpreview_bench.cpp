@@ -13,6 +13,9 @@
 #include "model/glyph.h"
 #include "model/image.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "render/ttpreview.h"
 #include "tests/support/system_files.h"
 
@@ -43,8 +46,8 @@ void BM_PreviewAfterAGesture(benchmark::State& state) {
   }
   // As the hinting tool leaves a glyph: quadratic and clockwise, with a
   // program of an alignment, a link and a delta.
-  if (g->HasCurveNodes()) g->ToTrueTypeCurves();
-  if (!g->IsOutlineClockwise(0)) GLYPH::FixContourDirections(g, 1);
+  if (HasCurveNodes(g)) ToTrueTypeCurves(g);
+  if (!IsOutlineClockwise(g, 0)) FixContourDirections(g, 1);
   TTH_INTERPRETER in;
   in.Attach(g, font);
   in.LoadFromGlyph(g);

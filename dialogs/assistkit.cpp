@@ -17,11 +17,11 @@
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/qt/dataexchange.h"
-#include "render/qt/canvas.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/paint/canvas.h"
 #include "dialogs/panelfiles.h"
-#include "platform/qt/ansitext.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/paint/glyphpainter.h"
 #include "ui/msgdlg.h"
 
 void CGridLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "actions/kernassist.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/commandids.h"
 #include "model/base.h"
 #include "model/screenmap.h"
 #include "model/viewxform.h"
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdiwindow.h"
 
 class CANVAS;
 class FONT;

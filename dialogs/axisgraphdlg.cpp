@@ -14,7 +14,7 @@
 #include "dialogs/graphwnd.h"
 #include "dialogs/mmdialogs.h"
 #include "model/font.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/controls.h"
 #include "ui/previewctrl.h"
 

@@ -12,8 +12,8 @@
 
 #include "dialogs/mmdialogs.h"
 #include "model/font.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/gdi.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/gdi.h"
 #include "ui/controls.h"
 #include "ui/previewctrl.h"
 #include "ui/scrollsteps.h"

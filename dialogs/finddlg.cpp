@@ -23,11 +23,11 @@
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
 #include "platform/sysclipboard.h"
-#include "render/qt/bitmaps.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 

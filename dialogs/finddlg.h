@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CONTOUR;
 class CSampleWnd;

@@ -16,7 +16,7 @@
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog_units.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ void BuildOptionsSummary(bool exportMode, const FONT* font, QString* line1, QStr
   } else if (g_options) {
     const OPTIONS& o = *g_options;
     if (o.T1Decompose) a += Res(IDS_OPT_T1_DECOMPOSE);
-    if (o.T1Unicode) a += Res(IDS_OPT_T1_UNICODE);
+    if (o.exportSettings.T1Unicode) a += Res(IDS_OPT_T1_UNICODE);
     if (o.TTIConvert) b += Res(IDS_OPT_TT_CONVERT);
     if (o.TTIKeepHints) b += Res(IDS_OPT_TT_KEEP_HINTS);
     if (o.TTIAutohint) b += Res(IDS_OPT_TT_AUTOHINT);

@@ -23,8 +23,8 @@
 #include "model/fontinfo.h"
 #include "model/options.h"
 #include "model/ttencoding.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/dialog_units.h"
 
 namespace {
 
@@ -118,8 +118,9 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
   const OPTIONS& o = *g_options;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Section(QStringLiteral("Type 1 Export Options"), IDC_PROMPT_SECTION1, bold_, this));
-  layout->addWidget(Check(QStringLiteral("Make &PFM file"), kT1Pfm, o.T1PFM, this));
-  layout->addWidget(Check(QStringLiteral("Make &AFM and INF files"), kT1Afm, o.T1AFM, this));
+  layout->addWidget(Check(QStringLiteral("Make &PFM file"), kT1Pfm, o.exportSettings.T1PFM, this));
+  layout->addWidget(
+      Check(QStringLiteral("Make &AFM and INF files"), kT1Afm, o.exportSettings.T1AFM, this));
   auto* encRow = new QHBoxLayout();
   encRow->addWidget(new QLabel(QStringLiteral("Encoding options:"), this));
   auto* encoding = Tagged(new QComboBox(this), kT1Encoding);
@@ -127,13 +128,17 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
                       QStringLiteral("Always write Standard Encoding"),
                       QStringLiteral("Select encoding automatically"),
                       QStringLiteral("Export Unicode codepage if codepage mode is active")});
-  encoding->setCurrentIndex(o.T1Encoding >= 0 && o.T1Encoding < 4 ? o.T1Encoding : 0);
+  encoding->setCurrentIndex(o.exportSettings.T1Encoding >= 0 && o.exportSettings.T1Encoding < 4
+                                ? o.exportSettings.T1Encoding
+                                : 0);
   encRow->addWidget(encoding, 1);
   layout->addLayout(encRow);
-  layout->addWidget(Check(QStringLiteral("Open Type 1 E&xport Terminal"), kT1Terminal, o.T1Terminal, this));
+  layout->addWidget(Check(QStringLiteral("Open Type 1 E&xport Terminal"), kT1Terminal,
+                          o.exportSettings.T1Terminal, this));
 
   layout->addWidget(Section(QStringLiteral("TrueType Export Options"), IDC_PROMPT_SECTION2, bold_, this));
-  auto* hint = Check(QStringLiteral("Export &hinted TrueType fonts"), kTTHinted, o.TTEHint, this);
+  auto* hint = Check(QStringLiteral("Export &hinted TrueType fonts"), kTTHinted,
+                     o.exportSettings.TTEHint, this);
   layout->addWidget(hint);
   auto indent = [&](QWidget* w) {
     auto* row = new QHBoxLayout();
@@ -142,10 +147,13 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
     layout->addLayout(row);
     return w;
   };
-  indent(Check(QStringLiteral("&Keep existing TrueType instructions"), kTTKeepInstructions, o.TTEKeep, this));
-  indent(Check(QStringLiteral("Export &visual TrueType hints"), kTTVisualHints, o.TTEVisual, this));
-  indent(Check(QStringLiteral("Aut&ohint unhinted glyphs"), kTTAutohint, o.TTEAutohint, this));
-  const TT_ENCODING_CHOICE packed = UnpackTTEncoding(o.TTEExportUnicode);
+  indent(Check(QStringLiteral("&Keep existing TrueType instructions"), kTTKeepInstructions,
+               o.exportSettings.TTEKeep, this));
+  indent(Check(QStringLiteral("Export &visual TrueType hints"), kTTVisualHints,
+               o.exportSettings.TTEVisual, this));
+  indent(Check(QStringLiteral("Aut&ohint unhinted glyphs"), kTTAutohint,
+               o.exportSettings.TTEAutohint, this));
+  const TT_ENCODING_CHOICE packed = UnpackTTEncoding(o.exportSettings.TTEExportUnicode);
   auto* unicode = Check(QStringLiteral("&Use Unicode indexes as a base for TrueType encoding"),
                         kTTUnicode, packed.unicode, this);
   layout->addWidget(unicode);
@@ -171,7 +179,7 @@ CExportOptions::CExportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
   const TT_CODEPAGE_LIST listed = ::ListedCodepages();
   codepages_ = listed.ids;
   for (const std::string& name : listed.names) list->addItem(QString::fromUtf8(name.c_str()));
-  const int stored = (o.TTEExportUnicode >> 2) & 0xFFF;
+  const int stored = (o.exportSettings.TTEExportUnicode >> 2) & 0xFFF;
   int select = 0;
   if (int(codepages_.size()) == o.CodepagesCount) {
     const int row = listed.RowOf(stored);
@@ -209,17 +217,17 @@ void CExportOptions::accept() {
   if (row >= 0 && row < int(codepages_.size())) choice.codepageId = codepages_[size_t(row)];
   choice.only256 = Checked(this, kTTOnly256);
   choice.msCharSet = Checked(this, kTTMsCharSet);
-  o.TTEExportUnicode = PackTTEncoding(choice);
+  o.exportSettings.TTEExportUnicode = PackTTEncoding(choice);
   o.CodepagesCount = int32(codepages_.size());
-  o.TTEHint = Checked(this, kTTHinted);
-  o.TTEKeep = Checked(this, kTTKeepInstructions);
-  o.TTEAutohint = Checked(this, kTTAutohint);
-  o.TTEVisual = Checked(this, kTTVisualHints);
+  o.exportSettings.TTEHint = Checked(this, kTTHinted);
+  o.exportSettings.TTEKeep = Checked(this, kTTKeepInstructions);
+  o.exportSettings.TTEAutohint = Checked(this, kTTAutohint);
+  o.exportSettings.TTEVisual = Checked(this, kTTVisualHints);
   auto* encoding = FindControlAs<QComboBox>(this, kT1Encoding);
-  o.T1Encoding = encoding ? encoding->currentIndex() : o.T1Encoding;
-  o.T1PFM = Checked(this, kT1Pfm);
-  o.T1AFM = Checked(this, kT1Afm);
-  o.T1Terminal = Checked(this, kT1Terminal);
+  o.exportSettings.T1Encoding = encoding ? encoding->currentIndex() : o.exportSettings.T1Encoding;
+  o.exportSettings.T1PFM = Checked(this, kT1Pfm);
+  o.exportSettings.T1AFM = Checked(this, kT1Afm);
+  o.exportSettings.T1Terminal = Checked(this, kT1Terminal);
   QDialog::accept();
 }
 
@@ -233,8 +241,8 @@ CImportOptions::CImportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Section(QStringLiteral("Type 1 Import Options"), IDC_PROMPT_SECTION1, bold_, this));
   layout->addWidget(Check(QStringLiteral("&Decompose all composite glyphs"), kT1Decompose, o.T1Decompose, this));
-  layout->addWidget(
-      Check(QStringLiteral("&Generate Unicode indexes for all glyphs"), kT1Unicode, o.T1Unicode, this));
+  layout->addWidget(Check(QStringLiteral("&Generate Unicode indexes for all glyphs"), kT1Unicode,
+                          o.exportSettings.T1Unicode, this));
   layout->addWidget(Section(QStringLiteral("TrueType Import Options"), IDC_PROMPT_SECTION2, bold_, this));
   layout->addWidget(Check(QStringLiteral("Convert TrueType outlines into Type &1 outlines"), kTTConvert,
                           o.TTIConvert, this));
@@ -249,7 +257,7 @@ CImportOptions::CImportOptions(QWidget* parent) : QDialog(parent), bold_(BoldFon
 void CImportOptions::accept() {
   OPTIONS& o = *g_options;
   o.T1Decompose = Checked(this, kT1Decompose);
-  o.T1Unicode = Checked(this, kT1Unicode);
+  o.exportSettings.T1Unicode = Checked(this, kT1Unicode);
   o.TTIConvert = Checked(this, kTTConvert);
   o.TTIKeepHints = Checked(this, kTTKeepHints);
   o.TTIAutohint = Checked(this, kTTAutohint);

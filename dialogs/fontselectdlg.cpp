@@ -5,8 +5,8 @@
 #include "actions/blendfonts.h"
 #include "model/font.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 
 using namespace win32;
 

@@ -6,7 +6,7 @@
 
 #include <QListWidget>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class FONT;
 

@@ -24,8 +24,8 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 #include "model/viewxform.h"
 
 namespace {

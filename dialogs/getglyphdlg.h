@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CSampleWnd;
 class FONT;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "model/base.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 struct FONT;
 struct GLYPH;

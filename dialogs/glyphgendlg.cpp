@@ -20,7 +20,7 @@
 #include "model/glyph.h"
 #include "platform/lastfolder.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CFontPreview;
 class FONT;

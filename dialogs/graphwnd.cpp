@@ -2,15 +2,15 @@
 #include "dialogs/graphwnd.h"
 
 #include <QMouseEvent>
-
 #include <algorithm>
 #include <cmath>
 
 #include "model/base.h"
+#include "outline/dragengine.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/exarray.h"
 #include "model/geometry.h"
 #include "model/screenmap.h"
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdiwindow.h"
 
 class CANVAS;
 

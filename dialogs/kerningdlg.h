@@ -17,7 +17,7 @@
 
 #include "dialogs/assistkit.h"
 #include "model/exarray.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CKerningDialog;
 class QComboBox;

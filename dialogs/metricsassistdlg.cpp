@@ -8,22 +8,23 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "actions/classsettings.h"
+#include "formats/postscript/t1metricsset.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/canvas.h"
+#include "outline/filters.h"
 #include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/canvas.h"
 #include "ui/panelstate.h"
 #include "ui/toolbarids.h"
 
@@ -660,7 +661,7 @@ void CMetricsPreview::OnPaint(PAINTSTRUCT& ps) {
     h->GetBounds(m, &box, font->glyphs.get(), 0.0);
     int l = box.xmin, r = box.xmax;
     int minX, maxX;
-    if (engine.measureLine && h->GetExtentAtY(m, font->measureDistance, &minX, &maxX)) {
+    if (engine.measureLine && GetExtentAtY(h, m, font->measureDistance, &minX, &maxX)) {
       l = minX;
       if (maxX > at / 2) r = maxX;
     }

@@ -28,7 +28,7 @@
 #include "model/designspace.h"
 #include "model/weightvector.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CFontPreview;
 class CGraphWnd;

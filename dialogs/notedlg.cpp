@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "platform/qt/dialog_units.h"
-#include "render/qt/canvas.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/paint/canvas.h"
 
 QPoint CNoteDlg::popupPosition(200, 200);
 QSize CNoteDlg::popupSize(200, 200);

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class COTRename : public CDialog {
  public:

@@ -6,7 +6,7 @@
 #include <QListWidget>
 
 #include "model/base.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CPasteSpecialDlg : public CDialog {
  public:

@@ -3,7 +3,7 @@
 // program runs and never saved.
 #pragma once
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CPrintModeDlg : public CDialog {
  public:

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 // The controls of both Reencode dialogs.
 enum : int {

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -16,9 +15,10 @@
 #include "model/nametable.h"
 #include "model/strings.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/base.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class FONT;
 class GLYPH;

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QString>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CRenameQuestion : public CDialog {
  public:

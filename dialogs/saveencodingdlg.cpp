@@ -6,7 +6,7 @@
 #include <QMessageBox>
 
 #include "ui/strings.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog_units.h"
 #include "dialogs/fontfiledlg.h"
 
 CSaveEncodingDialog::CSaveEncodingDialog(const QString& defaultExtension, const QString& fileName,

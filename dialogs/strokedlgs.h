@@ -2,7 +2,7 @@
 // Make Parallel Path and of Expand Strokes.
 #pragma once
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 // The parallel contour's side, offsets and options; kept while the program
 // runs, never saved.

@@ -67,8 +67,8 @@ void CTTH_Autohint::DoDataExchange(CDataExchange* dx) {
 }
 
 int CTTH_Autohint::DoModalOnOptions() {
-  if (g_options) options = g_options->TTHHintingOptions;
+  if (g_options) options = g_options->exportSettings.TTHHintingOptions;
   const int answer = DoModal();
-  if (answer == IDOK && g_options) g_options->TTHHintingOptions = options;
+  if (answer == IDOK && g_options) g_options->exportSettings.TTHHintingOptions = options;
   return answer;
 }

@@ -3,7 +3,7 @@
 // precision in bits 0-7 and six switches in bits 8-13.
 #pragma once
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CTTH_Autohint : public CDialog {
  public:

@@ -17,8 +17,10 @@
 #include "model/options.h"
 #include "model/tthcommand.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/msgdlg.h"
 
@@ -275,8 +277,8 @@ bool CTTHStemsNew::OnInitDialog() {
   OnClicked(kApply, [this] {
     if (Apply()) {
       if (owner) {
-        win::SendMessage(owner, WM_COMMAND, 40981, 0);
-        win::SendMessage(owner, WM_COMMAND, 40998, 0);
+        CommandRegistry::Instance().DispatchSafely(ID_TTH_UPDATE_PREVIEW, owner);
+        CommandRegistry::Instance().DispatchSafely(ID_TTH_SIZE_CHANGED, owner);
       }
       applied = true;
     }

@@ -14,9 +14,9 @@
 
 #include "model/base.h"
 #include "model/ttinfo.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/dialog.h"
 
 class FONT;
 class CMyToolBarCtrl;

@@ -11,7 +11,7 @@
 #include "ui/strings.h"
 #include "outline/vettoscan.h"
 #include "model/viewxform.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog_units.h"
 
 namespace {
 

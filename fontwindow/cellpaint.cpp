@@ -13,9 +13,9 @@
 #include "model/nametable.h"
 #include "model/options.h"
 #include "render/markcolour.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paintdata.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paintdata.h"
 
 namespace {
 
@@ -109,17 +109,17 @@ bool PaintGlyphPicture(CANVAS& canvas, CPaintData* kit, FONT* font, GLYPH* glyph
     int32 fitAscender = 0, fitDescender = 0;
     const bool ownFit = g_options && font->exportSettings;
     if (ownFit) {
-      fitAscender = g_options->FitAscender;
-      fitDescender = g_options->FitDescender;
-      g_options->FitAscender = font->exportSettings->FitAscender;
-      g_options->FitDescender = font->exportSettings->FitDescender;
+      fitAscender = g_options->exportSettings.FitAscender;
+      fitDescender = g_options->exportSettings.FitDescender;
+      g_options->exportSettings.FitAscender = font->exportSettings->FitAscender;
+      g_options->exportSettings.FitDescender = font->exportSettings->FitDescender;
     }
     GLYPH_PAINTER painter;
     painter.SetGlyph(glyph);
     painter.CellImage(SPOINT{int16(w), int16(h)}, font->glyphs.get(), font->info.upm);
     if (ownFit) {
-      g_options->FitAscender = fitAscender;
-      g_options->FitDescender = fitDescender;
+      g_options->exportSettings.FitAscender = fitAscender;
+      g_options->exportSettings.FitDescender = fitDescender;
     }
     font->chartLook = uint16((look.sampleSize << kChartLookSizeShift) |
                              (look.smooth ? kChartLookSmooth : 0) | kChartLookMade);

@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "model/base.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 class CANVAS;
 struct CHARTFONT;

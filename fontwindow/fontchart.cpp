@@ -22,11 +22,11 @@
 #include "model/nametable.h"
 #include "model/options.h"
 #include "model/screenmap.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "render/markcolour.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paintdata.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paintdata.h"
 
 namespace {
 

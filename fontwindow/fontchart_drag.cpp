@@ -14,20 +14,22 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ui/cursorids.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/smalldlgs.h"
-#include "ui/stringids.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/undostore.h"
+#include "outline/fontscale.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
+#include "ui/cursorids.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/smalldlgs.h"
+#include "ui/stringids.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ std::unique_ptr<GLYPH> PrepareCopy(const GLYPH* source, const FONT* from, const 
     copy->DropTrueType();
     copy->Decompose(from->glyphs.get(), 1);
     const double k = double(to->info.upm) / double(from->info.upm);
-    for (int m = 0; m < copy->Masters(); m++) copy->Scale(m, k, k, SPOINT(0, 0), 15);
+    for (int m = 0; m < copy->Masters(); m++) Scale(copy.get(), m, k, k, SPOINT(0, 0), 15);
   }
   copy->DropTTData();
   if (copy->ttProgram && from != to) {
@@ -284,7 +286,7 @@ bool CFontChart::OnDragMessage(uint32_t id, WParam wparam, LParam lparam, MsgRes
     case UM_DRAGENTER:
       // The target's window comes forward, then shows the drop range.
       if (FCHART* frame = Frame())
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(frame->SubWindow()))
+        if (QMdiSubWindow* sub = frame->SubWindow())
           if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
       *result = CCellChart::OnMessage(id, wparam, lparam);
       return true;
@@ -401,7 +403,7 @@ void CFontChart::OnDrop(int kind) {
       ask.m_strQuestion = QStringLiteral("Do you want to change destination font UPM?");
       ask.m_strOk = QStringLiteral("Yes");
       ask.m_strCancel = QStringLiteral("No");
-      if (ask.DoModal() == 1) font->ScaleUPM(sourceFont->info.upm, 15);
+      if (ask.DoModal() == 1) ScaleUPM(font, sourceFont->info.upm, 15);
     }
     bool wholeFont = n >= kWholeFontNotice;
 

@@ -1,19 +1,19 @@
 #include "fontwindow/fontprint.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <bit>
-
-#include <QRegularExpression>
 
 #include "fontwindow/fontchart.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/screenmap.h"
-#include "platform/qt/ansitext.h"
-#include "render/markcolour.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
 #include "model/viewxform.h"
+#include "outline/filters.h"
+#include "render/markcolour.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace {
 constexpr COLORREF kBlack = 0;
@@ -276,7 +276,7 @@ void CFontPrint::DrawDetailCell(const GRECT& c, int k, GLYPH* g) {
     y += H6;
   }
   int minX = 0, maxX = 0;
-  if (g->count > 0 && g->GetExtentAtY(0, font->measureDistance, &minX, &maxX)) {
+  if (g->count > 0 && GetExtentAtY(g, 0, font->measureDistance, &minX, &maxX)) {
     Text(x, y, TA_LEFT | TA_TOP, kFont6, kGreen,
          QStringLiteral("lsb: %1, rsb: %2, width: %3").arg(minX).arg(advance - maxX).arg(maxX - minX));
   }

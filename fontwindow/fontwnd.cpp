@@ -20,9 +20,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paintdata.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paintdata.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ void CFontChartLocalDlg::OnLeadByteSelected() {
 // ---------------------------------------------------------------------------
 // The frame
 
-FCHART::FCHART(QWidget* parent) : QMainWindow(parent) {
+FCHART::FCHART(QWidget* parent) : QMainWindow(parent), DocumentFrame(this) {
   RegisterFontWindowResources();
   setAttribute(Qt::WA_DeleteOnClose, false);
   setWindowIcon(QIcon());
@@ -311,12 +311,6 @@ void FCHART::CreateBar() {
   CommandRegistry::Instance().AddIdleHandler(this, [this] {
     if (bar) bar->UpdateCmdUI(this);
   });
-}
-
-QWidget* FCHART::SubWindow() const {
-  for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (qobject_cast<QMdiSubWindow*>(w)) return w;
-  return nullptr;
 }
 
 QWidget* FCHART::MdiClient() const {
@@ -520,23 +514,19 @@ int FCHART::CreateGlyphInCell(int cell, bool keepCount) {
   return index;
 }
 
-void FCHART::closeEvent(QCloseEvent* event) {
-  // The main frame asks about saving and closes the font; a font the user
-  // keeps keeps its window.
-  if (fontIndex < 0 || closingByMessage_) {
-    event->accept();
-    return;
-  }
-  closingByMessage_ = true;
-  const MsgResult answer = SendToMainWindow(UM_FONTCLOSED, WParam(fontIndex), 0);
-  closingByMessage_ = false;
-  if (answer)
-    event->accept();
-  else
-    event->ignore();
+void FCHART::closeEvent(QCloseEvent* event) { FrameClose(event); }
+
+bool FCHART::CloseAsked() {
+  // A font the user keeps keeps its window.
+  return fontIndex < 0 || SendToMainWindow(UM_FONTCLOSED, WParam(fontIndex), 0) != 0;
+}
+
+void FCHART::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  FrameShown();
 }
 
 void FCHART::focusInEvent(QFocusEvent* event) {
   QMainWindow::focusInEvent(event);
-  if (chart) chart->setFocus();
+  PassFocus(chart);
 }

@@ -18,11 +18,12 @@
 
 #include <functional>
 
-#include "ui/docwindows.h"
 #include "fontwindow/fontwnd_batch.h"
 #include "platform/messages.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/documentframe.h"
+#include "ui/docwindows.h"
 
 class CFontChart;
 class CMyToolBarCtrl;
@@ -54,7 +55,11 @@ class CFontChartLocalDlg : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, public CFontWindowState {
+class FCHART : public QMainWindow,
+               public MessageTarget,
+               public CommandTarget,
+               public CFontWindowState,
+               public DocumentFrame {
  public:
   explicit FCHART(QWidget* parent = nullptr);
   ~FCHART() override;
@@ -193,13 +198,15 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   QSize sizeHint() const override;
 
   // The MDI sub-window that holds this frame, or null.
-  QWidget* SubWindow() const;
   // The document area (the MDI client), or null.
   QWidget* MdiClient() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // The main frame asks about saving and closes the font.
+  bool CloseAsked() override;
 
  private:
   void CreateBar();
@@ -211,7 +218,6 @@ class FCHART : public QMainWindow, public MessageTarget, public CommandTarget, p
   MsgResult OnQuery(int sub, LParam lparam);
   void FinishModeCommand();
   void RestoreCaption(int mode, int defaultKind);
-  bool closingByMessage_ = false;
 };
 
 // Makes the font window for the main frame (the document factory of the

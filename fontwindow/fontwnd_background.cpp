@@ -13,7 +13,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "dialogs/fontfiledlg.h"
 
 namespace {

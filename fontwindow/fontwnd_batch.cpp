@@ -2,26 +2,21 @@
 // selected glyph, with the question before large jobs, a progress window
 // with Cancel, undo snapshots and change notices by the 64-glyph rule; and
 // the outline, hint and layer commands built on it.
+#include "fontwindow/fontwnd_batch.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/strings.h"
-#include "ui/hooks.h"
 #include "dialogs/mmdialogs.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "fontwindow/fontwnd_batch.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
@@ -29,13 +24,26 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "model/viewxform.h"
+#include "outline/autohint.h"
+#include "outline/booleans.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
 #include "outline/everymaster.h"
+#include "outline/filters.h"
+#include "outline/hintreplace.h"
+#include "outline/masters.h"
 #include "outline/optimizer.h"
 #include "outline/stroke.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/glyphpainter.h"
+#include "outline/transform.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/progress.h"
+#include "ui/strings.h"
 
 // ---------------------------------------------------------------------------
 // The 64-glyph rule
@@ -85,7 +93,7 @@ int OpAutohint(int master, GLYPH* g, FONT* font, int test, void* data) {
   if (test) return g->HasData(GLYPH::kDataNodes);
   const auto* z = static_cast<const AutohintZones*>(data);
   const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
-  g->Autohint(master, z->zones, z->count, font->glyphs.get(), int(font->info.upm));
+  Autohint(g, master, z->zones, z->count, font->glyphs.get(), int(font->info.upm));
   if (indexed) g->DropNodeIndex();
   g->CheckHintsValid();
   return 1;
@@ -93,21 +101,21 @@ int OpAutohint(int master, GLYPH* g, FONT* font, int test, void* data) {
 
 int OpCheckConnection(int, GLYPH* g, FONT*, int test, void*) {
   if (test) return g->HasData(GLYPH::kDataNodes);
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   return 1;
 }
 
 int OpToType1(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(GLYPH::kDataNodes) && g->HasOffCurveNodes();
+  if (test) return g->HasData(GLYPH::kDataNodes) && HasOffCurveNodes(g);
   g->ResetActiveNode();
-  g->ToType1Curves();
+  ToType1Curves(g);
   return 1;
 }
 
 int OpToTrueType(int, GLYPH* g, FONT*, int test, void*) {
-  if (test) return g->HasData(GLYPH::kDataNodes) && g->HasCurveNodes();
+  if (test) return g->HasData(GLYPH::kDataNodes) && HasCurveNodes(g);
   g->ResetActiveNode();
-  g->ToTrueTypeCurves();
+  ToTrueTypeCurves(g);
   return 1;
 }
 
@@ -116,13 +124,13 @@ int OpJoinAll(int master, GLYPH* g, FONT*, int test, void*) {
   g->ResetActiveNode();
   VIEWXFORM view;
   view.master = master;
-  if (g->JoinAll(&view, 0)) g->Changed();
+  if (JoinAll(g, &view, 0)) g->Changed();
   return 1;
 }
 
 int OpNodesAtExtremes(int master, GLYPH* g, FONT*, int test, void*) {
   if (test) return g->HasData(GLYPH::kDataNodes);
-  g->MakeExtremeNodes(master, 0.2);
+  MakeExtremeNodes(g, master, 0.2);
   return 1;
 }
 
@@ -135,7 +143,7 @@ void Mirror(int master, GLYPH* g, FONT* font, double kx, double ky) {
   g->GetBounds(master, &box, font->glyphs.get(), 0.0);
   if (box.xmin > box.xmax || box.ymin > box.ymax) return;
   const SPOINT centre(Midpoint(box.xmin, box.xmax), Midpoint(box.ymin, box.ymax));
-  g->Scale(master, kx, ky, centre, 13);
+  Scale(g, master, kx, ky, centre, 13);
 }
 
 int OpHMirror(int master, GLYPH* g, FONT* font, int test, void*) {
@@ -200,7 +208,7 @@ int OpExpandStrokes(int, GLYPH* g, FONT*, int test, void* data) {
   if (g->hints) g->hints->EndEdit(g);
   r.reset();
   g->DropTrueType();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   g->Changed();
   return 1;
 }
@@ -242,7 +250,7 @@ int OpAutoreplace(int, GLYPH* g, FONT*, int test, void* data) {
   if (test) return 1;
   const bool always = *static_cast<const bool*>(data);
   // Without Ctrl only glyphs whose hints clash get a new program.
-  if (always || g->HasHintConflicts()) g->AutoReplaceHints();
+  if (always || g->HasHintConflicts()) AutoReplaceHints(g);
   g->CheckHintsValid();
   return 1;
 }
@@ -284,10 +292,10 @@ int OpBoolean(int master, GLYPH* g, FONT*, int test, void* data) {
   auto* batch = static_cast<BooleanBatch*>(data);
   const GLYPH::BooleanCommand kind = batch ? batch->kind : GLYPH::kBooleanMerge;
   const int code = kind == GLYPH::kBooleanGetIntersection
-                       ? g->GetIntersection(master, GLYPH::kBooleanAllContours)
+                       ? GetIntersection(g, master, GLYPH::kBooleanAllContours)
                    : kind == GLYPH::kBooleanDeleteIntersection
-                       ? g->DeleteIntersection(master, GLYPH::kBooleanAllContours)
-                       : g->RemoveOverlap(master, GLYPH::kBooleanAllContours);
+                       ? DeleteIntersection(g, master, GLYPH::kBooleanAllContours)
+                       : RemoveOverlap(g, master, GLYPH::kBooleanAllContours);
   if (code == kBooleanNotCompatible && batch) batch->skipped.push_back(g->GetName() ? g->GetName() : "");
   return 1;
 }
@@ -304,7 +312,7 @@ int OpMaskToMaster(int, GLYPH* g, FONT*, int test, void* data) {
   const auto* run = static_cast<const MaskToMasterRun*>(data);
   if (!run) return 1;
   g->CheckMaskCompatible();
-  g->MaskToMaster(run->master, run->noInsertPoints ? 0 : 1);
+  MaskToMaster(g, run->master, run->noInsertPoints ? 0 : 1);
   return 1;
 }
 
@@ -471,29 +479,39 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
              int count = 0;
              w.Font()->GetAlignmentZones(values, &count, 0);
              zones.count = std::clamp(count, 0, 30);
-             for (int i = 0; i < zones.count; ++i) zones.zones[i] = SHINT{values[2 * i], values[2 * i + 1]};
+             for (int i = 0; i < zones.count; ++i)
+               zones.zones[i] = SHINT{values[2 * i], values[2 * i + 1]};
              w.ApplyToSelection(OpAutohint, &zones);
            },
            SelectionHasData<kNodes>},
           {ID_OUTLINE_CHECK_CONNECTIONS, ApplyPlain<OpCheckConnection>, SelectionHasData<kNodes>},
           {ID_OUTLINE_TO_TYPE1, ApplyPlain<OpToType1>,
-           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasOffCurveNodes(); }); }},
+           [](FCHART& w, int) {
+             return AnySelected(w, [](const GLYPH* g) { return HasOffCurveNodes(g); });
+           }},
           {ID_OUTLINE_TO_TRUETYPE, ApplyPlain<OpToTrueType>,
-           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasCurveNodes(); }); }},
+           [](FCHART& w, int) {
+             return AnySelected(w, [](const GLYPH* g) { return HasCurveNodes(g); });
+           }},
           {ID_OUTLINE_JOIN_ALL, ApplyPlain<OpJoinAll>,
-           [](FCHART& w, int) { return AnySelected(w, [](const GLYPH* g) { return g->HasOpenContour(); }); }},
+           [](FCHART& w, int) {
+             return AnySelected(w, [](const GLYPH* g) { return g->HasOpenContour(); });
+           }},
           {ID_OUTLINE_NODES_AT_EXTREMES, ApplyPlain<OpNodesAtExtremes>, SelectionHasData<kNodes>},
           {ID_OUTLINE_H_MIRROR, ApplyPlain<OpHMirror>, SelectionHasData<kNodes>},
           {ID_OUTLINE_V_MIRROR, ApplyPlain<OpVMirror>, SelectionHasData<kNodes>},
           {ID_OUTLINE_MERGE_CONTOURS, ApplyBoolean<GLYPH::kBooleanMerge>, SelectionHasData<kNodes>},
-          {ID_OUTLINE_GET_INTERSECTION, ApplyBoolean<GLYPH::kBooleanGetIntersection>, SelectionHasData<kNodes>},
+          {ID_OUTLINE_GET_INTERSECTION, ApplyBoolean<GLYPH::kBooleanGetIntersection>,
+           SelectionHasData<kNodes>},
           {ID_OUTLINE_DELETE_INTERSECTION, ApplyBoolean<GLYPH::kBooleanDeleteIntersection>,
            SelectionHasData<kNodes>},
           {ID_OUTLINE_REVERSE_ALL, ApplyPlain<OpReverseAll>, SelectionHasData<kNodes>},
           {ID_OUTLINE_OPTIMIZE,
            [](FCHART& w, int) {
              OptimizeLevels levels;
-             if (g_options) levels.reduce = g_options->OptimizeReduce, levels.align = g_options->OptimizeAlign;
+             if (g_options)
+               levels.reduce = g_options->exportSettings.OptimizeReduce,
+               levels.align = g_options->exportSettings.OptimizeAlign;
              w.ApplyToSelection(OpOptimize, &levels);
            },
            SelectionHasData<kNodes | GLYPH::kDataComponents>},
@@ -526,7 +544,8 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
            },
            SelectionHasData<GLYPH::kDataHints | GLYPH::kDataLinks>},
           {ID_MASK_CLEAR, ApplyPlain<OpClearMask>, SelectionHasData<GLYPH::kDataMask>},
-          {ID_BITMAP_CREATE, ApplyPlain<OpCreateBackground>, SelectionHasData<kNodes | GLYPH::kDataComponents>},
+          {ID_BITMAP_CREATE, ApplyPlain<OpCreateBackground>,
+           SelectionHasData<kNodes | GLYPH::kDataComponents>},
           {ID_BITMAP_REMOVE, ApplyPlain<OpRemoveBackground>, SelectionHasData<GLYPH::kDataImage>},
           // The dialog is there and some selected glyph has a mask and, once
           // compared, one master or nodes of its own.
@@ -545,7 +564,8 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
            [](FCHART& w, int) {
              FONT* font = w.Font();
              CFontChart* chart = w.chart;
-             if (!Hooks().font.maskToMaster || !font || !chart || !chart->HasSelection()) return false;
+             if (!Hooks().font.maskToMaster || !font || !chart || !chart->HasSelection())
+               return false;
              for (int c = 0; c < chart->count; ++c) {
                if (!chart->IsSelected(c)) continue;
                const int32 index = font->GetCellGlyphIndex(c);
@@ -572,6 +592,8 @@ const CommandTable<FCHART>& FCHART::BatchCommands() {
       },
       // A batch already running, or no font: nothing runs (Paste Special
       // checks its own font).
-      [](FCHART& w, int id) { return ProgressLevel() > 0 || (id != ID_EDIT_PASTE_SPECIAL && !w.Font()); });
+      [](FCHART& w, int id) {
+        return ProgressLevel() > 0 || (id != ID_EDIT_PASTE_SPECIAL && !w.Font());
+      });
   return table;
 }

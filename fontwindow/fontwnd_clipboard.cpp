@@ -5,18 +5,12 @@
 // the pasted glyphs received.
 #include <QApplication>
 #include <QMessageBox>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/progress.h"
-#include "ui/smalldlgs.h"
-#include "ui/strings.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
@@ -24,9 +18,15 @@
 #include "model/clipboard.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/transform.h"
 #include "platform/clipboard_formats.h"
-#include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/smalldlgs.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ int AskReplace(const std::vector<std::string>& names) {
 void FitToFont(GLYPH* glyph, int sourceUpm, const FONT* target) {
   if (sourceUpm <= 0 || sourceUpm == int(target->info.upm)) return;
   const double k = double(target->info.upm) / double(sourceUpm);
-  for (int m = 0; m < glyph->Masters(); ++m) glyph->Scale(m, k, k, SPOINT(0, 0), 15);
+  for (int m = 0; m < glyph->Masters(); ++m) Scale(glyph, m, k, k, SPOINT(0, 0), 15);
   glyph->DropTrueType();
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "ui/macrorows.h"
 #include "ui/commandids.h"
 #include "ui/progress.h"
 #include "ui/hooks.h"
@@ -16,7 +17,7 @@
 #include "fontwindow/fontprint.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "scripting/host/macrolist.h"
 
 namespace {
@@ -83,19 +84,14 @@ const CommandTable<FCHART>& FCHART::Commands() {
        [](FCHART& w, int) {
          // The font stays while an operation walks its glyphs.
          if (ProgressLevel() > 0) return;
-         QWidget* target = w.SubWindow() ? w.SubWindow() : &w;
+         QWidget* target = w.Outer();
          QPointer<QWidget> guard(target);
          QTimer::singleShot(0, target, [guard] {
            if (guard) guard->close();
          });
        }},
       {CommandIds::Matching(IsMacroMenuId),
-       [](FCHART&, int id) {
-         const int position = MacroRankOfMenuId(MACRO_FONT, id);
-         const auto& finder = Hooks().font.macroAt;
-         const int index = position >= 0 && finder ? finder(150, position) : -1;
-         SendToMainWindow(UM_RUNMACRO, WParam(index), 0);
-       }},
+       [](FCHART&, int id) { RunMacroMenuEntry(MACRO_FONT, id, SendToMainWindow); }},
       // The selection count in its status pane.
       {ID_INDICATOR_SELECTION, nullptr, [](FCHART& w, int) { return w.Font() && w.chart; }, nullptr,
        [](FCHART& w, int) {
@@ -157,8 +153,7 @@ bool FCHART::CanShowColumns(int n) const {
 
 void FCHART::SetColumns(int n) {
   if (!chart) return;
-  QWidget* sub = SubWindow();
-  QWidget* frame = sub ? sub : this;
+  QWidget* frame = Outer();
   if (frame->isMaximized()) frame->showNormal();
   const int width = n * chart->cellWidth + (frame->width() - chart->ClientWidth());
   int left = frame->x();
@@ -169,8 +164,7 @@ void FCHART::SetColumns(int n) {
 }
 
 void FCHART::SetDefaultWidth() {
-  QWidget* sub = SubWindow();
-  QWidget* frame = sub ? sub : this;
+  QWidget* frame = Outer();
   QWidget* client = MdiClient();
   if (frame->isMaximized() || !chart || !client) return;
   const int k = client->width() / (8 * chart->cellWidth);

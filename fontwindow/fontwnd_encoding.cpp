@@ -24,8 +24,8 @@
 #include "model/font.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

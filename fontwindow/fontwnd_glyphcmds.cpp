@@ -25,9 +25,9 @@
 #include "model/nametable.h"
 #include "model/strings.h"
 #include "model/undostore.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paintdata.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paintdata.h"
 
 namespace {
 

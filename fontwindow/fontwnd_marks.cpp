@@ -9,7 +9,7 @@
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

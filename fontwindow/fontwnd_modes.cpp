@@ -11,7 +11,7 @@
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/options.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

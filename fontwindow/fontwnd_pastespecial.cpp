@@ -18,7 +18,7 @@
 #include "model/glyph.h"
 #include "model/undostore.h"
 #include "platform/clipboard_formats.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "platform/sysclipboard.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "ui/commandids.h"
 #include "fontwindow/glyphsort.h"
 #include "model/font.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 const CommandTable<FCHART>& FCHART::SortCommands() {
   static const CommandTable<FCHART> table = {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "formats/postscript/afm.h"
 #include "fuzz_defaults.h"
 #include "fuzz_scratch.h"
 #include "model/fontmetrics.h"
@@ -16,12 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!korvanefuzz::WriteScratch(path, data, size)) return 0;
   {
     FONTMETRICS m;
-    if (m.ReadAFM(path.c_str()) == 0) {
+    if (ReadAFM(&m, path.c_str()) == 0) {
       // Read twice: the second read adds to what the first left.
-      m.ReadAFM(path.c_str());
-      if (m.WriteAFM(again.c_str(), 0) == 0) {
+      ReadAFM(&m, path.c_str());
+      if (WriteAFM(&m, again.c_str(), 0) == 0) {
         FONTMETRICS back;
-        back.ReadAFM(again.c_str());
+        ReadAFM(&back, again.c_str());
       }
       std::remove(again.c_str());
     }

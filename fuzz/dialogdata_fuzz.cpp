@@ -17,7 +17,7 @@
 #include "glyphwindow/tools/tthsamples.h"
 #include "metrics/previewtexts.h"
 #include "model/font.h"
-#include "opentype/ui/otpreviewlines.h"
+#include "otpanel/otpreviewlines.h"
 
 namespace {
 

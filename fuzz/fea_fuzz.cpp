@@ -12,22 +12,23 @@
 #include "fuzz_defaults.h"
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   const std::string text(reinterpret_cast<const char*>(data), size);
   OT_DATA parsed;
-  parsed.ParseFeatureText(text.data(), text.size());
+  ParseFeatureText(&parsed, text.data(), text.size());
   std::istringstream stream(text);
   OT_DATA fromFile;
-  fromFile.ParseFeatureFile(stream, text.size());
+  ParseFeatureFile(&fromFile, stream, text.size());
   OT_DATA record;
   qgf::SetFeatureText(&record, text.data(), text.size());
   const std::string written = qgf::FeatureTextOf(&record);
   OT_DATA again;
   qgf::SetFeatureText(&again, written.data(), written.size());
   std::ostringstream file;
-  parsed.WriteFeatureFile(file, nullptr);
+  WriteFeatureFile(&parsed, file, nullptr);
   CountLineBreaks(text);
   std::unique_ptr<char[]> renamed = RenameGlyphInText(text.c_str(), "a", "a.alt");
   return 0;

@@ -18,6 +18,10 @@
 #include "actions/program.h"
 #include "converter/app/settings.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
+#include "formats/postscript/mmm.h"
+#include "formats/postscript/pfm.h"
 #include "mm_font.h"
 #include "model/classfile.h"
 #include "model/clipboard.h"
@@ -118,11 +122,11 @@ int main(int argc, char** argv) {
   int failed = 0;
   {
     FONTMETRICS m(font.get(), nullptr, false);
-    failed += m.WriteAFM((root / "afm" / "twomaster.afm").c_str(), 0) != 0;
-    failed += m.WritePFM((root / "pfm" / "twomaster.pfm").c_str(), 0, font.get()) != 0;
-    failed += m.WriteINF((root / "inf" / "twomaster.inf").c_str(), 0) != 0;
+    failed += WriteAFM(&m, (root / "afm" / "twomaster.afm").c_str(), 0) != 0;
+    failed += WritePFM(&m, (root / "pfm" / "twomaster.pfm").c_str(), 0, font.get()) != 0;
+    failed += WriteINF(&m, (root / "inf" / "twomaster.inf").c_str(), 0) != 0;
   }
-  failed += font->WriteMMMFile((root / "mmm" / "twomaster.mmm").c_str()) != 0;
+  failed += WriteMMMFile(font, (root / "mmm" / "twomaster.mmm").c_str()) != 0;
   const std::vector<std::string> roots = DataRoots();
   const fs::path data = roots.empty() ? fs::path() : fs::path(roots.back());
   struct {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "formats/postscript/inf.h"
 #include "fuzz_defaults.h"
 #include "fuzz_scratch.h"
 #include "model/fontmetrics.h"
@@ -15,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!korvanefuzz::WriteScratch(path, data, size)) return 0;
   {
     FONTMETRICS m;
-    if (m.ReadINF(path.c_str()) == 0) {
-      if (m.WriteINF(again.c_str(), 0) == 0) {
+    if (ReadINF(&m, path.c_str()) == 0) {
+      if (WriteINF(&m, again.c_str(), 0) == 0) {
         FONTMETRICS back;
-        back.ReadINF(again.c_str());
+        ReadINF(&back, again.c_str());
       }
       std::remove(again.c_str());
     }

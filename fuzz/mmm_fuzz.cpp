@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!korvanefuzz::WriteScratch(path, data, size)) return 0;
   {
     std::unique_ptr<FONT> font = korvanefuzz::TwoMasterFont();
-    if (font->ReadMMMFile(path.c_str(), kMmmReadKerning | kMmmReadWidths | kMmmReadNames) == 0) {
-      if (font->WriteMMMFile(again.c_str()) == 0) {
+    if (ReadMMMFile(font.get(), path.c_str(), kMmmReadKerning | kMmmReadWidths | kMmmReadNames) == 0) {
+      if (WriteMMMFile(font.get(), again.c_str()) == 0) {
         std::unique_ptr<FONT> back = korvanefuzz::TwoMasterFont();
-        back->ReadMMMFile(again.c_str(), kMmmReadKerning | kMmmReadWidths | kMmmReadNames);
+        ReadMMMFile(back.get(), again.c_str(), kMmmReadKerning | kMmmReadWidths | kMmmReadNames);
       }
       std::remove(again.c_str());
     }

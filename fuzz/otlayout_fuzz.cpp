@@ -15,7 +15,11 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/otdata.h"
+#include "opentype/otfeaturefile.h"
+#include "opentype/otgdef.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
+#include "opentype/otvolt.h"
 
 namespace {
 
@@ -43,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8* table = data + 1;
   const uint32 length = uint32(size - 1);
   OT_DATA layout;
-  layout.ReadTable(table, length, kind, font.get());
+  ReadTable(&layout, table, length, kind, font.get());
   if (data[0] & 2)
-    layout.ReadTable(table, length, kind == kOTTableGPOS ? kOTTableGSUB : kOTTableGPOS,
-                     font.get());
+    ReadTable(&layout, table, length, kind == kOTTableGPOS ? kOTTableGSUB : kOTTableGPOS,
+              font.get());
   // The same bytes as a GDEF table: the mark classes and sets that lookup
   // flags name in the text.
-  if (data[0] & 4) layout.ReadGdefSets(table, length, font.get());
-  layout.ConsolidateClasses();
+  if (data[0] & 4) ReadGdefSets(&layout, table, length, font.get());
+  ConsolidateClasses(&layout);
   std::ostringstream text, volt;
   for (const auto& l : layout.lookups)
     for (const auto& s : l->subtables) {
@@ -61,17 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The feature definitions and the whole feature file, cut again; the
   // VOLT project; the 'mort' table of a MORT feature, and the bytes read
   // as a 'mort' table.
-  layout.BuildFeatureDefinitions(1);
-  layout.MakeAalt();
+  BuildFeatureDefinitions(&layout, 1);
+  MakeAalt(&layout);
   std::ostringstream file, project;
-  layout.WriteFeatureFile(file, nullptr);
+  WriteFeatureFile(&layout, file, nullptr);
   OT_DATA parsed;
-  parsed.ParseFeatureText(file.str().c_str(), file.str().size());
-  layout.WriteVoltProject(project, font.get());
-  layout.BuildMort();
+  ParseFeatureText(&parsed, file.str().c_str(), file.str().size());
+  WriteVoltProject(&layout, project, font.get());
+  BuildMort(&layout);
   OT_DATA mort;
   mort.Attach(table, length);
-  mort.ReadMort(font.get());
+  ReadMort(&mort, font.get());
   OT_COVERAGE run;
   for (int i = 0; i < 24; ++i) {
     OT_GLYPH g;
@@ -82,11 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const auto& l : layout.lookups) {
     if (l->tableKind == kOTTableGSUB) {
       OT_COVERAGE out;
-      l->ApplySubstitutions(run, &out, &layout, uint16(data[0] >> 4));
+      ApplySubstitutions(l.get(), run, &out, &layout, uint16(data[0] >> 4));
     } else {
       std::vector<OT_POSITION> slots(run.glyphs.size());
       for (size_t i = 0; i < slots.size(); ++i) slots[i].glyph = run.glyphs[i].glyphIndex;
-      l->ApplyPositioning(run, slots.data(), int32(slots.size()), &layout, 0);
+      ApplyPositioning(l.get(), run, slots.data(), int32(slots.size()), &layout, 0);
     }
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "formats/postscript/pfm.h"
 #include "fuzz_defaults.h"
 #include "fuzz_scratch.h"
 #include "model/encoding.h"
@@ -20,10 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     FONTMETRICS m;
     ENCODINGLIST::LoadByNumber(&m.encoding, ENCODINGLIST::kEncodingStandard, true);
-    if (m.ReadPFM(path.c_str()) == 0) {
-      if (m.WritePFM(again.c_str(), 0, nullptr) == 0) {
+    if (ReadPFM(&m, path.c_str()) == 0) {
+      if (WritePFM(&m, again.c_str(), 0, nullptr) == 0) {
         FONTMETRICS back;
-        back.ReadPFM(again.c_str());
+        ReadPFM(&back, again.c_str());
       }
       std::remove(again.c_str());
     }

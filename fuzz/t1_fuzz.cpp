@@ -19,6 +19,7 @@
 #include "fuzz_defaults.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ void Interpret(const uint8* data, size_t size) {
     r.InterpretGlyph(data, uint32(size), 0, masters, g);
     if (g) {
       g->RetractedCurvesToLines();
-      g->UpdateNodeFlags(nullptr);
+      UpdateNodeFlags(g.get(), nullptr);
       g->CheckHintsValid();
     }
   }

@@ -12,9 +12,10 @@
 #include <cstring>
 
 #include "ui/commandids.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
 
 namespace {
 
@@ -334,8 +335,7 @@ void CByteList::OnKeyDown(int key, const QString& text, Qt::KeyboardModifiers mo
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
       if (QWidget* p = owner ? owner.data() : parentWidget())
-        win::PostMessage(p, WM_COMMAND,
-                         WParam(key == Qt::Key_Backtab || shift ? ID_PREV_CELL : ID_NEXT_CELL), 0);
+        CommandRegistry::Instance().PostDispatch(key == Qt::Key_Backtab || shift ? ID_PREV_CELL : ID_NEXT_CELL, p);
       return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -16,7 +16,7 @@
 #include <functional>
 
 #include "platform/messages.h"
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdiwindow.h"
 
 class CANVAS;
 

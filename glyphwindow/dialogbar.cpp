@@ -7,8 +7,8 @@
 
 #include "ui/strings.h"
 #include "glyphwindow/editwnd.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

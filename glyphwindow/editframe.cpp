@@ -20,7 +20,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "outline/vettoscan.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/handtool.h"
 #include "glyphwindow/tools/tool.h"
 
@@ -435,9 +435,6 @@ MsgResult CEditFrame::OnFrameMessage(uint32_t id, WParam wparam, LParam lparam, 
     case UM_SHOWOPTIONBAR:
     case UM_SHOWEDITBAR:  // the option bar's second message
       if (optionBar) optionBar->setVisible(wparam != 0);
-      return 0;
-    case WM_COMMAND:
-      OnCommand(int(wparam & 0xFFFF));
       return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -29,8 +29,8 @@
 #include "ui/docwindows.h"
 #include "glyphwindow/editwnd.h"
 #include "platform/messages.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
 
 class FONT;
 class GLYPH;

@@ -6,7 +6,6 @@
 // change.
 #include <QApplication>
 #include <QMessageBox>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -14,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/strings.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/addcomponent.h"
 #include "glyphwindow/editframe.h"
+#include "glyphwindow/tools/tool.h"
 #include "model/bytestream.h"
 #include "model/clipboard.h"
 #include "model/composition.h"
@@ -28,16 +26,22 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
 #include "outline/everymaster.h"
 #include "outline/optimizer.h"
 #include "outline/parallel.h"
+#include "outline/segmentlist.h"
 #include "outline/shapecode.h"
 #include "outline/stroke.h"
+#include "outline/transform.h"
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
-#include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
-#include "glyphwindow/tools/tool.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -160,9 +164,9 @@ const CommandTable<CEditFrame>& CEditFrame::GlyphCommands() {
       {ID_OUTLINE_SELECTION_TO_COMPONENT, [](F& f, int) { f.SelectionToComponent(); },
        [](F& f, int id) { return outline(f, id) && f.Glyph()->IsAnySelected(); }},
       {ID_OUTLINE_TO_TRUETYPE, [](F& f, int) { f.ConvertCurves(true); },
-       [](F& f, int id) { return outline(f, id) && f.Glyph()->HasCurveNodes(); }},
+       [](F& f, int id) { return outline(f, id) && HasCurveNodes(f.Glyph()); }},
       {ID_OUTLINE_TO_TYPE1, [](F& f, int) { f.ConvertCurves(false); },
-       [](F& f, int id) { return outline(f, id) && f.Glyph()->HasOffCurveNodes(); }},
+       [](F& f, int id) { return outline(f, id) && HasOffCurveNodes(f.Glyph()); }},
       {ID_HINTS_TO_LINKS, [](F& f, int) { f.ConvertHints(true); },
        [](F& f, int) {
          const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
@@ -174,7 +178,9 @@ const CommandTable<CEditFrame>& CEditFrame::GlyphCommands() {
          return hintsFree(f) && (LinkCount(g, 1) > 0 || LinkCount(g, 2) > 0);
        }},
       {ID_MM_EXPAND_MASTER, [](F& f, int) { f.ExpandMaster(); },
-       [](F& f, int) { return outlineFree(f) && f.Glyph()->masters > 1 && f.view->view.master >= 0; }},
+       [](F& f, int) {
+         return outlineFree(f) && f.Glyph()->masters > 1 && f.view->view.master >= 0;
+       }},
       {ID_METRICS_MASK_WIDTH, [](F& f, int) { f.MaskWidthToGlyph(); },
        [](F& f, int) {
          const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
@@ -212,7 +218,7 @@ void CEditFrame::InsertClipboardRun() {
 
 bool CEditFrame::CopySelection() {
   if (!HasGlyph() || !Glyph()->IsAnySelected()) return false;
-  std::unique_ptr<CONTOUR> part(Glyph()->ExtractSelection());
+  std::unique_ptr<CONTOUR> part(ExtractSelection(Glyph()));
   if (!part) return false;
   BYTESTREAM s(30000);
   part->Write(s);
@@ -278,7 +284,7 @@ void CEditFrame::PasteSelection() {
     g->UnselectAll();
     g->Changed();
     g->AppendNodeRecords(&copy, 0, copy.count);
-    g->UpdateNodeFlags(nullptr);
+    UpdateNodeFlags(g, nullptr);
     AnnounceChanged();
     return;
   }
@@ -293,7 +299,8 @@ void CEditFrame::PasteSelection() {
   s.Detach();
   if (!read || part.count == 0 || part.masters != g->masters) return;
   part.SelectAll();
-  const SPOINT delta(g_options ? g_options->PasteX : 0, g_options ? g_options->PasteY : 0);
+  const SPOINT delta(g_options ? g_options->exportSettings.PasteX : 0,
+                     g_options ? g_options->exportSettings.PasteY : 0);
   part.Shift(-1, &delta, 0, part.count - 1);
   AnnounceChange(UNDOKIND_OUTLINE);
   g->UnselectAll();
@@ -308,7 +315,7 @@ void CEditFrame::CutSelection() {
   if (!CopySelection()) return;
   GLYPH* g = Glyph();
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
-  g->DeleteSelection(&view->view);
+  ::DeleteSelection(g, &view->view);
   g->ResetActiveNode();
   win::SendMessage(this, UM_PROPERTIES, 0, PtrParam(view));
   AnnounceChanged();
@@ -374,8 +381,8 @@ void CEditFrame::DuplicateSelection() {
   WaitCursor wait;
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   g->Changed();
-  const int added = g->DuplicateSelection(g_options ? g_options->DuplicateX : 100,
-                                          g_options ? g_options->DuplicateY : 100);
+  const int added = ::DuplicateSelection(g, g_options ? g_options->exportSettings.DuplicateX : 100,
+                                         g_options ? g_options->exportSettings.DuplicateY : 100);
   // The copies went in ahead of every node: references move up with them.
   if (added > 0) g->NodesInserted(&view->view, 0, added);
   g->ResetActiveNode();
@@ -434,7 +441,7 @@ void CEditFrame::MirrorSelection(double sx, double sy) {
     }
     const SPOINT centre(int16(std::ceil((box.xmin + box.xmax) * 0.5 - 0.5)),
                         int16(std::ceil((box.ymin + box.ymax) * 0.5 - 0.5)));
-    g->ScaleSelection(&view->view, sx, sy, centre, whole ? 1 : 0);
+    ScaleSelection(g, &view->view, sx, sy, centre, whole ? 1 : 0);
     g->Changed();
   }
   AnnounceChanged();
@@ -452,7 +459,7 @@ void CEditFrame::SnapToGuides() {
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   WaitCursor wait;
   g->ResetActiveNode();
-  g->SnapToGuides(&view->view, SnapTolerance(), GLYPH::kSnapGuides);
+  ::SnapToGuides(g, &view->view, SnapTolerance(), GLYPH::kSnapGuides);
   g->Changed();
   AnnounceChanged();
 }
@@ -497,7 +504,7 @@ void CEditFrame::JoinAll() {
   if (HasLockFlag(kLockOutline)) return;
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   g->ResetActiveNode();
-  if (g->JoinAll(&view->view, 0)) g->Changed();
+  if (::JoinAll(g, &view->view, 0)) g->Changed();
   AnnounceChanged();
 }
 
@@ -508,9 +515,9 @@ void CEditFrame::ConvertCurves(bool trueType) {
   WaitCursor wait;
   g->Changed();
   if (trueType)
-    g->ToTrueTypeCurves();
+    ToTrueTypeCurves(g);
   else
-    g->ToType1Curves();
+    ToType1Curves(g);
   AnnounceChanged();
 }
 
@@ -523,7 +530,8 @@ void CEditFrame::OptimizeOutline() {
   WaitCursor wait;
   g->ResetActiveNode();
   OPTIMIZER optimizer;
-  optimizer.SetLevels(g_options ? g_options->OptimizeReduce : 2, g_options ? g_options->OptimizeAlign : 2);
+  optimizer.SetLevels(g_options ? g_options->exportSettings.OptimizeReduce : 2,
+                      g_options ? g_options->exportSettings.OptimizeAlign : 2);
   // Links hold node numbers, which the optimiser changes.
   if (g->hints) g->hints->BeginEdit(g);
   optimizer.Attach(g);
@@ -595,7 +603,7 @@ void CEditFrame::ReplaceOnEveryMaster(bool expand) {
   g->CONTOUR::Assign(*result);
   if (g->hints) g->hints->EndEdit(g);
   g->DropTrueType();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   g->Changed();
   AnnounceChanged();
 }
@@ -619,7 +627,7 @@ void CEditFrame::SelectionToComponent() {
   if (!HasGlyph() || HasLockFlag(kLockOutline)) return;
   GLYPH* g = Glyph();
   FONT* font = Font();
-  std::unique_ptr<CONTOUR> part(g->ExtractSelection());
+  std::unique_ptr<CONTOUR> part(ExtractSelection(g));
   if (!part) return;
   AnnounceChange(UNDOKIND_OUTLINE);
   uint32 offsets[kMaxMasters] = {};
@@ -642,7 +650,7 @@ void CEditFrame::SelectionToComponent() {
     std::fill(std::begin(offsets), std::end(offsets), 0u);
     created = true;
   }
-  g->DeleteSelection(&view->view);
+  ::DeleteSelection(g, &view->view);
   g->ResetActiveNode();
   font->AddComponent(g, base, nullptr, offsets, 0);
   g->Changed();

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/macrorows.h"
 #include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
@@ -25,11 +26,11 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/paint_resources.h"
 #include "scripting/host/macrolist.h"
 #include "glyphwindow/tools/tool.h"
 
@@ -45,7 +46,7 @@ const double kZoomFactors[kZoomEntries] = {0, 0, 6.25, 12.5, 25, 50, 75, 100, 15
 // The entry the zoom box shows first: 50%.
 constexpr int kZoomEntryFirst = 5;
 
-// The corner buttons' pictures by image number (render/qt/bitmaps.h): the
+// The corner buttons' pictures by image number (ui/paint/bitmaps.h): the
 // glyphs bar, type-ahead, the meter panel and the zoom bar, off and on.
 QIcon ButtonPicture(int image) {
   QPixmap p(12, 12);
@@ -579,12 +580,8 @@ const CommandTable<CCompleteEditFrame>& CCompleteEditFrame::CompleteCommands() {
       // that category, counted as the menu listed them.
       {CommandIds::Matching(IsMacroMenuId),
        [](F& f, int id) {
-         const int n = MacroRankOfMenuId(f.macroBase, id);
-         const MacroMenuHooks& source = Hooks().macros;
-         if (f.macroBase < 0 || n < 0 || !source.nextInCategory) return;
-         int index = source.nextInCategory(f.macroBase, true);
-         for (int k = 0; k < n && index >= 0; k++) index = source.nextInCategory(f.macroBase, false);
-         if (index >= 0) f.SendToMain(UM_RUNMACRO, WParam(index), 0);
+         if (f.macroBase < 0) return;
+         RunMacroMenuEntry(f.macroBase, id, [&f](uint32_t m, WParam w, LParam l) { return f.SendToMain(m, w, l); });
        }},
       {ID_GLYPHBAR_SHOW_CAPTION,
        [](F& f, int) {

@@ -5,27 +5,28 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/storagemanager.h"
 #include "dialogs/fontfiledlg.h"
 #include "formats/tracer.h"
 #include "glyphwindow/editframe.h"
+#include "glyphwindow/tools/tool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/masters.h"
+#include "outline/segmentlist.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
-#include "glyphwindow/tools/tool.h"
+#include "ui/commandids.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/storagemanager.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ bool MaskToMasterWrites(const GLYPH* g, int m, int blend) {
   int32 size = 0;
   HEAPBYTES bytes = WriteGlyphSnapshot(g, &size);
   std::unique_ptr<GLYPH> copy = ReadGlyphSnapshot(bytes.get(), size);
-  return copy && copy->MaskToMaster(m, blend) != 0;
+  return copy && MaskToMaster(copy.get(), m, blend) != 0;
 }
 
 }  // namespace
@@ -133,7 +134,7 @@ void CEditFrame::CopyToMask(bool expand) {
   if (!HasGlyph() || Glyph()->count == 0) return;
   GLYPH* g = Glyph();
   AnnounceChange(UNDOKIND_GLYPHDATA);
-  g->CopyToMask(&view->view, expand ? 1 : 0);
+  ::CopyToMask(g, &view->view, expand ? 1 : 0);
   if (g->swapped) ChangedOutsideMask(g);
   SetLayerFlag(true, VIEWXFORM::kShowMask);
   AnnounceChanged();
@@ -196,7 +197,7 @@ void CEditFrame::MaskToMaster() {
   // that matching cannot pair, is refused before any undo step is taken.
   if (g->masters > 1 && !MaskToMasterWrites(g, m, blend)) return;
   AnnounceChange(UNDOKIND_OUTLINE);
-  g->MaskToMaster(m, blend);
+  ::MaskToMaster(g, m, blend);
   AnnounceChanged();
 }
 
@@ -225,7 +226,7 @@ void CEditFrame::CopyToTemplate() {
     std::unique_ptr<CONTOUR> kept = std::move(g->mask);
     SPOINT keptMetrics[kMaxMasters];
     std::copy(g->maskMetrics, g->maskMetrics + kMaxMasters, keptMetrics);
-    g->CopyToMask(&view->view, 0);
+    ::CopyToMask(g, &view->view, 0);
     std::unique_ptr<CONTOUR> part = std::move(g->mask);
     g->mask = std::move(kept);
     std::copy(keptMetrics, keptMetrics + kMaxMasters, g->maskMetrics);

@@ -9,27 +9,31 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <utility>
 #include <vector>
 
-#include "ui/strings.h"
 #include "glyphwindow/editframe.h"
-#include "ui/commandids.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/tool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/edittool.h"
-#include "glyphwindow/tools/tool.h"
+#include "outline/autohint.h"
+#include "outline/booleans.h"
+#include "outline/cutjoin.h"
+#include "outline/filters.h"
+#include "outline/hintreplace.h"
+#include "ui/commandids.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -318,8 +322,10 @@ TOOL* CEditFrame::NewGuidePair() {
 // ---------------------------------------------------------------------------
 // Command routing
 
+// The tool commands are one range for running and updating alike: each id
+// of it is the current tool's, every other id the frame's first.
 bool CEditFrame::OnCommand(int id) {
-  if (id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_LAST) {
+  if (IsToolCommand(id)) {
     if (TOOL* t = CurrentTool()) t->OnToolCommand(id, 0);
     return true;
   }
@@ -330,7 +336,7 @@ bool CEditFrame::OnCommand(int id) {
 }
 
 bool CEditFrame::HasCommandHandler(int id) const {
-  if (id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_LAST) return true;
+  if (IsToolCommand(id)) return true;
   // Commands the current tool takes over (Delete of the component tool, the
   // picture tool's Edit commands) reach it from the menus and keys too.
   if (TOOL* t = CurrentTool()) {
@@ -342,14 +348,14 @@ bool CEditFrame::HasCommandHandler(int id) const {
 
 bool CEditFrame::OnUpdateCommand(CmdUI& ui) {
   const int id = ui.Id();
-  if (id >= ID_TOOLCMD_FIRST && id <= 41000) {
+  if (IsToolCommand(id)) {
     TOOL* t = CurrentTool();
     if (!t) {
       ui.Enable(false);
       return true;
     }
     int enable = 0, check = 0;
-    if (id <= ID_TOOLCMD_STACK_LAST)
+    if (IsStackCommand(id))
       t->UpdateStackCommand(id, &enable, &check);
     else
       t->UpdateToolCommand(id, &enable, &check);
@@ -441,7 +447,8 @@ class COptionBar : public QDialog {
         button->setFocusPolicy(Qt::NoFocus);
         SetControlId(button, id);
         const int command = id;
-        connect(button, &QPushButton::clicked, frame, [frame, command] { frame->OnCommand(command); });
+        connect(button, &QPushButton::clicked, frame,
+                [frame, command] { CommandRegistry::Instance().DispatchSafely(command, frame); });
         layout->addWidget(button);
       }
       return;
@@ -558,9 +565,9 @@ void CEditFrame::MergeContours(int kind) {
   const int m = std::max(0, view->view.master);
   AnnounceChange(UNDOKIND_OUTLINECOMMAND);
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int code = kind == GLYPH::kBooleanGetIntersection      ? g->GetIntersection(m, 0)
-                   : kind == GLYPH::kBooleanDeleteIntersection ? g->DeleteIntersection(m, 0)
-                                                               : g->RemoveOverlap(m, 0);
+  const int code = kind == GLYPH::kBooleanGetIntersection      ? GetIntersection(g, m, 0)
+                   : kind == GLYPH::kBooleanDeleteIntersection ? DeleteIntersection(g, m, 0)
+                                                               : RemoveOverlap(g, m, 0);
   QApplication::restoreOverrideCursor();
   AnnounceChanged();
   if (code == kBooleanNotCompatible) {
@@ -585,7 +592,8 @@ void CEditFrame::Autohint() {
   count = std::min(count, 12);
   for (int z = 0; z < count; z++) zones[z] = SHINT{values[2 * z], values[2 * z + 1]};
   g->BuildNodeIndex();
-  g->Autohint(std::max(0, view->view.master), zones, count, font->glyphs.get(), int(font->info.upm));
+  ::Autohint(g, std::max(0, view->view.master), zones, count, font->glyphs.get(),
+             int(font->info.upm));
   g->CheckHintsValid();
   AnnounceChanged();
 }
@@ -595,7 +603,7 @@ void CEditFrame::AutoReplace() {
   GLYPH* g = Glyph();
   AnnounceChange(UNDOKIND_HINTPROGRAM);
   g->BuildNodeIndex();
-  g->AutoReplaceHints();
+  AutoReplaceHints(g);
   g->CheckHintsValid();
   AnnounceChanged();
 }
@@ -620,13 +628,13 @@ void CEditFrame::DeleteSelection(bool alternate) {
     // With the alternate form on, the contours open at the selected nodes;
     // otherwise each selected node goes and its neighbours join.
     if (alt)
-      g->CutAtSelectedNodes(&view->view);
+      CutAtSelectedNodes(g, &view->view);
     else
       g->DeleteSelectedNodes();
     g->Changed();
   } else if (alt && k == GLYPH::kActiveSegment) {
     g->UnselectAll();
-    g->DeleteSegment(&view->view, g->activeItem);
+    DeleteSegment(g, &view->view, g->activeItem);
   } else if (g->hints) {
     // The selected hint or link itself; the outline stays as it is.
     const int dir = (k == GLYPH::kActiveHintH || k == GLYPH::kActiveLinkH) ? 1 : 2;
@@ -651,7 +659,7 @@ void CEditFrame::DeleteSelection(bool alternate) {
 void CEditFrame::AddExtremeNodes() {
   if (!HasGlyph()) return;
   AnnounceChange(UNDOKIND_EXTREMES);
-  Glyph()->MakeExtremeNodes(std::max(0, view->view.master), 0.2);
+  MakeExtremeNodes(Glyph(), std::max(0, view->view.master), 0.2);
   AnnounceChanged();
 }
 

@@ -1,5 +1,4 @@
 #include "glyphwindow/editwnd.h"
-#include "glyphwindow/viewsending.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -7,30 +6,31 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "dialogs/notedlg.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/placeedit.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/handtool.h"
+#include "glyphwindow/tools/tool.h"
 #include "glyphwindow/viewinput.h"
+#include "glyphwindow/viewsending.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/image.h"
 #include "model/options.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "outline/cleanup.h"
 #include "platform/sysclipboard.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/edittool.h"
-#include "glyphwindow/tools/handtool.h"
-#include "glyphwindow/tools/tool.h"
+#include "ui/commandids.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 constexpr int kMaxTypeAhead = 63;
@@ -518,8 +518,7 @@ void CEditWnd::wheelEvent(QWheelEvent* event) {
     if (delta > 0) ZoomIn(GPOINT{p.x(), p.y()});
     else ZoomOut(GPOINT{p.x(), p.y()});
   } else if (flags & MK_CONTROL) {
-    if (delta > 0) SendToFrame(WM_COMMAND, ID_PREVGLYPH);
-    else if (delta < 0) SendToFrame(WM_COMMAND, ID_NEXTGLYPH);
+    if (delta != 0) CommandRegistry::Instance().DispatchSafely(delta > 0 ? ID_PREVGLYPH : ID_NEXTGLYPH, this);
   } else {
     SendToFrame((flags & MK_SHIFT) ? WM_HSCROLL : WM_VSCROLL, delta >= 0 ? SB_PAGEUP : SB_PAGEDOWN);
   }
@@ -889,7 +888,7 @@ int CEditWnd::PastePicture(bool undo) {
         image.data[size_t(y) * size_t(image.rowBytes) + size_t(x / 8)] &= uint8(~(0x80 >> (x % 8)));
   if (undo) SendToMain(UM_GLYPHCHANGING, WParam(glyphIndex), UNDOKIND_OUTLINE);
   image.CopyTo(&glyph->image);
-  glyph->FitBackgroundImage(std::max(0, view.master), Glyphs(), UnitsPerEm());
+  FitBackgroundImage(glyph, std::max(0, view.master), Glyphs(), UnitsPerEm());
   Invalidate();
   QApplication::restoreOverrideCursor();
   return 1;

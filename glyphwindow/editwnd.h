@@ -28,7 +28,7 @@
 #include "model/geometry.h"
 #include "model/weightvector.h"
 #include "model/screenmap.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 #include "model/viewxform.h"
 
 class FONT;

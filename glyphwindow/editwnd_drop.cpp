@@ -12,7 +12,7 @@
 #include "ui/dragwnd.h"
 #include "formats/postscript/eps.h"
 #include "glyphwindow/editwnd.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -33,9 +33,9 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {
@@ -81,7 +81,7 @@ QWidget* CreateGlyphWindow() {
   return window;
 }
 
-FGEDIT::FGEDIT(QWidget* parent) : CCompleteEditFrame(parent) {
+FGEDIT::FGEDIT(QWidget* parent) : CCompleteEditFrame(parent), DocumentFrame(this) {
   contextMenuId = IDR_GLYPH_WINDOW_MENU;
   setWindowTitle(QString::fromStdString(LoadResString(IDS_GLYPH_WINDOW_TITLE)));
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
@@ -441,14 +441,9 @@ void FGEDIT::GlyphDataChanged(FONT* font, int glyph) {
 // ---------------------------------------------------------------------------
 // Activation
 
-void FGEDIT::FollowArea() {
-  FollowMdiActivation(this, &sub_, &active,
-                      [this](bool activate, bool other) { OnMdiActivate(activate, other); });
-}
-
 void FGEDIT::showEvent(QShowEvent* event) {
   CCompleteEditFrame::showEvent(event);
-  FollowArea();
+  FrameShown(&active, [this](bool activate, bool other) { OnMdiActivate(activate, other); });
 }
 
 void FGEDIT::OnMdiActivate(bool activate, bool otherActivated) {
@@ -497,16 +492,16 @@ void FGEDIT::IdleUpdate() {
 
 void FGEDIT::focusInEvent(QFocusEvent* event) {
   CCompleteEditFrame::focusInEvent(event);
-  if (view) view->setFocus(Qt::OtherFocusReason);
+  PassFocus(view);
 }
 
-void FGEDIT::closeEvent(QCloseEvent* event) {
-  closing_ = true;
+void FGEDIT::closeEvent(QCloseEvent* event) { FrameClose(event); }
+
+void FGEDIT::OnClosing() {
   SaveBarState();
   DeleteTools();
   SaveMeterPanelState();
   SendToMain(UM_COMMAND, CMD_FONTSPANELUPDATE, PtrParam(this));
-  CCompleteEditFrame::closeEvent(event);
 }
 
 // ---------------------------------------------------------------------------
@@ -559,14 +554,7 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
     case UM_FONTCLOSED:
       return OnFontClosed(int(intptr_t(wparam)));
     case UM_CLOSEWINDOW:
-      closing_ = true;
-      if (sub_) {
-        sub_->close();
-        sub_->deleteLater();
-      } else {
-        close();
-        deleteLater();
-      }
+      CloseByOrder();
       return 0;
     case UM_MASTERSCHANGED:
       if (int(intptr_t(wparam)) == fontIndex && Font() && view) {
@@ -605,7 +593,7 @@ MsgResult FGEDIT::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           // A window not yet given its font (the main frame activates it
           // first) keeps showing.
           if (g_options && g_options->ChartAutoHide && fontIndex >= 0) {
-            QWidget* outer = sub_ ? static_cast<QWidget*>(sub_.data()) : this;
+            QWidget* outer = Outer();
             outer->setVisible(int(lparam) == fontIndex);
           }
           break;

@@ -20,15 +20,16 @@
 #include <QPointer>
 #include <QToolBar>
 
-#include "ui/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/tools/tool.h"
+#include "ui/commandids.h"
+#include "ui/documentframe.h"
 
 class DGEDIT;
 class CMarksWnd;
 class QMdiSubWindow;
 
-class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState {
+class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState, public DocumentFrame {
  public:
   // The marks strip's control id and the meter panel's dialog resource.
   enum : int { kMarksStripId = 141, IDD_METER_PANEL = 27287 };
@@ -122,10 +123,9 @@ class FGEDIT : public CCompleteEditFrame, public CGlyphWindowState {
   void PlaceBar(QDockWidget* bar, int x, int y, int floating, int dock);
   void SaveOneBar(QDockWidget* bar, const char* prefix, int* x, int* y, int* dock);
   void IdleUpdate();
-  void FollowArea();
+  // Saves the bars and the meter panel and lets the fonts panel know.
+  void OnClosing() override;
   bool commandsBusy_ = false;
-  QPointer<QMdiSubWindow> sub_;
-  bool closing_ = false;
 };
 
 // Creates a glyph window (not yet shown); null when its creation fails.

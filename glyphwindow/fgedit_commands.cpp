@@ -4,29 +4,29 @@
 // and toolbars as data.
 #include <QMenu>
 #include <QMenuBar>
-
 #include <algorithm>
 #include <iterator>
 
-#include "ui/commandids.h"
-#include "ui/controls.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/menus.h"
-#include "ui/strings.h"
-#include "ui/toolbarids.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/rulers.h"
+#include "glyphwindow/tools/tool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
-#include "glyphwindow/tools/tool.h"
+#include "outline/autohint.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/strings.h"
+#include "ui/toolbarids.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "outline/flatten.h"
-#include "platform/qt/ansitext.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace {
 constexpr COLORREF kBlack = 0;

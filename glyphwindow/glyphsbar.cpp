@@ -20,13 +20,13 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/screenmap.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 #include "render/markcolour.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
-#include "render/qt/paintdata.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/paint/paintdata.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "glyphwindow/editframe.h"
 #include "model/glyph.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/canvas.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/canvas.h"
 
 namespace {
 // The icons' picture: masks in columns 0, 11, 22, images in 33, 44, 55.

@@ -4,7 +4,7 @@
 // takes no input; the window repaints it when the glyph or its data change.
 #pragma once
 
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdiwindow.h"
 
 class CCompleteEditFrame;
 class GLYPH;

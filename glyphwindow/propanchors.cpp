@@ -17,9 +17,9 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "platform/ddx.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "glyphwindow/proppages.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
 
 // ---------------------------------------------------------------------------
 // The page window

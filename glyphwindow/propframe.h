@@ -27,7 +27,7 @@
 #include "ui/miniframe.h"
 #include "model/base.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CEditWnd;
 class CEditFrame;

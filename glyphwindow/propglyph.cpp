@@ -2,19 +2,14 @@
 // Properties panel.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QIcon>
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
-
 #include <algorithm>
 #include <set>
 
-#include "ui/commandids.h"
-#include "ui/controls.h"
-#include "ui/docwindows.h"
-#include "ui/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/propids.h"
@@ -24,11 +19,19 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/nametable.h"
-#include "platform/profile.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/commands.h"
+#include "opentype/otfeaturefile.h"
+#include "outline/contourorder.h"
+#include "outline/filters.h"
+#include "outline/transform.h"
 #include "platform/ddx.h"
-#include "platform/qt/messaging.h"
+#include "platform/profile.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
+#include "ui/strings.h"
 
 std::function<int(QWidget*, FONT*, int)> CGlyphProp::classesDialog;
 int CGlyphProp::replaceExisting = 0;
@@ -352,7 +355,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
     const int advance = glyph->metrics ? glyph->Metrics(m).x : 0;
     if (glyph->count > 0) {
       SetText(IDC_STAT_NODES, QString::number(glyph->count));
-      SetText(IDC_STAT_CONTOURS, QString::number(glyph->ContourOfNode(glyph->count - 1) + 1));
+      SetText(IDC_STAT_CONTOURS, QString::number(ContourOfNode(glyph, glyph->count - 1) + 1));
     } else {
       SetText(IDC_STAT_NODES, QStringLiteral(" -"));
       SetText(IDC_STAT_CONTOURS, QStringLiteral(" -"));
@@ -369,7 +372,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
       SetText(IDC_STAT_MAX, Corner(b.xmax, b.ymax));
     }
     int minX = 0, maxX = 0;
-    if (glyph->count > 0 && glyph->GetExtentAtY(m, font->measureDistance, &minX, &maxX)) {
+    if (glyph->count > 0 && GetExtentAtY(glyph, m, font->measureDistance, &minX, &maxX)) {
       SetText(IDC_STAT_LINE_LEFT, QString::number(minX));
       SetText(IDC_STAT_LINE_RIGHT, QString::number(advance - maxX));
       SetText(IDC_STAT_LINE_WIDTH, QString::number(maxX - minX));
@@ -581,7 +584,7 @@ void CPropMetrics::Apply(QWidget* frame, int) {
   if (dx != 0) {
     EXARRAY<int32> changed;
     const SPOINT offset(int16(std::clamp(dx, -32768, 32767)), 0);
-    g->Shift(m, &offset, 0, c.font->glyphs.get(), &changed);
+    Shift(g, m, &offset, 0, c.font->glyphs.get(), &changed);
     for (int32 i = 0; i < changed.count; i++)
       ToMain(UM_GLYPHCHANGED, WParam(changed.items[i]), PtrParam(static_cast<QWidget*>(c.view)));
   }
@@ -614,7 +617,7 @@ void CPropSelection::Update(QWidget* frame, int, int) {
                    : QString::asprintf(LoadResString(IDS_NODES_SELECTED).c_str(), n));
   std::set<int> contours;
   for (int i = 0; i < g->count; i++)
-    if (g->GetNode(i)->IsSelected()) contours.insert(g->ContourOfNode(i));
+    if (g->GetNode(i)->IsSelected()) contours.insert(ContourOfNode(g, i));
   SetText(IDC_SELECTION_CONTOURS, QString::asprintf("Contours selected: %d", int(contours.size())));
   // The bounds on a neutral view of the master: font units.
   VIEWXFORM v;
@@ -746,7 +749,7 @@ void CPropBase::Apply(QWidget* frame, int) {
     Changing(c, 1);
     g->DropTrueType();
     const SPOINT offset(0, int16(std::clamp<int32>(-target, -32768, 32767)));
-    g->Shift(m, &offset, 0, nullptr, nullptr);
+    Shift(g, m, &offset, 0, nullptr, nullptr);
   }
   Read(c);
   reference = ReferenceOf(from);

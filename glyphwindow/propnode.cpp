@@ -3,13 +3,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
 
-#include "ui/strings.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/propids.h"
@@ -21,7 +19,12 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"
-#include "platform/qt/messaging.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
+#include "outline/dragengine.h"
+#include "outline/nodeedit.h"
+#include "ui/desktop/messaging.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -186,7 +189,7 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
       break;
     default: break;
   }
-  SetText(IDC_NODE_TITLE, Format3(label, n + 1, g->count, g->ContourOfNode(n) + 1));
+  SetText(IDC_NODE_TITLE, Format3(label, n + 1, g->count, ContourOfNode(g, n) + 1));
   // Neighbours within the contour.
   const int prev = Type(nd) == nMOVE ? g->GetContourEnd(n) : n - 1;
   const int next = (n == g->count - 1 || Type(g->GetNode(n + 1)) == nMOVE) ? g->GetContourBegin(n) : n + 1;
@@ -210,7 +213,7 @@ void CNodeProp::Fill(const PROPCONTEXT& c, int n, int subKind) {
     GLYPH test(g);
     VIEWXFORM v = c.view->view;
     v.master = m;
-    if (test.RetractHandles(&v, n, flag, false))
+    if (RetractHandles(&test, &v, n, flag, false))
       Enable(flag == CONTOUR::kRetractIn ? IDC_NODE_RETRACT_IN : IDC_NODE_RETRACT_OUT, true);
   }
   if (!controlMode) {
@@ -278,7 +281,7 @@ void CNodeProp::Retract(int flags) {
   Changing(c, 1);
   VIEWXFORM* v = &c.view->view;
   v->ResetBounds();
-  c.glyph->RetractHandles(v, node, flags, true);
+  RetractHandles(c.glyph, v, node, flags, true);
   c.view->Invalidate();
   Changed(c);
   Fill(c, node, 0);
@@ -306,8 +309,8 @@ void CNodeProp::Apply(QWidget* frame, int) {
   const int M = g->masters, m = c.master;
   VIEWXFORM* v = &c.view->view;
   auto drag = [&](int n, int part, SPOINT target) {
-    if (g->BeginDrag(v, n, part, 1.0, 0)) {
-      g->DragTo(v, target);
+    if (BeginDrag(g, v, n, part, 1.0, 0)) {
+      DragTo(g, v, target);
       g->drag.reset();
     }
   };
@@ -427,11 +430,11 @@ void CHintProp::Apply(QWidget* frame, int subKind) {
     VIEWXFORM test = *v;
     test.master = m;
     VIEWXFORM track = test;
-    if (c.glyph->SnapNodesToGuide(&test, &e1o, &e1n, horizontal, tol, 0) ||
-        c.glyph->SnapNodesToGuide(&test, &e2o, &e2n, horizontal, tol, 0)) {
+    if (SnapNodesToGuide(c.glyph, &test, &e1o, &e1n, horizontal, tol, 0) ||
+        SnapNodesToGuide(c.glyph, &test, &e2o, &e2n, horizontal, tol, 0)) {
       Changing(c, UNDOKIND_TRACKING);
-      c.glyph->SnapNodesToGuide(&track, &e1o, &e1n, horizontal, tol, 1);
-      c.glyph->SnapNodesToGuide(&track, &e2o, &e2n, horizontal, tol, 1);
+      SnapNodesToGuide(c.glyph, &track, &e1o, &e1n, horizontal, tol, 1);
+      SnapNodesToGuide(c.glyph, &track, &e2o, &e2n, horizontal, tol, 1);
       whole = true;
     }
   }
@@ -633,11 +636,11 @@ void CGuideProp::ApplyGuide(QWidget* frame, GLYPHGUIDES* guides, int dir, int i,
     test.master = m;
     VIEWXFORM track = test;
     const int horizontal = dir == 1 ? 1 : 0;
-    if (c.glyph->SnapNodesToGuide(&test, &old, &now, horizontal, tol, 0)) {
+    if (SnapNodesToGuide(c.glyph, &test, &old, &now, horizontal, tol, 0)) {
       // The nodes belong to the view's glyph, also for a font guide: their
       // move is that glyph's undo step.
       Changing(c, UNDOKIND_TRACKING);
-      c.glyph->SnapNodesToGuide(&track, &old, &now, horizontal, tol, 1);
+      SnapNodesToGuide(c.glyph, &track, &old, &now, horizontal, tol, 1);
       whole = true;
     }
   }

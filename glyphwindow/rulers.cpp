@@ -14,8 +14,8 @@
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/tool.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // frame, a right press opens the "Rulers" menu.
 #pragma once
 
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdiwindow.h"
 
 class CCompleteEditFrame;
 class CANVAS;

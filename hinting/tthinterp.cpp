@@ -10,6 +10,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ void TTH_INTERPRETER::LoadPoints(const EXARRAY<GLYPH*>* glyphs) {
     copy->Decompose(glyphs, 1);
     bool cubic = false;
     for (int n = 0; n < copy->count && !cubic; ++n) cubic = copy->GetNode(n)->Type() == nCURVE;
-    if (cubic) copy->ToTrueTypeCurves();
+    if (cubic) ToTrueTypeCurves(copy.get());
     source = copy.get();
   }
   const bool skipOpen = g_options && g_options->EditNotFillOpen;

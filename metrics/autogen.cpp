@@ -15,7 +15,7 @@
 #include "model/undostore.h"
 #include "model/viewxform.h"
 #include "platform/folders.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 
 namespace {
 

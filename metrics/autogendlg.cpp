@@ -122,9 +122,9 @@ DAMG::DAMG(QWidget* parent) : CDialog(kDamgTemplate, parent) {}
 
 bool DAMG::OnInitDialog() {
   if (g_options) {
-    customLeft = g_options->AutoMetricsLeft;
-    customRight = g_options->AutoMetricsRight;
-    percent = uint32(g_options->AutoMetricsClose);
+    customLeft = g_options->exportSettings.AutoMetricsLeft;
+    customRight = g_options->exportSettings.AutoMetricsRight;
+    percent = uint32(g_options->exportSettings.AutoMetricsClose);
   }
   firstRemoved = DropFirstTarget(this, kMetricsTarget, target);
   targetIndex = 0;

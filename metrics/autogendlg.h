@@ -8,7 +8,7 @@
 
 #include "metrics/autogen.h"
 #include "model/base.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class DAMG : public CDialog {
  public:

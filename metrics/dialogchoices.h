@@ -8,7 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 namespace metricsdlg {
 

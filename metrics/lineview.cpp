@@ -14,10 +14,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 int WPREVIEW::pointSize = -1;
 
@@ -249,7 +249,8 @@ void WPREVIEW::SetPointSize(int resetX) {
   const double dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
   map->scaleX = dpiX * P / (72.0 * upm);
   map->scaleY = -dpiY * P / (72.0 * upm);
-  map->originY = stripHeight - RoundInt(Options().FitAscender * map->scaleY * upm * 0.001);
+  map->originY =
+      stripHeight - RoundInt(Options().exportSettings.FitAscender * map->scaleY * upm * 0.001);
   if (resetX) map->originX = 0;
 }
 
@@ -257,10 +258,10 @@ void WPREVIEW::NaturalScroll(double* k, int* h) const {
   const OPTIONS& o = Options();
   const GRECT c = ClientRect();
   *h = c.Height() - stripHeight - 20;
-  int L = o.FitAscender - o.FitDescender;
+  int L = o.exportSettings.FitAscender - o.exportSettings.FitDescender;
   if (secondString[0]) L *= 2;
   if (L <= 0) L = 1;
-  *k = double(o.FitAscender) / L;
+  *k = double(o.exportSettings.FitAscender) / L;
 }
 
 void WPREVIEW::FitHeight(double factor, int relayout) {
@@ -269,7 +270,7 @@ void WPREVIEW::FitHeight(double factor, int relayout) {
   double k = 0;
   int H = 0;
   NaturalScroll(&k, &H);
-  int L = o.FitAscender - o.FitDescender;
+  int L = o.exportSettings.FitAscender - o.exportSettings.FitDescender;
   if (secondString[0]) L *= 2;
   if (L <= 0) L = 1;
   map->scaleY = -(double(H) * 1000.0 / (double(L) * upm)) * factor;
@@ -326,9 +327,12 @@ void WPREVIEW::UpdateScrollBars(int vertical, int resetX) {
       const int upm = Upm(font);
       const double S = secondString[0] ? upm : 0;
       const int B = std::max(
-          RoundInt(-((upm * (o.FitAscender - o.FitDescender) * 0.001 + S) * map->scaleY)),
+          RoundInt(
+              -((upm * (o.exportSettings.FitAscender - o.exportSettings.FitDescender) * 0.001 + S) *
+                map->scaleY)),
           map->originY + markerDepth + 10);
-      const int natural = stripHeight - RoundInt(o.FitAscender * map->scaleY * upm * 0.001);
+      const int natural =
+          stripHeight - RoundInt(o.exportSettings.FitAscender * map->scaleY * upm * 0.001);
       const GRECT c = ClientRect();
       vshown_ = map->originY != natural || c.Height() - stripHeight < B;
       vmin_ = 0;
@@ -394,10 +398,7 @@ void WPREVIEW::wheelEvent(QWheelEvent* event) {
   if (delta == 0) return;
   const bool away = delta > 0;
   if (event->modifiers() & Qt::ControlModifier) {
-    if (auto* target = dynamic_cast<CommandTarget*>(parentWidget()))
-      target->OnCommand(away ? ID_PREVIEW_PREV : ID_PREVIEW_NEXT);
-    else
-      win::SendMessage(parentWidget(), WM_COMMAND, WParam(away ? ID_PREVIEW_PREV : ID_PREVIEW_NEXT));
+    CommandRegistry::Instance().DispatchSafely(away ? ID_PREVIEW_PREV : ID_PREVIEW_NEXT, this);
     return;
   }
   QScrollBar* bar = (event->modifiers() & Qt::ShiftModifier) ? hbar_ : vbar_;

@@ -32,7 +32,7 @@
 #include "model/screenmap.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
-#include "render/qt/glyphlines.h"
+#include "ui/paint/glyphlines.h"
 
 class CANVAS;
 class CMetricsEdit;

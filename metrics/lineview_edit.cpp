@@ -7,24 +7,24 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <cstring>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/menus.h"
-#include "ui/msgdlg.h"
 #include "metrics/lineview.h"
 #include "metrics/metricsedit.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "model/swapback.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
+#include "model/swapback.h"
+#include "outline/transform.h"
 #include "scripting/host/macrolist.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/canvas.h"
 
 uint32 WPREVIEW::MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods) {
   return MouseKeyFlags(mods, buttons) | (mods & Qt::AltModifier ? uint32(kMouseAlt) : 0);
@@ -242,11 +242,7 @@ void WPREVIEW::OnLButtonDown(uint32 flags, int x, int y) {
     }
     QObject::connect(menu, &QMenu::triggered, this, [this](QAction* a) {
       const int id = a->data().toInt();
-      if (id <= 0) return;
-      if (auto* target = dynamic_cast<CommandTarget*>(parentWidget()))
-        target->OnCommand(id);
-      else
-        win::SendMessage(parentWidget(), WM_COMMAND, WParam(id));
+      if (id > 0) CommandRegistry::Instance().DispatchSafely(id, this);
     });
     menu->popup(mapToGlobal(WidgetRect(QRect(x, y, 1, 1)).topLeft()));
     return;
@@ -531,7 +527,7 @@ void WPREVIEW::OnLButtonUp(uint32 flags, int x, int y) {
       const SPOINT offset = SPOINT(int16(delta), 0);
       {
         SWAP_BACK real(g);
-        g->Shift(all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
+        Shift(g, all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
       }
       AnnounceChanged(changed, gi);
       if (kind == kDragLeftEdge)
@@ -558,7 +554,7 @@ void WPREVIEW::OnLButtonUp(uint32 flags, int x, int y) {
       const SPOINT offset = SPOINT(0, int16(dy));
       {
         SWAP_BACK real(g);
-        g->Shift(all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
+        Shift(g, all ? -1 : m, &offset, 0, font->glyphs.get(), &changed);
       }
       AnnounceChanged(changed, gi);
       SendToMainWindow(UM_FONTCHANGED, WParam(gi), PtrParam(font));
@@ -729,7 +725,7 @@ void WPREVIEW::NudgeSelected(int dx, int dy, bool ctrl, bool alt) {
     if (!alt) {
       const SPOINT offset = SPOINT(int16(dx), int16(dy));
       SWAP_BACK real(g);
-      g->Shift(master, &offset, 0, font->glyphs.get(), &changed);
+      Shift(g, master, &offset, 0, font->glyphs.get(), &changed);
     }
     AnnounceChanged(changed, cells[active].glyph);
     if (ctrl || alt) AddAdvance(g, dx, false);

@@ -9,7 +9,7 @@
 
 #include "formats/native/fileops/fontlist.h"
 #include "metrics/lineview.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"

@@ -10,9 +10,9 @@
 #include "metrics/lineview.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <climits>
 
 #include "metrics/lineview.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/gdi.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/gdi.h"
 
 CMetricsEdit::CMetricsEdit(WPREVIEW* view) : QLineEdit(view), view_(view) {
   setObjectName(QStringLiteral("201"));

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "model/base.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class DAFM : public CDialog {
  public:

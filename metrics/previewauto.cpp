@@ -18,7 +18,7 @@
 #include "metrics/previewframe.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/batchundo.h"
 
 namespace {

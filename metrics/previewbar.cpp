@@ -25,7 +25,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/folders.h"
-#include "render/qt/bitmaps.h"
+#include "ui/paint/bitmaps.h"
 #include "scripting/host/pyruntime.h"
 #include "ui/ownerdrawn.h"
 

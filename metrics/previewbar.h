@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "model/base.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class FPREVIEW;
 class QComboBox;

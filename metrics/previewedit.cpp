@@ -4,7 +4,6 @@
 // composites and to the members of a class.
 #include <QApplication>
 #include <QCheckBox>
-
 #include <algorithm>
 #include <cstring>
 
@@ -16,8 +15,10 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/swapback.h"
-#include "platform/qt/messaging.h"
+#include "outline/filters.h"
+#include "outline/transform.h"
 #include "ui/batchundo.h"
+#include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
 
 namespace {
@@ -58,7 +59,7 @@ void FPREVIEW::ApplyMetricsEdit() {
     {
       SWAP_BACK real(g);
       const SPOINT offset(int16(d), 0);
-      g->Shift(m, &offset, 0, font->glyphs.get(), &changed);
+      Shift(g, m, &offset, 0, font->glyphs.get(), &changed);
     }
     for (int32 i = 0; i < changed.count; ++i) NoteChanged(changed.items[i]);
     int16& advance = EditedAdvance(g, m);
@@ -191,7 +192,7 @@ void FPREVIEW::CommitEditorValue(int quantity) {
     // stand for that side.
     if (view->measureLine) {
       int a = 0, b = 0;
-      if (g->GetExtentAtY(m, font->measureDistance, &a, &b)) {
+      if (GetExtentAtY(g, m, font->measureDistance, &a, &b)) {
         minX = a;
         maxX = b;
       }
@@ -293,7 +294,7 @@ void FPREVIEW::CopyMetricsToClass(int classIndex) {
     member->GetBounds(m, &b, font->glyphs.get(), 0.0);
     const int16 dx = int16(s.xmin - b.xmin);
     const SPOINT offset(dx, 0);
-    member->Shift(m, &offset, 0, font->glyphs.get(), nullptr);
+    Shift(member, m, &offset, 0, font->glyphs.get(), nullptr);
     // Only the sidebearings: the right one is the source's too, measured
     // from where the member's outline now ends.
     member->Metrics(m).x =

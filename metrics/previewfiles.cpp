@@ -8,11 +8,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
-
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 
+#include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
+#include "formats/postscript/mmm.h"
+#include "formats/postscript/pfm.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/lineview.h"
 #include "metrics/previewframe.h"
@@ -21,8 +24,8 @@
 #include "model/weightvector.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/dataexchange.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
 #include "ui/smalldlgs.h"
 
@@ -105,14 +108,14 @@ std::string Tidy(const std::string& s) {
 // own units (QuickOpen reads it so): through 1000 units per em the values
 // of other em sizes would come back a unit off.
 int WriteState(FONT* font, int master, const std::string& path) {
-  if (font->Masters() > 1) return font->WriteMMMFile(path.c_str());
+  if (font->Masters() > 1) return WriteMMMFile(font, path.c_str());
   WEIGHTVECTOR wv;
   wv.Init(font->Masters());
   wv.SelectMaster(master);
   FONTMETRICS record;
   record.upm = font->info.upm;
   record.FromFont(font, &wv, false, nullptr);
-  return record.WriteAFM(path.c_str(), 0);
+  return WriteAFM(&record, path.c_str(), 0);
 }
 
 }  // namespace
@@ -195,11 +198,12 @@ void FPREVIEW::QuickOpen() {
     FONTMETRICS record;
     // A file without any glyph is not a saved state: applying it would
     // only remove the kerning.
-    read = record.ReadAFM(saved.c_str()) == 0 && record.GlyphCount() > 0;
+    read = ReadAFM(&record, saved.c_str()) == 0 && record.GlyphCount() > 0;
     record.upm = font->info.upm;  // written in the font's units
-    if (read) font->ApplyMetrics(&record, kApplyWidthsAll | kApplyKerningReplace, 0.0, view->master);
+    if (read)
+      ApplyMetrics(font, &record, kApplyWidthsAll | kApplyKerningReplace, 0.0, view->master);
   } else {
-    read = font->ReadMMMFile(saved.c_str(), 1 | 2) == 0;
+    read = ReadMMMFile(font, saved.c_str(), 1 | 2) == 0;
   }
   if (!read) {
     // Both files stay as they are: the saved state is not lost.
@@ -267,15 +271,15 @@ void FPREVIEW::SaveMetrics() {
   int result = 0;
   QString failed = chosen;
   if (mm && ext == QLatin1String("amm")) {
-    result = font->WriteAMFM(path.c_str(), 0);
+    result = WriteAMFM(font, path.c_str(), 0);
   } else if (mm && ext == QLatin1String("mmm")) {
-    result = font->WriteMMMFile(path.c_str());
+    result = WriteMMMFile(font, path.c_str());
   } else {
     std::unique_ptr<FONTMETRICS> record = MakeMetricsRecord(font, &wv, false);
     if (ext == QLatin1String("pfm")) {
-      result = record->WritePFM(path.c_str(), 0, font);
+      result = WritePFM(record.get(), path.c_str(), 0, font);
     } else {
-      result = record->WriteAFM(path.c_str(), 0);
+      result = WriteAFM(record.get(), path.c_str(), 0);
       if (result == 0 && g_infFlag) {
         const size_t dot = path.find_last_of('.');
         const size_t slash = path.find_last_of('/');
@@ -283,7 +287,7 @@ void FPREVIEW::SaveMetrics() {
             (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot)
                                                                                      : path) +
             ".inf";
-        result = record->WriteINF(infPath.c_str(), 0);
+        result = WriteINF(record.get(), infPath.c_str(), 0);
         failed = QString::fromLocal8Bit(infPath.c_str());
       }
     }

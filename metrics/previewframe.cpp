@@ -28,10 +28,11 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/undostore.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"
+#include "ui/macrorows.h"
 #include "ui/batchundo.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
@@ -129,7 +130,7 @@ QWidget* CreateMetricsWindow(int fontIndex) {
   return window;
 }
 
-FPREVIEW::FPREVIEW(QWidget* parent) : QMainWindow(parent) {
+FPREVIEW::FPREVIEW(QWidget* parent) : QMainWindow(parent), DocumentFrame(this) {
   setWindowTitle(QStringLiteral("Preview/Metrics"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   setDockOptions(QMainWindow::AnimatedDocks);
@@ -637,7 +638,7 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
         case CMD_FONTCHANGEDTO:
           if (Options().ChartAutoHide) {
             const bool mine = int(lparam) == fontIndex;
-            if (QWidget* w = sub_ ? static_cast<QWidget*>(sub_.data()) : this) w->setVisible(mine);
+            Outer()->setVisible(mine);
           }
           return 0;
         case CMD_METRICSVALUE:
@@ -647,14 +648,7 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
           return 0;
       }
     case UM_CLOSEWINDOW:
-      closing_ = true;
-      if (sub_) {
-        sub_->close();
-        sub_->deleteLater();
-      } else {
-        close();
-        deleteLater();
-      }
+      CloseByOrder();
       return 0;
     case UM_DRAGQUERY: {
       const int kind = int(wparam);
@@ -667,9 +661,6 @@ MsgResult FPREVIEW::OnMessage(uint32_t id, WParam wparam, LParam lparam) {
       activateWindow();
       return 0;
     case UM_DRAGLEAVE:
-      return 0;
-    case WM_COMMAND:
-      OnCommand(int(wparam));
       return 0;
     case UM_DROP:
       return DropGlyphs(int(wparam), lparam);
@@ -819,9 +810,7 @@ GLYPH* FPREVIEW::CellGlyph(int cell) const {
 }
 
 int FPREVIEW::RunMacroCommand(int id) {
-  const int rank = MacroRankOfMenuId(MACRO_METRICS, id);
-  const int index = rank >= 0 ? g_macroList.FindInCategory(MACRO_METRICS, rank) : -1;
-  SendToMain(UM_RUNMACRO, WParam(index), 0);
+  RunMacroMenuEntry(MACRO_METRICS, id, [this](uint32_t m, WParam w, LParam l) { return SendToMain(m, w, l); });
   return 1;
 }
 
@@ -959,8 +948,7 @@ bool FPREVIEW::OnUpdateCommand(CmdUI& ui) { return view && Commands().Update(*th
 // ---- life ----
 
 void FPREVIEW::FollowArea() {
-  FollowMdiActivation(this, &sub_, &active_,
-                      [this](bool activate, bool other) { OnMdiActivate(activate, other); });
+  FrameShown(&active_, [this](bool activate, bool other) { OnMdiActivate(activate, other); });
   UpdateTitle();
 }
 
@@ -979,11 +967,12 @@ void FPREVIEW::showEvent(QShowEvent* event) {
 
 void FPREVIEW::focusInEvent(QFocusEvent* event) {
   QMainWindow::focusInEvent(event);
-  if (view) view->setFocus(Qt::OtherFocusReason);
+  PassFocus(view);
 }
 
-void FPREVIEW::closeEvent(QCloseEvent* event) {
-  if (!closing_) SendToMain(UM_PREVIEWCLOSED, 0, PtrParam(this));
-  closing_ = true;
-  QMainWindow::closeEvent(event);
+void FPREVIEW::closeEvent(QCloseEvent* event) { FrameClose(event); }
+
+bool FPREVIEW::CloseAsked() {
+  SendToMain(UM_PREVIEWCLOSED, 0, PtrParam(this));
+  return true;
 }

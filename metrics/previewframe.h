@@ -24,8 +24,9 @@
 #include "metrics/autogen.h"
 #include "model/base.h"
 #include "platform/messages.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/documentframe.h"
 #include "ui/docwindows.h"
 
 class CMyToolBarCtrl;
@@ -47,7 +48,8 @@ enum : int {
 class FPREVIEW : public QMainWindow,
                  public MessageTarget,
                  public CommandTarget,
-                 public CMetricsWindowState {
+                 public CMetricsWindowState,
+                 public DocumentFrame {
  public:
   enum : int {
     kViewId = 137,
@@ -156,6 +158,8 @@ class FPREVIEW : public QMainWindow,
   void FontChangedAll();
   void OnMdiActivate(bool activate, bool otherActivated);
   void FollowArea();
+  // Lets the main frame know of a close by the user.
+  bool CloseAsked() override;
   void Zoom(bool in);
   void FitPercent(double factor);
   void UndoRedo(bool redo);
@@ -170,9 +174,7 @@ class FPREVIEW : public QMainWindow,
   void NoteChanged(int32 glyph, bool settle = true);
   int RunMacroCommand(int id);
   QWidget* client_ = nullptr;
-  QPointer<QMdiSubWindow> sub_;
   bool active_ = false;
-  bool closing_ = false;
 };
 
 // Makes a metrics window for the font of that index (not yet shown); null

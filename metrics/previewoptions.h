@@ -9,7 +9,7 @@
 #include <string>
 
 #include "model/base.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CPreviewOptions : public CDialog {
  public:

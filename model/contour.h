@@ -227,15 +227,6 @@ class CONTOUR {
     kCompatibleSegments = 2,  // with kCompatibleNodes: segments and shapes alike too
   };
   bool IsCompatible(const CONTOUR* other, int flags) const;
-  // Reorders the contours and moves their start nodes so that the outline
-  // becomes compatible with other (outline/masters.cpp); 0 leaves it as it
-  // was.
-  int MatchStructure(const CONTOUR* other);
-  // This outline minus other, each master on its own (outline/booleans.cpp);
-  // the masters other than m are fitted to master m's result, and the glyph
-  // gives their advances (may be null). 0, an overlap engine code, or
-  // kBooleanNotCompatible with the outline unchanged.
-  int SubtractContour(const CONTOUR* other, int m, const GLYPH* widths = nullptr);
 
   // ---- Changes ----
   void Reverse(int* map);
@@ -266,73 +257,19 @@ class CONTOUR {
   bool SelectInRect(VIEWXFORM* view, const SRECT* rect, bool extend, bool testOnly);
   // The point at t on the segment that ends at node, for the view's master
   // or blend; normal, when given, receives the unit normal there.
-  SPOINT* PointAt(SPOINT* out, const VIEWXFORM* view, int node, int part, double t,
-                  DPOINT* normal);
-  // The outline as segment records (outline/segmentlist.h).
-  void CollectSegments(EXARRAY<SEGRECORD>* list);
-  // Rotates each closed contour whose kept segments (mode 1 the selected,
-  // mode 0 the unselected ones) run across its start so that the run
-  // begins the contour; the change of the node count (an implied point
-  // made real to start at).
-  int AlignStartsToSelection(int mode);
-  // A new outline of the selected segments (a run going across a closed
-  // contour's start comes out as one contour); null when nothing is
-  // selected. The outline itself is unchanged.
-  std::unique_ptr<CONTOUR> ExtractSelection();
-  // Puts a selected copy of the selected segments, moved by (dx, dy) in
-  // every master, ahead of the old nodes, which lose their selection. The
-  // number of nodes put in front (0: nothing selected); the caller
-  // renumbers node references.
-  int DuplicateSelection(int dx, int dy);
+  SPOINT* PointAt(SPOINT* out, const VIEWXFORM* view, int node, int part, double t, DPOINT* normal);
   // The selected bit of every node, 32 nodes per Int (model/glyphstream.cpp).
   int WriteSelection(BYTESTREAM* s) const;
   int ReadSelection(BYTESTREAM* s);
 
   // ---- Outline operations (outline/) ----
-  // Recomputes the derived node flags for the view's master (master 0
-  // without a view).
-  void UpdateNodeFlags(const VIEWXFORM* view);
-  // A point transform applied to the selected nodes (every node with all)
-  // of the view's master, master 0 without a view; nothing for a blend.
-  void TransformSelection(VIEWXFORM* view, SPOINT (*transform)(SPOINT, double, double, SPOINT),
-                          double k0, double k1, SPOINT centre, int all);
-  void ShiftSelection(VIEWXFORM* view, double k0, double k1, SPOINT offset, int all);
-  void ScaleSelection(VIEWXFORM* view, double kx, double ky, SPOINT centre, int all);
-  void RotateSelection(VIEWXFORM* view, double sine, double cosine, SPOINT centre, int all);
-  void SlantSelection(VIEWXFORM* view, double k0, double k1, SPOINT centre, int all);
-  void MirrorSelection(VIEWXFORM* view, double k0, double k1, SPOINT centre, int all);
-  int RoundCurve(VIEWXFORM* view, int n);
-  int ToggleNodeConnection(VIEWXFORM* view, int n, int fixed);
-  int MakeNodeSmooth(VIEWXFORM* view, int n);
-  int IsSegmentSelected(int n, int both, double t);
-  // Whether the outline holds an nOFF node, respectively an nCURVE node.
-  bool HasOffCurveNodes() const;
-  bool HasCurveNodes() const;
-  // The smallest and largest x at which master m's outline reaches the
-  // horizontal line y (curves flattened; open contours left out while the
-  // option EditNotFillOpen is on). 0 when it does not reach the line.
-  int GetExtentAtY(int m, int y, int* minX, int* maxX) const;
-  // Index of the contour holding node n (0 for n = 0), -1 past the end.
-  int ContourOfNode(int n) const;
   // 1 when both outlines have the same nodes and shape up to a shift (each
   // point's offset from the first node may differ by one unit along an axis).
   int IsSameShape(const CONTOUR* other) const;
-  // Index of the contour nearest the packed point (x low, y high 16 bits)
-  // as the view shows the outline; -1 for an empty outline or when none lies
-  // within a squared distance of 32000, 0 when nothing can be flattened.
-  int FindNearestContour(const VIEWXFORM* view, uint32 packed) const;
-  // Number of the contour whose area (nonzero winding) holds the glyph
-  // point p in the view's master or blend, the innermost of nested ones;
-  // -1 outside every contour (outline/knife.cpp).
-  int ContourAtPoint(const VIEWXFORM* view, SPOINT p) const;
-  // 1 when the contour holding node n runs clockwise (y up) in master m,
-  // judged by the signed area of its control polygon.
-  int IsContourClockwise(int n, int m) const;
   // Retracts the handle arriving at node n (kRetractIn) and the one leaving
   // it (kRetractOut) in the view's master, or every master when it is -1; 1
   // when a point moved.
   enum : int { kRetractIn = 1, kRetractOut = 2 };
-  int RetractHandles(VIEWXFORM* view, int n, int flags, bool update);
 
   // ---- Stream form ----
   void Write(BYTESTREAM& s) const;

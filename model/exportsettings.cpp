@@ -158,55 +158,7 @@ void EXPORTSETTINGS::SetDefaults() {
   OptimizeReduce = 2;
 }
 
-void EXPORTSETTINGS::FromOptions(const OPTIONS& o) {
-  FitAscender = o.FitAscender;
-  FitDescender = o.FitDescender;
-  AutoMetricsLeft = o.AutoMetricsLeft;
-  AutoMetricsRight = o.AutoMetricsRight;
-  AutoMetricsClose = o.AutoMetricsClose;
-  AutohintingMinHLen = o.AutohintingMinHLen;
-  AutohintingMinVLen = o.AutohintingMinVLen;
-  AutohintingMinHWidth = o.AutohintingMinHWidth;
-  AutohintingMinVWidth = o.AutohintingMinVWidth;
-  AutohintingMaxHWidth = o.AutohintingMaxHWidth;
-  AutohintingMaxVWidth = o.AutohintingMaxVWidth;
-  AutohintingHRatio = o.AutohintingHRatio;
-  AutohintingVRatio = o.AutohintingVRatio;
-  DuplicateX = o.DuplicateX;
-  DuplicateY = o.DuplicateY;
-  PasteX = o.PasteX;
-  PasteY = o.PasteY;
-  TTEFontNames = o.TTEFontNames;
-  TTECmap10 = o.TTECmap10;
-  TTEExportUnicode = o.TTEExportUnicode;
-  TTEheadBBoxSavings = o.TTEheadBBoxSavings;
-  TTHHintingOptions = o.TTHHintingOptions;
-  T1Encoding = o.T1Encoding;
-  TTEHint = o.TTEHint;
-  TTEAutohint = o.TTEAutohint;
-  TTEKeep = o.TTEKeep;
-  TTEVisual = o.TTEVisual;
-  TTEApplyBBoxSavings = o.TTEApplyBBoxSavings;
-  TTEAutoWinAscDesc = o.TTEAutoWinAscDesc;
-  TTEAddCharacters = o.TTEAddCharacters;
-  TTEWriteBitmaps = o.TTEWriteBitmaps;
-  CopyHDMXData = o.CopyHDMXData;
-  TTENoReorder = o.TTENoReorder;
-  TTESubrize = o.TTESubrize;
-  TTEExportOT = o.TTEExportOT;
-  TTEExportVOLT = o.TTEExportVOLT;
-  TTEWriteKernFeature = o.TTEWriteKernFeature;
-  OTWriteGDEF = o.OTWriteGDEF;
-  T1Terminal = o.T1Terminal;
-  T1PFM = o.T1PFM;
-  T1AFM = o.T1AFM;
-  T1Autohint = o.T1Autohint;
-  T1Sort = o.T1Sort;
-  T1Unicode = o.T1Unicode;
-  T1UseOS2 = o.T1UseOS2;
-  OptimizeAlign = o.OptimizeAlign;
-  OptimizeReduce = o.OptimizeReduce;
-}
+void EXPORTSETTINGS::FromOptions(const OPTIONS& o) { *this = o.exportSettings; }
 
 bool EXPORTSETTINGS::Write(BYTESTREAM& s) const {
   const char* base = reinterpret_cast<const char*>(this);

@@ -9,7 +9,8 @@ class BYTESTREAM;
 class FONT;
 struct OPTIONS;
 
-// Fields carry the names of the options they copy.
+// Fields carry the names of the options they copy: the program's own set is
+// OPTIONS::exportSettings, stored under the same names.
 struct EXPORTSETTINGS {
   int32 FitAscender;
   int32 FitDescender;
@@ -62,7 +63,9 @@ struct EXPORTSETTINGS {
   // The 16-bit fields 0, "FitDescender" -400 (the option's default), then
   // SetDefaults.
   EXPORTSETTINGS();
-  // Every field its default; "FitDescender" is left as it is.
+  // Every field its default; "FitDescender" is left as it is. The options'
+  // defaults are these but for "FitDescender", "PasteX", "PasteY" and
+  // "TTENoReorder" (OPTIONS::SetDefaults).
   void SetDefaults();
   void FromOptions(const OPTIONS& options);
 

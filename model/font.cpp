@@ -270,7 +270,7 @@ void FONT::CalcBoundingBox(int master, bool applyTrueType, bool scaleTo1000,
   if (exportSettings && (exportFlags & kExportOwnSettings))
     useOS2 = exportSettings->T1UseOS2 != 0;
   else
-    useOS2 = g_options && g_options->T1UseOS2 != 0;
+    useOS2 = g_options && g_options->exportSettings.T1UseOS2 != 0;
   if (!useOS2 || ttinfo.os2_us_win_ascent == 0 || ttinfo.head_units_per_em == 0) return;
   double k = 1000.0 / ttinfo.head_units_per_em;
   for (int m = first; m <= last; ++m) {

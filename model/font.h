@@ -294,9 +294,6 @@ class FONT {
   // the change hook and the glyphs' cell and background pictures are not
   // the generation's and stay behind.
   std::unique_ptr<FONT> CopyForGeneration() const;
-  // outline/fontscale.cpp
-  void AppendGlyphsFromFont(const FONT* source, int flags);
-  void ScaleUPM(int32 upm, int glyphFlags);
 
   // ---- Moving, reordering, deleting, reencoding (model/font_moves.cpp) ----
   void ReorderGlyphs(const int32* order);
@@ -344,7 +341,7 @@ class FONT {
                     int32 position) const;
 
   // ---- Dimensions, zones, stems (model/fontdimensions.cpp), generation
-  // (outline/fontprepare.cpp) ----
+  // (outline/fontprepare.h) ----
   void AutoDimensions(int master, int flags);
   void AutoZones(int unused);
   void BuildTTStems(int master, int hmax, int vmax);
@@ -369,7 +366,6 @@ class FONT {
     int32 firstAdded = -1;  // glyphs from here to the end were appended
     bool Changed() const { return !swaps.empty() || firstAdded >= 0; }
   };
-  void PrepareForGeneration(int flags, GENERATIONPLACES* places = nullptr);
   // Bits of exportFlags: generation uses the font's own export settings.
   // The TrueType page sets kExportOwnTrueType, which the TrueType and
   // OpenType generation reads; the Type 1 page sets kExportOwnSettings,
@@ -390,24 +386,6 @@ class FONT {
   int GetAlignmentZones(int16* zones, int* count, int master) const;
 
   // ---- Type 1 metrics files (formats/postscript/t1metricsset.cpp, mmm.cpp) ----
-  // The metrics files beside a generated Type 1 font (flags: t1metricsset.h;
-  // path null: the font's own file name; master -1: the current instance).
-  int SaveMetricsFiles(const char* path, uint32 flags, int master);
-  // Reads the metrics files beside the font file and applies them to the
-  // master (-1: automatic); -1 when there is none.
-  int LoadMetricsFiles(const char* path, int master);
-  // Applies a metrics record under the flags (t1metricsset.h); 0 when
-  // nothing was asked for, else 1.
-  int ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction, int master);
-  // Multiple-master metrics (MMM) files: -2 without a current encoding,
-  // else 0 or 4 after a write error. Reading (flags: 1 kerning, 2 widths,
-  // 8 names, Windows values and vertical metrics) returns -1 for a file
-  // that cannot be read, is damaged or has another master count (the font
-  // is then unchanged), else 0.
-  int WriteMMMFile(const char* path);
-  int ReadMMMFile(const char* path, int flags);
-  // The multiple-master AFM file with one AFM file per master.
-  int WriteAMFM(const char* path, uint32 flags);
 
   // Tells fonts of this process apart on the clipboard; never reused.
   uint32 serial = NextSerial();
@@ -422,6 +400,11 @@ class FONT {
   // Removes value u from the glyph's list; the first value when u is not
   // in the list and orFirst is set.
   static void TakeUnicode(GLYPH* g, int32 u, bool orFirst);
+
+  // Forgets the Unicode look-up (rebuilt when next asked).
+  void DropUnicodeLookup() const { unicodeLookupValid = false; }
+  // Whether a glyph has the name.
+  bool NameTaken(const char* name) const { return FindNameLinear(name) >= 0; }
 
  private:
   // Name look-up: every name with the indices of its glyphs, ascending.
@@ -438,7 +421,6 @@ class FONT {
   // The name look-up learns about one glyph's name (or forgets it).
   void NameLookupAdd(int32 index, const char* name) const;
   void NameLookupRemove(int32 index, const char* name) const;
-  void DropUnicodeLookup() const { unicodeLookupValid = false; }
   // The values of glyph `index` changed from `before` to what it holds now;
   // the Unicode look-up follows without a rebuild.
   void TouchUnicodes(int32 index, const std::vector<int32>& before) const;
@@ -454,7 +436,6 @@ class FONT {
   // A glyph other than `except` holding u, or -1.
   int32 FindOtherGlyphByUnicode(int32 u, int32 except) const;
   int32 FindOtherGlyphByName(const char* name, int32 except) const;
-  bool NameTaken(const char* name) const { return FindNameLinear(name) >= 0; }
   // A free private-use code from 0xE000 (or the symbol-font start) up to
   // 0xF8FF; -1 when every one is taken.
   int32 FreePrivateCode(int32 start) const;

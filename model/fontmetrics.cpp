@@ -280,7 +280,8 @@ void FONTMETRICS::FromFont(FONT* font, const WEIGHTVECTOR* wv, bool instanceName
   // The Windows ascent and descent as the vertical size, when asked for.
   const EXPORTSETTINGS* settings =
       font->exportSettings && (font->exportFlags & FONT::kExportOwnSettings) ? font->exportSettings.get() : nullptr;
-  const int32 useOs2 = settings ? settings->T1UseOS2 : (g_options ? g_options->T1UseOS2 : 0);
+  const int32 useOs2 =
+      settings ? settings->T1UseOS2 : (g_options ? g_options->exportSettings.T1UseOS2 : 0);
   if (useOs2 && font->ttinfo.os2_us_win_ascent != 0) {
     box.ymax = static_cast<int16>(RoundInt(font->ttinfo.os2_us_win_ascent * t));
     box.ymin = static_cast<int16>(-RoundInt(font->ttinfo.os2_us_win_descent * t));

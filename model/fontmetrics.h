@@ -91,32 +91,4 @@ class FONTMETRICS : public FONTINFO {
     kMetricsNoCodes = -2,   // the last code lies below the first, or no code has a glyph
     kMetricsFileError = 4,  // the file cannot be read or written, or is damaged
   };
-
-  // AFM files (formats/postscript/afm.cpp). ReadAFM adds what the file
-  // holds to the record and returns 0, or kMetricsFileError after a read
-  // error; WriteAFM replaces the file and returns 0, or kMetricsFileError
-  // when it could not be written.
-  int ReadAFM(const char* path);
-  int WriteAFM(const char* path, uint32 flags);
-  // The first entry with that name (exact bytes); -1 in *index when none.
-  bool FindGlyphMetrics(const char* name, int32* index) const;
-
-  // PFM files (formats/postscript/pfm.cpp). ReadPFM names the entries
-  // through the record's encoding, which the caller fills first; it returns
-  // 0, kMetricsNoCodes for a header whose last character lies below its
-  // first, or kMetricsFileError for a file that cannot be read or is damaged
-  // (the record is then unchanged). WritePFM returns 0, kMetricsNoCodes when
-  // no code has a glyph, or kMetricsFileError when the file could not be
-  // written; font, when given, supplies the OS/2
-  // typographic ascender and descender.
-  int ReadPFM(const char* path);
-  int WritePFM(const char* path, uint32 flags, const FONT* font);
-  // INF files (formats/postscript/inf.cpp). ReadINF returns 1 when the file
-  // cannot be read, else 0; WriteINF returns 0, or kMetricsFileError when
-  // the file could not be written.
-  int ReadINF(const char* path);
-  int WriteINF(const char* path, uint32 flags);
-  // How well the record fits the font's master (formats/postscript/
-  // t1metricsset.cpp); stats is cleared first.
-  void CompareWithFont(const FONT* font, int master, METRICSSTATS* stats) const;
 };

@@ -499,23 +499,12 @@ class GLYPH : public CONTOUR {
   int CheckMaskCompatible();
   int SwapMask(int status);
   void DeleteMask();
-  // Appends the selected segments (ExtractSelection), or the whole outline
-  // when no node is selected, to the mask (made when absent), unselected;
-  // the mask's advances become the glyph's. With expand and a fixed master
-  // of the view, that master is spread over every master of the copy and
-  // every mask advance is its advance. Defined in outline/segmentlist.cpp.
-  void CopyToMask(const VIEWXFORM* view, int expand);
-  // The mask, with maskMetrics as its advances, into one master through
-  // SetMasterOutline: flags 1 allows path matching (new nodes), else only a
-  // mask of the outline's node structure is written. 0 when nothing was
-  // written (outline/masters.cpp).
-  int MaskToMaster(int master, int flags);
   // Whether MaskToMaster(master, ...) can write: a mask, a real master
   // (not the blend), and one master or a mask of the outline's contour
   // count. The Mask to Master command's update rule too.
   bool CanMaskToMaster(int master) const;
 
-  // ---- Masters (model/glyphmasters.cpp, outline/masters.cpp) ----
+  // ---- Masters (model/glyphmasters.cpp, outline/masters.h) ----
   // A new glyph of twice the masters whose masters n..2n-1 repeat 0..n-1
   // (null at 16 masters); the per-size pictures move to it.
   std::unique_ptr<GLYPH> AddAxis();
@@ -543,10 +532,7 @@ class GLYPH : public CONTOUR {
     kMasterRearrange = 2,       // first try reordering contours and start nodes
     kMasterMark = 4,            // mark colour by the outcome
   };
-  // Puts the drawing into master m; width is a packed advance (x low, y
-  // high 16 bits; low half -32000 for none).
-  int SetMasterOutline(const CONTOUR* outline, int32 width, int m, int flags);
-  // ---- Boolean outline commands (outline/booleans.cpp) ----
+  // ---- Boolean outline commands (outline/booleans.h) ----
   // Each runs on every master: 0, an overlap engine code or
   // kBooleanNotCompatible, the glyph unchanged on a failure. Flags
   // kBooleanAllContours: every contour, else the contours with a selected
@@ -557,35 +543,10 @@ class GLYPH : public CONTOUR {
   // The three commands, for callers that pick one: RemoveOverlap,
   // GetIntersection, DeleteIntersection.
   enum BooleanCommand : int { kBooleanMerge, kBooleanGetIntersection, kBooleanDeleteIntersection };
-  int RemoveOverlap(int m, int flags);
-  int GetIntersection(int m, int flags);
-  int DeleteIntersection(int m, int flags);
-  // Takes the contour holding node n out and subtracts it from the rest.
-  int SubtractContourAt(int n, int m);
-  // Puts the saved outline back when the new one is the same up to contour
-  // order; 1 when it did.
-  int RestoreIfUnchanged(int m, const CONTOUR* saved);
-  // Master m becomes the source's instance at the weights, scaled.
-  int AssignMasterFrom(const GLYPH* source, int m, const WEIGHTVECTOR* weights, double scale,
-                       int flags);
 
   // ---- Hint conflicts ----
   int HasHintConflicts() const;
   static bool HintOverlapsAny(const SHINT* hint, const SHINT* set, int count, int masters);
-  // Rebuilds the hint-replacement program from the hints (outline/hintreplace.cpp).
-  void AutoReplaceHints();
-
-  // ---- Type 1 autohinting (outline/autohint.cpp) ----
-  // Gives master `master`'s stems and ghost hints to the glyph, with the
-  // master's alignment zones (may be null with a count of 0) and the font's
-  // units per em (1000 without a font); builds the hint-replacement program
-  // when the hints then overlap. Glyphs above 1000 nodes are left alone.
-  // The glyph list is accepted for the callers' sake and not used. A caller
-  // that has just found whether the master's outline runs clockwise
-  // (IsOutlineClockwise) passes it as `clockwise` (1 or 0); -1 has the run
-  // find out.
-  void Autohint(int master, const SHINT* zones, int zoneCount, const EXARRAY<GLYPH*>* glyphs,
-                int unitsPerEm, int clockwise = -1);
 
   // ---- Outline editing (model/glyphedit.cpp) ----
   // What InsertNodeAt puts at the place: a node on the outline (lines and
@@ -595,7 +556,6 @@ class GLYPH : public CONTOUR {
   void DeleteNode(VIEWXFORM* view, int node, int part);
   bool DeleteSelectedNodes();
   void DeleteNodesInRect(VIEWXFORM* view, const SRECT* rect);
-  void DeleteSelection(VIEWXFORM* view);  // outline/segmentlist.cpp
   // The references that follow an insertion or removal of count nodes at
   // index at. The node primitives (InsertNodeRecord, RemoveNodeRecord and
   // their ranges) call them; an edit that calls them around a primitive
@@ -613,82 +573,13 @@ class GLYPH : public CONTOUR {
   // The segment that ends at *node becomes straight; see the definition.
   int NodeToLine(VIEWXFORM* view, int* node);
 
-  // ---- Nodes at extremes (outline/filters.cpp) ----
-  // Nodes at the horizontal and vertical extremes of the curves of master m
-  // (several masters are split at the same parameters); 1 when the node
-  // count changed.
-  int MakeExtremeNodes(int m, double tolerance);
-
-  // ---- Contour order, start point and direction (outline/contourorder.cpp) ----
-  // Index of the move node of contour c (0 for c = 0), -1 past the end.
-  int ContourStartNode(int c);
-  // Makes node n start its contour (an open contour is split there); 1 when
-  // the start changed. *delta receives the change of the node count.
-  int SetStartNode(int n, int* delta);
-  // Moves the contour holding node n so that it becomes contour c (c < 0:
-  // the last); 1 when it moved.
-  int ReorderContour(int n, int c);
-  // Reverses the contour holding node n; the change of the node count. The
-  // mapped form fills map (old node index -> new) instead of renumbering
-  // the glyph's node references.
-  int ReverseContour(int n);
-  int ReverseContourMapped(int n, int32* map);
-
-  // ---- Contour cutting and joining (outline/cutjoin.cpp) ----
-  int BreakContour(VIEWXFORM* view, int* node, bool checkOnly);
-  int JoinContours(VIEWXFORM* view, int* first, int* second, bool checkOnly);
-  int JoinSelected(VIEWXFORM* view, int tolerance);
-  int JoinAll(VIEWXFORM* view, int tolerance);
-  void DeleteSegment(VIEWXFORM* view, int n);
-  int CutAtSelectedNodes(VIEWXFORM* view);
-  // Cuts node n out with the segments on both sides; the index at which the
-  // caller goes on.
-  int CutAtNode(VIEWXFORM* view, int n);
+  // ---- Contour cutting and joining (outline/cutjoin.h) ----
   // Cuts master `master` along the line (x0, y0)-(x1, y1): a node at every
   // crossing (in every master, at the same parameter); kKnifeOpen opens the
   // crossed contours at the cuts, kKnifeSplit with exactly two cuts splits
   // one closed contour in two or bridges two closed contours into one
-  // (knife.cpp). 1 when the node count changed.
+  // (outline/knife.h). 1 when the node count changed.
   enum : int { kKnifeOpen = 1, kKnifeSplit = 2 };
-  int Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, int flags);
-
-  // ---- Clean-up and directions (outline/cleanup.cpp, outline/directions.cpp) ----
-  // 1 when the contour holding the highest point of master m runs clockwise.
-  int IsOutlineClockwise(int m) const;
-  // The same, or -1 for an outline with cubic curves, in one walk that
-  // also tells whether a contour is open and, when box is given, the box of
-  // every point of master m (for writers of quadratic outlines that take a
-  // glyph as it is).
-  int QuadraticClockwise(int m, bool* open, SRECT* box = nullptr) const;
-  // Inserts after node n a line node on n's point in every master.
-  void DuplicateNode(VIEWXFORM* view, int n);
-  // Moves every node of the view's master onto the grid, hint edges and
-  // guides within tolerance (font units) that snapFlags selects (kSnapHints,
-  // kSnapGuides, kSnapGrid) and the view shows; handles follow as in
-  // dragging.
-  void SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags);
-  // Turns the segment leaving node n to leave it at a right angle to the
-  // incoming one; 0 when the joint is nearly straight or already square.
-  int MakeRightAngle(VIEWXFORM* view, int n, bool apply);
-  // Places the background image over the glyph's bounds (or at 0.7 of the
-  // height for an empty glyph).
-  void FitBackgroundImage(int m, const EXARRAY<GLYPH*>* glyphs, int height);
-  // Outer contours (even nesting depth) clockwise when clockwise is 1,
-  // counter-clockwise when 0; holes the other way. Master 0 decides.
-  static void FixContourDirections(GLYPH* glyph, int clockwise);
-
-  // ---- Curve type conversions (outline/curveconv.cpp) ----
-  // Every quadratic run becomes cubic curves, respectively every cubic
-  // curve quadratic splines; several masters are converted together so
-  // that they keep the same nodes. 0, or the int code of a failure (the
-  // glyph is then unchanged).
-  int ToType1Curves();
-  int ToTrueTypeCurves();
-  // The cubic curve that ends at node n, respectively the run of off-curve
-  // nodes holding node n, converted in place; 0 when node n is not such a
-  // node.
-  int CurveToSplines(VIEWXFORM* view, int n);
-  int SplineRunToCurves(VIEWXFORM* view, int n);
 
   // ---- Hit tests, snapping and bounds (model/glyphhit.cpp) ----
   int SetActiveNode(VIEWXFORM* view, int node, int part, bool force);
@@ -744,13 +635,7 @@ class GLYPH : public CONTOUR {
   void GetFullViewBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>* glyphs, int a, int b);
   void SelectionViewBounds(VIEWXFORM* view, SRECT* out);
 
-  // ---- Transforms (outline/transform.cpp) ----
-  // Moves master m (every master for m < 0) by offset with everything
-  // attached to it; flag 1 leaves the mask. With the font's glyph list the
-  // components of other glyphs that use this glyph move back, and the
-  // indices of the glyphs so changed are appended once to changed.
-  void Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>* glyphs = nullptr,
-             EXARRAY<int32>* changed = nullptr);
+  // ---- Transforms (outline/transform.h) ----
   // Flags of TransformMaster, Scale, Rotate and Slant.
   enum TransformFlags : int {
     kTransformHints = 0x1,
@@ -758,29 +643,6 @@ class GLYPH : public CONTOUR {
     kTransformGuides = 0x4,
     kTransformKeepTrueType = 0x20,  // Scale, Rotate and Slant drop the TrueType data otherwise
   };
-  void TransformMaster(int m, SPOINT (*transform)(SPOINT, double, double, SPOINT), double k0,
-                       double k1, SPOINT centre, int flags);
-  void Scale(int m, double kx, double ky, SPOINT centre, int flags);
-  void Rotate(int m, double sine, double cosine, SPOINT centre, int flags);
-  void Slant(int m, double k0, double k1, SPOINT centre, int flags);
-  // Moves the selected nodes of the view's master with their handles; flag
-  // 1 keeps the handles of corner nodes.
-  int MoveSelection(VIEWXFORM* view, SPOINT offset, int flags);
-
-  // ---- Drag engine (outline/dragengine.cpp) ----
-  // Prepares a drag of point `part` of node n (t: 1.0 on the point, else
-  // the grab's parameter on the segment that ends at n); null when there is
-  // no such node or the view shows no single master of this glyph.
-  DRAGENGINE* BeginDrag(VIEWXFORM* view, int n, int part, double t, int flags);
-  // Applies the prepared drag for the pointer at q; the point reached.
-  SPOINT DragTo(VIEWXFORM* view, SPOINT q);
-
-  // ---- Node and segment edits (outline/nodeedit.cpp) ----
-  int NodeToCurve(VIEWXFORM* view, int n, int flags);
-  int PullHandle(VIEWXFORM* view, int n, double dx, double dy);
-  int AlignSelectedNodes(VIEWXFORM* view);
-  int SnapNodesToGuide(VIEWXFORM* view, const SHINT* oldGuide, const SHINT* newGuide,
-                       int horizontal, int tolerance, int apply);
 
   // ---- Bounds and fitting (model/glyphbounds.cpp) ----
   void GetMasterBounds(VIEWXFORM* view, SRECT* out, const EXARRAY<GLYPH*>* glyphs, int a = 0,

@@ -102,8 +102,8 @@ void GLYPH::FitToView(VIEWXFORM* view, double zoom, IRECT* rect, const EXARRAY<G
     return;
   }
 
-  const int32 asc = g_options ? g_options->FitAscender : 1000;
-  const int32 desc = g_options ? g_options->FitDescender : -400;
+  const int32 asc = g_options ? g_options->exportSettings.FitAscender : 1000;
+  const int32 desc = g_options ? g_options->exportSettings.FitDescender : -400;
   IRECT C = ToIRect(B);
   C.ymin = int32(int64(em) * desc / 1000);
   C.ymax = int32(int64(em) * asc / 1000);

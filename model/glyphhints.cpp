@@ -370,14 +370,7 @@ std::unique_ptr<GLYPHHINTS> GLYPHHINTS::DoubleMasters() const {
   if (masters * 2 > kMaxHintMasters) return nullptr;
   auto out = std::make_unique<GLYPHHINTS>(masters * 2);
   for (int dir = 1; dir <= 2; ++dir) {
-    const EXARRAY<SHINT>* from = Hints(dir);
-    EXARRAY<SHINT>* to = out->Hints(dir);
-    for (int i = 0; i < from->count; ++i) {
-      SHINT v[kMaxHintMasters];
-      const SHINT* h = from->items + size_t(i) * masters;
-      for (int m = 0; m < masters; ++m) v[m] = v[m + masters] = h[m];
-      to->Append(v, 1);
-    }
+    DoubleStemRows(*Hints(dir), masters, out->Hints(dir));
   }
   out->hLinks = CopyLinks(hLinks.get());
   out->vLinks = CopyLinks(vLinks.get());
@@ -385,27 +378,39 @@ std::unique_ptr<GLYPHHINTS> GLYPHHINTS::DoubleMasters() const {
   return out;
 }
 
+void DoubleStemRows(const EXARRAY<SHINT>& from, int masters, EXARRAY<SHINT>* to) {
+  for (int i = 0; i < from.count; ++i) {
+    SHINT v[kMaxHintMasters];
+    const SHINT* h = from.items + size_t(i) * masters;
+    for (int m = 0; m < masters; ++m) v[m] = v[m + masters] = h[m];
+    to->Append(v, 1);
+  }
+}
+
+void InterpolateStemRows(const EXARRAY<SHINT>& from, int masters, int count,
+                         const IPOINT* pairs, double t, EXARRAY<SHINT>* to) {
+  for (int i = 0; i < from.count; ++i) {
+    SHINT v[kMaxHintMasters];
+    const SHINT* h = from.items + size_t(i) * masters;
+    for (int k = 0; k < count; ++k) {
+      const int a = pairs[k].x, b = pairs[k].y;
+      if (a < 0 || a >= masters || b < 0 || b >= masters) {
+        v[k] = {0, 0};
+        continue;
+      }
+      v[k].position = int16(h[a].position + RoundInt((h[b].position - h[a].position) * t));
+      v[k].width = int16(h[a].width + RoundInt((h[b].width - h[a].width) * t));
+    }
+    to->Append(v, 1);
+  }
+}
+
 std::unique_ptr<GLYPHHINTS> GLYPHHINTS::InterpolateMasters(int count, const IPOINT* pairs,
                                                      double t) const {
   if (count < 1 || count > kMaxHintMasters || !pairs) return nullptr;
   auto out = std::make_unique<GLYPHHINTS>(count);
   for (int dir = 1; dir <= 2; ++dir) {
-    const EXARRAY<SHINT>* from = Hints(dir);
-    EXARRAY<SHINT>* to = out->Hints(dir);
-    for (int i = 0; i < from->count; ++i) {
-      SHINT v[kMaxHintMasters];
-      const SHINT* h = from->items + size_t(i) * masters;
-      for (int k = 0; k < count; ++k) {
-        int a = pairs[k].x, b = pairs[k].y;
-        if (a < 0 || a >= masters || b < 0 || b >= masters) {
-          v[k] = {0, 0};
-          continue;
-        }
-        v[k].position = int16(h[a].position + RoundInt((h[b].position - h[a].position) * t));
-        v[k].width = int16(h[a].width + RoundInt((h[b].width - h[a].width) * t));
-      }
-      to->Append(v, 1);
-    }
+    InterpolateStemRows(*Hints(dir), masters, count, pairs, t, out->Hints(dir));
   }
   out->hLinks = CopyLinks(hLinks.get());
   out->vLinks = CopyLinks(vLinks.get());

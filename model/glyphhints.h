@@ -43,6 +43,14 @@ constexpr int32 kGhostNode2 = -2;
 constexpr SHINT kDefaultHint = {0, 21};
 constexpr int kMaxHintMasters = 16;
 
+// Rows of stem values (hints or guides), `masters` SHINTs a row, for another
+// master count: each row twice over (masters * 2 a row), or, for `count`
+// masters, master k the blend of the pair pairs[k] = (a, b) at t (a + (b - a)
+// t, rounded); a pair naming a master outside [0, masters) gives {0, 0}.
+void DoubleStemRows(const EXARRAY<SHINT>& from, int masters, EXARRAY<SHINT>* to);
+void InterpolateStemRows(const EXARRAY<SHINT>& from, int masters, int count,
+                         const IPOINT* pairs, double t, EXARRAY<SHINT>* to);
+
 // A stem as two node indices of the glyph outline; node2 may be a ghost code.
 struct HLINK {
   int32 node1;

@@ -566,21 +566,21 @@ uint64 GLYPH::OutlineKey() const {
     at += size;
     return true;
   };
-  uint32 i = 0;  // the lane of the next node
+  uint32 next = 0;  // the lane of the next node
   if (at) {
     KEY_HASH l0 = lane[0], l1 = lane[1], l2 = lane[2], l3 = lane[3];
     for (;;) {
       if (!step(l0)) break;
       if (!step(l1)) {
-        i = 1;
+        next = 1;
         break;
       }
       if (!step(l2)) {
-        i = 2;
+        next = 2;
         break;
       }
       if (!step(l3)) {
-        i = 3;
+        next = 3;
         break;
       }
     }
@@ -597,7 +597,7 @@ uint64 GLYPH::OutlineKey() const {
     std::memcpy(&first, at, size_t(end - at));
     first &= kKeep;
     if (size < 8) first &= kWithin[size];
-    KEY_HASH& k = lane[i++ & 3];
+    KEY_HASH& k = lane[next++ & 3];
     k.Word(first);
     if (size > 8) k.Bytes(at + 8, size - 8);
     at += size;

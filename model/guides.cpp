@@ -86,13 +86,7 @@ std::unique_ptr<GLYPHGUIDES> GLYPHGUIDES::DoubleMasters() const {
   if (masters * 2 > kMaxHintMasters) return nullptr;
   auto out = std::make_unique<GLYPHGUIDES>(masters * 2);
   for (int dir = 1; dir <= 2; ++dir) {
-    const EXARRAY<SHINT>* from = Guides(dir);
-    for (int i = 0; i < from->count; ++i) {
-      SHINT v[kMaxHintMasters];
-      const SHINT* g = from->items + size_t(i) * masters;
-      for (int m = 0; m < masters; ++m) v[m] = v[m + masters] = g[m];
-      out->Guides(dir)->Append(v, 1);
-    }
+    DoubleStemRows(*Guides(dir), masters, out->Guides(dir));
   }
   return out;
 }
@@ -102,21 +96,7 @@ std::unique_ptr<GLYPHGUIDES> GLYPHGUIDES::InterpolateMasters(int count, const IP
   if (count < 1 || count > kMaxHintMasters || !pairs) return nullptr;
   auto out = std::make_unique<GLYPHGUIDES>(count);
   for (int dir = 1; dir <= 2; ++dir) {
-    const EXARRAY<SHINT>* from = Guides(dir);
-    for (int i = 0; i < from->count; ++i) {
-      SHINT v[kMaxHintMasters];
-      const SHINT* g = from->items + size_t(i) * masters;
-      for (int k = 0; k < count; ++k) {
-        int a = pairs[k].x, b = pairs[k].y;
-        if (a < 0 || a >= masters || b < 0 || b >= masters) {
-          v[k] = {0, 0};
-          continue;
-        }
-        v[k].position = int16(g[a].position + RoundInt((g[b].position - g[a].position) * t));
-        v[k].width = int16(g[a].width + RoundInt((g[b].width - g[a].width) * t));
-      }
-      out->Guides(dir)->Append(v, 1);
-    }
+    InterpolateStemRows(*Guides(dir), masters, count, pairs, t, out->Guides(dir));
   }
   return out;
 }

@@ -21,6 +21,13 @@ const char kSection[] = "Options";
 #define KEY_TEXT(f) {#f, OPTIONS::Kind::Text, offsetof(OPTIONS, f), sizeof(OPTIONS::f) - 1, true}
 #define KEY_REAL(f, kind) {#f, OPTIONS::Kind::kind, offsetof(OPTIONS, f), 0, true}
 #define KEY_READONLY(f) {#f, OPTIONS::Kind::Int, offsetof(OPTIONS, f), 0, false}
+// The fields of the font's own copy keep their names as keys.
+#define KEY_EXPORT(f, kind) \
+  { #f, OPTIONS::Kind::kind, offsetof(OPTIONS, exportSettings.f), 0, true }
+#define KEY_EXPORT_INT(f) KEY_EXPORT(f, Int)
+#define KEY_EXPORT_SHORT(f) KEY_EXPORT(f, Short)
+#define KEY_EXPORT_WORD(f) KEY_EXPORT(f, Word)
+#define KEY_EXPORT_REAL(f, kind) KEY_EXPORT(f, kind)
 
 const OPTIONS::Key kKeys[] = {
     KEY_INT(Backup), KEY_INT(AutoSave), KEY_INT(AutoSaveTick), KEY_INT(UnicodeStrings),
@@ -36,48 +43,52 @@ const OPTIONS::Key kKeys[] = {
     KEY_INT(EditInstantRefresh), KEY_INT(EditShowSelection), KEY_INT(EditSmoothOutline),
     KEY_INT(EditSmallNodes), KEY_INT(EditShowCross), KEY_INT(EditScaleEPS),
     KEY_INT(EditShowPosition), KEY_SHORT(EditGridX), KEY_SHORT(EditGridY), KEY_INT(EditRulers),
-    KEY_WORD(TrackingMode), KEY_INT(TrackingDistance), KEY_INT(FitAscender),
-    KEY_INT(FitDescender), KEY_INT(EraseSize), KEY_INT(ClosepathArrowLen), KEY_INT(BitmapSize),
-    KEY_SHORT(DuplicateX), KEY_SHORT(DuplicateY), KEY_SHORT(PasteX), KEY_SHORT(PasteY),
-    KEY_INT(PaintStyleEx), KEY_INT(SnapStyleEx), KEY_INT(LockStyleEx), KEY_WORD(OverlapMode),
-    KEY_INT(OptimizeAlign), KEY_INT(OptimizeReduce), KEY_INT(AutoMetricsLeft),
-    KEY_INT(AutoMetricsRight), KEY_INT(AutoMetricsClose), KEY_INT(SamplePPM1),
+    KEY_WORD(TrackingMode), KEY_INT(TrackingDistance), KEY_EXPORT_INT(FitAscender),
+    KEY_EXPORT_INT(FitDescender), KEY_INT(EraseSize), KEY_INT(ClosepathArrowLen),
+    KEY_INT(BitmapSize), KEY_EXPORT_SHORT(DuplicateX), KEY_EXPORT_SHORT(DuplicateY),
+    KEY_EXPORT_SHORT(PasteX), KEY_EXPORT_SHORT(PasteY), KEY_INT(PaintStyleEx), KEY_INT(SnapStyleEx),
+    KEY_INT(LockStyleEx), KEY_WORD(OverlapMode), KEY_EXPORT_INT(OptimizeAlign),
+    KEY_EXPORT_INT(OptimizeReduce), KEY_EXPORT_INT(AutoMetricsLeft),
+    KEY_EXPORT_INT(AutoMetricsRight), KEY_EXPORT_INT(AutoMetricsClose), KEY_INT(SamplePPM1),
     KEY_INT(SamplePPM2),
 
     KEY_INT(ColorMaskPen), KEY_INT(ColorClosepath), KEY_INT(ColorSeacPen), KEY_INT(ColorHintsPen),
     KEY_INT(ColorTemplate), KEY_INT(ColorBitmap), KEY_INT(ColorVMetrics), KEY_INT(ColorEcho),
 
-    KEY_INT(AutohintingMinHLen), KEY_INT(AutohintingMinVLen), KEY_INT(AutohintingMinHWidth),
-    KEY_INT(AutohintingMinVWidth), KEY_INT(AutohintingMaxHWidth), KEY_INT(AutohintingMaxVWidth),
-    KEY_REAL(AutohintingHRatio, RealText), KEY_REAL(AutohintingVRatio, RealText),
+    KEY_EXPORT_INT(AutohintingMinHLen), KEY_EXPORT_INT(AutohintingMinVLen),
+    KEY_EXPORT_INT(AutohintingMinHWidth), KEY_EXPORT_INT(AutohintingMinVWidth),
+    KEY_EXPORT_INT(AutohintingMaxHWidth), KEY_EXPORT_INT(AutohintingMaxVWidth),
+    KEY_EXPORT_REAL(AutohintingHRatio, RealText), KEY_EXPORT_REAL(AutohintingVRatio, RealText),
     KEY_INT(AutohintingRemoveHints), KEY_INT(AutoRemoveHints),
 
-    KEY_INT(PaintColor), KEY_INT(PaintTool), KEY_INT(PaintBrushWidth),
-    KEY_INT(PaintBrushRoundness), KEY_INT(PaintBrushBody), KEY_REAL(PaintBrushVectorX, RealMilli),
+    KEY_INT(PaintColor), KEY_INT(PaintTool), KEY_INT(PaintBrushWidth), KEY_INT(PaintBrushRoundness),
+    KEY_INT(PaintBrushBody), KEY_REAL(PaintBrushVectorX, RealMilli),
     KEY_REAL(PaintBrushVectorY, RealMilli), KEY_INT(PaintMode), KEY_INT(PaintBrushJoin),
     KEY_INT(PaintBrushCap), KEY_INT(PaintTracePolygon), KEY_INT(PaintTextSize),
     KEY_INT(PaintAutoTransform), KEY_INT(PaintAutoView), KEY_INT(PaintJapanese),
 
     KEY_INT(Vettoscan),
 
-    KEY_INT(TTIReadKernFeature), KEY_INT(TTIReadOT), KEY_INT(TTIReadBitmaps),
-    KEY_INT(TTIFontNames), KEY_INT(TTIAutohint), KEY_INT(TTIDecompose), KEY_INT(TTIKeepHints),
-    KEY_INT(TTIConvert), KEY_INT(TTIScale1000), KEY_INT(TTIStoreTables),
+    KEY_INT(TTIReadKernFeature), KEY_INT(TTIReadOT), KEY_INT(TTIReadBitmaps), KEY_INT(TTIFontNames),
+    KEY_INT(TTIAutohint), KEY_INT(TTIDecompose), KEY_INT(TTIKeepHints), KEY_INT(TTIConvert),
+    KEY_INT(TTIScale1000), KEY_INT(TTIStoreTables),
 
-    KEY_INT(TTEWriteKernFeature), KEY_INT(TTESmartMacNames), KEY_INT(TTEExportOT),
-    KEY_INT(TTEExportVOLT), KEY_INT(TTEWriteBitmaps), KEY_INT(TTEFontNames), KEY_INT(TTECmap10),
-    KEY_WORD(TTEExportUnicode), KEY_INT(TTEHint), KEY_INT(TTEAutohint), KEY_INT(TTEKeep),
-    KEY_INT(TTEVisual), KEY_INT(TTEheadBBoxSavings), KEY_INT(TTEApplyBBoxSavings),
-    KEY_INT(TTEAutoWinAscDesc), KEY_INT(TTEAddCharacters), KEY_INT(TTENoReorder),
-    KEY_INT(TTESubrize), KEY_INT(CopyHDMXData),
+    KEY_EXPORT_INT(TTEWriteKernFeature), KEY_INT(TTESmartMacNames), KEY_EXPORT_INT(TTEExportOT),
+    KEY_EXPORT_INT(TTEExportVOLT), KEY_EXPORT_INT(TTEWriteBitmaps), KEY_EXPORT_INT(TTEFontNames),
+    KEY_EXPORT_INT(TTECmap10), KEY_EXPORT_WORD(TTEExportUnicode), KEY_EXPORT_INT(TTEHint),
+    KEY_EXPORT_INT(TTEAutohint), KEY_EXPORT_INT(TTEKeep), KEY_EXPORT_INT(TTEVisual),
+    KEY_EXPORT_INT(TTEheadBBoxSavings), KEY_EXPORT_INT(TTEApplyBBoxSavings),
+    KEY_EXPORT_INT(TTEAutoWinAscDesc), KEY_EXPORT_INT(TTEAddCharacters),
+    KEY_EXPORT_INT(TTENoReorder), KEY_EXPORT_INT(TTESubrize), KEY_EXPORT_INT(CopyHDMXData),
 
-    KEY_INT(TTToolReverseShift), KEY_INT(TTHHintingOptions),
+    KEY_INT(TTToolReverseShift), KEY_EXPORT_INT(TTHHintingOptions),
 
-    KEY_INT(OTAddClasses), KEY_INT(OTWriteGDEF), KEY_INT(OTWriteMort), KEY_INT(OTReadMort),
+    KEY_INT(OTAddClasses), KEY_EXPORT_INT(OTWriteGDEF), KEY_INT(OTWriteMort), KEY_INT(OTReadMort),
     KEY_INT(OTGenerate), KEY_INT(OTOldContextRule),
 
-    KEY_INT(T1Terminal), KEY_INT(T1Sort), KEY_INT(T1Encoding), KEY_INT(T1Decompose),
-    KEY_INT(T1PFM), KEY_INT(T1AFM), KEY_INT(T1Autohint), KEY_INT(T1Unicode), KEY_INT(T1UseOS2),
+    KEY_EXPORT_INT(T1Terminal), KEY_EXPORT_INT(T1Sort), KEY_EXPORT_INT(T1Encoding),
+    KEY_INT(T1Decompose), KEY_EXPORT_INT(T1PFM), KEY_EXPORT_INT(T1AFM), KEY_EXPORT_INT(T1Autohint),
+    KEY_EXPORT_INT(T1Unicode), KEY_EXPORT_INT(T1UseOS2),
 
     KEY_INT(TracerCurves), KEY_INT(TracerExtremePoints), KEY_INT(TracerTolerance),
     KEY_INT(TracerStraightenAngle), KEY_INT(TracerPresetMode), KEY_REAL(TracerCurveFit, RealTenK),
@@ -134,14 +145,21 @@ const OPTIONS::Key* OPTIONS::FindKey(const char* name) {
 void OPTIONS::Init() {
   EditGridX = EditGridY = 0;
   PaintBrushVectorX = PaintBrushVectorY = 0.0;
-  DuplicateX = DuplicateY = 0;
-  PasteX = PasteY = 0;
+  exportSettings.DuplicateX = exportSettings.DuplicateY = 0;
+  exportSettings.PasteX = exportSettings.PasteY = 0;
   tracerPresent = 0;
   previewServicePresent = 0;
   SetDefaults();
 }
 
 void OPTIONS::SetDefaults() {
+  // The font's copy has the same defaults but for these four.
+  exportSettings.SetDefaults();
+  exportSettings.FitDescender = -400;
+  exportSettings.PasteX = 0;
+  exportSettings.PasteY = 0;
+  exportSettings.TTENoReorder = 1;
+
   Backup = 1;
   AutoSave = 0;
   AutoSaveTick = 10;
@@ -185,24 +203,13 @@ void OPTIONS::SetDefaults() {
   EditRulers = 1;
   TrackingMode = 0;
   TrackingDistance = 50;
-  FitAscender = 1000;
-  FitDescender = -400;
   EraseSize = 5;
   ClosepathArrowLen = 8;
   BitmapSize = 200;
-  DuplicateX = 100;
-  DuplicateY = 100;
-  PasteX = 0;
-  PasteY = 0;
   PaintStyleEx = 0x30953811;
   SnapStyleEx = 15;
   LockStyleEx = 0x600;
   OverlapMode = 2;
-  OptimizeAlign = 2;
-  OptimizeReduce = 2;
-  AutoMetricsLeft = 30;
-  AutoMetricsRight = 30;
-  AutoMetricsClose = 10;
   SamplePPM1 = 0x07FFFFC0;
   SamplePPM2 = 0;
 
@@ -215,14 +222,6 @@ void OPTIONS::SetDefaults() {
   ColorVMetrics = 0x808080;
   ColorEcho = 0x8C8C8C;
 
-  AutohintingMinHLen = 70;
-  AutohintingMinVLen = 70;
-  AutohintingMinHWidth = 20;
-  AutohintingMinVWidth = 20;
-  AutohintingMaxHWidth = 200;
-  AutohintingMaxVWidth = 200;
-  AutohintingHRatio = 2.0;
-  AutohintingVRatio = 2.0;
   AutohintingRemoveHints = 0;
   AutoRemoveHints = 1;
 
@@ -255,45 +254,17 @@ void OPTIONS::SetDefaults() {
   TTIScale1000 = 0;
   TTIStoreTables = 0;
 
-  TTEWriteKernFeature = 1;
   TTESmartMacNames = 0;
-  TTEExportOT = 1;
-  TTEExportVOLT = 0;
-  TTEWriteBitmaps = 1;
-  TTEFontNames = 0;
-  TTECmap10 = 0;
-  TTEExportUnicode = 1;
-  TTEHint = 1;
-  TTEAutohint = 1;
-  TTEKeep = 1;
-  TTEVisual = 1;
-  TTEheadBBoxSavings = 64;
-  TTEApplyBBoxSavings = 1;
-  TTEAutoWinAscDesc = 1;
-  TTEAddCharacters = 1;
-  TTENoReorder = 1;
-  TTESubrize = 1;
-  CopyHDMXData = 0;
 
   TTToolReverseShift = 0;
-  TTHHintingOptions = 0xFF07;
 
   OTAddClasses = 0;
-  OTWriteGDEF = 1;
   OTWriteMort = 1;
   OTReadMort = 1;
   OTGenerate = 0;
   OTOldContextRule = 0;
 
-  T1Terminal = 0;
-  T1Sort = 1;
-  T1Encoding = 2;
   T1Decompose = 0;
-  T1PFM = 1;
-  T1AFM = 1;
-  T1Autohint = 1;
-  T1Unicode = 1;
-  T1UseOS2 = 1;
 
   TracerCurves = 1;
   TracerExtremePoints = 1;

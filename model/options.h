@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "model/base.h"
+#include "model/exportsettings.h"
 #include "model/ownedglobal.h"
 
 class Profile;
@@ -56,24 +57,13 @@ struct OPTIONS {
   uint16 TrackingMode;  // kTrack* bits: what follows a dragged hint or guide
   enum : uint16 { kTrackHints = 0x1, kTrackGuides = 0x2, kTrackGlobalGuides = 0x4 };
   int32 TrackingDistance;
-  int32 FitAscender;
-  int32 FitDescender;
   int32 EraseSize;
   int32 ClosepathArrowLen;
   int32 BitmapSize;
-  int16 DuplicateX;
-  int16 DuplicateY;
-  int16 PasteX;
-  int16 PasteY;
   int32 PaintStyleEx;
   int32 SnapStyleEx;
   int32 LockStyleEx;
   uint16 OverlapMode;
-  int32 OptimizeAlign;
-  int32 OptimizeReduce;
-  int32 AutoMetricsLeft;
-  int32 AutoMetricsRight;
-  int32 AutoMetricsClose;
   int32 SamplePPM1;
   int32 SamplePPM2;
 
@@ -88,14 +78,6 @@ struct OPTIONS {
   int32 ColorEcho;
 
   // ---- Type 1 autohinting ----
-  int32 AutohintingMinHLen;
-  int32 AutohintingMinVLen;
-  int32 AutohintingMinHWidth;
-  int32 AutohintingMinVWidth;
-  int32 AutohintingMaxHWidth;
-  int32 AutohintingMaxVWidth;
-  double AutohintingHRatio;
-  double AutohintingVRatio;
   int32 AutohintingRemoveHints;
   int32 AutoRemoveHints;
 
@@ -134,48 +116,20 @@ struct OPTIONS {
   int32 TTIStoreTables;
 
   // ---- TrueType export ----
-  int32 TTEWriteKernFeature;
   int32 TTESmartMacNames;
-  int32 TTEExportOT;
-  int32 TTEExportVOLT;
-  int32 TTEWriteBitmaps;
-  int32 TTEFontNames;
-  int32 TTECmap10;
-  uint16 TTEExportUnicode;
-  int32 TTEHint;
-  int32 TTEAutohint;
-  int32 TTEKeep;
-  int32 TTEVisual;
-  int32 TTEheadBBoxSavings;
-  int32 TTEApplyBBoxSavings;
-  int32 TTEAutoWinAscDesc;
-  int32 TTEAddCharacters;
-  int32 TTENoReorder;
-  int32 TTESubrize;
-  int32 CopyHDMXData;
 
   // ---- TrueType hinting tool ----
   int32 TTToolReverseShift;
-  int32 TTHHintingOptions;
 
   // ---- OpenType ----
   int32 OTAddClasses;
-  int32 OTWriteGDEF;
   int32 OTWriteMort;
   int32 OTReadMort;
   int32 OTGenerate;
   int32 OTOldContextRule;
 
   // ---- Type 1 export ----
-  int32 T1Terminal;
-  int32 T1Sort;
-  int32 T1Encoding;
   int32 T1Decompose;
-  int32 T1PFM;
-  int32 T1AFM;
-  int32 T1Autohint;
-  int32 T1Unicode;
-  int32 T1UseOS2;
 
   // ---- Auto-trace ----
   int32 TracerCurves;
@@ -225,6 +179,11 @@ struct OPTIONS {
   char PreviewFontName[127 + 1];
   char PreviewSampleFontName[127 + 1];
   char PreviewSecondLine[1023 + 1];
+
+  // ---- What a font keeps its own copy of ----
+  // Fitting, metrics, autohinting, pasting and generation; each field is
+  // stored under its own name as a key of the section like the fields above.
+  EXPORTSETTINGS exportSettings;
 
   // ---- Read only: never written back ----
   int32 HDMX_Start;

@@ -4,7 +4,7 @@
 // edits and the native file stores; and the compiled face (scripts,
 // language systems, features and lookups with their subtables), read from
 // the GPOS and then the GSUB table of a font by the layout reader
-// (opentype/otread.cpp) into this one container.
+// (opentype/otread.h) into this one container.
 //
 // The container and the interfaces of what it owns are declared here, with
 // the font model that owns it; the subtable classes, the readers and the
@@ -201,12 +201,6 @@ class OT_LOOKUP : public OT_TAGOBJECT {
   // (opentype/otlayout.h, MarkSplitOf); planned once the subtables are read.
   mutable std::shared_ptr<const OT_MARK_SPLIT> markSplit;
   mutable bool markSplitPlanned = false;
-
-  // The run with the lookup applied once from left to right; mask limits
-  // it to positional forms (kOTFormInitial ... kOTFormIsolated).
-  void ApplySubstitutions(const OT_COVERAGE& in, OT_COVERAGE* out, OT_DATA* data, uint16 mask);
-  void ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots, int32 count, OT_DATA* data,
-                        int32 value);
 };
 
 // A glyph list registered as a possible named class of feature text.
@@ -329,33 +323,25 @@ class OT_DATA : public OT_BUFFER {
   static std::string SharedLookupName(int32 position) {
     return "shared" + std::to_string(position);
   }
-  std::string WriteSharedLookups();
-  // Adds to sharedLookups the lookups of each table up to the last one the
-  // logged text makes out of list order (every lookup of such a table with
-  // wholeTable); whether any was added.
-  bool HoistCrossingLookups(const std::vector<const OT_LOOKUP*>& log,
-                            const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
-                            bool wholeTable);
   std::unordered_set<std::string> marksOfLookup;
   bool marksShared = false;  // while the subtables of one lookup are written
   // While a part of a split mark lookup is written: its plan and the
   // subtable being written.
   const OT_MARK_SPLIT* markSplit = nullptr;
   size_t markSubtable = 0;
-  // The number of lookups the lookup at a position is written as (its
-  // parts, 1 for a lookup written whole), and the names of those lookups
-  // when the first is called `name` (the parts after the first add
-  // "_part" and their number).
-  int32 LookupPartCount(int32 position) const;
-  std::vector<std::string> LookupPartNames(int32 position, const std::string& name) const;
   // The bytes of the GSUB and GPOS tables read, and the budget of building
   // definitions from them: (language, lookup) pairs and characters of text
-  // per byte, each with a floor a small table always gets.
+  // per byte, each with a floor a small table always gets. The fonts of
+  // /usr/share/fonts (372 files with their collection members) name at
+  // most 1,266 pairs (0.07 a byte) and write at most 11.6 characters a
+  // byte, 4.3 a byte beyond 1 MiB; a floor of several megabytes let a small
+  // hostile table write that much text before it was dropped, at many
+  // times the cost of a sane table's open.
   uint64 layoutBytes = 0;
   static constexpr uint64 kPairsPerByte = 4;
   static constexpr uint64 kPairsAtLeast = 1 << 16;
-  static constexpr uint64 kTextPerByte = 64;
-  static constexpr uint64 kTextAtLeast = 4 << 20;
+  static constexpr uint64 kTextPerByte = 32;
+  static constexpr uint64 kTextAtLeast = 1 << 20;
   // The source font's GSUB, GPOS and GDEF as read, with the fingerprint of
   // what they stand for (opentype/keptlayout.h); null: none kept. Shared by
   // copies of the font, never changed once kept: a generation writes them
@@ -399,26 +385,6 @@ class OT_DATA : public OT_BUFFER {
   OT_DATA& operator=(const OT_DATA&) = delete;
 
   // ---- The compiled face (the readers are opentype/otread.cpp) ----
-  // Reads the LookupList at the offset of the attached table; 0 or the
-  // code that stopped it, keeping what was read before.
-  int ReadLookupList(uint32 offset, FONT* font);
-  int ReadFeatureList(uint32 offset);
-  int ReadScriptList(uint32 offset);
-  // The number of the table's features the system was attached to.
-  int32 ReadLangSys(OT_LANGUAGE* language, uint32 offset);
-  void NoteEmptySystem(const uint8* script, const void* language);
-  // The FeatureParams of the feature table at `table` (list: the
-  // FeatureList's offset) for the tags that have them; damaged ones are
-  // left out.
-  void ReadFeatureParams(OT_FEATURE* feature, uint32 table, uint32 list);
-  // Reads the mark attachment classes and mark glyph sets of a GDEF table
-  // (opentype/otgdef.cpp); 0 or the code that stopped it.
-  int ReadGdefSets(const uint8* bytes, uint32 length, FONT* font);
-  // Reads a whole GSUB or GPOS table: attaches it, sets the table kind and
-  // the bases and reads the three lists; 0 or the first error code.
-  int ReadTable(const uint8* bytes, uint32 length, int16 kind, FONT* font);
-  // A new empty subtable for the table kind and lookup type, or null.
-  static std::unique_ptr<OT_LOOKUP_SUBTABLE> CreateSubtable(int kind, int type);
   // Position in features of the first feature with the tag, or -1.
   int32 FindLayoutFeature(const char* featureTag) const;
   // Replaces the compiled face by the source's (and, with definitions, the
@@ -431,10 +397,6 @@ class OT_DATA : public OT_BUFFER {
     return position >= 0 && size_t(position) < lookups.size() ? lookups[size_t(position)].get()
                                                               : nullptr;
   }
-  // Registers a glyph list of two or more glyphs as a class record.
-  void RegisterClass(OT_COVERAGE* coverage, int kern);
-  // Merges equal lists and names the classes feature text writes by name.
-  void ConsolidateClasses();
   const char* ClassName(int32 index) const {
     return index >= 0 && size_t(index) < classRecords.size() ? classRecords[size_t(index)].name
                                                              : "";
@@ -453,85 +415,4 @@ class OT_DATA : public OT_BUFFER {
   // empty. The compiled face is not copied. Nothing happens for a null
   // source.
   void CopyDefinitions(const OT_DATA* source);
-
-  // ---- Feature-definition text (opentype/otfeaturefile.cpp) ----
-  // Rebuilds the definitions from the compiled face: one per feature tag
-  // with its (language system, lookup) pairs; with text, also each
-  // definition's text and the class text.
-  void BuildFeatureDefinitions(int withText);
-  // Builds or replaces the "aalt" definition from the other features and
-  // moves it to the front.
-  void MakeAalt();
-  void WriteClasses(std::ostream& out);
-  // The "languagesystem" statements of the layout's scripts and languages
-  // (the default script first), under which the rules a feature names
-  // before its own script statement apply; nothing when the class text or
-  // a definition states its own, or the layout has no script.
-  void WriteLanguageSystems(std::ostream& out);
-  // What the feature file holds before the first definition: the class
-  // text, ending with a line break, and the language systems.
-  void WritePrelude(std::ostream& out);
-  // "feature TAG, line N" (or "the classes, line N") for line n of the
-  // feature file; empty when the file has no such line.
-  std::string PlaceOfLine(int32 n);
-  // One definition: its stored text, else the text of its pairs; nothing
-  // for an index outside the list.
-  void WriteFeature(std::ostream& out, int32 index);
-  // The prelude, then every definition whose tag is not leaveOut (null:
-  // none is left out; "" leaves out the untagged ones), each ending with a
-  // line break.
-  void WriteFeatureFile(std::ostream& out, const char* leaveOut);
-  // The definition (-1: the class text) and the line within it of line n
-  // of the feature file; 1 when found, else 0.
-  int LocateLine(int32 n, int32* index, int32* line);
-  // Adds the class text and one definition per feature block of the n
-  // characters read from the stream (or of the text). Never fails; the
-  // work is one token search over the text, linear in its length.
-  void ParseFeatureFile(std::istream& in, size_t n);
-  void ParseFeatureText(const char* text, size_t n);
-  // Renames a glyph in the class text and every definition's text.
-  void RenameGlyph(const char* oldName, const char* newName);
-  // The names of the font's glyphs as the texts name them now, by glyph
-  // serial, for FollowGlyphRenames.
-  void TakeGlyphNames(const FONT* font);
-  // Carries the names of glyphs renamed since TakeGlyphNames (by any road:
-  // a script, a dialog, undo) into the class text, every definition's text
-  // (a definition without one gets its text first) and the font's classes,
-  // and takes the names again; the number of glyphs renamed. The first
-  // call for a font only takes the names.
-  int32 FollowGlyphRenames(FONT* font);
-
-  // ---- AAT 'mort' and VOLT (opentype/otgdef.cpp, opentype/otvolt.cpp) ----
-  // A 'mort' table of the single substitutions of the "MORT" feature, or
-  // nothing.
-  std::vector<uint8> BuildMort();
-  // Reads the attached 'mort' table written by BuildMort into a "MORT"
-  // feature; 0, 1 when the table has another shape (nothing added), or a
-  // negative code for a table shorter than its count says. The count is
-  // checked against the table's size before an entry is read, so the work
-  // is linear in the size.
-  int ReadMort(FONT* font);
-  void WriteVoltProject(std::ostream& out, FONT* font);
-
-  // Internal to the writer.
-  // written: by lookup position, those written as named blocks already.
-  void WriteLookups(std::ostream& out, const std::vector<int32>& positions, const char* tag,
-                    std::vector<bool>* written);
-  void WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet = 0xFFFF);
-  // The parameters of a feature as feature text: the names of stylistic
-  // sets and character variants, the 'size' parameters and menu names.
-  void WriteFeatureNames(std::ostream& out, const OT_FEATURE_PARAMS& params);
-  void WriteSizeParameters(std::ostream& out, const OT_FEATURE_PARAMS& params);
-  // The parameters of the first feature of the definition that has any.
-  const OT_FEATURE_PARAMS* DefinitionParams(const OT_FEATURE_INFO* d) const;
-  // The name under which a contextual rule of the definition being written
-  // refers to the lookup at a position; the lookup is written as a block of
-  // its own ahead of the feature. Empty when it cannot be named.
-  std::string NestedLookupName(int32 position);
-  // The lookup as a named block of its own, after the blocks of the lookups
-  // its rules name.
-  void WriteLookupBlock(std::ostream& out, int32 position, const std::string& name);
-  // The feature block of a definition made from its pairs.
-  void WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, const std::string& tag,
-                        const uint8* tagBytes);
 };

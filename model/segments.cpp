@@ -212,6 +212,21 @@ int HitTestNearestOf(const Seg& seg, HITTEST* q, const PARAMPOINT* pts, int last
   return q->best <= q->tolerance2 ? 1 : 0;
 }
 
+// A segment's hit test: nothing outside its control box grown by the
+// tolerance, else the nearest point of its flattened polyline.
+template <class Seg>
+int HitTestOf(const Seg& seg, HITTEST* q, int n) {
+  ++q->counter;
+  const IRECT box = seg.ControlBox();
+  const int64 tol = q->tolerance;
+  if (q->x < box.xmin - tol || q->x > box.xmax + tol || q->y < box.ymin - tol || q->y > box.ymax + tol)
+    return 0;
+  PARAMPOINT pts[kMaxFlattenSteps + 2];
+  pts[0].x = seg.p0.x, pts[0].y = seg.p0.y, pts[0].step = 0;
+  const int k = seg.FlattenWithParams(pts, n);
+  return seg.HitTestNearest(q, pts, k);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -529,17 +544,7 @@ int CURVE::HitTestNearest(HITTEST* q, const PARAMPOINT* pts, int last) const {
   return HitTestNearestOf(*this, q, pts, last);
 }
 
-int CURVE::HitTest(HITTEST* q, int n) const {
-  ++q->counter;
-  IRECT box = ControlBox();
-  const int64 tol = q->tolerance;
-  if (q->x < box.xmin - tol || q->x > box.xmax + tol || q->y < box.ymin - tol || q->y > box.ymax + tol)
-    return 0;
-  PARAMPOINT pts[kMaxFlattenSteps + 2];
-  pts[0].x = p0.x, pts[0].y = p0.y, pts[0].step = 0;
-  const int k = FlattenWithParams(pts, n);
-  return HitTestNearest(q, pts, k);
-}
+int CURVE::HitTest(HITTEST* q, int n) const { return HitTestOf(*this, q, n); }
 
 void CURVE::FindExtremes(const PIECE_CALLBACK& callback, int flags) const {
   double roots[4];
@@ -715,17 +720,7 @@ int SHORTSPLINE::HitTestNearest(HITTEST* q, const PARAMPOINT* pts, int last) con
   return HitTestNearestOf(*this, q, pts, last);
 }
 
-int SHORTSPLINE::HitTest(HITTEST* q, int n) const {
-  ++q->counter;
-  IRECT box = ControlBox();
-  const int64 tol = q->tolerance;
-  if (q->x < box.xmin - tol || q->x > box.xmax + tol || q->y < box.ymin - tol || q->y > box.ymax + tol)
-    return 0;
-  PARAMPOINT pts[kMaxFlattenSteps + 2];
-  pts[0].x = p0.x, pts[0].y = p0.y, pts[0].step = 0;
-  const int k = FlattenWithParams(pts, n);
-  return HitTestNearest(q, pts, k);
-}
+int SHORTSPLINE::HitTest(HITTEST* q, int n) const { return HitTestOf(*this, q, n); }
 
 void SHORTSPLINE::SplitAtLine(const PIECE_CALLBACK& callback, const VECTOR& line, int n) const {
   const VECTOR d(2 * line.x0, 2 * line.y0, 2 * line.x1, 2 * line.y1);

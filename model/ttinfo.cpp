@@ -252,7 +252,7 @@ void TTINFO::SetDefaults(int upm) {
   auto f = [upm](double factor) { return static_cast<int32>(std::trunc(upm * factor)); };
   max_zones = max_twilight_points = max_storage = 0;
   max_function_defs = max_instruction_defs = max_stack_elements = 0;
-  bool addCharacters = g_options ? g_options->TTEAddCharacters != 0 : true;
+  bool addCharacters = g_options ? g_options->exportSettings.TTEAddCharacters != 0 : true;
   head_flags = addCharacters ? kHeadCreateVDMX | kHeadAddCharacters : kHeadCreateVDMX;
   head_units_per_em = static_cast<uint16>(upm);
   head_mac_style = 0;

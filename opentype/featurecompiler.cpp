@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +23,7 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 #include "platform/folders.h"
 #include "platform/tempfolder.h"
 
@@ -340,6 +341,6 @@ int32 WriteKernPairsNotIn(const FONT* font, const std::vector<uint8>& gpos,
   // Read by glyph index alone: read against the font, the table would hand
   // its glyphs their mark anchors (and unnamed glyphs names) once more.
   OT_DATA compiled;
-  if (!gpos.empty()) compiled.ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, nullptr);
+  if (!gpos.empty()) ReadTable(&compiled, gpos.data(), uint32(gpos.size()), kOTTableGPOS, nullptr);
   return WritePairsNotIn(font, compiled, &indexOf, out);
 }

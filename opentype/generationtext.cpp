@@ -6,6 +6,7 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/kernedits.h"
+#include "opentype/otfeaturefile.h"
 
 GENERATION_FEATURE_TEXT MakeGenerationFeatureText(FONT* font, OT_DATA* data, bool trueType,
                                                   bool exportOT, bool writeKern, bool withClasses) {
@@ -19,7 +20,7 @@ GENERATION_FEATURE_TEXT MakeGenerationFeatureText(FONT* font, OT_DATA* data, boo
       made.prefixLines = font->ClassesToFeatureText(&classes);
       text << classes;
     }
-    data->WriteFeatureFile(text, trueType ? "MORT" : "");
+    WriteFeatureFile(data, text, trueType ? "MORT" : "");
     if (pairs && data->FindFeature("kern") < 0) {
       WriteKernFeatureText(font, text);
       made.kernFromPairs = true;

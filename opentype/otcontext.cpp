@@ -9,7 +9,9 @@
 #include <unordered_map>
 
 #include "model/font.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 
 namespace {
 
@@ -199,7 +201,7 @@ int OT_CONTEXT::Apply(const OT_COVERAGE& run, OT_COVERAGE* out, OT_DATA* data,
     OT_COVERAGE part, result;
     part.glyphs.assign(run.glyphs.begin() + (*position + k), run.glyphs.begin() + (*position + k + j));
     ++data->nesting;
-    data->lookups[size_t(lookup)]->ApplySubstitutions(part, &result, data, 0);
+    ApplySubstitutions(data->lookups[size_t(lookup)].get(), part, &result, data, 0);
     --data->nesting;
     out->glyphs.insert(out->glyphs.end(), result.glyphs.begin(), result.glyphs.end());
     k += j;
@@ -283,7 +285,7 @@ void OT_CONTEXT::WriteFeatureText(std::ostream& sink, OT_DATA* data) {
           part.Append(at.glyphs[size_t(std::min(g, at.Count() - 1))]);
         }
         ++data->nesting;
-        data->lookups[size_t(lookup)]->ApplySubstitutions(part, &result, data, 0);
+        ApplySubstitutions(data->lookups[size_t(lookup)].get(), part, &result, data, 0);
         --data->nesting;
         replacement.glyphs.insert(replacement.glyphs.end(), result.glyphs.begin(),
                                   result.glyphs.end());
@@ -331,14 +333,14 @@ void OT_CONTEXT::WriteReferenceText(std::ostream& sink, OT_DATA* data, const cha
     const int32 position = RecordLookup(r, data);
     const OT_LOOKUP* l = data->LookupAt(position);
     if (!l || l->subtables.empty()) continue;
-    const std::string name = data->NestedLookupName(position);
+    const std::string name = NestedLookupName(data, position);
     if (name.empty()) {
       comment = true;
       continue;
     }
     // A lookup written in parts: each part in turn at the position (no
     // part attaches what an earlier one did).
-    for (const std::string& part : data->LookupPartNames(position, name))
+    for (const std::string& part : LookupPartNames(data, position, name))
       named[r.sequenceIndex].push_back(part);
     any = true;
   }
@@ -577,6 +579,9 @@ int OT_LSS_REVERSE_CHAINED::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   lists(&lookahead, false);
   const uint16 count = buffer.ReadU16(at);
   buffer.CheckCount(at + 2, count, 2);
+  // Charged as the single substitution's are.
+  buffer.Spend(count);
+  substitutes.glyphs.reserve(substitutes.glyphs.size() + count);
   for (uint32 k = 0; k < count; ++k) {
     substitutes.Append(OT_GLYPH::OfTable(font, buffer.ReadU16(at + 2 + 2 * k), buffer));
   }
@@ -613,13 +618,13 @@ void OT_LSS_REVERSE_CHAINED::CollectInputGlyphs(OT_COVERAGE* into) {
 
 void OT_LSS_REVERSE_CHAINED::RegisterClasses(OT_DATA* data) {
   for (const auto* side : {&backtrack, &lookahead})
-    for (const std::unique_ptr<OT_COVERAGE>& c : *side) data->RegisterClass(c.get(), 0);
+    for (const std::unique_ptr<OT_COVERAGE>& c : *side) RegisterClass(data, c.get(), 0);
 }
 
 void OT_LSS_CHAINED_CONTEXT::RegisterClasses(OT_DATA* data) {
   for (const std::unique_ptr<OT_CONTEXT>& r : rules) {
-    for (const std::unique_ptr<OT_COVERAGE>& c : r->backtrack) data->RegisterClass(c.get(), 0);
-    for (const std::unique_ptr<OT_COVERAGE>& c : r->input) data->RegisterClass(c.get(), 0);
-    for (const std::unique_ptr<OT_COVERAGE>& c : r->lookahead) data->RegisterClass(c.get(), 0);
+    for (const std::unique_ptr<OT_COVERAGE>& c : r->backtrack) RegisterClass(data, c.get(), 0);
+    for (const std::unique_ptr<OT_COVERAGE>& c : r->input) RegisterClass(data, c.get(), 0);
+    for (const std::unique_ptr<OT_COVERAGE>& c : r->lookahead) RegisterClass(data, c.get(), 0);
   }
 }

@@ -10,15 +10,19 @@
 // the tables read makes at most kPairsPerByte pairs and writes at most
 // kTextPerByte characters per byte of the tables (plus a floor); past that
 // the definitions left are dropped and definitionsCut says why.
+#include "opentype/otfeaturefile.h"
+
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <memory>
-#include <strings.h>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -143,23 +147,72 @@ int32 CountLineBreaks(std::string_view text, char previous) {
 
 // ---- Definitions from the compiled face ----
 
-void OT_DATA::BuildFeatureDefinitions(int withText) {
-  ClearDefinitions();
-  definitionsCut.clear();
+namespace {
+
+// A pair of a definition with its sort key and the number of its system.
+struct KEYEDPAIR {
+  uint64 key;
+  OT_LANGUAGE* system;
+  int32 position;
+  uint32 number;
+};
+
+// Sorts by key, equal keys in their order (a least-significant-digit radix
+// sort over the key's low `bits` bits): the pairs may number as many as
+// their budget allows, and a comparison sort of that many costs more than
+// the rest of the work.
+void SortByKey(std::vector<KEYEDPAIR>* pairs, int bits) {
+  if (pairs->size() < 256) {
+    std::stable_sort(pairs->begin(), pairs->end(),
+                     [](const KEYEDPAIR& a, const KEYEDPAIR& b) { return a.key < b.key; });
+    return;
+  }
+  constexpr int kDigit = 11;
+  std::vector<KEYEDPAIR> other(pairs->size());
+  std::vector<size_t> counts(size_t(1) << kDigit);
+  for (int shift = 0; shift < bits; shift += kDigit) {
+    std::fill(counts.begin(), counts.end(), 0);
+    for (const KEYEDPAIR& p : *pairs) ++counts[(p.key >> shift) & ((1u << kDigit) - 1)];
+    size_t at = 0;
+    for (size_t& c : counts) {
+      const size_t n = c;
+      c = at;
+      at += n;
+    }
+    for (const KEYEDPAIR& p : *pairs) other[counts[(p.key >> shift) & ((1u << kDigit) - 1)]++] = p;
+    pairs->swap(other);
+  }
+}
+
+int BitsOf(uint64 v) {
+  int n = 0;
+  for (; v; v >>= 1) ++n;
+  return n;
+}
+
+}  // namespace
+
+void BuildFeatureDefinitions(OT_DATA* data, int withText) {
+  data->ClearDefinitions();
+  data->definitionsCut.clear();
   // The (language system, lookup) pairs the tables may make, and the text
   // they may write, grow with the bytes read: records that all point at one
   // shared list make each entry count again and again.
-  const uint64 budgetBytes = layoutBytes;
-  uint64 pairsLeft = budgetBytes * kPairsPerByte + kPairsAtLeast;
+  const uint64 budgetBytes = data->layoutBytes;
+  uint64 pairsLeft = budgetBytes * data->kPairsPerByte + data->kPairsAtLeast;
   std::unordered_map<uint32, int32> byTag;
-  struct PairHash {
-    size_t operator()(const std::pair<OT_LANGUAGE*, int32>& p) const {
-      return std::hash<const void*>()(p.first) * 31u + std::hash<int32>()(p.second);
-    }
+  // Each language system by number, for the pairs' keys below.
+  std::unordered_map<const OT_LANGUAGE*, uint32> numberOf;
+  std::vector<OT_LANGUAGE*> numbered;
+  auto number = [&](OT_LANGUAGE* l) {
+    auto [it, added] = numberOf.emplace(l, uint32(numbered.size()));
+    if (added) numbered.push_back(l);
+    return it->second;
   };
-  std::vector<std::unordered_set<std::pair<OT_LANGUAGE*, int32>, PairHash>> seen;
+  // Beside each definition's pairs, the number of each pair's system.
+  std::vector<std::vector<uint32>> systemsOf;
   bool pairsCut = false;
-  for (const std::unique_ptr<OT_FEATURE>& f : features) {
+  for (const std::unique_ptr<OT_FEATURE>& f : data->features) {
     if (!f) continue;
     const uint32 key = GetU32BE(f->tag);
     auto found = byTag.find(key);
@@ -167,14 +220,13 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
     if (found == byTag.end()) {
       auto d = std::make_unique<OT_FEATURE_INFO>();
       std::memcpy(d->tag, f->tag, 4);
-      at = AddDefinition(std::move(d));
+      at = data->AddDefinition(std::move(d));
       byTag.emplace(key, at);
-      seen.emplace_back();
+      systemsOf.resize(data->definitions.size());
     } else {
       at = found->second;
     }
-    OT_FEATURE_INFO* d = definitions[size_t(at)].get();
-    auto& pairsOf = seen[size_t(at)];
+    OT_FEATURE_INFO* d = data->definitions[size_t(at)].get();
     // A feature of parameters alone stands in its systems with the
     // position -1, which names no lookup.
     static const std::vector<int32> kNoLookup{-1};
@@ -185,72 +237,142 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
         break;
       }
       pairsLeft -= positions.size();
+      const uint32 system = number(l);
+      // Repeated pairs (a system that lists the feature twice, required
+      // and listed) are dropped once the pairs are sorted.
       for (int32 position : positions) {
-        // A system that lists the feature twice (required and listed) adds
-        // its lookups once.
-        if (pairsOf.emplace(l, position).second) d->pairs.emplace_back(l, position);
+        d->pairs.emplace_back(l, position);
+        systemsOf[size_t(at)].push_back(system);
       }
     }
     if (pairsCut) break;
   }
   if (pairsCut)
-    definitionsCut = "its features name more language and lookup pairs than its size holds";
-  auto scriptTag = [this](const OT_LANGUAGE* l) -> const uint8* {
+    data->definitionsCut = "its features name more language and lookup pairs than its size holds";
+  // Pairs stand by script (latn first), then language (DFLT first), then
+  // position. The systems are few beside the pairs: they are ranked once,
+  // systems of the same two tags alike, and the pairs sorted by rank.
+  auto scriptTag = [data](const OT_LANGUAGE* l) -> const uint8* {
     static const uint8 kNone[4] = {0, 0, 0, 0};
-    return l->script >= 0 && size_t(l->script) < scripts.size() ? scripts[size_t(l->script)]->tag
-                                                                 : kNone;
+    return l->script >= 0 && size_t(l->script) < data->scripts.size()
+               ? data->scripts[size_t(l->script)]->tag
+               : kNone;
   };
-  auto before = [&](const std::pair<OT_LANGUAGE*, int32>& a,
-                    const std::pair<OT_LANGUAGE*, int32>& b) {
-    const uint8* sa = scriptTag(a.first);
-    const uint8* sb = scriptTag(b.first);
+  auto before = [&](const OT_LANGUAGE* a, const OT_LANGUAGE* b) {
+    const uint8* sa = scriptTag(a);
+    const uint8* sb = scriptTag(b);
     if (std::memcmp(sa, sb, 4) != 0) {
       const bool la = OTTAG::Equals(sa, "latn"), lb = OTTAG::Equals(sb, "latn");
       if (la != lb) return la;
       return LittleEndianTag(sa) < LittleEndianTag(sb);
     }
-    const uint8* ta = a.first->tag;
-    const uint8* tb = b.first->tag;
+    const uint8* ta = a->tag;
+    const uint8* tb = b->tag;
     if (std::memcmp(ta, tb, 4) != 0) {
       const bool da = OTTAG::Equals(ta, "DFLT"), db = OTTAG::Equals(tb, "DFLT");
       if (da != db) return da;
       return LittleEndianTag(ta) < LittleEndianTag(tb);
     }
-    return a.second < b.second;
+    return false;
   };
-  for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
-    std::stable_sort(d->pairs.begin(), d->pairs.end(), before);
+  std::vector<uint32> order(numbered.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = uint32(i);
+  std::sort(order.begin(), order.end(), [&](uint32 a, uint32 b) {
+    return before(numbered[a], numbered[b]) || (!before(numbered[b], numbered[a]) && a < b);
+  });
+  std::vector<uint32> rankOf(numbered.size());
+  uint32 rank = 0;
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0 && before(numbered[order[i - 1]], numbered[order[i]])) ++rank;
+    rankOf[order[i]] = rank;
+  }
+  {
+    // The key: the rank, then the position from -1 up as unsigned.
+    int32 highest = -1;
+    for (const std::unique_ptr<OT_FEATURE_INFO>& d : data->definitions)
+      for (const auto& pair : d->pairs) highest = std::max(highest, pair.second);
+    const int positionBits = BitsOf(uint64(uint32(highest) + 1));
+    const int keyBits = positionBits + BitsOf(rank);
+    std::vector<KEYEDPAIR> keyed;
+    // The run of equal keys (numbered across the definitions) in which
+    // each system was last seen.
+    std::vector<size_t> lastRun(numbered.size(), SIZE_MAX);
+    size_t run = 0;
+    for (size_t i = 0; i < data->definitions.size(); ++i) {
+      OT_FEATURE_INFO* d = data->definitions[i].get();
+      const std::vector<uint32>& systems = systemsOf[i];
+      keyed.clear();
+      keyed.reserve(d->pairs.size());
+      bool sorted = true;
+      for (size_t k = 0; k < d->pairs.size(); ++k) {
+        const auto& pair = d->pairs[k];
+        const uint64 key = uint64(rankOf[systems[k]]) << positionBits | uint32(pair.second + 1);
+        sorted = sorted && (keyed.empty() || keyed.back().key <= key);
+        keyed.push_back({key, pair.first, pair.second, systems[k]});
+      }
+      if (!sorted) SortByKey(&keyed, keyBits);
+      // A pair repeated stands in the run of its key: the first stays.
+      d->pairs.clear();
+      for (size_t k = 0; k < keyed.size(); ++k) {
+        if (k == 0 || keyed[k].key != keyed[k - 1].key) ++run;
+        size_t& last = lastRun[keyed[k].number];
+        if (last == run) continue;
+        last = run;
+        d->pairs.emplace_back(keyed[k].system, keyed[k].position);
+      }
+    }
+  }
   // A lookup two definitions use would be written in each, and a shaper
   // would apply both copies: it stands once ahead of the features, and
   // with it each definition's lookups before it in its table, which the
   // compiler must number first to keep the feature's order.
-  sharedLookups.clear();
+  data->sharedLookups.clear();
   {
-    std::unordered_map<int32, int32> users;
-    std::vector<std::vector<int32>> used(definitions.size());
-    for (size_t i = 0; i < definitions.size(); ++i) {
-      for (const auto& pair : definitions[i]->pairs)
-        if (LookupAt(pair.second)) used[i].push_back(pair.second);
+    const size_t lookupCount = data->lookups.size();
+    std::vector<int32> users(lookupCount, 0);
+    std::vector<std::vector<int32>> used(data->definitions.size());
+    // The definition that last took each position, so that each takes it
+    // once.
+    std::vector<size_t> lastUser(lookupCount, SIZE_MAX);
+    for (size_t i = 0; i < data->definitions.size(); ++i) {
+      for (const auto& pair : data->definitions[i]->pairs) {
+        if (!data->LookupAt(pair.second) || lastUser[size_t(pair.second)] == i) continue;
+        lastUser[size_t(pair.second)] = i;
+        used[i].push_back(pair.second);
+      }
       std::sort(used[i].begin(), used[i].end());
-      used[i].erase(std::unique(used[i].begin(), used[i].end()), used[i].end());
-      for (int32 position : used[i]) ++users[position];
+      for (int32 position : used[i]) ++users[size_t(position)];
     }
-    for (const auto& [position, count] : users)
-      if (count >= 2) sharedLookups.insert(position);
-    for (bool grew = !sharedLookups.empty(); grew;) {
+    std::vector<bool> shared(lookupCount, false);
+    for (size_t position = 0; position < lookupCount; ++position)
+      if (users[position] >= 2) {
+        shared[position] = true;
+        data->sharedLookups.insert(int32(position));
+      }
+    // Within a definition, every lookup of a table before the last shared
+    // one of that table is shared; rounds until no definition adds one.
+    std::vector<int16> kinds;
+    for (bool grew = !data->sharedLookups.empty(); grew;) {
       grew = false;
-      for (const std::vector<int32>& positions : used)
+      for (const std::vector<int32>& positions : used) {
+        kinds.clear();
         for (size_t k = positions.size(); k-- > 0;) {
-          if (!sharedLookups.count(positions[k])) continue;
-          const int16 kind = LookupAt(positions[k])->tableKind;
-          for (size_t j = 0; j < k; ++j)
-            if (LookupAt(positions[j])->tableKind == kind &&
-                sharedLookups.insert(positions[j]).second)
+          const int32 position = positions[k];
+          const int16 kind = data->LookupAt(position)->tableKind;
+          if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end()) {
+            if (!shared[size_t(position)]) {
+              shared[size_t(position)] = true;
+              data->sharedLookups.insert(position);
               grew = true;
+            }
+          } else if (shared[size_t(position)]) {
+            kinds.push_back(kind);
+          }
         }
+      }
     }
   }
-  textLeft = -1;
+  data->textLeft = -1;
   if (!withText) return;
   // The compiler numbers each table's lookups in the order the text first
   // makes them, and shapers apply them in that order; the text must make
@@ -260,88 +382,89 @@ void OT_DATA::BuildFeatureDefinitions(int withText) {
   // of place stand as blocks in the class text as well, in list order, and
   // the text is written again. A font whose order comes out right gets the
   // text it always got.
-  const int32 savedClassCount = markClassCount;
-  const int32 savedFlag = lastLookupFlag;
-  const uint64 savedTries = replacementTriesLeft;
+  const int32 savedClassCount = data->markClassCount;
+  const int32 savedFlag = data->lastLookupFlag;
+  const uint64 savedTries = data->replacementTriesLeft;
   std::string sharedText;
   std::vector<std::string> texts;
   int32 cutAt = -1;
   for (int32 pass = 0;; ++pass) {
-    markClassCount = savedClassCount;
-    lastLookupFlag = savedFlag;
-    replacementTriesLeft = savedTries;
-    textLeft = int64(budgetBytes * kTextPerByte + kTextAtLeast);
+    data->markClassCount = savedClassCount;
+    data->lastLookupFlag = savedFlag;
+    data->replacementTriesLeft = savedTries;
+    data->textLeft = int64(budgetBytes * data->kTextPerByte + data->kTextAtLeast);
     std::vector<const OT_LOOKUP*> classLog;
-    std::vector<std::vector<const OT_LOOKUP*>> definitionLogs(definitions.size());
+    std::vector<std::vector<const OT_LOOKUP*>> definitionLogs(data->definitions.size());
     std::vector<std::pair<const OT_LOOKUP*, int32>> calls;
-    callLog = &calls;
-    lookupLog = &classLog;
-    sharedText = WriteSharedLookups();
+    data->callLog = &calls;
+    data->lookupLog = &classLog;
+    sharedText = WriteSharedLookups(data);
     texts.clear();
     cutAt = -1;
-    for (int32 i = 0; i < DefinitionCount(); ++i) {
+    for (int32 i = 0; i < data->DefinitionCount(); ++i) {
       std::ostringstream out;
-      lookupLog = &definitionLogs[size_t(i)];
-      WriteFeature(out, i);
-      if (textLeft == 0) {
+      data->lookupLog = &definitionLogs[size_t(i)];
+      WriteFeature(data, out, i);
+      if (data->textLeft == 0) {
         cutAt = i;
         break;
       }
       texts.push_back(out.str());
     }
-    lookupLog = nullptr;
-    callLog = nullptr;
+    data->lookupLog = nullptr;
+    data->callLog = nullptr;
     if (cutAt >= 0) break;
     // The font's own aalt goes first (MakeAalt), right after the class text.
     std::vector<const OT_LOOKUP*> log = std::move(classLog);
     int32 aaltAt = -1;
-    for (int32 i = 0; i < DefinitionCount(); ++i)
-      if (definitions[size_t(i)]->HasTag("aalt") && !definitions[size_t(i)]->pairs.empty()) {
+    for (int32 i = 0; i < data->DefinitionCount(); ++i)
+      if (data->definitions[size_t(i)]->HasTag("aalt") &&
+          !data->definitions[size_t(i)]->pairs.empty()) {
         aaltAt = i;
         break;
       }
     if (aaltAt >= 0)
       log.insert(log.end(), definitionLogs[size_t(aaltAt)].begin(),
                  definitionLogs[size_t(aaltAt)].end());
-    for (int32 i = 0; i < DefinitionCount(); ++i)
+    for (int32 i = 0; i < data->DefinitionCount(); ++i)
       if (i != aaltAt)
         log.insert(log.end(), definitionLogs[size_t(i)].begin(), definitionLogs[size_t(i)].end());
     // After a few rounds every lookup of a table still out of order stands
     // in the class text, which ends the rounds.
-    if (!HoistCrossingLookups(log, calls, pass >= 3)) break;
+    if (!HoistCrossingLookups(data, log, calls, pass >= 3)) break;
   }
-  textLeft = -1;
-  for (size_t i = 0; i < texts.size(); ++i) definitions[i]->SetText(texts[i].c_str());
+  data->textLeft = -1;
+  for (size_t i = 0; i < texts.size(); ++i) data->definitions[i]->SetText(texts[i].c_str());
   if (cutAt >= 0) {
     // The text ran out of its budget inside this definition: it and those
     // after it are left out whole rather than written in part.
-    if (definitionsCut.empty())
-      definitionsCut = "its features would write more text than its size holds";
-    definitions.erase(definitions.begin() + cutAt, definitions.end());
+    if (data->definitionsCut.empty())
+      data->definitionsCut = "its features would write more text than its size holds";
+    data->definitions.erase(data->definitions.begin() + cutAt, data->definitions.end());
   }
   std::ostringstream out;
-  WriteClasses(out);
+  WriteClasses(data, out);
   std::string text = out.str();
   if (!sharedText.empty()) {
     if (!text.empty() && text.back() != '\n') text += "\n";
     text += sharedText;
   }
-  if (!text.empty()) SetClassText(text.c_str());
+  if (!text.empty()) data->SetClassText(text.c_str());
 }
 
-bool OT_DATA::HoistCrossingLookups(const std::vector<const OT_LOOKUP*>& log,
-                                   const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
-                                   bool wholeTable) {
+bool HoistCrossingLookups(OT_DATA* data, const std::vector<const OT_LOOKUP*>& log,
+                          const std::vector<std::pair<const OT_LOOKUP*, int32>>& calls,
+                          bool wholeTable) {
   std::unordered_map<const OT_LOOKUP*, int32> positionOf;
-  for (size_t i = 0; i < lookups.size(); ++i)
-    if (lookups[i]) positionOf.emplace(lookups[i].get(), int32(i));
+  for (size_t i = 0; i < data->lookups.size(); ++i)
+    if (data->lookups[i]) positionOf.emplace(data->lookups[i].get(), int32(i));
   // Only the lookups features name are applied in list order; one that only
   // contextual rules name may stand anywhere.
   std::unordered_set<int32> applied;
-  for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
+  for (const std::unique_ptr<OT_FEATURE_INFO>& d : data->definitions)
     if (d)
       for (const auto& pair : d->pairs)
-        if (LookupAt(pair.second)) applied.insert(pair.second);
+        if (data->LookupAt(pair.second)) applied.insert(pair.second);
   std::unordered_map<int32, std::vector<int32>> callees;
   for (const auto& [caller, position] : calls)
     if (auto found = positionOf.find(caller); found != positionOf.end())
@@ -349,7 +472,7 @@ bool OT_DATA::HoistCrossingLookups(const std::vector<const OT_LOOKUP*>& log,
   // The work spent on lookups a contextual rule must have ahead of it; past
   // the budget a lookup out of place counts as crossing (the class text
   // then holds more than it needs, in the right order still).
-  uint64 workLeft = uint64(lookups.size()) * 64 + 1000000;
+  uint64 workLeft = uint64(data->lookups.size()) * 64 + 1000000;
   bool grew = false;
   for (const int16 kind : {kOTTableGPOS, kOTTableGSUB}) {
     std::vector<int32> order;
@@ -399,32 +522,33 @@ bool OT_DATA::HoistCrossingLookups(const std::vector<const OT_LOOKUP*>& log,
     }
     if (last < 0) continue;
     for (int32 position : applied) {
-      if (LookupAt(position)->tableKind != kind || (!wholeTable && position > last)) continue;
-      if (sharedLookups.insert(position).second) grew = true;
+      if (data->LookupAt(position)->tableKind != kind || (!wholeTable && position > last)) continue;
+      if (data->sharedLookups.insert(position).second) grew = true;
     }
   }
   return grew;
 }
 
-void OT_DATA::MakeAalt() {
-  if (features.empty()) return;
+void MakeAalt(OT_DATA* data) {
+  if (data->features.empty()) return;
   // The font's own aalt (a definition built from its lookups) is kept as
   // the font has it, its lookups under its scripts and languages; one is
   // made from the other features only for a font without.
-  if (const int32 own = FindFeature("aalt");
-      own >= 0 && definitions[size_t(own)] && !definitions[size_t(own)]->pairs.empty()) {
-    std::rotate(definitions.begin(), definitions.begin() + own, definitions.begin() + own + 1);
+  if (const int32 own = data->FindFeature("aalt"); own >= 0 && data->definitions[size_t(own)] &&
+                                                   !data->definitions[size_t(own)]->pairs.empty()) {
+    std::rotate(data->definitions.begin(), data->definitions.begin() + own,
+                data->definitions.begin() + own + 1);
     return;
   }
   std::vector<std::string> tags;
   std::unordered_set<std::string> listedTags;
-  for (size_t f = 0; f < features.size(); ++f) {
-    const OT_FEATURE* feature = features[f].get();
+  for (size_t f = 0; f < data->features.size(); ++f) {
+    const OT_FEATURE* feature = data->features[f].get();
     if (!feature || feature->TagEquals("aalt")) continue;
     bool expands = false;
     if (!feature->languages.empty())
       for (int32 position : feature->lookups) {
-        const OT_LOOKUP* l = LookupAt(position);
+        const OT_LOOKUP* l = data->LookupAt(position);
         if (l && l->tableKind == kOTTableGSUB &&
             (l->lookupType == kOTGsubMultiple || l->lookupType == kOTGsubLigature))
           expands = true;
@@ -432,47 +556,49 @@ void OT_DATA::MakeAalt() {
     if (expands) continue;
     const std::string tag = TagText(feature->tag);
     // A feature whose definition the build left out is not named either.
-    if (!definitionsCut.empty() && FindFeature(TagString(feature->tag).c_str()) < 0) continue;
+    if (!data->definitionsCut.empty() && data->FindFeature(TagString(feature->tag).c_str()) < 0)
+      continue;
     if (!listedTags.insert(tag).second) continue;
     tags.push_back(tag);
   }
   if (tags.empty()) return;
-  int32 at = FindFeature("aalt");
-  if (at < 0) at = AddDefinition(std::make_unique<OT_FEATURE_INFO>("aalt"));
+  int32 at = data->FindFeature("aalt");
+  if (at < 0) at = data->AddDefinition(std::make_unique<OT_FEATURE_INFO>("aalt"));
   std::ostringstream out;
   out << "feature aalt{\n";
   for (const std::string& tag : tags) out << "  feature " << tag << ";\n";
   out << "} aalt;\n";
-  definitions[size_t(at)]->SetText(out.str().c_str());
-  std::rotate(definitions.begin(), definitions.begin() + at, definitions.begin() + at + 1);
+  data->definitions[size_t(at)]->SetText(out.str().c_str());
+  std::rotate(data->definitions.begin(), data->definitions.begin() + at,
+              data->definitions.begin() + at + 1);
 }
 
 // ---- Writing ----
 
-void OT_DATA::WriteClasses(std::ostream& out) {
-  if (classText) {
-    out << classText.get();
+void WriteClasses(OT_DATA* data, std::ostream& out) {
+  if (data->classText) {
+    out << data->classText.get();
     return;
   }
-  for (OT_CLASSRECORD& r : classRecords) {
+  for (OT_CLASSRECORD& r : data->classRecords) {
     if (r.useCount <= 0 || !r.coverage) continue;
     // The glyphs themselves, not the class's own name.
     const int32 saved = r.coverage->classIndex;
     r.coverage->classIndex = -1;
     out << "@" << r.name << " = ";
-    r.coverage->WriteText(out, this, 0, -1, kOTBracketSeveral);
+    r.coverage->WriteText(out, data, 0, -1, kOTBracketSeveral);
     out << ";\n";
     r.coverage->classIndex = saved;
   }
 }
 
-void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet) {
+void WriteLookupflag(OT_DATA* data, std::ostream& out, int32 flags, int32 filteringSet) {
   // The flag and the mark filtering set it names are in force together.
   const int32 key = (flags & kOTUseMarkFilteringSet) ? int32(uint32(flags & 0xFFFF) |
                                                              uint32(filteringSet & 0xFFFF) << 16)
                                                      : flags;
-  if (key == lastLookupFlag) return;
-  lastLookupFlag = key;
+  if (key == data->lastLookupFlag) return;
+  data->lastLookupFlag = key;
   // Words separated by blanks; a flag without words (0, or only bits that
   // have none) is written as 0 so that the flag in force returns to none.
   static const struct {
@@ -497,31 +623,32 @@ void OT_DATA::WriteLookupflag(std::ostream& out, int32 flags, int32 filteringSet
   static const std::vector<std::string> kNoGlyphs;
   const size_t attach = size_t((flags & kOTMarkAttachmentType) >> 8);
   if (attach)
-    words += " MarkAttachmentType" +
-             glyphs(attach < markAttachClasses.size() ? markAttachClasses[attach] : kNoGlyphs);
+    words += " MarkAttachmentType" + glyphs(attach < data->markAttachClasses.size()
+                                                ? data->markAttachClasses[attach]
+                                                : kNoGlyphs);
   if (flags & kOTUseMarkFilteringSet)
     words += " UseMarkFilteringSet" +
-             glyphs(filteringSet >= 0 && size_t(filteringSet) < markGlyphSets.size()
-                        ? markGlyphSets[size_t(filteringSet)]
+             glyphs(filteringSet >= 0 && size_t(filteringSet) < data->markGlyphSets.size()
+                        ? data->markGlyphSets[size_t(filteringSet)]
                         : kNoGlyphs);
   out << "lookupflag" << (words.empty() ? std::string(" 0") : words) << ";\n";
 }
 
-const OT_FEATURE_PARAMS* OT_DATA::DefinitionParams(const OT_FEATURE_INFO* d) const {
+const OT_FEATURE_PARAMS* DefinitionParams(const OT_DATA* data, const OT_FEATURE_INFO* d) {
   if (!d) return nullptr;
-  for (const std::unique_ptr<OT_FEATURE>& f : features)
+  for (const std::unique_ptr<OT_FEATURE>& f : data->features)
     if (f && f->params.kind != OT_FEATURE_PARAMS::kNone && std::memcmp(f->tag, d->tag, 4) == 0)
       return &f->params;
   return nullptr;
 }
 
-void OT_DATA::WriteFeatureNames(std::ostream& out, const OT_FEATURE_PARAMS& p) {
+void WriteFeatureNames(OT_DATA* data, std::ostream& out, const OT_FEATURE_PARAMS& p) {
   // The statements of one name ID, indented; empty when the font has no
   // record of it that the syntax holds.
-  auto names = [this](uint32 id, const char* indent) {
+  auto names = [data](uint32 id, const char* indent) {
     std::string text;
     if (id == 0) return text;
-    for (const OT_NAME_STRING& n : featureNames)
+    for (const OT_NAME_STRING& n : data->featureNames)
       if (n.nameID == id)
         if (std::string statement = NameStatement(n); !statement.empty())
           text += indent + statement + "\n";
@@ -556,27 +683,27 @@ void OT_DATA::WriteFeatureNames(std::ostream& out, const OT_FEATURE_PARAMS& p) {
   out << "};\n";
 }
 
-void OT_DATA::WriteSizeParameters(std::ostream& out, const OT_FEATURE_PARAMS& p) {
+void WriteSizeParameters(OT_DATA* data, std::ostream& out, const OT_FEATURE_PARAMS& p) {
   if (p.kind != OT_FEATURE_PARAMS::kSize) return;
   // Whole numbers are decipoints.
   out << "parameters " << p.designSize << " " << p.subfamilyId << " " << p.rangeStart << " "
       << p.rangeEnd << ";\n";
   if (p.subfamilyNameId)
-    for (const OT_NAME_STRING& n : featureNames)
+    for (const OT_NAME_STRING& n : data->featureNames)
       if (n.nameID == p.subfamilyNameId)
         if (std::string statement = NameStatement(n); !statement.empty())
           out << "sizemenu" << statement << "\n";
 }
 
-int32 OT_DATA::LookupPartCount(int32 position) const {
-  const OT_MARK_SPLIT* split = MarkSplitOf(LookupAt(position));
+int32 LookupPartCount(const OT_DATA* data, int32 position) {
+  const OT_MARK_SPLIT* split = MarkSplitOf(data->LookupAt(position));
   return split ? int32(split->parts.size()) : 1;
 }
 
-std::vector<std::string> OT_DATA::LookupPartNames(int32 position,
-                                                  const std::string& name) const {
+std::vector<std::string> LookupPartNames(const OT_DATA* data, int32 position,
+                                         const std::string& name) {
   std::vector<std::string> names{name};
-  const int32 parts = LookupPartCount(position);
+  const int32 parts = LookupPartCount(data, position);
   for (int32 i = 1; i < parts; ++i) names.push_back(name + "_part" + std::to_string(i));
   return names;
 }
@@ -592,7 +719,7 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l, int32 part 
   const std::streampos start = out.tellp();
   if (data->lookupLog) data->lookupLog->push_back(l);
   data->writingLookup = l;
-  data->WriteLookupflag(out, uint16(l->lookupFlag), l->markFilteringSet);
+  WriteLookupflag(data, out, uint16(l->lookupFlag), l->markFilteringSet);
   data->marksOfLookup.clear();
   data->marksShared = true;
   // Pair adjustments keep their subtables apart: a shaper stops at the
@@ -625,97 +752,98 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l, int32 part 
 
 }  // namespace
 
-void OT_DATA::WriteLookups(std::ostream& out, const std::vector<int32>& positions,
-                           const char* tag, std::vector<bool>* written) {
+void WriteLookups(OT_DATA* data, std::ostream& out, const std::vector<int32>& positions,
+                  const char* tag, std::vector<bool>* written) {
   const bool named =
       std::strcmp(tag, "aalt") != 0 &&
       std::count_if(positions.begin(), positions.end(), [](int32 p) { return p >= 0; }) >= 2;
   const std::string prefix = TagForName(reinterpret_cast<const uint8*>(tag));
   // A lookup written in parts is named by each part, in order.
   auto references = [&](int32 position, const std::string& name) {
-    for (const std::string& part : LookupPartNames(position, name))
+    for (const std::string& part : LookupPartNames(data, position, name))
       out << "lookup " << part << ";\n";
   };
   for (int32 position : positions) {
     if (position < 0) continue;  // a feature of parameters alone
     const std::string name = prefix + std::to_string(position);
-    if (sharedLookups.count(position)) {
+    if (data->sharedLookups.count(position)) {
       // Written once ahead of every feature (WriteSharedLookups).
-      if (!lookupsMade) references(position, SharedLookupName(position));
+      if (!data->lookupsMade) references(position, data->SharedLookupName(position));
       continue;
     }
-    if (lookupsAhead) {
+    if (data->lookupsAhead) {
       // The blocks stand ahead of the feature: the groups name them.
-      if (LookupAt(position)) references(position, name);
+      if (data->LookupAt(position)) references(position, name);
       continue;
     }
     const bool known = position >= 0 && size_t(position) < written->size();
     if (known && (*written)[size_t(position)]) {
-      if (!lookupsMade) references(position, name);
+      if (!data->lookupsMade) references(position, name);
       continue;
     }
     // Parts are named blocks even where a whole lookup stands inline.
-    const int32 parts = LookupPartCount(position);
+    const int32 parts = LookupPartCount(data, position);
     const bool blocks = named || parts > 1;
     if (blocks && known) (*written)[size_t(position)] = true;
-    if (lookupsMade) {
+    if (data->lookupsMade) {
       // Only which lookups the text would make, in order.
-      if (LookupAt(position)) lookupsMade->push_back(position);
+      if (data->LookupAt(position)) data->lookupsMade->push_back(position);
       continue;
     }
-    OT_LOOKUP* l = LookupAt(position);
+    OT_LOOKUP* l = data->LookupAt(position);
     if (!blocks) {
-      if (l) WriteLookupBody(out, this, l);
+      if (l) WriteLookupBody(out, data, l);
       continue;
     }
-    const std::vector<std::string> names = LookupPartNames(position, name);
+    const std::vector<std::string> names = LookupPartNames(data, position, name);
     for (int32 i = 0; i < parts; ++i) {
       out << "lookup " << names[size_t(i)] << " {\n";
-      if (l) WriteLookupBody(out, this, l, i);
+      if (l) WriteLookupBody(out, data, l, i);
       out << "} " << names[size_t(i)] << ";\n";
     }
   }
 }
 
-std::string OT_DATA::NestedLookupName(int32 position) {
-  if (!nestedRequests || !LookupAt(position)) return {};
-  if (callLog && writingLookup) callLog->emplace_back(writingLookup, position);
-  if (writingShared) {
-    nestedRequests->push_back(position);
-    return SharedLookupName(position);
+std::string NestedLookupName(OT_DATA* data, int32 position) {
+  if (!data->nestedRequests || !data->LookupAt(position)) return {};
+  if (data->callLog && data->writingLookup)
+    data->callLog->emplace_back(data->writingLookup, position);
+  if (data->writingShared) {
+    data->nestedRequests->push_back(position);
+    return data->SharedLookupName(position);
   }
   // A lookup standing ahead of every feature is named, not written again.
-  if (sharedLookups.count(position)) return SharedLookupName(position);
-  nestedRequests->push_back(position);
+  if (data->sharedLookups.count(position)) return data->SharedLookupName(position);
+  data->nestedRequests->push_back(position);
   // Ahead of the feature, a lookup its groups and its rules both name is
   // one block.
-  return nestedPrefix + (lookupsAhead ? "" : "_ctx") + std::to_string(position);
+  return data->nestedPrefix + (data->lookupsAhead ? "" : "_ctx") + std::to_string(position);
 }
 
-std::string OT_DATA::WriteSharedLookups() {
-  std::vector<int32> positions(sharedLookups.begin(), sharedLookups.end());
+std::string WriteSharedLookups(OT_DATA* data) {
+  std::vector<int32> positions(data->sharedLookups.begin(), data->sharedLookups.end());
   std::sort(positions.begin(), positions.end());
   std::ostringstream text;
-  std::vector<bool> done(lookups.size(), false);
+  std::vector<bool> done(data->lookups.size(), false);
   std::vector<int32> active;
   std::vector<int32> requests;
-  nestedRequests = &requests;
-  writingShared = true;
+  data->nestedRequests = &requests;
+  data->writingShared = true;
   // Each block after the blocks its contextual rules name.
   std::function<void(int32)> emit = [&](int32 position) {
     if (position < 0 || size_t(position) >= done.size() || done[size_t(position)] ||
         std::find(active.begin(), active.end(), position) != active.end() ||
-        active.size() >= size_t(kMaxNesting))
+        active.size() >= size_t(data->kMaxNesting))
       return;
     active.push_back(position);
     const size_t before = requests.size();
     std::ostringstream block;
     // The block stands after those it names: so does its entry in the log.
-    std::vector<const OT_LOOKUP*>* const log = lookupLog;
+    std::vector<const OT_LOOKUP*>* const log = data->lookupLog;
     std::vector<const OT_LOOKUP*> mine;
-    if (log) lookupLog = &mine;
-    WriteLookupBlock(block, position, SharedLookupName(position));
-    lookupLog = log;
+    if (log) data->lookupLog = &mine;
+    WriteLookupBlock(data, block, position, data->SharedLookupName(position));
+    data->lookupLog = log;
     for (size_t i = before; i < requests.size(); ++i) emit(requests[i]);
     active.pop_back();
     done[size_t(position)] = true;
@@ -723,29 +851,29 @@ std::string OT_DATA::WriteSharedLookups() {
     if (log) log->insert(log->end(), mine.begin(), mine.end());
   };
   for (int32 position : positions) emit(position);
-  writingShared = false;
-  nestedRequests = nullptr;
+  data->writingShared = false;
+  data->nestedRequests = nullptr;
   return text.str();
 }
 
-void OT_DATA::WriteLookupBlock(std::ostream& out, int32 position, const std::string& name) {
-  OT_LOOKUP* l = LookupAt(position);
+void WriteLookupBlock(OT_DATA* data, std::ostream& out, int32 position, const std::string& name) {
+  OT_LOOKUP* l = data->LookupAt(position);
   if (!l) return;
   // A block outside a feature starts with no lookup flag and leaves none.
-  const int32 saved = lastLookupFlag;
-  const std::vector<std::string> names = LookupPartNames(position, name);
+  const int32 saved = data->lastLookupFlag;
+  const std::vector<std::string> names = LookupPartNames(data, position, name);
   for (size_t i = 0; i < names.size(); ++i) {
-    lastLookupFlag = 0;
+    data->lastLookupFlag = 0;
     out << "lookup " << names[i] << " {\n";
-    WriteLookupBody(out, this, l, int32(i));
+    WriteLookupBody(out, data, l, int32(i));
     out << "} " << names[i] << ";\n";
   }
-  lastLookupFlag = saved;
+  data->lastLookupFlag = saved;
 }
 
-void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
-  if (index < 0 || index >= DefinitionCount() || !definitions[size_t(index)]) return;
-  const OT_FEATURE_INFO* d = definitions[size_t(index)].get();
+void WriteFeature(OT_DATA* data, std::ostream& out, int32 index) {
+  if (index < 0 || index >= data->DefinitionCount() || !data->definitions[size_t(index)]) return;
+  const OT_FEATURE_INFO* d = data->definitions[size_t(index)].get();
   if (d->text) {
     out << d->text.get();
     return;
@@ -764,26 +892,26 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
   std::vector<int32> made;
   {
     std::ostringstream scratch;
-    const int32 savedFlag = lastLookupFlag;
-    lookupsMade = &made;
-    WriteFeatureBody(scratch, d, tag, tagBytes);
-    lookupsMade = nullptr;
-    lastLookupFlag = savedFlag;
+    const int32 savedFlag = data->lastLookupFlag;
+    data->lookupsMade = &made;
+    WriteFeatureBody(data, scratch, d, tag, tagBytes);
+    data->lookupsMade = nullptr;
+    data->lastLookupFlag = savedFlag;
   }
   bool inPlace = tag != "aalt";
   for (size_t i = 1; inPlace && i < made.size(); ++i) inPlace = made[i - 1] < made[i];
-  lookupsAhead = !inPlace;
+  data->lookupsAhead = !inPlace;
   // The lookups the feature's contextual rules name are written ahead of
   // it, each after those its own rules name.
   std::vector<int32> requests;
-  nestedRequests = &requests;
-  nestedPrefix = TagForName(tagBytes);
+  data->nestedRequests = &requests;
+  data->nestedPrefix = TagForName(tagBytes);
   std::ostringstream body;
   // The body stands after the prelude written below it: its lookups are
   // logged after the prelude's.
-  std::vector<const OT_LOOKUP*>* const featureLog = lookupLog;
+  std::vector<const OT_LOOKUP*>* const featureLog = data->lookupLog;
   std::vector<const OT_LOOKUP*> bodyLog;
-  if (featureLog) lookupLog = &bodyLog;
+  if (featureLog) data->lookupLog = &bodyLog;
   if (tag == "aalt") {
     // The font's own aalt names its lookups (the compiler would merge rules
     // of its own into lookups of its own); the syntax allows no script or
@@ -795,59 +923,60 @@ void OT_DATA::WriteFeature(std::ostream& out, int32 index) {
     body << "\n";
     std::vector<int32> own;
     for (const auto& pair : d->pairs)
-      if (LookupAt(pair.second)) own.push_back(pair.second);
+      if (data->LookupAt(pair.second)) own.push_back(pair.second);
     std::sort(own.begin(), own.end());
     own.erase(std::unique(own.begin(), own.end()), own.end());
-    WriteLookups(body, own, tag.c_str(), nullptr);
+    WriteLookups(data, body, own, tag.c_str(), nullptr);
     body << "} aalt;\n";
   } else {
-    WriteFeatureBody(body, d, tag, tagBytes);
+    WriteFeatureBody(data, body, d, tag, tagBytes);
   }
-  lookupLog = featureLog;
+  data->lookupLog = featureLog;
   std::ostringstream prelude;
-  std::vector<bool> done(lookups.size(), false);
+  std::vector<bool> done(data->lookups.size(), false);
   std::vector<int32> active;
-  const std::string infix = lookupsAhead ? "" : "_ctx";
+  const std::string infix = data->lookupsAhead ? "" : "_ctx";
   std::function<void(int32)> emit = [&](int32 position) {
     // A lookup that names itself, directly or through others, or a chain
     // deeper than application follows, leaves its reference unresolved.
     if (position < 0 || size_t(position) >= done.size() || done[size_t(position)] ||
         std::find(active.begin(), active.end(), position) != active.end() ||
-        active.size() >= size_t(kMaxNesting))
+        active.size() >= size_t(data->kMaxNesting))
       return;
     active.push_back(position);
     const size_t before = requests.size();
     std::ostringstream block;
-    std::vector<const OT_LOOKUP*>* const log = lookupLog;
+    std::vector<const OT_LOOKUP*>* const log = data->lookupLog;
     std::vector<const OT_LOOKUP*> mine;
-    if (log) lookupLog = &mine;
-    WriteLookupBlock(block, position, nestedPrefix + infix + std::to_string(position));
-    lookupLog = log;
+    if (log) data->lookupLog = &mine;
+    WriteLookupBlock(data, block, position, data->nestedPrefix + infix + std::to_string(position));
+    data->lookupLog = log;
     for (size_t i = before; i < requests.size(); ++i) emit(requests[i]);
     active.pop_back();
     done[size_t(position)] = true;
     prelude << block.str();
     if (log) log->insert(log->end(), mine.begin(), mine.end());
   };
-  if (lookupsAhead) {
+  if (data->lookupsAhead) {
     // The feature's own lookups in lookup-list order, each after the
     // lookups its rules name (which the compiler needs defined first).
     std::vector<int32> own;
     for (const auto& pair : d->pairs)
-      if (LookupAt(pair.second) && !sharedLookups.count(pair.second)) own.push_back(pair.second);
+      if (data->LookupAt(pair.second) && !data->sharedLookups.count(pair.second))
+        own.push_back(pair.second);
     std::sort(own.begin(), own.end());
     own.erase(std::unique(own.begin(), own.end()), own.end());
     for (int32 position : own) emit(position);
   }
   for (size_t i = 0; i < requests.size(); ++i) emit(requests[i]);
-  nestedRequests = nullptr;
-  lookupsAhead = false;
+  data->nestedRequests = nullptr;
+  data->lookupsAhead = false;
   if (featureLog) featureLog->insert(featureLog->end(), bodyLog.begin(), bodyLog.end());
   out << prelude.str() << body.str();
 }
 
-void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, const std::string& tag,
-                               const uint8* tagBytes) {
+void WriteFeatureBody(OT_DATA* data, std::ostream& out, const OT_FEATURE_INFO* d,
+                      const std::string& tag, const uint8* tagBytes) {
   out << "feature " << TagText(tagBytes) << " {";
   char name[64];
   const bool named = GetTagName(tagBytes, kTagFeature, name, 63);
@@ -855,13 +984,13 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   if (d->comment) out << (named ? "\n" : "") << " # " << d->comment.get();
   out << "\n";
   // Names of stylistic sets and character variants head the block.
-  const OT_FEATURE_PARAMS* params = DefinitionParams(d);
-  if (params) WriteFeatureNames(out, *params);
+  const OT_FEATURE_PARAMS* params = DefinitionParams(data, d);
+  if (params) WriteFeatureNames(data, out, *params);
   if (tag == "size") {
     // The compiler allows no script or language statement here: the
     // parameters hold for the language systems the file declares, and
     // the feature has no lookups of its own.
-    if (params) WriteSizeParameters(out, *params);
+    if (params) WriteSizeParameters(data, out, *params);
     out << "} " << ClosingTagText(tagBytes) << ";\n";
     return;
   }
@@ -875,17 +1004,17 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
   const uint8* currentScript = nullptr;
   const uint8* currentLanguage = nullptr;
   std::vector<int32> pending;
-  std::vector<bool> written(lookups.size(), false);
+  std::vector<bool> written(data->lookups.size(), false);
   int32 scriptsWritten = 0, dfltCount = 0;
   size_t scriptFirst = 0;
   const auto& pairs = d->pairs;
   size_t p = 0;
-  auto flush = [&]() { WriteLookups(out, pending, tag.c_str(), &written); };
+  auto flush = [&]() { WriteLookups(data, out, pending, tag.c_str(), &written); };
   while (p < pairs.size()) {
     OT_LANGUAGE* language = pairs[p].first;
     const int32 s = language->script;
     const OT_SCRIPT* script =
-        s >= 0 && size_t(s) < scripts.size() ? scripts[size_t(s)].get() : nullptr;
+        s >= 0 && size_t(s) < data->scripts.size() ? data->scripts[size_t(s)].get() : nullptr;
     static const uint8 kNoTag[4] = {0, 0, 0, 0};
     const uint8* scriptTag = script ? script->tag : kNoTag;
     if (!currentScript || std::memcmp(scriptTag, currentScript, 4) != 0) {
@@ -894,7 +1023,7 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
       // The compilers start every script with the lookup flag 0, so the
       // flag is written again for the lookups after the script statement
       // (the previous script's lookups above keep theirs).
-      lastLookupFlag = 0;
+      data->lastLookupFlag = 0;
       currentScript = scriptTag;
       if (aalt) {
         if (scriptsWritten > 0) break;
@@ -930,8 +1059,9 @@ void OT_DATA::WriteFeatureBody(std::ostream& out, const OT_FEATURE_INFO* d, cons
         if (!inherits) out << " exclude_dflt";
         out << ";";
         bool required = false;
-        if (language->requiredFeature >= 0 && size_t(language->requiredFeature) < features.size())
-          required = features[size_t(language->requiredFeature)]->HasTag(d->tag);
+        if (language->requiredFeature >= 0 &&
+            size_t(language->requiredFeature) < data->features.size())
+          required = data->features[size_t(language->requiredFeature)]->HasTag(d->tag);
         if (required) out << " # required";
         WriteTagComment(out, language->tag, kTagLanguage);
         out << "\n";
@@ -962,8 +1092,8 @@ void EndLine(std::string* text) {
 
 }  // namespace
 
-void OT_DATA::WriteLanguageSystems(std::ostream& out) {
-  if (scripts.empty()) return;
+void WriteLanguageSystems(OT_DATA* data, std::ostream& out) {
+  if (data->scripts.empty()) return;
   // A stored text in the old form may lack a break before its next token.
   auto states = [](const char* text) {
     // Most texts do not hold the word at all, which a plain search tells
@@ -971,8 +1101,8 @@ void OT_DATA::WriteLanguageSystems(std::ostream& out) {
     return text && std::strstr(text, "languagesystem") &&
            FirstOfTokens(const_cast<char*>(text), "languagesystem", "languagesystem");
   };
-  if (states(classText.get())) return;
-  for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
+  if (states(data->classText.get())) return;
+  for (const std::unique_ptr<OT_FEATURE_INFO>& d : data->definitions)
     if (d && states(d->text.get())) return;
   // A tag the statement cannot hold (a blank inside it) is left out.
   auto usable = [](const uint8* tag) {
@@ -980,9 +1110,9 @@ void OT_DATA::WriteLanguageSystems(std::ostream& out) {
     return !t.empty() && t.front() != '"';
   };
   std::vector<const OT_SCRIPT*> order;
-  for (const std::unique_ptr<OT_SCRIPT>& sc : scripts)
+  for (const std::unique_ptr<OT_SCRIPT>& sc : data->scripts)
     if (sc && sc->TagEquals("DFLT")) order.push_back(sc.get());
-  for (const std::unique_ptr<OT_SCRIPT>& sc : scripts)
+  for (const std::unique_ptr<OT_SCRIPT>& sc : data->scripts)
     if (sc && !sc->TagEquals("DFLT")) order.push_back(sc.get());
   for (const OT_SCRIPT* sc : order) {
     if (!usable(sc->tag)) continue;
@@ -994,37 +1124,37 @@ void OT_DATA::WriteLanguageSystems(std::ostream& out) {
   }
 }
 
-void OT_DATA::WritePrelude(std::ostream& out) {
+void WritePrelude(OT_DATA* data, std::ostream& out) {
   std::ostringstream classes;
-  WriteClasses(classes);
+  WriteClasses(data, classes);
   std::string text = classes.str();
   EndLine(&text);
   out << text;
-  WriteLanguageSystems(out);
+  WriteLanguageSystems(data, out);
   // A system a table names without features cannot be said by the
   // statements, which make only the systems features stand under; the
   // feature compiler reads these lines and puts such a system in the table
   // (a line the class text holds already is not written again).
-  for (const OT_EMPTY_SYSTEM& e : emptySystems) {
+  for (const OT_EMPTY_SYSTEM& e : data->emptySystems) {
     const std::string script = TagText(e.script), language = TagText(e.language);
     if (script.empty() || language.empty() || script.front() == '"' || language.front() == '"')
       continue;
     const std::string line = std::string("# ") + (e.tableKind == kOTTableGSUB ? "GSUB" : "GPOS") +
                              " keeps the language system " + script + " " + language +
                              " without features\n";
-    if (classText && std::strstr(classText.get(), line.c_str())) continue;
+    if (data->classText && std::strstr(data->classText.get(), line.c_str())) continue;
     out << line;
   }
 }
 
-void OT_DATA::WriteFeatureFile(std::ostream& out, const char* leaveOut) {
-  WritePrelude(out);
+void WriteFeatureFile(OT_DATA* data, std::ostream& out, const char* leaveOut) {
+  WritePrelude(data, out);
   bool open = false;  // the last piece ended inside a line
-  for (int32 i = 0; i < DefinitionCount(); ++i) {
-    const OT_FEATURE_INFO* d = definitions[size_t(i)].get();
+  for (int32 i = 0; i < data->DefinitionCount(); ++i) {
+    const OT_FEATURE_INFO* d = data->definitions[size_t(i)].get();
     if (!d || (leaveOut && d->HasTag(leaveOut))) continue;
     std::ostringstream part;
-    WriteFeature(part, i);
+    WriteFeature(data, part, i);
     const std::string piece = part.str();
     if (piece.empty()) continue;
     // A definition starts on a line of its own, so that the compiler's
@@ -1035,9 +1165,9 @@ void OT_DATA::WriteFeatureFile(std::ostream& out, const char* leaveOut) {
   }
 }
 
-int OT_DATA::LocateLine(int32 n, int32* index, int32* line) {
+int LocateLine(OT_DATA* data, int32 n, int32* index, int32* line) {
   std::ostringstream out;
-  WritePrelude(out);
+  WritePrelude(data, out);
   int32 count = CountLineBreaks(out.str());
   if (n >= 1 && n <= count) {
     *index = -1;
@@ -1048,9 +1178,9 @@ int OT_DATA::LocateLine(int32 n, int32* index, int32* line) {
   // holds the lines from the one after those before it to its last.
   bool open = false;
   int32 last = -1, lastBefore = 0;
-  for (int32 j = 0; j < DefinitionCount(); ++j) {
+  for (int32 j = 0; j < data->DefinitionCount(); ++j) {
     std::ostringstream part;
-    WriteFeature(part, j);
+    WriteFeature(data, part, j);
     const std::string piece = part.str();
     if (piece.empty()) continue;
     if (open) ++count;
@@ -1075,11 +1205,11 @@ int OT_DATA::LocateLine(int32 n, int32* index, int32* line) {
   return 0;
 }
 
-std::string OT_DATA::PlaceOfLine(int32 n) {
+std::string PlaceOfLine(OT_DATA* data, int32 n) {
   int32 index = 0, line = 0;
-  if (!LocateLine(n, &index, &line)) return {};
+  if (!LocateLine(data, n, &index, &line)) return {};
   if (index < 0) return "the classes, line " + std::to_string(line);
-  const OT_FEATURE_INFO* d = definitions[size_t(index)].get();
+  const OT_FEATURE_INFO* d = data->definitions[size_t(index)].get();
   std::string tag = d ? TagString(d->tag) : std::string();
   const size_t last = tag.find_last_not_of(' ');
   tag.resize(last == std::string::npos ? 0 : last + 1);
@@ -1089,14 +1219,14 @@ std::string OT_DATA::PlaceOfLine(int32 n) {
 
 // ---- Parsing ----
 
-void OT_DATA::ParseFeatureFile(std::istream& in, size_t n) {
+void ParseFeatureFile(OT_DATA* self, std::istream& in, size_t n) {
   std::string text(n, '\0');
   in.read(text.data(), std::streamsize(n));
   text.resize(size_t(in.gcount()));
-  ParseFeatureText(text.data(), text.size());
+  ParseFeatureText(self, text.data(), text.size());
 }
 
-void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
+void ParseFeatureText(OT_DATA* self, const char* raw, size_t n) {
   if (!raw) return;
   std::string text(raw, strnlen(raw, n));
   if (std::optional<std::string> crlf = ReplaceLineSeparators(text, "\r\n")) text = *crlf;
@@ -1125,16 +1255,19 @@ void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
       start = FirstOfTokens(lastSystem + kSystem, "feature", "lookup");
   }
   const size_t classEnd = start ? size_t(start - base) : text.size();
-  if (classEnd > 0) SetClassText(text.substr(0, classEnd).c_str());
+  if (classEnd > 0) self->SetClassText(text.substr(0, classEnd).c_str());
   while (start) {
     char* feature = FindToken(start, "feature", kFeatureDelimiters);
     if (!feature) {
       // Blocks after the last feature belong to the text before them.
       const std::string rest = text.substr(size_t(start - base));
-      if (DefinitionCount() > 0 && definitions.back() && definitions.back()->text)
-        definitions.back()->SetText((std::string(definitions.back()->text.get()) + rest).c_str());
+      if (self->DefinitionCount() > 0 && self->definitions.back() && self->definitions.back()->text)
+        self->definitions.back()->SetText(
+            (std::string(self->definitions.back()->text.get()) + rest).c_str());
       else
-        SetClassText(((classText ? std::string(classText.get()) : std::string()) + rest).c_str());
+        self->SetClassText(
+            ((self->classText ? std::string(self->classText.get()) : std::string()) + rest)
+                .c_str());
       break;
     }
     char* p = after(feature);
@@ -1170,36 +1303,36 @@ void OT_DATA::ParseFeatureText(const char* raw, size_t n) {
     if (to > from) {
       auto d = std::make_unique<OT_FEATURE_INFO>(name.c_str());
       d->SetText(text.substr(from, to - from).c_str());
-      AddDefinition(std::move(d));
+      self->AddDefinition(std::move(d));
     }
     start = next;
   }
 }
 
-void OT_DATA::RenameGlyph(const char* oldName, const char* newName) {
-  if (std::unique_ptr<char[]> renamed = RenameGlyphInText(classText.get(), oldName, newName))
-    classText = std::move(renamed);
-  for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions) {
+void RenameGlyph(OT_DATA* data, const char* oldName, const char* newName) {
+  if (std::unique_ptr<char[]> renamed = RenameGlyphInText(data->classText.get(), oldName, newName))
+    data->classText = std::move(renamed);
+  for (const std::unique_ptr<OT_FEATURE_INFO>& d : data->definitions) {
     if (!d || !d->text) continue;
     if (std::unique_ptr<char[]> renamed = RenameGlyphInText(d->text.get(), oldName, newName))
       d->text = std::move(renamed);
   }
 }
 
-void OT_DATA::TakeGlyphNames(const FONT* font) {
-  namedGlyphs.clear();
-  glyphsNamed = font != nullptr;
+void TakeGlyphNames(OT_DATA* data, const FONT* font) {
+  data->namedGlyphs.clear();
+  data->glyphsNamed = font != nullptr;
   if (!font) return;
-  namedGlyphs.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
+  data->namedGlyphs.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
   for (int32 i = 0; i < font->GlyphCount(); ++i)
     if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
-      namedGlyphs.emplace_back(g->Identity(), g->GetName());
+      data->namedGlyphs.emplace_back(g->Identity(), g->GetName());
 }
 
-int32 OT_DATA::FollowGlyphRenames(FONT* font) {
+int32 FollowGlyphRenames(OT_DATA* data, FONT* font) {
   if (!font) return 0;
-  if (!glyphsNamed) {
-    TakeGlyphNames(font);
+  if (!data->glyphsNamed) {
+    TakeGlyphNames(data, font);
     return 0;
   }
   std::unordered_map<uint32, const char*> now;
@@ -1211,21 +1344,21 @@ int32 OT_DATA::FollowGlyphRenames(FONT* font) {
   // the font no longer has makes the compilation fail with the feature
   // that names it.
   std::unordered_map<std::string, std::string> renames;
-  for (const auto& [serial, old] : namedGlyphs) {
+  for (const auto& [serial, old] : data->namedGlyphs) {
     auto it = now.find(serial);
     if (it != now.end() && old != it->second) renames.emplace(old, it->second);
   }
   if (!renames.empty()) {
-    for (int32 i = 0; i < DefinitionCount(); ++i) {
-      OT_FEATURE_INFO* d = definitions[size_t(i)].get();
+    for (int32 i = 0; i < data->DefinitionCount(); ++i) {
+      OT_FEATURE_INFO* d = data->definitions[size_t(i)].get();
       if (!d || d->text || d->pairs.empty()) continue;
       std::ostringstream text;
-      WriteFeature(text, i);
+      WriteFeature(data, text, i);
       d->SetText(text.str().c_str());
     }
-    if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(classText.get(), renames))
-      classText = std::move(renamed);
-    for (const std::unique_ptr<OT_FEATURE_INFO>& d : definitions)
+    if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(data->classText.get(), renames))
+      data->classText = std::move(renamed);
+    for (const std::unique_ptr<OT_FEATURE_INFO>& d : data->definitions)
       if (d && d->text)
         if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(d->text.get(), renames))
           d->text = std::move(renamed);
@@ -1233,7 +1366,7 @@ int32 OT_DATA::FollowGlyphRenames(FONT* font) {
       if (std::unique_ptr<char[]> renamed = RenameGlyphsInText(c.get(), renames))
         c = std::move(renamed);
   }
-  TakeGlyphNames(font);
+  TakeGlyphNames(data, font);
   return int32(renames.size());
 }
 

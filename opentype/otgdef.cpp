@@ -5,6 +5,8 @@
 // Work budget: one pass over the glyphs (GDEF) or over the substitution
 // pairs ('mort'); ReadMort checks its entry count against the table's size
 // before it reads the entries.
+#include "opentype/otgdef.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -165,14 +167,14 @@ std::vector<uint8> BuildGdefTable(FONT* font, int flags, const int32* order, int
   return bytes;
 }
 
-std::vector<uint8> OT_DATA::BuildMort() {
-  const int32 f = FindLayoutFeature("MORT");
+std::vector<uint8> BuildMort(OT_DATA* self) {
+  const int32 f = self->FindLayoutFeature("MORT");
   if (f < 0) return {};
   // Readers search the entries by binary search: one entry per glyph,
   // sorted by glyph index; a later substitution of a glyph wins.
   std::map<uint16, uint16> pairs;
-  for (int32 position : features[size_t(f)]->lookups) {
-    const OT_LOOKUP* l = LookupAt(position);
+  for (int32 position : self->features[size_t(f)]->lookups) {
+    const OT_LOOKUP* l = self->LookupAt(position);
     if (!l || l->lookupType != kOTGsubSingle || l->tableKind != kOTTableGSUB) continue;
     for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables) {
       auto* single = dynamic_cast<OT_LSS_SINGLE*>(s.get());
@@ -228,18 +230,19 @@ std::vector<uint8> OT_DATA::BuildMort() {
   return table;
 }
 
-int OT_DATA::ReadMort(FONT* font) {
-  if (size < 65 || !data) return 1;
-  if (GetU32BE(data) != 0x00010000 || GetU32BE(data + 4) != 1 || GetU32BE(data + 8) != 1)
+int ReadMort(OT_DATA* self, FONT* font) {
+  if (self->size < 65 || !self->data) return 1;
+  if (GetU32BE(self->data) != 0x00010000 || GetU32BE(self->data + 4) != 1 ||
+      GetU32BE(self->data + 8) != 1)
     return 1;
-  if (size < kMortHeader || GetU16BE(data + 58) != 0x8004 || GetU32BE(data + 60) != 1 ||
-      GetU16BE(data + 64) != 6)
+  if (self->size < kMortHeader || GetU16BE(self->data + 58) != 0x8004 ||
+      GetU32BE(self->data + 60) != 1 || GetU16BE(self->data + 64) != 6)
     return 1;
-  if (GetU16BE(data + 66) != 4) return 1;
-  const uint32 units = GetU16BE(data + 68);
+  if (GetU16BE(self->data + 66) != 4) return 1;
+  const uint32 units = GetU16BE(self->data + 68);
   if (units < 2) return 1;
   // The entries the count promises must lie in the table.
-  if (uint64(kMortHeader) + 4 * uint64(units) > size) return kOTReadPastEnd;
+  if (uint64(kMortHeader) + 4 * uint64(units) > self->size) return kOTReadPastEnd;
 
   auto lookup = std::make_unique<OT_LOOKUP>();
   lookup->tableKind = kOTTableGSUB;
@@ -252,71 +255,72 @@ int OT_DATA::ReadMort(FONT* font) {
       lookup->subtables.emplace_back(std::make_unique<OT_LSS_SINGLE>()).get());
   for (uint32 k = 0; k + 1 < units; ++k) {
     OT_GLYPH from, to;
-    from.SetFromFont(font, GetU16BE(data + kMortHeader + 4 * k));
-    to.SetFromFont(font, GetU16BE(data + kMortHeader + 4 * k + 2));
+    from.SetFromFont(font, GetU16BE(self->data + kMortHeader + 4 * k));
+    to.SetFromFont(font, GetU16BE(self->data + kMortHeader + 4 * k + 2));
     single->input.Append(from);
     single->substitutes.Append(to);
   }
   auto feature = std::make_unique<OT_FEATURE>();
   feature->SetTag("MORT");
-  feature->lookups.push_back(int32(lookups.size()));
-  lookups.push_back(std::move(lookup));
+  feature->lookups.push_back(int32(self->lookups.size()));
+  self->lookups.push_back(std::move(lookup));
 
   int32 s = -1;
-  for (size_t i = 0; i < scripts.size() && s < 0; ++i)
-    if (scripts[i]->TagEquals("latn")) s = int32(i);
+  for (size_t i = 0; i < self->scripts.size() && s < 0; ++i)
+    if (self->scripts[i]->TagEquals("latn")) s = int32(i);
   if (s < 0) {
     auto script = std::make_unique<OT_SCRIPT>();
     script->SetTag("latn");
-    scripts.push_back(std::move(script));
-    s = int32(scripts.size()) - 1;
+    self->scripts.push_back(std::move(script));
+    s = int32(self->scripts.size()) - 1;
   }
-  OT_SCRIPT* script = scripts[size_t(s)].get();
+  OT_SCRIPT* script = self->scripts[size_t(s)].get();
   if (!script->defaultLanguage) {
     script->defaultLanguage = std::make_unique<OT_LANGUAGE>();
     script->defaultLanguage->SetTag("DFLT");
     script->defaultLanguage->script = s;
   }
-  script->defaultLanguage->features.push_back(int32(features.size()));
+  script->defaultLanguage->features.push_back(int32(self->features.size()));
   feature->languages.push_back(script->defaultLanguage.get());
-  features.push_back(std::move(feature));
+  self->features.push_back(std::move(feature));
   return 0;
 }
 
-int OT_DATA::ReadGdefSets(const uint8* bytes, uint32 length, FONT* font) {
-  markAttachClasses.clear();
-  markGlyphSets.clear();
-  Attach(bytes, length);
+int ReadGdefSets(OT_DATA* data, const uint8* bytes, uint32 length, FONT* font) {
+  data->markAttachClasses.clear();
+  data->markGlyphSets.clear();
+  data->Attach(bytes, length);
   try {
-    const uint16 major = ReadU16(0);
-    const uint16 minor = ReadU16(2);
+    const uint16 major = data->ReadU16(0);
+    const uint16 minor = data->ReadU16(2);
     if (major != 1) return 0;
-    if (const uint16 at = ReadU16(10)) {
+    if (const uint16 at = data->ReadU16(10)) {
       OT_CLASSDEFINITION classes;
-      classes.Read(*this, at, font);
+      classes.Read(*data, at, font);
       for (size_t k = 0; k < classes.glyphs.size(); ++k) {
         const uint16 value = classes.classes[k];
         if (value == 0) continue;
-        if (markAttachClasses.size() <= value) markAttachClasses.resize(size_t(value) + 1);
-        markAttachClasses[value].emplace_back(classes.glyphs[k].name);
+        if (data->markAttachClasses.size() <= value)
+          data->markAttachClasses.resize(size_t(value) + 1);
+        data->markAttachClasses[value].emplace_back(classes.glyphs[k].name);
       }
     }
     if (minor >= 2) {
-      if (const uint16 at = ReadU16(12); at && ReadU16(at) == 1) {
-        const uint16 count = ReadU16(at + 2);
-        CheckCount(at + 4, count, 4);
+      if (const uint16 at = data->ReadU16(12); at && data->ReadU16(at) == 1) {
+        const uint16 count = data->ReadU16(at + 2);
+        data->CheckCount(at + 4, count, 4);
         for (uint32 k = 0; k < count; ++k) {
           OT_COVERAGE set;
-          const uint64 where = uint64(at) + ReadU32(at + 4 + 4 * k);
-          if (where >= size) throw OT_EXCEPTION(kOTReadPastEnd);
-          set.Read(*this, uint32(where), font);
-          std::vector<std::string>& names = markGlyphSets.emplace_back();
+          const uint64 where = uint64(at) + data->ReadU32(at + 4 + 4 * k);
+          if (where >= data->size) throw OT_EXCEPTION(kOTReadPastEnd);
+          set.Read(*data, uint32(where), font);
+          std::vector<std::string>& names = data->markGlyphSets.emplace_back();
           for (const OT_GLYPH& g : set.glyphs) names.emplace_back(g.name);
         }
       }
     }
   } catch (const OT_EXCEPTION& e) {
-    return OnReadError(&e.code);
+    return data->OnReadError(&e.code);
   }
   return 0;
 }

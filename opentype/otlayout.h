@@ -173,11 +173,25 @@ class OT_LSP_CONTEXT : public OT_LSP_CHAINED_CONTEXT {
 
 // ---- Positioning ----
 
-// An anchor read from a table; x.point is -1 for format 1, the third field
-// of formats 2 and 3, and -2 for an absent anchor.
-void ClearAnchor(OTANCHOR* anchor);
-void ReadAnchor(OT_BUFFER& buffer, uint32 position, OTANCHOR* anchor);
-void WriteAnchorText(const OTANCHOR& anchor, std::ostream& out);
+// An anchor read from a table: its coordinates and its contour point,
+// which is -1 for format 1, the third field of formats 2 and 3 (format 3's
+// device tables are not followed), and -2 for an absent anchor (a null
+// offset). Six bytes, where the glyphs' named anchors (OTANCHOR) carry a
+// name and further values: a table holds an anchor per record, and
+// hostile ones hold a great many.
+struct OT_ANCHOR {
+  static constexpr int16 kNoPoint = -1;
+  static constexpr int16 kAbsent = -2;
+  int16 x = 0;
+  int16 y = 0;
+  int16 point = kNoPoint;
+
+  bool Absent() const { return point == kAbsent; }
+};
+
+void ClearAnchor(OT_ANCHOR* anchor);
+void ReadAnchor(OT_BUFFER& buffer, uint32 position, OT_ANCHOR* anchor);
+void WriteAnchorText(const OT_ANCHOR& anchor, std::ostream& out);
 
 class OT_LSP_SINGLE : public OT_LOOKUP_SUBTABLE {
  public:
@@ -236,8 +250,8 @@ class OT_LSP_PAIR : public OT_LOOKUP_SUBTABLE {
 };
 
 struct OT_CURSIVE_RECORD {
-  OTANCHOR entry;
-  OTANCHOR exit;
+  OT_ANCHOR entry;
+  OT_ANCHOR exit;
 };
 
 class OT_LSP_CURSIVE : public OT_LOOKUP_SUBTABLE {
@@ -252,7 +266,7 @@ class OT_LSP_CURSIVE : public OT_LOOKUP_SUBTABLE {
 
 struct OT_MARK_RECORD {
   uint16 markClass = 0;
-  OTANCHOR anchor;
+  OT_ANCHOR anchor;
 };
 
 class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
@@ -261,7 +275,7 @@ class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
   OT_COVERAGE bases;
   uint16 classCount = 0;
   std::vector<OT_MARK_RECORD> markRecords;
-  std::vector<OTANCHOR> baseAnchors;  // classCount per base record
+  std::vector<OT_ANCHOR> baseAnchors;  // classCount per base record
 
   int Read(OT_BUFFER& buffer, uint32 offset, FONT* font) override;
   void WriteFeatureText(std::ostream& out, OT_DATA* data) override;
@@ -280,7 +294,7 @@ class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
   // OT_MARK_SPLIT), which a group whose pairs an earlier part of a split
   // lookup handles leaves out.
   bool WriteAttachments(std::ostream& out, const std::vector<std::string>& names,
-                        const OTANCHOR* anchors, uint64 unit, const OT_DATA* data) const;
+                        const OT_ANCHOR* anchors, uint64 unit, const OT_DATA* data) const;
 };
 
 // Mark-to-mark attachment (GPOS 6): the layout of mark-to-base, the bases
@@ -347,4 +361,4 @@ const OT_MARK_SPLIT* MarkSplitOf(const OT_LOOKUP* lookup);
 
 // Writes an anchor in the feature-file form: "<anchor x y>", "<anchor x y
 // contourpoint n>" or "<anchor NULL>" for an absent one.
-void WriteAnchorFeatureText(const OTANCHOR& anchor, std::ostream& out);
+void WriteAnchorFeatureText(const OT_ANCHOR& anchor, std::ostream& out);

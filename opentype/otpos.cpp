@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <ostream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -17,20 +17,21 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 
 namespace {
 
 // Adds a named anchor to glyph `index` of the font, creating its anchor
 // data when it has none.
-void AddGlyphAnchor(FONT* font, int32 index, const char* name, const OTANCHOR& at) {
+void AddGlyphAnchor(FONT* font, int32 index, const char* name, const OT_ANCHOR& at) {
   if (!font || index < 0 || index >= font->GlyphCount()) return;
   GLYPH* g = font->GetGlyph(index);
   if (!g) return;
   if (!g->anchors) g->anchors = std::make_unique<ANCHORDATA>();
   OTANCHOR a;
   ANCHORDATA::InitAnchor(&a);
-  a.x.value = at.x.value;
-  a.y.value = at.y.value;
+  a.x.value = at.x;
+  a.y.value = at.y;
   std::snprintf(a.name, sizeof a.name, "%s", name);
   g->anchors->anchors.push_back(a);
 }
@@ -51,43 +52,37 @@ uint32 ValueSize(uint16 format) {
 
 }  // namespace
 
-void ClearAnchor(OTANCHOR* anchor) {
-  ANCHORDATA::InitAnchor(anchor);
-  anchor->x.value = 0;
-  anchor->y.value = 0;
-  anchor->x.point = -1;
-  anchor->name[0] = 0;
-}
+void ClearAnchor(OT_ANCHOR* anchor) { *anchor = OT_ANCHOR(); }
 
-void ReadAnchor(OT_BUFFER& buffer, uint32 position, OTANCHOR* anchor) {
+void ReadAnchor(OT_BUFFER& buffer, uint32 position, OT_ANCHOR* anchor) {
   // Records that share one anchor table read it again each: each anchor
   // made spends the budget as a glyph record does.
   buffer.Spend(1);
   const uint16 format = buffer.ReadU16(position);
   ClearAnchor(anchor);
   if (format < 1 || format > 3) return;
-  anchor->x.value = buffer.ReadI16();
-  anchor->y.value = buffer.ReadI16();
+  anchor->x = buffer.ReadI16();
+  anchor->y = buffer.ReadI16();
   // Format 3 holds device table offsets there, which are not followed.
-  if (format == 2) anchor->x.point = buffer.ReadI16();
+  if (format == 2) anchor->point = buffer.ReadI16();
 }
 
 namespace {
 
-void AbsentAnchor(OTANCHOR* anchor) {
+void AbsentAnchor(OT_ANCHOR* anchor) {
   ClearAnchor(anchor);
-  anchor->x.point = -2;
+  anchor->point = OT_ANCHOR::kAbsent;
 }
 
 }  // namespace
 
-void WriteAnchorText(const OTANCHOR& anchor, std::ostream& out) {
-  if (anchor.x.point == -2) {
+void WriteAnchorText(const OT_ANCHOR& anchor, std::ostream& out) {
+  if (anchor.Absent()) {
     out << "0";
     return;
   }
-  out << anchor.x.value << " " << anchor.y.value;
-  if (anchor.x.point >= 0) out << " " << anchor.x.point;
+  out << anchor.x << " " << anchor.y;
+  if (anchor.point >= 0) out << " " << anchor.point;
 }
 
 // ---- Single adjustment ----
@@ -158,7 +153,7 @@ void OT_LSP_SINGLE::ApplyPositioning(const OT_COVERAGE& run, OT_POSITION* slots,
   for (int32 i = 0; i < count && i < run.Count(); ++i) ApplyAt(run, slots, count, i);
 }
 
-void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) { data->RegisterClass(&coverage, 0); }
+void OT_LSP_SINGLE::RegisterClasses(OT_DATA* data) { RegisterClass(data, &coverage, 0); }
 
 // ---- Pair adjustment ----
 
@@ -369,8 +364,8 @@ void OT_LSP_PAIR::ApplyPositioning(const OT_COVERAGE&, OT_POSITION* slots, int32
 
 void OT_LSP_PAIR::RegisterClasses(OT_DATA* data) {
   for (const std::unique_ptr<OT_PAIR>& p : pairs) {
-    data->RegisterClass(p.get(), 1);
-    data->RegisterClass(p->second.get(), 1);
+    RegisterClass(data, p.get(), 1);
+    RegisterClass(data, p->second.get(), 1);
   }
 }
 
@@ -401,13 +396,13 @@ int OT_LSP_CURSIVE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   return 0;
 }
 
-void WriteAnchorFeatureText(const OTANCHOR& anchor, std::ostream& out) {
-  if (anchor.x.point == -2) {
+void WriteAnchorFeatureText(const OT_ANCHOR& anchor, std::ostream& out) {
+  if (anchor.Absent()) {
     out << "<anchor NULL>";
     return;
   }
-  out << "<anchor " << anchor.x.value << " " << anchor.y.value;
-  if (anchor.x.point >= 0) out << " contourpoint " << anchor.x.point;
+  out << "<anchor " << anchor.x << " " << anchor.y;
+  if (anchor.point >= 0) out << " contourpoint " << anchor.point;
   out << ">";
 }
 
@@ -416,7 +411,7 @@ void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA*) {
     const OT_CURSIVE_RECORD& r = records[size_t(i)];
     // A glyph with neither anchor attaches nothing, and the compiler takes
     // no rule without one.
-    if (r.entry.x.point == -2 && r.exit.x.point == -2) continue;
+    if (r.entry.Absent() && r.exit.Absent()) continue;
     out << "    pos cursive " << coverage.glyphs[size_t(i)].name << " ";
     WriteAnchorFeatureText(r.entry, out);
     out << " ";
@@ -426,7 +421,7 @@ void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA*) {
   out << std::flush;
 }
 
-void OT_LSP_CURSIVE::RegisterClasses(OT_DATA* data) { data->RegisterClass(&coverage, 0); }
+void OT_LSP_CURSIVE::RegisterClasses(OT_DATA* data) { RegisterClass(data, &coverage, 0); }
 
 // ---- Mark-to-base attachment ----
 
@@ -453,10 +448,10 @@ namespace {
 // The anchors of a base or mark array: `count` records of `classes`
 // anchor offsets from `at`, absent where the offset is 0.
 void ReadAnchorArray(OT_BUFFER& buffer, uint32 array, uint32 at, uint32 count, uint32 classes,
-                     std::vector<OTANCHOR>* into) {
+                     std::vector<OT_ANCHOR>* into) {
   buffer.CheckCount(at, count * classes, 2);
   for (uint32 k = 0; k < count * classes; ++k) {
-    OTANCHOR a;
+    OT_ANCHOR a;
     const uint16 o = buffer.ReadU16(at + 2 * k);
     if (o) ReadAnchor(buffer, array + o, &a); else AbsentAnchor(&a);
     into->push_back(a);
@@ -480,8 +475,8 @@ int OT_LSP_MARKTOBASE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   char name[32];
   for (uint32 j = 0; buffer.glyphAnchors && j < baseCount && j < uint32(bases.Count()); ++j)
     for (uint32 c = 0; c < classCount; ++c) {
-      const OTANCHOR& a = baseAnchors[c + size_t(j) * classCount];
-      if (a.x.point == -2) continue;
+      const OT_ANCHOR& a = baseAnchors[c + size_t(j) * classCount];
+      if (a.Absent()) continue;
       std::snprintf(name, sizeof name, "mark%u", unsigned(c));
       AddGlyphAnchor(font, bases.glyphs[j].glyphIndex, name, a);
     }
@@ -531,16 +526,15 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
       // Marks of one anchor share a statement. A mark an earlier subtable
       // of the lookup gave a class keeps that one: the compiler merges the
       // subtables, and a shaper takes the first that covers the mark.
-      std::vector<std::pair<const OTANCHOR*, std::vector<const OT_GLYPH*>>> groups;
+      std::vector<std::pair<const OT_ANCHOR*, std::vector<const OT_GLYPH*>>> groups;
       for (size_t j = 0; j < markRecords.size() && j < size_t(marks.Count()); ++j) {
         if (markRecords[j].markClass != c) continue;
         if (groupCount > 1 && (groupOf && j < groupOf->size() ? (*groupOf)[j] : 0) != r) continue;
         const OT_GLYPH* g = &marks.glyphs[j];
         if (!data->marksOfLookup.insert(g->name.c_str()).second) continue;
-        const OTANCHOR* a = &markRecords[j].anchor;
+        const OT_ANCHOR* a = &markRecords[j].anchor;
         auto same = [a](const auto& e) {
-          return e.first->x.value == a->x.value && e.first->y.value == a->y.value &&
-                 e.first->x.point == a->x.point;
+          return e.first->x == a->x && e.first->y == a->y && e.first->point == a->point;
         };
         auto it = std::find_if(groups.begin(), groups.end(), same);
         if (it == groups.end()) groups.push_back({a, {g}});
@@ -565,14 +559,14 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
 }
 
 bool OT_LSP_MARKTOBASE::WriteAttachments(std::ostream& out, const std::vector<std::string>& names,
-                                         const OTANCHOR* anchors, uint64 unit,
+                                         const OT_ANCHOR* anchors, uint64 unit,
                                          const OT_DATA* data) const {
   bool any = false;
   const size_t groupCount = classCount ? names.size() / classCount : 1;
   for (uint32 c = 0; c < classCount; ++c) {
     for (size_t r = 0; r < groupCount; ++r) {
       const std::string& name = names[size_t(c) * groupCount + r];
-      if (name.empty() || anchors[c].x.point == -2) continue;
+      if (name.empty() || anchors[c].Absent()) continue;
       if (r > 0 && data->markSplit &&
           data->markSplit->Removed(data->markSubtable, uint32(r), unit))
         continue;
@@ -594,8 +588,8 @@ uint64 AttachUnit(const OT_GLYPH& g, uint32 component) {
 
 // One "pos base" or "pos mark" rule per attaching glyph that has an anchor.
 void WriteBaseRules(std::ostream& out, const char* keyword, const OT_COVERAGE& bases,
-                    const std::vector<OTANCHOR>& anchors, uint16 classCount,
-                    const std::function<bool(std::ostream&, const OTANCHOR*, uint64)>& attachments) {
+                    const std::vector<OT_ANCHOR>& anchors, uint16 classCount,
+                    const std::function<bool(std::ostream&, const OT_ANCHOR*, uint64)>& attachments) {
   // One stream for every rule: making a stream costs more than writing a
   // rule into it.
   std::ostringstream rule;
@@ -614,7 +608,7 @@ void WriteBaseRules(std::ostream& out, const char* keyword, const OT_COVERAGE& b
 void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   const std::vector<std::string> names = WriteMarkClasses(out, data);
   WriteBaseRules(out, "base", bases, baseAnchors, classCount,
-                 [&](std::ostream& o, const OTANCHOR* a, uint64 unit) {
+                 [&](std::ostream& o, const OT_ANCHOR* a, uint64 unit) {
                    return WriteAttachments(o, names, a, unit, data);
                  });
   out << std::flush;
@@ -623,7 +617,7 @@ void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
 void OT_LSP_MARKTOMARK::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   const std::vector<std::string> names = WriteMarkClasses(out, data);
   WriteBaseRules(out, "mark", bases, baseAnchors, classCount,
-                 [&](std::ostream& o, const OTANCHOR* a, uint64 unit) {
+                 [&](std::ostream& o, const OT_ANCHOR* a, uint64 unit) {
                    return WriteAttachments(o, names, a, unit, data);
                  });
   out << std::flush;
@@ -656,8 +650,8 @@ void OT_LSP_MARKTOLIGATURE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
 }
 
 void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA* data) {
-  data->RegisterClass(&marks, 0);
-  data->RegisterClass(&bases, 0);
+  RegisterClass(data, &marks, 0);
+  RegisterClass(data, &bases, 0);
 }
 
 // ---- Mark attachment lookups written in parts ----
@@ -734,7 +728,7 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
         if (cc == 0 || at + cc > s->baseAnchors.size()) break;
         if (!spend(cc)) return nullptr;
         for (uint32 c = 0; c < cc; ++c)
-          if (s->baseAnchors[at + c].x.point != -2) applies[k][c].push_back(AttachUnit(g, 0));
+          if (!s->baseAnchors[at + c].Absent()) applies[k][c].push_back(AttachUnit(g, 0));
         continue;
       }
       uint32 count = 0, first = 0;
@@ -744,7 +738,7 @@ std::shared_ptr<const OT_MARK_SPLIT> PlanMarkSplit(const OT_LOOKUP& l) {
       for (uint32 part = 1; part <= top; ++part) {
         const size_t at = first + size_t(std::min(count, part) - 1) * cc;
         for (uint32 c = 0; c < cc; ++c)
-          if (s->baseAnchors[at + c].x.point != -2) applies[k][c].push_back(AttachUnit(g, part));
+          if (!s->baseAnchors[at + c].Absent()) applies[k][c].push_back(AttachUnit(g, part));
       }
     }
     for (std::vector<uint64>& units : applies[k]) {

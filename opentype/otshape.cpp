@@ -8,6 +8,7 @@
 #include "model/glyph.h"
 #include "opentype/otglyph.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 
 OT_LANGUAGE* OTLanguageAt(const OT_SCRIPT* script, int position) {
   if (!script || position < 0) return nullptr;
@@ -87,7 +88,7 @@ int32 OTShapeGlyphs(FONT* font, OT_DATA* data, const std::vector<OT_SHAPE_LOOKUP
     previous = e.lookup;
     OT_LOOKUP* lookup = data ? data->LookupAt(e.lookup) : nullptr;
     if (!lookup || lookup->tableKind != kOTTableGSUB) continue;
-    lookup->ApplySubstitutions(in, &out, data, e.form);
+    ApplySubstitutions(lookup, in, &out, data, e.form);
     in = out;
   }
   const int32 filled = std::min<int32>(out.Count(), maxSlots);
@@ -101,7 +102,7 @@ int32 OTShapeGlyphs(FONT* font, OT_DATA* data, const std::vector<OT_SHAPE_LOOKUP
     previous = e.lookup;
     OT_LOOKUP* lookup = data ? data->LookupAt(e.lookup) : nullptr;
     if (!lookup || lookup->tableKind != kOTTableGPOS) continue;
-    lookup->ApplyPositioning(out, slots, filled, data, e.lookup);
+    ApplyPositioning(lookup, out, slots, filled, data, e.lookup);
   }
   return filled;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 
 namespace {
 
@@ -21,8 +22,12 @@ int OT_LSS_SINGLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   const uint16 format = buffer.ReadU16(s);
   const uint16 coverage = buffer.ReadU16(s + 2);
   input.Read(buffer, s + coverage, font);
+  // Each substitute made spends the budget as the covered glyph did: a
+  // subtable that many lookups name is read again for each, and its
+  // substitutes are made again with it.
   if (format == 1) {
     const int16 delta = buffer.ReadI16(s + 4);
+    buffer.Spend(input.glyphs.size());
     substitutes.glyphs.reserve(substitutes.glyphs.size() + input.glyphs.size());
     for (const OT_GLYPH& in : input.glyphs) {
       substitutes.Append(
@@ -33,6 +38,7 @@ int OT_LSS_SINGLE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     const uint32 n = std::min<uint32>(count, uint32(input.Count()));
     if (n) buffer.Seek(s + 6);
     buffer.CheckCount(s + 6, n, 2);
+    buffer.Spend(n);
     substitutes.glyphs.reserve(substitutes.glyphs.size() + n);
     for (uint32 k = 0; k < n; ++k) {
       substitutes.Append(OT_GLYPH::OfTable(font, buffer.ReadU16(), buffer));
@@ -91,8 +97,8 @@ void OT_LSS_SINGLE::CollectInputGlyphs(OT_COVERAGE* into) {
 }
 
 void OT_LSS_SINGLE::RegisterClasses(OT_DATA* data) {
-  data->RegisterClass(&input, 0);
-  data->RegisterClass(&substitutes, 0);
+  RegisterClass(data, &input, 0);
+  RegisterClass(data, &substitutes, 0);
 }
 
 // ---- Multiple (and the alternate sets, read the same way) ----
@@ -162,8 +168,8 @@ void OT_LSS_MULTIPLE::GetGlyphCounts(int32* in, int32* out) {
 }
 
 void OT_LSS_MULTIPLE::RegisterClasses(OT_DATA* data) {
-  data->RegisterClass(&input, 0);
-  for (const std::unique_ptr<OT_COVERAGE>& c : sequences) data->RegisterClass(c.get(), 0);
+  RegisterClass(data, &input, 0);
+  for (const std::unique_ptr<OT_COVERAGE>& c : sequences) RegisterClass(data, c.get(), 0);
 }
 
 // ---- Alternate ----

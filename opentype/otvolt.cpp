@@ -4,6 +4,8 @@
 //
 // Work budget: one pass over the glyphs, the scripts and the lookups; each
 // referenced GSUB lookup's rules are written once.
+#include "opentype/otvolt.h"
+
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -43,7 +45,7 @@ void WriteFeatures(std::ostream& out, const OT_DATA& data, const OT_LANGUAGE& la
 
 }  // namespace
 
-void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
+void WriteVoltProject(OT_DATA* data, std::ostream& out, FONT* font) {
   out << "\r";
   // 1. Glyphs.
   const int32 glyphCount = font ? font->GlyphCount() : 0;
@@ -55,18 +57,18 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
     out << " END_GLYPH\r";
   }
   // 2. Scripts, their language systems and features.
-  for (const std::unique_ptr<OT_SCRIPT>& s : scripts) {
+  for (const std::unique_ptr<OT_SCRIPT>& s : data->scripts) {
     out << "DEF_SCRIPT NAME \"" << NameOf(s->tag, kTagScript) << "\" TAG \"" << TagOf(s->tag)
         << "\"\r\r";
     if (s->defaultLanguage) {
       out << "DEF_LANGSYS NAME \"Default\" TAG \"dflt\"\r";
-      WriteFeatures(out, *this, *s->defaultLanguage);
+      WriteFeatures(out, *data, *s->defaultLanguage);
       out << "END_LANGSYS\r";
     }
     for (const std::unique_ptr<OT_LANGUAGE>& l : s->languages) {
       out << "DEF_LANGSYS NAME \"" << NameOf(l->tag, kTagLanguage) << "\" TAG \"" << TagOf(l->tag)
           << "\"\r";
-      WriteFeatures(out, *this, *l);
+      WriteFeatures(out, *data, *l);
       out << "END_LANGSYS\r";
     }
     out << "END_SCRIPT\r";
@@ -74,7 +76,7 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
   // 3. Group numbers of the contextual rules' positions of two or more
   // glyphs.
   std::vector<const OT_COVERAGE*> groups;
-  for (const std::unique_ptr<OT_LOOKUP>& l : lookups) {
+  for (const std::unique_ptr<OT_LOOKUP>& l : data->lookups) {
     if (!l || l->tableKind != kOTTableGSUB ||
         (l->lookupType != kOTGsubContext && l->lookupType != kOTGsubChainedContext))
       continue;
@@ -102,14 +104,14 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
     out << " END_ENUM\rEND_GROUP\r";
   }
   // 5. The GSUB lookups a feature names.
-  for (const std::unique_ptr<OT_LOOKUP>& l : lookups) {
+  for (const std::unique_ptr<OT_LOOKUP>& l : data->lookups) {
     if (!l || l->tableKind != kOTTableGSUB || !l->referenced) continue;
     out << "DEF_LOOKUP \"" << TagOf(l->tag) << "\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION "
         << ((l->lookupFlag & kOTRightToLeft) ? "RTL" : "LTR") << "\r";
     if (l->lookupType >= kOTGsubSingle && l->lookupType <= kOTGsubLigature) {
       out << "IN_CONTEXT\rEND_CONTEXT\rAS_SUBSTITUTION\r";
       for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
-        sub->WriteVoltText(out, this, font);
+        sub->WriteVoltText(out, data, font);
       out << "END_SUBSTITUTION\r";
     } else if (l->lookupType == kOTGsubContext || l->lookupType == kOTGsubChainedContext) {
       // VOLT gives a lookup its contexts and then one substitution block:
@@ -118,9 +120,9 @@ void OT_DATA::WriteVoltProject(std::ostream& out, FONT* font) {
       for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& sub : l->subtables)
         if (auto* context = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(sub.get()))
           for (const std::unique_ptr<OT_CONTEXT>& rule : context->rules) rules.push_back(rule.get());
-      for (OT_CONTEXT* rule : rules) rule->WriteVoltContext(out, this);
+      for (OT_CONTEXT* rule : rules) rule->WriteVoltContext(out, data);
       out << "AS_SUBSTITUTION\r";
-      for (OT_CONTEXT* rule : rules) rule->WriteVoltSubstitutions(out, this, font);
+      for (OT_CONTEXT* rule : rules) rule->WriteVoltSubstitutions(out, data, font);
       out << "END_SUBSTITUTION\r";
     }
   }

@@ -11,7 +11,9 @@
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "model/viewxform.h"
+#include "outline/cleanup.h"
 #include "outline/curveconv.h"
+#include "outline/hintreplace.h"
 
 namespace {
 
@@ -187,7 +189,8 @@ void PS_AUTOHINTER::Run() {
   Walk();
 
   const OPTIONS& o = Options();
-  const int minV = Scaled(o.AutohintingMinVLen), minH = Scaled(o.AutohintingMinHLen);
+  const int minV = Scaled(o.exportSettings.AutohintingMinVLen),
+            minH = Scaled(o.exportSettings.AutohintingMinHLen);
   auto filter = [](EXARRAY<HINT_EDGE>* list, int minimum) {
     int k = 0;
     for (int i = 0; i < list->count; ++i)
@@ -442,11 +445,17 @@ int PS_AUTOHINTER::CheckStem(const EXARRAY<HINT_EDGE>& list, int a, int b, bool 
   const HINT_EDGE& eb = list.items[b];
   const int width = std::abs(ea.position - eb.position);
   const int longest = std::max(std::abs(ea.length), std::abs(eb.length));
-  if (width > Scaled(horizontal ? o.AutohintingMaxHWidth : o.AutohintingMaxVWidth)) return 2;
-  if (width < Scaled(horizontal ? o.AutohintingMinHWidth : o.AutohintingMinVWidth)) return 1;
+  if (width > Scaled(horizontal ? o.exportSettings.AutohintingMaxHWidth
+                                : o.exportSettings.AutohintingMaxVWidth))
+    return 2;
+  if (width < Scaled(horizontal ? o.exportSettings.AutohintingMinHWidth
+                                : o.exportSettings.AutohintingMinVWidth))
+    return 1;
   // Edges of no length (possible with tiny minimum lengths) make no stem.
   if (longest == 0) return 2;
-  if (double(width / longest) > (horizontal ? o.AutohintingHRatio : o.AutohintingVRatio)) return 2;
+  if (double(width / longest) >
+      (horizontal ? o.exportSettings.AutohintingHRatio : o.exportSettings.AutohintingVRatio))
+    return 2;
   return 0;
 }
 
@@ -588,9 +597,9 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   // The run wants cubic, counter-clockwise contours. It works on a copy put
   // in place of the outline; the glyph's own nodes come back afterwards, so
   // its TrueType data, links and node numbers stay as they were.
-  const bool convert = g->masters == 1 && g->count > 0 && g->HasOffCurveNodes();
+  const bool convert = g->masters == 1 && g->count > 0 && HasOffCurveNodes(g);
   const bool reverse =
-      g->count > 0 && (clockwise >= 0 ? clockwise != 0 : g->IsOutlineClockwise(m) != 0);
+      g->count > 0 && (clockwise >= 0 ? clockwise != 0 : IsOutlineClockwise(g, m) != 0);
   std::unique_ptr<CONTOUR> saved;
   std::vector<SHINT> linkValues[2];
   const bool wasIndexed = g->indexed != 0;
@@ -653,7 +662,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   if (forTrueType) return;
   // The replacement program is built on the glyph's own nodes, so that its
   // node numbers are those of the outline the glyph keeps.
-  if (g->HasHintConflicts()) g->AutoReplaceHints();
+  if (g->HasHintConflicts()) AutoReplaceHints(g);
 
   // Hints that no replacement can keep apart (no node lies on them, or a
   // node lies on both) would be active together in the generated font.
@@ -675,15 +684,15 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
     if (drop < 0) break;
     hints->Hints(dir)->RemoveAt(drop, 1, false);
     hints->ClearReplacement();
-    if (g->HasHintConflicts()) g->AutoReplaceHints();
+    if (g->HasHintConflicts()) AutoReplaceHints(g);
   }
 }
 
 }  // namespace
 
-void GLYPH::Autohint(int master, const SHINT* zones, int zoneCount,
-                     const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm, int clockwise) {
-  AutohintGlyph(this, master, zones, zoneCount, unitsPerEm, clockwise, false);
+void Autohint(GLYPH* glyph, int master, const SHINT* zones, int zoneCount,
+              const EXARRAY<GLYPH*>* /*glyphs*/, int unitsPerEm, int clockwise) {
+  AutohintGlyph(glyph, master, zones, zoneCount, unitsPerEm, clockwise, false);
 }
 
 void AutohintForTrueType(GLYPH* g, int master, const SHINT* zones, int zoneCount, int unitsPerEm,

@@ -14,6 +14,7 @@
 
 #include "model/base.h"
 #include "model/exarray.h"
+#include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/screenmap.h"
 
@@ -130,3 +131,14 @@ class PS_AUTOHINTER {
   void AddHint(int dir, SHINT* values);
   void AddGhostHints();
 };
+
+// Gives master `master`'s stems and ghost hints to the glyph, with the
+// master's alignment zones (may be null with a count of 0) and the font's
+// units per em (1000 without a font); builds the hint-replacement program
+// when the hints then overlap. Glyphs above 1000 nodes are left alone.
+// The glyph list is accepted for the callers' sake and not used. A caller
+// that has just found whether the master's outline runs clockwise
+// (IsOutlineClockwise) passes it as `clockwise` (1 or 0); -1 has the run
+// find out.
+void Autohint(GLYPH* glyph, int master, const SHINT* zones, int zoneCount,
+              const EXARRAY<GLYPH*>* glyphs, int unitsPerEm, int clockwise = -1);

@@ -4,6 +4,8 @@
 // the engine gives it and every other master is fitted to it, so that the
 // glyph stays compatible with each master keeping its own design. A result
 // that cannot be fitted in some master leaves the glyph as it was.
+#include "outline/booleans.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -15,7 +17,9 @@
 #include "model/options.h"
 #include "model/partslot.h"
 #include "outline/blend.h"
+#include "outline/masters.h"
 #include "outline/overlap.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -59,8 +63,8 @@ int WriteMasters(CONTOUR* target, const GLYPH* widths, int m, const CONTOUR& kep
     CONTOUR drawing(kept, k, nullptr);
     drawing.AppendNodeRecords(results[size_t(k)].get(), 0, results[size_t(k)]->count);
     if (drawing.count == 0 && scratch.count == 0) continue;
-    const int r = scratch.SetMasterOutline(&drawing, PackedAdvance(widths, k), k,
-                                           GLYPH::kMasterRearrange);
+    const int r =
+        SetMasterOutline(&scratch, &drawing, PackedAdvance(widths, k), k, GLYPH::kMasterRearrange);
     if (r != GLYPH::kMasterWritten && r != GLYPH::kMasterMatched) return kBooleanNotCompatible;
   }
   if (scratch.error) return kContourMemory;
@@ -138,60 +142,62 @@ static int RunOnGlyph(GLYPH* g, int m, int flags, Kind kind) {
     // An engine failure or a result that does not fit every master: the
     // glyph stays as it was.
     g->Assign(saved);
-  } else if (g->RestoreIfUnchanged(m, &saved) == 0) {
+  } else if (RestoreIfUnchanged(g, m, &saved) == 0) {
     g->ResetActiveNode();
   }
   if (hints) hints->EndEdit(g);
   return result;
 }
 
-int GLYPH::RemoveOverlap(int m, int flags) { return RunOnGlyph(this, m, flags, Kind::kMerge); }
-
-int GLYPH::GetIntersection(int m, int flags) {
-  return RunOnGlyph(this, m, flags & kBooleanAllContours, Kind::kIntersection);
+int RemoveOverlap(GLYPH* glyph, int m, int flags) {
+  return RunOnGlyph(glyph, m, flags, Kind::kMerge);
 }
 
-int GLYPH::DeleteIntersection(int m, int flags) {
-  return RunOnGlyph(this, m, flags & kBooleanAllContours, Kind::kDeleteIntersection);
+int GetIntersection(GLYPH* glyph, int m, int flags) {
+  return RunOnGlyph(glyph, m, flags & GLYPH::kBooleanAllContours, Kind::kIntersection);
 }
 
-int GLYPH::RestoreIfUnchanged(int m, const CONTOUR* saved) {
+int DeleteIntersection(GLYPH* glyph, int m, int flags) {
+  return RunOnGlyph(glyph, m, flags & GLYPH::kBooleanAllContours, Kind::kDeleteIntersection);
+}
+
+int RestoreIfUnchanged(GLYPH* glyph, int m, const CONTOUR* saved) {
   bool same = false;
-  if (saved && saved->masters == masters && saved->count == count) {
-    if (count == 0) {
+  if (saved && saved->masters == glyph->masters && saved->count == glyph->count) {
+    if (glyph->count == 0) {
       same = true;
     } else {
       CONTOUR_LIST before, after;
-      if (MatchContours(&before, &after, saved, this, m, m)) {
-        CONTOUR joined(masters);
+      if (MatchContours(&before, &after, saved, glyph, m, m)) {
+        CONTOUR joined(glyph->masters);
         for (const auto& c : after) joined.AppendNodeRecords(c.get(), 0, c->count);
         // Every master is compared: each was computed on its own.
         same = true;
-        for (int k = 0; k < masters && same; ++k) same = joined.IsEqual(saved, k, k);
+        for (int k = 0; k < glyph->masters && same; ++k) same = joined.IsEqual(saved, k, k);
       }
     }
   }
   if (same) {
-    Assign(*saved);
+    glyph->Assign(*saved);
     return 1;
   }
-  Changed();
-  UpdateNodeFlags(nullptr);
+  glyph->Changed();
+  UpdateNodeFlags(glyph, nullptr);
   return 0;
 }
 
-int CONTOUR::SubtractContour(const CONTOUR* other, int m, const GLYPH* widths) {
+int SubtractContour(CONTOUR* contour, const CONTOUR* other, int m, const GLYPH* widths) {
   if (!other) return 0;
-  if (m < 0 || m >= masters) m = 0;
-  const int skipOpen = NotFillOpen() ? kIterateSkipOpen : 0;
+  if (m < 0 || m >= contour->masters) m = 0;
+  const int skipOpen = NotFillOpen() ? CONTOUR::kIterateSkipOpen : 0;
   std::vector<std::unique_ptr<CONTOUR>> results;
-  for (int k = 0; k < masters; ++k) {
+  for (int k = 0; k < contour->masters; ++k) {
     RUN a, b;
     a.engine.Begin();
-    Iterate(&a.engine, k, -1, skipOpen);
+    contour->Iterate(&a.engine, k, -1, skipOpen);
     a.engine.End();
     b.engine.Begin();
-    other->Iterate(&b.engine, other->masters == masters ? k : 0, -1, skipOpen);
+    other->Iterate(&b.engine, other->masters == contour->masters ? k : 0, -1, skipOpen);
     b.engine.End();
     const int code = a.engine.Subtract(&b.engine, 0);
     if (code != 0) return code;
@@ -203,34 +209,34 @@ int CONTOUR::SubtractContour(const CONTOUR* other, int m, const GLYPH* widths) {
       CONTOUR open(1);
       SIMPLE_ITERATOR openSink(&open);
       openSink.Begin();
-      Iterate(&openSink, k, -1, 2);
+      contour->Iterate(&openSink, k, -1, 2);
       openSink.End();
       one->AppendNodeRecords(&open, 0, open.count);
     }
     results.push_back(std::move(one));
   }
-  CONTOUR none(masters);
-  const int r = WriteMasters(this, widths, m, none, results);
-  if (r == 0) UpdateNodeFlags(nullptr);
+  CONTOUR none(contour->masters);
+  const int r = WriteMasters(contour, widths, m, none, results);
+  if (r == 0) UpdateNodeFlags(contour, nullptr);
   return r;
 }
 
-int GLYPH::SubtractContourAt(int n, int m) {
-  if (n < 0 || n >= count) return 0;
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
+int SubtractContourAt(GLYPH* glyph, int n, int m) {
+  if (n < 0 || n >= glyph->count) return 0;
+  const int b = glyph->GetContourBegin(n), e = glyph->GetContourEnd(n);
   if (b < 0 || e < b) return 0;
-  GLYPHHINTS* h = PartOf(hints);
-  if (h) h->BeginEdit(this);
-  CONTOUR saved(masters);
-  saved.Assign(*this);
-  CONTOUR cutter(masters);
-  cutter.AppendNodeRecords(this, b, e - b + 1);
-  RemoveNodeRecords(b, e - b + 1);
-  const int r = SubtractContour(&cutter, m, this);
+  GLYPHHINTS* h = PartOf(glyph->hints);
+  if (h) h->BeginEdit(glyph);
+  CONTOUR saved(glyph->masters);
+  saved.Assign(*glyph);
+  CONTOUR cutter(glyph->masters);
+  cutter.AppendNodeRecords(glyph, b, e - b + 1);
+  glyph->RemoveNodeRecords(b, e - b + 1);
+  const int r = SubtractContour(glyph, &cutter, m, glyph);
   if (r != 0)
-    Assign(saved);
+    glyph->Assign(saved);
   else
-    ResetActiveNode();
-  if (h) h->EndEdit(this);
+    glyph->ResetActiveNode();
+  if (h) h->EndEdit(glyph);
   return r;
 }

@@ -12,6 +12,7 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/viewxform.h"
+#include "outline/dragengine.h"
 
 namespace {
 
@@ -62,11 +63,11 @@ int ContourClockwise(const NODE* move, int b, int count, int masters, int m) {
 
 }  // namespace
 
-int CONTOUR::IsContourClockwise(int n, int m) const {
-  if (n < 0 || n >= count) return 0;
-  if (m < 0 || m >= masters) m = 0;
-  const int b = GetContourBegin(n);
-  return ContourClockwise(GetNode(b), b, count, masters, m);
+int IsContourClockwise(const CONTOUR* contour, int n, int m) {
+  if (n < 0 || n >= contour->count) return 0;
+  if (m < 0 || m >= contour->masters) m = 0;
+  const int b = contour->GetContourBegin(n);
+  return ContourClockwise(contour->GetNode(b), b, contour->count, contour->masters, m);
 }
 
 namespace {
@@ -119,27 +120,27 @@ int TopContourClockwise(const GLYPH& g, int m, bool quadratic, bool* open, SRECT
 
 }  // namespace
 
-int GLYPH::IsOutlineClockwise(int m) const {
-  return TopContourClockwise<false>(*this, m, false, nullptr, nullptr);
+int IsOutlineClockwise(const GLYPH* glyph, int m) {
+  return TopContourClockwise<false>(*glyph, m, false, nullptr, nullptr);
 }
 
-int GLYPH::QuadraticClockwise(int m, bool* open, SRECT* box) const {
-  return box ? TopContourClockwise<true>(*this, m, true, open, box)
-             : TopContourClockwise<false>(*this, m, true, open, nullptr);
+int QuadraticClockwise(const GLYPH* glyph, int m, bool* open, SRECT* box) {
+  return box ? TopContourClockwise<true>(*glyph, m, true, open, box)
+             : TopContourClockwise<false>(*glyph, m, true, open, nullptr);
 }
 
-int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {
-  if (n < 0 || n >= count) return 0;
-  const int M = masters;
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
+int RetractHandles(CONTOUR* contour, VIEWXFORM* view, int n, int flags, bool update) {
+  if (n < 0 || n >= contour->count) return 0;
+  const int M = contour->masters;
+  const int b = contour->GetContourBegin(n), e = contour->GetContourEnd(n);
   // The segment that starts at n.
   int out = -1;
   if (n < e) {
     out = n + 1;
   } else if (e > b) {
     bool onMove = true;
-    const NODE* mv = GetNode(b);
-    const NODE* nn = GetNode(n);
+    const NODE* mv = contour->GetNode(b);
+    const NODE* nn = contour->GetNode(n);
     for (int k = 0; k < M && onMove; ++k) {
       const SPOINT& p = mv->Point(0, k, M);
       const SPOINT& q = nn->Point(0, k, M);
@@ -150,8 +151,8 @@ int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {
   int first = 0, last = M - 1;
   if (view && view->master >= 0 && view->master < M) first = last = view->master;
   int moved = 0;
-  if ((flags & kRetractIn) && GetNode(n)->Type() == nCURVE) {
-    NODE* node = GetNode(n);
+  if ((flags & CONTOUR::kRetractIn) && contour->GetNode(n)->Type() == nCURVE) {
+    NODE* node = contour->GetNode(n);
     for (int k = first; k <= last; ++k) {
       SPOINT& c2 = node->Point(2, k, M);
       const SPOINT& p = node->Point(0, k, M);
@@ -159,13 +160,13 @@ int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {
       c2 = p;
     }
     if (view) {
-      view->AddNode(GetNode(n > b ? n - 1 : n), M);
+      view->AddNode(contour->GetNode(n > b ? n - 1 : n), M);
       view->AddNode(node, M);
     }
   }
-  if ((flags & kRetractOut) && out >= 0 && GetNode(out)->Type() == nCURVE) {
-    NODE* next = GetNode(out);
-    const NODE* node = GetNode(n);
+  if ((flags & CONTOUR::kRetractOut) && out >= 0 && contour->GetNode(out)->Type() == nCURVE) {
+    NODE* next = contour->GetNode(out);
+    const NODE* node = contour->GetNode(n);
     for (int k = first; k <= last; ++k) {
       SPOINT& c1 = next->Point(1, k, M);
       const SPOINT& p = node->Point(0, k, M);
@@ -178,17 +179,17 @@ int CONTOUR::RetractHandles(VIEWXFORM* view, int n, int flags, bool update) {
     }
   }
   if (update && moved) {
-    GetNode(n)->header &= 0x8FFF;
-    CurveToLineIfFlat(n);
-    if (out >= 0) CurveToLineIfFlat(out);
+    contour->GetNode(n)->header &= 0x8FFF;
+    contour->CurveToLineIfFlat(n);
+    if (out >= 0) contour->CurveToLineIfFlat(out);
   }
   return moved;
 }
 
-void GLYPH::DuplicateNode(VIEWXFORM* view, int n) {
-  if (n < 0 || n >= count) return;
-  const int M = masters;
-  const NODE* node = GetNode(n);
+void DuplicateNode(GLYPH* glyph, VIEWXFORM* view, int n) {
+  if (n < 0 || n >= glyph->count) return;
+  const int M = glyph->masters;
+  const NODE* node = glyph->GetNode(n);
   if (view) {
     view->ResetBounds();
     view->AddNode(node, M);
@@ -197,28 +198,28 @@ void GLYPH::DuplicateNode(VIEWXFORM* view, int n) {
   NODE* copy = reinterpret_cast<NODE*>(buf);
   copy->header = nLINE;
   for (int m = 0; m < M; ++m) copy->Point(0, m, M) = node->Point(0, m, M);
-  InsertNodeRecord(n + 1, copy);
+  glyph->InsertNodeRecord(n + 1, copy);
 }
 
-void GLYPH::FitBackgroundImage(int m, const EXARRAY<GLYPH*>* glyphs, int height) {
-  if (image.width <= 0 || image.height <= 0 || !image.data) return;
+void FitBackgroundImage(GLYPH* glyph, int m, const EXARRAY<GLYPH*>* glyphs, int height) {
+  if (glyph->image.width <= 0 || glyph->image.height <= 0 || !glyph->image.data) return;
   int32 l, t, r, b;
-  image.GetInkBounds(&l, &t, &r, &b);
+  glyph->image.GetInkBounds(&l, &t, &r, &b);
   int32 inkW, inkH, offX = 0, offY = 0;
   if (l > r || t > b) {  // no ink: the whole image
-    inkW = image.width, inkH = image.height;
+    inkW = glyph->image.width, inkH = glyph->image.height;
   } else {
     inkW = r - l + 1, inkH = b - t + 1;
-    offX = l, offY = image.height - 1 - b;
+    offX = l, offY = glyph->image.height - 1 - b;
   }
   if (inkW < 1) inkW = 1;
   if (inkH < 1) inkH = 1;
   int32 x0 = 0, y0 = 0;
   double scale;
-  const bool hasData = count > 0 || (components && components->count > 0);
+  const bool hasData = glyph->count > 0 || (glyph->components && glyph->components->count > 0);
   if (hasData) {
     SRECT box;
-    GetBounds(m, &box, glyphs, 0.0);
+    glyph->GetBounds(m, &box, glyphs, 0.0);
     x0 = box.xmin, y0 = box.ymin;
     const double sx = double(int32(box.xmax) - box.xmin) / inkW;
     const double sy = double(int32(box.ymax) - box.ymin) / inkH;
@@ -227,10 +228,10 @@ void GLYPH::FitBackgroundImage(int m, const EXARRAY<GLYPH*>* glyphs, int height)
     scale = 0.7 * height / inkH;
   }
   const int32 left = x0 - RoundInt(offX * scale), bottom = y0 - RoundInt(offY * scale);
-  imageRect.xmin = int16(left);
-  imageRect.ymin = int16(bottom);
-  imageRect.xmax = int16(left + RoundInt((image.width - 1) * scale));
-  imageRect.ymax = int16(bottom + RoundInt((image.height - 1) * scale));
+  glyph->imageRect.xmin = int16(left);
+  glyph->imageRect.ymin = int16(bottom);
+  glyph->imageRect.xmax = int16(left + RoundInt((glyph->image.width - 1) * scale));
+  glyph->imageRect.ymax = int16(bottom + RoundInt((glyph->image.height - 1) * scale));
 }
 
 // ---------------------------------------------------------------------------
@@ -249,20 +250,21 @@ const SHINT* Entry(const EXARRAY<SHINT>* list, int i, int m, int masters) {
 
 }  // namespace
 
-void GLYPH::SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags) {
-  if (!view || view->master < 0 || view->master >= masters || count <= 0) return;
+void SnapToGuides(GLYPH* glyph, VIEWXFORM* view, int tolerance, int snapFlags) {
+  if (!view || view->master < 0 || view->master >= glyph->masters || glyph->count <= 0) return;
   const int m = view->master;
-  const int M = masters;
+  const int M = glyph->masters;
   // Points are compared and moved in font units.
   VIEWXFORM fontView = *view;
   fontView.map = nullptr;
-  if (!indexed) BuildNodeIndex();
-  const bool grid = (snapFlags & kSnapGrid) && (view->flags & VIEWXFORM::kShowGrid);
-  const bool useHints = (snapFlags & kSnapHints) && (view->flags & VIEWXFORM::kShowHints) && hints;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const bool grid = (snapFlags & GLYPH::kSnapGrid) && (view->flags & VIEWXFORM::kShowGrid);
+  const bool useHints =
+      (snapFlags & GLYPH::kSnapHints) && (view->flags & VIEWXFORM::kShowHints) && glyph->hints;
   const bool useGuides =
-      (snapFlags & kSnapGuides) && (view->flags & VIEWXFORM::kShowGuides) && guides;
-  for (int i = 0; i < count; ++i) {
-    const SPOINT p = GetNode(i)->Point(0, m, M);
+      (snapFlags & GLYPH::kSnapGuides) && (view->flags & VIEWXFORM::kShowGuides) && glyph->guides;
+  for (int i = 0; i < glyph->count; ++i) {
+    const SPOINT p = glyph->GetNode(i)->Point(0, m, M);
     int32 x = p.x, y = p.y;
     auto best = [&](int32* value, int32 candidate, int32* bestDist) {
       const int32 d = std::abs(candidate - *value);
@@ -285,7 +287,7 @@ void GLYPH::SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags) {
     if (useHints) {
       for (int dir = 1; dir <= 2; ++dir) {
         int32* coord = dir == 1 ? &y : &x;
-        const EXARRAY<SHINT>* list = hints->Hints(dir);
+        const EXARRAY<SHINT>* list = glyph->hints->Hints(dir);
         const int n = list ? list->count / (M > 0 ? M : 1) : 0;
         int32 bestDist = tolerance, found = *coord;
         bool any = false;
@@ -302,7 +304,7 @@ void GLYPH::SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags) {
       for (int dir = 1; dir <= 2; ++dir) {
         int32* coord = dir == 1 ? &y : &x;
         const int32 along = dir == 1 ? x : y;
-        const EXARRAY<SHINT>* list = guides->Guides(dir);
+        const EXARRAY<SHINT>* list = glyph->guides->Guides(dir);
         const int n = list ? list->count / (M > 0 ? M : 1) : 0;
         int32 bestDist = tolerance, found = *coord;
         bool any = false;
@@ -316,29 +318,30 @@ void GLYPH::SnapToGuides(VIEWXFORM* view, int tolerance, int snapFlags) {
       }
     }
     if (x != p.x || y != p.y) {
-      if (BeginDrag(&fontView, i, 0, 1.0, 0)) DragTo(&fontView, SPOINT(int16(x), int16(y)));
+      if (BeginDrag(glyph, &fontView, i, 0, 1.0, 0))
+        DragTo(glyph, &fontView, SPOINT(int16(x), int16(y)));
     }
   }
   view->bounds = fontView.bounds;
-  drag.reset();
+  glyph->drag.reset();
 }
 
-int GLYPH::MakeRightAngle(VIEWXFORM* view, int n, bool apply) {
-  if (!view || n < 0 || n >= count) return 0;
-  const int m = view->master >= 0 && view->master < masters ? view->master : 0;
-  const int M = masters;
-  if (!indexed) BuildNodeIndex();
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
+int MakeRightAngle(GLYPH* glyph, VIEWXFORM* view, int n, bool apply) {
+  if (!view || n < 0 || n >= glyph->count) return 0;
+  const int m = view->master >= 0 && view->master < glyph->masters ? view->master : 0;
+  const int M = glyph->masters;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const int b = glyph->GetContourBegin(n), e = glyph->GetContourEnd(n);
   if (e <= b) return 0;
-  const NODE* node = GetNode(n);
+  const NODE* node = glyph->GetNode(n);
   auto pt = [&](const NODE* k, int j) {
     const SPOINT& s = k->Point(j, m, M);
     return DPOINT(s.x, s.y);
   };
   const DPOINT P = pt(node, 0);
-  const DPOINT R = node->Type() == nCURVE ? pt(node, 2) : pt(GetNode(n == b ? e : n - 1), 0);
+  const DPOINT R = node->Type() == nCURVE ? pt(node, 2) : pt(glyph->GetNode(n == b ? e : n - 1), 0);
   const int next = n == e ? b : n + 1;
-  const NODE* nx = GetNode(next);
+  const NODE* nx = glyph->GetNode(next);
   const bool handle = nx->Type() == nCURVE;
   const DPOINT Q = handle ? pt(nx, 1) : pt(nx, 0);
   auto unit = [](double x, double y) {
@@ -356,10 +359,10 @@ int GLYPH::MakeRightAngle(VIEWXFORM* view, int n, bool apply) {
     VIEWXFORM fontView = *view;
     fontView.map = nullptr;
     fontView.master = m;
-    if (BeginDrag(&fontView, next, handle ? 1 : 0, 1.0, 0))
-      DragTo(&fontView, SPOINT(int16(qx), int16(qy)));
+    if (BeginDrag(glyph, &fontView, next, handle ? 1 : 0, 1.0, 0))
+      DragTo(glyph, &fontView, SPOINT(int16(qx), int16(qy)));
     view->bounds = fontView.bounds;
-    drag.reset();
+    glyph->drag.reset();
   }
   return 1;
 }

@@ -10,6 +10,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/viewxform.h"
+#include "outline/cutjoin.h"
 #include "outline/flatten.h"
 
 namespace {
@@ -36,38 +37,38 @@ using contour_nodes::SamePoint;
 // ---------------------------------------------------------------------------
 // Queries
 
-int CONTOUR::ContourOfNode(int n) const {
-  if (n < 0 || n >= count) return -1;
+int ContourOfNode(const CONTOUR* contour, int n) {
+  if (n < 0 || n >= contour->count) return -1;
   int moves = 0;
   const NODE* node = nullptr;
   for (int i = 0; i <= n; ++i) {
-    node = i == 0 ? GetNode(0) : node->Next(masters);
+    node = i == 0 ? contour->GetNode(0) : node->Next(contour->masters);
     if (node->Type() == nMOVE) ++moves;
   }
   return moves > 0 ? moves - 1 : 0;
 }
 
-int GLYPH::ContourStartNode(int c) {
+int ContourStartNode(GLYPH* glyph, int c) {
   if (c < 0) return -1;
   int moves = 0;
   const NODE* node = nullptr;
-  for (int i = 0; i < count; ++i) {
-    node = i == 0 ? GetNode(0) : node->Next(masters);
+  for (int i = 0; i < glyph->count; ++i) {
+    node = i == 0 ? glyph->GetNode(0) : node->Next(glyph->masters);
     if (node->Type() == nMOVE) {
       if (moves == c) return i;
       ++moves;
     }
   }
-  return c == 0 && count > 0 ? 0 : -1;
+  return c == 0 && glyph->count > 0 ? 0 : -1;
 }
 
-int CONTOUR::FindNearestContour(const VIEWXFORM* view, uint32 packed) const {
-  if (count <= 0) return -1;
+int FindNearestContour(const CONTOUR* contour, const VIEWXFORM* view, uint32 packed) {
+  if (contour->count <= 0) return -1;
   const int px = int16(uint16(packed & 0xFFFF)), py = int16(uint16(packed >> 16));
   EXARRAY<int32> moves;
   HEAPARRAY<IPOINT> pts;
   HEAPARRAY<int32> counts;
-  POLYGONIZER poly(this, view, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
+  POLYGONIZER poly(contour, view, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
   poly.moveNodes = &moves;
   const int n = poly.Build(&pts, &counts);
   if (n < 0) return 0;
@@ -101,28 +102,28 @@ int CONTOUR::FindNearestContour(const VIEWXFORM* view, uint32 packed) const {
   }
   // The polygon's own contour (contours without a polygon are not counted
   // among the polygons).
-  if (best >= 0 && best < moves.count) return ContourOfNode(moves.items[best]);
+  if (best >= 0 && best < moves.count) return ContourOfNode(contour, moves.items[best]);
   return best;
 }
 
 // ---------------------------------------------------------------------------
 // Start point
 
-int GLYPH::SetStartNode(int n, int* delta) {
+int SetStartNode(GLYPH* glyph, int n, int* delta) {
   if (delta) *delta = 0;
-  if (n < 0 || n >= count) return 0;
-  DropTrueType();
-  if (!indexed) BuildNodeIndex();
-  const int M = masters;
+  if (n < 0 || n >= glyph->count) return 0;
+  glyph->DropTrueType();
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const int M = glyph->masters;
   int inserted = 0;
-  if (GetNode(n)->Type() == nOFF) {
+  if (glyph->GetNode(n)->Type() == nOFF) {
     if (n == 0) return 0;
-    const NODE* before = GetNode(n - 1);
+    const NODE* before = glyph->GetNode(n - 1);
     if (before->Type() != nOFF) {
       n -= 1;
     } else {
       // The implied on-curve point between the two becomes real.
-      const NODE* self = GetNode(n);
+      const NODE* self = glyph->GetNode(n);
       NODEBUF buf;
       NODE* mid = buf.node();
       mid->header = nLINE;
@@ -132,45 +133,45 @@ int GLYPH::SetStartNode(int n, int* delta) {
         const SPOINT& b = self->Point(0, m, M);
         mid->Point(0, m, M) = SPOINT(int16((int16(a.x + b.x)) / 2), int16((int16(a.y + b.y)) / 2));
       }
-      InsertNodeRecord(n, mid);
+      glyph->InsertNodeRecord(n, mid);
       inserted = 1;
     }
   }
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  const int b = glyph->GetContourBegin(n), e = glyph->GetContourEnd(n);
   if (n == b) {
     if (delta) *delta = inserted;
     return inserted ? 1 : 0;
   }
-  const NODE* move = GetNode(b);
+  const NODE* move = glyph->GetNode(b);
   if (move->header & nOPEN) {
     VIEWXFORM none;
     int at = n;
-    BreakContour(&none, &at, false);
+    BreakContour(glyph, &none, &at, false);
     if (delta) *delta = inserted + 1;
     return 1;
   }
   CONTOUR rebuilt(M);
   NODEBUF buf;
-  const NODE* node = GetNode(n);
+  const NODE* node = glyph->GetNode(n);
   // The new move node at n's end point.
   NODE* nm = buf.node();
   nm->header = uint16(nMOVE | (node->header & nSELECTED));
   for (int m = 0; m < M; ++m) nm->Point(0, m, M) = node->Point(0, m, M);
   rebuilt.AppendNodeRecord(nm);
-  for (int k = n + 1; k <= e; ++k) rebuilt.AppendNodeRecord(GetNode(k));
-  if (!SamePoint(*this, GetNode(e), move)) {
+  for (int k = n + 1; k <= e; ++k) rebuilt.AppendNodeRecord(glyph->GetNode(k));
+  if (!SamePoint(*glyph, glyph->GetNode(e), move)) {
     NODE* back = buf.node();
     back->header = uint16(nLINE | (move->header & nSELECTED));
     for (int m = 0; m < M; ++m) back->Point(0, m, M) = move->Point(0, m, M);
     rebuilt.AppendNodeRecord(back);
   }
-  for (int k = b + 1; k < n; ++k) rebuilt.AppendNodeRecord(GetNode(k));
+  for (int k = b + 1; k < n; ++k) rebuilt.AppendNodeRecord(glyph->GetNode(k));
   if (node->Type() == nCURVE) rebuilt.AppendNodeRecord(node);
   if (rebuilt.error) return 0;
-  RemoveNodeRecords(b, e - b + 1);
-  InsertNodeRecords(&rebuilt, b, 0, rebuilt.count);
-  UpdateNodeAlignment(0, b);
-  if (hints) hints->EndEdit(this);
+  glyph->RemoveNodeRecords(b, e - b + 1);
+  glyph->InsertNodeRecords(&rebuilt, b, 0, rebuilt.count);
+  glyph->UpdateNodeAlignment(0, b);
+  if (glyph->hints) glyph->hints->EndEdit(glyph);
   if (delta) *delta = rebuilt.count - (e - b + 1) + inserted;
   return 1;
 }
@@ -178,40 +179,40 @@ int GLYPH::SetStartNode(int n, int* delta) {
 // ---------------------------------------------------------------------------
 // Order
 
-int GLYPH::ReorderContour(int n, int c) {
-  if (n < 0 || n >= count) return 0;
-  if (!indexed) BuildNodeIndex();
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
+int ReorderContour(GLYPH* glyph, int n, int c) {
+  if (n < 0 || n >= glyph->count) return 0;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const int b = glyph->GetContourBegin(n), e = glyph->GetContourEnd(n);
   int t = -1;
   if (c >= 0) {
-    t = ContourStartNode(c);
+    t = ContourStartNode(glyph, c);
     if (t < 0) return 0;
     if (t == b) return 0;
-  } else if (e == count - 1) {
+  } else if (e == glyph->count - 1) {
     return 0;  // already the last contour
   }
-  DropTTData();
+  glyph->DropTTData();
   const int len = e - b + 1;
   // Where the contour starts in the outline without it: at the end, after
   // the target contour when that lies behind it, else at the target.
-  const int to = c < 0 ? count - len : b < t ? GetContourEnd(t) + 1 - len : t;
-  MoveNodeRange(b, len, to);
+  const int to = c < 0 ? glyph->count - len : b < t ? glyph->GetContourEnd(t) + 1 - len : t;
+  glyph->MoveNodeRange(b, len, to);
   return 1;
 }
 
 // ---------------------------------------------------------------------------
 // Direction
 
-int GLYPH::ReverseContourMapped(int n, int32* map) {
-  if (n < 0 || n >= count) return 0;
-  if (!indexed) BuildNodeIndex();
-  const int M = masters;
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
-  const NODE* move = GetNode(b);
-  const NODE* last = GetNode(e);
+int ReverseContourMapped(GLYPH* glyph, int n, int32* map) {
+  if (n < 0 || n >= glyph->count) return 0;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const int M = glyph->masters;
+  const int b = glyph->GetContourBegin(n), e = glyph->GetContourEnd(n);
+  const NODE* move = glyph->GetNode(b);
+  const NODE* last = glyph->GetNode(e);
   if (!map) {
-    DropTrueType();
-    if (hints) hints->BeginEdit(this);
+    glyph->DropTrueType();
+    if (glyph->hints) glyph->hints->BeginEdit(glyph);
   }
   CONTOUR rev(M);
   NODEBUF buf;
@@ -231,8 +232,8 @@ int GLYPH::ReverseContourMapped(int n, int32* map) {
   }
   const NODE* newStart = rev.GetNode(0);
   for (int k = e; k > b; --k) {
-    const NODE* nk = GetNode(k);
-    const NODE* prev = GetNode(k - 1);
+    const NODE* nk = glyph->GetNode(k);
+    const NODE* prev = glyph->GetNode(k - 1);
     const int tk = nk->Type(), tp = prev->Type();
     uint16 header = uint16((nk->header & ~0x7400) | (prev->header & 0x7400));
     if (tp == nOFF) {
@@ -267,35 +268,35 @@ int GLYPH::ReverseContourMapped(int n, int32* map) {
     newStart = rev.GetNode(0);
   }
   if (rev.error) {
-    if (!map && hints) hints->EndEdit(this);
+    if (!map && glyph->hints) glyph->hints->EndEdit(glyph);
     return 0;
   }
   const int oldLen = e - b + 1;
   const int change = rev.count - oldLen;
   if (map) {
     if (extraOff) map[b] = b;
-    for (int k = e + 1; k < count; ++k) map[k] = k + change;
+    for (int k = e + 1; k < glyph->count; ++k) map[k] = k + change;
   }
-  RemoveNodeRecords(b, oldLen);
-  InsertNodeRecords(&rev, b, 0, rev.count);
-  if (!map && hints) hints->EndEdit(this);
+  glyph->RemoveNodeRecords(b, oldLen);
+  glyph->InsertNodeRecords(&rev, b, 0, rev.count);
+  if (!map && glyph->hints) glyph->hints->EndEdit(glyph);
   return change;
 }
 
-int GLYPH::ReverseContour(int n) {
-  if (n < 0 || n >= count) return 0;
-  const int old = count;
+int ReverseContour(GLYPH* glyph, int n) {
+  if (n < 0 || n >= glyph->count) return 0;
+  const int old = glyph->count;
   std::vector<int32> map(size_t(old) + 2, -1);
-  DropTrueType();
-  if (hints) hints->BeginEdit(this);
+  glyph->DropTrueType();
+  if (glyph->hints) glyph->hints->BeginEdit(glyph);
   int change;
   {
-    NUMBERING_HOLD hold(this);
-    change = ReverseContourMapped(n, map.data());
+    NUMBERING_HOLD hold(glyph);
+    change = ReverseContourMapped(glyph, n, map.data());
   }
-  if (hints) hints->EndEdit(this);
-  map[old] = count;
-  map[old + 1] = count + 1;
-  RenumberNodes(map.data());
+  if (glyph->hints) glyph->hints->EndEdit(glyph);
+  map[old] = glyph->count;
+  map[old + 1] = glyph->count + 1;
+  glyph->RenumberNodes(map.data());
   return change;
 }

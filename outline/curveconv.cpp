@@ -382,9 +382,9 @@ bool HasNodeOfType(const CONTOUR& c, int type) {
 
 }  // namespace
 
-bool CONTOUR::HasOffCurveNodes() const { return HasNodeOfType(*this, nOFF); }
+bool HasOffCurveNodes(const CONTOUR* contour) { return HasNodeOfType(*contour, nOFF); }
 
-bool CONTOUR::HasCurveNodes() const { return HasNodeOfType(*this, nCURVE); }
+bool HasCurveNodes(const CONTOUR* contour) { return HasNodeOfType(*contour, nCURVE); }
 
 // ---------------------------------------------------------------------------
 // Glyphs
@@ -410,29 +410,29 @@ int ToCubic(GLYPH* g, bool alignment) {
 
 }  // namespace
 
-int GLYPH::ToType1Curves() { return ToCubic(this, true); }
+int ToType1Curves(GLYPH* glyph) { return ToCubic(glyph, true); }
 
 int GlyphToCubicForOutput(GLYPH* g) { return g ? ToCubic(g, false) : 0; }
 
-int GLYPH::ToTrueTypeCurves() {
-  CONTOUR converted(masters);
-  const int rc = OutlineToQuadratic(*this, &converted);
+int ToTrueTypeCurves(GLYPH* glyph) {
+  CONTOUR converted(glyph->masters);
+  const int rc = OutlineToQuadratic(*glyph, &converted);
   if (rc) return rc;
-  Replace(this, &converted);
+  Replace(glyph, &converted);
   return 0;
 }
 
-int GLYPH::CurveToSplines(VIEWXFORM* view, int n) {
-  if (n < 1 || n >= count) return 0;
-  if (!indexed) BuildNodeIndex();
-  const NODE* node = GetNode(n);
-  const NODE* prev = GetNode(n - 1);
+int CurveToSplines(GLYPH* glyph, VIEWXFORM* view, int n) {
+  if (n < 1 || n >= glyph->count) return 0;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const NODE* node = glyph->GetNode(n);
+  const NODE* prev = glyph->GetNode(n - 1);
   if (!node || !prev || node->Type() != nCURVE) return 0;
   if (view) {
-    view->AddNode(prev, masters);
-    view->AddNode(node, masters);
+    view->AddNode(prev, glyph->masters);
+    view->AddNode(node, glyph->masters);
   }
-  const int M = masters;
+  const int M = glyph->masters;
   CONTOUR pieces(M);
   try {
     if (M == 1) {
@@ -462,23 +462,23 @@ int GLYPH::CurveToSplines(VIEWXFORM* view, int n) {
   const int added = pieces.count - 1;
   // The new nodes keep the selection of the curve node.
   const uint16 selected = node->header & nSELECTED;
-  DropTrueType();
-  RemoveNodeRecord(n);
-  InsertNodeRecords(&pieces, n, 1, added);
+  glyph->DropTrueType();
+  glyph->RemoveNodeRecord(n);
+  glyph->InsertNodeRecords(&pieces, n, 1, added);
   for (int i = 0; i < added; ++i) {
-    NODE* k = GetNode(n + i);
+    NODE* k = glyph->GetNode(n + i);
     if (k) k->header |= selected;
   }
-  if (view) view->AddNodeRange(this, n - 1, n + added - 1);
+  if (view) view->AddNodeRange(glyph, n - 1, n + added - 1);
   return 1;
 }
 
-int GLYPH::SplineRunToCurves(VIEWXFORM* view, int n) {
-  if (n < 0 || n >= count) return 0;
-  if (!indexed) BuildNodeIndex();
-  const NODE* node = GetNode(n);
+int SplineRunToCurves(GLYPH* glyph, VIEWXFORM* view, int n) {
+  if (n < 0 || n >= glyph->count) return 0;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const NODE* node = glyph->GetNode(n);
   if (!node || node->Type() != nOFF) return 0;
-  const int first = GetContourBegin(n), last = GetContourEnd(n);
+  const int first = glyph->GetContourBegin(n), last = glyph->GetContourEnd(n);
   // b: the on-curve node before the run (wrapping within the contour); c:
   // the run's last off-curve node; e: the node ending the run.
   int b = n;
@@ -486,40 +486,40 @@ int GLYPH::SplineRunToCurves(VIEWXFORM* view, int n) {
   do {
     b = b > first ? b - 1 : last;
     ++steps;
-  } while (GetNode(b)->Type() == nOFF && steps <= last - first);
-  if (GetNode(b)->Type() == nOFF) return 0;  // a contour of off-curve nodes only: no start
+  } while (glyph->GetNode(b)->Type() == nOFF && steps <= last - first);
+  if (glyph->GetNode(b)->Type() == nOFF) return 0;  // a contour of off-curve nodes only: no start
   int c = n;
-  while (c < last && GetNode(c + 1)->Type() == nOFF) ++c;
+  while (c < last && glyph->GetNode(c + 1)->Type() == nOFF) ++c;
   const bool closes = c == last;
   const int e = closes ? first : c + 1;
   if (b > n) return 0;  // the run wraps past the contour's start: left alone
-  if (!closes && GetNode(e)->Type() != nLINE) return 0;
-  DropTrueType();
+  if (!closes && glyph->GetNode(e)->Type() != nLINE) return 0;
+  glyph->DropTrueType();
   if (view) {
     view->ResetBounds();
-    view->AddNodeRange(this, b, e);
+    view->AddNodeRange(glyph, b, e);
   }
-  const int M = masters;
+  const int M = glyph->masters;
   const int runLength = c - b;  // off-curve nodes
   CONTOUR fitted(M);
   try {
     if (M == 1) {
       SIMPLE_ITERATOR sink(&fitted);
       SPLINE_RUN_FITTER fitter(&sink);
-      fitter.MoveTo(PointOf(GetNode(b), 0, 0, 1), 0);
-      for (int k = b + 1; k <= c; ++k) fitter.AddPoint(PointOf(GetNode(k), 0, 0, 1), 0);
-      fitter.AddPoint(PointOf(GetNode(e), 0, 0, 1), 1);
+      fitter.MoveTo(PointOf(glyph->GetNode(b), 0, 0, 1), 0);
+      for (int k = b + 1; k <= c; ++k) fitter.AddPoint(PointOf(glyph->GetNode(k), 0, 0, 1), 0);
+      fitter.AddPoint(PointOf(glyph->GetNode(e), 0, 0, 1), 1);
     } else {
       IPOINT row[kSplineMaxMasters];
-      for (int m = 0; m < M; ++m) row[m] = PointOf(GetNode(b), 0, m, M);
+      for (int m = 0; m < M; ++m) row[m] = PointOf(glyph->GetNode(b), 0, m, M);
       AppendNode(&fitted, nMOVE, [&](int, int m) { return row[m]; });
       RUN_MASTERS run(&fitted);
       run.Begin(row);
       for (int k = b + 1; k <= c; ++k) {
-        for (int m = 0; m < M; ++m) row[m] = PointOf(GetNode(k), 0, m, M);
+        for (int m = 0; m < M; ++m) row[m] = PointOf(glyph->GetNode(k), 0, m, M);
         run.Add(row);
       }
-      for (int m = 0; m < M; ++m) row[m] = PointOf(GetNode(e), 0, m, M);
+      for (int m = 0; m < M; ++m) row[m] = PointOf(glyph->GetNode(e), 0, m, M);
       run.End(row);
     }
   } catch (...) {
@@ -528,10 +528,10 @@ int GLYPH::SplineRunToCurves(VIEWXFORM* view, int n) {
   if (fitted.error || fitted.count < 2) return 0;
   const int removed = closes ? runLength : runLength + 1;
   const int added = fitted.count - 1;
-  RemoveNodeRecords(b + 1, removed);
+  glyph->RemoveNodeRecords(b + 1, removed);
   // A run that closed the contour keeps the move node, on which its last
   // curve now ends.
-  InsertNodeRecords(&fitted, b + 1, 1, added);
-  if (view) view->AddNodeRange(this, b, b + added);
+  glyph->InsertNodeRecords(&fitted, b + 1, 1, added);
+  if (view) view->AddNodeRange(glyph, b, b + added);
   return 1;
 }

@@ -12,6 +12,7 @@
 
 #include "model/base.h"
 #include "model/contour.h"
+#include "model/glyph.h"
 #include "model/iterator.h"
 #include "outline/cubic2quad.h"
 #include "outline/quad2cubic.h"
@@ -142,3 +143,23 @@ int OutlineToCubic(const CONTOUR& src, CONTOUR* dst, bool accurate = true);
 // GLYPH::ToType1Curves for output: the new nodes are left without the
 // alignment flags the editor shows, which no output reads.
 int GlyphToCubicForOutput(GLYPH* g);
+
+// Whether the outline holds an nOFF node, respectively an nCURVE node.
+bool HasOffCurveNodes(const CONTOUR* contour);
+
+bool HasCurveNodes(const CONTOUR* contour);
+
+int ToTrueTypeCurves(GLYPH* glyph);
+
+// The cubic curve that ends at node n, respectively the run of off-curve
+// nodes holding node n, converted in place; 0 when node n is not such a
+// node.
+int CurveToSplines(GLYPH* glyph, VIEWXFORM* view, int n);
+
+int SplineRunToCurves(GLYPH* glyph, VIEWXFORM* view, int n);
+
+// Every quadratic run becomes cubic curves, respectively every cubic
+// curve quadratic splines; several masters are converted together so
+// that they keep the same nodes. 0, or the int code of a failure (the
+// glyph is then unchanged).
+int ToType1Curves(GLYPH* glyph);

@@ -62,123 +62,123 @@ bool IsEnd(GLYPH* g, int n) {
 // ---------------------------------------------------------------------------
 // Breaking
 
-int GLYPH::BreakContour(VIEWXFORM* view, int* node, bool checkOnly) {
-  if (!node || *node < 0 || *node >= count) return 0;
-  if (!indexed) BuildNodeIndex();
-  const int M = masters;
+int BreakContour(GLYPH* glyph, VIEWXFORM* view, int* node, bool checkOnly) {
+  if (!node || *node < 0 || *node >= glyph->count) return 0;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const int M = glyph->masters;
   int n = *node;
-  const int f = GetContourBegin(n), l = GetContourEnd(n);
-  const bool open = (GetNode(f)->header & nOPEN) != 0;
+  const int f = glyph->GetContourBegin(n), l = glyph->GetContourEnd(n);
+  const bool open = (glyph->GetNode(f)->header & nOPEN) != 0;
   if (n == f || n == l) {
     if (open) return 0;
     if (checkOnly) return 1;
-    DropTTData();
-    if (hints) {
-      hints->ClearReplacement();
-      hints->BeginEdit(this);
+    glyph->DropTTData();
+    if (glyph->hints) {
+      glyph->hints->ClearReplacement();
+      glyph->hints->BeginEdit(glyph);
     }
-    if (l != f && SamePoint(*this, GetNode(l), GetNode(f))) {
-      GetNode(f)->header = uint16((GetNode(f)->header & 0x8FFF) | nOPEN);
+    if (l != f && SamePoint(*glyph, glyph->GetNode(l), glyph->GetNode(f))) {
+      glyph->GetNode(f)->header = uint16((glyph->GetNode(f)->header & 0x8FFF) | nOPEN);
     } else if (n == l && l != f) {
-      SetStartNode(n, nullptr);  // ends the edit begun here
+      SetStartNode(glyph, n, nullptr);  // ends the edit begun here
       int start = f;
-      const int r = BreakContour(view, &start, false);
+      const int r = BreakContour(glyph, view, &start, false);
       *node = start;
       return r;
     } else {
-      GetNode(f)->header = uint16((GetNode(f)->header & 0x8FFF) | nOPEN);
+      glyph->GetNode(f)->header = uint16((glyph->GetNode(f)->header & 0x8FFF) | nOPEN);
       NODEBUF buf;
-      NODE* back = PointNode(&buf, nLINE, GetNode(f), M);
-      InsertNodeRecord(l + 1, back);
+      NODE* back = PointNode(&buf, nLINE, glyph->GetNode(f), M);
+      glyph->InsertNodeRecord(l + 1, back);
     }
     *node = f;
   } else {
     if (checkOnly) return 1;
     if (!open) {
-      SetStartNode(n, nullptr);
+      SetStartNode(glyph, n, nullptr);
       int start = f;
-      const int r = BreakContour(view, &start, false);
+      const int r = BreakContour(glyph, view, &start, false);
       *node = start;
       return r;
     }
-    GetNode(n)->header &= 0x8FFF;
-    GetNode(f)->header &= 0x8FFF;
-    GetNode(l)->header &= 0x8FFF;
-    if (hints) hints->BeginEdit(this);
-    DropTTData();
+    glyph->GetNode(n)->header &= 0x8FFF;
+    glyph->GetNode(f)->header &= 0x8FFF;
+    glyph->GetNode(l)->header &= 0x8FFF;
+    if (glyph->hints) glyph->hints->BeginEdit(glyph);
+    glyph->DropTTData();
     NODEBUF buf;
-    NODE* start = PointNode(&buf, uint16(nMOVE | nOPEN), GetNode(n), M);
-    InsertNodeRecord(n + 1, start);
+    NODE* start = PointNode(&buf, uint16(nMOVE | nOPEN), glyph->GetNode(n), M);
+    glyph->InsertNodeRecord(n + 1, start);
   }
-  if (hints) hints->EndEdit(this);
+  if (glyph->hints) glyph->hints->EndEdit(glyph);
   return 1;
 }
 
 // ---------------------------------------------------------------------------
 // Joining
 
-int GLYPH::JoinContours(VIEWXFORM* view, int* first, int* second, bool checkOnly) {
+int JoinContours(GLYPH* glyph, VIEWXFORM* view, int* first, int* second, bool checkOnly) {
   if (!first || !second) return 0;
   int a = *first, b = *second;
-  if (a == b || !IsEndOfOpen(this, a) || !IsEndOfOpen(this, b)) return 0;
+  if (a == b || !IsEndOfOpen(glyph, a) || !IsEndOfOpen(glyph, b)) return 0;
   if (checkOnly) return 1;
-  if (!indexed) BuildNodeIndex();
-  const int fa = GetContourBegin(a), la = GetContourEnd(a);
-  const int fb = GetContourBegin(b);
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const int fa = glyph->GetContourBegin(a), la = glyph->GetContourEnd(a);
+  const int fb = glyph->GetContourBegin(b);
   if (fa == fb) {
     // The two ends of one contour: it closes.
-    DropTTData();
-    if (hints) {
-      hints->ClearReplacement();
-      hints->BeginEdit(this);
+    glyph->DropTTData();
+    if (glyph->hints) {
+      glyph->hints->ClearReplacement();
+      glyph->hints->BeginEdit(glyph);
     }
-    NODE* move = GetNode(fa);
+    NODE* move = glyph->GetNode(fa);
     move->header &= uint16(~nOPEN);
-    if (SamePoint(*this, GetNode(la), move)) {
-      if (GetNode(la)->Type() == nLINE) {
-        if (activeNode == la) activeNode = fa;
-        RemoveNodeRecord(la);
-      } else if (la > fa + 1 && GetNode(fa + 1)->Type() == nLINE) {
-        GetNode(fa + 1)->header = nMOVE;
-        if (activeNode == fa) activeNode = la;
-        RemoveNodeRecord(fa);
+    if (SamePoint(*glyph, glyph->GetNode(la), move)) {
+      if (glyph->GetNode(la)->Type() == nLINE) {
+        if (glyph->activeNode == la) glyph->activeNode = fa;
+        glyph->RemoveNodeRecord(la);
+      } else if (la > fa + 1 && glyph->GetNode(fa + 1)->Type() == nLINE) {
+        glyph->GetNode(fa + 1)->header = nMOVE;
+        if (glyph->activeNode == fa) glyph->activeNode = la;
+        glyph->RemoveNodeRecord(fa);
       }
     }
-    if (hints) hints->EndEdit(this);
-    *first = GetContourBegin(std::min(a, count - 1));
+    if (glyph->hints) glyph->hints->EndEdit(glyph);
+    *first = glyph->GetContourBegin(std::min(a, glyph->count - 1));
     return 1;
   }
-  if (hints) hints->BeginEdit(this);
-  DropTTData();
-  ResetActiveNode();
+  if (glyph->hints) glyph->hints->BeginEdit(glyph);
+  glyph->DropTTData();
+  glyph->ResetActiveNode();
   // Contours are found again by their index: a reversal can change the
   // node count of one of them.
-  const int ca = ContourOfNode(a), cb = ContourOfNode(b);
+  const int ca = ContourOfNode(glyph, a), cb = ContourOfNode(glyph, b);
   if (a == la) {
     // Contour B goes after a, starting at b; its move node goes.
-    if (b != fb) ReverseContour(b);
-    const int fbN = ContourStartNode(cb), lbN = GetContourEnd(fbN);
-    const int faN = ContourStartNode(ca), laN = GetContourEnd(faN);
+    if (b != fb) ReverseContour(glyph, b);
+    const int fbN = ContourStartNode(glyph, cb), lbN = glyph->GetContourEnd(fbN);
+    const int faN = ContourStartNode(glyph, ca), laN = glyph->GetContourEnd(faN);
     const int len = lbN - fbN + 1;
-    GetNode(fbN)->header = nLINE;
+    glyph->GetNode(fbN)->header = nLINE;
     const int to = fbN > laN ? laN + 1 : laN + 1 - len;
-    MoveNodeRange(fbN, len, to);
-    RemoveNodeRecord(to);
+    glyph->MoveNodeRange(fbN, len, to);
+    glyph->RemoveNodeRecord(to);
     *first = to - 1;  // the joint keeps a
   } else {
     // a is the first node of A: A goes after B, which ends at b.
-    if (b != GetContourEnd(fb)) ReverseContour(b);
-    const int fbN = ContourStartNode(cb), lbN = GetContourEnd(fbN);
-    const int faN = ContourStartNode(ca), laN = GetContourEnd(faN);
+    if (b != glyph->GetContourEnd(fb)) ReverseContour(glyph, b);
+    const int fbN = ContourStartNode(glyph, cb), lbN = glyph->GetContourEnd(fbN);
+    const int faN = ContourStartNode(glyph, ca), laN = glyph->GetContourEnd(faN);
     const int len = laN - faN + 1;
-    GetNode(faN)->header = nLINE;
+    glyph->GetNode(faN)->header = nLINE;
     const int to = faN > lbN ? lbN + 1 : lbN + 1 - len;
-    MoveNodeRange(faN, len, to);
-    RemoveNodeRecord(to);
+    glyph->MoveNodeRange(faN, len, to);
+    glyph->RemoveNodeRecord(to);
     *first = to - 1;  // the joint keeps b
   }
   *second = *first;
-  if (hints) hints->EndEdit(this);
+  if (glyph->hints) glyph->hints->EndEdit(glyph);
   return 1;
 }
 
@@ -230,7 +230,7 @@ int JoinEnds(GLYPH* g, VIEWXFORM* view, int tol, bool selectedOnly) {
       if (selectedOnly && g->GetNode(m)->IsSelected()) continue;
       if (!Near(g, view, n, m, tol)) continue;
       int a = n, b = m;
-      if (g->JoinContours(view, &a, &b, false)) ++joined;
+      if (JoinContours(g, view, &a, &b, false)) ++joined;
       break;
     }
   }
@@ -239,100 +239,96 @@ int JoinEnds(GLYPH* g, VIEWXFORM* view, int tol, bool selectedOnly) {
 
 }  // namespace
 
-int GLYPH::JoinSelected(VIEWXFORM* view, int tolerance) {
-  return JoinEnds(this, view, tolerance, true) > 0 ? 1 : 0;
+int JoinSelected(GLYPH* glyph, VIEWXFORM* view, int tolerance) {
+  return JoinEnds(glyph, view, tolerance, true) > 0 ? 1 : 0;
 }
 
-int GLYPH::JoinAll(VIEWXFORM* view, int tolerance) {
-  if (count > kJoinAllMaxNodes) return 0;
-  if (hints) hints->BeginEdit(this);
-  const int joined = JoinEnds(this, view, tolerance, false);
-  if (hints) hints->EndEdit(this);
+int JoinAll(GLYPH* glyph, VIEWXFORM* view, int tolerance) {
+  if (glyph->count > kJoinAllMaxNodes) return 0;
+  if (glyph->hints) glyph->hints->BeginEdit(glyph);
+  const int joined = JoinEnds(glyph, view, tolerance, false);
+  if (glyph->hints) glyph->hints->EndEdit(glyph);
   return joined > 0 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
 // Deleting a segment
 
-void GLYPH::DeleteSegment(VIEWXFORM* view, int n) {
-  if (n < 0 || n >= count) return;
-  if (!indexed) BuildNodeIndex();
-  const int M = masters;
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
-  NODE* move = GetNode(b);
+void DeleteSegment(GLYPH* glyph, VIEWXFORM* view, int n) {
+  if (n < 0 || n >= glyph->count) return;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const int M = glyph->masters;
+  const int b = glyph->GetContourBegin(n), e = glyph->GetContourEnd(n);
+  NODE* move = glyph->GetNode(b);
   const bool open = (move->header & nOPEN) != 0;
   if (n == b) {
     if (!open) move->header = uint16((move->header & 0x8FFF) | nOPEN);
     return;
   }
-  DropTTData();
+  glyph->DropTTData();
   if (open) {
     int last = e;
     if (n - 1 == b) {
-      RemoveNodeRecord(b);
+      glyph->RemoveNodeRecord(b);
       --n;
       --last;
     }
     NODEBUF buf;
     const bool successors = n < last;
-    NODE* start = PointNode(&buf, uint16(nMOVE | nOPEN), GetNode(n), M);
-    RemoveNodeRecord(n);
+    NODE* start = PointNode(&buf, uint16(nMOVE | nOPEN), glyph->GetNode(n), M);
+    glyph->RemoveNodeRecord(n);
     if (successors) {
-      InsertNodeRecord(n, start);
+      glyph->InsertNodeRecord(n, start);
     }
     return;
   }
   // A closed contour starts at n, opens there and loses its explicit
   // segment back to n.
   int delta = 0;
-  SetStartNode(n, &delta);
+  SetStartNode(glyph, n, &delta);
   int start = b;
-  BreakContour(view, &start, false);
-  const int l = GetContourEnd(b);
+  BreakContour(glyph, view, &start, false);
+  const int l = glyph->GetContourEnd(b);
   if (l > b) {
-    RemoveNodeRecord(l);
+    glyph->RemoveNodeRecord(l);
   }
 }
 
 // ---------------------------------------------------------------------------
 // Cutting at nodes
 
-int GLYPH::CutAtSelectedNodes(VIEWXFORM* view) {
-  if (hints) hints->BeginEdit(this);
+int CutAtSelectedNodes(GLYPH* glyph, VIEWXFORM* view) {
+  if (glyph->hints) glyph->hints->BeginEdit(glyph);
   bool any = false;
   int i = 0;
-  while (i < count) {
-    if (GetNode(i)->IsSelected()) {
-      i = CutAtNode(view, i);
+  while (i < glyph->count) {
+    if (glyph->GetNode(i)->IsSelected()) {
+      i = CutAtNode(glyph, view, i);
       any = true;
     } else {
       ++i;
     }
   }
-  if (hints) hints->EndEdit(this);
+  if (glyph->hints) glyph->hints->EndEdit(glyph);
   return any ? 1 : 0;
 }
 
-int GLYPH::CutAtNode(VIEWXFORM* view, int n) {
-  if (n < 0 || n >= count) return count;
-  if (!indexed) BuildNodeIndex();
-  DropTTData();
-  const int M = masters;
+int CutAtNode(GLYPH* glyph, VIEWXFORM* view, int n) {
+  if (n < 0 || n >= glyph->count) return glyph->count;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  glyph->DropTTData();
+  const int M = glyph->masters;
   NODEBUF buf;
-  int m = GetContourBegin(n);
-  int e = GetContourEnd(n);
-  auto type = [&](int k) { return GetNode(k)->Type(); };
-  auto insert = [&](int at, NODE* node) {
-    InsertNodeRecord(at, node);
-  };
-  auto remove = [&](int at) {
-    RemoveNodeRecord(at);
-  };
-  auto sel = [&](int k) { return uint16(GetNode(k)->header & nSELECTED); };
+  int m = glyph->GetContourBegin(n);
+  int e = glyph->GetContourEnd(n);
+  auto type = [&](int k) { return glyph->GetNode(k)->Type(); };
+  auto insert = [&](int at, NODE* node) { glyph->InsertNodeRecord(at, node); };
+  auto remove = [&](int at) { glyph->RemoveNodeRecord(at); };
+  auto sel = [&](int k) { return uint16(glyph->GetNode(k)->header & nSELECTED); };
   // Node k becomes an open move node at its first point, keeping its
   // selection; a curve node is replaced, since a move node has one point.
   auto makeStart = [&](int k) {
-    NODE* nx = GetNode(k);
+    NODE* nx = glyph->GetNode(k);
     const uint16 header = uint16(nMOVE | nOPEN | (nx->header & nSELECTED));
     if (nx->PointCount() == 1) {
       nx->header = header;
@@ -345,37 +341,40 @@ int GLYPH::CutAtNode(VIEWXFORM* view, int n) {
     remove(m);
     return m;
   }
-  const bool open = (GetNode(m)->header & nOPEN) != 0;
+  const bool open = (glyph->GetNode(m)->header & nOPEN) != 0;
   if (!open && type(n) == nOFF) {
     if (type(n - 1) == nOFF) {
-      insert(n, ImpliedNode(&buf, nLINE, GetNode(n - 1), GetNode(n), M));
+      insert(n, ImpliedNode(&buf, nLINE, glyph->GetNode(n - 1), glyph->GetNode(n), M));
       ++n, ++e;
     }
     if (n < e && type(n + 1) == nOFF) {
-      insert(n + 1, ImpliedNode(&buf, uint16(nLINE | sel(n + 1)), GetNode(n), GetNode(n + 1), M));
+      insert(n + 1, ImpliedNode(&buf, uint16(nLINE | sel(n + 1)), glyph->GetNode(n),
+                                glyph->GetNode(n + 1), M));
       ++e;
     }
-    if (n != e) SetStartNode(n + 1, nullptr);
-    GetNode(m)->header = uint16((GetNode(m)->header & 0x8FFF) | nOPEN);
-    remove(GetContourEnd(m));
+    if (n != e) SetStartNode(glyph, n + 1, nullptr);
+    glyph->GetNode(m)->header = uint16((glyph->GetNode(m)->header & 0x8FFF) | nOPEN);
+    remove(glyph->GetContourEnd(m));
     return m;
   }
   if (!open) {
-    SetStartNode(n, nullptr);  // n is now the move node at m
-    NODE* mv = GetNode(m);
+    SetStartNode(glyph, n, nullptr);  // n is now the move node at m
+    NODE* mv = glyph->GetNode(m);
     mv->header = uint16((mv->header & 0x8FFF) | nOPEN);
-    e = GetContourEnd(m);
-    if (e > m && SamePoint(*this, GetNode(e), GetNode(m))) remove(e--);
+    e = glyph->GetContourEnd(m);
+    if (e > m && SamePoint(*glyph, glyph->GetNode(e), glyph->GetNode(m))) remove(e--);
     if (e > m && type(e) == nOFF) {
       if (e - 1 > m && type(e - 1) == nOFF) {
-        insert(e, ImpliedNode(&buf, uint16(nLINE | sel(e - 1)), GetNode(e - 1), GetNode(e), M));
+        insert(e, ImpliedNode(&buf, uint16(nLINE | sel(e - 1)), glyph->GetNode(e - 1),
+                              glyph->GetNode(e), M));
         ++e;
       }
       remove(e--);
     }
     if (m + 1 <= e && type(m + 1) == nOFF) {
       if (m + 2 <= e && type(m + 2) == nOFF) {
-        insert(m + 2, ImpliedNode(&buf, uint16(nLINE | sel(m + 1)), GetNode(m + 1), GetNode(m + 2), M));
+        insert(m + 2, ImpliedNode(&buf, uint16(nLINE | sel(m + 1)), glyph->GetNode(m + 1),
+                                  glyph->GetNode(m + 2), M));
         ++e;
       }
       remove(m + 1);
@@ -387,13 +386,14 @@ int GLYPH::CutAtNode(VIEWXFORM* view, int n) {
   }
   if (type(n) == nOFF) {
     if (n - 1 > m && type(n - 1) == nOFF) {
-      insert(n, ImpliedNode(&buf, nLINE, GetNode(n - 1), GetNode(n), M));
+      insert(n, ImpliedNode(&buf, nLINE, glyph->GetNode(n - 1), glyph->GetNode(n), M));
       ++n, ++e;
     }
     if (n < e) {
       int s = n + 1;
       if (type(n + 1) == nOFF) {
-        insert(n + 1, ImpliedNode(&buf, uint16(nMOVE | nOPEN | sel(n + 1)), GetNode(n), GetNode(n + 1), M));
+        insert(n + 1, ImpliedNode(&buf, uint16(nMOVE | nOPEN | sel(n + 1)), glyph->GetNode(n),
+                                  glyph->GetNode(n + 1), M));
         ++e;
       } else {
         makeStart(n + 1);
@@ -413,19 +413,20 @@ int GLYPH::CutAtNode(VIEWXFORM* view, int n) {
   // Open contour, an on-curve node.
   if (n != m && type(n - 1) == nOFF) {
     if (n - 2 > m && type(n - 2) == nOFF) {
-      insert(n - 1, ImpliedNode(&buf, nLINE, GetNode(n - 2), GetNode(n - 1), M));
+      insert(n - 1, ImpliedNode(&buf, nLINE, glyph->GetNode(n - 2), glyph->GetNode(n - 1), M));
       ++n, ++e;
     }
     remove(n - 1);
     --n, --e;
   }
   if (n == e) {
-    NODE* mv = GetNode(m);
+    NODE* mv = glyph->GetNode(m);
     mv->header = uint16(nMOVE | nOPEN | (mv->header & nSELECTED));
   } else {
     if (type(n + 1) == nOFF) {
       if (n + 2 <= e && type(n + 2) == nOFF) {
-        insert(n + 2, ImpliedNode(&buf, uint16(nLINE | sel(n + 1)), GetNode(n + 1), GetNode(n + 2), M));
+        insert(n + 2, ImpliedNode(&buf, uint16(nLINE | sel(n + 1)), glyph->GetNode(n + 1),
+                                  glyph->GetNode(n + 2), M));
         ++e;
       }
       remove(n + 1);

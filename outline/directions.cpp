@@ -8,6 +8,8 @@
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "model/viewxform.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
 #include "outline/flatten.h"
 
 bool PixelInPolygon(const IPOINT* points, int n, int32 x, int32 y) {
@@ -83,7 +85,7 @@ bool Nested(const IPOINT* pts, const CONTOUR_WORK& inner, const CONTOUR_WORK& ou
 
 }  // namespace
 
-void GLYPH::FixContourDirections(GLYPH* glyph, int clockwise) {
+void FixContourDirections(GLYPH* glyph, int clockwise) {
   if (!glyph || glyph->count <= 0) return;
   clockwise = clockwise ? 1 : 0;
   VIEWXFORM view;  // master 0, font units
@@ -96,7 +98,7 @@ void GLYPH::FixContourDirections(GLYPH* glyph, int clockwise) {
   const int n = poly.Build(&pts, &counts);
   if (n < 0) {
     // Nothing to flatten: the whole outline is judged.
-    if (glyph->IsOutlineClockwise(0) != clockwise) glyph->ReverseAll();
+    if (IsOutlineClockwise(glyph, 0) != clockwise) glyph->ReverseAll();
     return;
   }
   const int polygons = counts ? n : 1;
@@ -137,6 +139,6 @@ void GLYPH::FixContourDirections(GLYPH* glyph, int clockwise) {
   int shift = 0;
   for (const CONTOUR_WORK& w : work) {
     if (w.open || w.wanted == w.current) continue;
-    shift += glyph->ReverseContour(w.moveNode + shift);
+    shift += ReverseContour(glyph, w.moveNode + shift);
   }
 }

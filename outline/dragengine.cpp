@@ -6,11 +6,12 @@
 // (start point, anchor points, directions, lengths, weights) and places
 // points from them, so that a long drag does not accumulate rounding.
 // Only the state's master changes, except for the drawing mirror (kDragFlagDrawMirror).
-#include "model/dragstate.h"
+#include "outline/dragengine.h"
 
 #include <cmath>
 #include <cstdlib>
 
+#include "model/dragstate.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/viewxform.h"
@@ -482,35 +483,35 @@ void CurveNodeRules(DRAGENGINE* d, Outline& o) {
 
 }  // namespace
 
-DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int flags) {
-  if (n < 0 || n >= count || !view) return nullptr;
+DRAGENGINE* BeginDrag(GLYPH* glyph, VIEWXFORM* view, int n, int part, double t, int flags) {
+  if (n < 0 || n >= glyph->count || !view) return nullptr;
   // Only a single master of this glyph can be dragged.
-  if (view->master < 0 || view->master >= masters) return nullptr;
+  if (view->master < 0 || view->master >= glyph->masters) return nullptr;
   if (part < 0 || part > 3) return nullptr;
-  if (!indexed) BuildNodeIndex();
-  NODE* node = GetNode(n);
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  NODE* node = glyph->GetNode(n);
   if (!node) return nullptr;
   if (part == 1 || part == 2) {
     if (node->PointCount() <= part) return nullptr;
     t = 1.0;
   }
   SPOINT S;
-  PointAt(&S, view, n, part, t, nullptr);
+  glyph->PointAt(&S, view, n, part, t, nullptr);
 
-  if (!drag) drag = std::make_unique<DRAGENGINE>();
-  DRAGENGINE* d = drag.get();
+  if (!glyph->drag) glyph->drag = std::make_unique<DRAGENGINE>();
+  DRAGENGINE* d = glyph->drag.get();
   *d = DRAGENGINE();
   d->flags = static_cast<uint16>(flags);
   d->s = S;
   d->segmentKind = kGrabNode;
   d->mode = kDragGrab;
-  d->owner = this;
-  d->masters = masters;
+  d->owner = glyph;
+  d->masters = glyph->masters;
   d->master = view->master;
   d->first = d->last = d->extra1 = d->extra2 = -1;
   d->lineGrab = d->offsetGrab = d->curveGrab = 0;
 
-  Outline o(this, view->master);
+  Outline o(glyph, view->master);
   const int b = o.Begin(n), e = o.End(n);
   double gt = t;
   if ((part == 0 || part == 3) && t != 1.0) {
@@ -552,7 +553,7 @@ DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int fla
     }
   }
   d->first = d->last = n;
-  d->node = GetNode(n);
+  d->node = glyph->GetNode(n);
   d->nodeIndex = n;
   d->point = part == 3 ? 0 : part;
   if (d->curveGrab) {
@@ -561,9 +562,9 @@ DRAGENGINE* GLYPH::BeginDrag(VIEWXFORM* view, int n, int part, double t, int fla
   }
 
   // Node set-up.
-  node = GetNode(n);
+  node = glyph->GetNode(n);
   if (d->lineGrab) d->p1 = o.P(n, 0);
-  if (n == o.End(n) && n != count - 1 && (view->flags & VIEWXFORM::kRepaintAcrossClose))
+  if (n == o.End(n) && n != glyph->count - 1 && (view->flags & VIEWXFORM::kRepaintAcrossClose))
     d->extra1 = n + 1;
   const int prev = o.Prev(n), next = o.Next(n);
   d->a = o.P(prev, 0);
@@ -619,42 +620,28 @@ struct Dragger {
     if (!CurveAt(Y) || Within3(o.P(N, 1), d->a)) return;
     o.P(Y, 2) = AddR(d->a, Mul(Unit(Diff(d->a, o.P(N, 1))), d->l1));
   }
-  void MirrorNext() {
+  // Writes the grabbed handle j of N and mirrors the pointer through
+  // `pivot` onto handle k of the curve node `other`; with the drawing
+  // mirror, in every master (there through node `at`'s point).
+  void MirrorTo(int j, SPOINT pivot, int other, int k, int at) {
     Grab();
     const bool all = (d->flags & kDragFlagDrawMirror) != 0;
-    const SPOINT c2 = o.P(N, 2);
+    const SPOINT c = o.P(N, j);
     if (all)
       for (int i = 0; i < o.M; ++i)
-        if (i != o.m) o.P(N, 2, i) = c2;
-    if (Within3(c2, d->b)) return;
-    const int X = d->nextIndex;
-    if (!CurveAt(X)) return;
-    o.P(X, 1) = Sub(Add(d->b, d->b), Q);
+        if (i != o.m) o.P(N, j, i) = c;
+    if (Within3(c, pivot)) return;
+    if (!CurveAt(other)) return;
+    o.P(other, k) = Sub(Add(pivot, pivot), Q);
     if (all)
       for (int i = 0; i < o.M; ++i)
         if (i != o.m) {
-          const SPOINT np = o.P(N, 0, i);
-          o.P(X, 1, i) = Sub(Add(np, np), Q);
+          const SPOINT p = o.P(at, 0, i);
+          o.P(other, k, i) = Sub(Add(p, p), Q);
         }
   }
-  void MirrorPrev() {
-    Grab();
-    const bool all = (d->flags & kDragFlagDrawMirror) != 0;
-    const SPOINT c1 = o.P(N, 1);
-    if (all)
-      for (int i = 0; i < o.M; ++i)
-        if (i != o.m) o.P(N, 1, i) = c1;
-    if (Within3(c1, d->a)) return;
-    const int Y = d->prevIndex;
-    if (!CurveAt(Y)) return;
-    o.P(Y, 2) = Sub(Add(d->a, d->a), Q);
-    if (all)
-      for (int i = 0; i < o.M; ++i)
-        if (i != o.m) {
-          const SPOINT yp = o.P(Y, 0, i);
-          o.P(Y, 2, i) = Sub(Add(yp, yp), Q);
-        }
-  }
+  void MirrorNext() { MirrorTo(2, d->b, d->nextIndex, 1, N); }
+  void MirrorPrev() { MirrorTo(1, d->a, d->prevIndex, 2, d->prevIndex); }
 
   // The curve drags: the control points of N from their start positions.
   void BendCurve() {
@@ -905,36 +892,37 @@ void MarkDrag(VIEWXFORM* view, GLYPH* g, const DRAGENGINE* d) {
 
 }  // namespace
 
-SPOINT GLYPH::DragTo(VIEWXFORM* view, SPOINT q) {
-  DRAGENGINE* d = drag.get();
-  if (!d || !view || d->owner != this || d->nodeIndex < 0 || d->nodeIndex >= count ||
-      d->master < 0 || d->master >= masters || d->masters != masters)
+SPOINT DragTo(GLYPH* glyph, VIEWXFORM* view, SPOINT q) {
+  DRAGENGINE* d = glyph->drag.get();
+  if (!d || !view || d->owner != glyph || d->nodeIndex < 0 || d->nodeIndex >= glyph->count ||
+      d->master < 0 || d->master >= glyph->masters || d->masters != glyph->masters)
     return q;
-  DropTTData();
+  glyph->DropTTData();
   view->ResetBounds();
   SetViewCollecting(view, true);
-  Outline o(this, d->master);
-  d->node = GetNode(d->nodeIndex);
+  Outline o(glyph, d->master);
+  d->node = glyph->GetNode(d->nodeIndex);
 
   if (d->mode == kDragSegment) {
     // The segment moves as a whole with its two end nodes.
-    UnselectAll();
+    glyph->UnselectAll();
     d->node->header |= nSELECTED;
-    if (d->prevIndex >= 0 && d->prevIndex < count) GetNode(d->prevIndex)->header |= nSELECTED;
+    if (d->prevIndex >= 0 && d->prevIndex < glyph->count)
+      glyph->GetNode(d->prevIndex)->header |= nSELECTED;
     VIEWXFORM v = *view;
     v.master = d->master;
-    MoveSelection(&v, Sub(q, d->s), 0);
+    MoveSelection(glyph, &v, Sub(q, d->s), 0);
     view->bounds = v.bounds;
     d->s = q;
-    UnselectAll();
+    glyph->UnselectAll();
     SetViewCollecting(view, false);
     return q;
   }
 
-  MarkDrag(view, this, d);
+  MarkDrag(view, glyph, d);
   Dragger drg{d, o, q, d->nodeIndex};
   const SPOINT reached = drg.Apply();
-  MarkDrag(view, this, d);
+  MarkDrag(view, glyph, d);
   SetViewCollecting(view, false);
   return reached;
 }

@@ -117,11 +117,11 @@ void BAR_ITERATOR::EndContour() {
   Test();
 }
 
-int CONTOUR::GetExtentAtY(int m, int y, int* minX, int* maxX) const {
+int GetExtentAtY(const CONTOUR* contour, int m, int y, int* minX, int* maxX) {
   BAR_ITERATOR bar(y);
   RENDER_CONTOUR_ITERATOR flat(&bar);
   const bool skipOpen = g_options ? g_options->EditNotFillOpen != 0 : true;
-  Iterate(&flat, m, 0, skipOpen ? 1 : 0);
+  contour->Iterate(&flat, m, 0, skipOpen ? 1 : 0);
   if (bar.minX == 1000000) return 0;
   if (minX) *minX = bar.minX;
   if (maxX) *maxX = bar.maxX;
@@ -202,24 +202,24 @@ void ExtremesMasters(const CONTOUR& src, CONTOUR* dst, int m, double tolerance) 
 
 }  // namespace
 
-int GLYPH::MakeExtremeNodes(int m, double tolerance) {
-  if (m < 0 || m >= masters) m = 0;
-  const int before = count;
-  CONTOUR result(masters);
-  if (masters == 1) {
+int MakeExtremeNodes(GLYPH* glyph, int m, double tolerance) {
+  if (m < 0 || m >= glyph->masters) m = 0;
+  const int before = glyph->count;
+  CONTOUR result(glyph->masters);
+  if (glyph->masters == 1) {
     SIMPLE_ITERATOR sink(&result);
     sink.reduce = 0;
     MAKE_EXTREMES_ITERATOR extremes(&sink);
     extremes.tolerance = tolerance;
-    Iterate(&extremes, m, 0, 0);
+    glyph->Iterate(&extremes, m, 0, 0);
   } else {
-    ExtremesMasters(*this, &result, m, tolerance);
+    ExtremesMasters(*glyph, &result, m, tolerance);
   }
   if (result.error) return 0;
-  Changed();
-  if (hints) hints->BeginEdit(this);
-  TakeData(&result);
-  if (hints) hints->EndEdit(this);
-  UpdateAlignment(0);
-  return count != before ? 1 : 0;
+  glyph->Changed();
+  if (glyph->hints) glyph->hints->BeginEdit(glyph);
+  glyph->TakeData(&result);
+  if (glyph->hints) glyph->hints->EndEdit(glyph);
+  glyph->UpdateAlignment(0);
+  return glyph->count != before ? 1 : 0;
 }

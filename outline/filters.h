@@ -9,8 +9,10 @@
 #pragma once
 
 #include "model/base.h"
+#include "model/contour.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
+#include "model/glyph.h"
 #include "model/iterator.h"
 
 // Passes everything on to the next iterator.
@@ -107,3 +109,13 @@ class RENDER_ITERATOR : public CONTOUR_ITERATOR {
  private:
   void Add(const IPOINT& p);
 };
+
+// The smallest and largest x at which master m's outline reaches the
+// horizontal line y (curves flattened; open contours left out while the
+// option EditNotFillOpen is on). 0 when it does not reach the line.
+int GetExtentAtY(const CONTOUR* contour, int m, int y, int* minX, int* maxX);
+
+// Nodes at the horizontal and vertical extremes of the curves of master m
+// (several masters are split at the same parameters); 1 when the node
+// count changed.
+int MakeExtremeNodes(GLYPH* glyph, int m, double tolerance);

@@ -1,6 +1,8 @@
 // The steps that make a font ready for generation: control glyphs in their
 // places, hint conflicts resolved, glyphs autohinted, dimensions, average
 // width and bounding box worked out (FONT::PrepareForGeneration).
+#include "outline/fontprepare.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/ttinfo.h"
+#include "outline/autohint.h"
+#include "outline/hintreplace.h"
 
 namespace {
 
@@ -70,34 +74,34 @@ std::string FreeName(const FONT* font, Names names) {
 
 }  // namespace
 
-void FONT::PrepareForGeneration(int flags, GENERATIONPLACES* places) {
+void PrepareForGeneration(FONT* font, int flags, FONT::GENERATIONPLACES* places) {
   // PostScript names take only the printable ASCII characters.
-  if (info.font_name) {
-    char* w = info.font_name.get();
-    for (const char* r = info.font_name.get(); *r; ++r)
+  if (font->info.font_name) {
+    char* w = font->info.font_name.get();
+    for (const char* r = font->info.font_name.get(); *r; ++r)
       if (static_cast<signed char>(*r) > 32) *w++ = *r;
     *w = 0;
   }
-  const int masters = Masters();
-  const bool symbol = info.ms_charset == FONTINFO::kCharsetSymbol;
+  const int masters = font->Masters();
+  const bool symbol = font->info.ms_charset == FONTINFO::kCharsetSymbol;
 
   int16 spaceWidth[kMaxMasters];
-  for (int m = 0; m < kMaxMasters; ++m) spaceWidth[m] = int16(info.upm / 2);
+  for (int m = 0; m < kMaxMasters; ++m) spaceWidth[m] = int16(font->info.upm / 2);
   {
-    int32 s = FirstGlyphNamed(this, "space");
-    if (s < 0) s = GlyphByUnicode(symbol ? 0xF020 : 0x20);
-    if (s < 0) s = FirstGlyphNamed(this, "nbspace");
-    if (s < 0) s = GlyphByUnicode(symbol ? 0xF0A0 : 0xA0);
-    if (const GLYPH* g = GetGlyph(s))
+    int32 s = FirstGlyphNamed(font, "space");
+    if (s < 0) s = font->GlyphByUnicode(symbol ? 0xF020 : 0x20);
+    if (s < 0) s = FirstGlyphNamed(font, "nbspace");
+    if (s < 0) s = font->GlyphByUnicode(symbol ? 0xF0A0 : 0xA0);
+    if (const GLYPH* g = font->GetGlyph(s))
       for (int m = 0; m < masters && m < g->masters; ++m) spaceWidth[m] = g->Metrics(m).x;
   }
   // A glyph the generated file needs: while the places are recorded it is
   // only appended, so that the chart never shows it and it can go again.
   auto add = [&](std::unique_ptr<GLYPH> g) {
-    if (!places) return AddGlyph(std::move(g), 0);
-    if (places->firstAdded < 0) places->firstAdded = GlyphCount();
-    const int32 n = AppendGlyph(std::move(g));
-    DropUnicodeLookup();
+    if (!places) return font->AddGlyph(std::move(g), 0);
+    if (places->firstAdded < 0) places->firstAdded = font->GlyphCount();
+    const int32 n = font->AppendGlyph(std::move(g));
+    font->DropUnicodeLookup();
     return n;
   };
   auto newEmpty = [&](const char* name, bool spaced) {
@@ -108,22 +112,23 @@ void FONT::PrepareForGeneration(int flags, GENERATIONPLACES* places) {
   };
   auto place = [&](int32 from, int32 to) {
     if (from < 0 || from == to) return;
-    SwapGlyphs(from, to);
+    font->SwapGlyphs(from, to);
     if (places) places->swaps.emplace_back(from, to);
   };
 
-  int32 notdef = FirstGlyphNamed(this, ".notdef");
+  int32 notdef = FirstGlyphNamed(font, ".notdef");
   if (notdef < 0) notdef = newEmpty(".notdef", true);
   place(notdef, 0);
 
-  if (flags & kPrepareTrueTypeOrder) {
-    const GLYPH* g1 = GetGlyph(1);
-    if (GlyphCount() < 2 || !IsEmptyGlyph(g1) || g1->Metrics(0).x != 0 || !MayBeControl(g1, 0)) {
-      int32 n = FirstNamed(this, {".null", "NULL", "NUL"}, 1, 0);
-      if (n < 0) n = newEmpty(FreeName(this, {".null", "NULL", "NUL"}).c_str(), false);
+  if (flags & FONT::kPrepareTrueTypeOrder) {
+    const GLYPH* g1 = font->GetGlyph(1);
+    if (font->GlyphCount() < 2 || !IsEmptyGlyph(g1) || g1->Metrics(0).x != 0 ||
+        !MayBeControl(g1, 0)) {
+      int32 n = FirstNamed(font, {".null", "NULL", "NUL"}, 1, 0);
+      if (n < 0) n = newEmpty(FreeName(font, {".null", "NULL", "NUL"}).c_str(), false);
       place(n, 1);
     }
-    const GLYPH* g2 = GetGlyph(2);
+    const GLYPH* g2 = font->GetGlyph(2);
     bool accepted = false;
     if (g2 && g2->name && MayBeControl(g2, 0x0D))
       for (const char* n : {"CR", "cr", "carriagereturn", "nonmarkingreturn", ".002"})
@@ -133,64 +138,65 @@ void FONT::PrepareForGeneration(int flags, GENERATIONPLACES* places) {
       for (int m = 0; m < masters; ++m) accepted = accepted && g2->Metrics(m).x == spaceWidth[m];
     }
     if (!accepted) {
-      int32 n = FirstNamed(this, {"nonmarkingreturn", "CR", "cr", "carriagereturn"}, 2, 0x0D);
-      if (n < 0) n = newEmpty(FreeName(this, {"CR", "nonmarkingreturn", "cr"}).c_str(), true);
+      int32 n = FirstNamed(font, {"nonmarkingreturn", "CR", "cr", "carriagereturn"}, 2, 0x0D);
+      if (n < 0) n = newEmpty(FreeName(font, {"CR", "nonmarkingreturn", "cr"}).c_str(), true);
       place(n, 2);
     }
   }
 
   {
-    int32 s = FirstNamed(this, {"space", "uni0020", "nbspace", "u0020"}, 0);
-    if (s < 0) s = GlyphByUnicode(0x20);
-    if (s < 0) s = GlyphByUnicode(0xF020);
-    if (s < 0 && (flags & kPrepareSpace)) {
+    int32 s = FirstNamed(font, {"space", "uni0020", "nbspace", "u0020"}, 0);
+    if (s < 0) s = font->GlyphByUnicode(0x20);
+    if (s < 0) s = font->GlyphByUnicode(0xF020);
+    if (s < 0 && (flags & FONT::kPrepareSpace)) {
       auto g = std::make_unique<GLYPH>(masters);
       g->SetGlyphName("space");
-      for (int m = 0; m < masters; ++m) g->Metrics(m).x = int16(info.upm / 2);
+      for (int m = 0; m < masters; ++m) g->Metrics(m).x = int16(font->info.upm / 2);
       g->ClearUnicodes();
       g->AddUnicode(symbol ? 0xF020 : 0x20);
       s = add(std::move(g));
     }
     // The first three places are taken by now; a space among them stays.
-    if ((flags & kPrepareTrueTypeOrder) && s >= 3) place(s, 3);
+    if ((flags & FONT::kPrepareTrueTypeOrder) && s >= 3) place(s, 3);
   }
 
-  if (flags & kPrepareZones) AutoZones(0);
+  if (flags & FONT::kPrepareZones) font->AutoZones(0);
 
-  for (int32 i = 0; i < GlyphCount(); ++i) {
-    GLYPH* g = GetGlyph(i);
+  for (int32 i = 0; i < font->GlyphCount(); ++i) {
+    GLYPH* g = font->GetGlyph(i);
     if (!g || !g->hints) continue;
     const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
-    if (g->HasHintConflicts()) g->AutoReplaceHints();
+    if (g->HasHintConflicts()) AutoReplaceHints(g);
     g->CheckHintsValid();
     if (indexed) g->DropNodeIndex();
   }
 
   for (int m = 0; m < masters; ++m) {
-    if (flags & kPrepareDimensions) AutoDimensions(m, 0xF);
-    if (flags & kPrepareAutohint) {
+    if (flags & FONT::kPrepareDimensions) font->AutoDimensions(m, 0xF);
+    if (flags & FONT::kPrepareAutohint) {
       // Glyphs without hints of either direction are autohinted with the
       // master's zones; empty glyphs lose their hint records.
       int16 zoneValues[2 * 16];
       int zoneCount = 0;
-      GetAlignmentZones(zoneValues, &zoneCount, m);
+      font->GetAlignmentZones(zoneValues, &zoneCount, m);
       SHINT zones[16];
       for (int z = 0; z < zoneCount && z < 16; ++z)
         zones[z] = SHINT{zoneValues[2 * z], zoneValues[2 * z + 1]};
-      for (int32 i = 0; i < GlyphCount(); ++i) {
-        GLYPH* g = GetGlyph(i);
+      for (int32 i = 0; i < font->GlyphCount(); ++i) {
+        GLYPH* g = font->GetGlyph(i);
         if (!g) continue;
         if (g->count == 0) {
           g->hints.reset();
           continue;
         }
         const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
-        if (!g->HasData(GLYPH::kDataHints)) g->Autohint(m, zones, zoneCount, glyphs.get(), int(info.upm));
+        if (!g->HasData(GLYPH::kDataHints))
+          Autohint(g, m, zones, zoneCount, font->glyphs.get(), int(font->info.upm));
         g->CheckHintsValid();
         if (indexed) g->DropNodeIndex();
       }
     }
-    if (flags & kPrepareAverageWidth) CalcAverageWidth(m);
-    if (flags & kPrepareBoundingBox) CalcBoundingBox(m, true, true);
+    if (flags & FONT::kPrepareAverageWidth) font->CalcAverageWidth(m);
+    if (flags & FONT::kPrepareBoundingBox) font->CalcBoundingBox(m, true, true);
   }
 }

@@ -427,7 +427,7 @@ int HINT_REPLACER::RemoveReplacementPoint(int p) {
   return start;
 }
 
-void GLYPH::AutoReplaceHints() {
-  HINT_REPLACER builder(this);
+void AutoReplaceHints(GLYPH* glyph) {
+  HINT_REPLACER builder(glyph);
   builder.Build();
 }

@@ -14,6 +14,7 @@
 
 #include "model/base.h"
 #include "model/exarray.h"
+#include "model/glyph.h"
 #include "model/glyphhints.h"
 
 class GLYPH;
@@ -105,3 +106,6 @@ class HINT_REPLACER {
   void RebuildRange(int first, int end);
   void AppendGroupTo(EXARRAY<REPLACERECORD>* out) const;
 };
+
+// Rebuilds the hint-replacement program from the hints.
+void AutoReplaceHints(GLYPH* glyph);

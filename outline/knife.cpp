@@ -9,6 +9,8 @@
 //
 // Also here: the contour whose area holds a point (the contour picks of the
 // edit tool).
+#include "outline/knife.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -20,7 +22,9 @@
 #include "model/segments.h"
 #include "model/viewxform.h"
 #include "outline/contourorder.h"
+#include "outline/cutjoin.h"
 #include "outline/flatten.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -142,28 +146,28 @@ bool IsClosed(GLYPH* g, int n) { return !(g->GetNode(g->GetContourBegin(n))->hea
 
 }  // namespace
 
-int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, int flags) {
-  if (count <= 1) return 0;
-  if (!indexed) BuildNodeIndex();
-  const int M = masters;
+int Knife(GLYPH* glyph, VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, int flags) {
+  if (glyph->count <= 1) return 0;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const int M = glyph->masters;
   const int m = master >= 0 && master < M ? master : 0;
   const VECTOR line(x0, y0, x1, y1);
   if (x0 == x1 && y0 == y1) return 0;
 
   // 1. The crossings, segment by segment, in outline order.
   std::vector<CROSSINGS> found;
-  for (int b = 0; b < count;) {
-    const int e = GetContourEnd(b);
+  for (int b = 0; b < glyph->count;) {
+    const int e = glyph->GetContourEnd(b);
     for (int k = b + 1; k <= e; ++k) {
       CROSSINGS c;
       c.node = k;
-      const int type = Type(GetNode(k));
+      const int type = Type(glyph->GetNode(k));
       if (type == nLINE) {
-        if (Type(GetNode(k - 1)) == nOFF) continue;  // ends a quadratic segment
-        LineCrossings(PointOf(this, k - 1, 0, m), PointOf(this, k, 0, m), line, &c.t);
+        if (Type(glyph->GetNode(k - 1)) == nOFF) continue;  // ends a quadratic segment
+        LineCrossings(PointOf(glyph, k - 1, 0, m), PointOf(glyph, k, 0, m), line, &c.t);
       } else if (type == nCURVE) {
-        CURVE cv(PointOf(this, k - 1, 0, m), PointOf(this, k, 1, m), PointOf(this, k, 2, m),
-                 PointOf(this, k, 0, m));
+        CURVE cv(PointOf(glyph, k - 1, 0, m), PointOf(glyph, k, 1, m), PointOf(glyph, k, 2, m),
+                 PointOf(glyph, k, 0, m));
         cv.SplitAtLine(
             [&](double, double t2) {
               if (t2 < 1.0) AddT(&c.t, Refine(cv, line, t2));
@@ -171,7 +175,7 @@ int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, in
             line, kMaxFlattenSteps);
       } else if (type == nOFF) {
         SHORTSPLINE q;
-        if (!GetQuadSegment(&q, k, m)) continue;
+        if (!glyph->GetQuadSegment(&q, k, m)) continue;
         // The split works in doubled units.
         SHORTSPLINE d(IPOINT(2 * q.p0.x, 2 * q.p0.y), IPOINT(2 * q.p1.x, 2 * q.p1.y),
                       IPOINT(2 * q.p2.x, 2 * q.p2.y));
@@ -186,20 +190,20 @@ int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, in
       if (!c.t.empty()) found.push_back(std::move(c));
     }
     // The implied closing line of a closed contour ends at its move node.
-    if (!(GetNode(b)->header & nOPEN) && e > b && Type(GetNode(e)) != nOFF &&
-        !contour_nodes::SamePoint(*this, GetNode(e), GetNode(b))) {
+    if (!(glyph->GetNode(b)->header & nOPEN) && e > b && Type(glyph->GetNode(e)) != nOFF &&
+        !contour_nodes::SamePoint(*glyph, glyph->GetNode(e), glyph->GetNode(b))) {
       CROSSINGS c;
       c.node = b;
-      LineCrossings(PointOf(this, e, 0, m), PointOf(this, b, 0, m), line, &c.t);
+      LineCrossings(PointOf(glyph, e, 0, m), PointOf(glyph, b, 0, m), line, &c.t);
       if (!c.t.empty()) found.push_back(std::move(c));
     }
     b = e + 1;
   }
   if (found.empty()) return 0;
 
-  const int before = count;
-  HINTEDIT edit(this);
-  DropTTData();
+  const int before = glyph->count;
+  HINTEDIT edit(glyph);
+  glyph->DropTTData();
   // 2. Inserting from the end of the outline backwards keeps the indices of
   // the segments still to come; on one segment the largest parameter goes
   // first, the next one then lies on the head piece.
@@ -212,10 +216,11 @@ int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, in
     double span = 1.0;
     for (auto it = c.t.rbegin(); it != c.t.rend(); ++it) {
       const double t = *it / span;
-      const int was = count;
-      const bool midQuad = Type(GetNode(c.node)) == nOFF && t >= 0.05 && t <= 0.95;
-      const int r = InsertNodeAt(view, c.node, std::clamp(t, 0.0, 1.0), GLYPH::kInsertOnCurve);
-      const int added = count - was;
+      const int was = glyph->count;
+      const bool midQuad = Type(glyph->GetNode(c.node)) == nOFF && t >= 0.05 && t <= 0.95;
+      const int r =
+          glyph->InsertNodeAt(view, c.node, std::clamp(t, 0.0, 1.0), GLYPH::kInsertOnCurve);
+      const int added = glyph->count - was;
       if (r < 0 || added <= 0) continue;
       const int at = midQuad ? c.node : r;
       for (int& k : cuts)
@@ -225,68 +230,68 @@ int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, in
     }
   }
   std::sort(cuts.begin(), cuts.end());
-  const int changed = count != before ? 1 : 0;
-  Changed();
-  if (!indexed) BuildNodeIndex();
+  const int changed = glyph->count != before ? 1 : 0;
+  glyph->Changed();
+  if (!glyph->indexed) glyph->BuildNodeIndex();
 
   // 3. Contour surgery.
-  if (flags & kKnifeOpen) {
+  if (flags & GLYPH::kKnifeOpen) {
     std::vector<SPOINT> points;
-    for (int k : cuts) points.push_back(GetNode(k)->Point(0, m, M));
+    for (int k : cuts) points.push_back(glyph->GetNode(k)->Point(0, m, M));
     for (const SPOINT& p : points) {
       int n = -1;
-      for (int i = 0; i < count && n < 0; ++i) {
-        const SPOINT& q = GetNode(i)->Point(0, m, M);
+      for (int i = 0; i < glyph->count && n < 0; ++i) {
+        const SPOINT& q = glyph->GetNode(i)->Point(0, m, M);
         if (q.x == p.x && q.y == p.y) n = i;
       }
-      if (n >= 0) edit.Guard([&] { return BreakContour(view, &n, false); });
+      if (n >= 0) edit.Guard([&] { return BreakContour(glyph, view, &n, false); });
     }
-  } else if ((flags & kKnifeSplit) && cuts.size() == 2) {
+  } else if ((flags & GLYPH::kKnifeSplit) && cuts.size() == 2) {
     int c = cuts[0], d = cuts[1];
-    const bool same = !DifferentContours(c, d);
-    if (same && IsClosed(this, c)) {
-      const int b = GetContourBegin(c);
+    const bool same = !glyph->DifferentContours(c, d);
+    if (same && IsClosed(glyph, c)) {
+      const int b = glyph->GetContourBegin(c);
       if (c != b) {
-        edit.Guard([&] { return SetStartNode(c, nullptr); });
+        edit.Guard([&] { return SetStartNode(glyph, c, nullptr); });
         d = b + (d - c);
       }
-      CloseExplicitly(this, view, b);
-      SetOpen(this, b, true);
-      edit.Guard([&] { return BreakContour(view, &d, false); });
-      SetOpen(this, b, false);
-      if (d + 1 < count) SetOpen(this, GetContourBegin(d + 1), false);
-    } else if (!same && IsClosed(this, c) && IsClosed(this, d)) {
-      const int ca = ContourOfNode(c), cb = ContourOfNode(d);
+      CloseExplicitly(glyph, view, b);
+      SetOpen(glyph, b, true);
+      edit.Guard([&] { return BreakContour(glyph, view, &d, false); });
+      SetOpen(glyph, b, false);
+      if (d + 1 < glyph->count) SetOpen(glyph, glyph->GetContourBegin(d + 1), false);
+    } else if (!same && IsClosed(glyph, c) && IsClosed(glyph, d)) {
+      const int ca = ContourOfNode(glyph, c), cb = ContourOfNode(glyph, d);
       // The later contour first: the earlier one's indices stay.
-      edit.Guard([&] { return SetStartNode(d, nullptr); });
-      CloseExplicitly(this, view, ContourStartNode(cb));
-      SetOpen(this, ContourStartNode(cb), true);
+      edit.Guard([&] { return SetStartNode(glyph, d, nullptr); });
+      CloseExplicitly(glyph, view, ContourStartNode(glyph, cb));
+      SetOpen(glyph, ContourStartNode(glyph, cb), true);
       // Reversed here so that the join, which reverses the second contour,
       // gives it back its own direction: a hole stays a hole.
-      edit.Guard([&] { return ReverseContour(ContourStartNode(cb)); });
-      edit.Guard([&] { return SetStartNode(c, nullptr); });
-      const int ba = ContourStartNode(ca);
-      CloseExplicitly(this, view, ba);
-      SetOpen(this, ba, true);
+      edit.Guard([&] { return ReverseContour(glyph, ContourStartNode(glyph, cb)); });
+      edit.Guard([&] { return SetStartNode(glyph, c, nullptr); });
+      const int ba = ContourStartNode(glyph, ca);
+      CloseExplicitly(glyph, view, ba);
+      SetOpen(glyph, ba, true);
       // The cut back from d to c.
-      const int bb = ContourStartNode(cb), eb = GetContourEnd(bb);
+      const int bb = ContourStartNode(glyph, cb), eb = glyph->GetContourEnd(bb);
       NODEBUF buf;
       NODE* back = buf.node();
       back->header = nLINE;
-      for (int k = 0; k < M; ++k) back->Point(0, k, M) = GetNode(ba)->Point(0, k, M);
-      InsertNodeRecord(eb + 1, back);
-      int a = GetContourEnd(ba), z = GetContourEnd(ContourStartNode(cb));
-      if (edit.Guard([&] { return JoinContours(view, &a, &z, false); }))
-        SetOpen(this, GetContourBegin(std::min(a, count - 1)), false);
+      for (int k = 0; k < M; ++k) back->Point(0, k, M) = glyph->GetNode(ba)->Point(0, k, M);
+      glyph->InsertNodeRecord(eb + 1, back);
+      int a = glyph->GetContourEnd(ba), z = glyph->GetContourEnd(ContourStartNode(glyph, cb));
+      if (edit.Guard([&] { return JoinContours(glyph, view, &a, &z, false); }))
+        SetOpen(glyph, glyph->GetContourBegin(std::min(a, glyph->count - 1)), false);
     } else if (same) {
       // One open contour: three open pieces meeting at the cuts.
-      const int was = count;
-      edit.Guard([&] { return SetStartNode(c, nullptr); });
-      d += count - was;
-      edit.Guard([&] { return BreakContour(view, &d, false); });
+      const int was = glyph->count;
+      edit.Guard([&] { return SetStartNode(glyph, c, nullptr); });
+      d += glyph->count - was;
+      edit.Guard([&] { return BreakContour(glyph, view, &d, false); });
     }
   }
-  UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(glyph, nullptr);
   edit.End();
   return changed;
 }
@@ -294,8 +299,8 @@ int GLYPH::Knife(VIEWXFORM* view, int x0, int y0, int x1, int y1, int master, in
 // ---------------------------------------------------------------------------
 // The contour under a point
 
-int CONTOUR::ContourAtPoint(const VIEWXFORM* view, SPOINT p) const {
-  if (count <= 0) return -1;
+int ContourAtPoint(const CONTOUR* contour, const VIEWXFORM* view, SPOINT p) {
+  if (contour->count <= 0) return -1;
   // Font units of the view's master (or blend).
   VIEWXFORM units;
   if (view) {
@@ -306,7 +311,7 @@ int CONTOUR::ContourAtPoint(const VIEWXFORM* view, SPOINT p) const {
   EXARRAY<int32> moves;
   HEAPARRAY<IPOINT> pts;
   HEAPARRAY<int32> counts;
-  POLYGONIZER poly(this, &units, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
+  POLYGONIZER poly(contour, &units, nullptr, nullptr, 0.0, 0, nullptr, nullptr);
   poly.moveNodes = &moves;
   const int n = poly.Build(&pts, &counts);
   if (n < 0) return -1;
@@ -340,6 +345,6 @@ int CONTOUR::ContourAtPoint(const VIEWXFORM* view, SPOINT p) const {
     at += len;
   }
   if (best < 0) return -1;
-  if (best < moves.count) return ContourOfNode(moves.items[best]);
+  if (best < moves.count) return ContourOfNode(contour, moves.items[best]);
   return -1;
 }

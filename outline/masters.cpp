@@ -2,6 +2,8 @@
 // rearranging the glyph to the drawing's structure, writing it node by node
 // (lines and curves converted where they differ), and keeping a drawing that
 // cannot be paired as the mask.
+#include "outline/masters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -11,7 +13,10 @@
 #include "model/options.h"
 #include "model/partslot.h"
 #include "outline/blend.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
 #include "outline/optimizer.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -48,41 +53,44 @@ bool MaskMetricsOn() { return g_options && g_options->MaskMetrics; }
 
 }  // namespace
 
-int CONTOUR::MatchStructure(const CONTOUR* other) {
+int MatchStructure(CONTOUR* contour, const CONTOUR* other) {
   if (!other) return 0;
   CONTOUR_LIST theirs, ours;
-  const int paired = MatchContours(&theirs, &ours, other, this, 0, 0);
+  const int paired = MatchContours(&theirs, &ours, other, contour, 0, 0);
   bool fits = paired != 0;
-  CONTOUR collected(masters);
+  CONTOUR collected(contour->masters);
   for (size_t i = 0; fits && i < theirs.size() && i < ours.size(); ++i) {
-    GLYPH copy(masters);
+    GLYPH copy(contour->masters);
     copy.Assign(*ours[i]);
     const int tries = copy.count;
-    fits = copy.IsCompatible(theirs[i].get(), kCompatibleNodes | kCompatibleSegments);
+    fits = copy.IsCompatible(theirs[i].get(),
+                             CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments);
     for (int t = 0; t < tries && !fits; ++t) {
       int delta = 0;
-      if (copy.count < 2 || !copy.SetStartNode(1, &delta)) break;
-      fits = copy.IsCompatible(theirs[i].get(), kCompatibleNodes | kCompatibleSegments);
+      if (copy.count < 2 || !SetStartNode(&copy, 1, &delta)) break;
+      fits = copy.IsCompatible(theirs[i].get(),
+                               CONTOUR::kCompatibleNodes | CONTOUR::kCompatibleSegments);
     }
     if (fits) collected.AppendNodeRecords(&copy, 0, copy.count);
   }
   if (!fits || collected.error) return 0;
-  Assign(collected);
+  contour->Assign(collected);
   return 1;
 }
 
-int GLYPH::SetMasterOutline(const CONTOUR* o, int32 w, int m, int flags) {
-  if (flags & kMasterMark) mark = 0;
-  if (!o || m < 0 || m >= masters) return kMasterUnchanged;
-  if (masters == 1) {
-    Changed();
-    AssignMaster(o, o->masters == 1 ? 0 : std::min(m, o->masters - 1));
-    if (MaskMetricsOn() && !NoWidth(w)) metrics[0].x = Unpack(w).x;
-    return kMasterWritten;
+int SetMasterOutline(GLYPH* glyph, const CONTOUR* o, int32 w, int m, int flags) {
+  if (flags & GLYPH::kMasterMark) glyph->mark = 0;
+  if (!o || m < 0 || m >= glyph->masters) return GLYPH::kMasterUnchanged;
+  if (glyph->masters == 1) {
+    glyph->Changed();
+    glyph->AssignMaster(o, o->masters == 1 ? 0 : std::min(m, o->masters - 1));
+    if (MaskMetricsOn() && !NoWidth(w)) glyph->metrics[0].x = Unpack(w).x;
+    return GLYPH::kMasterWritten;
   }
-  bool direct = (flags & kMasterRearrange) && MatchStructure(o);
-  if (!direct && (flags & kMasterOnlyCompatible)) {
-    if (!IsCompatible(o, kCompatibleNodes) && !SameNodeTypes(*this, *o)) return kMasterUnchanged;
+  bool direct = (flags & GLYPH::kMasterRearrange) && MatchStructure(glyph, o);
+  if (!direct && (flags & GLYPH::kMasterOnlyCompatible)) {
+    if (!glyph->IsCompatible(o, CONTOUR::kCompatibleNodes) && !SameNodeTypes(*glyph, *o))
+      return GLYPH::kMasterUnchanged;
     direct = true;
   }
   if (!direct) {
@@ -91,40 +99,40 @@ int GLYPH::SetMasterOutline(const CONTOUR* o, int32 w, int m, int flags) {
     // structures with the drawing's geometry in master m.
     GLYPH drawing(o->masters);
     drawing.Assign(*o);
-    if (drawing.IsOutlineClockwise(0) != IsOutlineClockwise(0)) drawing.Reverse(nullptr);
+    if (IsOutlineClockwise(&drawing, 0) != IsOutlineClockwise(glyph, 0)) drawing.Reverse(nullptr);
     int matched = 0;
-    BlendOutlines(&matched, &drawing, this, 0, m, -1.0);  // makes this glyph compatible only
-    int result = kMasterMatched;
+    BlendOutlines(&matched, &drawing, glyph, 0, m, -1.0);  // makes this glyph compatible only
+    int result = GLYPH::kMasterMatched;
     if (matched) {
       OPTIMIZER optimizer;
       optimizer.maxSlope = 0.0;
       optimizer.mergeDistance = 8.0;
-      optimizer.Attach(this);
+      optimizer.Attach(glyph);
       optimizer.Run(0);
     } else {
       // The drawing is kept as the mask, in every master.
-      auto kept = std::make_unique<CONTOUR>(masters);
+      auto kept = std::make_unique<CONTOUR>(glyph->masters);
       kept->AssignMaster(o, 0);
-      DeleteMask();
-      ReplacePart(mask, std::move(kept));
+      glyph->DeleteMask();
+      ReplacePart(glyph->mask, std::move(kept));
       if (MaskMetricsOn())
-        for (int k = 0; k < masters; ++k) maskMetrics[k] = Unpack(w);
-      CheckMaskCompatible();
-      result = kMasterToMask;
+        for (int k = 0; k < glyph->masters; ++k) glyph->maskMetrics[k] = Unpack(w);
+      glyph->CheckMaskCompatible();
+      result = GLYPH::kMasterToMask;
     }
-    if (MaskMetricsOn() && !NoWidth(w)) metrics[m] = Unpack(w);
-    UpdateNodeFlags(nullptr);
+    if (MaskMetricsOn() && !NoWidth(w)) glyph->metrics[m] = Unpack(w);
+    UpdateNodeFlags(glyph, nullptr);
     return result;
   }
 
   // Node by node: i runs over the glyph's nodes with o's i-th node alongside.
-  const int M = masters;
+  const int M = glyph->masters;
   const int om = o->masters == M ? m : 0;
   const int OM = o->masters;
   CONTOUR out(M);
   uint8 buffer[kMaxNodeBytes];
-  for (int i = 0; i < count && i < o->count; ++i) {
-    const NODE* g = GetNode(i);
+  for (int i = 0; i < glyph->count && i < o->count; ++i) {
+    const NODE* g = glyph->GetNode(i);
     const NODE* d = o->GetNode(i);
     NODE* n = reinterpret_cast<NODE*>(buffer);
     n->header = g->header;
@@ -161,47 +169,47 @@ int GLYPH::SetMasterOutline(const CONTOUR* o, int32 w, int m, int flags) {
     }
     out.AppendNodeRecord(n);
   }
-  if (out.error) return kMasterUnchanged;
-  TakeData(&out);
-  if (MaskMetricsOn() && !NoWidth(w)) metrics[m].x = Unpack(w).x;
-  if (flags & kMasterMark) mark = 100;
-  return kMasterWritten;
+  if (out.error) return GLYPH::kMasterUnchanged;
+  glyph->TakeData(&out);
+  if (MaskMetricsOn() && !NoWidth(w)) glyph->metrics[m].x = Unpack(w).x;
+  if (flags & GLYPH::kMasterMark) glyph->mark = 100;
+  return GLYPH::kMasterWritten;
 }
 
-int GLYPH::AssignMasterFrom(const GLYPH* source, int m, const WEIGHTVECTOR* weights, double scale,
-                            int flags) {
-  if (!source || m < 0 || m >= masters) return kMasterUnchanged;
+int AssignMasterFrom(GLYPH* glyph, const GLYPH* source, int m, const WEIGHTVECTOR* weights,
+                     double scale, int flags) {
+  if (!source || m < 0 || m >= glyph->masters) return GLYPH::kMasterUnchanged;
   GLYPH instance(source, weights ? -1 : 0, weights);
-  instance.Scale(0, scale, scale, SPOINT(0, 0), 15);
+  Scale(&instance, 0, scale, scale, SPOINT(0, 0), 15);
   const SPOINT a = instance.metrics[0];
   const int32 width = int32(uint32(uint16(a.x)) | (uint32(uint16(a.y)) << 16));
-  return SetMasterOutline(&instance, width, m, flags);
+  return SetMasterOutline(glyph, &instance, width, m, flags);
 }
 
-int GLYPH::MaskToMaster(int master, int flags) {
-  if (!CanMaskToMaster(master)) return 0;
-  const bool advances = maskMetrics[0].x != kMaskMetricsUnset;
-  CONTOUR drawing(PartOf(mask)->masters);
-  drawing.Assign(*PartOf(mask));
-  const SPOINT w = maskMetrics[master < kMaxMasters ? master : 0];
+int MaskToMaster(GLYPH* glyph, int master, int flags) {
+  if (!glyph->CanMaskToMaster(master)) return 0;
+  const bool advances = glyph->maskMetrics[0].x != kMaskMetricsUnset;
+  CONTOUR drawing(PartOf(glyph->mask)->masters);
+  drawing.Assign(*PartOf(glyph->mask));
+  const SPOINT w = glyph->maskMetrics[master < kMaxMasters ? master : 0];
   const int32 width = advances ? int32(uint32(uint16(w.x)) | (uint32(uint16(w.y)) << 16))
                                : int32(uint16(kMaskMetricsUnset));
   // A mask that matching cannot pair would be put back as the mask with
   // master 0 in every master: kept aside, so that a refusal changes nothing.
   SPOINT keptMaskMetrics[kMaxMasters], keptMetrics[kMaxMasters];
-  std::copy(maskMetrics, maskMetrics + kMaxMasters, keptMaskMetrics);
-  std::copy(metrics.data(), metrics.data() + masters, keptMetrics);
+  std::copy(glyph->maskMetrics, glyph->maskMetrics + kMaxMasters, keptMaskMetrics);
+  std::copy(glyph->metrics.data(), glyph->metrics.data() + glyph->masters, keptMetrics);
   // Flag 1: the user allows new nodes (path matching); otherwise only a
   // compatible drawing is written.
-  const int result =
-      SetMasterOutline(&drawing, width, master, (flags & 1) ? 0 : kMasterOnlyCompatible);
-  if (result == kMasterToMask) {
-    PartOf(mask)->Assign(drawing);
-    std::copy(keptMaskMetrics, keptMaskMetrics + kMaxMasters, maskMetrics);
-    std::copy(keptMetrics, keptMetrics + masters, metrics.data());
-    CheckMaskCompatible();
+  const int result = SetMasterOutline(glyph, &drawing, width, master,
+                                      (flags & 1) ? 0 : GLYPH::kMasterOnlyCompatible);
+  if (result == GLYPH::kMasterToMask) {
+    PartOf(glyph->mask)->Assign(drawing);
+    std::copy(keptMaskMetrics, keptMaskMetrics + kMaxMasters, glyph->maskMetrics);
+    std::copy(keptMetrics, keptMetrics + glyph->masters, glyph->metrics.data());
+    glyph->CheckMaskCompatible();
   }
-  if (result != kMasterWritten && result != kMasterMatched) return 0;
-  if (advances) metrics[master] = maskMetrics[master];
+  if (result != GLYPH::kMasterWritten && result != GLYPH::kMasterMatched) return 0;
+  if (advances) glyph->metrics[master] = glyph->maskMetrics[master];
   return 1;
 }

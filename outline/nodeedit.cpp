@@ -4,6 +4,8 @@
 // moved guide. Edits change the view's master only (node records are
 // replaced or removed for all masters together) and mark what they change
 // in the view's bounds.
+#include "outline/nodeedit.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +14,7 @@
 #include "model/glyphhints.h"
 #include "model/segments.h"
 #include "model/viewxform.h"
+#include "outline/dragengine.h"
 
 namespace {
 
@@ -64,26 +67,26 @@ struct NODEBUF {
 // ---------------------------------------------------------------------------
 // Segment to curve
 
-int GLYPH::NodeToCurve(VIEWXFORM* view, int n, int flags) {
-  if (n < 0 || n >= count) return 0;
-  NODE* node = GetNode(n);
+int NodeToCurve(GLYPH* glyph, VIEWXFORM* view, int n, int flags) {
+  if (n < 0 || n >= glyph->count) return 0;
+  NODE* node = glyph->GetNode(n);
   const int type = Type(node);
   if (type == nCURVE || node->PointCount() == 0) return 0;
   if (type == nMOVE && (node->header & nOPEN)) return 0;
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  const int b = glyph->GetContourBegin(n), e = glyph->GetContourEnd(n);
   const int prev = type == nMOVE ? e : n - 1;
-  if (prev < 0 || prev == n || GetNode(prev)->PointCount() == 0) return 0;
-  if (SameInAllMasters(this, prev, n)) return 0;
+  if (prev < 0 || prev == n || glyph->GetNode(prev)->PointCount() == 0) return 0;
+  if (SameInAllMasters(glyph, prev, n)) return 0;
 
-  DropTrueType();
-  Mark(view, this, prev);
-  Mark(view, this, n);
+  glyph->DropTrueType();
+  Mark(view, glyph, prev);
+  Mark(view, glyph, n);
 
-  const int M = masters;
+  const int M = glyph->masters;
   NODEBUF buf;
   NODE* curve = buf.node();
   curve->header = static_cast<uint16>(nCURVE | (node->header & nSELECTED));
-  const NODE* from = GetNode(prev);
+  const NODE* from = glyph->GetNode(prev);
   for (int m = 0; m < M; ++m) {
     const SPOINT p = node->Point(0, m, M), s = from->Point(0, m, M);
     curve->Point(0, m, M) = p;
@@ -100,36 +103,36 @@ int GLYPH::NodeToCurve(VIEWXFORM* view, int n, int flags) {
   if (type == nMOVE) {
     // The closing segment becomes a curve appended at the contour's end.
     int at = e + 1;
-    if (b + 1 <= e && Type(GetNode(b + 1)) == nLINE) {
-      NODE* first = GetNode(b + 1);
+    if (b + 1 <= e && Type(glyph->GetNode(b + 1)) == nLINE) {
+      NODE* first = glyph->GetNode(b + 1);
       first->header = nMOVE;
-      RemoveNodeRecord(b);
+      glyph->RemoveNodeRecord(b);
       at = e;
     }
-    InsertNodeRecord(at, curve);
-    if (error) return 0;
-    Mark(view, this, at);
+    glyph->InsertNodeRecord(at, curve);
+    if (glyph->error) return 0;
+    Mark(view, glyph, at);
     return 1;
   }
-  ReplaceNodeRecord(n, curve);
-  if (error) return 0;
-  Mark(view, this, n);
+  glyph->ReplaceNodeRecord(n, curve);
+  if (glyph->error) return 0;
+  Mark(view, glyph, n);
   return 1;
 }
 
 // ---------------------------------------------------------------------------
 // Rounding a curve towards an arc
 
-int CONTOUR::RoundCurve(VIEWXFORM* view, int n) {
-  if (n <= 0 || n >= count) return 0;
-  NODE* node = GetNode(n);
+int RoundCurve(CONTOUR* contour, VIEWXFORM* view, int n) {
+  if (n <= 0 || n >= contour->count) return 0;
+  NODE* node = contour->GetNode(n);
   if (Type(node) != nCURVE) return 0;
   const int m = view ? view->master : 0;
-  if (m < 0 || m >= masters) return 0;
-  const int M = masters;
-  Mark(view, this, n - 1);
-  Mark(view, this, n);
-  const SPOINT s = GetNode(n - 1)->Point(0, m, M);
+  if (m < 0 || m >= contour->masters) return 0;
+  const int M = contour->masters;
+  Mark(view, contour, n - 1);
+  Mark(view, contour, n);
+  const SPOINT s = contour->GetNode(n - 1)->Point(0, m, M);
   SPOINT& c1 = node->Point(1, m, M);
   SPOINT& c2 = node->Point(2, m, M);
   const SPOINT e = node->Point(0, m, M);
@@ -138,7 +141,7 @@ int CONTOUR::RoundCurve(VIEWXFORM* view, int n) {
   if (r) {
     c1 = SPOINT(Wrap16(curve.p1.x), Wrap16(curve.p1.y));
     c2 = SPOINT(Wrap16(curve.p2.x), Wrap16(curve.p2.y));
-    Mark(view, this, n);
+    Mark(view, contour, n);
   }
   return r;
 }
@@ -146,19 +149,19 @@ int CONTOUR::RoundCurve(VIEWXFORM* view, int n) {
 // ---------------------------------------------------------------------------
 // Connection bits
 
-int CONTOUR::ToggleNodeConnection(VIEWXFORM* view, int n, int fixed) {
+int ToggleNodeConnection(CONTOUR* contour, VIEWXFORM* view, int n, int fixed) {
   if (view) view->ResetBounds();
-  if (n < 0 || n >= count) return 1;
-  Mark(view, this, n);
-  NODE* node = GetNode(n);
-  const int e = GetContourEnd(n);
-  const NODE* after = GetNode(n == e ? n : n + 1);
+  if (n < 0 || n >= contour->count) return 1;
+  Mark(view, contour, n);
+  NODE* node = contour->GetNode(n);
+  const int e = contour->GetContourEnd(n);
+  const NODE* after = contour->GetNode(n == e ? n : n + 1);
   if (Type(node) == nCURVE || Type(after) == nCURVE) {
     node->header ^= fixed ? nFIXEDBIT : nSMOOTH;
     return 1;
   }
-  const NODE* before = GetNode(n == 0 ? GetContourEnd(0) : n - 1);
-  const NODE* following = GetNode(n == count - 1 ? 0 : n + 1);
+  const NODE* before = contour->GetNode(n == 0 ? contour->GetContourEnd(0) : n - 1);
+  const NODE* following = contour->GetNode(n == contour->count - 1 ? 0 : n + 1);
   const bool quad = (Type(node) == nLINE && Type(before) == nOFF) ||
                     ((Type(node) == nLINE || Type(node) == nMOVE) && Type(following) == nOFF);
   if (quad && !fixed) node->header ^= 0x1000;
@@ -181,44 +184,44 @@ struct SIDE {
 
 }  // namespace
 
-int CONTOUR::MakeNodeSmooth(VIEWXFORM* view, int n) {
-  if (n < 0 || n >= count) return 0;
+int MakeNodeSmooth(CONTOUR* contour, VIEWXFORM* view, int n) {
+  if (n < 0 || n >= contour->count) return 0;
   const int m = view ? view->master : 0;
-  if (m < 0 || m >= masters) return 0;
-  const int M = masters;
-  if (!indexed) BuildNodeIndex();
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
-  NODE* node = GetNode(n);
-  NODE* move = GetNode(b);
+  if (m < 0 || m >= contour->masters) return 0;
+  const int M = contour->masters;
+  if (!contour->indexed) contour->BuildNodeIndex();
+  const int b = contour->GetContourBegin(n), e = contour->GetContourEnd(n);
+  NODE* node = contour->GetNode(n);
+  NODE* move = contour->GetNode(b);
   const bool open = (move->header & nOPEN) != 0;
   const int prev = n == b ? e : n - 1;
   const int next = n == e ? b : n + 1;
-  Mark(view, this, prev);
-  Mark(view, this, n);
-  Mark(view, this, next);
+  Mark(view, contour, prev);
+  Mark(view, contour, n);
+  Mark(view, contour, next);
   if (node->PointCount() == 0) return 0;
 
   // Twin nodes: a closed contour's start and a last node lying on it.
-  const bool lastOnStart = e > b && SameInAllMasters(this, e, b);
-  if (n == b && lastOnStart && Type(GetNode(e)) == nCURVE) {
-    NODE* last = GetNode(e);
+  const bool lastOnStart = e > b && SameInAllMasters(contour, e, b);
+  if (n == b && lastOnStart && Type(contour->GetNode(e)) == nCURVE) {
+    NODE* last = contour->GetNode(e);
     last->header = static_cast<uint16>((last->header & ~nALIGNMENT) | (move->header & nALIGNMENT));
   } else if (n == e && n != b && Type(node) == nCURVE && lastOnStart && b + 1 <= e &&
-             Type(GetNode(b + 1)) == nCURVE) {
+             Type(contour->GetNode(b + 1)) == nCURVE) {
     move->header = static_cast<uint16>((move->header & ~nALIGNMENT) | (node->header & nALIGNMENT));
   }
   if (!(node->header & nSMOOTH)) return 0;
   if (n == b && open) return 0;
 
   const SPOINT P = node->Point(0, m, M);
-  auto point = [&](int i, int j) -> SPOINT& { return GetNode(i)->Point(j, m, M); };
+  auto point = [&](int i, int j) -> SPOINT& { return contour->GetNode(i)->Point(j, m, M); };
   SIDE in, out;
   // Incoming side.
   if (Type(node) == nCURVE) {
     in = {true, true, n, 2, SPOINT()};
   } else if (n == b) {
     if (!open && e > b) {
-      const NODE* last = GetNode(e);
+      const NODE* last = contour->GetNode(e);
       if (Type(last) == nCURVE && lastOnStart)
         in = {true, true, e, 2, SPOINT()};
       else
@@ -232,12 +235,12 @@ int CONTOUR::MakeNodeSmooth(VIEWXFORM* view, int n) {
     // An open contour ends here.
   } else if (n == e && lastOnStart) {
     if (b + 1 <= e) {
-      if (Type(GetNode(b + 1)) == nCURVE)
+      if (Type(contour->GetNode(b + 1)) == nCURVE)
         out = {true, true, b + 1, 1, SPOINT()};
       else
         out = {true, false, -1, 0, point(b + 1, 0)};
     }
-  } else if (Type(GetNode(next)) == nCURVE) {
+  } else if (Type(contour->GetNode(next)) == nCURVE) {
     out = {true, true, next, 1, SPOINT()};
   } else {
     out = {true, false, -1, 0, point(next, 0)};
@@ -274,11 +277,11 @@ int CONTOUR::MakeNodeSmooth(VIEWXFORM* view, int n) {
     }
   }
   if (changed) {
-    Mark(view, this, prev);
-    Mark(view, this, n);
-    Mark(view, this, next);
-    if (out.node >= 0) Mark(view, this, out.node);
-    if (in.node >= 0) Mark(view, this, in.node);
+    Mark(view, contour, prev);
+    Mark(view, contour, n);
+    Mark(view, contour, next);
+    if (out.node >= 0) Mark(view, contour, out.node);
+    if (in.node >= 0) Mark(view, contour, in.node);
   }
   return changed ? 1 : 0;
 }
@@ -286,19 +289,19 @@ int CONTOUR::MakeNodeSmooth(VIEWXFORM* view, int n) {
 // ---------------------------------------------------------------------------
 // Pulling a handle out of a node
 
-int GLYPH::PullHandle(VIEWXFORM* view, int n, double dx, double dy) {
-  if (n < 0 || n >= count || !view) return 0;
+int PullHandle(GLYPH* glyph, VIEWXFORM* view, int n, double dx, double dy) {
+  if (n < 0 || n >= glyph->count || !view) return 0;
   const int m = view->master;
-  if (m < 0 || m >= masters) return 0;
-  const int M = masters;
-  const int b = GetContourBegin(n), e = GetContourEnd(n);
+  if (m < 0 || m >= glyph->masters) return 0;
+  const int M = glyph->masters;
+  const int b = glyph->GetContourBegin(n), e = glyph->GetContourEnd(n);
   if (e == b) return 0;
-  NODE* node = GetNode(n);
+  NODE* node = glyph->GetNode(n);
   if (node->PointCount() == 0) return 0;
-  const bool open = (GetNode(b)->header & nOPEN) != 0;
-  const bool lastOnStart = SameInAllMasters(this, e, b);
+  const bool open = (glyph->GetNode(b)->header & nOPEN) != 0;
+  const bool lastOnStart = SameInAllMasters(glyph, e, b);
   const SPOINT P = node->Point(0, m, M);
-  auto pt = [&](int i, int j) { return GetNode(i)->Point(j, m, M); };
+  auto pt = [&](int i, int j) { return glyph->GetNode(i)->Point(j, m, M); };
 
   // A candidate: a direction, and the segment that gets the handle: the
   // node the segment ends at, whether it is straight now, and whether it is
@@ -311,7 +314,7 @@ int GLYPH::PullHandle(VIEWXFORM* view, int n, double dx, double dy) {
   };
   auto fromSegment = [&](int seg, bool outgoing) {
     CAND c;
-    const NODE* s = GetNode(seg);
+    const NODE* s = glyph->GetNode(seg);
     if (Type(s) == nLINE) {
       c = {true, UnitExact(Diff(outgoing ? pt(seg, 0) : pt(seg - 1, 0), P)), seg, true};
     } else if (Type(s) == nCURVE) {
@@ -359,37 +362,37 @@ int GLYPH::PullHandle(VIEWXFORM* view, int n, double dx, double dy) {
 
   int curve = c.seg;
   if (c.straight) {
-    if (!NodeToCurve(view, c.seg, 1)) return 0;
+    if (!NodeToCurve(glyph, view, c.seg, 1)) return 0;
     // The closing segment: the curve was appended at the contour's end.
-    if (Type(GetNode(c.seg)) != nCURVE) curve = GetContourEnd(c.seg);
+    if (Type(glyph->GetNode(c.seg)) != nCURVE) curve = glyph->GetContourEnd(c.seg);
   }
-  if (curve < 0 || curve >= count || Type(GetNode(curve)) != nCURVE) return 0;
+  if (curve < 0 || curve >= glyph->count || Type(glyph->GetNode(curve)) != nCURVE) return 0;
   // The node the handle grows from loses its derived connection bits.
   const int at = outgoing ? curve - 1 : curve;
-  if (at >= 0) GetNode(at)->header &= static_cast<uint16>(~nALIGNMENT);
-  if (outgoing && at >= 0 && Type(GetNode(at)) == nMOVE) {
-    const int last = GetContourEnd(at);
-    if (last != at && SameInAllMasters(this, last, at))
-      GetNode(last)->header &= static_cast<uint16>(~nALIGNMENT);
+  if (at >= 0) glyph->GetNode(at)->header &= static_cast<uint16>(~nALIGNMENT);
+  if (outgoing && at >= 0 && Type(glyph->GetNode(at)) == nMOVE) {
+    const int last = glyph->GetContourEnd(at);
+    if (last != at && SameInAllMasters(glyph, last, at))
+      glyph->GetNode(last)->header &= static_cast<uint16>(~nALIGNMENT);
   }
-  return BeginDrag(view, curve, outgoing ? 1 : 2, 1.0, 0) ? 1 : 0;
+  return BeginDrag(glyph, view, curve, outgoing ? 1 : 2, 1.0, 0) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
 // Segment selection
 
-int CONTOUR::IsSegmentSelected(int n, int both, double t) {
-  if (n < 0 || n >= count) return 0;
-  const NODE* node = GetNode(n);
+int IsSegmentSelected(CONTOUR* contour, int n, int both, double t) {
+  if (n < 0 || n >= contour->count) return 0;
+  const NODE* node = contour->GetNode(n);
   const bool sel = (node->header & nSELECTED) != 0;
   if (t == 1.0) {
     if (!both) return sel ? 1 : 0;
     if (n == 0) return 0;
-    return sel && (GetNode(n - 1)->header & nSELECTED) ? 1 : 0;
+    return sel && (contour->GetNode(n - 1)->header & nSELECTED) ? 1 : 0;
   }
-  const int start = Type(node) == nMOVE ? GetContourEnd(n) : n - 1;
+  const int start = Type(node) == nMOVE ? contour->GetContourEnd(n) : n - 1;
   if (start < 0) return 0;
-  return sel && (GetNode(start)->header & nSELECTED) ? 1 : 0;
+  return sel && (contour->GetNode(start)->header & nSELECTED) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -407,33 +410,33 @@ void Union(SRECT* acc, const SRECT& r) {
 
 }  // namespace
 
-int GLYPH::AlignSelectedNodes(VIEWXFORM* view) {
-  if (!IsAnySelected() || !view) return 0;
-  if (!indexed) BuildNodeIndex();
-  const int m = view->master >= 0 && view->master < masters ? view->master : 0;
+int AlignSelectedNodes(GLYPH* glyph, VIEWXFORM* view) {
+  if (!glyph->IsAnySelected() || !view) return 0;
+  if (!glyph->indexed) glyph->BuildNodeIndex();
+  const int m = view->master >= 0 && view->master < glyph->masters ? view->master : 0;
   // The box in font units of that master.
   VIEWXFORM plain = *view;
   plain.master = m;
   plain.map = nullptr;
   plain.alsoBlend = 0;
   SRECT box;
-  SelectionViewBounds(&plain, &box);
+  glyph->SelectionViewBounds(&plain, &box);
   if (box.xmax < box.xmin) return 0;
   const bool tall = int(box.ymax) - box.ymin > int(box.xmax) - box.xmin;
 
   VIEWXFORM drag = *view;
   drag.master = m;
   SRECT repaint;
-  for (int i = 0; i < count; ++i) {
-    const NODE* node = GetNode(i);
+  for (int i = 0; i < glyph->count; ++i) {
+    const NODE* node = glyph->GetNode(i);
     if (!(node->header & nSELECTED) || node->PointCount() == 0) continue;
-    SPOINT target = node->Point(0, m, masters);
+    SPOINT target = node->Point(0, m, glyph->masters);
     if (tall)
       target.x = box.xmin;
     else
       target.y = box.ymin;
-    if (!BeginDrag(&drag, i, 0, 1.0, 0)) continue;
-    DragTo(&drag, target);
+    if (!BeginDrag(glyph, &drag, i, 0, 1.0, 0)) continue;
+    DragTo(glyph, &drag, target);
     Union(&repaint, drag.bounds);
   }
   view->bounds = repaint;
@@ -443,8 +446,8 @@ int GLYPH::AlignSelectedNodes(VIEWXFORM* view) {
 // ---------------------------------------------------------------------------
 // Snapping nodes to a moved guide
 
-int GLYPH::SnapNodesToGuide(VIEWXFORM* view, const SHINT* oldGuide, const SHINT* newGuide,
-                            int horizontal, int tolerance, int apply) {
+int SnapNodesToGuide(GLYPH* glyph, VIEWXFORM* view, const SHINT* oldGuide, const SHINT* newGuide,
+                     int horizontal, int tolerance, int apply) {
   if (!view || !oldGuide || !newGuide) return 0;
   const SHINT o = *oldGuide, g = *newGuide;
   if (o.position == g.position && o.width == g.width) return 0;
@@ -453,17 +456,17 @@ int GLYPH::SnapNodesToGuide(VIEWXFORM* view, const SHINT* oldGuide, const SHINT*
     return guide.width == 0 ? int(guide.position)
                             : int(guide.position) + RoundInt(double(v) * guide.width * 0.0001);
   };
-  if (!indexed) BuildNodeIndex();
+  if (!glyph->indexed) glyph->BuildNodeIndex();
   bool moved = false;
   SRECT repaint;
-  for (int i = 0; i < count; ++i) {
-    const NODE* node = GetNode(i);
+  for (int i = 0; i < glyph->count; ++i) {
+    const NODE* node = glyph->GetNode(i);
     if (node->PointCount() == 0) continue;
     // The on-curve point in font units, for the view's master or blend.
     VIEWXFORM plain = *view;
     plain.map = nullptr;
     SPOINT pts[16];
-    plain.NodePoints(node, pts, masters);
+    plain.NodePoints(node, pts, glyph->masters);
     const SPOINT p = pts[0];
     const int v = horizontal ? p.x : p.y;
     const int other = horizontal ? p.y : p.x;
@@ -475,12 +478,12 @@ int GLYPH::SnapNodesToGuide(VIEWXFORM* view, const SHINT* oldGuide, const SHINT*
       target.y = Wrap16(mNew);
     else
       target.x = Wrap16(mNew);
-    if (!BeginDrag(view, i, 0, 1.0, 0)) continue;
-    DragTo(view, target);
+    if (!BeginDrag(glyph, view, i, 0, 1.0, 0)) continue;
+    DragTo(glyph, view, target);
     Union(&repaint, view->bounds);
     moved = true;
   }
   if (apply) view->bounds = repaint;
-  drag.reset();
+  glyph->drag.reset();
   return moved ? 1 : 0;
 }

@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 #include "model/curvefit.h"
+#include "outline/curveconv.h"
+#include "outline/filters.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -389,25 +392,26 @@ void OPTIMIZER::AlignAndSmooth(int m) {
 int OPTIMIZER::Run(int m) {
   GLYPH* g = glyph;
   if (!g || m < 0 || m >= g->masters || g->count < 1) return 0;
-  const bool quadratic = g->HasOffCurveNodes();
+  const bool quadratic = HasOffCurveNodes(g);
   if (quadratic && g->masters > 1) return 0;
   // Four times a coordinate beyond 8191 wraps in 16 bits.
   if (!OptimizerFits(g, m)) return 0;
   if (quadratic) {
     g->Changed();
-    if (g->ToType1Curves() != 0) return 0;
+    if (ToType1Curves(g) != 0) return 0;
   }
   const SPOINT origin(0, 0);
-  for (int k = 0; k < g->masters; ++k) g->Scale(k, 4.0, 4.0, origin, GLYPH::kTransformKeepTrueType);
+  for (int k = 0; k < g->masters; ++k) Scale(g, k, 4.0, 4.0, origin, GLYPH::kTransformKeepTrueType);
   bool extremes = false;
   if (g->masters == 1 && (flags & kExtremes)) {
-    g->MakeExtremeNodes(m, 0.0);
+    MakeExtremeNodes(g, m, 0.0);
     extremes = true;
   }
   if (flags & kReduce) Reduce();
   AlignAndSmooth(m);
-  for (int k = 0; k < g->masters; ++k) g->Scale(k, 0.25, 0.25, origin, GLYPH::kTransformKeepTrueType);
-  if (quadratic) g->ToTrueTypeCurves();
-  if (extremes) g->UpdateNodeFlags(nullptr);
+  for (int k = 0; k < g->masters; ++k)
+    Scale(g, k, 0.25, 0.25, origin, GLYPH::kTransformKeepTrueType);
+  if (quadratic) ToTrueTypeCurves(g);
+  if (extremes) UpdateNodeFlags(g, nullptr);
   return extremes ? 1 : 0;
 }

@@ -77,6 +77,57 @@ void InsertFlattened(LINK* link, const Seg& seg, int flags, uint8 kind, OVERLAP*
   }
 }
 
+// The crossing of edges a and b (not parallel: D is the cross product of
+// their directions (dax, day) and (dbx, dby)) rounded onto the grid, with
+// the exact point in X, Y; false when it lies outside either edge's box.
+bool FindCrossing(const OLEDGE* a, const OLEDGE* b, int64 dax, int64 day, int64 dbx, int64 dby, int64 D,
+                  double* X, double* Y, int32* px, int32* py) {
+  // A crossing is taken only where it rounds to a point inside both edges'
+  // boxes; neighbours whose boxes are apart (most of them) have none.
+  if (std::max(a->x0, b->x0) > std::min(a->x1, b->x1) ||
+      std::max(std::min(a->y0, a->y1), std::min(b->y0, b->y1)) >
+          std::min(std::max(a->y0, a->y1), std::max(b->y0, b->y1)))
+    return false;
+  // The crossing of two lines through (x0, y0) along (dx, dy), rounded onto
+  // the grid; false when it lies outside either edge's box.
+  auto cross = [&](int32 ax, int32 ay, int64 adx, int64 ady, int32 bx, int32 by, int64 bdx, int64 bdy,
+                   int64 d) {
+    const int64 Ca = int64(ax) * ady - int64(ay) * adx;
+    const int64 Cb = int64(bx) * bdy - int64(by) * bdx;
+    const __int128 nx = __int128(adx) * Cb - __int128(bdx) * Ca;
+    const __int128 ny = __int128(ady) * Cb - __int128(bdy) * Ca;
+    *X = double(nx) / double(d), *Y = double(ny) / double(d);
+    const double rx = std::ceil(*X - 0.5), ry = std::ceil(*Y - 0.5);
+    if (!(rx >= -2147483648.0 && rx <= 2147483647.0 && ry >= -2147483648.0 && ry <= 2147483647.0))
+      return false;
+    *px = int32(rx), *py = int32(ry);
+    auto inside = [&](const OLEDGE* e) {
+      return e->x0 <= *px && *px <= e->x1 && std::min(e->y0, e->y1) <= *py && *py <= std::max(e->y0, e->y1);
+    };
+    return inside(a) && inside(b);
+  };
+  // On the lines of the pieces the edges were cut from when those cross
+  // inside both edges: two edges that met at a rounded crossing then meet
+  // there again instead of at a new point a unit further on. Otherwise on
+  // the edges themselves.
+  const int64 lax = int64(a->lx1) - a->lx0, lay = int64(a->ly1) - a->ly0;
+  const int64 lbx = int64(b->lx1) - b->lx0, lby = int64(b->ly1) - b->ly0;
+  const int64 L = lby * lax - lay * lbx;
+  return (L != 0 && cross(a->lx0, a->ly0, lax, lay, b->lx0, b->ly0, lbx, lby, L)) ||
+         cross(a->x0, a->y0, dax, day, b->x0, b->y0, dbx, dby, D);
+}
+
+// False when the neighbour test of a and b can have nothing to do: they
+// are not parallel and their boxes are apart, or parallel on two lines.
+inline bool MayMeet(const OLEDGE* a, const OLEDGE* b) {
+  const int64 dax = int64(a->x1) - a->x0, day = int64(a->y1) - a->y0;
+  const int64 dbx = int64(b->x1) - b->x0, dby = int64(b->y1) - b->y0;
+  if (dby * dax - day * dbx == 0) return day * (int64(a->x0) - b->x0) == (int64(a->y0) - b->y0) * dax;
+  return std::max(a->x0, b->x0) <= std::min(a->x1, b->x1) &&
+         std::max(std::min(a->y0, a->y1), std::min(b->y0, b->y1)) <=
+             std::min(std::max(a->y0, a->y1), std::max(b->y0, b->y1));
+}
+
 // A piece cut out of its source segment (not the whole segment).
 inline bool IsCut(const OLEDGE* e) { return e->t0 != 0.0 || e->t1 != 1.0; }
 
@@ -527,16 +578,23 @@ OLEDGE* OLHEAP::Pop() {
   items.pop_back();
   const size_t n = items.size() - 1;
   if (n == 0) return top;
+  // The hole at the root goes down the path of smaller children (the right
+  // one only when strictly smaller) to the bottom, then the moved item
+  // rises while its parent's key is not below its own. Keys along the path
+  // never decrease, so it comes to rest where sifting down from the root
+  // would have stopped, with fewer and better predicted comparisons.
+  Item* const h = items.data();
   size_t i = 1;
-  for (;;) {
-    size_t c = 2 * i;
-    if (c > n) break;
-    if (c + 1 <= n && items[c + 1].key < items[c].key) ++c;
-    if (!(items[c].key < moved.key)) break;
-    items[i] = items[c];
+  for (size_t c = 2; c <= n; c = 2 * i) {
+    c += size_t(c + 1 <= n && h[c + 1].key < h[c].key);
+    h[i] = h[c];
     i = c;
   }
-  items[i] = moved;
+  while (i > 1 && !(h[i / 2].key < moved.key)) {
+    h[i] = h[i / 2];
+    i /= 2;
+  }
+  h[i] = moved;
   return top;
 }
 
@@ -738,7 +796,7 @@ void OVERLAP::CompactActive() {
       if (r != w) {
         active[w] = e;
         active[r] = nullptr;
-        if (w > 0 && active[w - 1] && IntersectNeighbours(w - 1, w)) {
+        if (w > 0 && active[w - 1] && MayMeet(active[w - 1], e) && IntersectNeighbours(w - 1, w)) {
           --w;  // both slots were freed; continue from the upper one
           again = true;
           continue;
@@ -757,36 +815,9 @@ bool OVERLAP::IntersectNeighbours(size_t ia, size_t ib) {
   const int64 dbx = int64(b->x1) - b->x0, dby = int64(b->y1) - b->y0;
   const int64 D = dby * dax - day * dbx;
   if (D != 0) {
-    // The crossing of two lines through (x0, y0) along (dx, dy), rounded onto
-    // the grid; false when it lies outside either edge's box.
-    auto cross = [&](int32 ax, int32 ay, int64 adx, int64 ady, int32 bx, int32 by, int64 bdx, int64 bdy,
-                     int64 d, double* X, double* Y, int32* px, int32* py) {
-      const int64 Ca = int64(ax) * ady - int64(ay) * adx;
-      const int64 Cb = int64(bx) * bdy - int64(by) * bdx;
-      const __int128 nx = __int128(adx) * Cb - __int128(bdx) * Ca;
-      const __int128 ny = __int128(ady) * Cb - __int128(bdy) * Ca;
-      *X = double(nx) / double(d), *Y = double(ny) / double(d);
-      const double rx = std::ceil(*X - 0.5), ry = std::ceil(*Y - 0.5);
-      if (!(rx >= -2147483648.0 && rx <= 2147483647.0 && ry >= -2147483648.0 && ry <= 2147483647.0))
-        return false;
-      *px = int32(rx), *py = int32(ry);
-      auto inside = [&](const OLEDGE* e) {
-        return e->x0 <= *px && *px <= e->x1 && std::min(e->y0, e->y1) <= *py && *py <= std::max(e->y0, e->y1);
-      };
-      return inside(a) && inside(b);
-    };
     double X = 0, Y = 0;
     int32 px = 0, py = 0;
-    // On the lines of the pieces the edges were cut from when those cross
-    // inside both edges: two edges that met at a rounded crossing then meet
-    // there again instead of at a new point a unit further on. Otherwise on
-    // the edges themselves.
-    const int64 lax = int64(a->lx1) - a->lx0, lay = int64(a->ly1) - a->ly0;
-    const int64 lbx = int64(b->lx1) - b->lx0, lby = int64(b->ly1) - b->ly0;
-    const int64 L = lby * lax - lay * lbx;
-    if (!(L != 0 && cross(a->lx0, a->ly0, lax, lay, b->lx0, b->ly0, lbx, lby, L, &X, &Y, &px, &py)) &&
-        !cross(a->x0, a->y0, dax, day, b->x0, b->y0, dbx, dby, D, &X, &Y, &px, &py))
-      return false;
+    if (!FindCrossing(a, b, dax, day, dbx, dby, D, &X, &Y, &px, &py)) return false;
     const double rx = px, ry = py;
     auto isEnd = [&](const OLEDGE* e) {
       return (e->x0 == px && e->y0 == py) || (e->x1 == px && e->y1 == py);
@@ -1006,26 +1037,44 @@ void OVERLAP::TraceRings() {
   // ring per loop, and a piece running out and back along the same edges
   // becomes a ring of no area, which is left out.
   std::vector<OLEDGE*> chain;
-  std::unordered_map<int64, size_t> at;  // vertex key -> chain position
+  // Vertex key -> chain position, open addressing. A slot belongs to the
+  // chain of its stamp, and a position counts only while the chain still
+  // holds an edge from that vertex there; cutting a ring off the chain
+  // needs no removals (a vertex is in the chain at most once).
+  struct SLOT {
+    int64 key;
+    size_t pos;
+    size_t stamp;
+  };
+  size_t size = 16;
+  int bits = 4;
+  while (size < 2 * edges.size()) size *= 2, ++bits;
+  std::vector<SLOT> at(size, SLOT{0, 0, 0});
+  size_t stamp = 0;
+  auto slot = [&](int64 key) -> SLOT& {
+    size_t i = size_t(uint64(key) * 0x9E3779B97F4A7C15ULL >> (64 - bits));
+    while (at[i].stamp == stamp && at[i].key != key) i = (i + 1) & (size - 1);
+    return at[i];
+  };
   for (OLEDGE* q : edges) {
     if (q->flags & kEdgeVisited) continue;
     chain.clear();
-    at.clear();
+    ++stamp;
     OLEDGE* cur = q;
     for (;;) {
       cur->flags |= kEdgeVisited;
-      at.emplace(Key0(cur), chain.size());
+      SLOT& put = slot(Key0(cur));
+      put = SLOT{Key0(cur), chain.size(), stamp};
       Append(chain, cur);
       OLEDGE* n = cur->next;
       if (!n) break;  // a broken chain is abandoned
-      const auto hit = at.find(Key0(n));
-      if (hit != at.end()) {
-        const size_t j = hit->second;
+      const SLOT& hit = slot(Key0(n));
+      if (hit.stamp == stamp && hit.pos < chain.size() && Key0(chain[hit.pos]) == Key0(n)) {
+        const size_t j = hit.pos;
         cur->next = chain[j];
         OLRING ring;
         ring.head = chain[j];
         Append(rings, ring, kRingLimit);
-        for (size_t i = j; i < chain.size(); ++i) at.erase(Key0(chain[i]));
         chain.resize(j);
         if (n == q || (n->flags & kEdgeVisited)) break;
         if (j > 0) chain[j - 1]->next = n;

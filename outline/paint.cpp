@@ -10,11 +10,16 @@
 #include "model/partslot.h"
 #include "model/viewxform.h"
 #include "outline/approx.h"
+#include "outline/booleans.h"
+#include "outline/cleanup.h"
+#include "outline/directions.h"
 #include "outline/filters.h"
 #include "outline/flatten.h"
+#include "outline/masters.h"
 #include "outline/overlap.h"
 #include "outline/pointfit.h"
 #include "outline/stroke.h"
+#include "outline/transform.h"
 #include "platform/tablet.h"
 
 namespace {
@@ -86,7 +91,7 @@ int MergeMaster(const GLYPH* g, int k, int colour, const CONTOUR& shape, bool cl
   e.Begin();
   // The engine takes filled areas counter-clockwise: a clockwise outline
   // goes in reversed.
-  if (g->count > 0 && const_cast<GLYPH*>(g)->IsOutlineClockwise(k)) {
+  if (g->count > 0 && IsOutlineClockwise(const_cast<GLYPH*>(g), k)) {
     CONTOUR reversed(g->masters);
     reversed.Assign(*g);
     reversed.Reverse(nullptr);
@@ -112,7 +117,7 @@ bool SameAsMaster(const GLYPH* g, int k, const CONTOUR& one) {
   if (current.count != one.count) return false;
   GLYPH probe(1);
   probe.Assign(one);
-  return probe.RestoreIfUnchanged(0, &current) != 0;
+  return RestoreIfUnchanged(&probe, 0, &current) != 0;
 }
 
 bool Fitted(int r) { return r == GLYPH::kMasterWritten || r == GLYPH::kMasterMatched; }
@@ -131,7 +136,8 @@ std::unique_ptr<GLYPH> FitToMaster(GLYPH* g, int m, int colour, const CONTOUR& s
     return scratch;
   }
   scratch->Assign(static_cast<const CONTOUR&>(*g));
-  if (Fitted(scratch->SetMasterOutline(&first, PackedAdvance(g, m), m, GLYPH::kMasterRearrange)))
+  if (Fitted(
+          SetMasterOutline(scratch.get(), &first, PackedAdvance(g, m), m, GLYPH::kMasterRearrange)))
     return scratch;
   auto all = std::make_unique<GLYPH>(M);
   for (int k = 0; k < M; ++k) all->metrics[k] = g->metrics[k];
@@ -141,7 +147,8 @@ std::unique_ptr<GLYPH> FitToMaster(GLYPH* g, int m, int colour, const CONTOUR& s
     CONTOUR own(1);
     *code = MergeMaster(g, k, colour, shape, clockwise, &own);
     if (*code != 0) return nullptr;
-    if (!Fitted(all->SetMasterOutline(&own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange))) {
+    if (!Fitted(
+            SetMasterOutline(all.get(), &own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange))) {
       *code = kPaintNotFitted;
       return nullptr;
     }
@@ -168,7 +175,7 @@ int PaintCommit(GLYPH* g, int m, int colour, const CONTOUR& shape, bool bothMast
     g->UnselectAll();
     g->AppendNodeRecords(&added, 0, added.count);
     g->Changed();
-    g->UpdateNodeFlags(nullptr);
+    UpdateNodeFlags(g, nullptr);
     return kPaintChanged;
   }
   // Both masters of a two-master glyph, else the view's master only.
@@ -194,12 +201,12 @@ int PaintCommit(GLYPH* g, int m, int colour, const CONTOUR& shape, bool bothMast
     CONTOUR both(M);
     Spread(first, &both);
     static_cast<CONTOUR*>(g)->Assign(both);
-    g->SetMasterOutline(&second, PackedAdvance(g, 1), 1, GLYPH::kMasterRearrange);
+    SetMasterOutline(g, &second, PackedAdvance(g, 1), 1, GLYPH::kMasterRearrange);
   } else {
     static_cast<CONTOUR*>(g)->Assign(*fitted);
   }
   g->Changed();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   if (hints) hints->EndEdit(g);
   return kPaintChanged;
 }
@@ -210,7 +217,7 @@ namespace {
 // left out when the option says so.
 void WalkMaster(const GLYPH* g, int k, bool skipOpen, OVERLAP* e) {
   e->Begin();
-  if (g->count > 0 && const_cast<GLYPH*>(g)->IsOutlineClockwise(k)) {
+  if (g->count > 0 && IsOutlineClockwise(const_cast<GLYPH*>(g), k)) {
     CONTOUR reversed(g->masters);
     reversed.Assign(*g);
     reversed.Reverse(nullptr);
@@ -299,7 +306,8 @@ int LassoCut(GLYPH* g, int m, const IPOINT* pts, int n, const PaintAnnounce& ann
       if (k == m) continue;
       CONTOUR own(1);
       if (const int code = CutMaster(g, k, pts, n, cw, &own); code != 0) return code;
-      if (!Fitted(all->SetMasterOutline(&own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange)))
+      if (!Fitted(
+              SetMasterOutline(all.get(), &own, PackedAdvance(g, k), k, GLYPH::kMasterRearrange)))
         return kPaintNotFitted;
     }
   }
@@ -311,7 +319,7 @@ int LassoCut(GLYPH* g, int m, const IPOINT* pts, int n, const PaintAnnounce& ann
   else
     static_cast<CONTOUR*>(g)->Assign(*all);
   g->Changed();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   if (hints) hints->EndEdit(g);
   return kPaintChanged;
 }
@@ -333,13 +341,13 @@ bool HasClosedArea(const CONTOUR& c) {
 
 int AreasClockwise(const GLYPH* g, int m, const FONT* font) {
   if (g && g->count > 0 && HasClosedArea(*g))
-    return const_cast<GLYPH*>(g)->IsOutlineClockwise(m < 0 || m >= g->masters ? 0 : m);
+    return IsOutlineClockwise(const_cast<GLYPH*>(g), m < 0 || m >= g->masters ? 0 : m);
   if (!font) return 0;
   // An empty glyph: the first glyph of the font that has areas.
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* other = font->GetGlyph(i);
     if (other && other != g && other->count > 0 && HasClosedArea(*other))
-      return const_cast<GLYPH*>(other)->IsOutlineClockwise(0);
+      return IsOutlineClockwise(const_cast<GLYPH*>(other), 0);
   }
   return 0;
 }
@@ -348,7 +356,7 @@ void OrientAreas(CONTOUR* shape, bool clockwise) {
   if (!shape || shape->count == 0) return;
   GLYPH areas(shape->masters);
   areas.Assign(*shape);
-  GLYPH::FixContourDirections(&areas, clockwise ? 1 : 0);
+  FixContourDirections(&areas, clockwise ? 1 : 0);
   shape->Assign(areas);
 }
 
@@ -357,7 +365,7 @@ void OrientAsArea(CONTOUR* c) {
   int top = 0;
   for (int i = 1; i < c->count; ++i)
     if (c->GetNode(i)->Point(0, 0, c->masters).y > c->GetNode(top)->Point(0, 0, c->masters).y) top = i;
-  if (c->IsContourClockwise(top, 0)) c->Reverse(nullptr);
+  if (IsContourClockwise(c, top, 0)) c->Reverse(nullptr);
 }
 
 IPOINT ConstrainAngle(const IPOINT& from, const IPOINT& to, double step) {
@@ -674,6 +682,6 @@ int PenFinish(GLYPH* g, VIEWXFORM* view, int tolerance, PENSTROKE* s, int x, int
     if (hints) hints->EndEdit(g);
   }
   g->Changed();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   return kPaintChanged;
 }

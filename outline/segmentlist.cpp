@@ -9,6 +9,7 @@
 #include "model/glyphhints.h"
 #include "model/viewxform.h"
 #include "outline/contourorder.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -147,7 +148,9 @@ void Collect(CONTOUR* c, EXARRAY<SEGRECORD>* list, std::vector<int32>* starts,
 
 }  // namespace
 
-void CONTOUR::CollectSegments(EXARRAY<SEGRECORD>* list) { Collect(this, list, nullptr); }
+void CollectSegments(CONTOUR* contour, EXARRAY<SEGRECORD>* list) {
+  Collect(contour, list, nullptr);
+}
 
 std::unique_ptr<CONTOUR> ContourFromSegments(int masters, const EXARRAY<SEGRECORD>* list,
                                              int key) {
@@ -249,20 +252,20 @@ int RotateClosedContour(CONTOUR* c, int b, int e, int n) {
 // where that run begins, so that the run comes out as one contour. The run
 // is found by the segments' own selection, so a lone selected node, which
 // selects no segment, starts nothing.
-int CONTOUR::AlignStartsToSelection(int mode) {
+int AlignStartsToSelection(CONTOUR* contour, int mode) {
   const int key = mode ? 1 : 0;
   EXARRAY<SEGRECORD> list(1);
   list.step = 4;
   std::vector<int32> starts;
   std::vector<RecordEnd> ends;
-  Collect(this, &list, &starts, &ends);
+  Collect(contour, &list, &starts, &ends);
   struct Start {
     int begin;
     RecordEnd at;
   };
   std::vector<int> moves;
-  for (int i = 0; i < count; ++i)
-    if (GetNode(i)->Type() == nMOVE) moves.push_back(i);
+  for (int i = 0; i < contour->count; ++i)
+    if (contour->GetNode(i)->Type() == nMOVE) moves.push_back(i);
   std::vector<Start> found;
   for (size_t c = 0; c + 1 < starts.size() && c < moves.size(); ++c) {
     const int rb = starts[c], re = starts[c + 1];
@@ -278,15 +281,15 @@ int CONTOUR::AlignStartsToSelection(int mode) {
   int delta = 0;
   for (auto it = found.rbegin(); it != found.rend(); ++it) {
     const int b = it->begin;
-    int e = GetContourEnd(b);
+    int e = contour->GetContourEnd(b);
     int n = it->at.node;
     if (it->at.implied) {
       // The implied point before node n becomes a real node to start at.
-      const int M = masters;
+      const int M = contour->masters;
       alignas(4) uint8 buf[kMaxNodeBytes];
       NODE* mid = reinterpret_cast<NODE*>(buf);
-      const NODE* before = GetNode(n - 1);
-      const NODE* self = GetNode(n);
+      const NODE* before = contour->GetNode(n - 1);
+      const NODE* self = contour->GetNode(n);
       mid->header = nLINE;
       if (before->IsSelected() && self->IsSelected()) mid->header |= nSELECTED;
       for (int m = 0; m < M; ++m) {
@@ -294,86 +297,87 @@ int CONTOUR::AlignStartsToSelection(int mode) {
         const SPOINT& q = self->Point(0, m, M);
         mid->Point(0, m, M) = SPOINT(int16(int16(p.x + q.x) / 2), int16(int16(p.y + q.y) / 2));
       }
-      InsertNodeRecord(n, mid);
+      contour->InsertNodeRecord(n, mid);
       ++e;
       ++delta;
     }
-    if (n > b && n <= e) delta += RotateClosedContour(this, b, e, n);
+    if (n > b && n <= e) delta += RotateClosedContour(contour, b, e, n);
   }
   return delta;
 }
 
 std::unique_ptr<CONTOUR> ContourWithoutSelectedSegments(CONTOUR* outline) {
-  outline->AlignStartsToSelection(0);
+  AlignStartsToSelection(outline, 0);
   EXARRAY<SEGRECORD> list(1);
   list.step = 4;
-  outline->CollectSegments(&list);
+  CollectSegments(outline, &list);
   return ContourFromSegments(outline->masters, &list, 0);
 }
 
-std::unique_ptr<CONTOUR> CONTOUR::ExtractSelection() {
-  if (count == 0 || !IsAnySelected()) return nullptr;
+std::unique_ptr<CONTOUR> ExtractSelection(CONTOUR* contour) {
+  if (contour->count == 0 || !contour->IsAnySelected()) return nullptr;
   // The outline itself keeps its starts: a copy is aligned.
-  CONTOUR work(masters);
-  work.Assign(*this);
-  work.AlignStartsToSelection(1);
+  CONTOUR work(contour->masters);
+  work.Assign(*contour);
+  AlignStartsToSelection(&work, 1);
   EXARRAY<SEGRECORD> list(1);
   list.step = 4;
-  work.CollectSegments(&list);
-  std::unique_ptr<CONTOUR> out = ContourFromSegments(masters, &list, 1);
+  CollectSegments(&work, &list);
+  std::unique_ptr<CONTOUR> out = ContourFromSegments(contour->masters, &list, 1);
   // Selected nodes that join no segment (a lone node) select nothing.
   if (out->count == 0) return nullptr;
-  out->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(out.get(), nullptr);
   return out;
 }
 
-int CONTOUR::DuplicateSelection(int dx, int dy) {
-  std::unique_ptr<CONTOUR> d = ExtractSelection();
+int DuplicateSelection(CONTOUR* contour, int dx, int dy) {
+  std::unique_ptr<CONTOUR> d = ExtractSelection(contour);
   if (!d) return 0;
   const SPOINT delta{int16(dx), int16(dy)};
   d->Shift(-1, &delta, 0, d->count - 1);
   const int added = d->count;
-  UnselectAll();
+  contour->UnselectAll();
   d->SelectAll();
-  d->AppendNodeRecords(this, 0, count);
-  Assign(*d);
+  d->AppendNodeRecords(contour, 0, contour->count);
+  contour->Assign(*d);
   return added;
 }
 
-void GLYPH::CopyToMask(const VIEWXFORM* view, int expand) {
+void CopyToMask(GLYPH* glyph, const VIEWXFORM* view, int expand) {
   const int m = view ? view->master : -1;
-  const bool fixed = expand && m >= 0 && m < masters;
+  const bool fixed = expand && m >= 0 && m < glyph->masters;
   std::unique_ptr<CONTOUR> part;
-  if (IsAnySelected()) {
+  if (glyph->IsAnySelected()) {
     // Selected nodes that make no segment copy nothing.
-    part = ExtractSelection();
-    if (!part) part = std::make_unique<CONTOUR>(masters);
+    part = ExtractSelection(glyph);
+    if (!part) part = std::make_unique<CONTOUR>(glyph->masters);
   } else {
-    part = std::make_unique<CONTOUR>(masters);
-    part->Assign(*this);
+    part = std::make_unique<CONTOUR>(glyph->masters);
+    part->Assign(*glyph);
   }
   if (fixed) part->ExpandMaster(m);
-  if (!mask) mask = std::make_unique<CONTOUR>(masters);
-  if (part->masters != mask->masters) {
+  if (!glyph->mask) glyph->mask = std::make_unique<CONTOUR>(glyph->masters);
+  if (part->masters != glyph->mask->masters) {
     // A mask of another master count takes the copy's first master.
-    auto converted = std::make_unique<CONTOUR>(mask->masters);
+    auto converted = std::make_unique<CONTOUR>(glyph->mask->masters);
     converted->AssignMaster(part.get(), 0);
     part = std::move(converted);
   }
   part->UnselectAll();
-  mask->AppendNodeRecords(part.get(), 0, part->count);
-  mask->BuildNodeIndex();
-  for (int k = 0; k < masters && k < kMaxMasters; ++k) maskMetrics[k] = metrics[fixed ? m : k];
+  glyph->mask->AppendNodeRecords(part.get(), 0, part->count);
+  glyph->mask->BuildNodeIndex();
+  for (int k = 0; k < glyph->masters && k < kMaxMasters; ++k)
+    glyph->maskMetrics[k] = glyph->metrics[fixed ? m : k];
 }
 
 // Deleting the selected segments rebuilds the outline from what is left.
-void GLYPH::DeleteSelection(VIEWXFORM* view) {
-  Changed();
-  if (hints) hints->BeginEdit(this);
-  if (std::unique_ptr<CONTOUR> rebuilt = ContourWithoutSelectedSegments(this)) {
+void DeleteSelection(GLYPH* glyph, VIEWXFORM* view) {
+  glyph->Changed();
+  if (glyph->hints) glyph->hints->BeginEdit(glyph);
+  if (std::unique_ptr<CONTOUR> rebuilt = ContourWithoutSelectedSegments(glyph)) {
     rebuilt->UpdateAlignment(view && view->master >= 0 ? view->master : 0);
-    AssignFrom(rebuilt.get());
+    glyph->AssignFrom(rebuilt.get());
   }
-  if (activeNode >= count) activeNode = -1;
-  if (hints) hints->EndEdit(this);
+  if (glyph->activeNode >= glyph->count) glyph->activeNode = -1;
+  if (glyph->hints) glyph->hints->EndEdit(glyph);
 }

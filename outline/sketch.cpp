@@ -8,6 +8,7 @@
 #include "model/contour.h"
 #include "model/exarray.h"
 #include "model/glyph.h"
+#include "outline/curveconv.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ void SKETCH::ImportOutline(const GLYPH* glyph, int master, const WEIGHTVECTOR* w
   points.clear();
   if (!glyph) return;
   GLYPH copy(glyph, master, wv);
-  if (copy.HasOffCurveNodes()) copy.ToType1Curves();
+  if (HasOffCurveNodes(&copy)) ToType1Curves(&copy);
   copy.UpdateAlignment(0);
   ContourToSketch(copy);
 }

@@ -9,6 +9,7 @@
 #include "outline/filters.h"
 #include "outline/pointfit.h"
 #include "outline/shortrange.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -427,7 +428,7 @@ bool STROKE_PATH::ToContour(CONTOUR* dest, const PEN_POLYGON& pen, int flags) co
   }
   it.End();
   if (it.outside) return false;
-  tmp.UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(&tmp, nullptr);
   dest->AppendNodeRecords(&tmp, 0, tmp.count);
   return true;
 }

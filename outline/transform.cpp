@@ -84,24 +84,27 @@ bool IsViewCollecting(const VIEWXFORM* view) { return view && view->reserved[0] 
 // ---------------------------------------------------------------------------
 // CONTOUR
 
-void CONTOUR::UpdateNodeFlags(const VIEWXFORM* view) { UpdateAlignment(view ? view->master : 0); }
+void UpdateNodeFlags(CONTOUR* contour, const VIEWXFORM* view) {
+  contour->UpdateAlignment(view ? view->master : 0);
+}
 
-void CONTOUR::TransformSelection(VIEWXFORM* view, SPOINT (*transform)(SPOINT, double, double, SPOINT),
-                                 double k0, double k1, SPOINT centre, int all) {
+void TransformSelection(CONTOUR* contour, VIEWXFORM* view,
+                        SPOINT (*transform)(SPOINT, double, double, SPOINT), double k0, double k1,
+                        SPOINT centre, int all) {
   if (!transform) return;
   const int m = view ? view->master : 0;
-  if (m < 0 || m >= masters) return;
-  const int M = masters;
-  if (!indexed) BuildNodeIndex();
+  if (m < 0 || m >= contour->masters) return;
+  const int M = contour->masters;
+  if (!contour->indexed) contour->BuildNodeIndex();
   if (view) view->ResetBounds();
-  for (int i = 0; i < count; ++i) {
-    NODE* node = GetNode(i);
+  for (int i = 0; i < contour->count; ++i) {
+    NODE* node = contour->GetNode(i);
     if (!all && !(node->header & nSELECTED)) continue;
     if (node->PointCount() == 0) continue;
-    NODE* next = i + 1 < count ? GetNode(i + 1) : nullptr;
+    NODE* next = i + 1 < contour->count ? contour->GetNode(i + 1) : nullptr;
     const bool withNext = next && Type(next) == nCURVE;
-    MarkNode(view, this, i);
-    if (withNext) MarkNode(view, this, i + 1);
+    MarkNode(view, contour, i);
+    if (withNext) MarkNode(view, contour, i + 1);
     SPOINT& p = node->Point(0, m, M);
     p = transform(p, k0, k1, centre);
     if (Type(node) == nCURVE) {
@@ -113,54 +116,59 @@ void CONTOUR::TransformSelection(VIEWXFORM* view, SPOINT (*transform)(SPOINT, do
       SPOINT& c1 = next->Point(1, m, M);
       c1 = transform(c1, k0, k1, centre);
     }
-    MarkNode(view, this, i);
-    if (withNext) MarkNode(view, this, i + 1);
+    MarkNode(view, contour, i);
+    if (withNext) MarkNode(view, contour, i + 1);
   }
 }
 
-void CONTOUR::ShiftSelection(VIEWXFORM* view, double k0, double k1, SPOINT offset, int all) {
-  TransformSelection(view, TransformMove, k0, k1, offset, all);
+void ShiftSelection(CONTOUR* contour, VIEWXFORM* view, double k0, double k1, SPOINT offset,
+                    int all) {
+  TransformSelection(contour, view, TransformMove, k0, k1, offset, all);
 }
 
-void CONTOUR::ScaleSelection(VIEWXFORM* view, double kx, double ky, SPOINT centre, int all) {
-  TransformSelection(view, TransformScale, kx, ky, centre, all);
+void ScaleSelection(CONTOUR* contour, VIEWXFORM* view, double kx, double ky, SPOINT centre,
+                    int all) {
+  TransformSelection(contour, view, TransformScale, kx, ky, centre, all);
 }
 
-void CONTOUR::RotateSelection(VIEWXFORM* view, double sine, double cosine, SPOINT centre, int all) {
-  TransformSelection(view, TransformRotate, sine, cosine, centre, all);
+void RotateSelection(CONTOUR* contour, VIEWXFORM* view, double sine, double cosine, SPOINT centre,
+                     int all) {
+  TransformSelection(contour, view, TransformRotate, sine, cosine, centre, all);
 }
 
-void CONTOUR::SlantSelection(VIEWXFORM* view, double k0, double k1, SPOINT centre, int all) {
-  TransformSelection(view, TransformSlant, k0, k1, centre, all);
+void SlantSelection(CONTOUR* contour, VIEWXFORM* view, double k0, double k1, SPOINT centre,
+                    int all) {
+  TransformSelection(contour, view, TransformSlant, k0, k1, centre, all);
 }
 
-void CONTOUR::MirrorSelection(VIEWXFORM* view, double k0, double k1, SPOINT centre, int all) {
-  TransformSelection(view, TransformMirror, k0, k1, centre, all);
+void MirrorSelection(CONTOUR* contour, VIEWXFORM* view, double k0, double k1, SPOINT centre,
+                     int all) {
+  TransformSelection(contour, view, TransformMirror, k0, k1, centre, all);
 }
 
 // ---------------------------------------------------------------------------
 // GLYPH::MoveSelection
 
-int GLYPH::MoveSelection(VIEWXFORM* view, SPOINT offset, int flags) {
+int MoveSelection(GLYPH* glyph, VIEWXFORM* view, SPOINT offset, int flags) {
   const int m = view ? view->master : 0;
-  if (m < 0 || m >= masters) return 0;
-  const int M = masters;
+  if (m < 0 || m >= glyph->masters) return 0;
+  const int M = glyph->masters;
   SetViewCollecting(view, true);
-  DropTTData();
-  if (!indexed) BuildNodeIndex();
+  glyph->DropTTData();
+  if (!glyph->indexed) glyph->BuildNodeIndex();
   if (view) view->ResetBounds();
   auto move = [&](NODE* node, int j) {
     SPOINT& p = node->Point(j, m, M);
     p = TransformMove(p, 0, 0, offset);
   };
   // Before: the old positions are repainted too.
-  for (int i = 0; i < count; ++i)
-    if (GetNode(i)->header & nSELECTED) MarkNode(view, this, i);
-  for (int i = 0; i < count; ++i) {
-    NODE* node = GetNode(i);
+  for (int i = 0; i < glyph->count; ++i)
+    if (glyph->GetNode(i)->header & nSELECTED) MarkNode(view, glyph, i);
+  for (int i = 0; i < glyph->count; ++i) {
+    NODE* node = glyph->GetNode(i);
     if (!(node->header & nSELECTED) || node->PointCount() == 0) continue;
     if (Type(node) == nCURVE) {
-      const bool prevSelected = i > 0 && (GetNode(i - 1)->header & nSELECTED);
+      const bool prevSelected = i > 0 && (glyph->GetNode(i - 1)->header & nSELECTED);
       const bool smooth = (node->header & nSMOOTH) != 0;
       move(node, 0);
       if (prevSelected) move(node, 1);
@@ -168,15 +176,15 @@ int GLYPH::MoveSelection(VIEWXFORM* view, SPOINT offset, int flags) {
     } else {
       for (int j = 0; j < node->PointCount(); ++j) move(node, j);
     }
-    if (i + 1 < count) {
-      NODE* next = GetNode(i + 1);
+    if (i + 1 < glyph->count) {
+      NODE* next = glyph->GetNode(i + 1);
       if (Type(next) == nCURVE && !(next->header & nSELECTED) &&
           (!(flags & 1) || (next->header & nSMOOTH)))
         move(next, 1);
     }
   }
-  for (int i = 0; i < count; ++i)
-    if (GetNode(i)->header & nSELECTED) MarkNode(view, this, i);
+  for (int i = 0; i < glyph->count; ++i)
+    if (glyph->GetNode(i)->header & nSELECTED) MarkNode(view, glyph, i);
   SetViewCollecting(view, false);
   return 0;
 }
@@ -184,23 +192,23 @@ int GLYPH::MoveSelection(VIEWXFORM* view, SPOINT offset, int flags) {
 // ---------------------------------------------------------------------------
 // GLYPH::Shift
 
-void GLYPH::Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>* glyphs,
-                  EXARRAY<int32>* changed) {
+void Shift(GLYPH* self, int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>* glyphs,
+           EXARRAY<int32>* changed) {
   if (!offset || (offset->x == 0 && offset->y == 0)) return;
-  if (m >= masters) return;
+  if (m >= self->masters) return;
   const int dx = offset->x, dy = offset->y;
-  const int m0 = m < 0 ? 0 : m, m1 = m < 0 ? masters - 1 : m;
+  const int m0 = m < 0 ? 0 : m, m1 = m < 0 ? self->masters - 1 : m;
   auto add = [](int16& v, int d) { v = Wrap16(int64(v) + d); };
 
   // Composite glyphs that use this glyph keep their look.
   if (glyphs) {
     for (int g = 0; g < glyphs->count; ++g) {
       GLYPH* other = glyphs->items[g];
-      if (!other || other == this || !other->components) continue;
+      if (!other || other == self || !other->components) continue;
       bool touched = false;
       for (int c = 0; c < other->components->count; ++c) {
         SEACDATA& sd = other->components->items[c];
-        if (sd.glyph < 0 || sd.glyph >= glyphs->count || glyphs->items[sd.glyph] != this) continue;
+        if (sd.glyph < 0 || sd.glyph >= glyphs->count || glyphs->items[sd.glyph] != self) continue;
         const int hi = m1 < other->masters ? m1 : other->masters - 1;
         for (int k = m0; k <= hi && k < kMaxMasters; ++k) {
           add(sd.shift[k].x, -dx);
@@ -219,21 +227,21 @@ void GLYPH::Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>*
     }
   }
 
-  if (count > 0) CONTOUR::Shift(m, offset, 0, count - 1);
-  add(rpoint.x, dx);
-  add(rpoint.y, dy);
-  if (anchors) {
-    for (int i = 0; i < anchors->AnchorCount(); ++i) {
-      add(anchors->anchors[i].x.value, dx);
-      add(anchors->anchors[i].y.value, dy);
+  if (self->count > 0) self->CONTOUR::Shift(m, offset, 0, self->count - 1);
+  add(self->rpoint.x, dx);
+  add(self->rpoint.y, dy);
+  if (self->anchors) {
+    for (int i = 0; i < self->anchors->AnchorCount(); ++i) {
+      add(self->anchors->anchors[i].x.value, dx);
+      add(self->anchors->anchors[i].y.value, dy);
     }
-    for (int i = 0; i < anchors->CaretCount(); ++i) add(anchors->carets[i].value, dx);
+    for (int i = 0; i < self->anchors->CaretCount(); ++i) add(self->anchors->carets[i].value, dx);
   }
-  if (components)
-    for (int c = 0; c < components->count; ++c)
+  if (self->components)
+    for (int c = 0; c < self->components->count; ++c)
       for (int k = m0; k <= m1 && k < kMaxMasters; ++k) {
-        add(components->items[c].shift[k].x, dx);
-        add(components->items[c].shift[k].y, dy);
+        add(self->components->items[c].shift[k].x, dx);
+        add(self->components->items[c].shift[k].y, dy);
       }
 
   // Per-master values of hints and guides for the masters of the range.
@@ -244,51 +252,51 @@ void GLYPH::Shift(int m, const SPOINT* offset, int flags, const EXARRAY<GLYPH*>*
   };
   auto slope = [](const SHINT& g, int d) { return RoundInt(double(d) * g.width * 0.0001); };
   if (dy != 0) {
-    if (hints) each(hints->hHints.get(), [&](SHINT& h) { add(h.position, dy); });
-    if (guides) {
-      each(guides->hGuides.get(), [&](SHINT& g) { add(g.position, dy); });
-      each(guides->vGuides.get(), [&](SHINT& g) { add(g.position, -slope(g, dy)); });
+    if (self->hints) each(self->hints->hHints.get(), [&](SHINT& h) { add(h.position, dy); });
+    if (self->guides) {
+      each(self->guides->hGuides.get(), [&](SHINT& g) { add(g.position, dy); });
+      each(self->guides->vGuides.get(), [&](SHINT& g) { add(g.position, -slope(g, dy)); });
     }
   }
   if (dx != 0) {
-    if (hints) each(hints->vHints.get(), [&](SHINT& h) { add(h.position, dx); });
-    if (guides) {
-      each(guides->vGuides.get(), [&](SHINT& g) { add(g.position, dx); });
-      each(guides->hGuides.get(), [&](SHINT& g) { add(g.position, -slope(g, dx)); });
+    if (self->hints) each(self->hints->vHints.get(), [&](SHINT& h) { add(h.position, dx); });
+    if (self->guides) {
+      each(self->guides->vGuides.get(), [&](SHINT& g) { add(g.position, dx); });
+      each(self->guides->hGuides.get(), [&](SHINT& g) { add(g.position, -slope(g, dx)); });
     }
   }
-  if (imageRect.xmax >= imageRect.xmin) {
-    add(imageRect.xmin, dx);
-    add(imageRect.xmax, dx);
-    add(imageRect.ymin, dy);
-    add(imageRect.ymax, dy);
+  if (self->imageRect.xmax >= self->imageRect.xmin) {
+    add(self->imageRect.xmin, dx);
+    add(self->imageRect.xmax, dx);
+    add(self->imageRect.ymin, dy);
+    add(self->imageRect.ymax, dy);
   }
   // The mask moves in the masters being changed only.
-  if (!(flags & 1) && mask && mask->count > 0 && m < mask->masters)
-    mask->Shift(m, offset, 0, mask->count - 1);
+  if (!(flags & 1) && self->mask && self->mask->count > 0 && m < self->mask->masters)
+    self->mask->Shift(m, offset, 0, self->mask->count - 1);
 }
 
 // ---------------------------------------------------------------------------
 // Whole-master transforms
 
-void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), double k0,
-                            double k1, SPOINT c, int flags) {
-  if (!T || g < 0 || g >= masters) return;
-  const int M = masters;
-  NODE* node = count > 0 ? GetNode(0) : nullptr;
-  for (int i = 0; i < count; ++i, node = node->Next(M))
+void TransformMaster(GLYPH* glyph, int g, SPOINT (*T)(SPOINT, double, double, SPOINT), double k0,
+                     double k1, SPOINT c, int flags) {
+  if (!T || g < 0 || g >= glyph->masters) return;
+  const int M = glyph->masters;
+  NODE* node = glyph->count > 0 ? glyph->GetNode(0) : nullptr;
+  for (int i = 0; i < glyph->count; ++i, node = node->Next(M))
     for (int j = 0; j < node->PointCount(); ++j) {
       SPOINT& p = node->Point(j, g, M);
       p = T(p, k0, k1, c);
     }
-  if (components)
-    for (int i = 0; i < components->count; ++i) {
-      SPOINT& s = components->items[i].shift[g];
+  if (glyph->components)
+    for (int i = 0; i < glyph->components->count; ++i) {
+      SPOINT& s = glyph->components->items[i].shift[g];
       s = T(s, k0, k1, c);
     }
-  if ((flags & kTransformHints) && hints) {
+  if ((flags & GLYPH::kTransformHints) && glyph->hints) {
     for (int dir = 1; dir <= 2; ++dir) {
-      EXARRAY<SHINT>* list = hints->Hints(dir);
+      EXARRAY<SHINT>* list = glyph->hints->Hints(dir);
       if (!list || g >= list->width) continue;
       for (int i = 0; i < list->count; ++i) {
         SHINT& h = list->items[size_t(i) * list->width + g];
@@ -305,9 +313,9 @@ void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), 
       }
     }
   }
-  if ((flags & kTransformGuides) && guides) {
+  if ((flags & GLYPH::kTransformGuides) && glyph->guides) {
     for (int dir = 1; dir <= 2; ++dir) {
-      EXARRAY<SHINT>* list = guides->Guides(dir);
+      EXARRAY<SHINT>* list = glyph->guides->Guides(dir);
       if (!list || g >= list->width) continue;
       for (int i = 0; i < list->count; ++i) {
         SHINT& v = list->items[size_t(i) * list->width + g];
@@ -318,50 +326,50 @@ void GLYPH::TransformMaster(int g, SPOINT (*T)(SPOINT, double, double, SPOINT), 
       }
     }
   }
-  if (flags & kTransformMetrics) {
+  if (flags & GLYPH::kTransformMetrics) {
     const SPOINT o = T(SPOINT(0, 0), k0, k1, c);
     const SPOINT h = T(SPOINT(1000, 1000), k0, k1, c);
     const double scale = (double(h.x) - o.x) * 0.001;
     // Marks attached to the outline take the outline's transform before
     // the whole glyph moves back by -O, so that they stay on it.
-    rpoint = T(rpoint, k0, k1, c);
-    if (anchors) {
-      for (int i = 0; i < anchors->AnchorCount(); ++i) {
-        OTANCHOR& a = anchors->anchors[i];
+    glyph->rpoint = T(glyph->rpoint, k0, k1, c);
+    if (glyph->anchors) {
+      for (int i = 0; i < glyph->anchors->AnchorCount(); ++i) {
+        OTANCHOR& a = glyph->anchors->anchors[i];
         SPOINT p = T(SPOINT(a.x.value, a.y.value), k0, k1, c);
         a.x.value = p.x;
         a.y.value = p.y;
       }
-      for (int i = 0; i < anchors->CaretCount(); ++i) {
-        MMCOORD& v = anchors->carets[i];
+      for (int i = 0; i < glyph->anchors->CaretCount(); ++i) {
+        MMCOORD& v = glyph->anchors->carets[i];
         v.value = T(SPOINT(v.value, 0), k0, k1, c).x;
       }
     }
     const SPOINT back(Wrap16(-int64(o.x)), Wrap16(-int64(o.y)));
-    Shift(g, &back, 0);
-    if (metrics) {
-      SPOINT a = T(metrics[g], k0, k1, c);
-      metrics[g] = SPOINT(Wrap16(int64(a.x) - o.x), Wrap16(int64(a.y) - o.y));
+    Shift(glyph, g, &back, 0);
+    if (glyph->metrics) {
+      SPOINT a = T(glyph->metrics[g], k0, k1, c);
+      glyph->metrics[g] = SPOINT(Wrap16(int64(a.x) - o.x), Wrap16(int64(a.y) - o.y));
     }
-    if (kernValues && g < kernValues->width)
-      for (int i = 0; i < kernValues->count; ++i) {
-        int16& v = kernValues->items[size_t(i) * kernValues->width + g];
+    if (glyph->kernValues && g < glyph->kernValues->width)
+      for (int i = 0; i < glyph->kernValues->count; ++i) {
+        int16& v = glyph->kernValues->items[size_t(i) * glyph->kernValues->width + g];
         v = RoundShort(v * scale);
       }
   }
 }
 
-void GLYPH::Scale(int m, double kx, double ky, SPOINT centre, int flags) {
-  if (!(flags & kTransformKeepTrueType)) DropTrueType();
-  TransformMaster(m, TransformScale, kx, ky, centre, flags);
+void Scale(GLYPH* glyph, int m, double kx, double ky, SPOINT centre, int flags) {
+  if (!(flags & GLYPH::kTransformKeepTrueType)) glyph->DropTrueType();
+  TransformMaster(glyph, m, TransformScale, kx, ky, centre, flags);
 }
 
-void GLYPH::Rotate(int m, double sine, double cosine, SPOINT centre, int flags) {
-  if (!(flags & kTransformKeepTrueType)) DropTrueType();
-  TransformMaster(m, TransformRotate, sine, cosine, centre, flags);
+void Rotate(GLYPH* glyph, int m, double sine, double cosine, SPOINT centre, int flags) {
+  if (!(flags & GLYPH::kTransformKeepTrueType)) glyph->DropTrueType();
+  TransformMaster(glyph, m, TransformRotate, sine, cosine, centre, flags);
 }
 
-void GLYPH::Slant(int m, double k0, double k1, SPOINT centre, int flags) {
-  if (!(flags & kTransformKeepTrueType)) DropTrueType();
-  TransformMaster(m, TransformSlant, k0, k1, centre, flags);
+void Slant(GLYPH* glyph, int m, double k0, double k1, SPOINT centre, int flags) {
+  if (!(flags & GLYPH::kTransformKeepTrueType)) glyph->DropTrueType();
+  TransformMaster(glyph, m, TransformSlant, k0, k1, centre, flags);
 }

@@ -7,6 +7,7 @@
 #include "model/screenmap.h"
 #include "model/segments.h"
 #include "model/viewxform.h"
+#include "outline/cutjoin.h"
 
 namespace {
 
@@ -515,7 +516,7 @@ int VS_NOT_CLOSED::Repair(VIEWXFORM* view, GLYPH* glyph) {
   if (!Current(glyph) || nodeType != nMOVE || !(glyph->GetNode(node)->header & nOPEN)) return 0;
   if (view) view->ResetBounds();
   int first = glyph->GetContourEnd(node), second = node;
-  const int done = glyph->JoinContours(view, &first, &second, false);
+  const int done = JoinContours(glyph, view, &first, &second, false);
   if (done) {
     const int b = glyph->GetContourBegin(std::min(node, glyph->count - 1));
     for (int i = b; i <= glyph->GetContourEnd(b); ++i) AddNode(view, glyph, i);

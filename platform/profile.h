@@ -1,7 +1,7 @@
 // The program's settings store: sections of named values, in place of the
 // registry profile functions. Engine code reads and writes settings through
 // Profile::Instance(); the window layer installs the QSettings backend at
-// start-up (platform/qt/profile_qt.h). Without it the store lives in memory.
+// start-up (ui/desktop/profile_qt.h). Without it the store lives in memory.
 //
 // Values are text (UTF-8) or binary blobs. Integers are stored as decimal
 // text written and parsed independently of the locale.

@@ -1,7 +1,7 @@
 // The system clipboard as the engine sees it: blocks of bytes under the
 // program's registered private formats (platform/clipboard_formats.h). The
 // window layer installs the Qt clipboard at start-up
-// (platform/qt/sysclipboard_qt.h); until then, and in tests, the clipboard
+// (ui/desktop/sysclipboard_qt.h); until then, and in tests, the clipboard
 // lives in this process's memory.
 #pragma once
 

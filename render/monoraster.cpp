@@ -14,7 +14,9 @@
 #include "model/segments.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
+#include "outline/cutjoin.h"
 #include "render/grayraster.h"
+#include "render/outlinepoints.h"
 
 #include FT_OUTLINE_H
 
@@ -87,7 +89,7 @@ void PrepareGlyphForPicture(GLYPH* copy, const EXARRAY<GLYPH*>* glyphs, bool use
     copy->Assign(*copy->mask);
   // Open contours are filled as if closed; those whose ends meet are closed
   // for real, so no seam is left where the ends coincide.
-  if (!Opt(&OPTIONS::EditNotFillOpen) && copy->HasOpenContour()) copy->JoinAll(nullptr, 0);
+  if (!Opt(&OPTIONS::EditNotFillOpen) && copy->HasOpenContour()) JoinAll(copy, nullptr, 0);
 }
 
 void SetUpPictureView(GLYPH* copy, int w, int h, const EXARRAY<GLYPH*>* glyphs, int em,
@@ -120,48 +122,22 @@ void MonoOutlinePoints(const VIEWXFORM* view, const GLYPH* g, std::vector<MONOPO
                        int curveSteps) {
   const CONTOUR* outline = g;
   if (g->swapped && g->mask) outline = g->mask.get();
-  const bool skipOpen = Opt(&OPTIONS::EditNotFillOpen);
-  const NODE* n = reinterpret_cast<const NODE*>(outline->data);
-  bool skipping = false, started = false;
-  int prevType = 0;
-  IPOINT prev;
-  curveSteps = std::clamp(curveSteps, 1, kMonoCurveSteps);
-  for (int i = 0; i < outline->count && n; i++, n = n->Next(outline->masters)) {
-    const int type = n->Type();
-    IPOINT pts[16];
-    if (type == nMOVE) {
-      skipping = skipOpen && (n->header & nOPEN);
-      if (skipping) continue;
-      started = true;
-      view->NodePointsInt(n, pts, outline->masters, 0.0);
-      out->push_back(MONOPOINT{pts[0].x, pts[0].y, MONOPOINT::kStart});
-      prev = pts[0];
-      prevType = type;
-      continue;
-    }
-    if (skipping || !started) continue;
-    view->NodePointsInt(n, pts, outline->masters, 0.0);
-    if (type == nLINE) {
-      out->push_back(MONOPOINT{pts[0].x, pts[0].y, MONOPOINT::kOn});
-    } else if (type == nOFF) {
-      out->push_back(MONOPOINT{pts[0].x, pts[0].y, MONOPOINT::kConic});
-    } else if (type == nCURVE) {
-      // A cubic after a conic control starts at their implied midpoint.
-      if (prevType == nOFF) {
-        prev = IPOINT((prev.x + pts[1].x) / 2, (prev.y + pts[1].y) / 2);
-        out->push_back(MONOPOINT{prev.x, prev.y, MONOPOINT::kOn});
-      }
-      const CURVE curve(prev, pts[1], pts[2], pts[0]);
+  // Cubics are flattened to on-curve points.
+  struct SINK {
+    std::vector<MONOPOINT>* out;
+    int steps;
+    void Start(const IPOINT& p) { out->push_back(MONOPOINT{p.x, p.y, MONOPOINT::kStart}); }
+    void On(const IPOINT& p) { out->push_back(MONOPOINT{p.x, p.y, MONOPOINT::kOn}); }
+    void Conic(const IPOINT& p) { out->push_back(MONOPOINT{p.x, p.y, MONOPOINT::kConic}); }
+    void Cubic(const IPOINT& from, const IPOINT& c1, const IPOINT& c2, const IPOINT& p) {
+      const CURVE curve(from, c1, c2, p);
       IPOINT flat[kMaxFlattenSteps + 1];
-      const int k = curve.Flatten(flat, curveSteps);
-      for (int j = 0; j + 1 < k; j++) out->push_back(MONOPOINT{flat[j].x, flat[j].y, MONOPOINT::kOn});
-      out->push_back(MONOPOINT{pts[0].x, pts[0].y, MONOPOINT::kOn});
-    } else {
-      continue;
+      const int k = curve.Flatten(flat, steps);
+      for (int j = 0; j + 1 < k; j++) On(flat[j]);
+      On(p);
     }
-    prev = pts[0];
-    prevType = type;
-  }
+  } sink{out, std::clamp(curveSteps, 1, kMonoCurveSteps)};
+  WalkOutlinePoints(view, outline, 0.0, Opt(&OPTIONS::EditNotFillOpen) != 0, sink);
 }
 
 HEAPBYTES RenderMonoPicture(const GLYPH* glyph, SPOINT size, const EXARRAY<GLYPH*>* glyphs, int em) {

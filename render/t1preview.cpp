@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/postscript/pfm.h"
 #include "formats/postscript/t1writer.h"
 #include "model/designspace.h"
 #include "model/font.h"
@@ -159,7 +160,7 @@ bool T1_PREVIEW_FONT::Build(FONT* font, const WEIGHTVECTOR* weights, const std::
     }
     if (ok) {
       FONTMETRICS metrics(font, &instance, list.data());
-      ok = metrics.WritePFM(pfm.c_str(), 4096, font) != FONTMETRICS::kMetricsFileError;
+      ok = WritePFM(&metrics, pfm.c_str(), 4096, font) != FONTMETRICS::kMetricsFileError;
     }
   }
   ::unlink(probe.c_str());

@@ -56,7 +56,7 @@ class NAMESCOPE {
     if (font->exportSettings && (font->exportFlags & FONT::kExportOwnSettings))
       naming_ = &font->exportSettings->TTEFontNames;
     else if (g_options)
-      naming_ = &g_options->TTEFontNames;
+      naming_ = &g_options->exportSettings.TTEFontNames;
     if (naming_) saved_ = *naming_, *naming_ = 0;
   }
   ~NAMESCOPE() {

@@ -2,7 +2,7 @@
 
 #include "model/font.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 BATCHUNDO& BATCHUNDO::Instance() {
   static BATCHUNDO store;

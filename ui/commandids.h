@@ -1,5 +1,5 @@
 // The command ids of the editor: every menu, toolbar, accelerator and panel
-// command the windows dispatch (platform/qt/commands.h), and the bar ids
+// command the windows dispatch (ui/desktop/commands.h), and the bar ids
 // that double as the commands showing the bars. The numbers are those the
 // string table (ui/strings.cpp), the stored toolbars and accelerator
 // layouts and the macro command names (scripting/host/scripttables.cpp)
@@ -502,7 +502,9 @@ enum : int {
   ID_PAINT_STROKE_JAPANESE_RIGHT = 40135,
   ID_PAINT_STROKE_CHINESE_LEFT = 40136,
   ID_PAINT_STROKE_JAPANESE_LEFT = 40137,
-  // Tool commands: the first hundred asked down the tool stack, the rest of the current tool.
+  // Tool commands: one range the glyph window runs and updates through its
+  // current tool; the first hundred are asked down the tool stack, the rest
+  // of the current tool alone (IsToolCommand, IsStackCommand below).
   ID_TOOLCMD_FIRST = 40000,
   ID_TOOLCMD_STACK_LAST = 40099,
   ID_TOOLCMD_LAST = 40999,
@@ -559,6 +561,24 @@ enum : int {
   ID_TTH_OPTIONS = 40207,
   ID_TTH_REMOVE_BITMAP = 40238,
   ID_TTH_GENERATE_BITMAP = 40240,
+  // What the TrueType hinting tool's panels and the stems dialog send the
+  // tool's frame, tool commands like the rest; the delta picker's 41000
+  // goes to its own panel only.
+  ID_TTH_PANEL_ENTER = 40001,
+  ID_TTH_PANEL_ESCAPE = 40002,
+  ID_TTH_RESET_FROM_PANEL = 40976,
+  ID_TTH_DELETE_FROM_PANEL = 40980,
+  ID_TTH_UPDATE_PREVIEW = 40981,
+  ID_TTH_PREVIEW_SIZE = 40982,
+  ID_TTH_COMMAND_EDITED = 40983,
+  ID_TTH_MORE = 40984,
+  ID_TTH_HIGHLIGHT = 40985,
+  ID_TTH_STEMS_CLOSED = 40993,
+  ID_TTH_ROUNDING_CHANGED = 40997,
+  ID_TTH_SIZE_CHANGED = 40998,
+  ID_TTH_STEM_CHOICE = 40999,
+  ID_TTH_DELTA_CHANGED = 41000,
+  ID_TTH_SIZE_CHOSEN = 40290,
   // Set Startpoints tool.
   ID_STARTPOINT_UP = 40101,
   ID_STARTPOINT_DOWN = 40102,
@@ -655,3 +675,8 @@ enum : int {
   ID_STYLE_NEGATIVE = 33605,
   ID_STYLE_STRIKETHROUGH = 33606,
 };
+
+// The glyph window's tool commands, run and updated by its current tool.
+inline constexpr bool IsToolCommand(int id) { return id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_LAST; }
+// Those of them a tool asks down the stack (the rest: the current tool's).
+inline constexpr bool IsStackCommand(int id) { return id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_STACK_LAST; }

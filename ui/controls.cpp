@@ -19,8 +19,8 @@
 #include "ui/kvsession.h"
 #include "ui/msgdlg.h"
 #include "ui/strings.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 std::map<int, ToolbarResource>& Toolbars() {

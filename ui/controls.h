@@ -17,8 +17,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/commands.h"
-#include "render/qt/gdi.h"
+#include "ui/desktop/commands.h"
+#include "ui/paint/gdi.h"
 
 // A toolbar resource: button size and one command id per item (0 for a
 // separator). Its pictures are the bitmap resource of the same id, one

@@ -15,7 +15,7 @@
 
 #include "ui/cursorids.h"
 #include "model/font.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

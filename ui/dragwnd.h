@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "platform/messages.h"
-#include "render/qt/gdi.h"
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/gdiwindow.h"
 
 class FONT;
 

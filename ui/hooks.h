@@ -92,9 +92,6 @@ struct MainFrameHooks {
 
 // The font window's.
 struct FontWindowHooks {
-  // The catalogue index of the macro at a position of a category's menu
-  // list; -1 when there is none.
-  std::function<int(int category, int position)> macroAt;
   // The Mask to Master dialog (template 27272): it sets the chosen master
   // and the program's "Do not insert points" value and answers 1 for OK.
   std::function<int(QWidget* parent, FONT* font, int* master, bool* noInsertPoints)> maskToMaster;
@@ -113,6 +110,10 @@ struct MacroMenuHooks {
   // Catalogue index of the next macro of the category (from the start when
   // restart is set); -1 when none is left.
   std::function<int(int category, bool restart)> nextInCategory;
+  // Catalogue index of the macro at a rank of the category, as the menus
+  // list them; -1 when there is none. The one question every window's
+  // macro rows ask (ui/macrorows.h).
+  std::function<int(int category, int rank)> atRank;
   std::function<QString(int index)> title;
 };
 

@@ -31,3 +31,17 @@ inline void FollowMdiActivation(QWidget* doc, QPointer<QMdiSubWindow>* sub, cons
     }
   }
 }
+
+// What the user sees as the document window: its sub-window, or the window
+// itself where it stands alone.
+inline QWidget* DocumentWindowOf(QWidget* doc, QMdiSubWindow* sub) {
+  return sub ? static_cast<QWidget*>(sub) : doc;
+}
+
+// The main frame's order to close a document window (it has asked its
+// questions already): the window the user sees closes and goes.
+inline void CloseDocumentWindow(QWidget* doc, QMdiSubWindow* sub) {
+  QWidget* w = DocumentWindowOf(doc, sub);
+  w->close();
+  w->deleteLater();
+}

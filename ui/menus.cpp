@@ -8,8 +8,8 @@
 
 #include "ui/commandids.h"
 #include "ui/controls.h"
-#include "platform/qt/commands.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/commands.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 

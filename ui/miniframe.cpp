@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 // The snapping of a frame rectangle R being moved (main window client
 // coordinates, right and bottom exclusive): right, top and bottom edges to

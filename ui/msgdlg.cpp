@@ -10,10 +10,10 @@
 
 #include "ui/docwindows.h"
 #include "ui/hooks.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/dialog_units.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 

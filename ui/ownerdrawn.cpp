@@ -11,9 +11,9 @@
 #include <QStyledItemDelegate>
 
 #include "ui/paneldlg.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 
 QImage LoadIconImage(int id) { return QImage(QStringLiteral(":/bitmaps/icon%1.png").arg(id)); }
 

@@ -7,7 +7,7 @@
 #include "ui/commandids.h"
 #include "ui/strings.h"
 #include "platform/ddx.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog_units.h"
 
 CPanelDlg::CPanelDlg(int templateId, QWidget* parent)
     : CDialog(templateId, parent, parent ? Qt::Widget : Qt::Dialog) {

@@ -13,8 +13,8 @@
 #include "model/base.h"
 #include "platform/codelist.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog.h"
 
 class CPanelDlg : public CDialog, public CommandTarget {
   Q_OBJECT

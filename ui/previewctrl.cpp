@@ -13,10 +13,10 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/codelist.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 
@@ -120,8 +120,8 @@ void CFontPreview::OnPaint(PAINTSTRUCT& ps) {
                                      inner.bottom);
     // Fit the ascender to the top of the area and the descender to its bottom.
     const int H = client.bottom - client.top - 4 - captionHeight;
-    double A = g_options ? g_options->FitAscender : 1000;
-    double D = g_options ? g_options->FitDescender : -400;
+    double A = g_options ? g_options->exportSettings.FitAscender : 1000;
+    double D = g_options ? g_options->exportSettings.FitDescender : -400;
     if (anchorMode) A = A * 3 / 2, D = D * 3 / 2;
     const int U = font_->info.upm ? font_->info.upm : 1000;
     const double vs = A - D > 0 ? -(H * 1000.0) / (U * (A - D)) : -0.01;

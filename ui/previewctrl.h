@@ -23,8 +23,8 @@
 #include "model/weightvector.h"
 #include "model/screenmap.h"
 #include "platform/messages.h"
-#include "render/qt/gdiwindow.h"
-#include "render/qt/glyphlines.h"
+#include "ui/paint/gdiwindow.h"
+#include "ui/paint/glyphlines.h"
 #include "model/viewxform.h"
 
 class CANVAS;
@@ -70,7 +70,7 @@ class CFontPreview : public GdiWindow, public MessageTarget {
   int anchorMode = 0;
   int anchorParam = 0;
   int atGlyph = -1;          // the glyph '@' stands for; -1: an ordinary character
-  uint32 flags = 0;          // the line flags (render/qt/glyphlines.h)
+  uint32 flags = 0;          // the line flags (ui/paint/glyphlines.h)
   int glyphCount = 0;
   GLYPHRUNITEM run[kRunSize];
   GLYPHPOSITION positions[kRunSize];

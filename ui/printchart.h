@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 class CStatusDlg;
 

@@ -14,10 +14,10 @@
 
 #include "ui/strings.h"
 #include "platform/messages.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
 
 namespace {
 std::unique_ptr<CStatusDlg> g_progress;

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdiwindow.h"
 
 // The bar: a sunken frame, blue for the part done and grey for the rest.
 class CPercent : public GdiWindow {

@@ -9,9 +9,9 @@
 #include "ui/controls.h"
 #include "ui/ownerdrawn.h"
 #include "ui/strings.h"
-#include "platform/qt/dialog_units.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/gdi.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/gdi.h"
 
 using namespace win32;
 

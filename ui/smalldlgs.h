@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 // The dialogs here answer with the id of the button that ended them (2 for
 // Escape and the close box).

@@ -12,8 +12,8 @@
 
 #include "ui/strings.h"
 #include "platform/profile.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 bool g_splashEnabled = false;

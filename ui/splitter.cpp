@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

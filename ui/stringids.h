@@ -3,7 +3,7 @@
 // Each number stands here only; the table and its readers use the names. Ids
 // that lower layers pass stand beside them: the writers' prompts
 // (formats/native/fileops/fontlist.h), the outline checks' findings
-// (outline/vettoscan.h), the dialogs' input prompts (platform/qt/dialog.h)
+// (outline/vettoscan.h), the dialogs' input prompts (ui/desktop/dialog.h)
 // and the idle prompt (platform/messages.h).
 #pragma once
 

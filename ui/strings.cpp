@@ -8,7 +8,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "outline/vettoscan.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 namespace {
 

@@ -138,7 +138,7 @@ void LoadSettings(CONVERTER_SETTINGS& s) {
   LoadWindowPlacement(s.Win, "Win");
   LoadWindowPlacement(s.Preview, "Preview");
   s.OpenPath = profile.GetString(kSection, "OpenPath", defaults.OpenPath);
-  if (g_options) g_options->TTHHintingOptions = TrueTypeHintingWord(s.TTQuality);
+  if (g_options) g_options->exportSettings.TTHHintingOptions = TrueTypeHintingWord(s.TTQuality);
 }
 
 void SaveSettings(const CONVERTER_SETTINGS& s) {

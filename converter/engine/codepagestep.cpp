@@ -1,10 +1,9 @@
 #include "converter/engine/codepagestep.h"
 
-#include <cstring>
-
 #include <strings.h>
 
 #include <cmath>
+#include <cstring>
 #include <iomanip>
 #include <locale>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/strings.h"
+#include "outline/transform.h"
 
 namespace cvt {
 
@@ -217,7 +217,7 @@ bool CODEPAGE_STEP::ApplyNaming(FONT* font) {
     for (int32 i = 0; i < font->GlyphCount(); i++) {
       GLYPH* g = font->GetGlyph(i);
       if (g && (g->count > 0 || (g->components && g->components->count > 0)))
-        g->Slant(0, k, 0.0, SPOINT(0, 0), 0);
+        Slant(g, 0, k, 0.0, SPOINT(0, 0), 0);
     }
   }
   // 8. Windows font family.

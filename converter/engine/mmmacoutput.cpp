@@ -234,8 +234,8 @@ int16 MM_WRITE::AddInstanceFOND(const double* design, int recordIndex, const std
 bool ReencodingFlag(const FONT* font) {
   bool flag = font->encodingNumber == ENCODINGLIST::kEncodingAdobeStandard ||
               font->encodingNumber == ENCODINGLIST::kEncodingMacRoman;
-  const int mode =
-      g_options ? (g_options->T1Encoding & T1E_ENCODING_MASK) : T1E_ENCODING_STANDARD_IF_USED;
+  const int mode = g_options ? (g_options->exportSettings.T1Encoding & T1E_ENCODING_MASK)
+                             : T1E_ENCODING_STANDARD_IF_USED;
   if (mode == T1E_ENCODING_BY_CHARACTER_MAP || font->chartMode == kChartCodepage ||
       font->info.ms_charset == FONTINFO::kCharsetSymbol)
     return false;
@@ -268,9 +268,9 @@ void MakeStrikeSource(FONT* font, STRIKES* strikes) {
     written = out.WriteFont(font, kTempFontFlags, nullptr);
   }
   if (written) {
-    font->SaveMetricsFiles(maker.PfmPath().c_str(), kTempFontFlags | kSaveMetricsPFM, -1);
-    font->SaveMetricsFiles(
-        maker.PfmPath().c_str(),
+    SaveMetricsFiles(font, maker.PfmPath().c_str(), kTempFontFlags | kSaveMetricsPFM, -1);
+    SaveMetricsFiles(
+        font, maker.PfmPath().c_str(),
         kTempFontFlags | kSaveMetricsConverter | kSaveMetricsPFM | kSaveMetricsSingleMaster, -1);
   }
   SetString(&font->info.font_name, fontName.c_str());

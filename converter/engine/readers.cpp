@@ -10,6 +10,7 @@
 #include "converter/formats/macfile.h"
 #include "converter/formats/resourcestream.h"
 #include "formats/native/openstream.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1reader.h"
 #include "formats/truetype/ttf_cmap.h"
 #include "formats/truetype/ttf_file.h"
@@ -112,7 +113,7 @@ std::unique_ptr<FONT> ReadPCType1(const std::string& path) {
   const int ok = reader.ReadFont(font, nullptr, 0);
   g_lastType1Status = reader.error;
   if (!ok || !font) return nullptr;
-  if (font->LoadMetricsFiles(path.c_str(), -1) == -1)
+  if (LoadMetricsFiles(font.get(), path.c_str(), -1) == -1)
     AutoDimensionsAll(font.get());
   else
     RemoveDuplicateInstances(font.get());
@@ -152,7 +153,7 @@ std::unique_ptr<FONT> ReadMacType1(const std::string& lwfnPath, const std::strin
       if (h != 0)
         font->AutoDimensions(0, 15);
       else
-        font->ApplyMetrics(&metrics, 0x110, 0.1, 0);
+        ApplyMetrics(font.get(), &metrics, 0x110, 0.1, 0);
     } else {
       FONTMETRICS metrics;
       h = ReadFONDMetrics(map, printerMap, &metrics, font.get(), fondId, style);
@@ -235,7 +236,7 @@ std::unique_ptr<FONT> ReadMacTrueType(const std::string& suitcasePath, bool impo
   if (font->CountKerningPairs(0) == 0) {
     FONTMETRICS metrics;
     if (ReadFONDMetrics(map, nullptr, &metrics, font.get(), fondId, style) == 0)
-      font->ApplyMetrics(&metrics, 0x10, 0.1, 0);
+      ApplyMetrics(font.get(), &metrics, 0x10, 0.1, 0);
   }
   return font;
 }

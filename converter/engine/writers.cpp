@@ -1,13 +1,10 @@
 #include "converter/engine/writers.h"
 
-#include "converter/engine/outputpaths.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
-
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,13 +12,15 @@
 #include "converter/app/converterlog.h"
 #include "converter/app/settings.h"
 #include "converter/engine/codepagestep.h"
+#include "converter/engine/outputpaths.h"
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/lwfn.h"
 #include "converter/formats/macfontfile.h"
+#include "converter/formats/resourcefork.h"
 #include "converter/formats/strike.h"
 #include "converter/formats/stylemap.h"
 #include "converter/formats/tempfiles.h"
-#include "converter/formats/resourcefork.h"
+#include "formats/postscript/mmm.h"
 #include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1writer.h"
 #include "formats/truetype/ttexport.h"
@@ -31,6 +30,7 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
+#include "outline/fontprepare.h"
 #include "platform/atomicfile.h"
 
 namespace cvt {
@@ -60,7 +60,7 @@ void PrepareTrueType(FONT* font, bool sourceIsTrueType, bool unicode) {
   else
     font->ttinfo.head_flags &= ~int32(kHeadAddCharacters);
   if (g_converterSettings.DeleteExtraTT) RemoveUnreachedGlyphs(font);
-  font->PrepareForGeneration(TrueTypePrepareFlags(sourceIsTrueType));
+  PrepareForGeneration(font, TrueTypePrepareFlags(sourceIsTrueType));
   font->info.ms_charset = (!unicode && g_converterSettings.TreatTTSymbol)
                               ? uint16(FONTINFO::kCharsetSymbol)
                               : uint16(FONTINFO::kCharsetAnsi);
@@ -194,7 +194,7 @@ int32 EmbeddingFlags(int32 embedding) {
 }
 
 bool SavePCType1(FONT* font, const std::string& outPath, bool multipleMaster, bool cubic) {
-  font->PrepareForGeneration(Type1PrepareFlags(cubic));
+  PrepareForGeneration(font, Type1PrepareFlags(cubic));
   font->info.ms_id = font->info.ms_charset == FONTINFO::kCharsetSymbol ? 5 : 2;
   SetChartMode(font, cubic || !font->codepageTable || font->encodingNumber != 0);
   if (g_converterSettings.DeleteExtra) RemoveUnreachedGlyphs(font);
@@ -212,10 +212,10 @@ bool SavePCType1(FONT* font, const std::string& outPath, bool multipleMaster, bo
   }
   if (!ok) return false;
   if (replacing) g_converterLog.WriteFormat("? Removing temp file: %s", outPath.c_str());
-  font->SaveMetricsFiles(outPath.c_str(),
-                         PCMetricsFlags(flags, multipleMaster) |
-                             (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
-                         -1);
+  SaveMetricsFiles(font, outPath.c_str(),
+                   PCMetricsFlags(flags, multipleMaster) |
+                       (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
+                   -1);
   return set.Commit();
 }
 
@@ -291,7 +291,7 @@ bool MakeStrikes(FONT* font, FOND_RECORD* family, int16 style, uint16 writerFlag
     if (!out.WriteSingleMasterFont(font, writerFlags, nullptr, nullptr)) return false;
   }
   font->info.ms_charset = FONTINFO::kCharsetSymbol;
-  font->SaveMetricsFiles(maker.PfmPath().c_str(), writerFlags | kSaveMetricsPFM, -1);
+  SaveMetricsFiles(font, maker.PfmPath().c_str(), writerFlags | kSaveMetricsPFM, -1);
   const bool installed = maker.InstallTempFont() == 1;
   uint16 presence[256];
   CODEPAGE_STEP::FillCodePresence(font, presence);
@@ -337,7 +337,7 @@ bool ParseBitmapSizes(const std::string& text, std::vector<int>* sizes) {
 
 bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, int16 style,
                   bool multipleMaster, bool cubic, int16* nextResourceId) {
-  font->PrepareForGeneration(Type1PrepareFlags(cubic));
+  PrepareForGeneration(font, Type1PrepareFlags(cubic));
   // The program first goes to a temporary PFB in the private folder, so a
   // run killed half-way leaves nothing beside the output; an output folder
   // that cannot take the file stops the write before anything is made.
@@ -377,10 +377,10 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
           dot != std::string::npos && (slash == std::string::npos || dot > slash)
               ? outPath.substr(0, dot)
               : outPath;
-      font->SaveMetricsFiles(base.c_str(),
-                             flags | kSaveMetricsConverter | kSaveMetricsAFM |
-                                 (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
-                             -1);
+      SaveMetricsFiles(font, base.c_str(),
+                       flags | kSaveMetricsConverter | kSaveMetricsAFM |
+                           (UpperCaseExtension(outPath) ? uint32(kSaveMetricsUpperCase) : 0u),
+                       -1);
     } else {
       const size_t dot = outPath.find_last_of('.');
       const std::string base =
@@ -388,8 +388,8 @@ bool SaveMacType1(FONT* font, const std::string& outPath, FOND_RECORD* family, i
               ? outPath.substr(0, dot)
               : outPath;
       // The writer reads only the encoding bits: no standard encoding named.
-      font->WriteAMFM((base + ExtensionLike(outPath, "amm")).c_str(),
-                      kT1MacFont | kT1MacMultipleMasterAFM | metricsfile::kMetricsStandardOff);
+      WriteAMFM(font, (base + ExtensionLike(outPath, "amm")).c_str(),
+                kT1MacFont | kT1MacMultipleMasterAFM | metricsfile::kMetricsStandardOff);
     }
   }
   if (multipleMaster || !g_atmPresent || !g_converterSettings.UseATM ||

@@ -10,6 +10,8 @@
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/metricstable.h"
 #include "converter/formats/t1program.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/t1metricsset.h"
 #include "model/base.h"
 #include "model/designspace.h"
 #include "model/font.h"
@@ -45,7 +47,7 @@ std::string NameOfCode(const FOND_RECORD& fond, const FONTMETRICS* metrics, bool
 
 int32 FindByName(const FONTMETRICS* metrics, const std::string& name) {
   int32 index = -1;
-  if (name.empty() || !metrics->FindGlyphMetrics(name.c_str(), &index)) return -1;
+  if (name.empty() || !FindGlyphMetrics(metrics, name.c_str(), &index)) return -1;
   return index;
 }
 
@@ -227,7 +229,7 @@ int ReadMultipleMaster(RESOURCE_MAP* suitcase, RESOURCE_MAP* printerFont, FONT* 
       m->descender = metrics.master.descender;
     }
     ReadWidthsAndKerning(fond, &metrics, false, style);
-    font->ApplyMetrics(&metrics, 0x110, 0.1, i);
+    ApplyMetrics(font, &metrics, 0x110, 0.1, i);
   }
   return 0;
 }

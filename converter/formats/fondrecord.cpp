@@ -6,6 +6,7 @@
 
 #include "converter/formats/becursor.h"
 #include "converter/formats/metricstable.h"
+#include "formats/postscript/afm.h"
 #include "model/base.h"
 #include "model/designspace.h"
 #include "model/font.h"
@@ -273,12 +274,12 @@ FOND_RECORD::KERNCOUNTS FOND_RECORD::SetWidthsFromFontMetrics(const FONTMETRICS*
     if (code < 0 || code > 255) return nullptr;
     const char* name = metrics->encoding.GetName(code);
     int32 index = -1;
-    if (!name || !*name || !metrics->FindGlyphMetrics(name, &index) || index < 0) return nullptr;
+    if (!name || !*name || !FindGlyphMetrics(metrics, name, &index) || index < 0) return nullptr;
     return metrics->glyphs[index].get();
   };
   int32 notdef = -1;
   int32 missing = 2048;
-  if (metrics->FindGlyphMetrics(".notdef", &notdef) && notdef >= 0)
+  if (FindGlyphMetrics(metrics, ".notdef", &notdef) && notdef >= 0)
     missing = To412(metrics->glyphs[notdef]->width);
   std::vector<std::array<int32, 3>> pairs;
   for (int32 g = 0; g < metrics->GlyphCount(); ++g) {

@@ -17,7 +17,7 @@
 #include "model/options.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 
 using namespace win32;
 
@@ -294,12 +294,12 @@ void URANGES::DeselectAll() { std::fill(ticked.begin(), ticked.end(), false); }
 // ---- cmap and embedding ----------------------------------------------------------
 
 void CMAPADD::Load(const FONT* font) {
-  add = g_options && g_options->TTEAddCharacters;
+  add = g_options && g_options->exportSettings.TTEAddCharacters;
   if (font) add = (font->ttinfo.head_flags & kHeadAddCharacters) != 0;
 }
 
 void CMAPADD::Store(FONT* font) const {
-  if (g_options) g_options->TTEAddCharacters = add;
+  if (g_options) g_options->exportSettings.TTEAddCharacters = add;
   if (!font) return;
   if (add)
     font->ttinfo.head_flags |= kHeadAddCharacters;

@@ -10,8 +10,8 @@
 
 #include "dialogs/fontinfo/masterpage.h"
 #include "model/font.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 using namespace win32;
 using fontinfo::DIMENSIONS;

@@ -15,7 +15,7 @@
 #include "dialogs/assistkit.h"
 #include "dialogs/fontinfo/ttocore.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 #include "ui/controls.h"
 #include "ui/kvsession.h"
 

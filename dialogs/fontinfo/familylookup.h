@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CWebBrowser2;
 class QTreeWidget;

@@ -26,7 +26,7 @@
 #include "model/strings.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 #include "ui/controls.h"
 
 using namespace win32;

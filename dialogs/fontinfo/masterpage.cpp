@@ -6,7 +6,7 @@
 #include "dialogs/assistkit.h"
 #include "dialogs/fontinfo/ttocore.h"
 #include "model/font.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 #include "ui/strings.h"
 
 namespace fontinfo {

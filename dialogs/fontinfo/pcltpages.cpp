@@ -16,7 +16,7 @@
 #include "model/fontinfo.h"
 #include "model/glyph.h"
 #include "platform/folders.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 
 using namespace win32;
 

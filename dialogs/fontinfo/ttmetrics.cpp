@@ -82,7 +82,7 @@ void VMETRICS::Load(const FONT* font) {
 
 void VMETRICS::Store(FONT* font) const {
   if (!font) return;
-  if (g_options) g_options->TTEAutoWinAscDesc = mode == kAutomatic ? 1 : 0;
+  if (g_options) g_options->exportSettings.TTEAutoWinAscDesc = mode == kAutomatic ? 1 : 0;
   TTINFO& t = font->ttinfo;
   t.head_flags &= ~kHeadCustomWinMetrics;
   if (mode == kCustom) {
@@ -332,8 +332,9 @@ bool CTTO_VMetrics::OnInitDialog() {
   if (auto* note = qobject_cast<QLabel*>(GetDlgItem(kNoteId))) note->setWordWrap(true);
   // The tables are written whenever the font has vertical metrics.
   GetDlgItem(kVerticalId)->hide();
-  data.mode = g_options && g_options->TTEAutoWinAscDesc ? fontinfo::VMETRICS::kAutomatic
-                                                         : fontinfo::VMETRICS::kCustom;
+  data.mode = g_options && g_options->exportSettings.TTEAutoWinAscDesc
+                  ? fontinfo::VMETRICS::kAutomatic
+                  : fontinfo::VMETRICS::kCustom;
   SetImageButton(GetDlgItem(kRecalculateId), kBmpRecalculate);
   SetImageButton(GetDlgItem(kRecalculateStrikeoutId), kBmpRecalculate);
   OnClicked(kRecalculateId, [this] { OnRecalculate(); });

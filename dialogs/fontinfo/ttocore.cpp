@@ -8,8 +8,8 @@
 #include <QToolButton>
 
 #include "model/linesep.h"
-#include "platform/qt/ansitext.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/paint/bitmaps.h"
 
 using namespace win32;
 

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 #include "platform/ddx.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 
 using namespace win32;
 

@@ -13,12 +13,13 @@
 #include "model/font.h"
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "outline/fontscale.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 #include "ui/hooks.h"
 #include "ui/msgdlg.h"
+#include "ui/paint/bitmaps.h"
 #include "ui/strings.h"
 
 using namespace win32;
@@ -290,7 +291,7 @@ void CTrueTypeDlg::ApplyCurrentPage() {
   ask.m_strCancel = Str(IDS_NO);
   ask.m_strCheck1 = QStringLiteral("Do not remove visual TrueType instructions");
   if (ask.DoModal() != IDOK) return;
-  font->ScaleUPM(wanted, ask.m_bCheck1 ? 47 : 15);
+  ScaleUPM(font, wanted, ask.m_bCheck1 ? 47 : 15);
   TakeWorkingCopy();
   modifiedAtCopy_ = 1;
   if (auto* cancel = Item<QAbstractButton>(IDCANCEL)) cancel->setText(QStringLiteral("Close"));

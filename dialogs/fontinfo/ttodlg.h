@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "dialogs/fontinfo/ttocore.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class FONT;
 class QLabel;

@@ -6,7 +6,7 @@
 
 #include "dialogs/fontinfo/familylookup.h"
 #include "dialogs/fontinfo/pagetext.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 #include "ui/commandids.h"
 #include "ui/strings.h"
 

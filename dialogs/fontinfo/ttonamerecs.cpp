@@ -10,7 +10,7 @@
 #include "model/font.h"
 #include "model/options.h"
 #include "model/ttinfo.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
 

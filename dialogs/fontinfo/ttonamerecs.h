@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialogs/fontinfo/ttocore.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
 
 class FONTNAMERECORD;
 

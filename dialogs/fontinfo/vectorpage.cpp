@@ -10,7 +10,7 @@
 #include "dialogs/mmdialogs.h"
 #include "model/designspace.h"
 #include "model/font.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/previewctrl.h"
 #include "ui/strings.h"
 

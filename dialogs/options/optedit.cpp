@@ -9,8 +9,8 @@
 #include "dialogs/options/optpagewnds.h"
 #include "model/options.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 using namespace win32;

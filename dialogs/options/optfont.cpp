@@ -13,8 +13,8 @@
 
 #include "dialogs/options/optpagewnds.h"
 #include "model/options.h"
-#include "platform/qt/ansitext.h"
-#include "render/qt/gdi.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/paint/gdi.h"
 
 namespace {
 using namespace win32;

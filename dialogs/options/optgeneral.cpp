@@ -10,7 +10,7 @@
 
 #include "dialogs/options/optpagewnds.h"
 #include "model/options.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 namespace {
 using namespace win32;

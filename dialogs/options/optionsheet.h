@@ -21,7 +21,7 @@
 
 #include "dialogs/options/optpages.h"
 #include "model/options.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class QListWidget;
 class QPushButton;

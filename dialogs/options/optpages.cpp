@@ -147,14 +147,14 @@ void OPT_EDIT::LoadOptions(const OPTIONS& o) {
   items[4] = o.EditBitmapStyle == 1;
   items[8] = Flag(o.PaintStyleEx & kBitFirstNode);
   items[16] = o.EditShowCross == 0;
-  loadedAscender = o.FitAscender;
-  loadedDescender = o.FitDescender;
-  ascender = o.FitAscender / 10;
-  descender = o.FitDescender / 10;
-  duplicateX = o.DuplicateX;
-  duplicateY = o.DuplicateY;
-  pasteX = o.PasteX;
-  pasteY = o.PasteY;
+  loadedAscender = o.exportSettings.FitAscender;
+  loadedDescender = o.exportSettings.FitDescender;
+  ascender = o.exportSettings.FitAscender / 10;
+  descender = o.exportSettings.FitDescender / 10;
+  duplicateX = o.exportSettings.DuplicateX;
+  duplicateY = o.exportSettings.DuplicateY;
+  pasteX = o.exportSettings.PasteX;
+  pasteY = o.exportSettings.PasteY;
   gridX = uint32(std::max<int16>(o.EditGridX, 0));
   gridY = uint32(std::max<int16>(o.EditGridY, 0));
   hitDistance = o.EditHitDistance;
@@ -179,15 +179,16 @@ void OPT_EDIT::StoreOptions(OPTIONS& o) const {
   o.EditBitmapStyle = Flag(items[4]);
   o.EditShowCross = items[16] ? 0 : 1;
   // Shown in percent, kept in tenths: an untouched value keeps its tenths.
-  o.FitAscender = ascender == loadedAscender / 10 ? loadedAscender : ascender * 10;
-  o.FitDescender = descender == loadedDescender / 10 ? loadedDescender : descender * 10;
+  o.exportSettings.FitAscender = ascender == loadedAscender / 10 ? loadedAscender : ascender * 10;
+  o.exportSettings.FitDescender =
+      descender == loadedDescender / 10 ? loadedDescender : descender * 10;
   o.EditGridX = int16(std::min<uint32>(gridX, 32767));
   o.EditGridY = int16(std::min<uint32>(gridY, 32767));
   o.EditHitDistance = Clamp(hitDistance, 1, 50);
-  o.DuplicateX = To16(duplicateX);
-  o.DuplicateY = To16(duplicateY);
-  o.PasteX = To16(pasteX);
-  o.PasteY = To16(pasteY);
+  o.exportSettings.DuplicateX = To16(duplicateX);
+  o.exportSettings.DuplicateY = To16(duplicateY);
+  o.exportSettings.PasteX = To16(pasteX);
+  o.exportSettings.PasteY = To16(pasteY);
   auto setBit = [&](int32 bit, bool on) { o.PaintStyleEx = on ? o.PaintStyleEx | bit : o.PaintStyleEx & ~bit; };
   setBit(kBitContourDirection, items[2]);
   setBit(kBitFirstNode, items[8]);
@@ -281,8 +282,8 @@ const int kVettoscanItemBits[OPT_VETTOSCAN::kItems] = {6, 0, 7, 3, 8, 2, 1, 9, 4
 void OPT_VETTOSCAN::LoadOptions(const OPTIONS& o) {
   for (int i = 0; i < kItems; i++)
     items[size_t(i)] = Flag(uint32(o.Vettoscan) & (1u << kVettoscanItemBits[i]));
-  reduce = Clamp(o.OptimizeReduce, 0, kLevels - 1);
-  align = Clamp(o.OptimizeAlign, 0, kLevels - 1);
+  reduce = Clamp(o.exportSettings.OptimizeReduce, 0, kLevels - 1);
+  align = Clamp(o.exportSettings.OptimizeAlign, 0, kLevels - 1);
 }
 
 void OPT_VETTOSCAN::StoreOptions(OPTIONS& o) const {
@@ -291,8 +292,8 @@ void OPT_VETTOSCAN::StoreOptions(OPTIONS& o) const {
   for (int i = 0; i < kItems; i++)
     if (!items[size_t(i)]) bits &= ~(1u << kVettoscanItemBits[i]);
   o.Vettoscan = int32(bits);
-  o.OptimizeReduce = reduce;
-  o.OptimizeAlign = align;
+  o.exportSettings.OptimizeReduce = reduce;
+  o.exportSettings.OptimizeAlign = align;
 }
 
 // ---- Trace ----
@@ -368,43 +369,43 @@ int32 Signed(uint32 v) { return int32(std::min<uint32>(v, INT32_MAX)); }
 
 void OPT_TYPE1::LoadOptions(const OPTIONS& o) {
   decompose = Flag(o.T1Decompose);
-  unicode = Flag(o.T1Unicode);
-  pfm = Flag(o.T1PFM);
-  afm = Flag(o.T1AFM);
-  useOS2 = Flag(o.T1UseOS2);
-  encoding = Clamp(o.T1Encoding, 0, kEncodings - 1);
-  sort = Flag(o.T1Sort);
-  terminal = Flag(o.T1Terminal);
-  autohint = Flag(o.T1Autohint);
-  minHWidth = Unsigned(o.AutohintingMinHWidth);
-  minVWidth = Unsigned(o.AutohintingMinVWidth);
-  maxHWidth = Unsigned(o.AutohintingMaxHWidth);
-  maxVWidth = Unsigned(o.AutohintingMaxVWidth);
-  minHLen = Unsigned(o.AutohintingMinHLen);
-  minVLen = Unsigned(o.AutohintingMinVLen);
-  hRatio = o.AutohintingHRatio;
-  vRatio = o.AutohintingVRatio;
+  unicode = Flag(o.exportSettings.T1Unicode);
+  pfm = Flag(o.exportSettings.T1PFM);
+  afm = Flag(o.exportSettings.T1AFM);
+  useOS2 = Flag(o.exportSettings.T1UseOS2);
+  encoding = Clamp(o.exportSettings.T1Encoding, 0, kEncodings - 1);
+  sort = Flag(o.exportSettings.T1Sort);
+  terminal = Flag(o.exportSettings.T1Terminal);
+  autohint = Flag(o.exportSettings.T1Autohint);
+  minHWidth = Unsigned(o.exportSettings.AutohintingMinHWidth);
+  minVWidth = Unsigned(o.exportSettings.AutohintingMinVWidth);
+  maxHWidth = Unsigned(o.exportSettings.AutohintingMaxHWidth);
+  maxVWidth = Unsigned(o.exportSettings.AutohintingMaxVWidth);
+  minHLen = Unsigned(o.exportSettings.AutohintingMinHLen);
+  minVLen = Unsigned(o.exportSettings.AutohintingMinVLen);
+  hRatio = o.exportSettings.AutohintingHRatio;
+  vRatio = o.exportSettings.AutohintingVRatio;
   removeHints = Flag(o.AutohintingRemoveHints);
 }
 
 void OPT_TYPE1::StoreOptions(OPTIONS& o) const {
   o.T1Decompose = decompose;
-  o.T1Unicode = unicode;
-  o.T1PFM = pfm;
-  o.T1AFM = afm;
-  o.T1UseOS2 = useOS2;
-  o.T1Encoding = encoding;
-  o.T1Sort = sort;
-  o.T1Terminal = terminal;
-  o.T1Autohint = autohint;
-  o.AutohintingMinHWidth = Signed(minHWidth);
-  o.AutohintingMinVWidth = Signed(minVWidth);
-  o.AutohintingMaxHWidth = Signed(maxHWidth);
-  o.AutohintingMaxVWidth = Signed(maxVWidth);
-  o.AutohintingMinHLen = Signed(minHLen);
-  o.AutohintingMinVLen = Signed(minVLen);
-  o.AutohintingHRatio = hRatio;
-  o.AutohintingVRatio = vRatio;
+  o.exportSettings.T1Unicode = unicode;
+  o.exportSettings.T1PFM = pfm;
+  o.exportSettings.T1AFM = afm;
+  o.exportSettings.T1UseOS2 = useOS2;
+  o.exportSettings.T1Encoding = encoding;
+  o.exportSettings.T1Sort = sort;
+  o.exportSettings.T1Terminal = terminal;
+  o.exportSettings.T1Autohint = autohint;
+  o.exportSettings.AutohintingMinHWidth = Signed(minHWidth);
+  o.exportSettings.AutohintingMinVWidth = Signed(minVWidth);
+  o.exportSettings.AutohintingMaxHWidth = Signed(maxHWidth);
+  o.exportSettings.AutohintingMaxVWidth = Signed(maxVWidth);
+  o.exportSettings.AutohintingMinHLen = Signed(minHLen);
+  o.exportSettings.AutohintingMinVLen = Signed(minVLen);
+  o.exportSettings.AutohintingHRatio = hRatio;
+  o.exportSettings.AutohintingVRatio = vRatio;
   o.AutohintingRemoveHints = removeHints;
 }
 
@@ -418,16 +419,17 @@ void OPT_TRUETYPE::LoadOptions(const OPTIONS& o) {
   readBitmaps = Flag(o.TTIReadBitmaps);
   storeTables = Flag(o.TTIStoreTables);
   importAutohint = Flag(o.TTIAutohint);
-  hint = Flag(o.TTEHint);
-  keep = Flag(o.TTEKeep);
-  visual = Flag(o.TTEVisual);
-  autohint = Flag(o.TTEAutohint);
-  writeBitmaps = Flag(o.TTEWriteBitmaps);
-  noReorder = Flag(o.TTENoReorder);
-  copyHdmx = Flag(o.CopyHDMXData);
+  hint = Flag(o.exportSettings.TTEHint);
+  keep = Flag(o.exportSettings.TTEKeep);
+  visual = Flag(o.exportSettings.TTEVisual);
+  autohint = Flag(o.exportSettings.TTEAutohint);
+  writeBitmaps = Flag(o.exportSettings.TTEWriteBitmaps);
+  noReorder = Flag(o.exportSettings.TTENoReorder);
+  copyHdmx = Flag(o.exportSettings.CopyHDMXData);
   listed = ListedCodepages();
   TT_ENCODING_ROWS rows;
-  rows.Load(o.TTEExportUnicode, o.TTECmap10, o.CodepagesCount, listed);
+  rows.Load(o.exportSettings.TTEExportUnicode, o.exportSettings.TTECmap10, o.CodepagesCount,
+            listed);
   unicode = rows.unicode;
   only256 = rows.only256;
   msCharSet = rows.msCharSet;
@@ -443,20 +445,20 @@ void OPT_TRUETYPE::StoreOptions(OPTIONS& o) const {
   o.TTIReadBitmaps = readBitmaps;
   o.TTIStoreTables = storeTables;
   o.TTIAutohint = importAutohint;
-  o.TTEHint = hint;
-  o.TTEKeep = keep;
-  o.TTEVisual = visual;
-  o.TTEAutohint = autohint;
-  o.TTEWriteBitmaps = writeBitmaps;
-  o.TTENoReorder = noReorder;
-  o.CopyHDMXData = copyHdmx;
+  o.exportSettings.TTEHint = hint;
+  o.exportSettings.TTEKeep = keep;
+  o.exportSettings.TTEVisual = visual;
+  o.exportSettings.TTEAutohint = autohint;
+  o.exportSettings.TTEWriteBitmaps = writeBitmaps;
+  o.exportSettings.TTENoReorder = noReorder;
+  o.exportSettings.CopyHDMXData = copyHdmx;
   TT_ENCODING_ROWS rows;
   rows.unicode = unicode;
   rows.only256 = only256;
   rows.msCharSet = msCharSet;
   rows.firstCodepage = firstCodepage;
-  o.TTEExportUnicode = rows.Pack(listed);
-  o.TTECmap10 = cmap10;
+  o.exportSettings.TTEExportUnicode = rows.Pack(listed);
+  o.exportSettings.TTECmap10 = cmap10;
   o.CodepagesCount = int32(listed.ids.size());
 }
 
@@ -467,12 +469,12 @@ void OPT_OPENTYPE::LoadOptions(const OPTIONS& o) {
   readKernFeature = Flag(o.TTIReadKernFeature);
   importNames = Clamp(o.TTIFontNames, 0, kNameChoices - 1);
   mort = Flag(o.OTReadMort);
-  exportOT = Flag(o.TTEExportOT);
-  exportVOLT = Flag(o.TTEExportVOLT);
-  writeKernFeature = Flag(o.TTEWriteKernFeature);
-  exportNames = Clamp(o.TTEFontNames, 0, kNameChoices - 1);
-  writeGDEF = Flag(o.OTWriteGDEF);
-  subrize = Flag(o.TTESubrize);
+  exportOT = Flag(o.exportSettings.TTEExportOT);
+  exportVOLT = Flag(o.exportSettings.TTEExportVOLT);
+  writeKernFeature = Flag(o.exportSettings.TTEWriteKernFeature);
+  exportNames = Clamp(o.exportSettings.TTEFontNames, 0, kNameChoices - 1);
+  writeGDEF = Flag(o.exportSettings.OTWriteGDEF);
+  subrize = Flag(o.exportSettings.TTESubrize);
   addClasses = Flag(o.OTAddClasses);
   smartMacNames = Flag(o.TTESmartMacNames);
   generate = Flag(o.OTGenerate);
@@ -484,12 +486,12 @@ void OPT_OPENTYPE::StoreOptions(OPTIONS& o) const {
   o.TTIFontNames = importNames;
   o.OTReadMort = mort;
   o.OTWriteMort = mort;
-  o.TTEExportOT = exportOT;
-  o.TTEExportVOLT = exportVOLT;
-  o.TTEWriteKernFeature = writeKernFeature;
-  o.TTEFontNames = exportNames;
-  o.OTWriteGDEF = writeGDEF;
-  o.TTESubrize = subrize;
+  o.exportSettings.TTEExportOT = exportOT;
+  o.exportSettings.TTEExportVOLT = exportVOLT;
+  o.exportSettings.TTEWriteKernFeature = writeKernFeature;
+  o.exportSettings.TTEFontNames = exportNames;
+  o.exportSettings.OTWriteGDEF = writeGDEF;
+  o.exportSettings.TTESubrize = subrize;
   o.OTAddClasses = addClasses;
   o.TTESmartMacNames = smartMacNames;
   o.OTGenerate = generate;

@@ -19,7 +19,7 @@
 
 #include "actions/actions.h"
 #include "outline/envelope.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 
 #include "actions/action.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 // The placeholder control of the hosts.
 constexpr int kPagePlaceholder = 1410;

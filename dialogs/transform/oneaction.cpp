@@ -13,7 +13,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "model/glyph.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/hooks.h"
 
 namespace {

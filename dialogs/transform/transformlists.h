@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/weightvector.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CSampleWnd;
 class CTransformDialog;

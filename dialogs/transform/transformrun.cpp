@@ -16,7 +16,7 @@
 #include "model/glyph.h"
 #include "model/undostore.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
 #include "ui/progress.h"
 #include "ui/stringids.h"

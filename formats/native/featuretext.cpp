@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "model/otdata.h"
+#include "opentype/otfeaturefile.h"
 
 namespace qgf {
 
@@ -12,7 +13,7 @@ std::string FeatureTextOf(const OT_DATA* data) {
   std::ostringstream out;
   // Writing a definition without text sets the writer's flag state, which
   // belongs to the data; the record leaves out no definition.
-  const_cast<OT_DATA*>(data)->WriteFeatureFile(out, nullptr);
+  WriteFeatureFile(const_cast<OT_DATA*>(data), out, nullptr);
   return out.str();
 }
 
@@ -21,7 +22,7 @@ void SetFeatureText(OT_DATA* data, const char* text, size_t length) {
   data->ClearDefinitions();
   data->SetClassText(nullptr);
   if (!text || length == 0) return;
-  data->ParseFeatureText(text, length);
+  ParseFeatureText(data, text, length);
 }
 
 }  // namespace qgf

@@ -111,11 +111,11 @@ void iafmstream::ReadLine(char* buffer, int size) {
 // ---------------------------------------------------------------------------
 // Reading
 
-bool FONTMETRICS::FindGlyphMetrics(const char* name, int32* index) const {
+bool FindGlyphMetrics(const FONTMETRICS* metrics, const char* name, int32* index) {
   if (index) *index = -1;
   if (!name) return false;
-  for (int32 i = 0; i < GlyphCount(); ++i) {
-    const GLYPHMETRICS* g = glyphs[i].get();
+  for (int32 i = 0; i < metrics->GlyphCount(); ++i) {
+    const GLYPHMETRICS* g = metrics->glyphs[i].get();
     if (g && g->name && std::strcmp(g->name.get(), name) == 0) {
       if (index) *index = i;
       return true;
@@ -124,7 +124,7 @@ bool FONTMETRICS::FindGlyphMetrics(const char* name, int32* index) const {
   return false;
 }
 
-int FONTMETRICS::ReadAFM(const char* path) {
+int ReadAFM(FONTMETRICS* metrics, const char* path) {
   iafmstream s(path);
   if (!s.is_open()) return 0;
   char line[kLineSize];
@@ -140,9 +140,9 @@ int FONTMETRICS::ReadAFM(const char* path) {
   std::unordered_map<std::string, int32> byName;
   int32 indexed = 0;
   auto indexNames = [&]() {
-    for (; indexed < GlyphCount(); ++indexed)
-      if (glyphs[indexed] && glyphs[indexed]->name)
-        byName.emplace(glyphs[indexed]->name.get(), indexed);
+    for (; indexed < metrics->GlyphCount(); ++indexed)
+      if (metrics->glyphs[indexed] && metrics->glyphs[indexed]->name)
+        byName.emplace(metrics->glyphs[indexed]->name.get(), indexed);
   };
   // The pairs of each left glyph in file order, set once at the end so that
   // many pairs of one glyph cost no search each.
@@ -150,69 +150,88 @@ int FONTMETRICS::ReadAFM(const char* path) {
 
   while (s.good()) {
     if (!ReadWord(s, &word)) break;
-    switch (FindAfmKeyword(word.c_str())) {
+    switch (FONTMETRICS::FindAfmKeyword(word.c_str())) {
       case AFM_COMMENT:
         if (!ReadWord(s, &word)) break;
         if (word == "Copyright") {
-          restOfLine(&notice);
+          restOfLine(&metrics->notice);
         } else if (word == "UniqueID") {
-          ReadNumber(s, &unique_id);
+          ReadNumber(s, &metrics->unique_id);
         } else {
           s.ReadLine(line, kLineSize);
         }
         break;
-      case AFM_VERSION: restOfLine(&version); break;
-      case AFM_NOTICE: restOfLine(&notice); break;
+      case AFM_VERSION:
+        restOfLine(&metrics->version);
+        break;
+      case AFM_NOTICE:
+        restOfLine(&metrics->notice);
+        break;
       case AFM_FONTBBOX: {
         double b[4];
         if (s >> b[0] >> b[1] >> b[2] >> b[3]) {
-          int16* box[4] = {&master.bbox[0], &master.bbox[1], &master.bbox[2], &master.bbox[3]};
+          int16* box[4] = {&metrics->master.bbox[0], &metrics->master.bbox[1],
+                           &metrics->master.bbox[2], &metrics->master.bbox[3]};
           for (int k = 0; k < 4; ++k) *box[k] = int16(std::clamp<int32>(RoundInt(b[k]), INT16_MIN, INT16_MAX));
         }
         break;
       }
-      case AFM_FONTNAME: restOfLine(&font_name); break;
+      case AFM_FONTNAME:
+        restOfLine(&metrics->font_name);
+        break;
       case AFM_FULLNAME:
-        restOfLine(&full_name);
-        SetString(&mac_compatible, full_name.get());
+        restOfLine(&metrics->full_name);
+        SetString(&metrics->mac_compatible, metrics->full_name.get());
         break;
       case AFM_FAMILYNAME:
-        restOfLine(&family_name);
-        SetString(&menu_name, family_name.get());
-        SetString(&apple_name, family_name.get());
+        restOfLine(&metrics->family_name);
+        SetString(&metrics->menu_name, metrics->family_name.get());
+        SetString(&metrics->apple_name, metrics->family_name.get());
         break;
       case AFM_WEIGHT:
-        if (ReadWord(s, &word)) SetString(&weight, word.c_str());
+        if (ReadWord(s, &word)) SetString(&metrics->weight, word.c_str());
         break;
       case AFM_ITALICANGLE: {
         double a;
-        if (s >> a) italic_angle = a;
+        if (s >> a) metrics->italic_angle = a;
         break;
       }
       case AFM_ISFIXEDPITCH:
         if (ReadWord(s, &word)) {
-          is_fixed_pitch = strcasecmp(word.c_str(), "true") == 0 ? 1 : 0;
-          if (is_fixed_pitch) panose[kPanoseProportion] = kPanoseMonospaced;
+          metrics->is_fixed_pitch = strcasecmp(word.c_str(), "true") == 0 ? 1 : 0;
+          if (metrics->is_fixed_pitch) metrics->panose[kPanoseProportion] = kPanoseMonospaced;
         }
         break;
-      case AFM_UNDERLINEPOSITION: ReadNumber(s, &underline_position); break;
-      case AFM_UNDERLINETHICKNESS: ReadNumber(s, &underline_thickness); break;
-      case AFM_CAPHEIGHT: ReadNumber(s, &master.cap_height); break;
-      case AFM_XHEIGHT: ReadNumber(s, &master.x_height); break;
-      case AFM_DESCENDER: ReadNumber(s, &master.descender); break;
-      case AFM_ASCENDER: ReadNumber(s, &master.ascender); break;
+      case AFM_UNDERLINEPOSITION:
+        ReadNumber(s, &metrics->underline_position);
+        break;
+      case AFM_UNDERLINETHICKNESS:
+        ReadNumber(s, &metrics->underline_thickness);
+        break;
+      case AFM_CAPHEIGHT:
+        ReadNumber(s, &metrics->master.cap_height);
+        break;
+      case AFM_XHEIGHT:
+        ReadNumber(s, &metrics->master.x_height);
+        break;
+      case AFM_DESCENDER:
+        ReadNumber(s, &metrics->master.descender);
+        break;
+      case AFM_ASCENDER:
+        ReadNumber(s, &metrics->master.ascender);
+        break;
       case AFM_ENCODINGSCHEME:
         if (ReadWord(s, &word)) {
-          const int k = FindAfmKeyword(word.c_str());
+          const int k = FONTMETRICS::FindAfmKeyword(word.c_str());
           // Both words name Adobe's standard encoding, which is number 2
           // among the encoding files (number 1 is the program's own
           // default); written back, the codes stay where they were.
           if (k == AFM_STANDARDENCODING || k == AFM_ADOBESTANDARDENCODING) {
-            encodingId = ENCODINGLIST::kEncodingAdobeStandard;
-            ms_charset = FONTINFO::kCharsetAnsi;
+            metrics->encodingId = ENCODINGLIST::kEncodingAdobeStandard;
+            metrics->ms_charset = FONTINFO::kCharsetAnsi;
           } else if (k == AFM_FONTSPECIFIC) {
-            encodingId = 0;
-            ms_charset = FONTINFO::kCharsetBitstream;
+            metrics->encodingId = 0;
+            metrics->ms_charset = FONTINFO::kCharsetBitstream;
           }
         }
         break;
@@ -223,10 +242,10 @@ int FONTMETRICS::ReadAFM(const char* path) {
           if (!line[0]) continue;
           std::vector<std::string> t = Tokens(line);
           if (t.empty() || Keyword(t[0], AFM_ENDCHARMETRICS)) break;
-          GLYPHMETRICS* g = AddGlyph();
+          GLYPHMETRICS* g = metrics->AddGlyph();
           int32 code = -1;
           for (size_t k = 0; k < t.size(); ++k) {
-            const int kw = FindAfmKeyword(t[k].c_str());
+            const int kw = FONTMETRICS::FindAfmKeyword(t[k].c_str());
             if (kw == AFM_C && k + 1 < t.size()) {
               code = ToInt(t[++k], 0);
             } else if (kw == AFM_WX && k + 1 < t.size()) {
@@ -241,8 +260,9 @@ int FONTMETRICS::ReadAFM(const char* path) {
               k += 4;
             }
           }
-          if (code >= 0 && code < encodingSize && code < encoding.Count() && g->name)
-            encoding.SetName(code, g->name.get());
+          if (code >= 0 && code < metrics->encodingSize && code < metrics->encoding.Count() &&
+              g->name)
+            metrics->encoding.SetName(code, g->name.get());
         }
         break;
       case AFM_STARTKERNPAIRS:
@@ -265,89 +285,94 @@ int FONTMETRICS::ReadAFM(const char* path) {
         break;
     }
   }
-  for (auto& [left, list] : pairs) glyphs[left]->SetKernPairs(list);
+  for (auto& [left, list] : pairs) metrics->glyphs[left]->SetKernPairs(list);
   return s.bad() ? 4 : 0;
 }
 
 // ---------------------------------------------------------------------------
 // Writing
 
-int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
-  if (!path) return kMetricsFileError;
+int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
+  if (!path) return FONTMETRICS::kMetricsFileError;
   std::string out;
   auto line = [&](const std::string& text) {
     out += text;
     out += "\r\n";
   };
-  auto kw = [](int k) { return std::string(AfmKeyword(k)); };
+  auto kw = [](int k) { return std::string(FONTMETRICS::AfmKeyword(k)); };
   auto num = [](int64 v) { return std::to_string(v); };
 
   line(kw(AFM_STARTFONTMETRICS) + " 2.0");
-  if (notice) line(kw(AFM_COMMENT) + " " + kw(AFM_COPYRIGHT) + " " + OneLine(notice.get()));
-  if (unique_id > 0) line(kw(AFM_COMMENT) + " " + kw(AFM_UNIQUEID) + " " + num(unique_id));
+  if (metrics->notice)
+    line(kw(AFM_COMMENT) + " " + kw(AFM_COPYRIGHT) + " " + OneLine(metrics->notice.get()));
+  if (metrics->unique_id > 0)
+    line(kw(AFM_COMMENT) + " " + kw(AFM_UNIQUEID) + " " + num(metrics->unique_id));
   {
     std::string p = kw(AFM_COMMENT) + " " + kw(AFM_PANOSE);
-    for (uint8 b : panose) p += " " + num(b);
+    for (uint8 b : metrics->panose) p += " " + num(b);
     line(p);
   }
-  if (full_name) line(kw(AFM_FULLNAME) + " " + OneLine(full_name.get()));
-  if (font_name) line(kw(AFM_FONTNAME) + " " + OneLine(font_name.get()));
-  if (const char* family = family_name.get() ? family_name.get() : pref_family_name.get())
+  if (metrics->full_name) line(kw(AFM_FULLNAME) + " " + OneLine(metrics->full_name.get()));
+  if (metrics->font_name) line(kw(AFM_FONTNAME) + " " + OneLine(metrics->font_name.get()));
+  if (const char* family =
+          metrics->family_name.get() ? metrics->family_name.get() : metrics->pref_family_name.get())
     line(kw(AFM_FAMILYNAME) + " " + OneLine(family));
-  if (weight) line(kw(AFM_WEIGHT) + " " + OneLine(weight.get()));
+  if (metrics->weight) line(kw(AFM_WEIGHT) + " " + OneLine(metrics->weight.get()));
   // The model's copyright text is the AFM notice.
-  if (copyright) line(kw(AFM_NOTICE) + " " + OneLine(copyright.get()));
-  if (version) line(kw(AFM_VERSION) + " " + OneLine(version.get()));
-  line(kw(AFM_ISFIXEDPITCH) + " " + (is_fixed_pitch ? "true" : "false"));
+  if (metrics->copyright) line(kw(AFM_NOTICE) + " " + OneLine(metrics->copyright.get()));
+  if (metrics->version) line(kw(AFM_VERSION) + " " + OneLine(metrics->version.get()));
+  line(kw(AFM_ISFIXEDPITCH) + " " + (metrics->is_fixed_pitch ? "true" : "false"));
   {
     char angle[64];
-    auto r = std::to_chars(angle, angle + sizeof angle - 1, italic_angle, std::chars_format::fixed, 2);
+    auto r = std::to_chars(angle, angle + sizeof angle - 1, metrics->italic_angle,
+                           std::chars_format::fixed, 2);
     *r.ptr = 0;
     line(kw(AFM_ITALICANGLE) + " " + angle);
   }
-  line(kw(AFM_FONTBBOX) + " " + num(master.bbox[0]) + " " + num(master.bbox[1]) + " " +
-       num(master.bbox[2]) + " " + num(master.bbox[3]));
-  line(kw(AFM_ASCENDER) + " " + num(master.ascender));
-  line(kw(AFM_DESCENDER) + " " + num(master.descender));
-  line(kw(AFM_XHEIGHT) + " " + num(master.x_height));
-  line(kw(AFM_CAPHEIGHT) + " " + num(master.cap_height));
-  line(kw(AFM_UNDERLINEPOSITION) + " " + num(underline_position));
-  line(kw(AFM_UNDERLINETHICKNESS) + " " + num(underline_thickness));
-  if (stem_snap_h_num > 0) line("StdHW " + num(master.stem_snap_h[0]));
-  if (stem_snap_v_num > 0) line("StdVW " + num(master.stem_snap_v[0]));
+  line(kw(AFM_FONTBBOX) + " " + num(metrics->master.bbox[0]) + " " + num(metrics->master.bbox[1]) +
+       " " + num(metrics->master.bbox[2]) + " " + num(metrics->master.bbox[3]));
+  line(kw(AFM_ASCENDER) + " " + num(metrics->master.ascender));
+  line(kw(AFM_DESCENDER) + " " + num(metrics->master.descender));
+  line(kw(AFM_XHEIGHT) + " " + num(metrics->master.x_height));
+  line(kw(AFM_CAPHEIGHT) + " " + num(metrics->master.cap_height));
+  line(kw(AFM_UNDERLINEPOSITION) + " " + num(metrics->underline_position));
+  line(kw(AFM_UNDERLINETHICKNESS) + " " + num(metrics->underline_thickness));
+  if (metrics->stem_snap_h_num > 0) line("StdHW " + num(metrics->master.stem_snap_h[0]));
+  if (metrics->stem_snap_v_num > 0) line("StdVW " + num(metrics->master.stem_snap_v[0]));
 
   // Encoding scheme and the encoding that gives the codes.
-  bool standard = encodingId == ENCODINGLIST::kEncodingStandard ||
-                  encodingId == ENCODINGLIST::kEncodingAdobeStandard;
+  bool standard = metrics->encodingId == ENCODINGLIST::kEncodingStandard ||
+                  metrics->encodingId == ENCODINGLIST::kEncodingAdobeStandard;
   switch (flags & metricsfile::kMetricsEncodingBits) {
     case metricsfile::kMetricsStandardOn: standard = true; break;
     case metricsfile::kMetricsStandardByFont: break;
     default: standard = false; break;
   }
-  if (ms_charset != 0) standard = false;
+  if (metrics->ms_charset != 0) standard = false;
   line(kw(AFM_ENCODINGSCHEME) + " " +
-       (standard                                  ? kw(AFM_ADOBESTANDARDENCODING)
-        : ms_charset == FONTINFO::kCharsetRussian ? std::string("AdobeStandardCyrillic")
-                                                  : kw(AFM_FONTSPECIFIC)));
+       (standard                                           ? kw(AFM_ADOBESTANDARDENCODING)
+        : metrics->ms_charset == FONTINFO::kCharsetRussian ? std::string("AdobeStandardCyrillic")
+                                                           : kw(AFM_FONTSPECIFIC)));
   ENCODING loaded;
-  const ENCODING* working = &encoding;
-  if (encodingId != 0 && ms_charset == 0) {
-    const int32 number = standard && encodingId != ENCODINGLIST::kEncodingAdobeStandard
+  const ENCODING* working = &metrics->encoding;
+  if (metrics->encodingId != 0 && metrics->ms_charset == 0) {
+    const int32 number = standard && metrics->encodingId != ENCODINGLIST::kEncodingAdobeStandard
                              ? ENCODINGLIST::kEncodingStandard
-                             : encodingId;
+                             : metrics->encodingId;
     if (!ENCODINGLIST::LoadByNumber(&loaded, number, false))
       ENCODINGLIST::LoadByNumber(&loaded, ENCODINGLIST::kEncodingStandard, true);
     working = &loaded;
   }
 
-  const int32 n = GlyphCount();
+  const int32 n = metrics->GlyphCount();
   auto nameOf = [&](int32 i) -> const char* {
-    const GLYPHMETRICS* g = i >= 0 && i < n ? glyphs[i].get() : nullptr;
+    const GLYPHMETRICS* g = i >= 0 && i < n ? metrics->glyphs[i].get() : nullptr;
     return g && g->name ? g->name.get() : ".notdef";
   };
   std::unordered_map<std::string, int32> firstByName;
   for (int32 i = 0; i < n; ++i)
-    if (glyphs[i] && glyphs[i]->name) firstByName.emplace(glyphs[i]->name.get(), i);
+    if (metrics->glyphs[i] && metrics->glyphs[i]->name)
+      firstByName.emplace(metrics->glyphs[i]->name.get(), i);
   auto find = [&](const char* name) {
     auto it = name ? firstByName.find(name) : firstByName.end();
     return it == firstByName.end() ? -1 : it->second;
@@ -360,8 +385,8 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   }
   const ENCODING_INDEX workingCodes(working);
   for (int32 i = 0; i < n; ++i) {
-    if (marked[size_t(i)] || !glyphs[i] || !glyphs[i]->name) continue;
-    const int32 code = workingCodes.Find(glyphs[i]->name.get());
+    if (marked[size_t(i)] || !metrics->glyphs[i] || !metrics->glyphs[i]->name) continue;
+    const int32 code = workingCodes.Find(metrics->glyphs[i]->name.get());
     if (code >= 0 && code < 256) {
       byCode[size_t(code)] = i;
       marked[size_t(i)] = 1;
@@ -370,9 +395,10 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
 
   // Unencoded entries: the record's own encoding order first, then names.
   std::vector<int32> codeInOwn(size_t(n), -1);
-  const ENCODING_INDEX ownCodes(&encoding);
+  const ENCODING_INDEX ownCodes(&metrics->encoding);
   for (int32 i = 0; i < n; ++i)
-    codeInOwn[size_t(i)] = ownCodes.Find(glyphs[i] ? glyphs[i]->name.get() : nullptr);
+    codeInOwn[size_t(i)] =
+        ownCodes.Find(metrics->glyphs[i] ? metrics->glyphs[i]->name.get() : nullptr);
   std::vector<int32> order(static_cast<size_t>(n));
   for (int32 i = 0; i < n; ++i) order[size_t(i)] = i;
   auto last = [&](int32 i) { return std::strcmp(nameOf(i), ".notdef") == 0; };
@@ -386,7 +412,7 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   });
 
   auto charLine = [&](int32 i, const std::string& code) {
-    const GLYPHMETRICS* g = glyphs[i].get();
+    const GLYPHMETRICS* g = metrics->glyphs[i].get();
     return kw(AFM_C) + " " + code + " ; " + kw(AFM_WX) + " " + num(g->width) + " ; " + kw(AFM_N) +
            " " + nameOf(i) + " ; " + kw(AFM_B) + " " + num(g->bbox.xmin) + " " + num(g->bbox.ymin) +
            " " + num(g->bbox.xmax) + " " + num(g->bbox.ymax) + " ;";
@@ -397,7 +423,7 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
     if (i >= 0 && marked[size_t(i)] && !last(i)) chars.push_back(charLine(i, num(code)));
   }
   for (int32 i : order)
-    if (!marked[size_t(i)] && glyphs[i] && !last(i)) chars.push_back(charLine(i, "-1"));
+    if (!marked[size_t(i)] && metrics->glyphs[i] && !last(i)) chars.push_back(charLine(i, "-1"));
   line(kw(AFM_STARTCHARMETRICS) + " " + num(int64(chars.size())));
   for (const std::string& c : chars) line(c);
   line(kw(AFM_ENDCHARMETRICS));
@@ -405,7 +431,7 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   std::string kern;
   int64 pairs = 0;
   for (int32 i : order) {
-    const GLYPHMETRICS* g = glyphs[i].get();
+    const GLYPHMETRICS* g = metrics->glyphs[i].get();
     if (!g || last(i) || g->kerning.count == 0) continue;
     for (int32 k = 0; k < g->kerning.count; ++k) {
       const METRICSKERNPAIR& p = g->kerning.items[k];
@@ -424,5 +450,5 @@ int FONTMETRICS::WriteAFM(const char* path, uint32 flags) {
   }
   line(kw(AFM_ENDFONTMETRICS));
 
-  return ATOMICFILE::WriteFile(path, out) ? 0 : kMetricsFileError;
+  return ATOMICFILE::WriteFile(path, out) ? 0 : FONTMETRICS::kMetricsFileError;
 }

@@ -87,3 +87,14 @@ class iafmstream : public std::ifstream {
   // never takes the next line for it. Nothing is read from a failed stream.
   void ReadLine(char* buffer, int size);
 };
+
+// The first entry with that name (exact bytes); -1 in *index when none.
+bool FindGlyphMetrics(const FONTMETRICS* metrics, const char* name, int32* index);
+
+// AFM files (formats/postscript/afm.cpp). ReadAFM adds what the file
+// holds to the record and returns 0, or kMetricsFileError after a read
+// error; WriteAFM replaces the file and returns 0, or kMetricsFileError
+// when it could not be written.
+int ReadAFM(FONTMETRICS* metrics, const char* path);
+
+int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags);

@@ -11,6 +11,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/strings.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ int CFF_IMPORT::ReadGlyphSet(CFFProgress progress) {
     if (!glyph->HasData(GLYPH::kDataHints)) {
       glyph->hints.reset();
     }
-    glyph->UpdateNodeFlags(nullptr);
+    UpdateNodeFlags(glyph.get(), nullptr);
     glyph->CheckHintsValid();
     glyph->Compact(true);
     font->glyphs->Adopt(std::move(glyph));

@@ -21,6 +21,7 @@
 #include "model/iterator.h"
 #include "model/options.h"
 #include "outline/curveconv.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
 
 namespace {
@@ -397,13 +398,13 @@ void PlaceEPSDrawing(FONT* font, GLYPH* target, const CONTOUR* drawing, int prec
   GLYPH temp(target->masters);
   temp.AssignMaster(drawing, 0);
   const double s = EPSImportScale(font->info.upm ? font->info.upm : 1000, precision);
-  temp.Scale(0, s, s, SPOINT(0, 0), 0);
+  Scale(&temp, 0, s, s, SPOINT(0, 0), 0);
   temp.ExpandMaster(0);
   temp.SelectAll();
   target->UnselectAll();
   target->Changed();
   target->AppendNodeRecords(&temp, 0, temp.count);
-  target->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(target, nullptr);
   target->ResetActiveNode();
 }
 

@@ -66,8 +66,8 @@ std::string InfItalicAngle(double angle) {
   return std::string(buffer, r.ptr);
 }
 
-int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
-  if (!path) return kMetricsFileError;
+int WriteINF(FONTMETRICS* metrics, const char* path, uint32 flags) {
+  if (!path) return FONTMETRICS::kMetricsFileError;
   std::string out;
   auto line = [&](const std::string& text) {
     out += text;
@@ -75,22 +75,24 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
   };
   auto num = [](int64 v) { return std::to_string(v); };
 
-  if (font_name) line("FontName (" + OneLine(font_name.get()) + ")");
-  if (full_name) line("FullName (" + OneLine(full_name.get()) + ")");
-  if (const char* family = family_name.get() ? family_name.get() : pref_family_name.get())
+  if (metrics->font_name) line("FontName (" + OneLine(metrics->font_name.get()) + ")");
+  if (metrics->full_name) line("FullName (" + OneLine(metrics->full_name.get()) + ")");
+  if (const char* family =
+          metrics->family_name.get() ? metrics->family_name.get() : metrics->pref_family_name.get())
     line("FamilyName (" + OneLine(family) + ")");
-  if (version) line("Version (" + OneLine(version.get()) + ")");
-  line(std::string("isFixedPitch ") + (is_fixed_pitch ? "true" : "false"));
+  if (metrics->version) line("Version (" + OneLine(metrics->version.get()) + ")");
+  line(std::string("isFixedPitch ") + (metrics->is_fixed_pitch ? "true" : "false"));
 
-  const bool standard = metricsfile::StandardEncoded(flags, encodingId);
-  switch (ms_charset) {
+  const bool standard = metricsfile::StandardEncoded(flags, metrics->encodingId);
+  switch (metrics->ms_charset) {
     case 0:
       line("CharacterSet (custom)");
       line(standard ? "Encoding (StandardEncoding)" : "Encoding (SpecificEncoding)");
       line("Pi false");
       break;
     case FONTINFO::kCharsetRussian:
-      line((font_style & 0x01) ? "CharacterSet (cyrillicit.cs)" : "CharacterSet (cyrillicreg.cs)");
+      line((metrics->font_style & 0x01) ? "CharacterSet (cyrillicit.cs)"
+                                        : "CharacterSet (cyrillicreg.cs)");
       line("Encoding (cyrillic.enc)");
       line("Pi true");
       break;
@@ -106,23 +108,26 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
       break;
   }
 
-  line("ItalicAngle " + InfItalicAngle(italic_angle));
-  line("CapHeight " + num(master.cap_height));
-  line("UnderlinePosition " + num(underline_position));
-  line("UnderlineThickness " + num(underline_thickness));
-  line("StemWidth " + num(master.stdVW));
-  line(panose[kPanoseSerifStyle] >= kPanoseSerifCove &&
-               panose[kPanoseSerifStyle] <= kPanoseSerifRounded
+  line("ItalicAngle " + InfItalicAngle(metrics->italic_angle));
+  line("CapHeight " + num(metrics->master.cap_height));
+  line("UnderlinePosition " + num(metrics->underline_position));
+  line("UnderlineThickness " + num(metrics->underline_thickness));
+  line("StemWidth " + num(metrics->master.stdVW));
+  line(metrics->panose[kPanoseSerifStyle] >= kPanoseSerifCove &&
+               metrics->panose[kPanoseSerifStyle] <= kPanoseSerifRounded
            ? "Serif true"
            : "Serif false");
 
-  if (const char* apple = apple_name.get() ? apple_name.get() : font_name.get()) {
+  if (const char* apple =
+          metrics->apple_name.get() ? metrics->apple_name.get() : metrics->font_name.get()) {
     std::string name = OneLine(apple).substr(0, 255);
     if (!name.empty()) line("AppleName (" + name + ")");
   }
   {
     std::string source =
-        metricsfile::FirstSet({menu_name.get(), family_name.get(), pref_family_name.get(), font_name.get()}, 254);
+        metricsfile::FirstSet({metrics->menu_name.get(), metrics->family_name.get(),
+                               metrics->pref_family_name.get(), metrics->font_name.get()},
+                              254);
     char menu[31];
     ShortenFontName(menu, source.c_str(), 30);
     const std::string name = OneLine(menu);
@@ -130,19 +135,19 @@ int FONTMETRICS::WriteINF(const char* path, uint32 flags) {
     line("VPMenuName (" + name + ")");
     line("WORDMenuName (" + name + ")");
   }
-  if (fond_id != 0) line("AppleFONDID " + num(fond_id));
+  if (metrics->fond_id != 0) line("AppleFONDID " + num(metrics->fond_id));
   {
-    const bool bold = (font_style & 0x20) != 0, italic = (font_style & 0x01) != 0;
+    const bool bold = (metrics->font_style & 0x20) != 0, italic = (metrics->font_style & 0x01) != 0;
     line(std::string("VPStyle (") + (bold && italic ? "T" : bold ? "B" : italic ? "I" : "N") + ")");
   }
-  line("WindowsCharSet " + num(ms_charset));
+  line("WindowsCharSet " + num(metrics->ms_charset));
   line("WindowsFirstChar 32");
   line("WindowsLastChar 255");
 
-  return ATOMICFILE::WriteFile(path, out.data(), out.size()) ? 0 : kMetricsFileError;
+  return ATOMICFILE::WriteFile(path, out.data(), out.size()) ? 0 : FONTMETRICS::kMetricsFileError;
 }
 
-int FONTMETRICS::ReadINF(const char* path) {
+int ReadINF(FONTMETRICS* metrics, const char* path) {
   std::vector<uint8> data;
   if (!path) return 1;
   // An empty file is a file without keys; one that cannot be read, or is
@@ -151,7 +156,7 @@ int FONTMETRICS::ReadINF(const char* path) {
     std::ifstream in(path, std::ios::in | std::ios::binary);
     if (!in || in.peek() != std::char_traits<char>::eof()) return 1;
   }
-  panose[kPanoseFamilyKind] = kPanoseLatinText;
+  metrics->panose[kPanoseFamilyKind] = kPanoseLatinText;
 
   const char* text = reinterpret_cast<const char*>(data.data());
   const char* const end = text + data.size();
@@ -172,41 +177,42 @@ int FONTMETRICS::ReadINF(const char* path) {
     int32 n = 0;
 
     if (strcasecmp(key.c_str(), "MSMenuName") == 0) {
-      if (Parenthesized(value, lineEnd, &s)) SetString(&menu_name, s.c_str());
+      if (Parenthesized(value, lineEnd, &s)) SetString(&metrics->menu_name, s.c_str());
     } else if (strcasecmp(key.c_str(), "AppleName") == 0) {
-      if (Parenthesized(value, lineEnd, &s)) SetString(&apple_name, s.c_str());
+      if (Parenthesized(value, lineEnd, &s)) SetString(&metrics->apple_name, s.c_str());
     } else if (strcasecmp(key.c_str(), "WindowsCharSet") == 0) {
-      if (ParseInt(value, lineEnd, &n) && n >= 0 && n <= 0xFFFF) ms_charset = uint16(n);
+      if (ParseInt(value, lineEnd, &n) && n >= 0 && n <= 0xFFFF) metrics->ms_charset = uint16(n);
     } else if (strcasecmp(key.c_str(), "AppleFONDID") == 0) {
-      if (ParseInt(value, lineEnd, &n) && n >= 0 && n <= 0xFFFF) fond_id = uint16(n);
+      if (ParseInt(value, lineEnd, &n) && n >= 0 && n <= 0xFFFF) metrics->fond_id = uint16(n);
     } else if (strcasecmp(key.c_str(), "isFixedPitch") == 0) {
       if (lineEnd - value >= 4 && StartsNoCase(value, "TRUE")) {
-        is_fixed_pitch = 1;
-        panose[kPanoseProportion] = kPanoseMonospaced;
+        metrics->is_fixed_pitch = 1;
+        metrics->panose[kPanoseProportion] = kPanoseMonospaced;
       }
     } else if (strcasecmp(key.c_str(), "Serif") == 0) {
       if (lineEnd - value >= 4 && StartsNoCase(value, "TRUE"))
-        panose[kPanoseSerifStyle] = kPanoseSerifObtuseCove;
+        metrics->panose[kPanoseSerifStyle] = kPanoseSerifObtuseCove;
     } else if (strcasecmp(key.c_str(), "VPStyle") == 0) {
-      font_style = 0;
+      metrics->font_style = 0;
       for (const char* c = value; c < lineEnd; ++c) {
         if (*c == 'B')
-          font_style = 32, panose[2] = 13;
+          metrics->font_style = 32, metrics->panose[2] = 13;
         else if (*c == 'I')
-          font_style = 1, panose[2] = 5;
+          metrics->font_style = 1, metrics->panose[2] = 5;
         else if (*c == 'N')
-          font_style = 64, panose[2] = 5;
+          metrics->font_style = 64, metrics->panose[2] = 5;
         else if (*c == 'T')
-          font_style = 33, panose[2] = 13;
+          metrics->font_style = 33, metrics->panose[2] = 13;
         else
           continue;
         break;
       }
-      std::string style = (font_style & 0x01) ? "Italic" : "";
-      if (weight_code >= 0 && weight_code != 400) style += weight.get() ? weight.get() : "Bold";
+      std::string style = (metrics->font_style & 0x01) ? "Italic" : "";
+      if (metrics->weight_code >= 0 && metrics->weight_code != 400)
+        style += metrics->weight.get() ? metrics->weight.get() : "Bold";
       if (style.empty()) style = "Regular";
       if (style.size() > 127) style.resize(127);
-      SetString(&style_name, style.c_str());
+      SetString(&metrics->style_name, style.c_str());
     }
     p = next;
   }

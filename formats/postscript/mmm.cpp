@@ -608,28 +608,28 @@ void WriteInstances(BinWriter& w, const FONT& font, const std::vector<DESIGNVECT
 
 }  // namespace
 
-int FONT::WriteMMMFile(const char* path) {
-  if (!encoding) return kMmmNoEncoding;
+int WriteMMMFile(FONT* font, const char* path) {
+  if (!font->encoding) return kMmmNoEncoding;
   if (!path) return kMmmNotWritten;
-  const int nm = std::clamp<int>(Masters(), 1, MM_DESIGN::kMaxMasters);
-  const int na = axis ? std::clamp<int>(axis->axisCount, 0, MM_DESIGN::kMaxAxes) : 0;
+  const int nm = std::clamp<int>(font->Masters(), 1, MM_DESIGN::kMaxMasters);
+  const int na = font->axis ? std::clamp<int>(font->axis->axisCount, 0, MM_DESIGN::kMaxAxes) : 0;
 
   ENCODING loaded;
-  const MMMGLYPHS s = SortGlyphs(*this, WorkingEncoding(*this, &loaded));
-  const int32 defaultField = DefaultCharacterField(*this, s);
+  const MMMGLYPHS s = SortGlyphs(*font, WorkingEncoding(*font, &loaded));
+  const int32 defaultField = DefaultCharacterField(*font, s);
   // Boxes in 1000 units per em, average and maximum widths.
-  CalcBoundingBox(-1, true, true);
-  CalcAverageWidth(-1);
+  font->CalcBoundingBox(-1, true, true);
+  font->CalcAverageWidth(-1);
   std::vector<ENCODEDPAIR> encodedPairs;
   std::vector<UNENCODEDPAIR> unencodedPairs;
-  CollectPairs(*this, s, nm, &encodedPairs, &unencodedPairs);
+  CollectPairs(*font, s, nm, &encodedPairs, &unencodedPairs);
   const int32 ne = int32(encodedPairs.size()), nup = int32(unencodedPairs.size());
-  const std::vector<DESIGNVECTOR> vectors = DesignVectors(*this, na);
-  const MMMLAYOUT l = Layout(*this, s, ne, nup, nm, na);
+  const std::vector<DESIGNVECTOR> vectors = DesignVectors(*font, na);
+  const MMMLAYOUT l = Layout(*font, s, ne, nup, nm, na);
 
   BinWriter w;
   MMMHEADER h;
-  FillHeaderInfo(*this, path, nm, &h);
+  FillHeaderInfo(*font, path, nm, &h);
   h.firstCode = uint16(s.first);
   h.lastCode = uint16(s.last);
   h.defaultCharacter = Low16(defaultField);
@@ -659,10 +659,10 @@ int FONT::WriteMMMFile(const char* path) {
   for (const UNENCODEDPAIR& p : unencodedPairs) w.U16LE(p.left), w.U16LE(p.right);
   padTo(4);
 
-  WriteAxes(w, *this, l, na);
+  WriteAxes(w, *font, l, na);
   for (int m = 0; m < nm; ++m) w.U32LE(4 * uint32(nm) + uint32(m) * l.blockSize);
-  for (int m = 0; m < nm; ++m) WriteMaster(w, *this, m, s, l, encodedPairs, unencodedPairs, nm, na);
-  WriteInstances(w, *this, vectors);
+  for (int m = 0; m < nm; ++m) WriteMaster(w, *font, m, s, l, encodedPairs, unencodedPairs, nm, na);
+  WriteInstances(w, *font, vectors);
 
   return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? kMmmOk : kMmmNotWritten;
 }
@@ -670,7 +670,7 @@ int FONT::WriteMMMFile(const char* path) {
 // ---------------------------------------------------------------------------
 // Reading an MMM file
 
-int FONT::ReadMMMFile(const char* path, int flags) {
+int ReadMMMFile(FONT* font, const char* path, int flags) {
   std::vector<uint8> data;
   if (!path || !metricsfile::ReadWhole(path, kMaxMmmSize, &data)) return kMmmBadFile;
   const uint64 size = data.size();
@@ -699,7 +699,8 @@ int FONT::ReadMMMFile(const char* path, int flags) {
   const uint32 instanceTable = h.instanceTable;
 
   // Everything is checked before the font changes.
-  if (nm < 1 || nm > uint32(MM_DESIGN::kMaxMasters) || int32(nm) != Masters()) return kMmmBadFile;
+  if (nm < 1 || nm > uint32(MM_DESIGN::kMaxMasters) || int32(nm) != font->Masters())
+    return kMmmBadFile;
   if (first > 255 || last > 255) return kMmmBadFile;
   const uint32 codes = last >= first ? last - first + 1 : 0;
   std::vector<std::string> names;
@@ -745,10 +746,10 @@ int FONT::ReadMMMFile(const char* path, int flags) {
 
   // Names and Windows values.
   if (flags & kMmmReadNames) {
-    SetString(&info.menu_name, menu.c_str());
-    info.ms_charset = h.charset;
+    SetString(&font->info.menu_name, menu.c_str());
+    font->info.ms_charset = h.charset;
     const int id = h.family >> 4;
-    info.ms_id = id >= 1 && id <= 5 ? id : 0;
+    font->info.ms_id = id >= 1 && id <= 5 ? id : 0;
   }
 
   // Glyphs by code and by unencoded index.
@@ -759,18 +760,18 @@ int FONT::ReadMMMFile(const char* path, int flags) {
   for (uint32 c = first; c <= last && codes > 0; ++c) {
     int32 g = -1;
     if (const char* name = codesEncoding.GetName(int32(c)))
-      if (FindGlyph(name, &g, true)) byCode[c] = g;
+      if (font->FindGlyph(name, &g, true)) byCode[c] = g;
   }
   for (uint32 i = 0; i < nu; ++i) {
     int32 g = -1;
-    if (FindGlyph(names[i].c_str(), &g, true)) unencodedGlyph[i] = g;
+    if (font->FindGlyph(names[i].c_str(), &g, true)) unencodedGlyph[i] = g;
   }
 
   for (uint32 m = 0; m < nm; ++m) {
     const BLOCK& b = blocks[m];
     if (flags & kMmmReadNames) {
       // The record's WORDs are signed here.
-      MASTER_INFO& mi = masterSet.masters[m];
+      MASTER_INFO& mi = font->masterSet.masters[m];
       mi.ascender = int16(b.master.ascent);
       mi.descender = -int32(int16(b.master.descender));
       mi.x_height = int16(b.master.xHeight);
@@ -780,20 +781,20 @@ int FONT::ReadMMMFile(const char* path, int flags) {
       BinReader widths = at(b.widths);
       for (uint32 c = first; c <= last && codes > 0; ++c) {
         const int16 width = widths.I16LE();
-        GLYPH* glyph = byCode[c] >= 0 ? GetGlyph(byCode[c]) : nullptr;
+        GLYPH* glyph = byCode[c] >= 0 ? font->GetGlyph(byCode[c]) : nullptr;
         if (glyph && int(m) < glyph->masters) glyph->metrics[m].x = width;
       }
       BinReader unencodedWidths = at(b.unencodedWidths);
       for (uint32 i = 0; i < nu; ++i) {
         const int16 width = unencodedWidths.I16LE();
-        GLYPH* glyph = unencodedGlyph[i] >= 0 ? GetGlyph(unencodedGlyph[i]) : nullptr;
+        GLYPH* glyph = unencodedGlyph[i] >= 0 ? font->GetGlyph(unencodedGlyph[i]) : nullptr;
         if (glyph && int(m) < glyph->masters) glyph->metrics[m].x = width;
       }
     }
   }
 
   if (flags & kMmmReadKerning) {
-    ClearAllKerning();
+    font->ClearAllKerning();
     // The pairs as GLYPH::SetKerning would take them one master at a time
     // (a pair exists once a master gives it a value other than 0, in the
     // order that happens; each master keeps its last value), worked out by
@@ -821,7 +822,7 @@ int FONT::ReadMMMFile(const char* path, int flags) {
       const uint32 l = encodedPairs.U8(), r = encodedPairs.U8();
       if (l < first || l > last || r < first || r > last) continue;
       const int32 left = byCode[l], right = byCode[r];
-      if (left < 0 || !GetGlyph(left) || right < 0) continue;
+      if (left < 0 || !font->GetGlyph(left) || right < 0) continue;
       take(left, right, i, true);
     }
     BinReader unencodedPairs = at(unencodedOffset);
@@ -829,7 +830,7 @@ int FONT::ReadMMMFile(const char* path, int flags) {
       const uint32 l = unencodedPairs.U16LE(), r = unencodedPairs.U16LE();
       if (l >= nu || r >= nu) break;
       const int32 left = unencodedGlyph[l], right = unencodedGlyph[r];
-      if (left < 0 || !GetGlyph(left) || right < 0) continue;
+      if (left < 0 || !font->GetGlyph(left) || right < 0) continue;
       take(left, right, i, false);
     }
     std::vector<std::pair<int64, uint64>> kept;
@@ -838,7 +839,7 @@ int FONT::ReadMMMFile(const char* path, int flags) {
     std::sort(kept.begin(), kept.end());
     for (const auto& [order, key] : kept) {
       const Pair& p = pairs[key];
-      GLYPH* glyph = GetGlyph(int32(key >> 32));
+      GLYPH* glyph = font->GetGlyph(int32(key >> 32));
       if (!glyph->kernValues) glyph->kernValues = std::make_unique<EXARRAY<int16>>(glyph->masters);
       if (glyph->kernGlyphs.count == glyph->kernGlyphs.capacity)
         glyph->kernGlyphs.Reserve(std::max<int32>(16, glyph->kernGlyphs.count));
@@ -853,7 +854,7 @@ int FONT::ReadMMMFile(const char* path, int flags) {
   }
 
   // The primary instances of the instance table.
-  instances.Clear();
+  font->instances.Clear();
   for (uint32 v = 0; v < nv; ++v) {
     char entry[kMmmInstanceSize] = {};
     at(instanceTable + uint64(kMmmInstanceSize) * v).Bytes(entry, kMmmInstanceSize);
@@ -872,20 +873,20 @@ int FONT::ReadMMMFile(const char* path, int flags) {
       }
       at = end;
     }
-    instances.Append(&instance, 1);
+    font->instances.Append(&instance, 1);
   }
 
-  modified = 1;
+  font->modified = 1;
   return kMmmOk;
 }
 
 // ---------------------------------------------------------------------------
 // Writing a multiple-master AFM file
 
-int FONT::WriteAMFM(const char* path, uint32 flags) {
+int WriteAMFM(FONT* font, const char* path, uint32 flags) {
   if (!path) return 0;
-  const int nm = std::clamp<int>(Masters(), 1, MM_DESIGN::kMaxMasters);
-  const int na = axis ? std::clamp<int>(axis->axisCount, 0, MM_DESIGN::kMaxAxes) : 0;
+  const int nm = std::clamp<int>(font->Masters(), 1, MM_DESIGN::kMaxMasters);
+  const int na = font->axis ? std::clamp<int>(font->axis->axisCount, 0, MM_DESIGN::kMaxAxes) : 0;
   std::string out;
   auto line = [&](const std::string& text) {
     out += text;
@@ -900,29 +901,30 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
   auto num = [](int64 v) { return std::to_string(v); };
 
   line("StartMasterFontMetrics 4.1");
-  if (info.notice) line("Comment Copyright " + oneLine(info.notice.get()));
-  if (info.unique_id > 0) line("Comment UniqueID " + num(info.unique_id));
+  if (font->info.notice) line("Comment Copyright " + oneLine(font->info.notice.get()));
+  if (font->info.unique_id > 0) line("Comment UniqueID " + num(font->info.unique_id));
   {
     std::string p = "Comment Panose";
-    for (uint8 b : info.panose) p += " " + num(b);
+    for (uint8 b : font->info.panose) p += " " + num(b);
     line(p);
   }
-  if (info.full_name) line("FullName " + oneLine(info.full_name.get()));
-  if (info.font_name) line("FontName " + oneLine(info.font_name.get()));
-  const char* family = info.family_name.get() ? info.family_name.get() : info.pref_family_name.get();
+  if (font->info.full_name) line("FullName " + oneLine(font->info.full_name.get()));
+  if (font->info.font_name) line("FontName " + oneLine(font->info.font_name.get()));
+  const char* family = font->info.family_name.get() ? font->info.family_name.get()
+                                                    : font->info.pref_family_name.get();
   if (family) line("FamilyName " + oneLine(family));
   {
-    const bool weightAxis = axis && axis->FindAxis("weight") >= 0;
-    line("Weight " + (weightAxis    ? std::string("All")
-                      : info.weight ? oneLine(info.weight.get())
-                                    : std::string("Roman")));
+    const bool weightAxis = font->axis && font->axis->FindAxis("weight") >= 0;
+    line("Weight " + (weightAxis          ? std::string("All")
+                      : font->info.weight ? oneLine(font->info.weight.get())
+                                          : std::string("Roman")));
   }
-  if (info.copyright) line("Notice " + oneLine(info.copyright.get()));
-  if (info.version) line("Version " + oneLine(info.version.get()));
-  line(std::string("IsFixedPitch ") + (info.is_fixed_pitch ? "true" : "false"));
-  line("ItalicAngle " + FormatFixed(info.italic_angle, 2));
+  if (font->info.copyright) line("Notice " + oneLine(font->info.copyright.get()));
+  if (font->info.version) line("Version " + oneLine(font->info.version.get()));
+  line(std::string("IsFixedPitch ") + (font->info.is_fixed_pitch ? "true" : "false"));
+  line("ItalicAngle " + FormatFixed(font->info.italic_angle, 2));
   {
-    FONTMETRICS record(this, &info.weight_vector, false);
+    FONTMETRICS record(font, &font->info.weight_vector, false);
     line("FontBBox " + num(record.master.bbox[0]) + " " + num(record.master.bbox[1]) + " " +
          num(record.master.bbox[2]) + " " + num(record.master.bbox[3]));
     line("Ascender " + num(record.master.ascender));
@@ -930,12 +932,12 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
     line("XHeight " + num(record.master.x_height));
     line("CapHeight " + num(record.master.cap_height));
   }
-  line("UnderlinePosition " + num(info.underline_position));
-  line("UnderlineThickness " + num(info.underline_thickness));
+  line("UnderlinePosition " + num(font->info.underline_position));
+  line("UnderlineThickness " + num(font->info.underline_thickness));
   {
-    bool standard = metricsfile::StandardEncoded(flags, encodingNumber);
-    if (info.ms_charset == FONTINFO::kCharsetSymbol ||
-        info.ms_charset == FONTINFO::kCharsetBitstream)
+    bool standard = metricsfile::StandardEncoded(flags, font->encodingNumber);
+    if (font->info.ms_charset == FONTINFO::kCharsetSymbol ||
+        font->info.ms_charset == FONTINFO::kCharsetBitstream)
       standard = false;
     line(std::string("EncodingScheme ") + (standard ? "AdobeStandardEncoding" : "FontSpecific"));
   }
@@ -943,14 +945,14 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
   line("Axes " + num(na));
   {
     std::string s = "WeightVector [";
-    for (int m = 0; m < nm; ++m) s += FormatFixed(info.weight_vector.x[m], 4) + " ";
+    for (int m = 0; m < nm; ++m) s += FormatFixed(font->info.weight_vector.x[m], 4) + " ";
     line(s + "]");
   }
   {
     std::string s = "BlendDesignPositions [";
     for (int m = 0; m < nm; ++m) {
       s += "[";
-      for (int a = 0; a < na; ++a) s += FormatFixed(axis->masters[m].position[a], 4) + " ";
+      for (int a = 0; a < na; ++a) s += FormatFixed(font->axis->masters[m].position[a], 4) + " ";
       s += "]";
     }
     line(s + "]");
@@ -959,9 +961,9 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
     std::string s = "BlendDesignMap [";
     for (int a = 0; a < na; ++a) {
       s += "[";
-      for (int k = 0; k < std::clamp(axis->mapCount[a], 0, 10); ++k)
-        s += "[" + FormatFixed(axis->designMap[a][k][0], 2) + " " +
-             FormatFixed(axis->designMap[a][k][1], 2) + " ]";
+      for (int k = 0; k < std::clamp(font->axis->mapCount[a], 0, 10); ++k)
+        s += "[" + FormatFixed(font->axis->designMap[a][k][0], 2) + " " +
+             FormatFixed(font->axis->designMap[a][k][1], 2) + " ]";
       s += "]";
     }
     line(s + "]");
@@ -969,20 +971,20 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
   {
     std::string s = "BlendAxisTypes [";
     for (int a = 0; a < na; ++a)
-      s += "/" + std::string(axis->axes[a] ? axis->axes[a]->name : "") + " ";
+      s += "/" + std::string(font->axis->axes[a] ? font->axis->axes[a]->name : "") + " ";
     line(s + "]");
   }
   for (int a = 0; a < na; ++a) {
-    const MM_AXIS* ax = axis->axes[a].get();
+    const MM_AXIS* ax = font->axis->axes[a].get();
     line("StartAxis");
     line("AxisLabel " + std::string(ax ? ax->name : ""));
     line("AxisType " + std::string(ax ? ax->type : ""));
     line("EndAxis");
   }
-  line("StartPrimaryFonts " + num(instances.count));
-  for (int32 i = 0; i < instances.count; ++i) {
+  line("StartPrimaryFonts " + num(font->instances.count));
+  for (int32 i = 0; i < font->instances.count; ++i) {
     std::string s = "PC ";
-    for (int a = 0; a < na; ++a) s += FormatFixed(instances.items[i].position[a], 1) + " ";
+    for (int a = 0; a < na; ++a) s += FormatFixed(font->instances.items[i].position[a], 1) + " ";
     line(s + "; ");
   }
   line("EndPrimaryFonts");
@@ -999,12 +1001,12 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
       line(s + "]");
     }
     char name[512];
-    if (info.font_name && axis) {
-      axis->MakeInstanceName(name, sizeof name, info.font_name.get(), &wv, "_");
+    if (font->info.font_name && font->axis) {
+      font->axis->MakeInstanceName(name, sizeof name, font->info.font_name.get(), &wv, "_");
       line("FontName " + oneLine(name));
     }
-    if (info.full_name && axis) {
-      axis->MakeInstanceName(name, sizeof name, info.full_name.get(), &wv, " ");
+    if (font->info.full_name && font->axis) {
+      font->axis->MakeInstanceName(name, sizeof name, font->info.full_name.get(), &wv, " ");
       line("FullName " + oneLine(name));
     }
     if (family) line("FamilyName " + oneLine(family));
@@ -1025,10 +1027,10 @@ int FONT::WriteAMFM(const char* path, uint32 flags) {
     WEIGHTVECTOR wv;
     wv.Init(nm);
     wv.SelectMaster(m);
-    FONTMETRICS record(this, &wv, true);
+    FONTMETRICS record(font, &wv, true);
     char number[16];
     std::snprintf(number, sizeof number, "%02d", m);
-    if (record.WriteAFM((folder + base + number + ".afm").c_str(), flags) != 0) result = 4;
+    if (WriteAFM(&record, (folder + base + number + ".afm").c_str(), flags) != 0) result = 4;
   }
   return result;
 }

@@ -13,6 +13,7 @@
 
 #include "model/base.h"
 #include "model/encoding.h"
+#include "model/font.h"
 
 // Sizes of the fixed parts of an MMM file.
 enum : uint32 {
@@ -53,3 +54,15 @@ constexpr int32 kMmmEncodingNumber = ENCODINGLIST::kEncodingWindows1252;
 
 // A signed 16.16 fixed value, rounded as ceil(x * 65536 - 0.5).
 int32 ToFixed16(double value);
+
+// Multiple-master metrics (MMM) files: -2 without a current encoding,
+// else 0 or 4 after a write error. Reading (flags: 1 kerning, 2 widths,
+// 8 names, Windows values and vertical metrics) returns -1 for a file
+// that cannot be read, is damaged or has another master count (the font
+// is then unchanged), else 0.
+int WriteMMMFile(FONT* font, const char* path);
+
+int ReadMMMFile(FONT* font, const char* path, int flags);
+
+// The multiple-master AFM file with one AFM file per master.
+int WriteAMFM(FONT* font, const char* path, uint32 flags);

@@ -52,19 +52,19 @@ bool ComparePFMKernPairs(const PFMKERNPAIR& a, const PFMKERNPAIR& b) {
 // ---------------------------------------------------------------------------
 // Writing
 
-int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
-  if (!path) return kMetricsFileError;
+int WritePFM(FONTMETRICS* metrics, const char* path, uint32 flags, const FONT* font) {
+  if (!path) return FONTMETRICS::kMetricsFileError;
   // The file is in 1000 units per em. Records built from a font hold their
   // glyph and master values in 1000 units already; the font information's
   // underline values stay in the record's own units.
-  const double k = upm ? 1000.0 / upm : 1.0;
-  const int32 underlinePosition = RoundInt(underline_position * k);
-  const int32 underlineThickness = RoundInt(underline_thickness * k);
+  const double k = metrics->upm ? 1000.0 / metrics->upm : 1.0;
+  const int32 underlinePosition = RoundInt(metrics->underline_position * k);
+  const int32 underlineThickness = RoundInt(metrics->underline_thickness * k);
 
   // Working encoding.
   ENCODING loaded;
-  const ENCODING* working = &encoding;
-  uint8 charset = uint8(ms_charset & 0xFF);
+  const ENCODING* working = &metrics->encoding;
+  uint8 charset = uint8(metrics->ms_charset & 0xFF);
   auto load = [&](int32 number) {
     if (!ENCODINGLIST::LoadByNumber(&loaded, number, false))
       ENCODINGLIST::LoadByNumber(&loaded, ENCODINGLIST::kEncodingStandard, true);
@@ -73,18 +73,20 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   if (flags & kPfmPreviewFont) {
     load(ENCODINGLIST::kEncodingAdobeStandard);
     charset = 0;
-  } else if (encodingId != 0 && ms_charset == 0) {
+  } else if (metrics->encodingId != 0 && metrics->ms_charset == 0) {
     // The encoding choice of the writer flags: standard encoding (number 1)
     // or the record's own.
-    load(metricsfile::StandardEncoded(int(flags), encodingId) ? ENCODINGLIST::kEncodingStandard
-                                                              : encodingId);
+    load(metricsfile::StandardEncoded(int(flags), metrics->encodingId)
+             ? ENCODINGLIST::kEncodingStandard
+             : metrics->encodingId);
   }
 
   // Code assignment: the entry of each code, and the code of each entry.
-  const int32 n = GlyphCount();
+  const int32 n = metrics->GlyphCount();
   std::unordered_map<std::string, int32> firstByName;
   for (int32 i = 0; i < n; ++i)
-    if (glyphs[i] && glyphs[i]->name) firstByName.emplace(glyphs[i]->name.get(), i);
+    if (metrics->glyphs[i] && metrics->glyphs[i]->name)
+      firstByName.emplace(metrics->glyphs[i]->name.get(), i);
   auto find = [&](const char* name) {
     auto it = name ? firstByName.find(name) : firstByName.end();
     return it == firstByName.end() ? -1 : it->second;
@@ -98,8 +100,8 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   }
   const ENCODING_INDEX workingCodes(working);
   for (int32 i = 0; i < n; ++i) {
-    if (codeOf[size_t(i)] >= 0 || !glyphs[i] || !glyphs[i]->name) continue;
-    const int32 code = workingCodes.Find(glyphs[i]->name.get());
+    if (codeOf[size_t(i)] >= 0 || !metrics->glyphs[i] || !metrics->glyphs[i]->name) continue;
+    const int32 code = workingCodes.Find(metrics->glyphs[i]->name.get());
     if (code >= 0 && code < 256) {
       byCode[size_t(code)] = i;
       codeOf[size_t(i)] = code;
@@ -108,10 +110,10 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   int32 first, last;
   metricsfile::CodeRange(byCode, &first, &last);
   // Nothing to describe: the old file, if any, stays.
-  if (last < first) return kMetricsNoCodes;
+  if (last < first) return FONTMETRICS::kMetricsNoCodes;
 
   int32 defaultEntry = -1;
-  if (default_character) defaultEntry = find(default_character.get());
+  if (metrics->default_character) defaultEntry = find(metrics->default_character.get());
   for (const char* name : {"space", "bullet", "middot", "periodcentered"}) {
     if (defaultEntry >= 0) break;
     defaultEntry = find(name);
@@ -123,20 +125,23 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   std::string face;
   {
     std::string source =
-        metricsfile::FirstSet({menu_name.get(), family_name.get(), pref_family_name.get(), font_name.get()}, kMaxName);
+        metricsfile::FirstSet({metrics->menu_name.get(), metrics->family_name.get(),
+                               metrics->pref_family_name.get(), metrics->font_name.get()},
+                              kMaxName);
     char shortened[31];
     ShortenFontName(shortened, source.c_str(), 30);
     face = shortened;
   }
-  const std::string driver =
-      metricsfile::FirstSet({font_name.get(), family_name.get(), pref_family_name.get()}, kMaxName);
+  const std::string driver = metricsfile::FirstSet(
+      {metrics->font_name.get(), metrics->family_name.get(), metrics->pref_family_name.get()},
+      kMaxName);
 
   // Kerning pairs by code.
   std::vector<PFMKERNPAIR> pairs;
   for (int32 c = first; c <= last; ++c) {
     const int32 i = byCode[size_t(c)];
     if (i < 0) continue;
-    const GLYPHMETRICS* g = glyphs[i].get();
+    const GLYPHMETRICS* g = metrics->glyphs[i].get();
     for (int32 p = 0; p < g->kerning.count; ++p) {
       const METRICSKERNPAIR& kp = g->kerning.items[p];
       if (kp.glyph < 0 || kp.glyph >= n || codeOf[size_t(kp.glyph)] < 0) continue;
@@ -154,19 +159,22 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   const uint32 fileSize = kernOffset + 2 + 4 * uint32(pairs.size());
 
   // The box; an empty one counts as nothing.
-  int32 xmin = master.bbox[0], ymin = master.bbox[1], ymax = master.bbox[3];
-  if (master.bbox[0] > master.bbox[2] || master.bbox[1] > master.bbox[3]) xmin = ymin = ymax = 0;
+  int32 xmin = metrics->master.bbox[0], ymin = metrics->master.bbox[1],
+        ymax = metrics->master.bbox[3];
+  if (metrics->master.bbox[0] > metrics->master.bbox[2] ||
+      metrics->master.bbox[1] > metrics->master.bbox[3])
+    xmin = ymin = ymax = 0;
   (void)xmin;
   const int32 depth = std::max(0, -ymin);
-  uint8 family = ms_id >= 0 && ms_id <= 5 ? uint8(ms_id * 16) : 0;
-  if (!is_fixed_pitch) family |= 1;
+  uint8 family = metrics->ms_id >= 0 && metrics->ms_id <= 5 ? uint8(metrics->ms_id * 16) : 0;
+  if (!metrics->is_fixed_pitch) family |= 1;
 
   BinWriter w;
   // Header.
   w.U16LE(0x0100);
   w.U32LE(fileSize);
   {
-    std::string c = metricsfile::CutCopyright(copyright.get(), 60);
+    std::string c = metricsfile::CutCopyright(metrics->copyright.get(), 60);
     uint8 field[60] = {};
     std::memcpy(field, c.data(), std::min<size_t>(c.size(), 60));
     w.Bytes(field, 60);
@@ -178,16 +186,18 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   w.U16LE(Low16(ymax));
   w.U16LE(Low16(std::max(0, ymax + depth - 1000)));
   w.U16LE(0);
-  w.U8(font_style & 0x01);
+  w.U8(metrics->font_style & 0x01);
   w.U8(0);
   w.U8(0);
-  w.U16LE(Low16(weight_code > 0 ? weight_code : (font_style & 0x20) ? 700 : 400));
+  w.U16LE(Low16(metrics->weight_code > 0       ? metrics->weight_code
+                : (metrics->font_style & 0x20) ? 700
+                                               : 400));
   w.U8(charset);
   w.U16LE(0);
   w.U16LE(Low16(int64(ymax) - ymin));
   w.U8(family);
-  w.U16LE(Low16(master.averageWidth));
-  w.U16LE(Low16(master.maximumWidth));
+  w.U16LE(Low16(metrics->master.averageWidth));
+  w.U16LE(Low16(metrics->master.maximumWidth));
   w.U8(uint8(first));
   w.U8(uint8(last));
   w.U8(uint8(defaultCode));
@@ -209,8 +219,8 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   w.U32LE(0);
 
   // Extended text metrics.
-  int32 capField = master.cap_height;
-  int32 descentField = std::abs(master.descender);
+  int32 capField = metrics->master.cap_height;
+  int32 descentField = std::abs(metrics->master.descender);
   if (font) {
     const int32 fontUnits =
         font->ttinfo.head_units_per_em ? font->ttinfo.head_units_per_em : font->info.upm;
@@ -228,10 +238,10 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   w.U16LE(1000);
   w.U16LE(1000);
   w.U16LE(Low16(capField));
-  w.U16LE(Low16(master.x_height));
-  w.U16LE(Low16(master.cap_height));
+  w.U16LE(Low16(metrics->master.x_height));
+  w.U16LE(Low16(metrics->master.cap_height));
   w.U16LE(Low16(descentField));
-  w.U16LE(Low16(RoundInt(italic_angle * -10)));
+  w.U16LE(Low16(RoundInt(metrics->italic_angle * -10)));
   w.U16LE(Low16(700));
   w.U16LE(Low16(-100));
   w.U16LE(100);
@@ -242,7 +252,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   w.U16LE(100);
   w.U16LE(25);
   w.U16LE(25);
-  w.U16LE(Low16((master.x_height - underlineThickness) / 2));
+  w.U16LE(Low16((metrics->master.x_height - underlineThickness) / 2));
   w.U16LE(Low16(underlineThickness));
   w.U16LE(Low16(int64(pairs.size())));
   w.U16LE(0);
@@ -255,7 +265,7 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
   // Widths and pairs.
   for (int32 c = first; c <= last; ++c) {
     const int32 i = byCode[size_t(c)];
-    w.U16LE(Low16(i >= 0 ? glyphs[i]->width : master.averageWidth));
+    w.U16LE(Low16(i >= 0 ? metrics->glyphs[i]->width : metrics->master.averageWidth));
   }
   w.U16LE(Low16(int64(pairs.size())));
   for (const PFMKERNPAIR& p : pairs) {
@@ -264,15 +274,18 @@ int FONTMETRICS::WritePFM(const char* path, uint32 flags, const FONT* font) {
     w.I16LE(p.value);
   }
 
-  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size()) ? 0 : kMetricsFileError;
+  return ATOMICFILE::WriteFile(path, w.Buffer().data(), w.Buffer().size())
+             ? 0
+             : FONTMETRICS::kMetricsFileError;
 }
 
 // ---------------------------------------------------------------------------
 // Reading
 
-int FONTMETRICS::ReadPFM(const char* path) {
+int ReadPFM(FONTMETRICS* metrics, const char* path) {
   std::vector<uint8> data;
-  if (!path || !metricsfile::ReadWhole(path, kMaxPfmSize, &data)) return kMetricsFileError;
+  if (!path || !metricsfile::ReadWhole(path, kMaxPfmSize, &data))
+    return FONTMETRICS::kMetricsFileError;
   const size_t size = data.size();
   BinReader r(data.data(), size);
 
@@ -296,8 +309,8 @@ int FONTMETRICS::ReadPFM(const char* path) {
   const uint8 defaultByte = r.U8();
   r.Seek(105);
   const uint32 faceOffset = r.U32LE();
-  if (!r.ok() || size < kPfmHeaderSize) return kMetricsFileError;
-  if (last < first) return kMetricsNoCodes;
+  if (!r.ok() || size < kPfmHeaderSize) return FONTMETRICS::kMetricsFileError;
+  if (last < first) return FONTMETRICS::kMetricsNoCodes;
   const uint32 codes = uint32(last - first + 1);
 
   // Where the width table and the extension lie.
@@ -321,10 +334,12 @@ int FONTMETRICS::ReadPFM(const char* path) {
     kernOffset = e.U32LE();
     e.Skip(4);
     driverOffset = e.U32LE();
-    if (!e.ok()) return kMetricsFileError;
+    if (!e.ok()) return FONTMETRICS::kMetricsFileError;
     if (type == 0x81) widthOffset = extentOffset;
-    if (widthOffset == 0 || !Fits(widthOffset, 2 * codes, size)) return kMetricsFileError;
-    if (metricsOffset != 0 && !Fits(metricsOffset, kPfmMetricsSize, size)) return kMetricsFileError;
+    if (widthOffset == 0 || !Fits(widthOffset, 2 * codes, size))
+      return FONTMETRICS::kMetricsFileError;
+    if (metricsOffset != 0 && !Fits(metricsOffset, kPfmMetricsSize, size))
+      return FONTMETRICS::kMetricsFileError;
   }
 
   // Extended metrics.
@@ -340,7 +355,7 @@ int FONTMETRICS::ReadPFM(const char* path) {
     underlineWidth = m.I16LE();
     m.Seek(48);
     etmPairs = m.U16LE();
-    if (!m.ok()) return kMetricsFileError;
+    if (!m.ok()) return FONTMETRICS::kMetricsFileError;
   }
 
   // Pair kerning.
@@ -348,81 +363,83 @@ int FONTMETRICS::ReadPFM(const char* path) {
   size_t pairsAt = 0;
   if (haveTables && kernOffset != 0) {
     if (type == 0x81) {
-      if (!Fits(kernOffset, 2, size)) return kMetricsFileError;
+      if (!Fits(kernOffset, 2, size)) return FONTMETRICS::kMetricsFileError;
       pairCount = GetU16LE(data.data() + kernOffset);
       pairsAt = size_t(kernOffset) + 2;
     } else {
       pairCount = etmPairs / 4u;
       pairsAt = kernOffset;
     }
-    if (!Fits(pairsAt, 4 * size_t(pairCount), size)) return kMetricsFileError;
+    if (!Fits(pairsAt, 4 * size_t(pairCount), size)) return FONTMETRICS::kMetricsFileError;
   }
 
   // Names.
   std::string face, driver;
-  if (faceOffset != 0 && !StringAt(data, faceOffset, &face)) return kMetricsFileError;
-  if (driverOffset != 0 && !StringAt(data, driverOffset, &driver)) return kMetricsFileError;
+  if (faceOffset != 0 && !StringAt(data, faceOffset, &face)) return FONTMETRICS::kMetricsFileError;
+  if (driverOffset != 0 && !StringAt(data, driverOffset, &driver))
+    return FONTMETRICS::kMetricsFileError;
 
   // The file is sound: fill the record.
-  ms_charset = charset;
+  metrics->ms_charset = charset;
   const uint8 familyBits = pitchFamily & 0xF0;
-  ms_id = familyBits >= 0x10 && familyBits <= 0x50 ? familyBits >> 4 : 0;
-  if ((pitchFamily & 1) == 0) is_fixed_pitch = 1;
+  metrics->ms_id = familyBits >= 0x10 && familyBits <= 0x50 ? familyBits >> 4 : 0;
+  if ((pitchFamily & 1) == 0) metrics->is_fixed_pitch = 1;
 
-  const int32 base = GlyphCount();
+  const int32 base = metrics->GlyphCount();
   for (uint32 c = first; c <= last; ++c) {
-    GLYPHMETRICS* g = AddGlyph();
+    GLYPHMETRICS* g = metrics->AddGlyph();
     if (haveTables) g->width = GetU16LE(data.data() + widthOffset + 2 * (c - first));
-    SetString(&g->name, encoding.GetName(int32(c)));
+    SetString(&g->name, metrics->encoding.GetName(int32(c)));
   }
   if (defaultByte < codes) {
-    const GLYPHMETRICS* g = glyphs[base + defaultByte].get();
-    if (g && g->name) SetString(&default_character, g->name.get());
+    const GLYPHMETRICS* g = metrics->glyphs[base + defaultByte].get();
+    if (g && g->name) SetString(&metrics->default_character, g->name.get());
   }
 
-  upm = 1000;
-  SetString(&copyright, copyrightField);
-  ParseCopyright();
-  SetString(&font_name, driver.c_str());
-  SetString(&full_name, driver.c_str());
-  SetString(&mac_compatible, driver.c_str());
-  SetString(&menu_name, face.c_str());
-  SetString(&apple_name, face.c_str());
-  SetString(&family_name, face.c_str());
-  weight_code = weightValue;
+  metrics->upm = 1000;
+  SetString(&metrics->copyright, copyrightField);
+  metrics->ParseCopyright();
+  SetString(&metrics->font_name, driver.c_str());
+  SetString(&metrics->full_name, driver.c_str());
+  SetString(&metrics->mac_compatible, driver.c_str());
+  SetString(&metrics->menu_name, face.c_str());
+  SetString(&metrics->apple_name, face.c_str());
+  SetString(&metrics->family_name, face.c_str());
+  metrics->weight_code = weightValue;
   {
-    std::string w = WeightName(weight_code);
+    std::string w = WeightName(metrics->weight_code);
     if (w.size() > 2) {
       w[0] = char(std::toupper(uint8(w[0])));
       for (size_t i = 1; i < w.size(); ++i) w[i] = char(std::tolower(uint8(w[i])));
     }
-    SetString(&weight, w.c_str());
+    SetString(&metrics->weight, w.c_str());
   }
   {
     std::string style = italic ? "Italic" : "";
-    if (weight_code >= 0 && weight_code != 400 && weight.get()) style += weight.get();
+    if (metrics->weight_code >= 0 && metrics->weight_code != 400 && metrics->weight.get())
+      style += metrics->weight.get();
     if (style.empty()) style = "Regular";
-    SetString(&style_name, style.c_str());
+    SetString(&metrics->style_name, style.c_str());
   }
-  italic_angle = italic ? -12.0 : 0.0;
-  font_style = uint16((italic ? 1 : 0) | (weight_code > 500 ? 0x20 : 0));
-  if (font_style == 0) font_style = 64;
-  if (ascent != 0) master.ascender = ascent;
+  metrics->italic_angle = italic ? -12.0 : 0.0;
+  metrics->font_style = uint16((italic ? 1 : 0) | (metrics->weight_code > 500 ? 0x20 : 0));
+  if (metrics->font_style == 0) metrics->font_style = 64;
+  if (ascent != 0) metrics->master.ascender = ascent;
 
   if (haveTables && metricsOffset != 0) {
     if (underlineOffset != 0) {
-      underline_position = Clamp16(-int32(underlineOffset));
-      underline_thickness = underlineWidth;
+      metrics->underline_position = Clamp16(-int32(underlineOffset));
+      metrics->underline_thickness = underlineWidth;
     }
-    if (capHeight != 0) master.cap_height = capHeight;
-    if (xHeight != 0) master.x_height = xHeight;
+    if (capHeight != 0) metrics->master.cap_height = capHeight;
+    if (xHeight != 0) metrics->master.x_height = xHeight;
   }
 
   for (uint32 i = 0; i < pairCount; ++i) {
     const uint8* p = data.data() + pairsAt + 4 * size_t(i);
     const int32 left = int32(p[0]) - first, right = int32(p[1]) - first;
     if (left < 0 || right < 0 || uint32(left) >= codes || uint32(right) >= codes) continue;
-    glyphs[base + left]->SetKernPair(base + right, static_cast<int16>(GetU16LE(p + 2)));
+    metrics->glyphs[base + left]->SetKernPair(base + right, static_cast<int16>(GetU16LE(p + 2)));
   }
   return 0;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "model/base.h"
+#include "model/fontmetrics.h"
 
 // Offsets of the fixed blocks.
 enum : uint32 {
@@ -35,3 +36,15 @@ struct PFMKERNPAIR {
 
 // The order of the written pairs: by the right code, then the left code.
 bool ComparePFMKernPairs(const PFMKERNPAIR& a, const PFMKERNPAIR& b);
+
+int WritePFM(FONTMETRICS* metrics, const char* path, uint32 flags, const FONT* font);
+
+// PFM files (formats/postscript/pfm.cpp). ReadPFM names the entries
+// through the record's encoding, which the caller fills first; it returns
+// 0, kMetricsNoCodes for a header whose last character lies below its
+// first, or kMetricsFileError for a file that cannot be read or is damaged
+// (the record is then unchanged). WritePFM returns 0, kMetricsNoCodes when
+// no code has a glyph, or kMetricsFileError when the file could not be
+// written; font, when given, supplies the OS/2
+// typographic ascender and descender.
+int ReadPFM(FONTMETRICS* metrics, const char* path);

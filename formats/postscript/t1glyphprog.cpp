@@ -225,7 +225,7 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
 void T1GLYPHPROGRAMS::ReadyOutline(WORK* w) const {
   GLYPH* gl = w->glyph.get();
   if (gl->count > 0) {
-    if (gl->HasOffCurveNodes()) {
+    if (HasOffCurveNodes(gl)) {
       GlyphToCubicForOutput(gl);
       w->dropReplacement = true;
       w->raised = true;

@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
+#include "formats/postscript/mmm.h"
+#include "formats/postscript/pfm.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -25,6 +28,7 @@
 #include "model/strings.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
+#include "outline/transform.h"
 #include "platform/atomicfile.h"
 
 // ---------------------------------------------------------------------------
@@ -172,29 +176,29 @@ std::unique_ptr<FONTMETRICS> MakeMetricsRecord(FONT* font, const WEIGHTVECTOR* w
   return made;
 }
 
-int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
+int SaveMetricsFiles(FONT* font, const char* path, uint32 flags, int master) {
   if (flags < kSaveMetricsPFM) return -1;
-  if (!path) path = file_name.get();
+  if (!path) path = font->file_name.get();
   if (!path || !*path) return -1;
   const SPLITPATH at = Split(path);
   const std::string stem = at.folder + at.base;
-  const int masterCount = Masters();
+  const int masterCount = font->Masters();
   if (master >= masterCount) return -1;
   const bool upper = flags & kSaveMetricsUpperCase;
   auto file = [&](const char* lower, const char* capital) { return stem + (upper ? capital : lower); };
 
   if (masterCount >= 2 && !(flags & kSaveMetricsSingleMaster))
-    return WriteMMMFile(file(".mmm", ".MMM").c_str());
+    return WriteMMMFile(font, file(".mmm", ".MMM").c_str());
   if (!(flags & (kSaveMetricsPFM | kSaveMetricsAFM))) return -1;
 
   WEIGHTVECTOR wv;
   if (master < 0) {
-    wv.Assign(&info.weight_vector);
+    wv.Assign(&font->info.weight_vector);
   } else {
     wv.Init(masterCount);
     wv.SelectMaster(master);
   }
-  std::unique_ptr<FONTMETRICS> made = MakeMetricsRecord(this, &wv, master < 0);
+  std::unique_ptr<FONTMETRICS> made = MakeMetricsRecord(font, &wv, master < 0);
   FONTMETRICS& record = *made;
 
   const uint32 writerFlags = flags & kSaveMetricsWriterBits;
@@ -204,11 +208,11 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
   ATOMICSET set;
   int result = 0;
   if (flags & kSaveMetricsAFM) {
-    result = record.WriteAFM(file(".afm", ".AFM").c_str(), writerFlags);
-    if (result == 0) result = record.WriteINF(file(".inf", ".INF").c_str(), writerFlags);
+    result = WriteAFM(&record, file(".afm", ".AFM").c_str(), writerFlags);
+    if (result == 0) result = WriteINF(&record, file(".inf", ".INF").c_str(), writerFlags);
   }
   if (flags & kSaveMetricsPFM) {
-    const int pfm = record.WritePFM(file(".pfm", ".PFM").c_str(), writerFlags, this);
+    const int pfm = WritePFM(&record, file(".pfm", ".PFM").c_str(), writerFlags, font);
     if (result == 0) result = pfm;  // an earlier failure stays the answer
   }
   if (!set.Commit()) return int(FONTMETRICS::kMetricsFileError);
@@ -218,19 +222,19 @@ int FONT::SaveMetricsFiles(const char* path, uint32 flags, int master) {
 // ---------------------------------------------------------------------------
 // Loading
 
-int FONT::LoadMetricsFiles(const char* path, int master) {
-  if (!path) path = file_name.get();
+int LoadMetricsFiles(FONT* font, const char* path, int master) {
+  if (!path) path = font->file_name.get();
   if (!path || !*path) return -1;
   const SPLITPATH at = Split(path);
   const std::string pfmFolder = at.folder + "pfm/";
-  const int masterCount = Masters();
+  const int masterCount = font->Masters();
   if (master >= masterCount) return -1;
 
   if (master < 0) {
     if (masterCount >= 2) {
       std::string mmm = FindFile(at.folder, at.base + ".mmm");
       if (mmm.empty()) mmm = FindFile(pfmFolder, at.base + ".mmm");
-      if (!mmm.empty()) return ReadMMMFile(mmm.c_str(), 9);
+      if (!mmm.empty()) return ReadMMMFile(font, mmm.c_str(), 9);
     }
     master = 0;
   }
@@ -259,92 +263,96 @@ int FONT::LoadMetricsFiles(const char* path, int master) {
   if (isPfm) {
     // The PFM names its glyphs through the font's encoding.
     record.encoding.Reset();
-    if (encoding)
-      for (int32 c = 0; c < encoding->Count(); ++c)
-        if (const char* n = encoding->GetName(c)) record.encoding.SetName(c, n);
-    if (int r = record.ReadPFM(file.c_str())) return r;
+    if (font->encoding)
+      for (int32 c = 0; c < font->encoding->Count(); ++c)
+        if (const char* n = font->encoding->GetName(c)) record.encoding.SetName(c, n);
+    if (int r = ReadPFM(&record, file.c_str())) return r;
   } else {
-    if (int r = record.ReadAFM(file.c_str())) return r;
+    if (int r = ReadAFM(&record, file.c_str())) return r;
     // An AFM gives the style only as a weight name and an italic angle;
     // without this the font would take the record's defaults (regular,
     // weight unknown) for its own.
     const int weightValue = WeightFromName(record.weight.get());
-    record.weight_code = weightValue > 0 ? weightValue : info.weight_code;
+    record.weight_code = weightValue > 0 ? weightValue : font->info.weight_code;
     record.UpdateStyle();
     const std::string inf = FindFile(folder, at.base + ".inf");
     if (!inf.empty())
-      if (int r = record.ReadINF(inf.c_str())) return r;
+      if (int r = ReadINF(&record, inf.c_str())) return r;
   }
 
-  info.menu_name.reset();
-  info.apple_name.reset();
-  ApplyMetrics(&record, kApplyDimensions | kApplyKerningReplace, 0.1, master);
+  font->info.menu_name.reset();
+  font->info.apple_name.reset();
+  ApplyMetrics(font, &record, kApplyDimensions | kApplyKerningReplace, 0.1, master);
   return 0;
 }
 
 // ---------------------------------------------------------------------------
 // Applying
 
-int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction, int master) {
+int ApplyMetrics(FONT* font, const FONTMETRICS* record, uint32 flags, double fraction, int master) {
   if (!record || (flags & kApplyFlagBits) == 0) return 0;
   if (master < 0) master = 0;
-  if (master >= Masters() || master >= kMaxMasters) return 0;
+  if (master >= font->Masters() || master >= kMaxMasters) return 0;
   const double recordUpm = record->upm ? record->upm : 1000.0;  // readers always give 1000
-  const double r = (info.upm ? info.upm : 1000.0) / recordUpm;
+  const double r = (font->info.upm ? font->info.upm : 1000.0) / recordUpm;
 
   if (flags & kApplyNames) {
     // A weight vector only fits a font of the same master count.
-    if (record->weight_vector.count == Masters()) info.weight_vector.Assign(&record->weight_vector);
-    info.unique_id = record->unique_id;
-    info.font_style = record->font_style;
-    SetString(&info.version, record->version.get());
-    SetString(&info.notice, record->notice.get());
-    SetString(&info.font_name, record->font_name.get());
-    SetString(&info.full_name, record->full_name.get());
-    SetString(&info.mac_compatible, record->mac_compatible.get());
-    SetString(&info.family_name, record->family_name.get());
-    SetString(&info.menu_name, record->menu_name.get());
-    SetString(&info.weight, record->weight.get());
-    SetString(&info.width, record->width.get());
-    SetString(&info.copyright, record->copyright.get());
-    SetString(&info.source, record->source.get());
-    SetString(&info.license, record->license.get());
-    SetString(&info.license_url, record->license_url.get());
-    SetString(&info.trademark, record->trademark.get());
-    SetString(&info.designer, record->designer.get());
-    SetString(&info.designer_url, record->designer_url.get());
-    SetString(&info.vendor_url, record->vendor_url.get());
-    SetString(&info.style_name, record->style_name.get());
-    SetString(&info.pref_style_name, record->pref_style_name.get());
-    SetString(&info.tt_version, record->tt_version.get());
-    SetString(&info.tt_u_id, record->tt_u_id.get());
-    info.year = record->year;
-    info.version_major = record->version_major;
-    info.version_minor = record->version_minor;
-    info.xuid_num = record->xuid_num;
-    std::memcpy(info.xuid, record->xuid, sizeof info.xuid);
-    std::memcpy(info.vendor, record->vendor, sizeof info.vendor);
-    info.is_fixed_pitch = record->is_fixed_pitch;
-    info.italic_angle = record->italic_angle;
+    if (record->weight_vector.count == font->Masters())
+      font->info.weight_vector.Assign(&record->weight_vector);
+    font->info.unique_id = record->unique_id;
+    font->info.font_style = record->font_style;
+    SetString(&font->info.version, record->version.get());
+    SetString(&font->info.notice, record->notice.get());
+    SetString(&font->info.font_name, record->font_name.get());
+    SetString(&font->info.full_name, record->full_name.get());
+    SetString(&font->info.mac_compatible, record->mac_compatible.get());
+    SetString(&font->info.family_name, record->family_name.get());
+    SetString(&font->info.menu_name, record->menu_name.get());
+    SetString(&font->info.weight, record->weight.get());
+    SetString(&font->info.width, record->width.get());
+    SetString(&font->info.copyright, record->copyright.get());
+    SetString(&font->info.source, record->source.get());
+    SetString(&font->info.license, record->license.get());
+    SetString(&font->info.license_url, record->license_url.get());
+    SetString(&font->info.trademark, record->trademark.get());
+    SetString(&font->info.designer, record->designer.get());
+    SetString(&font->info.designer_url, record->designer_url.get());
+    SetString(&font->info.vendor_url, record->vendor_url.get());
+    SetString(&font->info.style_name, record->style_name.get());
+    SetString(&font->info.pref_style_name, record->pref_style_name.get());
+    SetString(&font->info.tt_version, record->tt_version.get());
+    SetString(&font->info.tt_u_id, record->tt_u_id.get());
+    font->info.year = record->year;
+    font->info.version_major = record->version_major;
+    font->info.version_minor = record->version_minor;
+    font->info.xuid_num = record->xuid_num;
+    std::memcpy(font->info.xuid, record->xuid, sizeof font->info.xuid);
+    std::memcpy(font->info.vendor, record->vendor, sizeof font->info.vendor);
+    font->info.is_fixed_pitch = record->is_fixed_pitch;
+    font->info.italic_angle = record->italic_angle;
   }
 
   if (flags & kApplyDimensions) {
-    if (record->default_character) SetString(&default_character, record->default_character.get());
-    if (!info.weight) SetString(&info.weight, record->weight.get());
-    if (!info.style_name) SetString(&info.style_name, record->style_name.get());
-    if (record->menu_name && !info.menu_name) SetString(&info.menu_name, record->menu_name.get());
-    if (record->apple_name && !info.apple_name) SetString(&info.apple_name, record->apple_name.get());
-    info.font_style = record->font_style;
-    info.pcl_id = record->pcl_id;
-    info.vp_id = record->vp_id;
-    info.ms_id = record->ms_id;
-    SetString(&info.pcl_chars_set, record->pcl_chars_set.get());
-    info.ms_charset = record->ms_charset;
+    if (record->default_character)
+      SetString(&font->default_character, record->default_character.get());
+    if (!font->info.weight) SetString(&font->info.weight, record->weight.get());
+    if (!font->info.style_name) SetString(&font->info.style_name, record->style_name.get());
+    if (record->menu_name && !font->info.menu_name)
+      SetString(&font->info.menu_name, record->menu_name.get());
+    if (record->apple_name && !font->info.apple_name)
+      SetString(&font->info.apple_name, record->apple_name.get());
+    font->info.font_style = record->font_style;
+    font->info.pcl_id = record->pcl_id;
+    font->info.vp_id = record->vp_id;
+    font->info.ms_id = record->ms_id;
+    SetString(&font->info.pcl_chars_set, record->pcl_chars_set.get());
+    font->info.ms_charset = record->ms_charset;
     // The underline values are lengths like the others: in font units.
-    info.underline_position = Clamp16(record->underline_position * r);
-    info.underline_thickness = Clamp16(record->underline_thickness * r);
-    info.weight_code = record->weight_code;
-    MASTER_INFO& mi = masterSet.masters[master];
+    font->info.underline_position = Clamp16(record->underline_position * r);
+    font->info.underline_thickness = Clamp16(record->underline_thickness * r);
+    font->info.weight_code = record->weight_code;
+    MASTER_INFO& mi = font->masterSet.masters[master];
     mi.force_bold = record->master.force_bold;
     mi.ascender = RoundInt(record->master.ascender * r);
     mi.descender = RoundInt(record->master.descender * r);
@@ -355,7 +363,7 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
   fraction = std::min(fraction, 1.0);
 
   // Glyphs and entries matched by name, both ways.
-  const int32 count = GlyphCount();
+  const int32 count = font->GlyphCount();
   const int32 entries = record->GlyphCount();
   std::unordered_map<std::string, int32> entryByName;
   for (int32 i = 0; i < entries; ++i) {
@@ -364,19 +372,19 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
   }
   std::vector<int32> entryOfGlyph(size_t(count), -1), glyphOfEntry(size_t(entries), -1);
   for (int32 g = 0; g < count; ++g) {
-    const GLYPH* glyph = GetGlyph(g);
+    const GLYPH* glyph = font->GetGlyph(g);
     if (!glyph || !glyph->name) continue;
     auto it = entryByName.find(glyph->GetName());
     if (it == entryByName.end()) continue;
     entryOfGlyph[size_t(g)] = it->second;
     if (glyphOfEntry[size_t(it->second)] < 0) glyphOfEntry[size_t(it->second)] = g;
   }
-  modified = 1;
+  font->modified = 1;
 
   const bool kerning = flags & (kApplyKerningReplace | kApplyKerningAdd | kApplyKerningPlaceholder);
   std::vector<std::pair<int32, int32>> pairs;
   for (int32 g = 0; g < count; ++g) {
-    GLYPH* glyph = GetGlyph(g);
+    GLYPH* glyph = font->GetGlyph(g);
     if (!glyph) continue;
     if (flags & kApplyKerningReplace) glyph->ClearMasterKerning(master);
     const int32 e = entryOfGlyph[size_t(g)];
@@ -403,10 +411,10 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
           VIEWXFORM view;
           view.master = master;
           SRECT now;
-          glyph->GetMasterBounds(&view, &now, glyphs.get(), 0, 0);
+          glyph->GetMasterBounds(&view, &now, font->glyphs.get(), 0, 0);
           if (now.xmin <= now.xmax) {
             SPOINT offset(Clamp16(RoundInt(xmin * r) - int32(now.xmin)), 0);
-            glyph->Shift(master, &offset, 0, glyphs.get());
+            Shift(glyph, master, &offset, 0, font->glyphs.get());
           }
         }
       }
@@ -434,16 +442,17 @@ int FONT::ApplyMetrics(const FONTMETRICS* record, uint32 flags, double fraction,
 // ---------------------------------------------------------------------------
 // Comparing
 
-void FONTMETRICS::CompareWithFont(const FONT* font, int master, METRICSSTATS* stats) const {
+void CompareWithFont(const FONTMETRICS* self, const FONT* font, int master, METRICSSTATS* stats) {
   if (!stats) return;
   stats->Clear();
-  stats->total = GlyphCount();
+  stats->total = self->GlyphCount();
   if (!font) return;
   if (master < 0) master = 0;
-  const double ratio = font->info.upm ? double(upm) / font->info.upm : 1.0;
+  const double ratio = font->info.upm ? double(self->upm) / font->info.upm : 1.0;
   std::unordered_map<std::string, int32> entryByName;
-  for (int32 i = 0; i < GlyphCount(); ++i)
-    if (glyphs[size_t(i)] && glyphs[size_t(i)]->name) entryByName.emplace(glyphs[size_t(i)]->name.get(), i);
+  for (int32 i = 0; i < self->GlyphCount(); ++i)
+    if (self->glyphs[size_t(i)] && self->glyphs[size_t(i)]->name)
+      entryByName.emplace(self->glyphs[size_t(i)]->name.get(), i);
 
   int64 sumD = 0, sumAbs = 0, sumWidths = 0;
   for (int32 g = 0; g < font->GlyphCount(); ++g) {
@@ -451,7 +460,7 @@ void FONTMETRICS::CompareWithFont(const FONT* font, int master, METRICSSTATS* st
     if (!glyph || !glyph->name) continue;
     auto it = entryByName.find(glyph->GetName());
     if (it == entryByName.end()) continue;
-    const GLYPHMETRICS* entry = glyphs[size_t(it->second)].get();
+    const GLYPHMETRICS* entry = self->glyphs[size_t(it->second)].get();
     ++stats->matched;
     const int32 advance = master < glyph->masters ? glyph->metrics[master].x : 0;
     const int32 e = RoundInt(advance * ratio);
@@ -463,10 +472,11 @@ void FONTMETRICS::CompareWithFont(const FONT* font, int master, METRICSSTATS* st
     if (d < 0) ++stats->narrower;
     for (int32 p = 0; p < entry->kerning.count; ++p) {
       const int32 right = entry->kerning.items[p].glyph;
-      if (right < 0 || right >= GlyphCount() || !glyphs[size_t(right)] || !glyphs[size_t(right)]->name)
+      if (right < 0 || right >= self->GlyphCount() || !self->glyphs[size_t(right)] ||
+          !self->glyphs[size_t(right)]->name)
         continue;
       int32 index = -1;
-      if (!font->FindGlyph(glyphs[size_t(right)]->name.get(), &index, true)) continue;
+      if (!font->FindGlyph(self->glyphs[size_t(right)]->name.get(), &index, true)) continue;
       ++stats->knownPairs;
       if (glyph->FindKernPair(index) < 0) ++stats->newPairs;
     }

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "model/base.h"
+#include "model/font.h"
+#include "model/fontmetrics.h"
 
 class FONT;
 class FONTMETRICS;
@@ -96,3 +98,19 @@ bool StandardEncoded(int flags, int encodingNumber);
 void CodeRange(const std::vector<int32>& byCode, int32* first, int32* last);
 
 }  // namespace metricsfile
+
+// The metrics files beside a generated Type 1 font (flags: t1metricsset.h;
+// path null: the font's own file name; master -1: the current instance).
+int SaveMetricsFiles(FONT* font, const char* path, uint32 flags, int master);
+
+// Reads the metrics files beside the font file and applies them to the
+// master (-1: automatic); -1 when there is none.
+int LoadMetricsFiles(FONT* font, const char* path, int master);
+
+// Applies a metrics record under the flags (t1metricsset.h); 0 when
+// nothing was asked for, else 1.
+int ApplyMetrics(FONT* font, const FONTMETRICS* record, uint32 flags, double fraction, int master);
+
+// How well the record fits the font's master (formats/postscript/
+// t1metricsset.cpp); stats is cleared first.
+void CompareWithFont(const FONTMETRICS* metrics, const FONT* font, int master, METRICSSTATS* stats);

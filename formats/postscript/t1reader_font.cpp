@@ -13,6 +13,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "outline/transform.h"
 
 int T1ISTREAM::ReadCharStrings(FONT* font) {
   if (!font || !font->glyphs) return 0;
@@ -46,7 +47,7 @@ int T1ISTREAM::ReadCharStrings(FONT* font) {
       if (InterpretGlyph(bytes.data(), uint32(length), font->glyphs->count, masterCount, g) && g) {
         g->SetGlyphName(name[0] ? name + 1 : name);
         g->RetractedCurvesToLines();
-        g->UpdateNodeFlags(nullptr);
+        UpdateNodeFlags(g.get(), nullptr);
         g->CheckHintsValid();
         font->glyphs->Adopt(std::move(g));
       }

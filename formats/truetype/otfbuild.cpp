@@ -43,6 +43,7 @@
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
 #include "opentype/keptlayout.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
@@ -698,7 +699,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
           g_options && g_options->OTAddClasses ? font->ClassesToFeatureText(&classes) : 0;
       client->placeOfLine = [data, prefix](int32 n) {
         if (n <= prefix) return "the font's classes, line " + std::to_string(n);
-        return data->PlaceOfLine(n - prefix);
+        return PlaceOfLine(data, n - prefix);
       };
     }
     std::vector<std::pair<int, std::string>> held;
@@ -800,7 +801,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     // outputs, else the options.
     const int fontNames = font->exportSettings && (font->exportFlags & FONT::kExportOwnTrueType)
                               ? font->exportSettings->TTEFontNames
-                              : (g_options ? g_options->TTEFontNames : 0);
+                              : (g_options ? g_options->exportSettings.TTEFontNames : 0);
     std::vector<OTF_NAME> records = OtfNameRecords(font, fontNames);
     // Only the font's own records, and it has none: a font without names
     // could not be installed or chosen, so it gets the default ones.

@@ -17,10 +17,13 @@
 #include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "model/options.h"
 #include "opentype/keptlayout.h"
 #include "opentype/kernedits.h"
+#include "opentype/otfeaturefile.h"
+#include "opentype/otgdef.h"
 #include "opentype/otlayout.h"
-#include "model/options.h"
+#include "opentype/otread.h"
 
 namespace {
 
@@ -117,7 +120,7 @@ bool ReadLayoutTable(OTF_READER& reader, FONT* font, const char* tag, int16 kind
     return false;
   }
   const size_t unreadBefore = reader.layout->unreadLookups.size();
-  const int code = reader.layout->ReadTable(bytes->data(), uint32(bytes->size()), kind, font);
+  const int code = ReadTable(reader.layout, bytes->data(), uint32(bytes->size()), kind, font);
   if (code != 0)
     reader.messages.push_back(std::string("the OpenType table '") + tag + "' is damaged (" +
                               CodeText(code) + ", code " + std::to_string(code) +
@@ -262,7 +265,7 @@ void KeepSharedLookupsOnly(OT_DATA* data) {
   std::unique_ptr<char[]> built = std::move(data->classText);
   // The classes as the build wrote them, from the records that still live.
   std::ostringstream classes;
-  data->WriteClasses(classes);
+  WriteClasses(data, classes);
   const std::string prefix = classes.str();
   const std::string text = built ? built.get() : "";
   const std::string shared = text.compare(0, prefix.size(), prefix) == 0
@@ -359,7 +362,7 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   bool whole = true;
   if (reader.GetTable("GDEF")) {
     if (reader.ReadTableBytes("GDEF", &gdef))
-      whole = data->ReadGdefSets(gdef.data(), uint32(gdef.size()), font) == 0;
+      whole = ReadGdefSets(data, gdef.data(), uint32(gdef.size()), font) == 0;
     else
       whole = false;
   }
@@ -369,7 +372,7 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   if ((!g_options || g_options->OTReadMort) && reader.GetTable("mort")) {
     if (reader.ReadTableBytes("mort", &mort)) {
       data->Attach(mort.data(), uint32(mort.size()));
-      const int code = data->ReadMort(font);
+      const int code = ReadMort(data, font);
       if (code < 0)
         reader.messages.push_back("the AAT table 'mort' is damaged (" + CodeText(code) +
                                   ", code " + std::to_string(code) + "); it is not read");
@@ -385,8 +388,8 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
   data->Attach(nullptr, 0);
 
   TakeFeatureNames(reader, data, font);
-  data->ConsolidateClasses();
-  data->BuildFeatureDefinitions(1);
+  ConsolidateClasses(data);
+  BuildFeatureDefinitions(data, 1);
   if (!data->definitionsCut.empty()) {
     std::string tables;
     for (const char* tag : {"GPOS", "GSUB"})
@@ -399,7 +402,7 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
     if (r.useCount <= 0 || !r.coverage || r.coverage->Count() == 0) continue;
     font->classes.emplace_back(r.ToClassText());
   }
-  data->MakeAalt();
+  MakeAalt(data);
   std::sort(font->classes.begin(), font->classes.end(),
             [](const std::unique_ptr<char[]>& a, const std::unique_ptr<char[]>& b) {
               return std::strcmp(a.get(), b.get()) < 0;

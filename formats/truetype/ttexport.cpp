@@ -7,14 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
-#include <utility>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "formats/truetype/ttexport_glyphqueue.h"
 #include "formats/truetype/ttexport_util.h"
@@ -28,7 +28,11 @@
 #include "model/codepage.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "outline/quad2cubic.h"
+#include "outline/transform.h"
 
 bool TT_EXPORT::mapSymbolTo1252 = false;
 
@@ -515,7 +519,7 @@ int TT_EXPORT::ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, c
     if (flags & TTE_SLANT) {
       // A shear by the tangent of the angle; positive angles lean right.
       const double k = std::tan(w.font->info.slant_angle * M_PI / 180.0);
-      copy->Slant(0, k, 0.0, SPOINT(0, 0), 0);
+      Slant(copy, 0, k, 0.0, SPOINT(0, 0), 0);
     }
     // Kept TrueType data: a glyph with a stored record is written from its
     // stored points, which its instructions address; neither curve
@@ -529,15 +533,15 @@ int TT_EXPORT::ConvertCopy(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& sink, c
       // A glyph of lines and quadratic splines is already what TrueType
       // holds; its nodes, which a hinting program numbers, stay as they
       // are.
-      if (copy->HasCurveNodes()) copy->ToTrueTypeCurves();
+      if (HasCurveNodes(copy)) ToTrueTypeCurves(copy);
       // A visual hinting program names points by number: its glyph keeps
       // its directions.
       const bool numbered = w.visual && copy->HasData(GLYPH::kDataTTProgram);
       if (copy->count > 0 && !numbered) {
-        if (copy->IsOutlineClockwise(0))
+        if (IsOutlineClockwise(copy, 0))
           clockwise = 1;
         else
-          GLYPH::FixContourDirections(copy, 1);
+          FixContourDirections(copy, 1);
       }
     }
     if ((flags & TTE_SKIP_OPEN) && copy->HasOpenContour()) {
@@ -571,7 +575,7 @@ bool TT_EXPORT::ConvertUnchanged(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& s
   bool open = false;
   if (!stored) {
     SRECT box;
-    const int clockwise = src->QuadraticClockwise(0, &open, &box);
+    const int clockwise = QuadraticClockwise(src, 0, &open, &box);
     if (clockwise < 0) return false;  // curves
     if (w.boxes) {
       const int32 s = SourceOf(j);

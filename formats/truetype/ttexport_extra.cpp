@@ -25,6 +25,10 @@
 #include "opentype/featuretext.h"
 #include "opentype/generationtext.h"
 #include "opentype/keptlayout.h"
+#include "opentype/otfeaturefile.h"
+#include "opentype/otgdef.h"
+#include "opentype/otread.h"
+#include "opentype/otvolt.h"
 
 void TT_EXPORT::WriteKerning(WORK& w) {
   const FONT* font = w.font;
@@ -115,7 +119,7 @@ bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessa
     const int32 prefix = featurePrefixLines;
     client->placeOfLine = [data, prefix](int32 n) {
       if (n <= prefix) return "the font's classes, line " + std::to_string(n);
-      return data->PlaceOfLine(n - prefix);
+      return PlaceOfLine(data, n - prefix);
     };
   }
   for (int32 o = 0; !fontOrder && o < outputCount; ++o) {
@@ -146,18 +150,18 @@ void TT_EXPORT::WriteLayout(WORK& w) {
   OT_DATA* data = font->otData.get();
   if (!w.settings.TTEExportOT || !data || data->definitions.empty()) return;
   // Glyphs renamed since the texts were written keep their rules.
-  data->FollowGlyphRenames(font);
+  FollowGlyphRenames(data, font);
   const OPTIONS* options = w.options;
   // 1-2. 'mort' from the "MORT" definition compiled alone.
   const int32 mort = data->FindFeature("MORT");
   if (mort >= 0 && options && options->OTWriteMort) {
     std::ostringstream text;
-    data->WriteFeature(text, mort);
+    WriteFeature(data, text, mort);
     std::vector<uint8> gsub, gpos;
     if (CompileFeatures(w, text.str(), false, &gsub, &gpos, nullptr) && !gsub.empty()) {
       OT_DATA compiled;
-      compiled.ReadTable(gsub.data(), uint32(gsub.size()), 2, font);
-      const std::vector<uint8> table = compiled.BuildMort();
+      ReadTable(&compiled, gsub.data(), uint32(gsub.size()), 2, font);
+      const std::vector<uint8> table = BuildMort(&compiled);
       AddRawTable(w.ttf, TTK_mort, "mort", table.data(), table.size());
     }
   }
@@ -252,10 +256,10 @@ void TT_EXPORT::WriteLayout(WORK& w) {
       return;
     }
     OT_DATA compiled;
-    if (!voltGpos.empty()) compiled.ReadTable(voltGpos.data(), uint32(voltGpos.size()), 1, font);
-    if (!voltGsub.empty()) compiled.ReadTable(voltGsub.data(), uint32(voltGsub.size()), 2, font);
+    if (!voltGpos.empty()) ReadTable(&compiled, voltGpos.data(), uint32(voltGpos.size()), 1, font);
+    if (!voltGsub.empty()) ReadTable(&compiled, voltGsub.data(), uint32(voltGsub.size()), 2, font);
     std::ostringstream volt;
-    compiled.WriteVoltProject(volt, font);
+    WriteVoltProject(&compiled, volt, font);
     const std::string project = volt.str();
     const uint32 tsiv = TagWordFromText("TSIV");
     std::erase_if(font->truetypetables, [tsiv](const FONTTABLE& t) { return t.tag == tsiv; });

@@ -11,6 +11,8 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/segments.h"
+#include "outline/curveconv.h"
+#include "outline/transform.h"
 
 // ---- Component records ----
 
@@ -275,7 +277,7 @@ TTGLYPH* TT_EXPORT::WriteGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const 
     // glyph, and its visual hinting program, which numbers the same points,
     // stays with it.
     const std::vector<uint8> program(scaled->ttProgram.get(), scaled->ttProgram.get() + std::max(scaled->ttProgramLength, 0));
-    scaled->Scale(0, scale, scale, SPOINT(0, 0), GLYPH::kTransformMetrics);
+    Scale(scaled, 0, scale, scale, SPOINT(0, 0), GLYPH::kTransformMetrics);
     if (!program.empty() && !scaled->ttProgram) scaled->SetTTProgram(program.data(), int32(program.size()));
   }
   if (out->kind == kTTGlyphSimple) {
@@ -283,7 +285,7 @@ TTGLYPH* TT_EXPORT::WriteGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const 
       sink->Restart(out);
     else
       sink = std::make_unique<TT_EXPORT_ITERATOR>(out);
-    if (!quadratic && glyph->HasCurveNodes())
+    if (!quadratic && HasCurveNodes(glyph))
       glyph->Iterate(sink.get(), 0, 0, (flags & TTE_SKIP_OPEN) ? CONTOUR::kIterateSkipOpen : 0);
     else
       sink->AddQuadraticOutline(*glyph, (flags & TTE_SKIP_OPEN) != 0);

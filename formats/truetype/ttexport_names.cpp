@@ -195,7 +195,7 @@ void TT_EXPORT::WriteFontMetrics(WORK& w) {
 
   if (auto* hhea = dynamic_cast<hheaTABLE*>(w.ttf.GetTable(TTK_hhea))) {
     hhea->state = kTTChanged;
-    const bool automatic = w.options->TTEAutoWinAscDesc != 0;
+    const bool automatic = w.options->exportSettings.TTEAutoWinAscDesc != 0;
     if (os2 && (automatic || (tt.hhea_ascender == 0 && tt.hhea_descender == 0))) {
       hhea->ascender = os2->sTypoAscender;
       hhea->descender = os2->sTypoDescender;

@@ -21,6 +21,8 @@
 #include "formats/truetype/ttimport.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/autohint.h"
+#include "outline/transform.h"
 
 namespace {
 
@@ -226,13 +228,13 @@ void TT_IMPORT::FinishGlyph(FONT* font, TTGLYPH* source, int32 i, int32 named, u
     if (glyph->count > 0) {
       if (flags & kTTIAutohint) {
         if (glyph->count > 10) glyph->BuildNodeIndex();
-        glyph->Autohint(0, nullptr, 0, nullptr, int(font->info.upm));
+        Autohint(glyph.get(), 0, nullptr, 0, nullptr, int(font->info.upm));
         glyph->CheckHintsValid();
         glyph->DropNodeIndex();
       }
       // Only curves give joints their smooth and fixed flags: an outline
       // of lines and off-curve points, as written above, has none to set.
-      if (flags & (kTTIConvertCurves | kTTIAutohint)) glyph->UpdateNodeFlags(nullptr);
+      if (flags & (kTTIConvertCurves | kTTIAutohint)) UpdateNodeFlags(glyph.get(), nullptr);
     }
   } else {
     Report("glyph " + std::to_string(i) + " is missing from the font");

@@ -2,26 +2,26 @@
 
 #include <QApplication>
 #include <QStyle>
-
 #include <algorithm>
 #include <cmath>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/menuids.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
 #include "platform/messages.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/toolundo.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 
@@ -252,7 +252,7 @@ void BITMAPTOOL::FitToInk() {
   g->image.GetInkBounds(&l, &t, &r, &b);
   if (l > r || t > b) return;
   RecordUndo();
-  g->FitBackgroundImage(std::max(0, view->view.master), view->Glyphs(), view->UnitsPerEm());
+  FitBackgroundImage(g, std::max(0, view->view.master), view->Glyphs(), view->UnitsPerEm());
   storedBox = g->imageRect;
   SyncBoxes();
   view->Invalidate();

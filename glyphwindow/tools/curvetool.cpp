@@ -10,9 +10,9 @@
 #include "model/options.h"
 #include "outline/interpolate.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/toolundo.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/seactool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/dragstate.h"
@@ -15,10 +15,17 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/cutjoin.h"
+#include "outline/dragengine.h"
+#include "outline/nodeedit.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/seactool.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
 
 int32 EditMode = EDITMODE_EDIT;
 
@@ -195,7 +202,7 @@ EDITTOOL::Situation EDITTOOL::SituationCursor(GPOINT p) {
       if (mode == EDITMODE_EDIT && ctrl && alt && t == 1.0 && part == 0 && node &&
           NodeType(node) != nOFF && !(node->header & kSelected))
         return kSituationBreak;
-      if (g->IsSegmentSelected(n, part != 0, t) &&
+      if (IsSegmentSelected(g, n, part != 0, t) &&
           (t != 1.0 || (part == 0 && !g_options->EditEditSelection)))
         return kSituationOverSelection;
       return t == 1.0 ? kSituationOverPoint : kSituationOverSegment;
@@ -363,7 +370,7 @@ void EDITTOOL::StepElement(int delta) {
 void EDITTOOL::TabElement(bool shift) {
   GLYPH* g = view->glyph;
   if (g->activeItem < 0 || !g->HasActiveNodeItem() || g->activeItem >= g->count) {
-    win::PostMessage(view->Frame(), WM_COMMAND, WParam(shift ? ID_PREV_CELL : ID_NEXT_CELL));
+    CommandRegistry::Instance().PostDispatch(shift ? ID_PREV_CELL : ID_NEXT_CELL, view);
     return;
   }
   const int n = g->activeItem;
@@ -421,7 +428,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
         if (g->GetNode(i)->header & kSelected) was.push_back(i);
       g->UnselectAll();
       for (int i = first; i <= last; i++) g->GetNode(i)->header |= kSelected;
-      g->MoveSelection(v, offset, 0);
+      MoveSelection(g, v, offset, 0);
       g->UnselectAll();
       for (int i : was) g->GetNode(i)->header |= kSelected;
     };
@@ -434,9 +441,9 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
       if (part < 0 || part > 2) part = 0;
       SPOINT start;
       g->PointAt(&start, v, index, part, 1.0, nullptr);
-      if (g->BeginDrag(v, index, part, 1.0, 0)) {
+      if (BeginDrag(g, v, index, part, 1.0, 0)) {
         const SPOINT target = SPOINT(int16(start.x + dx), int16(start.y + dy));
-        const SPOINT reached = g->DragTo(v, target);
+        const SPOINT reached = DragTo(g, v, target);
         g->drag.reset();
         // Landing on another node joins the two.
         IPOINT s;
@@ -450,7 +457,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
         v->flags = saved;
         if (other >= 0 && other != index && hitPart == 0) {
           int a = index;
-          if (g->JoinContours(v, &a, &other, false)) view->Invalidate();
+          if (JoinContours(g, v, &a, &other, false)) view->Invalidate();
         }
       }
     }
@@ -460,7 +467,7 @@ void EDITTOOL::NudgeSelection(int dx, int dy, int flags) {
                           g->activeItemKind == GLYPH::kActiveSegment);
     }
   } else {
-    g->MoveSelection(v, offset, (flags & kNudgeCtrl) ? 1 : 0);
+    MoveSelection(g, v, offset, (flags & kNudgeCtrl) ? 1 : 0);
   }
   g->DropTTData();
   view->InvalidateBounds();

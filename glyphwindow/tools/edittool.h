@@ -221,6 +221,10 @@ class EDITTOOL : public TOOL {
   void ReleaseDrag(uint32 flags, int x, int y);
   void AddAnchorAt(uint32 flags, int x, int y);
   void InvalidateCross(GPOINT p);
+  // The ends of a press: the pointer held; the pointer held and the drag
+  // begun.
+  void HoldPointer();
+  void DragFromPress(uint32 flags, int x, int y);
   // Messages.
   void Changing(int kind);
   // A press on an outline check mark: its popup, and Fix or Fix All. False

@@ -1,19 +1,19 @@
 // The edit tool's right button and context menu: which object a right press
 // targets, the popup of menu 153 that it shows, and the commands of the
 // popups with their enable and check rules.
+#include <QMessageBox>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
-#include <QMessageBox>
-
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/strings.h"
 #include "dialogs/strokedlgs.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/metricstool.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/seactool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/font.h"
@@ -22,15 +22,21 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/ttinfo.h"
+#include "outline/booleans.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
 #include "outline/everymaster.h"
+#include "outline/nodeedit.h"
 #include "outline/parallel.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
-#include "glyphwindow/tools/edittool.h"
-#include "glyphwindow/tools/metricstool.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/seactool.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -119,7 +125,7 @@ int EDITTOOL::WantsRightButton(uint32 flags, int x, int y) {
   int part = 0;
   double t = 1.0;
   const int n = Hit(x, y, T, GLYPH::kHitNodesAndSegments, &part, &t, -1);
-  const bool inSel = n >= 0 && g->IsSegmentSelected(n, part != 0 ? 1 : 0, t);
+  const bool inSel = n >= 0 && IsSegmentSelected(g, n, part != 0 ? 1 : 0, t);
   if ((n >= 0 && t != 1.0 && !inSel) || ctrl) {
     // The probe shows the coordinates while the button is held.
     objtool::Push(view, std::make_unique<POSITIONTOOL>(view, this, flags, x, y));
@@ -289,14 +295,18 @@ void OnTarget(E& e, int id) {
 const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
   static const CommandTable<E> table(
       {
-          {ID_NEXT_POINT, [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
-          {ID_PREV_POINT, [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
+          {ID_NEXT_POINT,
+           [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
+          {ID_PREV_POINT,
+           [](E& e, int id) { e.StepOrPickComponent(id == ID_NEXT_POINT ? 1 : -1); }},
           {ID_MENU_DELETE, [](E& e, int) { e.Delete(); }},
-          {ID_MENU_PROPERTIES, [](E& e, int) { e.Props(e.savedMenuKind(), LParam(e.menuIndex())); }},
+          {ID_MENU_PROPERTIES,
+           [](E& e, int) { e.Props(e.savedMenuKind(), LParam(e.menuIndex())); }},
           {ID_TOOL_CANCEL_MENU,
            [](E& e, int) {
              const TARGET t = e.MenuTarget(e.savedMenuKind());
-             if (t.nodeTarget && t.nodeOk) e.view->SelectElement(GLYPH::kActiveKeyNode, t.index, 0, false);
+             if (t.nodeTarget && t.nodeOk)
+               e.view->SelectElement(GLYPH::kActiveKeyNode, t.index, 0, false);
            }},
 
           // Nodes.
@@ -312,17 +322,20 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
              const TARGET t = Shown(e);
              return Checked(!NodeSelected(t) && CurveAround(t) && (NodeOf(t)->header & kConnectionBits) == nSMOOTH);
            }},
-          {ID_NODE_FIXED, OnTarget<&E::ChangeNodes>, [](E& e, int) { return CurveAround(Shown(e)); },
+          {ID_NODE_FIXED, OnTarget<&E::ChangeNodes>,
+           [](E& e, int) { return CurveAround(Shown(e)); },
            [](E& e, int) {
              const TARGET t = Shown(e);
              return Checked(CurveAround(t) && (NodeOf(t)->header & kConnectionBits) == nFIXED);
            }},
           {ID_NODE_DUPLICATE, OnTarget<&E::ChangeNodes>},
-          {ID_NODE_MAKE_CORNER, OnTarget<&E::ChangeNodes>, [](E& e, int) {
+          {ID_NODE_MAKE_CORNER, OnTarget<&E::ChangeNodes>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
-             return t.nodeOk && t.g->MakeRightAngle(t.v, t.index, false);
+             return t.nodeOk && MakeRightAngle(t.g, t.v, t.index, false);
            }},
-          {ID_NODE_RETRACT_BCP, OnTarget<&E::ChangeNodes>, [](E& e, int) {
+          {ID_NODE_RETRACT_BCP, OnTarget<&E::ChangeNodes>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return NodeSelected(t) || (t.nodeOk && (EndsCurve(t.g, t.index) || EndsCurve(t.g, t.index + 1)));
            }},
@@ -334,35 +347,41 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
           {ID_NODE_SELECT_NODE, OnTarget<&E::ToggleNodeSelection>, nullptr,
            [](E& e, int) { return Checked(NodeSelected(Shown(e))); }},
           {ID_NODE_CONVERT, OnTarget<&E::ConvertNode>},
-          {ID_NODE_BREAK, OnTarget<&E::BreakAtNode>, [](E& e, int) {
+          {ID_NODE_BREAK, OnTarget<&E::BreakAtNode>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              int at = t.index;
-             return t.nodeOk && t.g->BreakContour(t.v, &at, true);
+             return t.nodeOk && BreakContour(t.g, t.v, &at, true);
            }},
           {ID_NODE_INSERT, nullptr, [](E&, int) { return false; }},
           {ID_NODE_NORMALIZE, nullptr, [](E&, int) { return false; }},
 
           // Contours.
-          {ID_NODE_PARALLEL_PATH, OnTarget<&E::ParallelPath>, [](E& e, int) { return Shown(e).nodeOk; }},
-          {ID_NODE_MAKE_FIRST, OnTarget<&E::EditContour>, [](E& e, int) {
+          {ID_NODE_PARALLEL_PATH, OnTarget<&E::ParallelPath>,
+           [](E& e, int) { return Shown(e).nodeOk; }},
+          {ID_NODE_MAKE_FIRST, OnTarget<&E::EditContour>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.nodeOk && Type(NodeOf(t)) != nMOVE;
            }},
-          {ID_NODE_CONTOUR_FIRST, OnTarget<&E::EditContour>, [](E& e, int) {
+          {ID_NODE_CONTOUR_FIRST, OnTarget<&E::EditContour>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.nodeOk && t.g->GetContourBegin(t.index) != 0;
            }},
           {ID_NODE_DELETE_CONTOUR, OnTarget<&E::EditContour>},
           {ID_NODE_REVERSE_CONTOUR, OnTarget<&E::EditContour>},
           // Something must remain to subtract from.
-          {ID_NODE_SUBTRACT_CONTOUR, OnTarget<&E::SubtractContour>, [](E& e, int) {
+          {ID_NODE_SUBTRACT_CONTOUR, OnTarget<&E::SubtractContour>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.nodeOk && t.g->GetContoursNumber() > 1;
            }},
 
           // Guides.
           {ID_GUIDE_ORTHOGONAL, OnTarget<&E::OrthogonalGuide>},
-          {ID_GUIDE_ALIGN, OnTarget<&E::AlignGuide>, [](E& e, int) {
+          {ID_GUIDE_ALIGN, OnTarget<&E::AlignGuide>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              const GLYPHGUIDES* guides = nullptr;
              const SHINT* s = GuideOf(t, &guides);
@@ -375,28 +394,33 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
            OnTarget<&E::GuideToFitting>, FontGuideLevel},
 
           // Hints and links.
-          {ID_HINT_TO_LINK, OnTarget<&E::EditHintOrLink>, [](E& e, int) {
+          {ID_HINT_TO_LINK, OnTarget<&E::EditHintOrLink>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.g->hints && t.g->hints->HintToLink(t.g, t.index, t.kind == G::kActiveHintH ? 1 : 2, false) > 0;
            }},
           {ID_HINT_REVERSE, OnTarget<&E::EditHintOrLink>},
           {ID_LINK_TO_HINT, OnTarget<&E::EditHintOrLink>},
-          {ID_LINK_REVERSE, OnTarget<&E::EditHintOrLink>, [](E& e, int) {
+          {ID_LINK_REVERSE, OnTarget<&E::EditHintOrLink>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              return t.g->hints && t.g->hints->ReverseLink(t.index, t.kind == G::kActiveLinkH ? 1 : 2, false) > 0;
            }},
-          {ID_HINT_DEFINE_STEM, OnTarget<&E::DefineStem>, [](E& e, int) { return StemIsNew(Shown(e)); }},
+          {ID_HINT_DEFINE_STEM, OnTarget<&E::DefineStem>,
+           [](E& e, int) { return StemIsNew(Shown(e)); }},
 
           // The selection.
           {ID_SELECTION_TO_CURVES, OnTarget<&E::ConvertSelection>},
           {ID_SELECTION_TO_LINES, OnTarget<&E::ConvertSelection>},
           {ID_SELECTION_TO_OFFCURVE, OnTarget<&E::ConvertSelection>},
-          {ID_SELECTION_ALIGN_POINTS, OnTarget<&E::AlignPoints>, [](E& e, int) { return e.view->glyph->IsAnySelected(); }},
+          {ID_SELECTION_ALIGN_POINTS, OnTarget<&E::AlignPoints>,
+           [](E& e, int) { return e.view->glyph->IsAnySelected(); }},
 
           // Components and anchors.
           {ID_COMPONENT_DECOMPOSE, OnTarget<&E::EditComponent>},
           {ID_COMPONENT_DELETE, OnTarget<&E::EditComponent>},
-          {ID_COMPONENT_COPY_ANCHORS, OnTarget<&E::EditComponent>, [](E& e, int) {
+          {ID_COMPONENT_COPY_ANCHORS, OnTarget<&E::EditComponent>,
+           [](E& e, int) {
              const TARGET t = Shown(e);
              const SEACDATA* c = t.g->components && t.index >= 0 && t.index < t.g->components->count
                                      ? &t.g->components->items[t.index]
@@ -408,8 +432,8 @@ const CommandTable<EDITTOOL>& EDITTOOL::MenuCommands() {
           {ID_COMPONENT_EDIT, OnTarget<&E::OpenComponent>},
           {ID_COMPONENT_PROPERTIES, OnTarget<&E::ComponentProperties>},
           {ID_ANCHOR_RENAME, OnTarget<&E::RenameAnchor>},
-          {CommandIds::Range(ID_ANCHOR_MARK_RED, ID_ANCHOR_MARK_CYAN),
-           OnTarget<&E::MarkAnchor>, nullptr,
+          {CommandIds::Range(ID_ANCHOR_MARK_RED, ID_ANCHOR_MARK_CYAN), OnTarget<&E::MarkAnchor>,
+           nullptr,
            [](E& e, int id) {
              const TARGET t = Shown(e);
              return Checked(t.g->anchors && t.index >= 0 && t.index < t.g->anchors->AnchorCount() &&
@@ -463,9 +487,9 @@ void EDITTOOL::ChangeNodes(int id, const MENUTARGET& t) {
       if (!(node->header & nSELECTED)) continue;
       if (id == ID_NODE_SMOOTH) {
         node->header = uint16((node->header & ~kConnectionBits) | nSMOOTH);
-        g->MakeNodeSmooth(v, i);
+        MakeNodeSmooth(g, v, i);
       } else if (id == ID_NODE_RETRACT_BCP) {
-        g->RetractHandles(v, i, 3, true);
+        RetractHandles(g, v, i, 3, true);
       } else {
         node->header &= uint16(~kConnectionBits);
       }
@@ -476,7 +500,7 @@ void EDITTOOL::ChangeNodes(int id, const MENUTARGET& t) {
     switch (id) {
       case ID_NODE_SMOOTH:
         node->header ^= nSMOOTH;
-        g->MakeNodeSmooth(v, index);
+        MakeNodeSmooth(g, v, index);
         break;
       case ID_NODE_FIXED:
         // Fixed holds the smooth bit: toggling goes between fixed and smooth.
@@ -486,13 +510,13 @@ void EDITTOOL::ChangeNodes(int id, const MENUTARGET& t) {
           node->header |= nFIXED;
         break;
       case ID_NODE_DUPLICATE:
-        g->DuplicateNode(v, index);
+        DuplicateNode(g, v, index);
         break;
       case ID_NODE_MAKE_CORNER:
-        g->MakeRightAngle(v, index, true);
+        MakeRightAngle(g, v, index, true);
         break;
       case ID_NODE_RETRACT_BCP:
-        g->RetractHandles(v, index, 3, true);
+        RetractHandles(g, v, index, 3, true);
         break;
       default: break;
     }
@@ -537,13 +561,13 @@ void EDITTOOL::ConvertNode(int, const MENUTARGET& t) {
   const int type = Type(g->GetNode(index));
   int n = index;
   if (type == nLINE || type == nMOVE)
-    g->NodeToCurve(v, n, 0);
+    NodeToCurve(g, v, n, 0);
   else if (type == nCURVE && (g->masters > 1 || viewinput::KeyDown(VK_CONTROL)))
     g->NodeToLine(v, &n);
   else if (type == nCURVE)
-    g->CurveToSplines(v, n);
+    CurveToSplines(g, v, n);
   else if (type == nOFF)
-    g->SplineRunToCurves(v, n);
+    SplineRunToCurves(g, v, n);
   ClearProblemMarks(g);
   view->Invalidate();
   ChangedMsg();
@@ -555,7 +579,7 @@ void EDITTOOL::BreakAtNode(int, const MENUTARGET& t) {
   BeginOutlineChange();
   Props(0, PtrParam(view));
   int n = index;
-  g->BreakContour(v, &n, false);
+  BreakContour(g, v, &n, false);
   g->UnselectAll();
   g->ResetActiveNode();
   ClearProblemMarks(g);
@@ -603,7 +627,7 @@ void EDITTOOL::ParallelPath(int, const MENUTARGET& t) {
   result->SelectAll();
   g->AppendNodeRecords(result.get(), 0, result->count);
   g->ResetActiveNode();
-  g->UpdateNodeFlags(v);
+  UpdateNodeFlags(g, v);
   g->Changed();
   view->Invalidate();
   ChangedMsg();
@@ -616,14 +640,14 @@ void EDITTOOL::EditContour(int id, const MENUTARGET& t) {
   g->ResetActiveNode();
   Props(0, PtrParam(view));
   if (id == ID_NODE_MAKE_FIRST) {
-    g->SetStartNode(index, nullptr);
+    SetStartNode(g, index, nullptr);
   } else if (id == ID_NODE_CONTOUR_FIRST) {
-    g->ReorderContour(index, 0);
+    ReorderContour(g, index, 0);
   } else if (id == ID_NODE_DELETE_CONTOUR) {
     if (g->hints) g->hints->ClearReplacement();
     g->DeleteContour(index);
   } else if (nodeTarget) {
-    g->ReverseContour(index);
+    ReverseContour(g, index);
   } else {
     // Every contour holding a selected node, once, in order.
     for (int b = 0; b < g->count;) {
@@ -631,7 +655,7 @@ void EDITTOOL::EditContour(int id, const MENUTARGET& t) {
       bool any = false;
       for (int i = b; i <= e && !any; ++i) any = g->GetNode(i)->header & nSELECTED;
       if (any) {
-        const int shift = g->ReverseContour(b);
+        const int shift = ReverseContour(g, b);
         b = e + 1 + shift;
       } else {
         b = e + 1;
@@ -651,7 +675,7 @@ void EDITTOOL::SubtractContour(int, const MENUTARGET& t) {
   g->ResetActiveNode();
   Props(0, PtrParam(view));
   g->Changed();
-  const int code = g->SubtractContourAt(index, m);
+  const int code = SubtractContourAt(g, index, m);
   ClearProblemMarks(g);
   view->Invalidate();
   ChangedMsg();
@@ -759,8 +783,8 @@ void EDITTOOL::GuideToFitting(int id, const MENUTARGET& t) {
   if (!s || !g_options) return;
   const int upm = std::max(1, view->UnitsPerEm());
   const int value = int(std::ceil(1000.0 / upm * s[std::min(m, font->guides->masters - 1)].position - 0.5));
-  int32& option =
-      id == ID_GLOBALGUIDE_VISUAL_ASCENDER ? g_options->FitAscender : g_options->FitDescender;
+  int32& option = id == ID_GLOBALGUIDE_VISUAL_ASCENDER ? g_options->exportSettings.FitAscender
+                                                       : g_options->exportSettings.FitDescender;
   if (option != value) {
     option = value;
     view->SendToMain(UM_OPTIONSCHANGED);
@@ -839,7 +863,7 @@ void EDITTOOL::ConvertSelection(int id, const MENUTARGET& t) {
         continue;
       const int type = Type(g->GetNode(i));
       if (id == ID_SELECTION_TO_CURVES && type != nCURVE) {
-        g->NodeToCurve(v, i, 0);
+        NodeToCurve(g, v, i, 0);
       } else if (id == ID_SELECTION_TO_LINES && type != nLINE && type != nMOVE) {
         int at = i;
         g->NodeToLine(v, &at);
@@ -858,7 +882,7 @@ void EDITTOOL::ConvertSelection(int id, const MENUTARGET& t) {
 void EDITTOOL::AlignPoints(int, const MENUTARGET& t) {
   [[maybe_unused]] const auto& [g, font, v, kind, index, m, nodeOk, nodeTarget] = t;
   BeginOutlineChange();
-  g->AlignSelectedNodes(v);
+  AlignSelectedNodes(g, v);
   view->Invalidate();
   ChangedMsg();
   Props(GLYPH::kActiveGlyphNoApply, PtrParam(view));
@@ -891,7 +915,7 @@ void EDITTOOL::EditComponent(int id, const MENUTARGET& t) {
   } else {
     for (int k = 0; k < g->masters; ++k) {
       const SPOINT off(int16(-g->components->items[index].shift[k].x), 0);
-      g->Shift(k, &off, 0);
+      Shift(g, k, &off, 0);
     }
     g->AssignWidthAndBytes(other);
   }

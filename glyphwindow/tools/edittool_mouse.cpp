@@ -3,15 +3,21 @@
 // converts, the double click, the right button during a gesture, the child
 // tools' results and the feedback drawn over the glyph.
 #include <QApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "ui/transformstate.h"
 #include "dialogs/vettoscandlg.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/edittool.h"
+#include "glyphwindow/tools/guidetool.h"
+#include "glyphwindow/tools/handtool.h"
+#include "glyphwindow/tools/linetool.h"
+#include "glyphwindow/tools/linktool.h"
+#include "glyphwindow/tools/metricstool.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/seactool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/dragstate.h"
@@ -21,20 +27,19 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "outline/contourorder.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
+#include "outline/dragengine.h"
 #include "outline/flatten.h"
+#include "outline/knife.h"
+#include "outline/nodeedit.h"
+#include "outline/transform.h"
 #include "outline/vettoscan.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/edittool.h"
-#include "glyphwindow/tools/handtool.h"
-#include "glyphwindow/tools/guidetool.h"
-#include "glyphwindow/tools/linetool.h"
-#include "glyphwindow/tools/linktool.h"
-#include "glyphwindow/tools/metricstool.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/seactool.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/transformstate.h"
 
 namespace {
 
@@ -129,6 +134,11 @@ bool CurveIsStraight(GLYPH* g, int n) {
   return true;
 }
 
+// Shift slides, Ctrl drags the segment, Alt keeps the handles.
+int ModifierDragFlags(bool shift, bool ctrl, bool alt) {
+  return (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) | (alt ? kDragFlagKeep : 0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -157,6 +167,21 @@ int EDITTOOL::Hit(int x, int y, int tolerance, unsigned flags, int* part, double
 }
 
 void EDITTOOL::Start(std::unique_ptr<TOOL> tool) { view->PushTool(std::move(tool)); }
+
+// The press keeps the pointer (and the right button) until the release.
+void EDITTOOL::HoldPointer() {
+  ownsRightButton = 1;
+  view->Capture();
+}
+
+// A press that drags at once: the pointer held, the view scrolling at its
+// edges, and the first step taken where the press is.
+void EDITTOOL::DragFromPress(uint32 flags, int x, int y) {
+  firstMove = 1;
+  HoldPointer();
+  StartAutoScroll();
+  MouseMove(flags, x, y);
+}
 
 // ---------------------------------------------------------------------------
 // Press
@@ -231,8 +256,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
   if (mode == EDITMODE_ERASE) {
     if (locked) return;
     if (!ctrl) {
-      ownsRightButton = 1;
-      view->Capture();
+      HoldPointer();
       Changing(UNDOKIND_ERASE);
       undoTaken = 1;
       EraseAt(x, y);
@@ -263,8 +287,7 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
                      mode == EDITMODE_SCALE    ? TRANSFORMATION::kScale
                      : mode == EDITMODE_ROTATE ? TRANSFORMATION::kRotate
                                                : TRANSFORMATION::kSlant);
-    ownsRightButton = 1;
-    view->Capture();
+    HoldPointer();
     view->update();
     return;
   }
@@ -317,8 +340,8 @@ void EDITTOOL::LButtonDown(uint32 flags, int x, int y) {
     if (mode == EDITMODE_MAGICWAND && n >= 0) {
       node = n;
     } else if (n < 0) {
-      const int c = g->ContourAtPoint(&view->view, P);
-      if (c >= 0) node = g->ContourStartNode(c);
+      const int c = ContourAtPoint(g, &view->view, P);
+      if (c >= 0) node = ContourStartNode(g, c);
     }
     if (node >= 0 && PickContour(flags, node)) return;
     ObjectSearch(flags, x, y);
@@ -406,7 +429,7 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
     Changing(UNDOKIND_OUTLINE);
     Props(0, PtrParam(view));
     g->UnselectAll();
-    g->DeleteSegment(v, n);
+    DeleteSegment(g, v, n);
     ClearProblemMarks(g);
     view->Invalidate();
     ChangedMsg();
@@ -419,7 +442,7 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
     ClearProblemMarks(g);
     g->SetActiveNode(v, r, 0, true);
     if (ctrl && r >= 0) {
-      g->BreakContour(v, &r, false);
+      BreakContour(g, v, &r, false);
       g->UnselectAll();
       view->Invalidate();
     }
@@ -430,10 +453,10 @@ void EDITTOOL::KnifePress(uint32 flags, int x, int y, int n, int part, double t)
   Changing(UNDOKIND_OUTLINE);
   int changed;
   if (alt) {
-    changed = g->SetStartNode(n, nullptr);
+    changed = SetStartNode(g, n, nullptr);
   } else {
     int at = n;
-    changed = g->BreakContour(v, &at, false);
+    changed = BreakContour(g, v, &at, false);
   }
   if (!changed) {
     ChangedMsg();
@@ -608,14 +631,14 @@ void EDITTOOL::ObjectSearch(uint32 flags, int x, int y) {
     }
   }
   if (ctrl) {
-    const int c = g->ContourAtPoint(v, P);
+    const int c = ContourAtPoint(g, v, P);
     if (c >= 0) {
       Props(0, PtrParam(view));
       if (g_options && g_options->EditUndoSelection && !undoTaken) {
         Changing(UNDOKIND_OUTLINE);
         undoTaken = 1;
       }
-      const int node = g->ContourStartNode(c);
+      const int node = ContourStartNode(g, c);
       if (!(flags & MK_SHIFT)) g->UnselectAll();
       g->ToggleContourSelection(v, node);
       if (alt) SelectContoursInside(node);
@@ -640,7 +663,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
     const int b = g->GetContourBegin(n);
     if (b != n && SameInAllMasters(g, n, b)) n = b;
   }
-  movingSelection = g->IsSegmentSelected(n, part != 0 ? 1 : 0, t) ? 1 : 0;
+  movingSelection = IsSegmentSelected(g, n, part != 0 ? 1 : 0, t) ? 1 : 0;
   if (g_options && g_options->EditShowSelection && part != 0 && t == 1.0) movingSelection = 0;
   if (!ctrl && movingSelection && t != 1.0) Props(0, PtrParam(view));
   if (g_options && g_options->EditEditSelection && t == 1.0) movingSelection = 0;
@@ -655,7 +678,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
       Changing(UNDOKIND_OUTLINE);
       undoTaken = 1;
       int at = n;
-      if (g->BreakContour(v, &at, false)) {
+      if (BreakContour(g, v, &at, false)) {
         g->UnselectAll();
         view->Invalidate();
         Props(0, PtrParam(view));
@@ -683,7 +706,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
     v->ResetBounds();
     if (!undoTaken) Changing(UNDOKIND_OUTLINE);
     undoTaken = 1;
-    g->NodeToCurve(v, n, 0);
+    NodeToCurve(g, v, n, 0);
     ClearProblemMarks(g);
     g->SetActiveNode(v, n, 3, true);
     view->InvalidateBounds();
@@ -704,9 +727,8 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
   grabOffset = IPOINT(startPoint.x - view->map->ToGlyphX(x), startPoint.y - view->map->ToGlyphY(y));
   v->ResetBounds();
-  const int dragFlags = (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) |
-                        (alt ? kDragFlagKeep : 0) | extraFlags;
-  DRAGENGINE* d = g->BeginDrag(v, n, part, t, dragFlags);
+  const int dragFlags = ModifierDragFlags(shift, ctrl, alt) | extraFlags;
+  DRAGENGINE* d = BeginDrag(g, v, n, part, t, dragFlags);
   if (!d) return;  // nothing to drag here (a blend, a missing handle)
   const int oldNode = g->activeNode, oldPart = g->activePart;
   if (movingSelection) {
@@ -718,11 +740,7 @@ void EDITTOOL::Grab(uint32 flags, int x, int y, int n, int part, double t, int e
     g->SetActiveNode(v, part == 1 ? n - 1 : n, part, false);
   }
   if (g->activeNode != oldNode || g->activePart != oldPart) view->InvalidateBounds();
-  ownsRightButton = 1;
-  firstMove = 1;
-  view->Capture();
-  StartAutoScroll();
-  MouseMove(flags, x, y);
+  DragFromPress(flags, x, y);
 }
 
 // A new node after the active end of an open contour, or a new contour.
@@ -742,7 +760,7 @@ void EDITTOOL::AddAtEnd(uint32 flags, int x, int y) {
       if (A == b && e > b) {
         Changing(UNDOKIND_OUTLINE);
         undoTaken = 1;
-        g->ReverseContour(A);
+        ReverseContour(g, A);
         A = g->GetContourEnd(b);
         g->SetActiveNode(v, A, 0, true);
         view->Invalidate();
@@ -804,18 +822,13 @@ void EDITTOOL::AddAtEnd(uint32 flags, int x, int y) {
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
   v->ResetBounds();
   const bool shift = flags & MK_SHIFT, ctrl = flags & MK_CONTROL;
-  const int dragFlags = (shift ? kDragFlagSlide : 0) | (ctrl ? kDragFlagSegment : 0) |
-                        (alt ? kDragFlagKeep : 0) |
-                        ((type & 0xFF) == nCURVE ? kDragFlagDrawArc : 0);
-  if (!g->BeginDrag(v, at, 0, 1.0, dragFlags)) {
+  const int dragFlags =
+      ModifierDragFlags(shift, ctrl, alt) | ((type & 0xFF) == nCURVE ? kDragFlagDrawArc : 0);
+  if (!BeginDrag(g, v, at, 0, 1.0, dragFlags)) {
     ChangedMsg();
     return;
   }
-  ownsRightButton = 1;
-  firstMove = 1;
-  view->Capture();
-  StartAutoScroll();
-  MouseMove(flags, x, y);
+  DragFromPress(flags, x, y);
 }
 
 void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
@@ -871,7 +884,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
       if (A == b) {
         Changing(UNDOKIND_OUTLINE);
         undoTaken = 1;
-        g->ReverseContour(A);
+        ReverseContour(g, A);
         A = g->GetContourEnd(b);
         g->SetActiveNode(v, A, 0, true);
         view->SelectElement(GLYPH::kActiveKeyNode, A, 0, true);
@@ -919,7 +932,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
       view->Invalidate();
       if (afterF >= 0 && Type(g->GetNode(afterF)) != nCURVE && ctrl) {
         // The straight segment after F becomes a curve with retracted handles.
-        g->NodeToCurve(v, afterF, 0);
+        NodeToCurve(g, v, afterF, 0);
         NODE* c = g->GetNode(afterF);
         for (int k = 0; k < M; ++k) {
           c->Point(1, k, M) = g->GetNode(F)->Point(0, k, M);
@@ -939,8 +952,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
         return;
       }
       drawNode = g->GetNode(at);
-      ownsRightButton = 1;
-      view->Capture();
+      HoldPointer();
       return;
     }
   }
@@ -976,8 +988,7 @@ void EDITTOOL::DrawingPress(uint32 flags, int x, int y) {
   g->SetActiveNode(v, at, 0, true);
   view->Invalidate();
   drawNode = g->GetNode(at);
-  ownsRightButton = 1;
-  view->Capture();
+  HoldPointer();
   pressPoint = SPOINT(Clamp16(x), Clamp16(y));
 }
 
@@ -1040,7 +1051,7 @@ void EDITTOOL::MouseMove(uint32 flags, int x, int y) {
       g->GetNode(A)->header &= uint16(~nSMOOTH);
     } else {
       if (Type(g->GetNode(A)) != nCURVE && Type(g->GetNode(A)) != nMOVE) {
-        g->NodeToCurve(v, A, 0);
+        NodeToCurve(g, v, A, 0);
       }
       NODE* d = g->GetNode(A);
       if (Type(d) == nCURVE) {
@@ -1137,7 +1148,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
     const int other = Hit(s.x, s.y, T * 3 / 2, GLYPH::kHitNodes, &part, &t, menuIndex(), true);
     if (other >= 0 && part == 0 && other != d->nodeIndex) {
       int a = d->nodeIndex, b = other;
-      if (g->JoinContours(v, &a, &b, true)) P = g->GetNode(other)->Point(0, m, g->masters);
+      if (JoinContours(g, v, &a, &b, true)) P = g->GetNode(other)->Point(0, m, g->masters);
     }
   }
   if (P.x == currentPoint.x && P.y == currentPoint.y && !firstMove) return;
@@ -1150,8 +1161,8 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
   v->ResetBounds();
   if (movingSelection) {
     if (P.x != currentPoint.x || P.y != currentPoint.y) {
-      g->MoveSelection(v, SPOINT(int16(P.x - currentPoint.x), int16(P.y - currentPoint.y)),
-                       alt ? 1 : 0);
+      MoveSelection(g, v, SPOINT(int16(P.x - currentPoint.x), int16(P.y - currentPoint.y)),
+                    alt ? 1 : 0);
       double offset[2] = {double(P.x - startPoint.x), double(P.y - startPoint.y)};
       view->SendToMain(UM_COMMAND, CMD_TRANSFORMPARAMS, PtrParam(offset));
     }
@@ -1161,7 +1172,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
       const double len = std::sqrt(dx * dx + dy * dy);
       if (len > 0) dx /= len, dy /= len;
       else dx = dy = 0;
-      if (g->PullHandle(v, d->nodeIndex, dx, dy)) {
+      if (PullHandle(g, v, d->nodeIndex, dx, dy)) {
         d = g->drag.get();
         menuIndex() = d->nodeIndex;
         g->SetActiveNode(v, d->point == 1 ? d->nodeIndex - 1 : d->nodeIndex, 0, true);
@@ -1172,7 +1183,7 @@ void EDITTOOL::DragStep(uint32 flags, int x, int y) {
     }
     d->flags = uint16((d->flags & ~(kDragFlagKeep | kDragFlagSegment)) |
                        (ctrl ? kDragFlagSegment : 0) | (alt ? kDragFlagKeep : 0));
-    P = g->DragTo(v, P);
+    P = DragTo(g, v, P);
   }
   if (g_options && g_options->EditShowCross) {
     InvalidateCross(crossShown);
@@ -1285,11 +1296,11 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
     const bool offRun = Type(g->GetNode(n)) == nOFF ||
                         (segmentGrab && n + 1 < g->count && Type(g->GetNode(n + 1)) == nOFF);
     if (offRun)
-      g->SplineRunToCurves(v, Type(g->GetNode(n)) == nOFF ? n : n + 1);
+      SplineRunToCurves(g, v, Type(g->GetNode(n)) == nOFF ? n : n + 1);
     else if (Type(g->GetNode(n)) == nCURVE && shift)
-      g->RoundCurve(v, n);
+      RoundCurve(g, v, n);
     else if (Type(g->GetNode(n)) == nCURVE)
-      g->CurveToSplines(v, n);
+      CurveToSplines(g, v, n);
     g->SetActiveNode(v, std::min(n, g->count - 1), 3, true);
     ClearProblemMarks(g);
     view->InvalidateBounds();
@@ -1316,7 +1327,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
         const int other = Hit(x, y, T * 3 / 2, GLYPH::kHitNodes, &part, &t, engineNode, true);
         if (other >= 0 && part == 0 && other != engineNode) {
           int a = engineNode, b = other;
-          if (g->JoinContours(v, &a, &b, false)) {
+          if (JoinContours(g, v, &a, &b, false)) {
             selectionChange = true;
             view->Invalidate();
           }
@@ -1352,7 +1363,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
     }
     if (!selectionChange) {
       if (movingSelection) {
-        if (g->JoinSelected(v, T)) g->UnselectAll();
+        if (JoinSelected(g, v, T)) g->UnselectAll();
       } else if (d && dragsNode && d->nodeIndex >= 0 && d->nodeIndex < g->count) {
         // A node dropped on another point's pixel lands exactly on it.
         const int n = d->nodeIndex;
@@ -1366,7 +1377,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
             const SPOINT q = node->Point(j, m, M);
             const SPOINT sq = v->MapPoint(q);
             if (sq.x == so.x && sq.y == so.y && (q.x != own.x || q.y != own.y)) {
-              g->DragTo(v, q);
+              DragTo(g, v, q);
               hit = true;
             }
           }
@@ -1393,7 +1404,7 @@ void EDITTOOL::ReleaseDrag(uint32 flags, int x, int y) {
     } else if (shift && segmentGrab && engineNode >= 0 && engineNode < g->count) {
       const int n = engineNode;
       const int prev = Type(g->GetNode(n)) == nMOVE ? g->GetContourEnd(n) : n - 1;
-      const bool was = g->IsSegmentSelected(n, 0, 0.5);
+      const bool was = IsSegmentSelected(g, n, 0, 0.5);
       undoSelection();
       for (int k : {n, prev}) {
         if (k < 0) continue;
@@ -1470,7 +1481,8 @@ void EDITTOOL::LButtonDblClk(uint32 flags, int x, int y) {
       view->SendToFrame(UM_COMMAND, CMD_PICTUREDOUBLECLICKED, 0);
     return;
   }
-  if (!shift && !locked && g->IsSegmentSelected(n, part != 0 ? 1 : 0, t) && g->SelectedCount() > 1) {
+  if (!shift && !locked && IsSegmentSelected(g, n, part != 0 ? 1 : 0, t) &&
+      g->SelectedCount() > 1) {
     Props(0, PtrParam(view));
     if (g->activeNode >= 0) {
       g->ResetActiveNode();
@@ -1482,8 +1494,8 @@ void EDITTOOL::LButtonDblClk(uint32 flags, int x, int y) {
   if (t == 1.0 && part == 0 && !shift && !locked) {
     v->ResetBounds();
     Changing(UNDOKIND_CONNECTION);
-    g->ToggleNodeConnection(v, n, alt && !(g_options && g_options->EditBCPsFixed) ? 1 : 0);
-    g->MakeNodeSmooth(v, n);
+    ToggleNodeConnection(g, v, n, alt && !(g_options && g_options->EditBCPsFixed) ? 1 : 0);
+    MakeNodeSmooth(g, v, n);
     view->InvalidateBounds();
     ChangedMsg();
     return;
@@ -1596,7 +1608,7 @@ void EDITTOOL::OnSubToolResult(int code, void* data) {
       Changing(1);
       const int options = (Alt() ? 0 : GLYPH::kKnifeSplit) |
                           (viewinput::KeyDown(VK_CONTROL) ? GLYPH::kKnifeOpen : 0);
-      g->Knife(v, r->x0, r->y0, r->x1, r->y1, std::max(0, v->master), options);
+      Knife(g, v, r->x0, r->y0, r->x1, r->y1, std::max(0, v->master), options);
       ClearProblemMarks(g);
       g->UnselectAll();
       view->Invalidate();
@@ -1697,7 +1709,7 @@ void EDITTOOL::ScaleFromSnapshot() {
   g->Assign(*snapshot);
   const double dx = currentPoint.x - startPoint.x, dy = currentPoint.y - startPoint.y;
   double k[2] = {1 + dx * 0.004, 1 + dy * 0.004};
-  g->ScaleSelection(&view->view, k[0], k[1], startPoint, g->IsAnySelected() ? 0 : 1);
+  ScaleSelection(g, &view->view, k[0], k[1], startPoint, g->IsAnySelected() ? 0 : 1);
   view->SendToMain(UM_COMMAND, CMD_TRANSFORMPARAMS, PtrParam(k));
 }
 
@@ -1708,7 +1720,7 @@ void EDITTOOL::RotateFromSnapshot() {
   const double len = std::sqrt(dx * dx + dy * dy);
   double c = 1, s = 0;
   if (len > 0) c = dx / len, s = dy / len;
-  g->RotateSelection(&view->view, s, c, startPoint, g->IsAnySelected() ? 0 : 1);
+  RotateSelection(g, &view->view, s, c, startPoint, g->IsAnySelected() ? 0 : 1);
   CURSORPOS pos(g, startPoint, currentPoint);
   double a[2] = {-pos.value2, 0};
   view->SendToMain(UM_COMMAND, CMD_TRANSFORMPARAMS, PtrParam(a));
@@ -1720,7 +1732,7 @@ void EDITTOOL::SlantFromSnapshot() {
   const int f = view->font ? std::max(1, int(view->UnitsPerEm() * (1.0 / 3.0))) : 333;
   const double kx = double(currentPoint.x - startPoint.x) / f;
   const double ky = double(currentPoint.y - startPoint.y) / f;
-  g->SlantSelection(&view->view, kx, ky, startPoint, g->IsAnySelected() ? 0 : 1);
+  SlantSelection(g, &view->view, kx, ky, startPoint, g->IsAnySelected() ? 0 : 1);
   const double r = 57.29577951308232;
   double a;
   if (kx >= -1 && kx <= 1)

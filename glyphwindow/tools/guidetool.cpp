@@ -2,26 +2,26 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
-#include "ui/cursorids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/nodeedit.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
+#include "ui/cursorids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 using objtool::Clamp16;
 using objtool::OnViewCanvas;
@@ -305,11 +305,11 @@ void HintCommit(HGUIDETOOL* t, HINTDRAG& h) {
     xf.master = t->master;
     GLYPH* g = view->glyph;
     const int horizontal = t->direction == 1 ? 1 : 0;
-    if (g->SnapNodesToGuide(&xf, &t->saved[0], &new0, horizontal, tolerance, 0) ||
-        g->SnapNodesToGuide(&xf, &t->saved[1], &new1, horizontal, tolerance, 0)) {
+    if (SnapNodesToGuide(g, &xf, &t->saved[0], &new0, horizontal, tolerance, 0) ||
+        SnapNodesToGuide(g, &xf, &t->saved[1], &new1, horizontal, tolerance, 0)) {
       view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_TRACKING);
-      g->SnapNodesToGuide(&xf, &t->saved[0], &new0, horizontal, tolerance, 1);
-      g->SnapNodesToGuide(&xf, &t->saved[1], &new1, horizontal, tolerance, 1);
+      SnapNodesToGuide(g, &xf, &t->saved[0], &new0, horizontal, tolerance, 1);
+      SnapNodesToGuide(g, &xf, &t->saved[1], &new1, horizontal, tolerance, 1);
       view->Invalidate();
     }
   }
@@ -573,19 +573,19 @@ void GuideCommit(HGUIDETOOL* t, GUIDEDRAG& g) {
       for (int i = 0; i < font->glyphs->count; ++i) {
         GLYPH* other = font->glyphs->items[i];
         if (!other || other->count <= 1 || t->master >= other->masters) continue;
-        if (!other->SnapNodesToGuide(&xf, &t->saved[0], &value, horizontal, tolerance, 0)) continue;
+        if (!SnapNodesToGuide(other, &xf, &t->saved[0], &value, horizontal, tolerance, 0)) continue;
         // Each glyph gets its undo step before its nodes move.
         view->SendToMain(UM_GLYPHCHANGING, WParam(i), UNDOKIND_TRACKING);
-        other->SnapNodesToGuide(&xf, &t->saved[0], &value, horizontal, tolerance, 1);
+        SnapNodesToGuide(other, &xf, &t->saved[0], &value, horizontal, tolerance, 1);
         view->SendToMain(UM_FONTCHANGED, WParam(i), PtrParam(font));
       }
       QGuiApplication::restoreOverrideCursor();
       view->Invalidate();
     } else {
       GLYPH* gl = view->glyph;
-      if (gl->SnapNodesToGuide(&xf, &t->saved[0], &value, horizontal, tolerance, 0)) {
+      if (SnapNodesToGuide(gl, &xf, &t->saved[0], &value, horizontal, tolerance, 0)) {
         view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_TRACKING);
-        gl->SnapNodesToGuide(&xf, &t->saved[0], &value, horizontal, tolerance, 1);
+        SnapNodesToGuide(gl, &xf, &t->saved[0], &value, horizontal, tolerance, 1);
         view->Invalidate();
       }
     }

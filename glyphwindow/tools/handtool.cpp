@@ -7,8 +7,8 @@
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
 
 namespace {
 bool Inside(const GRECT& c, int x, int y) {

@@ -2,15 +2,14 @@
 
 #include <QMainWindow>
 #include <QToolBar>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
-#include "glyphwindow/tools/linktool.h"
 #include "glyphwindow/tools/guidetool.h"
+#include "glyphwindow/tools/linktool.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/tooldock.h"
 #include "glyphwindow/tools/tthpanels.h"
@@ -21,19 +20,22 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "model/weightvector.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "outline/hintreplace.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
 #include "render/t1preview.h"
 #include "ui/commandids.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
 #include "ui/menus.h"
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 #include "ui/splash.h"
 #include "ui/stringids.h"
 #include "ui/strings.h"
@@ -214,8 +216,8 @@ bool HINTREPLACETOOL::CheckGlyph() {
   if (!g) return false;
   HR_TOOLSTATE& st = HintReplaceToolState();
   const bool nodes = g->count > 0;
-  const bool clockwise = nodes && g->IsOutlineClockwise(ShownMaster());
-  const bool quadratic = nodes && g->HasOffCurveNodes();
+  const bool clockwise = nodes && IsOutlineClockwise(g, ShownMaster());
+  const bool quadratic = nodes && HasOffCurveNodes(g);
   if (clockwise || quadratic) {
     if (!st.alwaysCorrect) {
       CMsgDlg ask(view, CMsgDlg::kTemplateCheck);
@@ -233,8 +235,8 @@ bool HINTREPLACETOOL::CheckGlyph() {
     g->Changed();
     if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>(g->masters);
     g->hints->BeginEdit(g);
-    if (clockwise) GLYPH::FixContourDirections(g, 0);
-    if (quadratic) g->ToType1Curves();
+    if (clockwise) FixContourDirections(g, 0);
+    if (quadratic) ToType1Curves(g);
     g->hints->EndEdit(g);
     Changed();
   }
@@ -578,7 +580,7 @@ void HINTREPLACETOOL::EditHovered(bool remove) {
     } else if (EXARRAY<HLINK>* links = g->hints->Links(dir); links && hoverIndex < links->count) {
       links->RemoveAt(hoverIndex, 1, true);
     }
-    g->AutoReplaceHints();
+    AutoReplaceHints(g);
     g->CheckHintsValid();
   } else if (hint) {
     g->hints->ReverseHint(hoverIndex, dir);
@@ -599,7 +601,7 @@ const CommandTable<HINTREPLACETOOL>& HINTREPLACETOOL::Commands() {
       {kAutoreplace,
        [](HR& t, int) {
          t.Announce(kUndoKind);
-         t.view->glyph->AutoReplaceHints();
+         AutoReplaceHints(t.view->glyph);
          t.Rebuild();
          t.currentSet = 0;
          t.view->Invalidate();

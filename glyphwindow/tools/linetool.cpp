@@ -7,9 +7,9 @@
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

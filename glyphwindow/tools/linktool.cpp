@@ -10,9 +10,9 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 using objtool::Clamp16;
 using objtool::OnViewCanvas;

@@ -6,11 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/menuids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -18,12 +16,15 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/segments.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 
@@ -344,7 +345,7 @@ void METERTOOL::SetSidebearing(bool left) {
   view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), UNDOKIND_OUTLINE);
   if (left) {
     const SPOINT offset(Clamp16(-int(end.x)), 0);
-    g->Shift(m, &offset, 0, nullptr);
+    Shift(g, m, &offset, 0, nullptr);
     g->Metrics(m).x = Clamp16(int(g->Metrics(m).x) - end.x);
   } else {
     g->Metrics(m).x = end.x;

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QMouseEvent>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -12,10 +11,12 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"
+#include "outline/filters.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 using objtool::Clamp16;
 using objtool::OnViewCanvas;
@@ -174,7 +175,7 @@ void BASELINETOOL::Commit() {
     g->DropTTData();
     EXARRAY<int32> changed;
     const SPOINT offset(0, Clamp16(-value.y));
-    g->Shift(master, &offset, 0, view->Glyphs(), &changed);
+    Shift(g, master, &offset, 0, view->Glyphs(), &changed);
     for (int i = 0; i < changed.count; ++i) Changed(changed.items[i]);
     if (g->metrics[master].y != 0) g->metrics[master].y = Clamp16(g->metrics[master].y - value.y);
     view->Invalidate();
@@ -216,7 +217,7 @@ MARGINTOOL::MARGINTOOL(CEditWnd* v, TOOL* p, int b) : METRICSDRAGTOOL(v, p) {
   value = SPOINT(left ? 0 : g->metrics[master].x, 0);
   const int measure = view->font ? view->font->measureDistance : 300;
   int lo = 0, hi = 0;
-  if (g->GetExtentAtY(master, measure, &lo, &hi)) {
+  if (GetExtentAtY(g, master, measure, &lo, &hi)) {
     minX = lo;
     maxX = hi;
   }
@@ -284,7 +285,7 @@ void MARGINTOOL::Commit() {
   if (value.x != 0) {
     EXARRAY<int32> changed;
     const SPOINT offset(Clamp16(-value.x), 0);
-    g->Shift(master, &offset, 0, view->Glyphs(), &changed);
+    Shift(g, master, &offset, 0, view->Glyphs(), &changed);
     for (int i = 0; i < changed.count; ++i) Changed(changed.items[i]);
     g->metrics[master].x = Clamp16(g->metrics[master].x - value.x);
   }

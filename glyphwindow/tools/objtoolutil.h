@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "glyphwindow/editwnd.h"
-#include "render/qt/canvas.h"
+#include "ui/paint/canvas.h"
 
 namespace objtool {
 

@@ -2,19 +2,20 @@
 
 #include <algorithm>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/menuids.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/contourorder.h"
 #include "platform/messages.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/toolundo.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void INVERTTOOL::LoadCursor() { UseCursor(kCursorInvert); }
 
 int INVERTTOOL::LeftClick(int node, int, double, int, int) {
   GLYPH* g = view->glyph;
-  g->ReverseContour(node);
+  ReverseContour(g, node);
   g->CheckHintsValid();
   g->CheckMaskCompatible();
   return 1;
@@ -172,15 +173,15 @@ int STARTPOINTTOOL::LeftClick(int node, int part, double t, int, int) {
   // Only a click right on a node: not a handle, not a segment.
   if (part != 0 || t != 1.0) return 0;
   int delta = 0;
-  view->glyph->SetStartNode(node, &delta);
+  SetStartNode(view->glyph, node, &delta);
   return 1;
 }
 
 int STARTPOINTTOOL::RightClick(int node, int, double, int x, int y) {
   GLYPH* g = view->glyph;
   menuNode = node;
-  lastContour = g->ContourOfNode(g->count - 1);
-  menuContour = g->ContourOfNode(node);
+  lastContour = ContourOfNode(g, g->count - 1);
+  menuContour = ContourOfNode(g, node);
   rangeFirst = g->GetContourBegin(node);
   rangeLast = g->GetContourEnd(node);
   view->Invalidate();
@@ -206,7 +207,7 @@ void STARTPOINTTOOL::MoveContour(int id, int target) {
   if (menuNode < 0 || menuNode >= g->count) return;
   // Up from the first contour or Down from the last has nowhere to go.
   if ((id == ID_STARTPOINT_UP && target < 0) || target > lastContour) return;
-  const int moved = g->ReorderContour(menuNode, target);
+  const int moved = ReorderContour(g, menuNode, target);
   g->CheckHintsValid();
   g->CheckMaskCompatible();
   // The new order is announced, so that other windows do not keep the old.

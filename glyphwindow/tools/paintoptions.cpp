@@ -12,7 +12,7 @@
 
 #include "ui/brushangle.h"
 #include "model/options.h"
-#include "render/qt/bitmaps.h"
+#include "ui/paint/bitmaps.h"
 
 namespace {
 using namespace win32;

@@ -4,7 +4,7 @@
 // tool or the main frame, which fill it and take the values back on OK.
 #pragma once
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 class CBrushComboBox;
 

@@ -1,26 +1,26 @@
 #include "glyphwindow/tools/paintsubtool.h"
 
 #include <QApplication>
-
 #include <algorithm>
 #include <cmath>
 
-#include "ui/stringids.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/tool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "model/partslot.h"
 #include "model/options.h"
+#include "model/partslot.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
 #include "platform/tablet.h"
 #include "render/sysoutline.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/tool.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/stringids.h"
 
 namespace {
 
@@ -1014,7 +1014,7 @@ void POLYGONSUBTOOL::RedrawContour() {
   g->InsertNodeRecords(&copy, stroke.startNode + 1, 0, copy.count);
   if (hints) hints->EndEdit(g);
   g->Changed();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   g->ResetActiveNode();
   view->Invalidate();
 }

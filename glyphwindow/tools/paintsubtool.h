@@ -8,7 +8,7 @@
 
 #include <QCursor>
 
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "model/options.h"
-#include "platform/qt/dataexchange.h"
-#include "render/qt/gdi.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/paint/gdi.h"
 #include "ui/strings.h"
 #include "ui/stringids.h"
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 // A face, its weight (0 for the face's default, else 100 to 900, 400
 // regular and 700 bold) and its slant.

@@ -13,8 +13,8 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/messages.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
 
 uint32 tintavaleLayers = PAINTTOOL::kHideAllLayers;
 

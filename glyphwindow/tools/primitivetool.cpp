@@ -1,7 +1,6 @@
 #include "glyphwindow/tools/primitivetool.h"
 
 #include <QPushButton>
-
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -12,15 +11,16 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "outline/paint.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
-#include "platform/qt/dataexchange.h"
-#include "platform/qt/messaging.h"
 #include "plugins/primitives/primbase.h"
-#include "render/qt/canvas.h"
-#include "render/qt/primdc.h"
 #include "ui/commandids.h"
-#include "ui/strings.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/primdc.h"
 #include "ui/stringids.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -192,7 +192,7 @@ void PRIMITIVETOOL::Apply() {
     g->UnselectAll();
     g->AppendNodeRecords(&all, 0, all.count);
     g->Changed();
-    g->UpdateNodeFlags(nullptr);
+    UpdateNodeFlags(g, nullptr);
     view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
   }
   view->Invalidate();

@@ -2,28 +2,28 @@
 
 #include <QApplication>
 #include <QStyle>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 using objtool::Clamp16;
 using objtool::OnViewCanvas;
@@ -540,7 +540,7 @@ void SEACTOOL::CopyMetrics() {
   if (GLYPH* base = Base()) {
     for (int m = 0; m < g->masters; ++m) {
       const SPOINT offset(Clamp16(-record.shift[m].x), 0);
-      g->Shift(m, &offset, 0, nullptr, nullptr);
+      Shift(g, m, &offset, 0, nullptr, nullptr);
     }
     g->AssignWidthAndBytes(base);
     if (list && index < list->count) record = list->items[index];
@@ -606,7 +606,7 @@ void SEACTOOL::UpdateToolCommand(int id, int* enable, int* check) {
 }
 
 void SEACTOOL::UpdateStackCommand(int id, int* enable, int* check) {
-  *enable = id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_STACK_LAST;
+  *enable = IsStackCommand(id);
   *check = 0;
 }
 

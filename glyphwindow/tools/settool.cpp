@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -25,11 +24,12 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/transform.h"
 #include "platform/ddx.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
 #include "ui/cursorids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 #include "ui/stringids.h"
 
 namespace {
@@ -395,7 +395,7 @@ void SETTOOL::LButtonDown(uint32, int x, int y) {
   targetShown = baseSet = 0;
   g->GetNode(node)->Point(part, m, M) = SPOINT(int16(dlg.positionX), int16(dlg.positionY));
   g->Changed();
-  g->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(g, nullptr);
   toolundo::ClearFindings(g);
   view->Invalidate();
   view->update();

@@ -15,7 +15,7 @@
 
 #include "glyphwindow/tools/tool.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 // Registers the Set tool with the glyph window and the destination prompt
 // of the interpolate tool's links (the same dialog).

@@ -5,9 +5,9 @@
 #include "model/glyph.h"
 #include "model/viewxform.h"
 #include "outline/sketch.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

@@ -6,36 +6,36 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QToolBar>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/controls.h"
-#include "ui/menus.h"
-#include "ui/splash.h"
-#include "ui/toolbarids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/handtool.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/sketchpaint.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/masters.h"
 #include "platform/clipboard_formats.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
 #include "platform/sysclipboard.h"
-#include "render/qt/canvas.h"
-#include "glyphwindow/tools/handtool.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/sketchpaint.h"
+#include "ui/commandids.h"
+#include "ui/controls.h"
+#include "ui/cursorids.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/canvas.h"
+#include "ui/splash.h"
+#include "ui/toolbarids.h"
 
 int sketchMode = 1;
 int sketchShowOutline = 0;
@@ -907,7 +907,8 @@ void ICTOOL::FitIntoOutline(bool replace) {
     Announce();
     g->ResetActiveNode();
     g->DropTrueType();
-    const int result = g->SetMasterOutline(&drawing, int32(PackPoint(-32000, 0)), m, GLYPH::kMasterRearrange);
+    const int result =
+        SetMasterOutline(g, &drawing, int32(PackPoint(-32000, 0)), m, GLYPH::kMasterRearrange);
     Repaint();
     view->SendToMain(UM_GLYPHCHANGED, WParam(view->glyphIndex), PtrParam(view));
     if (result == GLYPH::kMasterToMask) tell(kMaskedNotice);
@@ -936,8 +937,8 @@ void ICTOOL::DuplicateSelected() {
   sketch.drawing = 0;
   sketch.Deselect();
   for (SKETCHPOINT& p : copy) {
-    p.x += g_options ? g_options->DuplicateX : 0;
-    p.y += g_options ? g_options->DuplicateY : 0;
+    p.x += g_options ? g_options->exportSettings.DuplicateX : 0;
+    p.y += g_options ? g_options->exportSettings.DuplicateY : 0;
     p.selected = 1;
   }
   sketch.points.insert(sketch.points.end(), copy.begin(), copy.end());
@@ -1015,8 +1016,8 @@ void ICTOOL::PasteFromClipboard() {
   sketch.drawing = 0;  // as for Duplicate
   sketch.Deselect();
   for (SKETCHPOINT& p : pasted) {
-    p.x += g_options ? g_options->PasteX : 0;
-    p.y += g_options ? g_options->PasteY : 0;
+    p.x += g_options ? g_options->exportSettings.PasteX : 0;
+    p.y += g_options ? g_options->exportSettings.PasteY : 0;
     p.selected = 1;
   }
   // A fragment always starts a stroke of its own.

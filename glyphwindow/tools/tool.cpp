@@ -19,7 +19,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 int Ceil(double v) { return int(std::ceil(v - 0.5)); }

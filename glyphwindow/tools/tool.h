@@ -14,12 +14,12 @@
 #include "ui/stringids.h"
 #include "model/base.h"
 #include "model/geometry.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 class CANVAS;
 class CEditWnd;
 class GLYPH;
-// A tool's commands: platform/qt/commandtable.h.
+// A tool's commands: ui/desktop/commandtable.h.
 template <class T>
 class CommandTable;
 

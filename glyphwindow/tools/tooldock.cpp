@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dataexchange.h"
 #include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/splash.h"

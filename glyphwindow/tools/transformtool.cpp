@@ -3,23 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/transformstate.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/screenmap.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/toolundo.h"
+#include "ui/commandids.h"
+#include "ui/cursorids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/transformstate.h"
 
 namespace {
 
@@ -327,17 +328,17 @@ void TRANSFORMTOOL::ApplyTransform() {
   if (mode == kMove) {
     const SPOINT d(Clamp16(handles[kHandleTopLeft].x - pressHandles[kHandleTopLeft].x),
                    Clamp16(handles[kHandleTopLeft].y - pressHandles[kHandleTopLeft].y));
-    g->ShiftSelection(&v, 0, 0, d, wholeGlyph);
+    ShiftSelection(g, &v, 0, 0, d, wholeGlyph);
     amount[0] = d.x, amount[1] = d.y;
   } else if (mode <= kCorner3) {
-    g->ScaleSelection(&v, sx, sy, S(anchor), wholeGlyph);
+    ScaleSelection(g, &v, sx, sy, S(anchor), wholeGlyph);
     amount[0] = sx, amount[1] = sy;
   } else if (mode == kSlant || mode == kSlantV) {
-    g->SlantSelection(&v, angleA, angleB, S(handles[kHandleCentre]), wholeGlyph);
+    SlantSelection(g, &v, angleA, angleB, S(handles[kHandleCentre]), wholeGlyph);
     // The angle whose tangent is the factor, also beyond 45 degrees.
     amount[0] = mode == kSlant ? std::atan(angleA) * 57.29577951308232 : 0.0;
   } else if (mode == kRotate) {
-    g->RotateSelection(&v, angleA, angleB, S(handles[kHandleCentre]), wholeGlyph);
+    RotateSelection(g, &v, angleA, angleB, S(handles[kHandleCentre]), wholeGlyph);
     amount[0] = -std::atan2(angleA, angleB) * 57.29577951308232;
   }
   view->SendToMain(UM_COMMAND, CMD_TRANSFORMPARAMS, PtrParam(amount));
@@ -378,9 +379,9 @@ void TRANSFORMTOOL::KeyDown(int key, int, uint32) {
   // Without a selection the frame holds the whole glyph, and the keys move
   // all of it.
   if (wholeGlyph) {
-    g->ShiftSelection(&v, 0, 0, d, 1);
+    ShiftSelection(g, &v, 0, 0, d, 1);
   } else {
-    g->MoveSelection(&v, d, viewinput::KeyDown(VK_MENU) ? 1 : 0);
+    MoveSelection(g, &v, d, viewinput::KeyDown(VK_MENU) ? 1 : 0);
   }
   handles[kHandleCentre] = IPOINT(handles[kHandleCentre].x + d.x, handles[kHandleCentre].y + d.y);
   ComputeFrame(false);
@@ -523,7 +524,7 @@ void TRANSFORMTOOL::Cancel() {
 }
 
 void TRANSFORMTOOL::UpdateStackCommand(int id, int* enable, int* check) {
-  *enable = id >= ID_TOOLCMD_FIRST && id <= ID_TOOLCMD_STACK_LAST ? 1 : 0;
+  *enable = IsStackCommand(id) ? 1 : 0;
   *check = 0;
 }
 

@@ -13,7 +13,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 #include "glyphwindow/tools/tool.h"
 
 class CONTOUR;

@@ -17,9 +17,9 @@
 #include "hinting/tthinterp.h"
 #include "model/font.h"
 #include "platform/messages.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/gdi.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/gdi.h"
 #include "ui/miniframe.h"
 
 namespace {
@@ -141,12 +141,7 @@ const bool kRegistered = [] {
 }  // namespace
 
 void SendPanelCommand(QWidget* owner, int id) {
-  if (!owner) return;
-  // Frames take messages; a panel (the delta picker's parent) takes commands.
-  if (dynamic_cast<MessageTarget*>(owner))
-    win::SendMessage(owner, WM_COMMAND, WParam(id), 0);
-  else if (auto* target = dynamic_cast<CommandTarget*>(owner))
-    target->OnCommand(id);
+  if (owner) CommandRegistry::Instance().DispatchSafely(id, owner);
 }
 
 QString StemLabel(const FONT* font, bool x, int i) {
@@ -179,10 +174,7 @@ void DrawSunkenFrame(QPainter* p, const QWidget* w) {
   p->drawLine(r, 0, r, b);
 }
 
-void PostPanelCommand(QWidget* owner, int id) {
-  QPointer<QWidget> to(owner);
-  QTimer::singleShot(0, qApp, [to, id] { SendPanelCommand(to, id); });
-}
+void PostPanelCommand(QWidget* owner, int id) { CommandRegistry::Instance().PostDispatch(id, owner); }
 
 // ---------------------------------------------------------------------------
 // Delta picker

@@ -13,7 +13,8 @@
 #include <memory>
 
 #include "model/base.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/commandids.h"
 #include "ui/paneldlg.h"
 
 class FONT;
@@ -22,26 +23,8 @@ class QPainter;
 class TTH_INTERPRETER;
 class TTH_COMMAND;
 
-// The commands the panels send to the tool's frame.
-enum : int {
-  ID_TTH_PANEL_ENTER = 40001,
-  ID_TTH_PANEL_ESCAPE = 40002,
-  ID_TTH_RESET_FROM_PANEL = 40976,
-  ID_TTH_DELETE_FROM_PANEL = 40980,
-  ID_TTH_UPDATE_PREVIEW = 40981,
-  ID_TTH_PREVIEW_SIZE = 40982,
-  ID_TTH_COMMAND_EDITED = 40983,
-  ID_TTH_MORE = 40984,
-  ID_TTH_HIGHLIGHT = 40985,
-  ID_TTH_STEMS_CLOSED = 40993,
-  ID_TTH_ROUNDING_CHANGED = 40997,
-  ID_TTH_SIZE_CHANGED = 40998,
-  ID_TTH_STEM_CHOICE = 40999,
-  ID_TTH_DELTA_CHANGED = 41000,
-  ID_TTH_SIZE_CHOSEN = 40290,
-};
-
-// Sends a command id to a panel's owner (the tool's frame).
+// Dispatches a command from a panel's owner (the tool's frame; the delta
+// picker's panel), the command ids in ui/commandids.h.
 void SendPanelCommand(QWidget* owner, int id);
 // The same from the event loop, for commands that end the panel's tool.
 void PostPanelCommand(QWidget* owner, int id);
@@ -56,8 +39,8 @@ QString StemLabel(const FONT* font, bool x, int i);
 void DrawSunkenFrame(QPainter* p, const QWidget* w);
 
 // The delta picker: cells -8..-1 and 1..8 (in 1/8 pixel); a press or a drag
-// picks the cell under the pointer, and every change sends 41000 to the
-// parent.
+// picks the cell under the pointer, and every change sends ID_TTH_DELTA_CHANGED
+// to the parent.
 class CDeltaControl : public QWidget {
  public:
   static constexpr int kControlId = 2002;

@@ -25,7 +25,7 @@
 #include "glyphwindow/tools/tthsamples.h"
 #include "glyphwindow/viewinput.h"
 #include "formats/native/fileops/fontlist.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/dragwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -34,7 +34,7 @@
 #include "platform/codelist.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/ansitext.h"
+#include "ui/desktop/ansitext.h"
 #include "ui/commandids.h"
 
 namespace {
@@ -354,7 +354,8 @@ bool CTTH_Preview::OnInitDialog() {
       QAction* a = menu.addAction(QString::fromLatin1(text));
       a->setCheckable(true);
       a->setChecked(Smooth() == id - ID_PREVIEW_BW);
-      connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+      connect(a, &QAction::triggered, this,
+              [this, id] { CommandRegistry::Instance().DispatchSafely(id, this, RouteScope::OriginOnly); });
     }
     QWidget* b = GetDlgItem(kRasterizer);
     menu.exec(b->mapToGlobal(QPoint(0, b->height())));

@@ -13,8 +13,8 @@
 
 #include "model/base.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/paneldlg.h"
 
 class FONT;

@@ -6,7 +6,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QToolBar>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -22,20 +21,23 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "platform/messages.h"
-#include "render/ttpreview.h"
 #include "platform/profile.h"
-#include "platform/qt/ansitext.h"
+#include "render/ttpreview.h"
 #include "ui/commandids.h"
-#include "ui/strings.h"
-#include "platform/qt/commandtable.h"
-#include "platform/qt/messaging.h"
 #include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/commandtable.h"
+#include "ui/desktop/messaging.h"
 #include "ui/hooks.h"
 #include "ui/menus.h"
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
 #include "ui/splash.h"
+#include "ui/strings.h"
 
 namespace {
 
@@ -437,8 +439,8 @@ bool TTTOOL::CheckGlyph() {
   TTH_TOOLSTATE& st = TthToolState();
   const int master = std::clamp(int(view->view.master), 0, std::max(0, g->masters - 1));
   const bool nodes = g->HasData(GLYPH::kDataNodes) != 0;
-  const bool wrongDirection = nodes && !g->IsOutlineClockwise(master);
-  const bool cubic = nodes && g->HasCurveNodes();
+  const bool wrongDirection = nodes && !IsOutlineClockwise(g, master);
+  const bool cubic = nodes && HasCurveNodes(g);
   const bool components = nodes && g->HasData(GLYPH::kDataComponents);
   if ((wrongDirection && !st.ignoreDirection) || cubic || components) {
     if (!st.alwaysCorrect) {
@@ -460,8 +462,8 @@ bool TTTOOL::CheckGlyph() {
     view->SendToMain(UM_GLYPHCHANGING, WParam(view->glyphIndex), LParam(UNDOKIND_FINISHTOOL));
     if (!g->hints) g->hints = std::make_unique<GLYPHHINTS>();
     g->hints->BeginEdit(g);
-    if (cubic) g->ToTrueTypeCurves();
-    if (!st.ignoreDirection && wrongDirection) GLYPH::FixContourDirections(g, 1);
+    if (cubic) ToTrueTypeCurves(g);
+    if (!st.ignoreDirection && wrongDirection) FixContourDirections(g, 1);
     if (components) g->Decompose(view->Glyphs(), 1);
     g->hints->EndEdit(g);
     view->Invalidate();
@@ -819,7 +821,8 @@ void TTTOOL::SetAlignment(int k) {
 void TTTOOL::ConvertHints() {
   Announce(555);
   const int before = ppem_;
-  interpreter.AutoHint(view->glyph, g_options ? g_options->TTHHintingOptions : 0xFF07);
+  interpreter.AutoHint(view->glyph,
+                       g_options ? g_options->exportSettings.TTHHintingOptions : 0xFF07);
   interpreter.NormalizeDeltas();
   Store();
   ResetSelection();
@@ -1033,7 +1036,6 @@ namespace {
 
 using TT = TTTOOL;
 
-bool InRange(int id, int first, int last) { return id >= first && id <= last; }
 int Checked(bool on) { return on ? 1 : 0; }
 // A menu of the point or zone under the mouse.
 bool HasMenuTarget(const TT& t) { return t.menuZone >= 0 || t.menuPoint >= 0 || t.menuPointCopy >= 0; }
@@ -1355,7 +1357,7 @@ void TTTOOL::UpdateToolCommand(int id, int* enable, int* check) {
   *enable = 0;
   *check = 0;
   if (!view || !view->glyph || !view->font) return;
-  if (!Commands().State(*this, id, enable, check)) *enable = InRange(id, ID_TOOLCMD_FIRST, ID_TOOLCMD_LAST);
+  if (!Commands().State(*this, id, enable, check)) *enable = IsToolCommand(id);
 }
 
 // ---------------------------------------------------------------------------

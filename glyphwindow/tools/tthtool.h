@@ -1,7 +1,7 @@
 // TTTOOL: the glyph window's visual TrueType hinting tool. It checks and
 // corrects the glyph for TrueType, keeps an interpreter on it at one size
 // (2..128 pixels per em), shows its toolbar and three floating panels
-// (options, program, preview), answers the tool commands 40000-40999 and
+// (options, program, preview), answers the tool commands (IsToolCommand) and
 // stores every change of the hinting commands into the glyph's program.
 #pragma once
 

@@ -5,7 +5,7 @@
 
 #include "model/base.h"
 #include "plugins/primitives/primstrings.h"
-#include "plugins/primitives/qt/propertiesdlg.h"
+#include "plugins/primitives/primproperties.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 
 #include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/savestream.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/inf.h"
 #include "formats/postscript/t1metricsset.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
@@ -96,9 +98,9 @@ PyObject* FontSaveAFM(PyObject* self, PyObject* args) {
   if (!font) return nullptr;
   // The record the Type 1 generation writes, in 1000 units per em.
   std::unique_ptr<FONTMETRICS> record = MakeMetricsRecord(font, &font->info.weight_vector, false);
-  if (record->WriteAFM(path.c_str(), 0) != 0) return RaiseCannotWrite(path);
+  if (WriteAFM(record.get(), path.c_str(), 0) != 0) return RaiseCannotWrite(path);
   const std::string inf = InfPath(path);
-  if (record->WriteINF(inf.c_str(), 0) != 0) return RaiseCannotWrite(inf);
+  if (WriteINF(record.get(), inf.c_str(), 0) != 0) return RaiseCannotWrite(inf);
   Py_RETURN_NONE;
 }
 
@@ -119,8 +121,8 @@ PyObject* FontOpenAFM(PyObject* self, PyObject* args) {
   else
     return PyLong_FromLong(FONTMETRICS::kMetricsFileError);
   FONTMETRICS record;
-  const int result = record.ReadAFM(path.c_str());
-  if (result == 0) font->ApplyMetrics(&record, uint32(mode), 0.1, master);
+  const int result = ReadAFM(&record, path.c_str());
+  if (result == 0) ApplyMetrics(font, &record, uint32(mode), 0.1, master);
   return PyLong_FromLong(result);
 }
 

@@ -10,19 +10,20 @@
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "scripting/values/conversions.h"
+#include "outline/contourorder.h"
 #include "scripting/containers/arrayview.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
+#include "scripting/glyphobjects/auditrecord.h"
 #include "scripting/glyphobjects/glyphattributes.h"
 #include "scripting/glyphobjects/glyphedit.h"
 #include "scripting/glyphobjects/glyphengines.h"
-#include "scripting/glyphobjects/auditrecord.h"
 #include "scripting/glyphobjects/glyphgeometry.h"
 #include "scripting/glyphobjects/node.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
+#include "scripting/values/conversions.h"
 
 namespace {
 
@@ -378,7 +379,7 @@ int ContourLength(const GLYPH* glyph, int c) {
 int ContourOfNode(const GLYPH* glyph, int i) {
   if (i == 0) return 0;
   if (i < 0 || i >= glyph->count) return -1;
-  return glyph->ContourOfNode(i);
+  return ContourOfNode(static_cast<const CONTOUR*>(glyph), i);
 }
 
 int16_t Truncate16(double v) {

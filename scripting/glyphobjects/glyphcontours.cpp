@@ -8,6 +8,11 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/viewxform.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
+#include "outline/curveconv.h"
+#include "outline/cutjoin.h"
+#include "outline/filters.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
@@ -212,7 +217,7 @@ PyObject* GlyphReverseContour(PyObject* self, PyObject* args) {
   GLYPH* glyph = OneInt(self, args, msg::kGlyphReverseContourCount, &c);
   if (!glyph) return nullptr;
   const int begin = ContourBegin(glyph, c);
-  if (begin >= 0) glyph->ReverseContour(begin);
+  if (begin >= 0) ReverseContour(glyph, begin);
   Py_RETURN_NONE;
 }
 
@@ -227,7 +232,7 @@ PyObject* GlyphReorderContour(PyObject* self, PyObject* args) {
   if (begin < 0) Py_RETURN_NONE;
   // A number past the last contour moves it to the end, as a negative one.
   const int target = to < 0 || to >= CountContours(glyph) ? -1 : int(to);
-  glyph->ReorderContour(begin, target);
+  ReorderContour(glyph, begin, target);
   Py_RETURN_NONE;
 }
 
@@ -235,7 +240,7 @@ PyObject* GlyphSetStartNode(PyObject* self, PyObject* args) {
   int i = 0;
   GLYPH* glyph = OneInt(self, args, msg::kGlyphSetStartNodeCount, &i);
   if (!glyph) return nullptr;
-  if (i >= 0 && i < glyph->count) glyph->SetStartNode(i, nullptr);
+  if (i >= 0 && i < glyph->count) SetStartNode(glyph, i, nullptr);
   Py_RETURN_NONE;
 }
 
@@ -252,7 +257,7 @@ PyObject* GlyphIsContourClockwise(PyObject* self, PyObject* args) {
   if (!IntArgument(Arg(args, 0), &c)) return nullptr;
   const int begin = c < 0 || c > INT_MAX ? -1 : ContourBegin(glyph, int(c));
   if (begin < 0) Py_RETURN_NONE;
-  return Int(glyph->IsContourClockwise(begin, int(layer)));
+  return Int(IsContourClockwise(glyph, begin, int(layer)));
 }
 
 PyObject* GlyphJoinAll(PyObject* self, PyObject* args) {
@@ -260,7 +265,7 @@ PyObject* GlyphJoinAll(PyObject* self, PyObject* args) {
   if (!glyph) return nullptr;
   if (FontOfWrapper(self)) {
     VIEWXFORM view;  // font units are view units
-    glyph->JoinAll(&view, 0);
+    JoinAll(glyph, &view, 0);
   }
   Py_RETURN_NONE;
 }
@@ -275,7 +280,7 @@ PyObject* GlyphMakeExtremeNodes(PyObject* self, PyObject* args) {
   if (layer < 0 || layer >= glyph->masters) return RaiseScriptError(msg::kGlyphExtremesRange);
   // The new outline is that master's in every master.
   if (glyph->masters > 1) glyph->ExpandMaster(int(layer));
-  glyph->MakeExtremeNodes(int(layer), 0.2);
+  MakeExtremeNodes(glyph, int(layer), 0.2);
   Py_RETURN_NONE;
 }
 
@@ -308,7 +313,7 @@ PyObject* GlyphPresent(PyObject* self, PyObject* args) {
   if (PyErr_Occurred()) return nullptr;
   GLYPH* glyph = GlyphOf(self);
   if (!glyph) return nullptr;
-  if ((bits & 0x100000) && glyph->HasCurveNodes()) return Int(1);
-  if ((bits & 0x200000) && glyph->HasOffCurveNodes()) return Int(1);
+  if ((bits & 0x100000) && HasCurveNodes(glyph)) return Int(1);
+  if ((bits & 0x200000) && HasOffCurveNodes(glyph)) return Int(1);
   return Int(glyph->HasData(bits & ~uint32(0x300000)) ? 1 : 0);
 }

@@ -8,6 +8,8 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/viewxform.h"
+#include "outline/dragengine.h"
+#include "outline/transform.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
@@ -318,7 +320,7 @@ PyObject* GlyphScale(PyObject* self, PyObject* args) {
   GLYPH* glyph = GlyphOf(self);
   if (!glyph) return nullptr;
   if (!LayerInRange(glyph, layer)) return RaiseScriptError(msg::kGlyphScaleRange);
-  glyph->Scale(int(layer), kx, ky, centre, int(flags));
+  Scale(glyph, int(layer), kx, ky, centre, int(flags));
   Py_RETURN_NONE;
 }
 
@@ -411,7 +413,7 @@ PyObject* GlyphMoveNode(PyObject* self, PyObject* args) {
   if (!InRange(part, 0, 2)) return RaiseScriptError(msg::kGlyphPointIndexRange);
   if (!(time >= 0.0 && time <= 1.0)) return RaiseScriptError(msg::kGlyphTimeRange);
   VIEWXFORM view = MasterView(int(layer));
-  if (glyph->BeginDrag(&view, int(index), int(part), time, 0)) glyph->DragTo(&view, to);
+  if (BeginDrag(glyph, &view, int(index), int(part), time, 0)) DragTo(glyph, &view, to);
   // The drag ends with the call, as a mouse release ends the Edit tool's.
   glyph->drag.reset();
   Py_RETURN_NONE;

@@ -13,6 +13,9 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/image.h"
+#include "outline/autohint.h"
+#include "outline/booleans.h"
+#include "outline/transform.h"
 #include "platform/atomicfile.h"
 #include "render/grayraster.h"
 #include "render/monoraster.h"
@@ -167,7 +170,7 @@ PyObject* GlyphAutohint(PyObject* self, PyObject* args) {
   SHINT zones[kAutohintZones];
   const int count = AutohintZones(FontOfGlyph(self), m, zones);
   glyph->BuildNodeIndex();
-  glyph->Autohint(m, zones, count, c.glyphs, c.upm);
+  Autohint(glyph, m, zones, count, c.glyphs, c.upm);
   Py_RETURN_NONE;
 }
 
@@ -176,7 +179,7 @@ PyObject* GlyphRemoveOverlap(PyObject* self, PyObject* args) {
   GLYPH* glyph =
       GlyphAndLayer(self, args, msg::kGlyphRemoveOverlapCount, msg::kGlyphRemoveOverlapLayer, &m);
   if (!glyph) return nullptr;
-  glyph->RemoveOverlap(m, 0);  // a failure leaves the glyph as it was
+  RemoveOverlap(glyph, m, 0);  // a failure leaves the glyph as it was
   Py_RETURN_NONE;
 }
 
@@ -195,7 +198,7 @@ PyObject* GlyphLoadEPS(PyObject* self, PyObject* args) {
   // drawings up to 3000 units); dividing by it brings a larger drawing back
   // at its size too.
   const double scale = ContextOf(self).upm * 0.001 / EPSPrecision();
-  loaded->Scale(0, scale, scale, SPOINT(0, 0), 0);
+  Scale(loaded.get(), 0, scale, scale, SPOINT(0, 0), 0);
   loaded->ExpandMaster(0);
   return NewOrphanGlyph(std::move(loaded));
 }

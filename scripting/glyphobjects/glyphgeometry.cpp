@@ -10,11 +10,13 @@
 #include "model/glyphhints.h"
 #include "model/iterator.h"
 #include "outline/blend.h"
+#include "outline/booleans.h"
 #include "outline/curveconv.h"
 #include "outline/envelope.h"
 #include "outline/interpolate.h"
 #include "outline/overlap.h"
 #include "outline/parallel.h"
+#include "outline/transform.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/node.h"
@@ -55,7 +57,7 @@ bool ReplaceOutline(GLYPH* glyph, const CONTOUR& result) {
   glyph->DropTrueType();
   glyph->CONTOUR::Assign(*from);
   if (wasIndexed) glyph->BuildNodeIndex();
-  glyph->UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(glyph, nullptr);
   return true;
 }
 
@@ -256,7 +258,7 @@ PyObject* GlyphDistance(PyObject* self, PyObject* args) {
   // The destination keeps its own master count (a font's glyphs share one).
   if (!ReplaceOutline(target, *offset)) return nullptr;
   const int m = layer < target->masters ? layer : layer % target->masters;
-  target->RemoveOverlap(m, 0);
+  RemoveOverlap(target, m, 0);
   if (ContourOfNode(target, target->count - 1) != contours) {
     SRECT box;
     target->GetBoundingRect(&box, m);

@@ -7,7 +7,7 @@
 
 #include "model/glyph.h"
 #include "model/viewxform.h"
-#include "scripting/values/conversions.h"
+#include "outline/nodeedit.h"
 #include "scripting/fontobjects/messages.h"
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/glyph.h"
@@ -15,6 +15,7 @@
 #include "scripting/glyphobjects/point.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
+#include "scripting/values/conversions.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ int SetBoundType(KV_Node* self, int t) {
     return 0;
   }
   if (c != nCURVE && t == nCURVE) {
-    glyph->NodeToCurve(&scratch, index, 1);
+    NodeToCurve(glyph, &scratch, index, 1);
     return 0;
   }
   if ((t & 0xF) != node->PointCount())

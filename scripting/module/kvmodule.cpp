@@ -12,7 +12,7 @@
 #include "model/options.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 #include "render/grayraster.h"
 #include "scripting/host/fontservices.h"
 #include "scripting/host/outputmodule.h"

@@ -1,7 +1,7 @@
 // The scripting type Canvas: a surface scripts draw on, in glyph coordinates
 // through its mapping (font units to pixels) or straight in pixels (the
 // default mapping). It draws through a painter over a device context, which
-// the window library supplies (scripting/values/qt/canvaspainter.h); in the
+// the window library supplies (scriptwindow/canvaspainter.h); in the
 // extension module there is none, and a canvas draws nowhere.
 #pragma once
 
@@ -72,10 +72,6 @@ struct KV_Canvas {
   uint32 brushColor;
   int32 brushStyle;
 
-  // A new canvas over a copy of a prepared painter (a CANVAS bound to a
-  // device context), with the default mapping and no pen or brush of its
-  // own. The window library builds it (scripting/values/qt/canvaspainter.cpp).
-  static PyObject* FromPainter(const CANVAS& painter);
   // After the call a canvas was lent for: its device context goes back, so
   // a canvas the script kept reports "Canvas is not initialized" instead of
   // drawing into a dead buffer.

@@ -2,7 +2,7 @@
 // buttons, geometry, controls placed by rectangle or by layout codes) and
 // shows with Run. The values of its controls live as attributes of the
 // script's object, and the window calls that object's "on_" methods. The
-// window is the window library's (scripting/values/qt/pythondlg.h); in the
+// window is the window library's (scriptwindow/pythondlg.h); in the
 // extension module there is none and Run answers 0.
 #pragma once
 

@@ -1,6 +1,8 @@
 // Blend Fonts without the window: DejaVu Sans glyphs and a copy of them with
 // moved points, both modes, units per em, components, the glyph filter and
 // glyphs that do not match; areas against fontTools (effects_oracle.py).
+#include "actions/blendfonts.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,12 +11,13 @@
 #include <memory>
 #include <sstream>
 
-#include "actions/blendfonts.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/strings.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
@@ -43,9 +46,9 @@ SPOINT Moved(SPOINT p, double scale) {
 void AddOutline(FONT* f, const std::string& name, const std::string& from, bool moved, double scale = 1.0) {
   auto g = std::make_unique<GLYPH>(1);
   font_outlines::Build(DejaVu().at(from).nodes, *g);
-  g->ToType1Curves();
+  ToType1Curves(g.get());
   // Type 1 directions, so that the blend keeps the node order.
-  GLYPH::FixContourDirections(g.get(), 0);
+  FixContourDirections(g.get(), 0);
   if (moved)
     for (int i = 0; i < g->count; ++i)
       for (int j = 0; j < g->GetNode(i)->PointCount(); ++j) {

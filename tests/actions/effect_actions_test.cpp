@@ -18,7 +18,10 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
 #include "outline/parallel.h"
+#include "outline/transform.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
@@ -452,7 +455,7 @@ TEST(Effects, ShadowCollegeAndExtrusionEdgeCases) {
   SRECT b;
   college->GetBounds(0, &b, nullptr, 0.0);
   const SPOINT toOrigin(int16(-b.xmin), int16(-b.ymin));
-  college->Shift(-1, &toOrigin, 0);
+  Shift(college.get(), -1, &toOrigin, 0);
   std::unique_ptr<GLYPH> collegeOrig(new GLYPH(college.get()));
   ACTION_COLLEGE co(nullptr);
   co.ParseParameters("10 12");
@@ -631,7 +634,7 @@ TEST(Effects, ExtrusionIsTheGrownLetterSweptAlongTheShift) {
       // The grown letter the extrusion sweeps: the offset outline at the
       // weight (join mode 3) of the counter-clockwise letter.
       GLYPH ccw(&letter);
-      if (ccw.IsOutlineClockwise(0)) ccw.ReverseAll();
+      if (IsOutlineClockwise(&ccw, 0)) ccw.ReverseAll();
       PARALLEL par(&ccw, 0);
       par.horizontal = par.vertical = k.weight;
       par.join = 3;
@@ -728,7 +731,7 @@ TEST(ConversionActions, OverlapOptimizeAndBlend) {
   {
     std::unique_ptr<GLYPH> l = Glyph("l");
     const SPOINT d(150, -100);
-    l->Shift(-1, &d, 0);
+    Shift(l.get(), -1, &d, 0);
     g->AppendNodeRecords(l.get(), 0, l->count);
   }
   std::unique_ptr<GLYPH> input(new GLYPH(g.get()));
@@ -744,7 +747,7 @@ TEST(ConversionActions, OverlapOptimizeAndBlend) {
 
   // BLEND 50: halfway between the mask and master 0, rounded half down.
   std::unique_ptr<GLYPH> b = Glyph("S");
-  b->ToType1Curves();
+  ToType1Curves(b.get());
   GiveMask(b.get());
   std::unique_ptr<GLYPH> src(new GLYPH(b.get()));
   std::unique_ptr<ACTION_BASE> blend(Make(kActionBlend, "50"));
@@ -811,8 +814,8 @@ TEST(RandomAndEnvelope, MovesAndWarps) {
   ACTION_ENVELOPE env(nullptr);
   env.ParseParameters("1 0 0");
   EXPECT_EQ(env.Apply(e.get(), nullptr, -1), 1);
-  EXPECT_FALSE(e->HasOffCurveNodes());
-  EXPECT_TRUE(e->HasCurveNodes());
+  EXPECT_FALSE(HasOffCurveNodes(e.get()));
+  EXPECT_TRUE(HasCurveNodes(e.get()));
   // Every shape distorts within its factors' reach.
   std::vector<std::unique_ptr<GLYPH>> shaped;
   for (int s = 0; s < 8; ++s) {

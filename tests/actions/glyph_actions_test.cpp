@@ -13,6 +13,9 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
+#include "outline/curveconv.h"
 #include "tests/outline/outline_build.h"
 
 namespace {
@@ -315,13 +318,13 @@ TEST(ConversionActions, ReverseAllModes) {
   Make(14, "0001")->Apply(&g, nullptr, 0);
   EXPECT_EQ(Nodes(g), before);
   EXPECT_EQ(g.ttData, nullptr);
-  ASSERT_EQ(g.IsOutlineClockwise(0), 1);
+  ASSERT_EQ(IsOutlineClockwise(&g, 0), 1);
   Make(14, "0000")->Apply(&g, nullptr, 0);
-  EXPECT_EQ(g.IsOutlineClockwise(0), 0);
+  EXPECT_EQ(IsOutlineClockwise(&g, 0), 0);
   Make(14, "0002")->Apply(&g, nullptr, 0);
-  EXPECT_EQ(g.IsOutlineClockwise(0), 0);
+  EXPECT_EQ(IsOutlineClockwise(&g, 0), 0);
   Make(14, "0001")->Apply(&g, nullptr, 0);
-  EXPECT_EQ(g.IsOutlineClockwise(0), 1);
+  EXPECT_EQ(IsOutlineClockwise(&g, 0), 1);
 }
 
 TEST(ConversionActions, MakeLayer) {
@@ -371,7 +374,7 @@ TEST(ConversionActions, OverlapOptimizeBlend) {
   Rect(g, 0, 0, 200, 200);
   Rect(g, 100, 100, 300, 300);
   EXPECT_EQ(Make(17)->Apply(&g, nullptr, 0), 1);
-  EXPECT_EQ(g.ContourStartNode(1), -1);  // one contour left
+  EXPECT_EQ(ContourStartNode(&g, 1), -1);  // one contour left
   EXPECT_EQ(Box(g).xmax, 300);
   // OPTIMIZE at (0, 0) still runs: the extra node on a straight line goes.
   GLYPH o;
@@ -445,9 +448,9 @@ TEST(ConversionActions, CurvesExtremesDecompose) {
   EXPECT_EQ(nodes[1].substr(nodes[1].find(' ') + 1, 7), "200 225");  // a node at the top
   EXPECT_EQ(Box(g).ymax, 225);
   EXPECT_EQ(Make(13)->Apply(&g, nullptr, 0), 1);
-  EXPECT_TRUE(g.HasOffCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(&g));
   EXPECT_EQ(Make(12)->Apply(&g, nullptr, 0), 1);
-  EXPECT_FALSE(g.HasOffCurveNodes());
+  EXPECT_FALSE(HasOffCurveNodes(&g));
   EXPECT_EQ(Make(15)->Apply(&g, nullptr, -1), 1);
   // DECOMPOSE: a component becomes the outline of the glyph it names.
   FONT f(false);

@@ -1,5 +1,7 @@
 // Metrics assistance: the settings block, .kvm files, .meq imports and
 // Applying a key glyph's metrics to the members of its class.
+#include "actions/metricsassist.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,11 +9,12 @@
 #include <vector>
 
 #include "actions/classsettings.h"
-#include "actions/metricsassist.h"
+#include "formats/postscript/t1metricsset.h"
 #include "model/bytestream.h"
 #include "model/font.h"
-#include "model/glyph.h"
 #include "model/font_fixture.h"
+#include "model/glyph.h"
+#include "outline/transform.h"
 #include "tests/support/scratch_dir.h"
 
 using namespace fonttest;
@@ -242,11 +245,11 @@ TEST(MetricsAssist, TargetsAndApplying) {
   // Percentages truncate toward zero: 55 -> 60, -13 -> -14.
   GLYPH* n = fx.f.GetGlyph(1);
   const SPOINT left{-38, 0};
-  n->Shift(0, &left, 0);  // n's box now starts at -13
+  Shift(n, 0, &left, 0);  // n's box now starts at -13
   ASSERT_TRUE(a.TargetMetrics(3, &l, &r, &w));
   EXPECT_EQ(l, -14);
   const SPOINT back{68, 0};
-  n->Shift(0, &back, 0);  // 55
+  Shift(n, 0, &back, 0);  // 55
   ASSERT_TRUE(a.TargetMetrics(3, &l, &r, &w));
   EXPECT_EQ(l, 60);
   // An adjustment from a damaged block stops at the 16-bit range.

@@ -22,8 +22,8 @@
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "platform/profile.h"
-#include "platform/qt/profile_qt.h"
-#include "platform/qt/single_instance.h"
+#include "ui/desktop/profile_qt.h"
+#include "ui/desktop/single_instance.h"
 #include "tests/support/system_files.h"
 
 namespace {

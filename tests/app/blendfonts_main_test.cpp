@@ -22,7 +22,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 #include "tests/outline/font_outlines.h"

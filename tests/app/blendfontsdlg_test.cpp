@@ -13,27 +13,28 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
-
 #include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "ui/msgdlg.h"
-#include "ui/previewctrl.h"
 #include "app/test_app.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/strings.h"
-#include "platform/qt/messaging.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
-#include "tests/support/grab.h"
 #include "tests/model/font_fixture.h"
 #include "tests/outline/font_outlines.h"
+#include "tests/support/grab.h"
 #include "tests/support/system_files.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/previewctrl.h"
 
 namespace {
 
@@ -64,8 +65,8 @@ std::unique_ptr<FONT> MakeFont(const char* name, bool moved, int masters = 1) {
   for (const auto& [n, dump] : DejaVu()) {
     auto g = std::make_unique<GLYPH>(f->Masters());
     font_outlines::Build((moved && n == "l" ? DejaVu().at("o") : dump).nodes, *g);
-    g->ToType1Curves();
-    GLYPH::FixContourDirections(g.get(), 0);
+    ToType1Curves(g.get());
+    FixContourDirections(g.get(), 0);
     if (moved)
       for (int i = 0; i < g->count; ++i)
         for (int j = 0; j < g->GetNode(i)->PointCount(); ++j) {

@@ -23,7 +23,7 @@
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/folders.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "support/system_files.h"
 #include "ui/commandids.h"
 #include "ui/miniframe.h"

@@ -12,7 +12,7 @@
 #include "app/filecmds_support.h"
 #include "app/panels_support.h"
 #include "ui/panelstate.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -12,17 +12,18 @@
 #include <QToolButton>
 
 #include "app/classesdlg.h"
-#include "ui/commandids.h"
 #include "app/fontsdlg.h"
-#include "ui/panelstate.h"
 #include "dialogs/renamequestion.h"
 #include "fontwindow/fontchart.h"
 #include "model/glyph.h"
 #include "model/undostore.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "outline/transform.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
+#include "ui/commandids.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/panelstate.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ TEST_F(CollectionTest, CommandsSortingRenamingAndChanges) {
   const QImage before = list->Picture(row, 32);
   GLYPH* g = font->GetGlyph(wGlyph);
   g->Metrics(0).x = int16(g->Metrics(0).x + 100);
-  g->Scale(0, 0.5, 1.0, SPOINT(0, 0), 15);
+  Scale(g, 0, 0.5, 1.0, SPOINT(0, 0), 15);
   win::SendMessage(frame, UM_FONTCHANGED, WParam(wGlyph), PtrParam(font));
   EXPECT_EQ(list->ItemText(row, CCollectListCtrl::kWidth).toStdString(), std::to_string(g->Metrics(0).x));
   EXPECT_EQ(list->ItemText(row, CCollectListCtrl::kRight).toStdString(),

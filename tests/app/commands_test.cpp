@@ -26,7 +26,7 @@
 #include "ui/progress.h"
 #include "app/test_app.h"
 #include "ui/toolbarids.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "ui/progress.h"
 #include "app/test_app.h"
 #include "platform/messages.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
 #include "support/scoped_hooks.h"
 
 namespace {

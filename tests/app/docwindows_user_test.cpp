@@ -23,7 +23,7 @@
 #include "metrics/previewbar.h"
 #include "metrics/previewframe.h"
 #include "model/font.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 #include "ui/commandids.h"

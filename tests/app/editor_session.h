@@ -10,7 +10,7 @@
 #include "app/application.h"
 #include "app/fmain.h"
 #include "platform/profile.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 
 struct EditorSession {
   QString ini;  // the profile file

@@ -30,9 +30,9 @@
 #include "model/glyph.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
+#include "ui/desktop/profile_qt.h"
 #include "support/system_files.h"
 
 namespace {

@@ -32,9 +32,9 @@ class Terminal : public FileCommands {
   void SetUp() override {
     FileCommands::SetUp();
     g_type1WriteClock = FixedClock;
-    g_options->T1AFM = 0;
-    g_options->T1PFM = 0;
-    g_options->T1Encoding = 1;
+    g_options->exportSettings.T1AFM = 0;
+    g_options->exportSettings.T1PFM = 0;
+    g_options->exportSettings.T1Encoding = 1;
     ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(Copy(kPFB, "src.pfb")), 2));
   }
   // Generates the current font to name; the step handles the terminal.
@@ -49,11 +49,11 @@ class Terminal : public FileCommands {
 TEST_F(Terminal, AcceptedEditsAreWrittenAndCancelKeepsTheTarget) {
   Modals modals;
   // Off: no terminal.
-  g_options->T1Terminal = 0;
+  g_options->exportSettings.T1Terminal = 0;
   Generate("plain.pfb", nullptr, &modals);
   ASSERT_TRUE(fs::exists(dir.File("plain.pfb")));
   // On, accepted without an edit: the same file.
-  g_options->T1Terminal = 1;
+  g_options->exportSettings.T1Terminal = 1;
   std::string shownOpen;
   QStringList sections;
   Generate("same.pfb",
@@ -137,12 +137,12 @@ TEST_F(FileCommands, UserRoad) {
   const std::string pfa = Copy(kURW, "C059-Roman.pfa");
   Copy(kURWAFM, "C059-Roman.afm");
   const std::string ttf = Copy(kDejaVu, "DejaVuSans.ttf");
-  g_options->T1Terminal = 1;
-  g_options->T1AFM = 1;
-  g_options->T1PFM = 1;
-  g_options->T1Encoding = 1;
-  g_options->TTEHint = 0;
-  g_options->TTEExportUnicode = 0;
+  g_options->exportSettings.T1Terminal = 1;
+  g_options->exportSettings.T1AFM = 1;
+  g_options->exportSettings.T1PFM = 1;
+  g_options->exportSettings.T1Encoding = 1;
+  g_options->exportSettings.TTEHint = 0;
+  g_options->exportSettings.TTEExportUnicode = 0;
   Modals modals;
   std::string shownName;
   modals.Then([&](QWidget* w) {

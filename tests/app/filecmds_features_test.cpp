@@ -18,7 +18,7 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "tests/formats/truetype/ttexport_support.h"
 
 namespace {
@@ -56,9 +56,9 @@ class GenerateWithFeatures : public FileCommands {
       SendToMainWindow(UM_OUTPUTLINE, 0, PtrParam(line));
       return true;
     };
-    g_options->T1Unicode = 1;
-    g_options->TTEHint = 0;
-    g_options->TTEExportUnicode = 1;
+    g_options->exportSettings.T1Unicode = 1;
+    g_options->exportSettings.TTEHint = 0;
+    g_options->exportSettings.TTEExportUnicode = 1;
   }
   void TearDown() override {
     TT_EXPORT::outputLine = nullptr;

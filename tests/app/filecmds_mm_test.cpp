@@ -70,9 +70,9 @@ class GenerateMM : public FileCommands {
   void SetUp() override {
     FileCommands::SetUp();
     g_type1WriteClock = FixedClock;
-    g_options->T1AFM = 1;
-    g_options->T1PFM = 1;
-    g_options->T1Encoding = 1;
+    g_options->exportSettings.T1AFM = 1;
+    g_options->exportSettings.T1PFM = 1;
+    g_options->exportSettings.T1Encoding = 1;
     std::unique_ptr<FONT> f = TwoMasters();
     const std::string source = dir.File("source.pfb");
     T1ESTREAM w(source.c_str(), false);
@@ -86,7 +86,7 @@ TEST_F(GenerateMM, MultipleMasterFiltersWriteAllMastersWithTheirMMMFile) {
   ASSERT_EQ(Font(0)->Masters(), 2);
   Modals modals;
   // PFB through the export terminal: it shows the design space.
-  g_options->T1Terminal = 1;
+  g_options->exportSettings.T1Terminal = 1;
   std::string shown;
   modals.Then(TypeFile(dir.File(""), "out.pfb", Filter("Multiple Master (")))
       .Then([&](QWidget* w) {
@@ -112,7 +112,7 @@ TEST_F(GenerateMM, MultipleMasterFiltersWriteAllMastersWithTheirMMMFile) {
   EXPECT_FALSE(fs::exists(dir.File("out.pfm")));
 
   // PFA without the terminal.
-  g_options->T1Terminal = 0;
+  g_options->exportSettings.T1Terminal = 0;
   modals.Then(TypeFile(dir.File(""), "out.pfa", Filter("Multiple Master ASCII")));
   ASSERT_TRUE(Run(ID_FILE_GENERATE));
   EXPECT_EQ(modals.Left(), 0u);

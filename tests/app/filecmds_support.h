@@ -31,8 +31,8 @@
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog_units.h"
 #include "tests/support/envvar.h"
 
 namespace filecmdtest {

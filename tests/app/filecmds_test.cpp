@@ -29,7 +29,7 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "support/scoped_hooks.h"
 
 namespace {
@@ -409,10 +409,10 @@ TEST_F(GenerateResults, EveryResultIsShown) {
   SetString(&font->info.full_name, "Korvane Result Probe");
   SetString(&font->info.menu_name, "Korvane Result Probe");
   SetString(&font->info.font_name, "KorvaneResultProbe");
-  g_options->T1AFM = 0;
-  g_options->T1PFM = 0;
-  g_options->T1Encoding = 1;
-  g_options->TTEExportUnicode = 0;
+  g_options->exportSettings.T1AFM = 0;
+  g_options->exportSettings.T1PFM = 0;
+  g_options->exportSettings.T1Encoding = 1;
+  g_options->exportSettings.TTEExportUnicode = 0;
   fs::create_directories(dir.File("out"));
   ASSERT_TRUE(oracle::WriteFile(dir.File("out/locked.ttf"), "old"));
   ASSERT_EQ(::chmod(dir.File("out/locked.ttf").c_str(), 0444), 0);
@@ -464,7 +464,7 @@ TEST_F(GenerateResults, EveryResultIsShown) {
     SetString(&font->info.full_name, c.family);
     SetString(&font->info.menu_name, c.family);
     frame->RecentFiles() = RecentFileList(8);
-    g_options->T1AFM = c.afm;
+    g_options->exportSettings.T1AFM = c.afm;
     if (c.failHook) g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
     std::vector<std::string> shown;
     Modals modals;
@@ -502,7 +502,7 @@ TEST_F(GenerateResults, EveryResultIsShown) {
 TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
   ASSERT_TRUE(frame->OpenFontFile(QString::fromStdString(Copy(kPFB, "src.pfb")), 2));
   FONT* font = Font(0);
-  g_options->TTEExportUnicode = 0;
+  g_options->exportSettings.TTEExportUnicode = 0;
   OpenContourIn(font, "A");
   // At the open-contours warning.
   Modals modals;
@@ -528,7 +528,7 @@ TEST_F(GenerateResults, CancelledGenerationShowsNothing) {
   reinterpret_cast<NODE*>(font->glyphs->items[a]->data)->header &= ~nOPEN;
   font->encodingNumber = 0;
   font->info.ms_charset = 0;
-  g_options->T1Encoding = 0;
+  g_options->exportSettings.T1Encoding = 0;
   modals.Then(TypeFile(dir.File(""), "out.pfb")).Then([&](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), "Encoding export");
     Grab(w, "encoding_export");
@@ -707,29 +707,41 @@ TEST_F(FileCommands, OptionsSummaryLines) {
     const char* line2;
   };
   auto clear = [](OPTIONS& o) {
-    o.T1PFM = o.T1AFM = 0;
-    o.T1Encoding = 2;
-    o.TTEHint = o.TTEKeep = o.TTEAutohint = o.TTEVisual = 0;
-    o.TTEExportUnicode = 0;
-    o.T1Decompose = o.T1Unicode = o.TTIConvert = o.TTIKeepHints = o.TTIAutohint = o.TTIDecompose = 0;
+    o.exportSettings.T1PFM = o.exportSettings.T1AFM = 0;
+    o.exportSettings.T1Encoding = 2;
+    o.exportSettings.TTEHint = o.exportSettings.TTEKeep = o.exportSettings.TTEAutohint =
+        o.exportSettings.TTEVisual = 0;
+    o.exportSettings.TTEExportUnicode = 0;
+    o.T1Decompose = o.exportSettings.T1Unicode = o.TTIConvert = o.TTIKeepHints = o.TTIAutohint =
+        o.TTIDecompose = 0;
   };
   const Case cases[] = {
-      {true, [](OPTIONS& o) { o.TTEHint = 1; o.TTEKeep = 1; }, "Type 1 options: auto encoding;",
-       "TT/OTF options: hinted (keep); "},
-      {true, [](OPTIONS& o) { o.TTEHint = 1; }, "Type 1 options: auto encoding;", "TT/OTF options: hinted (); "},
       {true,
        [](OPTIONS& o) {
-         o.T1PFM = o.T1AFM = 1;
-         o.T1Encoding = 3;
-         o.TTEHint = o.TTEKeep = o.TTEAutohint = o.TTEVisual = 1;
-         o.TTEExportUnicode = 1 | 2 | 0x8000;
+         o.exportSettings.TTEHint = 1;
+         o.exportSettings.TTEKeep = 1;
+       },
+       "Type 1 options: auto encoding;", "TT/OTF options: hinted (keep); "},
+      {true, [](OPTIONS& o) { o.exportSettings.TTEHint = 1; }, "Type 1 options: auto encoding;",
+       "TT/OTF options: hinted (); "},
+      {true,
+       [](OPTIONS& o) {
+         o.exportSettings.T1PFM = o.exportSettings.T1AFM = 1;
+         o.exportSettings.T1Encoding = 3;
+         o.exportSettings.TTEHint = o.exportSettings.TTEKeep = o.exportSettings.TTEAutohint =
+             o.exportSettings.TTEVisual = 1;
+         o.exportSettings.TTEExportUnicode = 1 | 2 | 0x8000;
        },
        "Type 1 options: make PFM; make AFM; Unicode encoding;",
        "TT/OTF options: hinted (keep, autohint, visual); export Unicode; reencode 256; 256 only; "},
-      {true, [](OPTIONS& o) { o.T1Encoding = 0; }, "Type 1 options: custom encoding;", "TT/OTF options: unhinted; "},
+      {true, [](OPTIONS& o) { o.exportSettings.T1Encoding = 0; },
+       "Type 1 options: custom encoding;", "TT/OTF options: unhinted; "},
       {false, [](OPTIONS&) {}, "Type 1 options: ", "TT/OTF options: "},
       {false,
-       [](OPTIONS& o) { o.T1Decompose = o.T1Unicode = o.TTIConvert = o.TTIKeepHints = o.TTIAutohint = o.TTIDecompose = 1; },
+       [](OPTIONS& o) {
+         o.T1Decompose = o.exportSettings.T1Unicode = o.TTIConvert = o.TTIKeepHints =
+             o.TTIAutohint = o.TTIDecompose = 1;
+       },
        "Type 1 options: decompose; make Unicode; ",
        "TT/OTF options: convert to Type 1; keep instructions; autohint; decompose; "},
   };
@@ -756,7 +768,7 @@ TEST_F(FileCommands, OptionsSummaryLines) {
 TEST_F(FileCommands, ExportAndImportOptionsDialogs) {
   ASSERT_GT(CodepageCount(), 7);
   g_options->CodepagesCount = CodepageCount();
-  g_options->TTEExportUnicode = 0;
+  g_options->exportSettings.TTEExportUnicode = 0;
   {
     CExportOptions dlg(frame);
     dlg.show();
@@ -773,7 +785,7 @@ TEST_F(FileCommands, ExportAndImportOptionsDialogs) {
     QTest::mouseClick(FindControl(&dlg, CExportOptions::kTTOnly256), Qt::LeftButton);
     Grab(&dlg, "export_options");
     Click(&dlg, 1);
-    EXPECT_EQ(g_options->TTEExportUnicode, 32799);
+    EXPECT_EQ(g_options->exportSettings.TTEExportUnicode, 32799);
   }
   {
     // Reopened, the stored code page is selected again.
@@ -784,18 +796,19 @@ TEST_F(FileCommands, ExportAndImportOptionsDialogs) {
     QTest::mouseClick(FindControl(&dlg, CExportOptions::kTTKeepFirst256), Qt::LeftButton);
     EXPECT_FALSE(FindControl(&dlg, CExportOptions::kTTCodepage)->isEnabled());
     dlg.accept();
-    EXPECT_EQ(g_options->TTEExportUnicode, 1 + 28 + 0x8000);
+    EXPECT_EQ(g_options->exportSettings.TTEExportUnicode, 1 + 28 + 0x8000);
   }
   {
     OPTIONS& o = *g_options;
-    o.T1Decompose = o.T1Unicode = o.TTIConvert = o.TTIKeepHints = o.TTIAutohint = o.TTIDecompose = 0;
+    o.T1Decompose = o.exportSettings.T1Unicode = o.TTIConvert = o.TTIKeepHints = o.TTIAutohint =
+        o.TTIDecompose = 0;
     CImportOptions dlg(frame);
     dlg.show();
     for (int id : {1489, 1490, 1360, 1361, 1362, 1364}) QTest::mouseClick(FindControl(&dlg, id), Qt::LeftButton);
     Grab(&dlg, "import_options");
     Click(&dlg, 1);
-    EXPECT_TRUE(o.T1Decompose && o.T1Unicode && o.TTIConvert && o.TTIKeepHints && o.TTIAutohint &&
-                o.TTIDecompose);
+    EXPECT_TRUE(o.T1Decompose && o.exportSettings.T1Unicode && o.TTIConvert && o.TTIKeepHints &&
+                o.TTIAutohint && o.TTIDecompose);
   }
 }
 

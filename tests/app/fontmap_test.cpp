@@ -29,8 +29,8 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
 

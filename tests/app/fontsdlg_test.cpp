@@ -19,7 +19,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "platform/profile.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 #include "support/system_files.h"
 
 namespace {

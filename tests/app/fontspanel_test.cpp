@@ -12,7 +12,7 @@
 #include "app/fontsdlg.h"
 #include "app/panels_support.h"
 #include "model/glyph.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "support/scoped_hooks.h"
 
 namespace {

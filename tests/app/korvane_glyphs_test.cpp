@@ -25,7 +25,7 @@
 #include "model/screenmap.h"
 #include "model/undostore.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "support/main_value.h"

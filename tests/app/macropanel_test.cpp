@@ -23,7 +23,7 @@
 #include "app/outputbar.h"
 #include "fontwindow/fontchart.h"
 #include "model/strings.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"
 #include "support/envvar.h"

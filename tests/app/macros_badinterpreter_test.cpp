@@ -13,7 +13,7 @@
 #include "app/test_app.h"
 #include "app/editor_session.h"
 #include "platform/profile.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 #include "scripting/host/pyruntime.h"
 #include "ui/smalldlgs.h"
 

@@ -28,14 +28,9 @@
 #include <tuple>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/docwindows.h"
 #include "app/fmaincmds.h"
-#include "ui/msgdlg.h"
-#include "ui/panelstate.h"
 #include "app/primitivesdlg.h"
 #include "app/primregistry.h"
-#include "ui/progress.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/renameglyphdlg.h"
 #include "model/designspace.h"
@@ -44,15 +39,22 @@
 #include "model/glyphhints.h"
 #include "model/nametable.h"
 #include "model/options.h"
+#include "opentype/otfeaturefile.h"
+#include "outline/curveconv.h"
 #include "platform/folders.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/messaging.h"
 #include "platform/tablet.h"
-#include "render/qt/paint_resources.h"
 #include "support/mainwindow_fixture.h"
+#include "support/scoped_hooks.h"
 #include "support/system_files.h"
 #include "tests/model/font_fixture.h"
-#include "support/scoped_hooks.h"
+#include "ui/commandids.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
+#include "ui/msgdlg.h"
+#include "ui/paint/paint_resources.h"
+#include "ui/panelstate.h"
+#include "ui/progress.h"
 
 namespace {
 
@@ -591,7 +593,7 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
   EXPECT_EQ(asked, QStringLiteral("Do you want to convert all outlines to the 3rd order?"));
   ASSERT_EQ(font->Masters(), 2);
   EXPECT_EQ(g->masters, 2);
-  EXPECT_TRUE(g->HasOffCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(g));
   EXPECT_TRUE(g->HasData(GLYPH::kDataLinks));
   EXPECT_STREQ(font->axis->axes[0]->shortName, "Os");
   EXPECT_STREQ(font->axis->axes[0]->type, "OpticalSize");
@@ -609,8 +611,8 @@ TEST_F(MainCommands, DefineNewAxisAndRemoveAxis) {
   });
   ASSERT_EQ(cmds->ApplyDefineNewAxis(added), 1);
   EXPECT_EQ(font->Masters(), 4);
-  EXPECT_FALSE(g->HasOffCurveNodes());
-  EXPECT_TRUE(g->HasCurveNodes());
+  EXPECT_FALSE(HasOffCurveNodes(g));
+  EXPECT_TRUE(HasCurveNodes(g));
   EXPECT_EQ(font->info.weight_code, 0);
 
   // Remove Axis: no axis chosen changes nothing; Yes removes the first.
@@ -674,7 +676,7 @@ TEST_F(MainCommands, DefineNewAxisCancelledConversionStillAddsTheAxis) {
   int converted = 0;
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(font->GetGlyph(i)->masters, 2);
-    converted += !font->GetGlyph(i)->HasOffCurveNodes();
+    converted += !HasOffCurveNodes(font->GetGlyph(i));
   }
   // The glyph being worked on when Cancel came is done; the rest are not.
   EXPECT_GE(converted, 1);
@@ -756,8 +758,8 @@ TEST_F(MainCommands, AfterTheDialogsOfOtherSubsystems) {
   MainFrameHooks& run = hooks->main;
   // Options: the options are saved, the font's export settings follow and
   // every window hears of it.
-  g_options->FitAscender = 777;
-  g_options->FitDescender = -333;
+  g_options->exportSettings.FitAscender = 777;
+  g_options->exportSettings.FitDescender = -333;
   run.options = [](QWidget*, int page) { return page == -1 ? 1 : 2; };
   CommandRegistry::Instance().UpdateAll();
   ASSERT_TRUE(Dispatch(ID_TOOLS_OPTIONS));

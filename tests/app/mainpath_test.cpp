@@ -35,7 +35,7 @@
 #include "formats/native/fileops/fontfile.h"
 #include "model/glyph.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "tests/app/filecmds_support.h"
 #include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"

@@ -38,9 +38,9 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/desktop/profile_qt.h"
 #include "support/system_files.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <functional>
+#include <set>
 
 #include "actions/action.h"
 #include "app/application.h"
@@ -40,10 +41,10 @@
 #include "model/glyphparts_fixture.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/desktop/profile_qt.h"
 #include "support/system_files.h"
 
 namespace {
@@ -286,6 +287,7 @@ TEST_F(MainWindowTest, BarsAndPanelPlacesAreKeptBetweenStarts) {
 // A document window answering the window queries and recording messages.
 class TestDoc : public QWidget,
                 public MessageTarget,
+                public CommandTarget,
                 public CGlyphWindowState,
                 public CFontWindowState,
                 public CMetricsWindowState {
@@ -316,6 +318,15 @@ class TestDoc : public QWidget,
         out.emplace_back(m.id, m.w);
     return out;
   }
+  // The commands it takes (none unless a test says) and those that reached it.
+  bool HasCommandHandler(int id) const override { return takes.count(id) != 0; }
+  bool OnCommand(int id) override {
+    if (!takes.count(id)) return false;
+    commands.push_back(id);
+    return true;
+  }
+  std::set<int> takes;
+  std::vector<int> commands;
   QWidget* View() override { return view_; }
   int ToolKind() const override { return tool; }
   GLYPH* Glyph() const override {
@@ -502,8 +513,8 @@ TEST_F(DocumentTest, ActivationFollowsTheFontsFitValuesAndHidesToolsOutsideGlyph
   QToolBar* tools = frame->ToolBarById(ID_BAR_TOOLS);
   frame->NewFontWindow();
   QApplication::processEvents();
-  EXPECT_EQ(g_options->FitAscender, 1234);
-  EXPECT_EQ(g_options->FitDescender, -321);
+  EXPECT_EQ(g_options->exportSettings.FitAscender, 1234);
+  EXPECT_EQ(g_options->exportSettings.FitDescender, -321);
   EXPECT_TRUE(tools->isHidden());
   auto* g = static_cast<TestDoc*>(frame->OpenGlyphWindow(36, font));
   QApplication::processEvents();
@@ -591,13 +602,13 @@ TEST_F(DocumentTest, PropertiesPageChoiceAndWriteBack) {
   // The component tool shows its own properties: the panel hides and the
   // window runs the tool's Properties command.
   g->tool = 4;
-  g->log.clear();
+  g->takes = {ID_COMPONENT_PROPERTIES};
   frame->OnEditProperties();
   EXPECT_FALSE(panel->frame.isVisible());
   EXPECT_EQ(win::SendMessage(frame, UM_QUERY, QUERY_PROPERTIESSHOWN, 0), 0);
-  bool asked = false;
-  for (const auto& m : g->log) asked |= m.id == WM_COMMAND && m.w == ID_COMPONENT_PROPERTIES;
-  EXPECT_TRUE(asked);
+  EXPECT_EQ(g->commands, std::vector<int>{ID_COMPONENT_PROPERTIES});
+  g->commands.clear();
+  g->takes.clear();
   g->tool = 0;
 
   // 0x801: the page of the current-element kind is applied once; the page

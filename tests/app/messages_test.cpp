@@ -22,9 +22,9 @@
 #include "model/options.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

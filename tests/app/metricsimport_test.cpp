@@ -8,25 +8,26 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
-
 #include <map>
 #include <set>
 #include <sstream>
 
-#include "ui/commandids.h"
-#include "ui/progress.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/mmm.h"
 #include "formats/postscript/t1metricsset.h"
 #include "metrics/metricsimportdlg.h"
 #include "model/fontmetrics.h"
-#include "platform/lastfolder.h"
 #include "model/glyph.h"
 #include "platform/folders.h"
-#include "render/qt/glyphpainter.h"
-#include "ui/docwindows.h"
-#include "platform/qt/messaging.h"
+#include "platform/lastfolder.h"
 #include "tests/app/filecmds_support.h"
 #include "tests/model/glyphparts_fixture.h"
 #include "tests/support/process.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/progress.h"
 
 using namespace filecmdtest;
 
@@ -282,8 +283,8 @@ TEST_F(MetricsImport, CancelledKerningLeavesNoPlaceholder) {
   FONT* font = OpenNimbus(&afm);
   ASSERT_NE(font, nullptr);
   FONTMETRICS record;
-  ASSERT_EQ(record.ReadAFM(afm.c_str()), 0);
-  font->ApplyMetrics(&record, kApplyKerningPlaceholder, 0.0, 0);
+  ASSERT_EQ(ReadAFM(&record, afm.c_str()), 0);
+  ApplyMetrics(font, &record, kApplyKerningPlaceholder, 0.0, 0);
   const int before = font->CountKerningPairs(0);
   ASSERT_GT(before, 1000);
   const int a = Glyph(font, "A"), v = Glyph(font, "V"), t = Glyph(font, "T"), o = Glyph(font, "o");
@@ -442,7 +443,7 @@ TEST_F(MetricsImport, MmmOfAnotherMasterCountIsRefused) {
   };
   std::unique_ptr<FONT> four(makeFont(4));
   const std::string mmm = dir.File("four.mmm");
-  ASSERT_EQ(four->WriteMMMFile(mmm.c_str()), 0);
+  ASSERT_EQ(WriteMMMFile(four.get(), mmm.c_str()), 0);
   FONT* two = makeFont(2);
   g_fontList.AddFont(std::unique_ptr<FONT>(two), nullptr);
   frame->OnFontAppended({});

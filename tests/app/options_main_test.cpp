@@ -24,9 +24,9 @@
 #include "model/exportsettings.h"
 #include "model/options.h"
 #include "platform/messages.h"
-#include "platform/qt/dataexchange.h"
-#include "render/qt/gdi.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
@@ -179,8 +179,8 @@ TEST_F(OptionsMain, OkSavesTheRecordAndTellsEveryWindowOnce) {
   ASSERT_TRUE(font);
   font->exportSettings.reset();
   auto* counter = new NoticeCounter(frame);
-  g_options->FitAscender = 812;
-  g_options->FitDescender = -188;
+  g_options->exportSettings.FitAscender = 812;
+  g_options->exportSettings.FitDescender = -188;
   g_options->PaintBrushVectorX = 0.707;
 
   RunOptions([&](COptionsSheet* sheet) {
@@ -193,7 +193,7 @@ TEST_F(OptionsMain, OkSavesTheRecordAndTellsEveryWindowOnce) {
   });
   // The Glyph page never showed: the main frame's notice only.
   EXPECT_EQ(counter->notices, 1);
-  EXPECT_EQ(g_options->AutohintingHRatio, 2.5);
+  EXPECT_EQ(g_options->exportSettings.AutohintingHRatio, 2.5);
   ASSERT_TRUE(font->exportSettings);
   EXPECT_EQ(font->exportSettings->FitAscender, 812);
   EXPECT_EQ(font->exportSettings->FitDescender, -188);

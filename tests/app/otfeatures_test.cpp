@@ -4,14 +4,11 @@
 // with fontTools and hb-shape on the generated font), its error lines and
 // missing glyphs, Open, Save (checked with voltLib), Reset, Rename and the
 // splitters. Pictures of the panel go to build-test/test-pictures.
-#include "app/otfeaturesdlg.h"
-
 #include <QDir>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTreeWidget>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +17,9 @@
 #include "app/classesdlg.h"
 #include "app/collectdlg.h"
 #include "app/filecmds_support.h"
+#include "app/otfeaturesdlg.h"
 #include "app/outputbar.h"
+#include "app/test_app.h"
 #include "dialogs/otrenamedlg.h"
 #include "fontwindow/cellchart.h"
 #include "fontwindow/fontchart.h"
@@ -28,16 +27,17 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otglyph.h"
-#include "opentype/ui/otpanel.h"
-#include "platform/qt/ansitext.h"
-#include "platform/qt/messaging.h"
+#include "opentype/otread.h"
+#include "otpanel/otpanel.h"
 #include "platform/tempfolder.h"
-#include "app/test_app.h"
 #include "support/mainwindow_fixture.h"
 #include "support/process.h"
 #include "support/system_files.h"
 #include "ui/commandids.h"
+#include "ui/desktop/ansitext.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 
@@ -611,7 +611,7 @@ TEST_F(OpenTypePanelTest, OpenSaveAndResetTheFeatureTexts) {
   std::stringstream bytes;
   bytes << txt.rdbuf();
   OT_DATA back;
-  back.ParseFeatureText(bytes.str().c_str(), bytes.str().size());
+  ParseFeatureText(&back, bytes.str().c_str(), bytes.str().size());
   ASSERT_EQ(back.DefinitionCount(), font->otData->DefinitionCount());
   EXPECT_TRUE(back.definitions[0]->HasTag("liga"));
   EXPECT_STREQ(back.definitions[0]->text.get(), font->otData->definitions[0]->text.get());
@@ -740,7 +740,7 @@ std::vector<std::string> Substituted(FONT* font, const char* feature, const char
     OT_LOOKUP* lookup = data->LookupAt(p);
     if (!lookup || lookup->tableKind != kOTTableGSUB) continue;
     OT_COVERAGE out;
-    lookup->ApplySubstitutions(run, &out, data, 0);
+    ApplySubstitutions(lookup, run, &out, data, 0);
     run = out;
   }
   std::vector<std::string> names;

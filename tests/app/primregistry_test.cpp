@@ -19,7 +19,7 @@
 #include "app/primregistry.h"
 #include "app/test_app.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

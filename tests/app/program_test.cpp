@@ -30,10 +30,10 @@
 #include "app/test_app.h"
 #include "ui/commandids.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/profile_qt.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/single_instance.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/profile_qt.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/single_instance.h"
 #include "tests/support/system_files.h"
 
 extern char** environ;

@@ -17,7 +17,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/glyphobjects/anchor.h"
 #include "scripting/host/pyruntime.h"

@@ -8,22 +8,22 @@
 #include <Python.h>
 
 #include <QFileInfo>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fontwindow/fontchart.h"
-#include "glyphwindow/fgedit.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/fgedit.h"
 #include "model/glyph.h"
-#include "platform/qt/messaging.h"
+#include "outline/cleanup.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/host/pyruntime.h"
-#include "scripting/ui/framehooks.h"
+#include "scriptwindow/framehooks.h"
 #include "support/system_files.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/script_font.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(ScriptOutline, AScriptShiftsAndCutsAGlyphThatTheGlyphWindowShows) {
   const int inner = before[1].box.xmin > before[0].box.xmin ? 1 : 0;
   const Contour& outer = before[size_t(1 - inner)];
   const int outerBegin = inner == 1 ? 0 : int(before[0].points.size());
-  const int outerClockwise = glyph->IsContourClockwise(outerBegin, 0);
+  const int outerClockwise = IsContourClockwise(glyph, outerBegin, 0);
 
   ASSERT_TRUE(StartScriptsWithFont(g_fontList.current));
   const std::string script = "import KV\n"
@@ -96,7 +96,7 @@ TEST_F(ScriptOutline, AScriptShiftsAndCutsAGlyphThatTheGlyphWindowShows) {
   std::sort(moved.begin(), moved.end());
   std::sort(now.begin(), now.end());
   EXPECT_EQ(now, moved);
-  EXPECT_EQ(glyph->IsContourClockwise(0, 0), 1 - outerClockwise);
+  EXPECT_EQ(IsContourClockwise(glyph, 0, 0), 1 - outerClockwise);
 
   // The scripts tell no window; a macro run ends with the font-changed
   // notice, then the glyph opens from its cell.

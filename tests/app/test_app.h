@@ -5,8 +5,8 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/highdpi.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/highdpi.h"
 
 inline QApplication* EnsureTestApp() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;

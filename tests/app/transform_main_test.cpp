@@ -24,7 +24,7 @@
 #include "dialogs/transform/transformlists.h"
 #include "fontwindow/fontchart.h"
 #include "model/glyph.h"
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 #include "support/mainwindow_fixture.h"
 #include "support/process.h"
 #include "support/scoped_hooks.h"

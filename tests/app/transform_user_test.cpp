@@ -17,7 +17,7 @@
 #include "app/fmaincmds.h"
 #include "ui/miniframe.h"
 #include "ui/progress.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog_units.h"
 #include "app/transformpanel.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/editframe.h"

@@ -20,7 +20,7 @@
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "model/undostore.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {

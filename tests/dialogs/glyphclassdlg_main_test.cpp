@@ -18,7 +18,7 @@
 #include "glyphwindow/proppages.h"
 #include "model/strings.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
 

@@ -21,7 +21,7 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QImage>
 #include <QWidget>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -22,12 +21,14 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/strings.h"
-#include "platform/qt/messaging.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/system_files.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
 
 namespace mmtest {
 
@@ -78,8 +79,8 @@ inline std::unique_ptr<FONT> MakeFont(const char* name, const std::vector<AXISDE
   for (const std::string& n : GlyphNames()) {
     auto g = std::make_unique<GLYPH>(1);
     font_outlines::Build(DejaVu().at(n).nodes, *g);
-    g->ToType1Curves();
-    GLYPH::FixContourDirections(g.get(), 0);
+    ToType1Curves(g.get());
+    FixContourDirections(g.get(), 0);
     g->SetGlyphName(n.c_str());
     g->AddUnicode(kCodes.at(n));
     g->metrics[0] = SPOINT(1200, 0);

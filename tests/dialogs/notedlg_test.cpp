@@ -11,7 +11,7 @@
 
 #include "app/test_app.h"
 #include "dialogs/notedlg.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 #include "support/grab.h"
 
 namespace {

@@ -7,11 +7,10 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
-
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -20,8 +19,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

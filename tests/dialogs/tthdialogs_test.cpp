@@ -23,11 +23,13 @@
 #include "model/options.h"
 #include "model/tthcommand.h"
 #include "platform/messages.h"
-#include "platform/qt/dataexchange.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/desktop/messaging.h"
 #include "tests/app/test_app.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/msgdlg.h"
 
@@ -76,7 +78,7 @@ TEST(TthAutohint, DefaultShowsPrecisionAndSixBoxesAndOkStoresTheClearedWord) {
   };
   for (const Case& c : cases) {
     OptionsScope scope;
-    scope.options.TTHHintingOptions = c.start;
+    scope.options.exportSettings.TTHHintingOptions = c.start;
     CTTH_Autohint d;
     QString shown;
     std::vector<bool> checks;
@@ -89,21 +91,21 @@ TEST(TthAutohint, DefaultShowsPrecisionAndSixBoxesAndOkStoresTheClearedWord) {
     ASSERT_EQ(d.DoModalOnOptions(), win32::IDOK);
     EXPECT_EQ(shown.toInt(), c.start & 0xFF);
     for (int bit = 0; bit < 6; bit++) EXPECT_EQ(checks[size_t(bit)], ((c.start >> (8 + bit)) & 1) != 0) << bit;
-    EXPECT_EQ(scope.options.TTHHintingOptions, c.stored) << c.start;
+    EXPECT_EQ(scope.options.exportSettings.TTHHintingOptions, c.stored) << c.start;
   }
 }
 
 TEST(TthAutohint, CancelKeepsTheWord) {
   EnsureTestApp();
   OptionsScope scope;
-  scope.options.TTHHintingOptions = 0xFF07;
+  scope.options.exportSettings.TTHHintingOptions = 0xFF07;
   CTTH_Autohint d;
   WhenModal([](QWidget* w) {
     Button(w, 1729)->click();
     QTest::mouseClick(Button(w, 2), Qt::LeftButton);
   });
   EXPECT_EQ(d.DoModalOnOptions(), win32::IDCANCEL);
-  EXPECT_EQ(scope.options.TTHHintingOptions, 0xFF07);
+  EXPECT_EQ(scope.options.exportSettings.TTHHintingOptions, 0xFF07);
 }
 
 // ---- Stem Control ----
@@ -393,12 +395,19 @@ TEST_F(StemControl, DecliningTheRenumberingWritesNothing) {
 }
 
 TEST_F(StemControl, ApplySendsUpdatesAndGeneralOptionsAreWritten) {
-  // The owner records what the dialog sends it.
-  struct Owner : QWidget, MessageTarget {
+  // The owner records what the dialog dispatches to it; a command its
+  // update handler disables does not reach it.
+  struct Owner : QWidget, CommandTarget {
     std::vector<int> commands;
-    MsgResult OnMessage(uint32_t id, WParam w, LParam) override {
-      if (id == WM_COMMAND) commands.push_back(int(w));
-      return 0;
+    int disabled = 0;
+    bool HasCommandHandler(int) const override { return true; }
+    bool OnUpdateCommand(CmdUI& ui) override {
+      ui.Enable(ui.Id() != disabled);
+      return true;
+    }
+    bool OnCommand(int id) override {
+      commands.push_back(id);
+      return true;
     }
   } owner;
   auto d = Open();
@@ -408,8 +417,12 @@ TEST_F(StemControl, ApplySendsUpdatesAndGeneralOptionsAreWritten) {
   Type(d.get(), CTTHStemsNew::kCodeLimit, "90");
   Button(d.get(), CTTHStemsNew::kReverseShift)->click();
   QTest::mouseClick(Button(d.get(), CTTHStemsNew::kApply), Qt::LeftButton);
-  EXPECT_EQ(owner.commands, (std::vector<int>{40981, 40998}));
+  EXPECT_EQ(owner.commands, (std::vector<int>{ID_TTH_UPDATE_PREVIEW, ID_TTH_SIZE_CHANGED}));
   EXPECT_TRUE(d->applied);
+  owner.commands.clear();
+  owner.disabled = ID_TTH_SIZE_CHANGED;
+  QTest::mouseClick(Button(d.get(), CTTHStemsNew::kApply), Qt::LeftButton);
+  EXPECT_EQ(owner.commands, std::vector<int>{ID_TTH_UPDATE_PREVIEW});
   EXPECT_EQ(font->ttinfo.hintingSizeLimit, 80);
   EXPECT_EQ(font->ttinfo.codeppm, 90);
   EXPECT_EQ(scope.options.TTToolReverseShift, 1);

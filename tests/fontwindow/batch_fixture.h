@@ -27,9 +27,9 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/desktop/profile_qt.h"
 #include "platform/sysclipboard.h"
 #include "support/mainwindow_fixture.h"
 

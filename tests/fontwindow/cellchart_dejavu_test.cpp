@@ -22,10 +22,10 @@
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/options.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "render/grayraster.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/support/system_files.h"
 
 namespace {

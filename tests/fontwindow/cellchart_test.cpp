@@ -10,9 +10,9 @@
 
 #include "app/test_app.h"
 #include "fontwindow/cellchart.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

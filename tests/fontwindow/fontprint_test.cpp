@@ -16,7 +16,7 @@
 #include "fontwindow/fontprint.h"
 #include "model/clock.h"
 #include "formats/native/fileops/fontlist.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"

@@ -4,18 +4,19 @@
 // a two-master font; autohinting and autoreplacing of a URW font; commands
 // whose operations are not built yet stay disabled.
 #include <QPushButton>
-
 #include <cmath>
 #include <functional>
 
-#include "ui/commandids.h"
-#include "ui/progress.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
 #include "model/font_fixture.h"
 #include "model/glyphhints.h"
 #include "model/undostore.h"
+#include "outline/curveconv.h"
+#include "outline/transform.h"
 #include "support/system_files.h"
+#include "ui/commandids.h"
+#include "ui/progress.h"
 
 using namespace batchtest;
 
@@ -75,7 +76,7 @@ int ShiftOp(int master, GLYPH* g, FONT*, int test, void* data) {
   if (test) return g->HasData(GLYPH::kDataNodes);
   auto* seen = static_cast<Seen*>(data);
   const SPOINT by(1, 0);
-  g->Shift(master, &by, 0);
+  Shift(g, master, &by, 0);
   seen->changed++;
   seen->maxLevel = std::max(seen->maxLevel, ProgressLevel());
   if (seen->changed == seen->cancelAfter)
@@ -436,10 +437,10 @@ TEST_F(FontBatchTest, EachCommandRunsItsOperation) {
        [](const GLYPH* g) { return g->HasData(GLYPH::kDataLinks) != 0; }},
       {ID_LINKS_TO_HINTS, 'E', [](const GLYPH* g) { return g->HasData(GLYPH::kDataLinks) != 0; },
        [](const GLYPH* g) { return g->HasData(GLYPH::kDataHints) != 0; }},
-      {ID_OUTLINE_TO_TRUETYPE, 'O', [](const GLYPH* g) { return g->HasCurveNodes(); },
-       [](const GLYPH* g) { return !g->HasCurveNodes() && g->HasOffCurveNodes(); }},
-      {ID_OUTLINE_TO_TYPE1, 'O', [](const GLYPH* g) { return g->HasOffCurveNodes(); },
-       [](const GLYPH* g) { return !g->HasOffCurveNodes() && g->HasCurveNodes(); }},
+      {ID_OUTLINE_TO_TRUETYPE, 'O', [](const GLYPH* g) { return HasCurveNodes(g); },
+       [](const GLYPH* g) { return !HasCurveNodes(g) && HasOffCurveNodes(g); }},
+      {ID_OUTLINE_TO_TYPE1, 'O', [](const GLYPH* g) { return HasOffCurveNodes(g); },
+       [](const GLYPH* g) { return !HasOffCurveNodes(g) && HasCurveNodes(g); }},
       {ID_OUTLINE_REVERSE_ALL, 'D', [](const GLYPH*) { return true; },
        [area](const GLYPH* g) { return SignedArea(g) == -area; }},
       {ID_BITMAP_CREATE, 'F', [](const GLYPH* g) { return !g->HasData(GLYPH::kDataImage); },

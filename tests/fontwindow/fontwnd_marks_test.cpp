@@ -32,7 +32,7 @@
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"

@@ -34,8 +34,8 @@ TEST_F(OptimizeBatch, SelectionIsOptimisedAndUndoneInOneStep) {
   ASSERT_TRUE(w);
   w->OnCommand(ID_FONT_MODE_INDEX);  // Index
   FONT* font = w->Font();
-  g_options->OptimizeReduce = 3;
-  g_options->OptimizeAlign = 3;
+  g_options->exportSettings.OptimizeReduce = 3;
+  g_options->exportSettings.OptimizeAlign = 3;
   // Twelve cells whose glyphs have nodes, in the rows the window shows.
   std::vector<int> cells;
   for (int c = 64; c < w->chart->count && cells.size() < 12; ++c)

@@ -12,7 +12,7 @@
 #include "ui/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "model/undostore.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {

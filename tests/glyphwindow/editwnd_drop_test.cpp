@@ -23,7 +23,7 @@
 #include "model/glyph.h"
 #include "model/screenmap.h"
 #include "model/undostore.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 

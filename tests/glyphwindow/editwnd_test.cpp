@@ -13,7 +13,7 @@
 #include "dialogs/notedlg.h"
 #include "glyphwindow/placeedit.h"
 #include "model/guides.h"
-#include "platform/qt/sysclipboard_qt.h"
+#include "ui/desktop/sysclipboard_qt.h"
 #include "platform/sysclipboard.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "glyphwindow/tools/edittool.h"
@@ -262,29 +262,40 @@ TEST_F(EditWnd, TheNoteIconOpensTheNoteToReadOrEdit) {
 
 TEST_F(EditWnd, WheelZoomsSwitchesGlyphsOrScrolls) {
   RecTool* tool = PushRecTool();
+  // Ctrl switches glyphs through the frame's commands, the rest scrolls
+  // with the frame's messages.
+  frame_->takes = {ID_PREVGLYPH, ID_NEXTGLYPH};
   struct Case {
     const char* name;
     int delta;
     Qt::KeyboardModifiers mods;
+    int command;  // 0: a message
     uint32_t id;
     WParam w;
   };
   const Case cases[] = {
-      {"ctrl up", 120, Qt::ControlModifier, WM_COMMAND, ID_PREVGLYPH},
-      {"ctrl down", -120, Qt::ControlModifier, WM_COMMAND, ID_NEXTGLYPH},
-      {"shift up", 120, Qt::ShiftModifier, WM_HSCROLL, SB_PAGEUP},
-      {"shift down", -120, Qt::ShiftModifier, WM_HSCROLL, SB_PAGEDOWN},
-      {"plain up", 120, Qt::NoModifier, WM_VSCROLL, SB_PAGEUP},
-      {"plain down", -120, Qt::NoModifier, WM_VSCROLL, SB_PAGEDOWN},
+      {"ctrl up", 120, Qt::ControlModifier, ID_PREVGLYPH, 0, 0},
+      {"ctrl down", -120, Qt::ControlModifier, ID_NEXTGLYPH, 0, 0},
+      {"shift up", 120, Qt::ShiftModifier, 0, WM_HSCROLL, SB_PAGEUP},
+      {"shift down", -120, Qt::ShiftModifier, 0, WM_HSCROLL, SB_PAGEDOWN},
+      {"plain up", 120, Qt::NoModifier, 0, WM_VSCROLL, SB_PAGEUP},
+      {"plain down", -120, Qt::NoModifier, 0, WM_VSCROLL, SB_PAGEDOWN},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Clear();
     Wheel(100, 100, c.delta, c.mods);
+    if (c.command) {
+      EXPECT_TRUE(frame_->log.empty());
+      EXPECT_EQ(frame_->commands, std::vector<int>{c.command});
+      continue;
+    }
+    EXPECT_TRUE(frame_->commands.empty());
     ASSERT_EQ(frame_->log.size(), 1u);
     EXPECT_EQ(frame_->log[0].id, c.id);
     EXPECT_EQ(frame_->log[0].w, c.w);
   }
+  frame_->takes.clear();
   // Alt zooms at the pointer.
   Clear();
   const SCREENMAP before = *view_->map;

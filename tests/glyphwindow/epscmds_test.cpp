@@ -26,7 +26,7 @@
 #include "model/undostore.h"
 #include "platform/clipboard_formats.h"
 #include "platform/lastfolder.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "platform/sysclipboard.h"
 #include "tests/formats/postscript/oracle_run.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"

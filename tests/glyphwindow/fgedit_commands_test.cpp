@@ -9,25 +9,32 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <set>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "ui/commandids.h"
 #include "ui/msgdlg.h"
 #include "ui/strings.h"
 #include "app/test_app.h"
 #include "model/weightvector.h"
+#include "dialogs/tthstemsdlg.h"
 #include "glyphwindow/dialogbar.h"
+#include "glyphwindow/glyphsbar.h"
 #include "glyphwindow/rulers.h"
+#include "glyphwindow/tools/tthpanels.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "model/strings.h"
 #include "model/undostore.h"
-#include "platform/qt/dialog_units.h"
-#include "render/qt/paint_resources.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/handtool.h"
 #include "support/scoped_hooks.h"
@@ -430,7 +437,8 @@ TEST_F(GlyphWindowCommands, ToolsStartAndCommandsReachThem) {
   w->SetEditMode(ID_SKETCH_EDIT);
   EXPECT_EQ(w->CurrentTool(), bottom);
   EXPECT_EQ(log, (std::vector<std::string>{"command 40035"}));
-  // 40000-40999 reach the current tool, which decides their state.
+  // 40000-40999 reach the current tool, which decides their state; 41000 is
+  // the frame's again (ToolCommandsAreOneRangeThatIsUpdatedAndRunAlike).
   log.clear();
   EXPECT_TRUE(CommandRegistry::Instance().Dispatch(40123, w->view));
   ASSERT_FALSE(log.empty());
@@ -787,6 +795,155 @@ TEST_F(GlyphWindowCommands, StatusPanesShowTheToolsTexts) {
   EXPECT_EQ(ui.text, QStringLiteral("3 nodes"));
 }
 
+// Notes which of its entries the frame takes a command's state from and
+// which it runs the command with: the tool's own (stack or tool commands) or
+// those of the commands the tool may take over from the frame.
+class EntryTool : public TOOL {
+ public:
+  using TOOL::TOOL;
+  void UpdateStackCommand(int, int* enable, int* check) override { Note(&update, "tool", enable, check); }
+  void UpdateToolCommand(int, int* enable, int* check) override { Note(&update, "tool", enable, check); }
+  int UpdateFrameCommand(int, int* enable, int* check) override {
+    Note(&update, "frame", enable, check);
+    return 1;
+  }
+  void OnToolCommand(int, int) override { run = "tool"; }
+  int OnFrameCommand(uint32, int, void*) override {
+    run = "frame";
+    return 1;
+  }
+  std::string update, run;
+
+ private:
+  static void Note(std::string* to, const char* what, int* enable, int* check) {
+    *to = what;
+    *enable = 1;
+    *check = 0;
+  }
+};
+
+TEST_F(GlyphWindowCommands, ToolCommandsAreOneRangeThatIsUpdatedAndRunAlike) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(0, font);
+  ASSERT_TRUE(w);
+  auto* tool = static_cast<EntryTool*>(w->view->PushTool(std::make_unique<EntryTool>(w->view, w->view->currentTool)));
+  struct Case {
+    int id;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {ID_TOOLCMD_FIRST - 1, "frame"},     {ID_TOOLCMD_FIRST, "tool"}, {ID_TOOLCMD_STACK_LAST, "tool"},
+      {ID_TOOLCMD_STACK_LAST + 1, "tool"}, {ID_TOOLCMD_LAST, "tool"},  {ID_TOOLCMD_LAST + 1, "frame"},
+      {ID_TTH_DELTA_CHANGED, "frame"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    tool->update.clear();
+    tool->run.clear();
+    CmdUI ui(c.id);
+    EXPECT_TRUE(w->OnUpdateCommand(ui));
+    EXPECT_EQ(tool->update, c.entry);
+    EXPECT_TRUE(CommandRegistry::Instance().Dispatch(c.id, w->view));
+    EXPECT_EQ(tool->run, c.entry);
+  }
+}
+
+// Notes the commands that reach the window's current tool, and whether they
+// came through the one dispatch (which marks a running command busy). It
+// enables every tool command and takes over the frame commands it is told.
+class RouteTool : public TOOL {
+ public:
+  RouteTool(CEditWnd* v, TOOL* p, std::vector<std::string>* log) : TOOL(v, p), log_(log) {}
+  void UpdateStackCommand(int, int* enable, int* check) override { *enable = 1, *check = 0; }
+  void UpdateToolCommand(int, int* enable, int* check) override { *enable = 1, *check = 0; }
+  void OnToolCommand(int id, int) override { Note(id); }
+  int OnFrameCommand(uint32 wparam, int, void*) override {
+    const int id = int(wparam & 0xFFFF);
+    if (!taken.count(id)) return 0;
+    Note(id);
+    return 1;
+  }
+  std::set<int> taken;
+
+ private:
+  void Note(int id) { log_->push_back(std::to_string(id) + (CommandRegistry::Instance().IsBusy(id) ? "" : " direct")); }
+  std::vector<std::string>* log_;
+};
+
+TEST_F(GlyphWindowCommands, CommandsFromWheelKeysBarsPanelsAndDialogsGoThroughTheDispatch) {
+  const int font = AddFont();
+  FGEDIT* w = OpenWindow(1, font);  // B: a glyph comes before it
+  ASSERT_TRUE(w);
+  std::vector<std::string> log;
+  auto* tool = static_cast<RouteTool*>(w->view->PushTool(std::make_unique<RouteTool>(w->view, w->view->currentTool, &log)));
+  tool->taken = {ID_PREVGLYPH, ID_NEXT_CELL, ID_EDIT_UNDO};
+  QDialog* bar = nullptr;
+  struct Case {
+    const char* source;
+    std::function<void()> drive;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"Ctrl and the wheel in the view",
+       [&] {
+         QWheelEvent wheel(QPointF(50, 50), w->view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                           Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(w->view, &wheel);
+       },
+       {std::to_string(ID_PREVGLYPH)}},
+      {"Tab in the glyphs bar",
+       [&] {
+         ASSERT_TRUE(w->bar);
+         QTest::keyClick(w->bar, Qt::Key_Tab);
+         QApplication::processEvents();
+       },
+       {std::to_string(ID_NEXT_CELL)}},
+      {"the option bar's OK",
+       [&] {
+         win::SendMessage(w, UM_TOOLBARSHOW, IDD_TOOL_OK_CANCEL, PtrParam("Bar"));
+         bar = qobject_cast<QDialog*>(w->optionBar.data());
+         ASSERT_TRUE(bar);
+         for (QAbstractButton* b : bar->findChildren<QAbstractButton*>())
+           if (ControlId(b) == ID_TOOL_OK) QTest::mouseClick(b, Qt::LeftButton);
+         win::SendMessage(w, UM_TOOLBARHIDE, 0, 0);
+       },
+       {std::to_string(ID_TOOL_OK)}},
+      {"a hinting panel",
+       [&] { SendPanelCommand(w, ID_TTH_STEMS_CLOSED); },
+       {std::to_string(ID_TTH_STEMS_CLOSED)}},
+      {"the stems dialog's Apply",
+       [&] {
+         CTTHStemsNew stems;
+         stems.font = g_fontList.GetFont(font);
+         stems.owner = w;
+         stems.show();
+         QApplication::processEvents();
+         QTest::mouseClick(qobject_cast<QAbstractButton*>(FindControl(&stems, CTTHStemsNew::kApply)), Qt::LeftButton);
+       },
+       {std::to_string(ID_TTH_UPDATE_PREVIEW), std::to_string(ID_TTH_SIZE_CHANGED)}},
+      {"a tool's Cancel asking the main window for Undo",
+       [&] {
+         win::SendMessage(frame, UM_GLYPHCHANGING, 1, UNDOKIND_OUTLINE);
+         win::SendMessage(frame, UM_UNDO, 0, 0);
+       },
+       {std::to_string(ID_EDIT_UNDO)}},
+      {"Properties with the component tool",
+       [&] {
+         tool->kind = TOOL::kToolComponent;
+         frame->OnEditProperties();
+         tool->kind = TOOL::kToolPlain;
+       },
+       {std::to_string(ID_COMPONENT_PROPERTIES)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    log.clear();
+    c.drive();
+    ASSERT_EQ(w->CurrentTool(), tool);
+    EXPECT_EQ(log, c.expected);
+  }
+}
+
 TEST_F(GlyphWindowCommands, TheContextMenuOffersTheMacrosOfItsCategory) {
   ScopedHooks hooks;
   // Two macros in category 100 (catalogue entries 7 and 12), one elsewhere.
@@ -799,6 +956,7 @@ TEST_F(GlyphWindowCommands, TheContextMenuOffersTheMacrosOfItsCategory) {
     if (restart) k = 0;
     return category == 100 && k < 2 ? entries[k++] : -1;
   };
+  source.atRank = [](int category, int rank) { return category == 100 && rank >= 0 && rank < 2 ? 7 + 5 * rank : -1; };
   source.title = [](int index) { return QStringLiteral("macro %1").arg(index); };
   hooks->macros = source;
   const int font = AddFont();

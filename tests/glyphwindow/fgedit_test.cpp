@@ -12,8 +12,8 @@
 #include "glyphwindow/viewinput.h"
 #include "model/options.h"
 #include "model/undostore.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/handtool.h"
 

@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeWidget>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -19,23 +18,24 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/addcomponent.h"
-#include "support/system_files.h"
 #include "model/bytestream.h"
 #include "model/clipboard.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/curveconv.h"
 #include "platform/clipboard_formats.h"
-#include "platform/qt/commands.h"
 #include "platform/sysclipboard.h"
+#include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
 
 namespace {
 
@@ -83,10 +83,10 @@ class GlyphCommands : public GlyphWindowFixture {
     GlyphWindowFixture::SetUp();
     g_options->EditUndoSelection = 0;
     g_options->EditDeleteAlt = 0;
-    g_options->PasteX = 20;
-    g_options->PasteY = -30;
-    g_options->DuplicateX = 100;
-    g_options->DuplicateY = 50;
+    g_options->exportSettings.PasteX = 20;
+    g_options->exportSettings.PasteY = -30;
+    g_options->exportSettings.DuplicateX = 100;
+    g_options->exportSettings.DuplicateY = 50;
   }
   FONT* FontAt(int index) { return g_fontList.GetFont(index); }
   int Undos(FONT* f) { return f->undo ? f->undo->count : 0; }
@@ -560,13 +560,13 @@ TEST_F(GlyphCommands, MirrorSnapReverseAndCurves) {
   ASSERT_EQ(w->Glyph(), b);
   ASSERT_TRUE(Enabled(w, ID_OUTLINE_TO_TRUETYPE));
   w->OnCommand(ID_OUTLINE_TO_TRUETYPE);
-  EXPECT_TRUE(b->HasOffCurveNodes());
-  EXPECT_FALSE(b->HasCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(b));
+  EXPECT_FALSE(HasCurveNodes(b));
   EXPECT_EQ(LastKind(f, 1), UNDOKIND_OUTLINECOMMAND);
   ASSERT_TRUE(Enabled(w, ID_OUTLINE_TO_TYPE1));
   w->OnCommand(ID_OUTLINE_TO_TYPE1);
-  EXPECT_FALSE(b->HasOffCurveNodes());
-  EXPECT_TRUE(b->HasCurveNodes());
+  EXPECT_FALSE(HasOffCurveNodes(b));
+  EXPECT_TRUE(HasCurveNodes(b));
 }
 
 TEST_F(GlyphCommands, JoinDecomposeHintsGuidesAnchorsReset) {

@@ -19,6 +19,7 @@
 #include "glyphwindow/glyphsbar.h"
 #include "glyphwindow/markswnd.h"
 #include "glyphwindow/rulers.h"
+#include "ui/desktop/commands.h"
 #include "model/clock.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
@@ -47,13 +48,15 @@ class RecordingStrip : public CByteList {
   void OnLButtonDblClk(uint32_t flags, int x, int y) override { opened.emplace_back(flags, x, y); }
 };
 
-// Takes the commands the strip posts.
-class CommandSink : public QWidget, public MessageTarget {
+// Takes the commands the strip posts (they come through the dispatch).
+class CommandSink : public QWidget, public MessageTarget, public CommandTarget {
  public:
   std::vector<int> commands;
-  MsgResult OnMessage(uint32_t id, WParam wparam, LParam) override {
-    if (id == WM_COMMAND) commands.push_back(int(wparam & 0xFFFF));
-    return 0;
+  MsgResult OnMessage(uint32_t, WParam, LParam) override { return 0; }
+  bool HasCommandHandler(int) const override { return true; }
+  bool OnCommand(int id) override {
+    commands.push_back(id);
+    return true;
   }
 };
 

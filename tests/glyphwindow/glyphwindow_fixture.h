@@ -12,7 +12,7 @@
 #include "model/image.h"
 #include "model/strings.h"
 #include "model/designspace.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
 

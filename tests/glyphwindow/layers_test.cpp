@@ -15,19 +15,21 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/storagemanager.h"
 #include "formats/tracer.h"
 #include "glyphwindow/viewinput.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/masters.h"
+#include "outline/transform.h"
 #include "platform/lastfolder.h"
 #include "platform/profile.h"
 #include "platform/sysclipboard.h"
 #include "support/process.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "ui/commandids.h"
+#include "ui/msgdlg.h"
+#include "ui/storagemanager.h"
 
 namespace {
 
@@ -173,7 +175,7 @@ TEST_F(GlyphLayers, MaskToMasterIsEnabledExactlyWhereItCanWrite) {
     EXPECT_EQ(g->CanMaskToMaster(c.master), c.enabled);
     // Disabled means the call refuses and changes nothing.
     if (!c.enabled) {
-      EXPECT_EQ(g->MaskToMaster(c.master, 0), 0);
+      EXPECT_EQ(MaskToMaster(g, c.master, 0), 0);
     }
     g->DeleteMask();
   }
@@ -752,7 +754,7 @@ TEST_F(GlyphLayers, OpenAndSaveBackgroundThroughTheFileDialogs) {
 #include "app/fmaincmds.h"
 #include "ui/ownerdrawn.h"
 #include "app/transformpanel.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 
 class EditingLayersPanel : public GlyphLayers {
  protected:

@@ -43,8 +43,8 @@ class OptimizeCommand : public GlyphWindowFixture {
  protected:
   void SetUp() override {
     GlyphWindowFixture::SetUp();
-    g_options->OptimizeReduce = 2;
-    g_options->OptimizeAlign = 2;
+    g_options->exportSettings.OptimizeReduce = 2;
+    g_options->exportSettings.OptimizeAlign = 2;
   }
 };
 

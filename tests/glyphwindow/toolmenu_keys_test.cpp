@@ -9,7 +9,7 @@
 
 #include "app/test_app.h"
 #include "glyphwindow/editwnd.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"

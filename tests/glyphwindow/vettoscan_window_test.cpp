@@ -20,7 +20,7 @@
 #include "model/undostore.h"
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
-#include "platform/qt/dialog_units.h"
+#include "ui/desktop/dialog_units.h"
 #include "platform/sysclipboard.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/edittool.h"

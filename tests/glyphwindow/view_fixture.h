@@ -21,9 +21,10 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "glyphwindow/tools/tool.h"
 
@@ -35,9 +36,18 @@ struct Msg {
   LParam l;
 };
 
-// A window that records every message it gets.
-class Recorder : public QWidget, public MessageTarget {
+// A window that records every message it gets, and the commands it takes
+// (those a test names) that reach it through the dispatch.
+class Recorder : public QWidget, public MessageTarget, public CommandTarget {
  public:
+  bool HasCommandHandler(int id) const override { return takes.count(id) != 0; }
+  bool OnCommand(int id) override {
+    if (!takes.count(id)) return false;
+    commands.push_back(id);
+    return true;
+  }
+  std::set<int> takes;
+  std::vector<int> commands;
   MsgResult OnMessage(uint32_t id, WParam w, LParam l) override {
     log.push_back({id, w, l});
     if (hook) hook(id, w, l);
@@ -224,6 +234,7 @@ class ViewFixture : public ::testing::Test {
   void Clear() {
     main_->log.clear();
     frame_->log.clear();
+    frame_->commands.clear();
     toolLog_.clear();
   }
 

@@ -8,6 +8,7 @@
 #include "hinting/tth_fixture.h"
 #include "model/image.h"
 #include "model/options.h"
+#include "outline/transform.h"
 
 using namespace tthtest;
 

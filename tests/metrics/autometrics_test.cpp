@@ -17,7 +17,7 @@
 #include "model/glyph.h"
 #include "model/undostore.h"
 #include "model/viewxform.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/scratch_dir.h"
 

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QTest>
 #include <QWidget>
-
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -25,12 +24,13 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "outline/transform.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/model/glyphparts_fixture.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/paint_resources.h"
 
 namespace lineviewtest {
 
@@ -125,7 +125,7 @@ class TestFrame : public QWidget, public MessageTarget, public CommandTarget {
         left->SetKerning(view->cells[c].glyph, v, m, 0, 1);
     if (quantity == QUANTITY_LEFT && view->cells[c].lsb != kNotMeasured) {
       const SPOINT d = SPOINT(int16(v - view->cells[c].lsb), 0);
-      g->Shift(m, &d, 0, font->glyphs.get(), nullptr);
+      Shift(g, m, &d, 0, font->glyphs.get(), nullptr);
       g->Metrics(m).x = int16(g->Metrics(m).x + d.x);
     }
     if (quantity == QUANTITY_RIGHT && view->cells[c].rsb != kNotMeasured)

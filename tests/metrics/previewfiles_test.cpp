@@ -14,7 +14,7 @@
 
 #include "metrics/previewoptions.h"
 #include "model/glyph.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"

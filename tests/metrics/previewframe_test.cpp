@@ -4,12 +4,13 @@
 // layout) and the typed values and copies.
 #include "tests/metrics/previewwindow_fixture.h"
 
+#include <QMdiArea>
 #include <QSpinBox>
 
 #include <fstream>
 
 #include "model/glyph.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 #include "ui/dragwnd.h"
 #include "ui/msgdlg.h"
 
@@ -129,6 +130,38 @@ TEST_F(PreviewWindowTest, ClosingFontsClosesAndRenumbersWindows) {
   QApplication::processEvents();
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(kept.isNull());
+}
+
+// A metrics window in a sub-window that has not shown yet hides and shows
+// with its font as a whole: the sub-window goes, not the window inside it
+// (which would leave an empty sub-window behind).
+TEST_F(PreviewWindowTest, AutoHideBeforeTheFirstShowTakesTheSubWindow) {
+  ASSERT_TRUE(g_options);
+  const int keep = g_options->ChartAutoHide;
+  g_options->ChartAutoHide = 1;
+  g_fontList.AddFont(Fixture(1), nullptr);
+  const int index = g_fontList.Count() - 1;
+  QMdiArea area;
+  area.resize(500, 300);
+  area.show();
+  auto* w = static_cast<FPREVIEW*>(CreateMetricsWindow(index));
+  ASSERT_TRUE(w);
+  QMdiSubWindow* sub = area.addSubWindow(w);
+  sub->resize(400, 200);
+  win::SendMessage(w, UM_COMMAND, WParam(CMD_FONTCHANGEDTO), LParam(index + 1));
+  EXPECT_FALSE(w->isHidden());
+  EXPECT_TRUE(sub->isHidden());
+  win::SendMessage(w, UM_COMMAND, WParam(CMD_FONTCHANGEDTO), LParam(index));
+  QApplication::processEvents();
+  EXPECT_TRUE(sub->isVisible());
+  EXPECT_TRUE(w->isVisible());
+  // The shown sub-window holds the window's bar and line, not an empty frame.
+  const QImage shot = area.grab().toImage();
+  shot.save(TestPictureDir() + "/metrics_autohide_subwindow.png");
+  const QPoint inside = w->mapTo(&area, QPoint(w->width() / 2, w->height() / 2));
+  EXPECT_EQ(shot.pixelColor(inside),
+            w->grab().toImage().pixelColor(w->width() / 2, w->height() / 2));
+  g_options->ChartAutoHide = keep;
 }
 
 TEST_F(PreviewWindowTest, DropsBuildTheText) {

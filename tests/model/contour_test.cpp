@@ -8,6 +8,7 @@
 
 #include "model/weightvector.h"
 #include "outline/outline_build.h"
+#include "outline/transform.h"
 
 using namespace testing_outline;
 using Lines = std::vector<std::string>;

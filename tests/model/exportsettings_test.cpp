@@ -97,13 +97,13 @@ TEST(ExportSettings, Defaults) {
 
 TEST(ExportSettings, FromOptions) {
   OPTIONS o;
-  o.FitDescender = -250;
-  o.AutohintingVRatio = 3.75;
-  o.PasteX = 0;
-  o.TTEExportUnicode = 0;
-  o.T1Sort = 0;
-  o.OTWriteGDEF = 0;
-  o.TTHHintingOptions = 5;
+  o.exportSettings.FitDescender = -250;
+  o.exportSettings.AutohintingVRatio = 3.75;
+  o.exportSettings.PasteX = 0;
+  o.exportSettings.TTEExportUnicode = 0;
+  o.exportSettings.T1Sort = 0;
+  o.exportSettings.OTWriteGDEF = 0;
+  o.exportSettings.TTHHintingOptions = 5;
   EXPORTSETTINGS e;
   e.FromOptions(o);
   EXPECT_EQ(e.FitDescender, -250);
@@ -113,7 +113,7 @@ TEST(ExportSettings, FromOptions) {
   EXPECT_EQ(e.T1Sort, 0);
   EXPECT_EQ(e.OTWriteGDEF, 0);
   EXPECT_EQ(e.TTHHintingOptions, 5);
-  EXPECT_EQ(e.FitAscender, o.FitAscender);
+  EXPECT_EQ(e.FitAscender, o.exportSettings.FitAscender);
 }
 
 TEST(ExportSettings, BodyLayout) {

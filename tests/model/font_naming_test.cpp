@@ -4,6 +4,7 @@
 
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "opentype/otfeaturefile.h"
 #include "tests/model/font_fixture.h"
 
 using namespace fonttest;

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "model/undostore.h"
+#include "opentype/otfeaturefile.h"
 #include "tests/model/font_fixture.h"
 
 using namespace fonttest;

@@ -211,7 +211,7 @@ TEST_F(FontTest, BoundingBoxCoversComponentsAndScales) {
   f.ttinfo.os2_us_win_ascent = 1900;
   f.ttinfo.os2_us_win_descent = 500;
   f.ttinfo.head_units_per_em = 2000;
-  tables.Options().T1UseOS2 = 1;
+  tables.Options().exportSettings.T1UseOS2 = 1;
   f.CalcBoundingBox(0, true, true);
   EXPECT_EQ(std::vector<int16>(b, b + 4), (std::vector<int16>{50, -250, 650, 950}));
   // The font's own export settings win when it says so.

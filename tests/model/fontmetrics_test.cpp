@@ -102,7 +102,7 @@ TEST(FontMetrics, ScaledToAThousandUnits) {
   EXPECT_STREQ(fm.weight.get(), "normal");
 
   // The Windows ascent and descent as the vertical size, when asked for.
-  tables.Options().T1UseOS2 = 1;
+  tables.Options().exportSettings.T1UseOS2 = 1;
   f.ttinfo.os2_us_win_ascent = 2100;
   f.ttinfo.os2_us_win_descent = 500;
   FONTMETRICS tall(&f, nullptr, false);

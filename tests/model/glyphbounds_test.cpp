@@ -125,8 +125,8 @@ TEST(FitToView, FixedScaleCentresTheEmBand) {
   EXPECT_EQ(map.ToScreenY(-400), 1400);
   // With other band limits from the options.
   OPTIONS options;
-  options.FitAscender = 800;
-  options.FitDescender = -200;
+  options.exportSettings.FitAscender = 800;
+  options.exportSettings.FitDescender = -200;
   OPTIONS* saved = g_options;
   g_options = &options;
   g.FitToView(&view, -500.0, &r, nullptr, 0, 1000);

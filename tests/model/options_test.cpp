@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/profile.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 
 namespace {
 
@@ -337,7 +337,7 @@ TEST(Options, StorageConversions) {
   OPTIONS o;
   o.PaintBrushVectorX = -0.5;
   o.PaintBrushVectorY = 0.25;
-  o.AutohintingHRatio = 1.25;
+  o.exportSettings.AutohintingHRatio = 1.25;
   o.TracerCurveFit = 2.5;
   o.Save(p);
   EXPECT_EQ(p.GetString("Options", "PaintBrushVectorX"), "-500");
@@ -348,7 +348,7 @@ TEST(Options, StorageConversions) {
   back.Load(p);
   EXPECT_DOUBLE_EQ(back.PaintBrushVectorX, -0.5);
   EXPECT_DOUBLE_EQ(back.PaintBrushVectorY, 0.25);
-  EXPECT_DOUBLE_EQ(back.AutohintingHRatio, 1.25);
+  EXPECT_DOUBLE_EQ(back.exportSettings.AutohintingHRatio, 1.25);
   EXPECT_DOUBLE_EQ(back.TracerCurveFit, 2.5);
 
   // The default brush vector is cut to three decimals on its way through.
@@ -382,7 +382,7 @@ TEST(Options, ReadingLimitsAndCleansValues) {
   EXPECT_EQ(o.EditGridX, -1);
   EXPECT_EQ(o.TrackingMode, 65535);
   EXPECT_EQ(o.ChartCaptionFontCharSet, 0xFF);
-  EXPECT_DOUBLE_EQ(o.AutohintingVRatio, 2.0);
+  EXPECT_DOUBLE_EQ(o.exportSettings.AutohintingVRatio, 2.0);
   EXPECT_DOUBLE_EQ(o.PaintBrushVectorX, 3.0 / std::sqrt(13.0));
   EXPECT_EQ(o.HDMX_Start, 12);
   EXPECT_EQ(o.HDMX_Finish, 25);

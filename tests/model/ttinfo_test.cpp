@@ -172,7 +172,7 @@ TEST(TTInfo, DefaultsScaleWithTheUnitsPerEm) {
   EXPECT_EQ(t.deviceSizes[10], 24);
 
   OPTIONS o;
-  o.TTEAddCharacters = 0;
+  o.exportSettings.TTEAddCharacters = 0;
   OPTIONS* old = g_options;
   g_options = &o;
   t.SetDefaults(1000);

@@ -21,6 +21,7 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otlayout.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/support/system_files.h"
@@ -55,7 +56,7 @@ OpenedFont OpenWithLayout(const std::string& path) {
 
 std::string FeatureFile(OT_DATA* data) {
   std::ostringstream out;
-  data->WriteFeatureFile(out, nullptr);
+  WriteFeatureFile(data, out, nullptr);
   return out.str();
 }
 
@@ -241,7 +242,7 @@ TEST(OpenedLayout, QuotedTagKeepsItsBlanks) {
   OT_DATA data;
   const std::string text =
       "feature \" RQD\" {\n  sub a by b;\n} RQD;\nfeature liga {\n  sub f i by f_i;\n} liga;\n";
-  data.ParseFeatureText(text.c_str(), text.size());
+  ParseFeatureText(&data, text.c_str(), text.size());
   ASSERT_EQ(data.DefinitionCount(), 2);
   EXPECT_EQ(std::string(data.definitions[0]->tag, 4), " RQD");
   EXPECT_EQ(std::string(data.definitions[1]->tag, 4), "liga");

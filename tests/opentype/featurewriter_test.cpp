@@ -14,7 +14,9 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/opentype/otbuild.h"
 #include "tests/support/system_files.h"
@@ -57,11 +59,11 @@ struct Layout {
 
   void Read() {
     if (!gpos.empty())
-      ASSERT_EQ(data.ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get()), 0);
+      ASSERT_EQ(ReadTable(&data, gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get()), 0);
     if (!gsub.empty())
-      ASSERT_EQ(data.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
-    data.ConsolidateClasses();
-    data.BuildFeatureDefinitions(1);
+      ASSERT_EQ(ReadTable(&data, gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
+    ConsolidateClasses(&data);
+    BuildFeatureDefinitions(&data, 1);
   }
   std::string Text(const char* tag) {
     const int32 i = data.FindFeature(tag);
@@ -125,7 +127,7 @@ TEST(FeatureWriter, SharedLookupsKeepEachFeaturesOrder) {
   // Removing either definition leaves a file that names only blocks it has.
   for (const char* gone : {"ccmp", "rlig"}) {
     std::ostringstream file;
-    l.data.WriteFeatureFile(file, gone);
+    WriteFeatureFile(&l.data, file, gone);
     const std::string text = file.str();
     EXPECT_EQ(text.find("lookup shared4 {"), text.rfind("lookup shared4 {")) << gone;
     EXPECT_LT(text.find("lookup shared4 {"), text.find("feature ")) << gone;
@@ -136,7 +138,7 @@ TEST(FeatureWriter, SharedLookupsKeepEachFeaturesOrder) {
 // then each definition first make them), of one table.
 std::vector<int32> CompiledOrder(OT_DATA& data) {
   std::ostringstream file;
-  data.WriteFeatureFile(file, nullptr);
+  WriteFeatureFile(&data, file, nullptr);
   const std::string text = file.str();
   std::vector<int32> order;
   for (size_t at = 0; (at = text.find("sub g", at)) != std::string::npos; ++at) {
@@ -325,7 +327,7 @@ TEST(FeatureWriter, AaltOfTheFontNamesItsLookups) {
                                 "} aalt1;\nfeature aalt { # Access All Alternates\nlookup aalt0;\nlookup "
                                 "aalt1;\n} aalt;\n");
   // MakeAalt keeps it.
-  l.data.MakeAalt();
+  MakeAalt(&l.data);
   EXPECT_NE(l.Text("aalt").find("lookup aalt0;"), std::string::npos) << l.Text("aalt");
 }
 
@@ -475,10 +477,10 @@ TEST(FeatureWriter, ReplacementListsPastTheirBudgetNameTheirLookups) {
                              {{6, 0, {otbuild::Chain3({{40}}, {{1, 2, 3, 4, 5, 6, 7, 8}}, {}, {{0, 1}})}},
                               {1, 0, {otbuild::SingleSubst1({1, 2, 3, 4, 5, 6, 7, 8}, 20)}}});
     const Bytes& t = l->gsub;
-    EXPECT_EQ(l->data.ReadTable(t.data(), uint32(t.size()), kOTTableGSUB, l->font.get()), 0);
-    l->data.ConsolidateClasses();
+    EXPECT_EQ(ReadTable(&l->data, t.data(), uint32(t.size()), kOTTableGSUB, l->font.get()), 0);
+    ConsolidateClasses(&l->data);
     if (budget) l->data.replacementTriesLeft = budget;
-    l->data.BuildFeatureDefinitions(1);
+    BuildFeatureDefinitions(&l->data, 1);
     return l;
   };
   {
@@ -507,7 +509,7 @@ TEST(FeatureWriter, AaltListsFeaturesWithoutLigaturesAndComesFirst) {
       {{"latn", true, {"dflt", 0xFFFF, {0, 1}}, {}}}, {{"liga", {0}}, {"smcp", {1}}},
       {{4, 0, {otbuild::Ligatures({5}, {{{30, 6}}})}}, Single(1)});
   l.Read();
-  l.data.MakeAalt();
+  MakeAalt(&l.data);
   ASSERT_GE(l.data.DefinitionCount(), 4);
   EXPECT_TRUE(l.data.definitions[0]->HasTag("aalt"));
   EXPECT_EQ(l.Text("aalt"), "feature aalt{\n  feature kern;\n  feature smcp;\n} aalt;\n");
@@ -522,13 +524,13 @@ TEST(FeatureWriter, StoredTextIsWrittenVerbatimAndLinesMapBack) {
   l.data.definitions[1]->SetText("feature smcp {\r\n  sub a by b;\r\n} smcp;\r\n");
   l.data.SetClassText("@c = [g1 g2];\n@d = [g3 g4];\n");
   std::ostringstream file;
-  l.data.WriteFeatureFile(file, nullptr);
+  WriteFeatureFile(&l.data, file, nullptr);
   const std::string liga = l.Text("liga");
   // The layout's language systems follow the classes.
   const std::string prelude = "@c = [g1 g2];\n@d = [g3 g4];\nlanguagesystem latn dflt;\n";
   EXPECT_EQ(file.str(), prelude + liga + "feature smcp {\r\n  sub a by b;\r\n} smcp;\r\n");
   std::ostringstream without;
-  l.data.WriteFeatureFile(without, "smcp");
+  WriteFeatureFile(&l.data, without, "smcp");
   EXPECT_EQ(without.str(), prelude + liga);
 
   struct Case {
@@ -537,12 +539,12 @@ TEST(FeatureWriter, StoredTextIsWrittenVerbatimAndLinesMapBack) {
                {7, 0, 4},  {8, 1, 1},  {10, 1, 3}, {11, 1, 4}};
   for (const Case& c : cases) {
     int32 index = -9, line = -9;
-    ASSERT_EQ(l.data.LocateLine(c.n, &index, &line), 1) << c.n;
+    ASSERT_EQ(LocateLine(&l.data, c.n, &index, &line), 1) << c.n;
     EXPECT_EQ(index, c.index) << c.n;
     EXPECT_EQ(line, c.line) << c.n;
   }
   int32 index = 0, line = 0;
-  EXPECT_EQ(l.data.LocateLine(12, &index, &line), 0);
+  EXPECT_EQ(LocateLine(&l.data, 12, &index, &line), 0);
   EXPECT_EQ(CountLineBreaks("a\r\nb\rc\nd"), 3);
   EXPECT_EQ(CountLineBreaks("\nx", '\r'), 0);
 }
@@ -558,20 +560,20 @@ TEST(FeatureWriter, FileDeclaresTheLayoutsLanguageSystems) {
                           {{"liga", {0}}}, Singles(1));
   l.Read();
   std::ostringstream systems;
-  l.data.WriteLanguageSystems(systems);
+  WriteLanguageSystems(&l.data, systems);
   EXPECT_EQ(systems.str(),
             "languagesystem DFLT dflt;\nlanguagesystem arab dflt;\nlanguagesystem latn dflt;\n"
             "languagesystem latn TRK;\n");
   for (const char* own : {"languagesystem DFLT dflt;\n", "# none\nlanguagesystem latn dflt;"}) {
     l.data.SetClassText(own);
     std::ostringstream again;
-    l.data.WriteLanguageSystems(again);
+    WriteLanguageSystems(&l.data, again);
     EXPECT_EQ(again.str(), "") << own;
   }
   // A statement in a comment declares nothing.
   l.data.SetClassText("# languagesystem latn dflt;\n");
   std::ostringstream commented;
-  l.data.WriteLanguageSystems(commented);
+  WriteLanguageSystems(&l.data, commented);
   EXPECT_EQ(commented.str(), systems.str());
 }
 
@@ -588,7 +590,7 @@ TEST(FeatureWriter, OneLineDefinitionsKeepTheirLines) {
   l.data.definitions[1]->SetText("feature smcp { sub g2 by ; } smcp;");
   l.data.definitions[2]->SetText("feature ss01 {\n  sub g3 by g23;\n} ss01;");
   std::ostringstream file;
-  l.data.WriteFeatureFile(file, nullptr);
+  WriteFeatureFile(&l.data, file, nullptr);
   EXPECT_EQ(file.str(),
             "@c = [g1 g2];\nlanguagesystem latn dflt;\nfeature liga { sub g1 by g21; } liga;\n"
             "feature smcp { sub g2 by ; } smcp;\nfeature ss01 {\n  sub g3 by g23;\n} ss01;");
@@ -600,12 +602,12 @@ TEST(FeatureWriter, OneLineDefinitionsKeepTheirLines) {
                {5, 2, 1, "feature ss01, line 1"}, {7, 2, 3, "feature ss01, line 3"}};
   for (const Case& c : cases) {
     int32 index = -9, line = -9;
-    ASSERT_EQ(l.data.LocateLine(c.n, &index, &line), 1) << c.n;
+    ASSERT_EQ(LocateLine(&l.data, c.n, &index, &line), 1) << c.n;
     EXPECT_EQ(index, c.index) << c.n;
     EXPECT_EQ(line, c.line) << c.n;
-    EXPECT_EQ(l.data.PlaceOfLine(c.n), c.place) << c.n;
+    EXPECT_EQ(PlaceOfLine(&l.data, c.n), c.place) << c.n;
   }
-  EXPECT_EQ(l.data.PlaceOfLine(8), "");
+  EXPECT_EQ(PlaceOfLine(&l.data, 8), "");
 }
 
 TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
@@ -627,7 +629,7 @@ TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
   };
   for (const Case& c : cases) {
     OT_DATA d;
-    d.ParseFeatureText(c.text, std::strlen(c.text));
+    ParseFeatureText(&d, c.text, std::strlen(c.text));
     if (c.classText) {
       EXPECT_STREQ(d.classText.get(), c.classText) << c.text;
     } else {
@@ -648,7 +650,7 @@ TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
   {
     std::istringstream in(std::string(cases[0].text) + "feature kern {\n} kern;\n");
     OT_DATA d;
-    d.ParseFeatureFile(in, std::strlen(cases[0].text));
+    ParseFeatureFile(&d, in, std::strlen(cases[0].text));
     ASSERT_EQ(d.DefinitionCount(), 1);
     EXPECT_TRUE(d.definitions[0]->HasTag("liga"));
   }
@@ -657,12 +659,12 @@ TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
   // feature stays with that feature, and comments stay where they are.
   OT_DATA d;
   const char* text = cases[3].text;
-  d.ParseFeatureText(text, std::strlen(text));
+  ParseFeatureText(&d, text, std::strlen(text));
   EXPECT_EQ(std::string(d.definitions[0]->text.get()).find("lookup L"), std::string::npos);
   EXPECT_EQ(std::string(d.definitions[1]->text.get()).rfind("lookup L {", 0), 0u);
   OT_DATA tail;
   const char* last = "feature smcp {\n} smcp;\n# a note\nlookup M {\n} M;\n";
-  tail.ParseFeatureText(last, std::strlen(last));
+  ParseFeatureText(&tail, last, std::strlen(last));
   ASSERT_EQ(tail.DefinitionCount(), 1);
   EXPECT_STREQ(tail.definitions[0]->text.get(),
                "feature smcp {\r\n} smcp;\r\n# a note\r\nlookup M {\r\n} M;\r\n");
@@ -671,9 +673,9 @@ TEST(FeatureParser, CutsFilesIntoClassTextAndDefinitions) {
 TEST(FeatureParser, RenamesWholeGlyphNamesOnly) {
   OT_DATA d;
   const char* text = "@f = [f];\nfeature smcp {\n  sub [a b]' by a.sc;\n} smcp;\n";
-  d.ParseFeatureText(text, std::strlen(text));
-  d.RenameGlyph("a", "a.alt");
-  d.RenameGlyph("f", "f.alt");
+  ParseFeatureText(&d, text, std::strlen(text));
+  RenameGlyph(&d, "a", "a.alt");
+  RenameGlyph(&d, "f", "f.alt");
   EXPECT_STREQ(d.classText.get(), "@f = [f.alt];\r\n");
   EXPECT_STREQ(d.definitions[0]->text.get(), "feature smcp {\r\n  sub [a.alt b]' by a.sc;\r\n} smcp;\r\n");
 }
@@ -684,11 +686,11 @@ TEST(FeatureParser, WrittenFileParsesIntoTheSameDefinitions) {
                            {"latn", true, {"dflt", 0xFFFF, {0, 1}}, {{"TRK ", 0xFFFF, {0}}}}},
                           {{"liga", {3, 5}}, {"dlig", {3}}}, Singles(6));
   l.Read();
-  l.data.MakeAalt();
+  MakeAalt(&l.data);
   std::ostringstream out;
-  l.data.WriteFeatureFile(out, nullptr);
+  WriteFeatureFile(&l.data, out, nullptr);
   OT_DATA back;
-  back.ParseFeatureText(out.str().c_str(), out.str().size());
+  ParseFeatureText(&back, out.str().c_str(), out.str().size());
   ASSERT_EQ(back.DefinitionCount(), l.data.DefinitionCount());
   auto crlf = [](const std::string& s) {
     std::string r;

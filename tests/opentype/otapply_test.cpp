@@ -17,6 +17,7 @@
 #include "model/font.h"
 #include "model/otdata.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/opentype/feafixture.h"
 #include "tests/opentype/otdump.h"
@@ -44,8 +45,8 @@ struct Layout {
     result = reader.Read(&file, font.get(), nullptr, 0, 0);
     reader.ReadTableBytes("GPOS", &gpos);
     reader.ReadTableBytes("GSUB", &gsub);
-    if (!gpos.empty()) data.ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get());
-    if (!gsub.empty()) data.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
+    if (!gpos.empty()) ReadTable(&data, gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get());
+    if (!gsub.empty()) ReadTable(&data, gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
   }
 
   // The lookups of the feature in the default language of "latn" (else of
@@ -133,7 +134,7 @@ void ExpectSubstitutions(const std::string& path, const char* feature,
     for (int32 p : lookups) {
       if (l.data.lookups[size_t(p)]->tableKind != kOTTableGSUB) continue;
       OT_COVERAGE out;
-      l.data.lookups[size_t(p)]->ApplySubstitutions(run, &out, &l.data, 0);
+      ApplySubstitutions(l.data.lookups[size_t(p)].get(), run, &out, &l.data, 0);
       run = out;
     }
     changed += Ids(run) != before;
@@ -156,8 +157,8 @@ void ExpectPositions(const std::string& path, const char* feature,
     for (size_t i = 0; i < slots.size(); ++i) slots[i].glyph = run.glyphs[i].glyphIndex;
     for (int32 p : lookups)
       if (l.data.lookups[size_t(p)]->tableKind == kOTTableGPOS)
-        l.data.lookups[size_t(p)]->ApplyPositioning(run, slots.data(), int32(slots.size()),
-                                                    &l.data, p);
+        ApplyPositioning(l.data.lookups[size_t(p)].get(), run, slots.data(), int32(slots.size()),
+                         &l.data, p);
     const Shaped plain = HbShape(path, text, "");
     const Shaped shaped = HbShape(path, text, feature);
     ASSERT_EQ(plain.glyphs, Ids(run)) << text;
@@ -261,7 +262,7 @@ TEST(OTFixtures, ClassKerningWithClassZeroInUse) {
   EXPECT_EQ(otdump::Dump(l.data), OracleDump(path));
   ExpectPositions(path, "kern", {"AVBWCVToTV", "AoBoCoTo", "WAToT"});
   // The text names every pair of the first classes.
-  l.data.ConsolidateClasses();
+  ConsolidateClasses(&l.data);
   std::ostringstream text;
   for (const auto& s : l.data.lookups[0]->subtables) s->WriteFeatureText(text, &l.data);
   const std::string t = text.str();

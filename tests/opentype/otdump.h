@@ -37,9 +37,9 @@ inline std::string Value(const OT_VALUE& v) {
   return o.str();
 }
 
-inline std::string Anchor(const OTANCHOR& a) {
-  if (a.x.point == -2) return "0";
-  return std::to_string(a.x.value) + " " + std::to_string(a.y.value);
+inline std::string Anchor(const OT_ANCHOR& a) {
+  if (a.Absent()) return "0";
+  return std::to_string(a.x) + " " + std::to_string(a.y);
 }
 
 inline std::vector<std::string> Subtable(OT_LOOKUP_SUBTABLE* sub) {

@@ -2,6 +2,8 @@
 // table built from a compiled "MORT" feature and read back, and the VOLT
 // project of a real font, each checked against fontTools, ots-sanitize and
 // the open's own GDEF reading.
+#include "opentype/otgdef.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -20,7 +22,10 @@
 #include "model/guides.h"
 #include "model/otdata.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
+#include "opentype/otvolt.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/support/system_files.h"
 
@@ -150,8 +155,8 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
   std::ifstream in(gsubPath, std::ios::binary);
   std::vector<uint8> gsub((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   OT_DATA compiled;
-  ASSERT_EQ(compiled.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
-  std::vector<uint8> table = compiled.BuildMort();
+  ASSERT_EQ(ReadTable(&compiled, gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
+  std::vector<uint8> table = BuildMort(&compiled);
   ASSERT_FALSE(table.empty());
   uint8* mort = table.data();
   const uint32 size = uint32(table.size());
@@ -164,7 +169,7 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
 
   OT_DATA back;
   back.Attach(mort, size);
-  ASSERT_EQ(back.ReadMort(font.get()), 0);
+  ASSERT_EQ(ReadMort(&back, font.get()), 0);
   ASSERT_EQ(back.features.size(), 1u);
   EXPECT_TRUE(back.features[0]->TagEquals("MORT"));
   ASSERT_EQ(back.scripts.size(), 1u);
@@ -177,7 +182,7 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
     pairs.emplace_back(single->input.glyphs[size_t(k)].glyphIndex,
                        single->substitutes.glyphs[size_t(k)].glyphIndex);
   EXPECT_EQ(pairs, (std::vector<std::pair<int32, int32>>{{1, 8}, {2, 7}, {3, 9}, {4, 10}}));
-  back.BuildFeatureDefinitions(1);
+  BuildFeatureDefinitions(&back, 1);
   ASSERT_EQ(back.DefinitionCount(), 1);
   EXPECT_NE(std::string(back.definitions[0]->text.get()).find("sub [g1 g2 g3 g4] by [g8 g7 g9 g10];"),
             std::string::npos)
@@ -212,7 +217,7 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
   PutU16BE(mort + 68, 200);
   OT_DATA refused;
   refused.Attach(mort, size);
-  EXPECT_LT(refused.ReadMort(font.get()), 0);
+  EXPECT_LT(ReadMort(&refused, font.get()), 0);
   EXPECT_TRUE(refused.lookups.empty());
   EXPECT_TRUE(refused.features.empty());
   // Another shape is not read.
@@ -220,11 +225,11 @@ TEST(MortTable, BuiltFromTheMortFeatureAndReadBack) {
   PutU16BE(mort + 58, 0x0004);
   OT_DATA other;
   other.Attach(mort, size);
-  EXPECT_EQ(other.ReadMort(font.get()), 1);
+  EXPECT_EQ(ReadMort(&other, font.get()), 1);
   EXPECT_TRUE(other.lookups.empty());
 
   OT_DATA none;
-  EXPECT_TRUE(none.BuildMort().empty());
+  EXPECT_TRUE(BuildMort(&none).empty());
 }
 
 TEST(VoltProject, DejaVuSansParsesWithVoltLib) {
@@ -237,7 +242,7 @@ TEST(VoltProject, DejaVuSansParsesWithVoltLib) {
     ASSERT_EQ(reader.Read(&file, font.get(), nullptr, 0, 0), 0);
   }
   std::ostringstream out;
-  layout->WriteVoltProject(out, font.get());
+  WriteVoltProject(layout.get(), out, font.get());
   const std::string text = out.str();
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_EQ(text.front(), '\r');

@@ -14,6 +14,7 @@
 #include "model/guides.h"
 #include "model/otdata.h"
 #include "opentype/otlayout.h"
+#include "opentype/otread.h"
 #include "tests/model/font_fixture.h"
 #include "tests/opentype/otbuild.h"
 #include "tests/opentype/otdump.h"
@@ -127,7 +128,7 @@ TEST(OTFactory, ClassesByKindAndType) {
                         {2, 8, "OT_LSS_REVERSE_CHAINED"}, {2, 0, nullptr},
                         {2, -1, nullptr}};
   for (const Case& c : cases) {
-    std::unique_ptr<OT_LOOKUP_SUBTABLE> s(OT_DATA::CreateSubtable(c.kind, c.type));
+    std::unique_ptr<OT_LOOKUP_SUBTABLE> s(CreateSubtable(c.kind, c.type));
     SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.type));
     if (!c.expected) {
       EXPECT_EQ(s, nullptr);
@@ -387,7 +388,7 @@ TEST(OTCoverage, WriteTextBracketModesAndClasses) {
   EXPECT_EQ(text(one, nullptr, 0, -1, 1), "g3");
   OT_DATA data;
   OT_COVERAGE many = MakeRun(font.get(), {0, 1, 2, 3, 4, 5, 6, 7, 8});
-  for (int i = 0; i < 4; ++i) data.RegisterClass(&many, 0);
+  for (int i = 0; i < 4; ++i) RegisterClass(&data, &many, 0);
   many.classIndex = 3;
   EXPECT_EQ(text(many, &data, 0, 4, 1), "@class3");
   EXPECT_EQ(text(many, &data, 4, 4, 1), "");
@@ -436,9 +437,9 @@ TEST(OTClassRecords, ConsolidationNamesSharedAndLongLists) {
     std::vector<std::unique_ptr<OT_COVERAGE>> lists;
     for (size_t i = 0; i < c.lists.size(); ++i) {
       lists.push_back(std::make_unique<OT_COVERAGE>(MakeRun(font.get(), c.lists[i])));
-      data.RegisterClass(lists.back().get(), c.kern[i]);
+      RegisterClass(&data, lists.back().get(), c.kern[i]);
     }
-    data.ConsolidateClasses();
+    ConsolidateClasses(&data);
     EXPECT_EQ(data.classRecords.size(), c.records);
     for (size_t i = 0; i < lists.size(); ++i) {
       std::ostringstream o;
@@ -449,7 +450,7 @@ TEST(OTClassRecords, ConsolidationNamesSharedAndLongLists) {
   // The class text of a kerning class marks its key glyph.
   OT_DATA data;
   OT_COVERAGE k = MakeRun(font.get(), {1, 2, 3});
-  data.RegisterClass(&k, 1);
+  RegisterClass(&data, &k, 1);
   std::unique_ptr<char[]> t = data.classRecords[0].ToClassText();
   EXPECT_STREQ(t.get(), "_kern0: g1' g2 g3");
 }
@@ -474,8 +475,8 @@ TEST(OTData, FeatureMapAcrossTablesAndLookupNames) {
                            {{"liga", {1}}, {"ccmp", {0}}, {"dead", {7}}},
                            {{1, 0, {single}}, {4, 8, {}}});
   OT_DATA data;
-  EXPECT_EQ(data.ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get()), 0);
-  EXPECT_EQ(data.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
+  EXPECT_EQ(ReadTable(&data, gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get()), 0);
+  EXPECT_EQ(ReadTable(&data, gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
   ASSERT_EQ(data.lookups.size(), 14u);
   EXPECT_EQ(data.lookups[0]->name, "p001");
   EXPECT_EQ(data.lookups[12]->name, "s013");
@@ -530,7 +531,7 @@ TEST(OTData, UnreadTypesAreListedAndExtensionsUnwrapped) {
   const Bytes gsub = Table({}, {}, {{7, 0, {extension(1, single)}}, {7, 0, {extension(9, single)}},
                                     {9, 0, {single}}, {1, 0, {single}}});
   OT_DATA data;
-  EXPECT_EQ(data.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
+  EXPECT_EQ(ReadTable(&data, gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get()), 0);
   ASSERT_EQ(data.lookups.size(), 4u);
   EXPECT_EQ(data.lookups[0]->name, "s001");
   EXPECT_EQ(data.lookups[0]->lookupType, kOTGsubSingle);
@@ -553,7 +554,7 @@ struct Loaded {
   int result = 0;
   Loaded(int16 kind, const std::vector<otbuild::Lookup>& lookups) {
     const Bytes t = otbuild::Table({}, {}, lookups);
-    result = data.ReadTable(t.data(), uint32(t.size()), kind, font.get());
+    result = ReadTable(&data, t.data(), uint32(t.size()), kind, font.get());
   }
   OT_LOOKUP_SUBTABLE* Sub(size_t lookup, size_t sub = 0) {
     return lookup < data.lookups.size() && sub < data.lookups[lookup]->subtables.size()
@@ -562,7 +563,7 @@ struct Loaded {
   }
   std::vector<int32> Apply(size_t lookup, const std::vector<int32>& ids, uint16 mask = 0) {
     OT_COVERAGE in = MakeRun(font.get(), ids), out;
-    data.lookups[lookup]->ApplySubstitutions(in, &out, &data, mask);
+    ApplySubstitutions(data.lookups[lookup].get(), in, &out, &data, mask);
     return Ids(out);
   }
 };
@@ -592,7 +593,7 @@ TEST(OTSubstitution, NamedInputIsOneLine) {
   std::vector<uint16> in, to;
   for (uint16 i = 1; i <= 9; ++i) in.push_back(i), to.push_back(uint16(i + 20));
   Loaded l(kOTTableGSUB, {{1, 0, {otbuild::SingleSubst2(in, to)}}});
-  l.data.ConsolidateClasses();
+  ConsolidateClasses(&l.data);
   EXPECT_EQ(Text(l.Sub(0), &l.data), "    sub @class0 by @class1;\n");
 }
 
@@ -650,7 +651,7 @@ TEST(OTSubstitution, LigatureOrderDecidesTheMatch) {
   // Marks between components prevent the match.
   OT_COVERAGE in = MakeRun(l.font.get(), {1, 30, 1, 2}), out;
   in.glyphs[1].glyphClass = kOTClassMark;
-  l.data.lookups[1]->ApplySubstitutions(in, &out, &l.data, 0);
+  ApplySubstitutions(l.data.lookups[1].get(), in, &out, &l.data, 0);
   EXPECT_EQ(Ids(out), (std::vector<int32>{1, 30, 1, 2}));
 }
 
@@ -661,7 +662,7 @@ TEST(OTSubstitution, FlagsMasksAndFirstSubtableWins) {
   ASSERT_EQ(l.result, 0);
   OT_COVERAGE in = MakeRun(l.font.get(), {1, 2, 3}), out;
   in.glyphs[1].glyphClass = kOTClassMark;
-  l.data.lookups[0]->ApplySubstitutions(in, &out, &l.data, 0);
+  ApplySubstitutions(l.data.lookups[0].get(), in, &out, &l.data, 0);
   EXPECT_EQ(Ids(out), (std::vector<int32>{11, 2, 13}));
   EXPECT_EQ(l.Apply(1, {1}), (std::vector<int32>{1}));
   // "init" (the initial form) changes the first letter of a word only; a letter
@@ -759,8 +760,8 @@ TEST(OTContext, LookupIndexesCountFromTheTablesBase) {
   const Bytes gsub = Table({}, {}, {{1, 0, {SingleSubst1({4}, 1)}},
                                     {6, 0, {Chain3({}, {{4}}, {}, {{0, 0}})}}});
   OT_DATA data;
-  data.ReadTable(gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get());
-  data.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
+  ReadTable(&data, gpos.data(), uint32(gpos.size()), kOTTableGPOS, font.get());
+  ReadTable(&data, gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
   auto* c = dynamic_cast<OT_LSS_CHAINED_CONTEXT*>(data.lookups[6]->subtables[0].get());
   EXPECT_EQ(c->rules[0]->LookupAtPosition(0, &data), 5);
   EXPECT_EQ(Text(c, &data), "    sub g4' by g5;\n");
@@ -782,7 +783,7 @@ TEST(OTPositioning, PairTextAndApplication) {
   const std::vector<int32> ids = {1, 2, 1, 3};
   for (size_t i = 0; i < ids.size(); ++i) slots[i].glyph = ids[i];
   OT_COVERAGE run = MakeRun(l.font.get(), ids);
-  l.data.lookups[0]->ApplyPositioning(run, slots.data(), 4, &l.data, 0);
+  ApplyPositioning(l.data.lookups[0].get(), run, slots.data(), 4, &l.data, 0);
   EXPECT_EQ(slots[0].xAdvance, -80);
   EXPECT_EQ(slots[1].xAdvance, 0);
   EXPECT_EQ(slots[2].xAdvance, -20);
@@ -883,7 +884,7 @@ TEST(OTPositioning, SingleAdjustmentText) {
   EXPECT_EQ(Text(l.Sub(1), &l.data), "    pos g1 <5 0 0 0>;\n    pos g2 <0 0 0 7>;\n");
   std::vector<OT_POSITION> slots(3);
   OT_COVERAGE run = MakeRun(l.font.get(), {3, 2, 1});
-  l.data.lookups[1]->ApplyPositioning(run, slots.data(), 3, &l.data, 1);
+  ApplyPositioning(l.data.lookups[1].get(), run, slots.data(), 3, &l.data, 1);
   EXPECT_EQ(slots[0].xPlacement + slots[0].yAdvance, 0);  // no value for the third glyph
   EXPECT_EQ(slots[1].yAdvance, 7);
   EXPECT_EQ(slots[2].xPlacement, 5);
@@ -895,7 +896,7 @@ TEST(OTData, TakeLayoutAndCopyDefinitions) {
   const Bytes gsub = Table({{"latn", true, {"", 0xFFFF, {0}}, {}}}, {{"liga", {0}}},
                            {{1, 0, {SingleSubst2({1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9})}}});
   OT_DATA source, target;
-  source.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
+  ReadTable(&source, gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
   source.AddDefinition(std::make_unique<OT_FEATURE_INFO>("liga", "feature liga {\n} liga;\n"));
   source.SetClassText("@a = [g1 g2];");
   target.AddDefinition(std::make_unique<OT_FEATURE_INFO>("kern", "feature kern {\n} kern;\n"));
@@ -907,7 +908,7 @@ TEST(OTData, TakeLayoutAndCopyDefinitions) {
   EXPECT_EQ(target.FindFeature("kern"), 0);  // the user's texts stay
   EXPECT_EQ(target.FindFeature("liga"), -1);
   // The moved lookups' class records travel with them.
-  target.ConsolidateClasses();
+  ConsolidateClasses(&target);
   EXPECT_EQ(Text(target.lookups[0]->subtables[0].get(), &target), "    sub @class0 by @class0;\n");
   target.TakeLayout(&source, 1);
   EXPECT_TRUE(target.lookups.empty());
@@ -917,7 +918,7 @@ TEST(OTData, TakeLayoutAndCopyDefinitions) {
   target.TakeLayout(nullptr, 1);
   EXPECT_EQ(target.FindFeature("liga"), 0);
   OT_DATA copy;
-  copy.ReadTable(gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
+  ReadTable(&copy, gsub.data(), uint32(gsub.size()), kOTTableGSUB, font.get());
   copy.CopyDefinitions(&target);
   EXPECT_TRUE(copy.lookups.empty() && copy.classRecords.empty());
   EXPECT_EQ(copy.FindFeature("liga"), 0);
@@ -992,13 +993,13 @@ TEST(OTDamaged, UnsupportedCoverageFormatDropsTheLookup) {
 // keeps only whole lookups, and each kept lookup reads as in the whole table.
 void ExpectCutsKeepWholeLookups(const Bytes& table, int16 kind, FONT* font, size_t step) {
   OT_DATA whole;
-  ASSERT_EQ(whole.ReadTable(table.data(), uint32(table.size()), kind, font), 0);
+  ASSERT_EQ(ReadTable(&whole, table.data(), uint32(table.size()), kind, font), 0);
   const std::vector<std::string> full = otdump::Dump(whole);
   for (size_t cut = 0; cut < table.size(); cut += step) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     Bytes part(table.begin(), table.begin() + long(cut));
     OT_DATA data;
-    const int r = data.ReadTable(part.data(), uint32(part.size()), kind, font);
+    const int r = ReadTable(&data, part.data(), uint32(part.size()), kind, font);
     EXPECT_TRUE(r == -100 || r == 0) << r;
     ASSERT_LE(data.lookups.size(), whole.lookups.size());
     for (size_t i = 0; i < data.lookups.size(); ++i) {

@@ -1,5 +1,7 @@
 // The GSUB and GPOS reader against fontTools' decoding of real fonts (the
 // dump of otlayout_oracle.py), and the reader's rules on damaged tables.
+#include "opentype/otread.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,11 +52,11 @@ Opened Open(const std::string& path) {
 // Both tables read into one container, GPOS first; the two results.
 std::pair<int, int> ReadBoth(OT_DATA* data, Opened* o) {
   const int a = o->gpos.empty() ? 0
-                                : data->ReadTable(o->gpos.data(), uint32(o->gpos.size()),
-                                                  kOTTableGPOS, o->font.get());
+                                : ReadTable(data, o->gpos.data(), uint32(o->gpos.size()),
+                                            kOTTableGPOS, o->font.get());
   const int b = o->gsub.empty() ? 0
-                                : data->ReadTable(o->gsub.data(), uint32(o->gsub.size()),
-                                                  kOTTableGSUB, o->font.get());
+                                : ReadTable(data, o->gsub.data(), uint32(o->gsub.size()),
+                                            kOTTableGSUB, o->font.get());
   return {a, b};
 }
 
@@ -133,12 +135,12 @@ TEST(RealTables, CutsThroughDejaVuKeepWholeLookups) {
   for (const auto& [kind, bytes] : {std::make_pair(kOTTableGPOS, &o.gpos),
                                     std::make_pair(kOTTableGSUB, &o.gsub)}) {
     OT_DATA whole;
-    ASSERT_EQ(whole.ReadTable(bytes->data(), uint32(bytes->size()), kind, o.font.get()), 0);
+    ASSERT_EQ(ReadTable(&whole, bytes->data(), uint32(bytes->size()), kind, o.font.get()), 0);
     const size_t step = bytes->size() / 37 + 1;
     for (size_t cut = 1; cut < bytes->size(); cut += step) {
       SCOPED_TRACE("table " + std::to_string(kind) + " cut at " + std::to_string(cut));
       OT_DATA data;
-      const int r = data.ReadTable(bytes->data(), uint32(cut), kind, o.font.get());
+      const int r = ReadTable(&data, bytes->data(), uint32(cut), kind, o.font.get());
       EXPECT_TRUE(r == -100 || r == 0) << r;
       ASSERT_LE(data.lookups.size(), whole.lookups.size());
       for (size_t i = 0; i < data.lookups.size(); ++i) {
@@ -196,7 +198,7 @@ TEST_P(WrittenText, CompilesBackToTheSameRules) {
   ASSERT_EQ(o.result, 0);
   OT_DATA data;
   ReadBoth(&data, &o);
-  data.ConsolidateClasses();
+  ConsolidateClasses(&data);
   std::ostringstream fea;
   for (const OT_CLASSRECORD& r : data.classRecords) {
     if (r.useCount <= 0) continue;
@@ -261,3 +263,53 @@ INSTANTIATE_TEST_SUITE_P(Fonts, WrittenText,
                                            kNotoSansMono, sysfiles::kLiberationSans));
 
 }  // namespace
+
+// Anchor tables of the three formats as the layout keeps them: the
+// coordinates, the contour point of format 2, no point for formats 1 and 3
+// (whose device tables are not followed), each written as feature text;
+// a record holds them in a few bytes (no name per anchor), as tables may
+// hold an anchor for each of many records.
+TEST(OTAnchor, TheThreeFormatsAreReadAndWrittenAsFeatureText) {
+  const uint8 bytes[] = {
+      0, 1, 0, 10, 0xFF, 0xEC,                // format 1: 10, -20
+      0, 2, 0, 5, 0, 6, 0, 7,                 // format 2: 5, 6, point 7
+      0, 3, 0xFF, 0xFF, 0, 2, 0, 30, 0, 40,  // format 3: -1, 2 with device offsets
+      0, 4, 0, 1, 0, 1,                       // format 4: none this reader knows
+  };
+  OT_BUFFER buffer;
+  buffer.Attach(bytes, sizeof bytes);
+  const struct {
+    uint32 at;
+    int16 x, y, point;
+    const char* text;
+  } cases[] = {
+      {0, 10, -20, OT_ANCHOR::kNoPoint, "<anchor 10 -20>"},
+      {6, 5, 6, 7, "<anchor 5 6 contourpoint 7>"},
+      {14, -1, 2, OT_ANCHOR::kNoPoint, "<anchor -1 2>"},
+      {24, 0, 0, OT_ANCHOR::kNoPoint, "<anchor 0 0>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    OT_ANCHOR a;
+    a.x = 99;
+    a.point = 3;
+    ReadAnchor(buffer, c.at, &a);
+    EXPECT_EQ(a.x, c.x);
+    EXPECT_EQ(a.y, c.y);
+    EXPECT_EQ(a.point, c.point);
+    EXPECT_FALSE(a.Absent());
+    std::ostringstream out;
+    WriteAnchorFeatureText(a, out);
+    EXPECT_EQ(out.str(), c.text);
+  }
+  OT_ANCHOR absent;
+  absent.point = OT_ANCHOR::kAbsent;
+  std::ostringstream out;
+  WriteAnchorFeatureText(absent, out);
+  EXPECT_EQ(out.str(), "<anchor NULL>");
+  // An anchor past the end of the table is refused.
+  OT_ANCHOR past;
+  EXPECT_THROW(ReadAnchor(buffer, sizeof bytes - 2, &past), OT_EXCEPTION);
+  EXPECT_LE(sizeof(OT_CURSIVE_RECORD), 16u);
+  EXPECT_LE(sizeof(OT_MARK_RECORD), 16u);
+}

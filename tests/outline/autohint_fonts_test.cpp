@@ -110,7 +110,7 @@ TEST_P(URWAutohint, StrippedGlyphsGetValidHintsAndTheMainStems) {
     g.hints.reset();
     const std::vector<int> before = NodeBytes(g);
     if (g.count > 10) g.BuildNodeIndex();
-    g.Autohint(0, reinterpret_cast<const SHINT*>(zones), zoneCount, font->glyphs.get(), upm);
+    Autohint(&g, 0, reinterpret_cast<const SHINT*>(zones), zoneCount, font->glyphs.get(), upm);
     g.DropNodeIndex();
     const std::string problem = CheckGlyph(g, before);
     if (!problem.empty() && ++failures <= 5) {
@@ -152,7 +152,7 @@ TEST_P(URWAutohint, StrippedGlyphsGetValidHintsAndTheMainStems) {
     GLYPH* original = font->GetGlyph(index);
     GLYPH g(original);
     g.hints.reset();
-    g.Autohint(0, reinterpret_cast<const SHINT*>(zones), zoneCount, nullptr, upm);
+    Autohint(&g, 0, reinterpret_cast<const SHINT*>(zones), zoneCount, nullptr, upm);
     for (int dir = 1; dir <= 2; ++dir) {
       if (dir == 1 && !w.horizontal) continue;
       const int standard = dir == 1 ? mi.stdHW : mi.stdVW;
@@ -193,7 +193,7 @@ TEST(DejaVuAutohint, QuadraticGlyphsKeepTheirNodesAndGetValidHints) {
     if (!g || g->count == 0) continue;
     const std::vector<int> before = NodeBytes(*g);
     if (g->count > 10) g->BuildNodeIndex();
-    g->Autohint(0, nullptr, 0, nullptr, upm);
+    Autohint(g, 0, nullptr, 0, nullptr, upm);
     g->DropNodeIndex();
     const std::string problem = CheckGlyph(*g, before);
     if (!problem.empty()) {

@@ -15,6 +15,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "outline/hintreplace.h"
 #include "outline/outline_build.h"
 
 using namespace testing_outline;
@@ -73,7 +74,7 @@ class ScopedOptions {
 TEST(Autohint, TallRectangleGetsOneVerticalStemAndTwoGhosts) {
   GLYPH g(1);
   Rect(g, 0, 0, 100, 700);
-  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&g, 0, nullptr, 0, nullptr, 1000);
   ASSERT_NE(g.hints, nullptr);
   // Both passes find the stem; it is there once.
   EXPECT_EQ(Hints(g, 2), (std::vector<Hint>{{0, 100}}));
@@ -91,7 +92,7 @@ TEST(Autohint, StemWidthLimitsAreInclusive) {
   for (const Case& c : cases) {
     GLYPH g(1);
     Rect(g, 50, 0, 50 + c.width, 700);
-    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    Autohint(&g, 0, nullptr, 0, nullptr, 1000);
     const std::vector<Hint> expected =
         c.stem ? std::vector<Hint>{{50, c.width}} : std::vector<Hint>{};
     EXPECT_EQ(Hints(g, 2), expected) << "width " << c.width;
@@ -100,20 +101,20 @@ TEST(Autohint, StemWidthLimitsAreInclusive) {
 
 TEST(Autohint, EdgeLengthAndAspectRatio) {
   ScopedOptions o;
-  o.options.AutohintingMinVLen = 30;
+  o.options.exportSettings.AutohintingMinVLen = 30;
   // Vertical sides 40 long: 100 / 40 = 2 is not above the ratio 2.0, 120 /
   // 40 = 3 is.
   for (auto [width, stem] : {std::pair{100, true}, std::pair{120, false}}) {
     GLYPH g(1);
     Rect(g, 0, 0, width, 40);
-    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    Autohint(&g, 0, nullptr, 0, nullptr, 1000);
     EXPECT_EQ(Hints(g, 2).size(), stem ? 1u : 0u) << width;
   }
   // With the default minimum length of 70 the 40-unit sides make no edges.
-  o.options.AutohintingMinVLen = 70;
+  o.options.exportSettings.AutohintingMinVLen = 70;
   GLYPH g(1);
   Rect(g, 0, 0, 100, 40);
-  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&g, 0, nullptr, 0, nullptr, 1000);
   EXPECT_TRUE(Hints(g, 2).empty());
   // The horizontal sides (100 long, 40 apart) do make a stem.
   EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{0, 40}}));
@@ -130,7 +131,7 @@ TEST(Autohint, ThresholdsScaleWithUnitsPerEm) {
   for (auto [height, stem] : {std::pair{142, false}, std::pair{143, true}}) {
     GLYPH g(1);
     Rect(g, 0, 0, 100, height);
-    g.Autohint(0, nullptr, 0, nullptr, 2048);
+    Autohint(&g, 0, nullptr, 0, nullptr, 2048);
     EXPECT_EQ(Hints(g, 2).size(), stem ? 1u : 0u) << height;
   }
 }
@@ -138,7 +139,7 @@ TEST(Autohint, ThresholdsScaleWithUnitsPerEm) {
 TEST(Autohint, NodesOnAHorizontalStemEdgeGetNoGhost) {
   GLYPH g(1);
   Rect(g, 0, 0, 300, 100);
-  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&g, 0, nullptr, 0, nullptr, 1000);
   EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{0, 100}}));
   EXPECT_TRUE(Hints(g, 2).empty());  // 300 is too wide
 }
@@ -152,11 +153,11 @@ TEST(Autohint, FlatPiecesInsideAZoneGetGhosts) {
   };
   GLYPH plain(1);
   build(plain);
-  plain.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&plain, 0, nullptr, 0, nullptr, 1000);
   GLYPH zoned(1);
   build(zoned);
   const SHINT zone[] = {{70, -20}};  // a top zone 50..70
-  zoned.Autohint(0, zone, 1, nullptr, 1000);
+  Autohint(&zoned, 0, zone, 1, nullptr, 1000);
   auto has = [](const std::vector<Hint>& v, Hint h) {
     for (const Hint& x : v)
       if (x == h) return true;
@@ -169,12 +170,12 @@ TEST(Autohint, FlatPiecesInsideAZoneGetGhosts) {
   GLYPH thin(1);
   Rect(thin, 0, 0, 80, 700);
   Rect(thin, 300, 50, 700, 60);
-  thin.Autohint(0, zone, 1, nullptr, 1000);
+  Autohint(&thin, 0, zone, 1, nullptr, 1000);
   EXPECT_TRUE(has(Hints(thin, 1), {60, -20}));
   GLYPH thinPlain(1);
   Rect(thinPlain, 0, 0, 80, 700);
   Rect(thinPlain, 300, 50, 700, 60);
-  thinPlain.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&thinPlain, 0, nullptr, 0, nullptr, 1000);
   EXPECT_FALSE(has(Hints(thinPlain, 1), {60, -20}));
 }
 
@@ -184,7 +185,7 @@ TEST(Autohint, ExistingHintsStayOrAreRemovedOnRequest) {
     Rect(g, 0, 0, 100, 700);
     AddHint(g, 2, 0, 100);   // the stem the run finds
     AddHint(g, 1, 300, 50);  // one of the user's
-    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    Autohint(&g, 0, nullptr, 0, nullptr, 1000);
     EXPECT_EQ(Hints(g, 2), (std::vector<Hint>{{0, 100}}));
     EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{300, 50}, {21, -21}, {700, -20}}));
   }
@@ -198,7 +199,7 @@ TEST(Autohint, ExistingHintsStayOrAreRemovedOnRequest) {
     // A link along the bottom: its edge at y 0 takes the place of a ghost.
     HLINK link{0, 1};
     g.hints->hLinks->Append(&link, 1);
-    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    Autohint(&g, 0, nullptr, 0, nullptr, 1000);
     EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{700, -20}}));
     ASSERT_NE(g.hints->hLinks, nullptr);
     EXPECT_EQ(g.hints->hLinks->count, 1);  // links are never removed
@@ -210,8 +211,8 @@ TEST(Autohint, ClockwiseGlyphIsHintedAsCounterClockwiseAndKeepsItsNodes) {
   RectCW(cw, 0, 0, 100, 700);
   Rect(ccw, 0, 0, 100, 700);
   const std::vector<std::string> before = Nodes(cw);
-  cw.Autohint(0, nullptr, 0, nullptr, 1000);
-  ccw.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&cw, 0, nullptr, 0, nullptr, 1000);
+  Autohint(&ccw, 0, nullptr, 0, nullptr, 1000);
   EXPECT_EQ(Nodes(cw), before);
   EXPECT_EQ(Hints(cw, 2), Hints(ccw, 2));
   EXPECT_EQ(Hints(cw, 1), Hints(ccw, 1));
@@ -241,7 +242,7 @@ TEST(Autohint, QuadraticGlyphKeepsItsNodesAndTrueTypeData) {
   g.ttData = std::make_unique<TTGLYPHDATA>();
   g.ttData->advanceX = 600;
   const std::vector<std::string> before = Nodes(g);
-  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&g, 0, nullptr, 0, nullptr, 1000);
   EXPECT_EQ(Nodes(g), before);
   ASSERT_NE(g.ttData, nullptr);
   EXPECT_EQ(g.ttData->advanceX, 600);
@@ -261,7 +262,7 @@ TEST(Autohint, OpenContoursAddNothing) {
   Line(g, 100, 700);
   Line(g, 0, 700);
   Line(g, 0, 0);
-  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&g, 0, nullptr, 0, nullptr, 1000);
   EXPECT_TRUE(Hints(g, 1).empty());
   EXPECT_TRUE(Hints(g, 2).empty());
 }
@@ -273,7 +274,7 @@ TEST(Autohint, EveryMasterTakesItsOwnNodes) {
   Add(g, nLINE, {{100, 0}}, 10, 5);
   Add(g, nLINE, {{100, 700}}, 10, 5);
   Add(g, nLINE, {{0, 700}}, 10, 5);
-  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&g, 0, nullptr, 0, nullptr, 1000);
   EXPECT_EQ(Hints(g, 2, 0), (std::vector<Hint>{{0, 100}}));
   EXPECT_EQ(Hints(g, 2, 1), (std::vector<Hint>{{10, 100}}));
   EXPECT_EQ(Hints(g, 1, 0), (std::vector<Hint>{{21, -21}, {700, -20}}));
@@ -296,21 +297,21 @@ TEST(Autohint, NodeLimitEmptyAndDegenerateGlyphs) {
     build(g, extra);
     ASSERT_EQ(g.count, extra ? 1001 : 1000);
     g.BuildNodeIndex();
-    g.Autohint(0, nullptr, 0, nullptr, 1000);
+    Autohint(&g, 0, nullptr, 0, nullptr, 1000);
     g.DropNodeIndex();
     const std::vector<Hint> expected = extra ? std::vector<Hint>{} : std::vector<Hint>{{0, 100}};
     EXPECT_EQ(Hints(g, 2), expected) << g.count;
   }
   {
     GLYPH empty(1);
-    empty.Autohint(0, nullptr, 0, nullptr, 1000);
+    Autohint(&empty, 0, nullptr, 0, nullptr, 1000);
     EXPECT_TRUE(Hints(empty, 1).empty());
     EXPECT_TRUE(Hints(empty, 2).empty());
   }
   {
     GLYPH dot(1);
     Move(dot, 40, 40);
-    dot.Autohint(3, nullptr, 0, nullptr, 0);  // bad master and units are tolerated
+    Autohint(&dot, 3, nullptr, 0, nullptr, 0);  // bad master and units are tolerated
     EXPECT_TRUE(Hints(dot, 2).empty());
     EXPECT_EQ(dot.CheckHintsValid(), 0);
   }
@@ -319,7 +320,7 @@ TEST(Autohint, NodeLimitEmptyAndDegenerateGlyphs) {
     GLYPH huge(1);
     Rect(huge, -32768, -32768, 32767, 32767);
     Rect(huge, -32768, -32768, -32668, 32767);
-    huge.Autohint(0, nullptr, 0, nullptr, 1000);
+    Autohint(&huge, 0, nullptr, 0, nullptr, 1000);
     EXPECT_EQ(huge.CheckHintsValid(), 0);
   }
 }
@@ -329,7 +330,7 @@ TEST(Autohint, OverlappingStemsGetAReplacementProgram) {
   GLYPH g(1);
   Rect(g, 0, 0, 300, 100);
   Rect(g, 400, 50, 700, 150);
-  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&g, 0, nullptr, 0, nullptr, 1000);
   const std::vector<Hint> h = Hints(g, 1);
   EXPECT_NE(std::find(h.begin(), h.end(), Hint{0, 100}), h.end());
   EXPECT_NE(std::find(h.begin(), h.end(), Hint{50, 100}), h.end());
@@ -376,7 +377,7 @@ TEST(Autohint, ClockwiseGlyphsKeepTheirLinksAndGetProgramsOnTheirOwnNodes) {
   g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>(1);
   HLINK link{0, 3};
   g.hints->hLinks->Append(&link, 1);
-  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&g, 0, nullptr, 0, nullptr, 1000);
   EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{700, -20}}));
   ASSERT_EQ(g.hints->hLinks->count, 1);
   EXPECT_EQ(g.hints->hLinks->items[0].node1, 0);
@@ -387,7 +388,7 @@ TEST(Autohint, ClockwiseGlyphsKeepTheirLinksAndGetProgramsOnTheirOwnNodes) {
   GLYPH bars(1);
   RectCW(bars, 0, 0, 300, 100);
   RectCW(bars, 400, 50, 700, 150);
-  bars.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&bars, 0, nullptr, 0, nullptr, 1000);
   ASSERT_GT(bars.hints->replace.count, 0);
   EXPECT_EQ(bars.CheckHintsValid(), 0);
   std::vector<std::pair<int, int>> program;
@@ -395,7 +396,7 @@ TEST(Autohint, ClockwiseGlyphsKeepTheirLinksAndGetProgramsOnTheirOwnNodes) {
     program.emplace_back(int(bars.hints->replace.items[i].kind),
                          int(bars.hints->replace.items[i].value));
   bars.hints->ClearReplacement();
-  bars.AutoReplaceHints();
+  AutoReplaceHints(&bars);
   std::vector<std::pair<int, int>> rebuilt;
   for (int i = 0; i < bars.hints->replace.count; ++i)
     rebuilt.emplace_back(int(bars.hints->replace.items[i].kind),
@@ -417,14 +418,14 @@ TEST(Autohint, HintsNoReplacementCanSeparateLeaveTheRunsOwnFirst) {
   };
   GLYPH g(1);
   build(g);
-  g.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&g, 0, nullptr, 0, nullptr, 1000);
   EXPECT_EQ(Hints(g, 1), (std::vector<Hint>{{-10, 70}}));
   EXPECT_EQ(g.CheckHintsValid(), 0);
   // A user's hint is never dropped.
   GLYPH u(1);
   build(u);
   AddHint(u, 1, 3, 57);
-  u.Autohint(0, nullptr, 0, nullptr, 1000);
+  Autohint(&u, 0, nullptr, 0, nullptr, 1000);
   const std::vector<Hint> h = Hints(u, 1);
   ASSERT_FALSE(h.empty());
   EXPECT_EQ(h[0], (Hint{3, 57}));

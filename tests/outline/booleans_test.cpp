@@ -1,6 +1,8 @@
 // The Boolean outline commands on small glyphs of one to four masters:
 // untouched outlines come back exactly, selections limit the work, every
 // master keeps its own design, refusals leave the glyph as it was.
+#include "outline/booleans.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -111,7 +113,7 @@ TEST(BooleanCommands, EdgeCases) {
          g.GetNode(1)->header |= nSELECTED;
          g.GetNode(6)->header |= nSELECTED;
        },
-       [](GLYPH& g) { return g.RemoveOverlap(0, GLYPH::kBooleanAllContours); },
+       [](GLYPH& g) { return RemoveOverlap(&g, 0, GLYPH::kBooleanAllContours); },
        [](const GLYPH& before, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          EXPECT_TRUE(SameBytes(before, after));
@@ -124,7 +126,7 @@ TEST(BooleanCommands, EdgeCases) {
          SelectContour(g, 0);
          SelectContour(g, 2);
        },
-       [](GLYPH& g) { return g.RemoveOverlap(0, 0); },
+       [](GLYPH& g) { return RemoveOverlap(&g, 0, 0); },
        [&](const GLYPH& before, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          ASSERT_EQ(after.GetContoursNumber(), 2);
@@ -136,8 +138,12 @@ TEST(BooleanCommands, EdgeCases) {
          EXPECT_EQ(r.ymax, 150);
          EXPECT_DOUBLE_EQ(std::abs(Total(Areas(after, 0))), 100 * 100 * 3 - 50 * 50);
        }},
-      {"get intersection leaves the overlap", 1, [&](GLYPH& g) { AddBox(g, {a}); AddBox(g, {b}); },
-       [](GLYPH& g) { return g.GetIntersection(0, 0); },
+      {"get intersection leaves the overlap", 1,
+       [&](GLYPH& g) {
+         AddBox(g, {a});
+         AddBox(g, {b});
+       },
+       [](GLYPH& g) { return GetIntersection(&g, 0, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          ASSERT_EQ(after.GetContoursNumber(), 1);
@@ -148,15 +154,21 @@ TEST(BooleanCommands, EdgeCases) {
          EXPECT_EQ(r.ymax, 100);
        }},
       {"get intersection of disjoint contours leaves nothing", 1,
-       [&](GLYPH& g) { AddBox(g, {a}); AddBox(g, {far}); },
-       [](GLYPH& g) { return g.GetIntersection(0, 0); },
+       [&](GLYPH& g) {
+         AddBox(g, {a});
+         AddBox(g, {far});
+       },
+       [](GLYPH& g) { return GetIntersection(&g, 0, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          EXPECT_EQ(after.count, 0);
        }},
       {"delete intersection makes the overlap a hole of the other direction", 1,
-       [&](GLYPH& g) { AddBox(g, {a}); AddBox(g, {b}); },
-       [](GLYPH& g) { return g.DeleteIntersection(0, 0); },
+       [&](GLYPH& g) {
+         AddBox(g, {a});
+         AddBox(g, {b});
+       },
+       [](GLYPH& g) { return DeleteIntersection(&g, 0, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          const std::vector<double> areas = Areas(after, 0);
@@ -171,7 +183,7 @@ TEST(BooleanCommands, EdgeCases) {
          AddBox(g, {b}, false, true);
          AddBox(g, {{20, 20, 120, 120}});
        },
-       [](GLYPH& g) { return g.RemoveOverlap(0, 0); },
+       [](GLYPH& g) { return RemoveOverlap(&g, 0, 0); },
        [](const GLYPH& before, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          ASSERT_EQ(after.GetContoursNumber(), 2);
@@ -185,7 +197,7 @@ TEST(BooleanCommands, EdgeCases) {
          AddBox(g, {a, {0, 0, 120, 100}, {0, 0, 100, 130}, {10, 10, 90, 90}});
          AddBox(g, {b, {60, 50, 170, 150}, {50, 70, 150, 160}, {40, 40, 140, 140}});
        },
-       [](GLYPH& g) { return g.RemoveOverlap(2, 0); },
+       [](GLYPH& g) { return RemoveOverlap(&g, 2, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          ASSERT_EQ(after.GetContoursNumber(), 1);
@@ -200,7 +212,7 @@ TEST(BooleanCommands, EdgeCases) {
          AddBox(g, {a, {0, 0, 200, 100}});
          AddBox(g, {b, {150, 50, 250, 150}});
        },
-       [](GLYPH& g) { return g.RemoveOverlap(0, 0); },
+       [](GLYPH& g) { return RemoveOverlap(&g, 0, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          ASSERT_EQ(after.GetContoursNumber(), 1);
@@ -212,7 +224,7 @@ TEST(BooleanCommands, EdgeCases) {
          AddBox(g, {a, a, a, a});
          AddBox(g, {b, b, b, far});
        },
-       [](GLYPH& g) { return g.RemoveOverlap(0, 0); },
+       [](GLYPH& g) { return RemoveOverlap(&g, 0, 0); },
        [](const GLYPH& before, const GLYPH& after, int code) {
          EXPECT_EQ(code, kBooleanNotCompatible);
          EXPECT_TRUE(SameBytes(before, after));
@@ -222,7 +234,7 @@ TEST(BooleanCommands, EdgeCases) {
          AddBox(g, {a, {0, 0, 100, 100}});
          AddBox(g, {b, {20, 30, 120, 130}});
        },
-       [](GLYPH& g) { return g.GetIntersection(1, 0); },
+       [](GLYPH& g) { return GetIntersection(&g, 1, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          const SRECT r0 = Bounds(after, 0), r1 = Bounds(after, 1);
@@ -237,7 +249,7 @@ TEST(BooleanCommands, EdgeCases) {
          AddBox(g, {a, {0, 0, 110, 100}});
          AddBox(g, {far, {320, 0, 400, 100}});
        },
-       [](GLYPH& g) { return g.SubtractContourAt(5, 0); },
+       [](GLYPH& g) { return SubtractContourAt(&g, 5, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          ASSERT_EQ(after.GetContoursNumber(), 1);
@@ -249,7 +261,7 @@ TEST(BooleanCommands, EdgeCases) {
          AddBox(g, {a, {0, 0, 120, 120}});
          AddBox(g, {b, b});
        },
-       [](GLYPH& g) { return g.SubtractContourAt(4, 0); },
+       [](GLYPH& g) { return SubtractContourAt(&g, 4, 0); },
        [](const GLYPH&, const GLYPH& after, int code) {
          EXPECT_EQ(code, 0);
          EXPECT_DOUBLE_EQ(std::abs(Total(Areas(after, 0))), 100.0 * 100 - 50 * 50);

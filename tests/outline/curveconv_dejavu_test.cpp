@@ -24,7 +24,7 @@ TEST(CurveConversionFonts, DejaVuSansRoundTrip) {
     CONTOUR src(1), mid(1), back(1);
     Build(g.nodes, src);
     ASSERT_EQ(OutlineToCubic(src, &mid), 0) << g.name;
-    EXPECT_FALSE(mid.HasOffCurveNodes()) << g.name;
+    EXPECT_FALSE(HasOffCurveNodes(&mid)) << g.name;
     ASSERT_EQ(OutlineToQuadratic(mid, &back), 0) << g.name;
     cubic.Add(g.name, g.nodes, Write(mid));
     round.Add(g.name, g.nodes, Write(back));
@@ -159,7 +159,7 @@ TEST(CurveConversionFonts, QuickFitStaysAsCloseWithMoreCurves) {
     Build(g.nodes, src);
     ASSERT_EQ(OutlineToCubic(src, &fitted), 0) << g.name;
     ASSERT_EQ(OutlineToCubic(src, &fast, false), 0) << g.name;
-    EXPECT_FALSE(fast.HasOffCurveNodes()) << g.name;
+    EXPECT_FALSE(HasOffCurveNodes(&fast)) << g.name;
     EXPECT_GE(fast.count, fitted.count) << g.name;
     EXPECT_EQ(contours(fast), contours(fitted)) << g.name;
     more += fast.count > fitted.count;

@@ -122,8 +122,8 @@ TEST(CubicToQuadratic, MastersGetTheSameNumberOfPieces) {
   src.AppendNodeRecord(n);
   ASSERT_EQ(OutlineToQuadratic(src, &dst), 0);
   EXPECT_EQ(int(dst.count), 1 + int(r.ev.size()));  // the move node and the rows
-  EXPECT_TRUE(dst.HasOffCurveNodes());
-  EXPECT_FALSE(dst.HasCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(&dst));
+  EXPECT_FALSE(HasCurveNodes(&dst));
 }
 
 TEST(QuadraticToCubic, OneOffCurvePointIsTheExactCubic) {
@@ -297,13 +297,13 @@ TEST(CurveConversion, OutlineQueries) {
   Move(c, 0, 0);
   Line(c, 10, 0);
   Off(c, 10, 10);
-  EXPECT_TRUE(c.HasOffCurveNodes());
-  EXPECT_FALSE(c.HasCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(&c));
+  EXPECT_FALSE(HasCurveNodes(&c));
   Curve(c, 5, 20, 0, 20, 0, 10);
-  EXPECT_TRUE(c.HasCurveNodes());
+  EXPECT_TRUE(HasCurveNodes(&c));
   CONTOUR e(1);
-  EXPECT_FALSE(e.HasOffCurveNodes());
-  EXPECT_FALSE(e.HasCurveNodes());
+  EXPECT_FALSE(HasOffCurveNodes(&e));
+  EXPECT_FALSE(HasCurveNodes(&e));
 }
 
 TEST(CurveConversion, WholeRangeOfSubdivision) {

@@ -20,14 +20,14 @@ TEST(CutJoin, BreakClosedTriangleAtItsStart) {
   Move(g, 0, 0);
   Line(g, 100, 0), Line(g, 50, 80);
   int n = 0;
-  EXPECT_EQ(g.BreakContour(&view, &n, true), 1);
+  EXPECT_EQ(BreakContour(&g, &view, &n, true), 1);
   EXPECT_EQ(g.count, 3);  // check only
-  EXPECT_EQ(g.BreakContour(&view, &n, false), 1);
+  EXPECT_EQ(BreakContour(&g, &view, &n, false), 1);
   EXPECT_EQ(Nodes(g), (NODES{"8011 0 0", "0001 100 0", "0001 50 80", "0001 0 0"}));
   n = 0;
-  EXPECT_EQ(g.BreakContour(&view, &n, false), 0);
+  EXPECT_EQ(BreakContour(&g, &view, &n, false), 0);
   n = 3;
-  EXPECT_EQ(g.BreakContour(&view, &n, false), 0);
+  EXPECT_EQ(BreakContour(&g, &view, &n, false), 0);
 }
 
 TEST(CutJoin, BreakOpenContourInside) {
@@ -36,7 +36,7 @@ TEST(CutJoin, BreakOpenContourInside) {
   Move(g, 0, 0, true);
   Line(g, 10, 0), Line(g, 20, 0), Line(g, 30, 0);
   int n = 2;
-  EXPECT_EQ(g.BreakContour(&view, &n, false), 1);
+  EXPECT_EQ(BreakContour(&g, &view, &n, false), 1);
   EXPECT_EQ(Nodes(g), (NODES{"8011 0 0", "0001 10 0", "0001 20 0", "8011 20 0", "0001 30 0"}));
 }
 
@@ -46,7 +46,7 @@ TEST(CutJoin, BreakClosedContourInsideRotatesFirst) {
   Move(g, 0, 0);
   Line(g, 100, 0), Line(g, 100, 100), Line(g, 0, 100);
   int n = 2;
-  EXPECT_EQ(g.BreakContour(&view, &n, false), 1);
+  EXPECT_EQ(BreakContour(&g, &view, &n, false), 1);
   EXPECT_EQ(Nodes(g), (NODES{"8011 100 100", "0001 0 100", "0001 0 0", "0001 100 0", "0001 100 100"}));
 }
 
@@ -56,11 +56,11 @@ TEST(CutJoin, JoinEndsOfOneContourClosesIt) {
   Move(g, 0, 0, true);
   Line(g, 100, 0), Line(g, 50, 80), Line(g, 0, 0);
   int a = 0, b = 3;
-  EXPECT_EQ(g.JoinContours(&view, &a, &b, false), 1);
+  EXPECT_EQ(JoinContours(&g, &view, &a, &b, false), 1);
   EXPECT_EQ(Nodes(g), (NODES{"0011 0 0", "0001 100 0", "0001 50 80"}));
   // Nodes that are not open ends are refused.
   a = 0, b = 1;
-  EXPECT_EQ(g.JoinContours(&view, &a, &b, false), 0);
+  EXPECT_EQ(JoinContours(&g, &view, &a, &b, false), 0);
 }
 
 TEST(CutJoin, JoinTwoContoursReversesTheSecond) {
@@ -71,7 +71,7 @@ TEST(CutJoin, JoinTwoContoursReversesTheSecond) {
   Move(g, 300, 0, true);  // B1
   Line(g, 100, 0);        // B2 on A2
   int a = 1, b = 3;
-  EXPECT_EQ(g.JoinContours(&view, &a, &b, false), 1);
+  EXPECT_EQ(JoinContours(&g, &view, &a, &b, false), 1);
   EXPECT_EQ(Nodes(g), (NODES{"8011 0 0", "0001 100 0", "0001 300 0"}));
   EXPECT_EQ(a, 1);
   // The first node of a contour joined to the last of another.
@@ -81,7 +81,7 @@ TEST(CutJoin, JoinTwoContoursReversesTheSecond) {
   Move(h, 100, 0, true);
   Line(h, 100, 100);
   a = 2, b = 1;
-  EXPECT_EQ(h.JoinContours(&view, &a, &b, false), 1);
+  EXPECT_EQ(JoinContours(&h, &view, &a, &b, false), 1);
   EXPECT_EQ(Nodes(h), (NODES{"8011 0 0", "0001 100 0", "0001 100 100"}));
 }
 
@@ -93,7 +93,7 @@ TEST(CutJoin, JoinAllLimits) {
   Move(big, 1000, 0, true);
   const int before = big.count;
   ASSERT_GT(before, kJoinAllMaxNodes);
-  EXPECT_EQ(big.JoinAll(&view, 0), 0);
+  EXPECT_EQ(JoinAll(&big, &view, 0), 0);
   EXPECT_EQ(big.count, before);
   // 101 ends: 50 open contours (two ends each) and one closed one.
   GLYPH many(1);
@@ -103,14 +103,14 @@ TEST(CutJoin, JoinAllLimits) {
   }
   Move(many, 0, 100);
   Line(many, 10, 100), Line(many, 10, 110);
-  EXPECT_EQ(many.JoinAll(&view, 0), 0);
+  EXPECT_EQ(JoinAll(&many, &view, 0), 0);
   // Two open contours whose ends coincide are joined.
   GLYPH two(1);
   Move(two, 0, 0, true);
   Line(two, 100, 0);
   Move(two, 100, 0, true);
   Line(two, 100, 100);
-  EXPECT_EQ(two.JoinAll(&view, 0), 1);
+  EXPECT_EQ(JoinAll(&two, &view, 0), 1);
   EXPECT_EQ(two.GetContoursNumber(), 1);
 }
 
@@ -121,8 +121,8 @@ TEST(CutJoin, JoinSelectedWithinTolerance) {
   Line(g, 100, 0)->header |= nSELECTED;
   Move(g, 101, 1, true);
   Line(g, 100, 100);
-  EXPECT_EQ(g.JoinSelected(&view, 0), 0);
-  EXPECT_EQ(g.JoinSelected(&view, 1), 1);
+  EXPECT_EQ(JoinSelected(&g, &view, 0), 0);
+  EXPECT_EQ(JoinSelected(&g, &view, 1), 1);
   EXPECT_EQ(g.GetContoursNumber(), 1);
 }
 
@@ -131,17 +131,17 @@ TEST(CutJoin, DeleteSegment) {
   GLYPH g(1);
   Move(g, 0, 0, true);
   Line(g, 10, 0), Line(g, 20, 0);
-  g.DeleteSegment(&view, 1);
+  DeleteSegment(&g, &view, 1);
   EXPECT_EQ(Nodes(g), (NODES{"8011 10 0", "0001 20 0"}));
   GLYPH c(1);
   Move(c, 0, 0);
   Line(c, 100, 0), Line(c, 100, 100), Line(c, 0, 100);
-  c.DeleteSegment(&view, 2);  // the segment from (100, 0) to (100, 100)
+  DeleteSegment(&c, &view, 2);  // the segment from (100, 0) to (100, 100)
   EXPECT_EQ(Nodes(c), (NODES{"8011 100 100", "0001 0 100", "0001 0 0", "0001 100 0"}));
   GLYPH m(1);
   Move(m, 0, 0);
   Line(m, 100, 0), Line(m, 100, 100);
-  m.DeleteSegment(&view, 0);  // the implied closing segment
+  DeleteSegment(&m, &view, 0);  // the implied closing segment
   EXPECT_EQ(Nodes(m)[0], "8011 0 0");
 }
 
@@ -152,13 +152,13 @@ TEST(CutJoin, CutAtNode) {
   Move(g, 0, 0);
   Off(g, 0, 100), Off(g, 100, 101);
   Line(g, 100, 0);
-  g.CutAtNode(&view, 3);
+  CutAtNode(&g, &view, 3);
   EXPECT_EQ(Nodes(g), (NODES{"8011 0 0", "0041 0 100", "0001 50 100"}));
   // Open A, B, C of on-curve nodes, cut at B: A and C alone.
   GLYPH h(1);
   Move(h, 0, 0, true);
   Line(h, 10, 0), Line(h, 20, 0);
-  h.CutAtNode(&view, 1);
+  CutAtNode(&h, &view, 1);
   EXPECT_EQ(Nodes(h), (NODES{"8011 0 0", "8011 20 0"}));
   // Open A, B (off), C, cut at B: nothing is left.
   GLYPH k(1);
@@ -167,7 +167,7 @@ TEST(CutJoin, CutAtNode) {
   Line(k, 20, 0);
   Move(k, 500, 500, true);
   Line(k, 600, 500);
-  EXPECT_EQ(k.CutAtNode(&view, 1), 0);
+  EXPECT_EQ(CutAtNode(&k, &view, 1), 0);
   EXPECT_EQ(Nodes(k), (NODES{"8011 500 500", "0001 600 500"}));
   // The last node of an open contour ending off-curve: the next contour stays.
   GLYPH l(1);
@@ -176,7 +176,7 @@ TEST(CutJoin, CutAtNode) {
   Off(l, 20, 10);
   Move(l, 500, 500);
   Line(l, 600, 500), Line(l, 600, 600);
-  l.CutAtNode(&view, 2);
+  CutAtNode(&l, &view, 2);
   EXPECT_EQ(Nodes(l), (NODES{"8011 0 0", "0001 10 0", "0011 500 500", "0001 600 500", "0001 600 600"}));
   // A curve node after the cut becomes a move node with one point.
   GLYPH c(1);
@@ -184,7 +184,7 @@ TEST(CutJoin, CutAtNode) {
   Line(c, 10, 0);
   Curve(c, 20, 10, 30, 10, 40, 0);
   Line(c, 50, 0);
-  c.CutAtNode(&view, 1);
+  CutAtNode(&c, &view, 1);
   EXPECT_EQ(Nodes(c), (NODES{"8011 0 0", "8011 40 0", "0001 50 0"}));
 }
 
@@ -196,12 +196,12 @@ TEST(CutJoin, CutAtSelectedNodes) {
   Line(g, 20, 0);
   Line(g, 30, 0)->header |= nSELECTED;
   Line(g, 40, 0);
-  EXPECT_EQ(g.CutAtSelectedNodes(&view), 1);
+  EXPECT_EQ(CutAtSelectedNodes(&g, &view), 1);
   EXPECT_EQ(Nodes(g), (NODES{"8011 0 0", "8011 20 0", "8011 40 0"}));
   GLYPH none(1);
   Move(none, 0, 0);
   Line(none, 10, 0);
-  EXPECT_EQ(none.CutAtSelectedNodes(&view), 0);
+  EXPECT_EQ(CutAtSelectedNodes(&none, &view), 0);
 }
 
 TEST(CutJoin, ImpliedPointOfACutTruncatesTowardZero) {
@@ -210,6 +210,6 @@ TEST(CutJoin, ImpliedPointOfACutTruncatesTowardZero) {
   Move(g, 0, 0);
   Off(g, -1, -100), Off(g, -2, -101);
   Line(g, -100, 0);
-  g.CutAtNode(&view, 3);
+  CutAtNode(&g, &view, 3);
   EXPECT_EQ(Nodes(g).back(), "0001 -1 -100");
 }

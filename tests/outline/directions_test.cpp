@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "model/glyph.h"
+#include "outline/cleanup.h"
+#include "outline/contourorder.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/outline/outline_build.h"
 #include "tests/support/system_files.h"
@@ -33,7 +35,7 @@ void Rect(CONTOUR& c, int x0, int y0, int x1, int y1, bool cw, bool open = false
 std::vector<int> Directions(const GLYPH& g) {
   std::vector<int> out;
   for (int i = 0; i < g.count; ++i)
-    if (g.GetNode(i)->Type() == nMOVE) out.push_back(g.IsContourClockwise(i, 0));
+    if (g.GetNode(i)->Type() == nMOVE) out.push_back(IsContourClockwise(&g, i, 0));
   return out;
 }
 
@@ -42,16 +44,16 @@ std::vector<int> Directions(const GLYPH& g) {
 TEST(ContourDirection, SquareAndItsReverse) {
   GLYPH g(1);
   Rect(g, 0, 0, 100, 100, false);
-  EXPECT_EQ(g.IsContourClockwise(2, 0), 0);
-  EXPECT_EQ(g.IsOutlineClockwise(0), 0);
-  g.ReverseContour(0);
-  EXPECT_EQ(g.IsContourClockwise(0, 0), 1);
+  EXPECT_EQ(IsContourClockwise(&g, 2, 0), 0);
+  EXPECT_EQ(IsOutlineClockwise(&g, 0), 0);
+  ReverseContour(&g, 0);
+  EXPECT_EQ(IsContourClockwise(&g, 0, 0), 1);
   // A lone move node has no direction.
   GLYPH lone(1);
   Move(lone, 5, 5);
-  EXPECT_EQ(lone.IsContourClockwise(0, 0), 0);
+  EXPECT_EQ(IsContourClockwise(&lone, 0, 0), 0);
   GLYPH empty(1);
-  EXPECT_EQ(empty.IsOutlineClockwise(0), 0);
+  EXPECT_EQ(IsOutlineClockwise(&empty, 0), 0);
 }
 
 TEST(ContourDirection, HighestPointMayBeAnInnerControlPoint) {
@@ -61,8 +63,8 @@ TEST(ContourDirection, HighestPointMayBeAnInnerControlPoint) {
   Move(g, 400, 400);
   Curve(g, 400, 2000, 600, 2000, 600, 400);
   Line(g, 500, 300);
-  EXPECT_EQ(g.IsContourClockwise(4, 0), 1);
-  EXPECT_EQ(g.IsOutlineClockwise(0), 1);
+  EXPECT_EQ(IsContourClockwise(&g, 4, 0), 1);
+  EXPECT_EQ(IsOutlineClockwise(&g, 0), 1);
 }
 
 TEST(ContourDirection, FixByNesting) {
@@ -117,7 +119,7 @@ TEST(ContourDirection, FixByNesting) {
     GLYPH g(1);
     c.build(g);
     const int before = g.count;
-    GLYPH::FixContourDirections(&g, c.clockwise);
+    FixContourDirections(&g, c.clockwise);
     EXPECT_EQ(g.count, before) << c.what;
     if (!c.expected.empty()) EXPECT_EQ(Directions(g), c.expected) << c.what;
   }
@@ -128,13 +130,13 @@ TEST(ContourDirection, OpenContoursKeepTheirDirectionAndEmptyGlyphsStay) {
   Rect(g, 0, 0, 1000, 1000, false);
   Rect(g, 200, 200, 800, 800, false, true);  // open, inside
   const auto before = Nodes(g);
-  GLYPH::FixContourDirections(&g, 0);
+  FixContourDirections(&g, 0);
   // The outer contour already runs counter-clockwise; the open one stays.
   EXPECT_EQ(Nodes(g), before);
   GLYPH empty(1);
-  GLYPH::FixContourDirections(&empty, 1);
+  FixContourDirections(&empty, 1);
   EXPECT_EQ(empty.count, 0);
-  GLYPH::FixContourDirections(nullptr, 1);
+  FixContourDirections(nullptr, 1);
 }
 
 TEST(ContourDirection, PolygonsStayPairedWithTheirContours) {
@@ -145,9 +147,9 @@ TEST(ContourDirection, PolygonsStayPairedWithTheirContours) {
   Rect(g, 0, 0, 1000, 1000, true);
   Move(g, 4000, 4000);
   Rect(g, 200, 200, 800, 800, true);
-  GLYPH::FixContourDirections(&g, 1);
-  EXPECT_EQ(g.IsContourClockwise(1, 0), 1);   // outer
-  EXPECT_EQ(g.IsContourClockwise(g.count - 1, 0), 0);  // the hole
+  FixContourDirections(&g, 1);
+  EXPECT_EQ(IsContourClockwise(&g, 1, 0), 1);            // outer
+  EXPECT_EQ(IsContourClockwise(&g, g.count - 1, 0), 0);  // the hole
 }
 
 TEST(ContourDirection, EvenOddPixelTest) {
@@ -175,10 +177,10 @@ void FixFont(const std::string& font, int clockwise, const std::string& file) {
     int c = 0;
     for (int i = 0; i < g.count; ++i) {
       if (g.GetNode(i)->Type() != nMOVE) continue;
-      if ((c++ + index) % 2 == 0) g.ReverseContour(i);
+      if ((c++ + index) % 2 == 0) ReverseContour(&g, i);
     }
     ++index;
-    GLYPH::FixContourDirections(&g, clockwise);
+    FixContourDirections(&g, clockwise);
     check.Add(d.name, d.nodes, Write(g));
   }
   std::string text;

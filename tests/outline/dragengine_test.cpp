@@ -2,13 +2,15 @@
 // GLYPH::BeginDrag from a small outline and applied by GLYPH::DragTo, on a
 // one-master glyph and on master 1 of a two-master glyph. Expected points
 // are worked out from the mode table by hand (comments give the sums).
+#include "outline/dragengine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <set>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/dragstate.h"
@@ -271,7 +273,7 @@ void RunCase(const Case& c, int masters) {
   const std::string what = std::string(c.name) + " (" + std::to_string(masters) + " masters)";
   VIEWXFORM view;
   view.master = m;
-  DRAGENGINE* d = g.BeginDrag(&view, c.node, c.part, c.t, c.flags);
+  DRAGENGINE* d = BeginDrag(&g, &view, c.node, c.part, c.t, c.flags);
   ASSERT_NE(d, nullptr) << what;
   EXPECT_EQ(d->mode, c.mode) << what;
   d->flags = static_cast<uint16>((d->flags | c.stateOn) & ~c.stateOff);
@@ -279,7 +281,7 @@ void RunCase(const Case& c, int masters) {
   SPOINT q(int16(c.qx + ox), int16(c.qy + oy));
   if (c.relativeQ) q = SPOINT(int16(d->s.x + c.qx), int16(d->s.y + c.qy));
   g.ttData = std::make_unique<TTGLYPHDATA>();
-  const SPOINT reached = g.DragTo(&view, q);
+  const SPOINT reached = DragTo(&g, &view, q);
   EXPECT_EQ(g.ttData, nullptr) << what;
   EXPECT_FALSE(IsViewCollecting(&view)) << what;
   EXPECT_LE(view.bounds.xmin, view.bounds.xmax) << what << ": nothing to repaint";
@@ -325,14 +327,14 @@ TEST(DragEngine, LineGrabs) {
     const int m = masters - 1;
     VIEWXFORM view;
     view.master = m;
-    DRAGENGINE* d = g.BeginDrag(&view, 1, 0, 0.25, kDragFlagSlide);
+    DRAGENGINE* d = BeginDrag(&g, &view, 1, 0, 0.25, kDragFlagSlide);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->nodeIndex, 0);
     EXPECT_EQ(d->lineGrab, 1);
     EXPECT_EQ(d->segmentKind, kGrabStraight);
     EXPECT_EQ(d->flags & kDragFlagSlide, 0);  // no sliding for a segment grab
     EXPECT_EQ(d->s.x, 25 + m * kDx);
-    g.DragTo(&view, SPOINT(int16(d->s.x + 12), d->s.y));
+    DragTo(&g, &view, SPOINT(int16(d->s.x + 12), d->s.y));
     EXPECT_EQ(g.GetNode(0)->Point(0, m, masters).x, 16 + m * kDx);
     EXPECT_EQ(g.GetNode(1)->Point(0, m, masters).x, 100 + m * kDx);
     if (masters == 2) {
@@ -344,18 +346,18 @@ TEST(DragEngine, LineGrabs) {
   GLYPH g(1);
   O1(g);
   VIEWXFORM view;
-  DRAGENGINE* d = g.BeginDrag(&view, 1, 0, 0.5, 0);
+  DRAGENGINE* d = BeginDrag(&g, &view, 1, 0, 0.5, 0);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->nodeIndex, 1);
   EXPECT_EQ(d->mode, kDragCornerOutgoingHandle);
-  g.DragTo(&view, SPOINT(int16(d->s.x + 12), d->s.y));
+  DragTo(&g, &view, SPOINT(int16(d->s.x + 12), d->s.y));
   EXPECT_EQ(g.GetNode(1)->Point(0, 0, 1).x, 124);
   EXPECT_EQ(g.GetNode(2)->Point(1, 0, 1).x, 174);
   EXPECT_EQ(g.GetNode(0)->Point(0, 0, 1).x, 0);
   // The closing segment grabbed near its start: the contour's last node.
   GLYPH h(1);
   O1(h);
-  d = h.BeginDrag(&view, 0, 0, 0.25, 0);
+  d = BeginDrag(&h, &view, 0, 0, 0.25, 0);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->nodeIndex, 4);
 }
@@ -365,23 +367,23 @@ TEST(DragEngine, CurveGrabsNearTheEndsDragTheEndNodes) {
   O1(g);
   VIEWXFORM view;
   // t = 0.05: the curve's start node, keeping the grab offset.
-  DRAGENGINE* d = g.BeginDrag(&view, 2, 0, 0.05, kDragFlagSlide);
+  DRAGENGINE* d = BeginDrag(&g, &view, 2, 0, 0.05, kDragFlagSlide);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->nodeIndex, 1);
   EXPECT_EQ(d->offsetGrab, 1);
   EXPECT_EQ(d->segmentKind, kGrabCurveEnd);
   EXPECT_EQ(d->flags & kDragFlagSlide, 0);
-  g.DragTo(&view, SPOINT(int16(d->s.x + 10), int16(d->s.y + 10)));
+  DragTo(&g, &view, SPOINT(int16(d->s.x + 10), int16(d->s.y + 10)));
   EXPECT_EQ(S(g.GetNode(1)->Point(0, 0, 1)), "110,10");
   EXPECT_EQ(S(g.GetNode(2)->Point(1, 0, 1)), "160,10");  // mode 12
   // t = 0.95: the curve's end node.
   GLYPH h(1);
   O1(h);
-  d = h.BeginDrag(&view, 2, 0, 0.95, 0);
+  d = BeginDrag(&h, &view, 2, 0, 0.95, 0);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->nodeIndex, 2);
   EXPECT_EQ(d->mode, kDragCornerCurveNode);
-  h.DragTo(&view, SPOINT(int16(d->s.x + 10), int16(d->s.y + 10)));
+  DragTo(&h, &view, SPOINT(int16(d->s.x + 10), int16(d->s.y + 10)));
   EXPECT_EQ(S(h.GetNode(2)->Point(0, 0, 1)), "210,110");
   EXPECT_EQ(S(h.GetNode(2)->Point(2, 0, 1)), "210,60");
   EXPECT_EQ(S(h.GetNode(3)->Point(1, 0, 1)), "210,160");
@@ -396,14 +398,14 @@ TEST(DragEngine, SegmentMoveTakesTheWholeSegment) {
     g.GetNode(3)->header |= nSELECTED;  // the user's selection is replaced
     VIEWXFORM view;
     view.master = m;
-    DRAGENGINE* d = g.BeginDrag(&view, 2, 0, 0.5, kDragFlagSegment);
+    DRAGENGINE* d = BeginDrag(&g, &view, 2, 0, 0.5, kDragFlagSegment);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->mode, kDragSegment);
     EXPECT_EQ(d->segmentKind, kGrabCurveEnd);
     EXPECT_EQ(S(d->s), S(SPOINT(int16(169 + ox), int16(69 + oy))));
     Snapshot before = Take(g);
-    g.DragTo(&view, SPOINT(int16(d->s.x + 10), int16(d->s.y + 5)));
-    g.DragTo(&view, SPOINT(int16(d->s.x + 1), int16(d->s.y + 1)));  // S advanced
+    DragTo(&g, &view, SPOINT(int16(d->s.x + 10), int16(d->s.y + 5)));
+    DragTo(&g, &view, SPOINT(int16(d->s.x + 1), int16(d->s.y + 1)));  // S advanced
     Snapshot after = Take(g);
     Snapshot want = before;
     auto moved = [&](int n, int j) {
@@ -427,10 +429,10 @@ TEST(DragEngine, DrawingMirrorWritesEveryMaster) {
   g.GetNode(1)->header |= nSMOOTH;
   VIEWXFORM view;
   view.master = 1;
-  DRAGENGINE* d = g.BeginDrag(&view, 1, 2, 1.0, kDragFlagDrawMirror);
+  DRAGENGINE* d = BeginDrag(&g, &view, 1, 2, 1.0, kDragFlagDrawMirror);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->mode, kDragNextHandleOfSmooth);
-  g.DragTo(&view, SPOINT(1070, 580));
+  DragTo(&g, &view, SPOINT(1070, 580));
   // The handle in every master, and the opposite handle mirrored about the
   // node of each master.
   EXPECT_EQ(S(g.GetNode(1)->Point(2, 1, 2)), "1070,580");
@@ -441,10 +443,10 @@ TEST(DragEngine, DrawingMirrorWritesEveryMaster) {
   GLYPH h(2);
   O2(h);
   h.GetNode(1)->header |= nSMOOTH;
-  d = h.BeginDrag(&view, 2, 1, 1.0, kDragFlagDrawMirror);
+  d = BeginDrag(&h, &view, 2, 1, 1.0, kDragFlagDrawMirror);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->mode, kDragPrevHandleOfSmooth);
-  h.DragTo(&view, SPOINT(1130, 580));
+  DragTo(&h, &view, SPOINT(1130, 580));
   EXPECT_EQ(S(h.GetNode(2)->Point(1, 0, 2)), "1130,580");
   EXPECT_EQ(S(h.GetNode(1)->Point(2, 1, 2)), "1070,620");
   EXPECT_EQ(S(h.GetNode(1)->Point(2, 0, 2)), "-930,-380");
@@ -465,7 +467,7 @@ TEST(DragEngine, OptionKeepsHandleDirectionsAndShiftSwapsIt) {
     GLYPH g(1);
     O1(g);
     VIEWXFORM view;
-    DRAGENGINE* d = g.BeginDrag(&view, 2, 0, 0.5, r.flags);
+    DRAGENGINE* d = BeginDrag(&g, &view, 2, 0, 0.5, r.flags);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->mode, r.mode) << "option " << r.option << " flags " << r.flags;
     EXPECT_EQ(d->curveGrab, 1);
@@ -480,17 +482,17 @@ TEST(DragEngine, RefusesWhatCannotBeDragged) {
   O1(g);
   Snapshot before = Take(g);
   VIEWXFORM view;
-  EXPECT_EQ(g.BeginDrag(&view, 5, 0, 1.0, 0), nullptr);   // past the end
-  EXPECT_EQ(g.BeginDrag(&view, -1, 0, 1.0, 0), nullptr);
-  EXPECT_EQ(g.BeginDrag(&view, 1, 1, 1.0, 0), nullptr);   // a line has no handle
+  EXPECT_EQ(BeginDrag(&g, &view, 5, 0, 1.0, 0), nullptr);  // past the end
+  EXPECT_EQ(BeginDrag(&g, &view, -1, 0, 1.0, 0), nullptr);
+  EXPECT_EQ(BeginDrag(&g, &view, 1, 1, 1.0, 0), nullptr);   // a line has no handle
   view.master = -1;                                         // a blend
-  EXPECT_EQ(g.BeginDrag(&view, 1, 0, 1.0, 0), nullptr);
+  EXPECT_EQ(BeginDrag(&g, &view, 1, 0, 1.0, 0), nullptr);
   view.master = 2;                                          // no such master
-  EXPECT_EQ(g.BeginDrag(&view, 1, 0, 1.0, 0), nullptr);
+  EXPECT_EQ(BeginDrag(&g, &view, 1, 0, 1.0, 0), nullptr);
   EXPECT_EQ(g.drag, nullptr);
   // DragTo without a drag changes nothing.
   view.master = 0;
-  g.DragTo(&view, SPOINT(5, 5));
+  DragTo(&g, &view, SPOINT(5, 5));
   EXPECT_EQ(Take(g), before);
 }
 
@@ -499,8 +501,8 @@ TEST(DragEngine, RepaintBoundsCoverOldAndNewPlaces) {
   O1(g);
   g.GetNode(1)->header |= nSMOOTH;
   VIEWXFORM view;
-  g.BeginDrag(&view, 1, 0, 1.0, 0);  // mode 15
-  g.DragTo(&view, SPOINT(100, 300));
+  BeginDrag(&g, &view, 1, 0, 1.0, 0);  // mode 15
+  DragTo(&g, &view, SPOINT(100, 300));
   // Old node (100,0), new node (100,300), the turned handle and the nodes
   // around them.
   EXPECT_LE(view.bounds.ymin, 0);

@@ -118,20 +118,20 @@ TEST(Filters, ExtentAtY) {
   Line(c, 100, 100);
   Line(c, 0, 100);
   int lo = 0, hi = 0;
-  EXPECT_EQ(c.GetExtentAtY(0, 150, &lo, &hi), 0);
-  ASSERT_EQ(c.GetExtentAtY(0, 100, &lo, &hi), 1);  // a horizontal edge: both ends
+  EXPECT_EQ(GetExtentAtY(&c, 0, 150, &lo, &hi), 0);
+  ASSERT_EQ(GetExtentAtY(&c, 0, 100, &lo, &hi), 1);  // a horizontal edge: both ends
   EXPECT_EQ(lo, 0);
   EXPECT_EQ(hi, 100);
   // Open contours are left out (the option's default).
   CONTOUR open(1);
   Move(open, -500, -500, true);
   Line(open, 500, 500);
-  EXPECT_EQ(open.GetExtentAtY(0, 0, &lo, &hi), 0);
+  EXPECT_EQ(GetExtentAtY(&open, 0, 0, &lo, &hi), 0);
   // A curve is flattened first.
   CONTOUR round(1);
   Move(round, 0, 0);
   Curve(round, 0, 133, 200, 133, 200, 0);
-  ASSERT_EQ(round.GetExtentAtY(0, 50, &lo, &hi), 1);
+  ASSERT_EQ(GetExtentAtY(&round, 0, 50, &lo, &hi), 1);
   EXPECT_GT(lo, 0);
   EXPECT_LT(hi, 200);
 }
@@ -162,13 +162,13 @@ TEST(Filters, MakeExtremeNodes) {
   Move(lines, 0, 0);
   Line(lines, 100, 0);
   Line(lines, 100, 100);
-  EXPECT_EQ(lines.MakeExtremeNodes(0, 0.2), 0);
+  EXPECT_EQ(MakeExtremeNodes(&lines, 0, 0.2), 0);
   EXPECT_EQ(Nodes(lines), (std::vector<std::string>{"0011 0 0", "0001 100 0", "0001 100 100"}));
   // A half circle gets a node at its top.
   GLYPH half(1);
   Move(half, 0, 0);
   Curve(half, 0, 133, 200, 133, 200, 0);
-  EXPECT_EQ(half.MakeExtremeNodes(0, 0.2), 1);
+  EXPECT_EQ(MakeExtremeNodes(&half, 0, 0.2), 1);
   ASSERT_EQ(half.count, 3);
   EXPECT_EQ(half.GetNode(1)->Point(0, 0, 1).x, 100);
   EXPECT_EQ(half.GetNode(1)->Point(0, 0, 1).y, 100);
@@ -187,7 +187,7 @@ TEST(Filters, MakeExtremeNodes) {
     n->Point(j, 1, 2) = SPOINT(int16(2 * p[j].x), int16(2 * p[j].y));
   }
   mm.AppendNodeRecord(n);
-  EXPECT_EQ(mm.MakeExtremeNodes(0, 0.2), 1);
+  EXPECT_EQ(MakeExtremeNodes(&mm, 0, 0.2), 1);
   ASSERT_EQ(mm.count, 3);
   EXPECT_EQ(mm.GetNode(1)->Point(0, 1, 2).x, 200);
   EXPECT_EQ(mm.GetNode(1)->Point(0, 1, 2).y, 199);  // B(0.5) = 199.5, rounded down

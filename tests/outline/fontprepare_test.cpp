@@ -1,5 +1,7 @@
 // Making a font ready for generation: control glyphs first, hint
 // replacement where hints conflict, autohinting of glyphs without hints.
+#include "outline/fontprepare.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,7 +52,7 @@ TEST(FontDimensions, PreparationPutsTheTrueTypeGlyphsFirst) {
   Put(f, MakeGlyph("space", {0x20}, 1, 250));
   Put(f, BoxGlyph("B", 0, 700));
   SetString(&f.info.font_name, "Nimbus Roman\xE9-Reg ular");
-  f.PrepareForGeneration(FONT::kPrepareTrueTypeOrder);
+  PrepareForGeneration(&f, FONT::kPrepareTrueTypeOrder);
   EXPECT_STREQ(f.info.font_name.get(), "NimbusRoman-Regular");
   const std::vector<std::string> names = Names(f);
   ASSERT_GE(names.size(), 4u);
@@ -61,7 +63,7 @@ TEST(FontDimensions, PreparationPutsTheTrueTypeGlyphsFirst) {
   EXPECT_EQ(f.GetGlyph(2)->Metrics(0).x, 250);
   EXPECT_EQ(names.size(), 6u);
   // Running it again changes nothing.
-  f.PrepareForGeneration(FONT::kPrepareTrueTypeOrder);
+  PrepareForGeneration(&f, FONT::kPrepareTrueTypeOrder);
   EXPECT_EQ(Names(f), names);
 
   // Without the TrueType flag only .notdef moves; a symbol font's space is
@@ -70,13 +72,13 @@ TEST(FontDimensions, PreparationPutsTheTrueTypeGlyphsFirst) {
   s.info.ms_charset = FONTINFO::kCharsetSymbol;
   Put(s, BoxGlyph("alpha", 0, 500));
   Put(s, MakeGlyph("blank", {0xF020}, 1, 333));
-  s.PrepareForGeneration(0);
+  PrepareForGeneration(&s, 0);
   EXPECT_EQ(Names(s), (std::vector<std::string>{".notdef", "blank", "alpha"}));
   EXPECT_EQ(s.GetGlyph(0)->Metrics(0).x, 333);
   FONT t;
   t.info.ms_charset = FONTINFO::kCharsetSymbol;
   Put(t, BoxGlyph("alpha", 0, 500));
-  t.PrepareForGeneration(FONT::kPrepareSpace);
+  PrepareForGeneration(&t, FONT::kPrepareSpace);
   const GLYPH* space = t.GlyphByName("space");
   ASSERT_NE(space, nullptr);
   EXPECT_EQ(Unicodes(space), (std::vector<int32>{0xF020}));
@@ -98,7 +100,7 @@ TEST(FontDimensions, PreparationBuildsHintReplacementWhereHintsConflict) {
   Put(f, g);
   Put(f, MakeGlyph("empty"));
   f.GetGlyph(1)->hints = std::make_unique<GLYPHHINTS>(1);
-  f.PrepareForGeneration(FONT::kPrepareAutohint);
+  PrepareForGeneration(&f, FONT::kPrepareAutohint);
   EXPECT_GT(g->hints->replace.count, 0);
   EXPECT_EQ(g->HasHintConflicts(), 0);
   EXPECT_TRUE(g->state & kStateReplacementValid);
@@ -120,7 +122,7 @@ TEST(FontDimensions, PreparationAutohintsGlyphsWithoutHints) {
   hinted->hints->vHints->Append(&own, 1);
   Put(f, hinted);
   Put(f, MakeGlyph("space", {0x20}, 1, 250));
-  f.PrepareForGeneration(FONT::kPrepareAutohint);
+  PrepareForGeneration(&f, FONT::kPrepareAutohint);
   const GLYPH* I = f.GlyphByName("I");
   ASSERT_NE(I, nullptr);
   ASSERT_NE(I->hints, nullptr);

@@ -1,4 +1,6 @@
 // Appending glyphs from another font and rescaling the units per em.
+#include "outline/fontscale.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "model/otdata.h"
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "outline/transform.h"
 #include "tests/model/font_fixture.h"
 #include "tests/model/masters_fixture.h"
 
@@ -36,7 +39,7 @@ TEST_F(CopiesTest, AppendingGlyphsFromAnotherFont) {
   user->SetKerning(0, -100, 0, 1, 0);
   AddNode(user, nMOVE, {SPOINT(200, 400)});
   Put(src, user);
-  f.AppendGlyphsFromFont(&src, 0);
+  AppendGlyphsFromFont(&f, &src, 0);
   EXPECT_EQ(Names(f), (std::vector<std::string>{"A", "B", "A.001", "X", "Y"}));
   // Values this font had before are dropped; the appended glyphs are not
   // compared with each other.
@@ -54,7 +57,7 @@ TEST_F(CopiesTest, AppendingGlyphsFromAnotherFont) {
   // Flag 1 keeps every value.
   FONT g;
   Put(g, MakeGlyph("A", {0x41}));
-  g.AppendGlyphsFromFont(&src, 1);
+  AppendGlyphsFromFont(&g, &src, 1);
   EXPECT_EQ(Unicodes(g.GetGlyph(1)), (std::vector<int32>{0x41, 0x43}));
 }
 
@@ -75,7 +78,7 @@ TEST_F(CopiesTest, ScalingTheUnitsPerEm) {
   f.guides = std::make_unique<GLYPHGUIDES>(1);
   f.templateOutline = std::make_unique<CONTOUR>(1);
   AddNode(f.templateOutline.get(), nMOVE, {SPOINT(-33, 250)});
-  f.ScaleUPM(2048, 15);
+  ScaleUPM(&f, 2048, 15);
   EXPECT_EQ(f.info.upm, 2048);
   EXPECT_EQ(f.modified, 1);
   const double k = 2.048;
@@ -114,9 +117,9 @@ TEST_F(CopiesTest, ScalingTheUnitsPerEmScalesEveryMasterAsItsOwn) {
   std::vector<std::unique_ptr<GLYPH>> expected;
   for (int m = 0; m < 4; ++m) {
     expected.push_back(std::make_unique<GLYPH>(g, m, nullptr));
-    expected.back()->Scale(0, 2.048, 2.048, SPOINT(0, 0), 15);
+    Scale(expected.back().get(), 0, 2.048, 2.048, SPOINT(0, 0), 15);
   }
-  f.ScaleUPM(2048, 15);
+  ScaleUPM(&f, 2048, 15);
   for (int m = 0; m < 4; ++m) {
     SCOPED_TRACE(m);
     GLYPH scaled(g, m, nullptr);

@@ -24,7 +24,7 @@ std::string P(uint32 v) {
 std::vector<std::string> Records(CONTOUR* c) {
   EXARRAY<SEGRECORD> list(1);
   list.step = 4;
-  c->CollectSegments(&list);
+  CollectSegments(c, &list);
   std::vector<std::string> out;
   for (int i = 0; i < list.count; ++i) {
     const SEGRECORD& r = list.items[i];
@@ -170,7 +170,7 @@ TEST(GlyphSegments, QuadraticRebuilds) {
     Select(&k, c.selected);
     EXARRAY<SEGRECORD> list(1);
     list.step = 4;
-    k.CollectSegments(&list);
+    CollectSegments(&k, &list);
     std::unique_ptr<CONTOUR> out(ContourFromSegments(1, &list, c.key));
     EXPECT_EQ(Shape(*out), c.shape) << c.what;
     for (int i = 0; i < out->count; ++i)
@@ -204,7 +204,7 @@ TEST(GlyphSegments, DeleteSelectionOnQuadratics) {
     GLYPH g(1);
     QuadContour(&g);
     Select(&g, c.selected);
-    g.DeleteSelection(&v);
+    DeleteSelection(&g, &v);
     EXPECT_EQ(Shape(g), c.shape) << c.what;
   }
 }
@@ -223,7 +223,7 @@ TEST(GlyphSegments, DeleteSelectionOfAMiddleSegment) {
   Line(s, 0, 100);
   s.GetNode(1)->header |= nSELECTED;
   s.GetNode(2)->header |= nSELECTED;
-  s.DeleteSelection(&v);
+  DeleteSelection(&s, &v);
   ASSERT_EQ(s.count, 4);
   EXPECT_EQ(s.GetContoursNumber(), 1);
   EXPECT_TRUE(s.GetNode(0)->header & nOPEN);
@@ -259,7 +259,7 @@ TEST(GlyphSegments, ExtractSelection) {
     SixNodeSquare(&k);
     Select(&k, c.selected);
     const Lines before = Shape(k);
-    std::unique_ptr<CONTOUR> out(k.ExtractSelection());
+    std::unique_ptr<CONTOUR> out(ExtractSelection(&k));
     if (c.shape.empty()) {
       EXPECT_EQ(out, nullptr) << c.what;
     } else {
@@ -274,7 +274,7 @@ TEST(GlyphSegments, ExtractSelection) {
   CONTOUR q(1);
   QuadContour(&q);
   Select(&q, "11110");
-  std::unique_ptr<CONTOUR> out(q.ExtractSelection());
+  std::unique_ptr<CONTOUR> out(ExtractSelection(&q));
   ASSERT_TRUE(out);
   EXPECT_EQ(Shape(*out), (Lines{"Mo 0,0", "Q 100,0", "Q 200,100", "L 200,200"}));
   // An empty outline has no unselected node; a partly selected one has.
@@ -292,10 +292,10 @@ TEST(GlyphSegments, DuplicateSelection) {
   Add(k, nMOVE, {{0, 0}}, 10, 0);
   Add(k, nLINE, {{100, 0}}, 10, 0);
   Add(k, nLINE, {{100, 100}}, 10, 0);
-  EXPECT_EQ(k.DuplicateSelection(30, 40), 0);
+  EXPECT_EQ(DuplicateSelection(&k, 30, 40), 0);
   EXPECT_EQ(k.count, 3);
   Select(&k, "011");
-  EXPECT_EQ(k.DuplicateSelection(30, 40), 2);
+  EXPECT_EQ(DuplicateSelection(&k, 30, 40), 2);
   ASSERT_EQ(k.count, 5);
   EXPECT_EQ(Shape(k), (Lines{"Mo 130,40", "L 130,140", "M 0,0", "L 100,0", "L 100,100"}));
   // Every master moves by the same offset.
@@ -337,12 +337,12 @@ TEST(GlyphSegments, AlignStartsToSelection) {
     CONTOUR k(1);
     SixNodeSquare(&k);
     Select(&k, c.selected);
-    EXPECT_EQ(k.AlignStartsToSelection(c.mode), 0) << c.what;
+    EXPECT_EQ(AlignStartsToSelection(&k, c.mode), 0) << c.what;
     EXPECT_EQ(Shape(k), c.shape) << c.what;
     EXPECT_EQ(k.SelectedCount(), int(std::count(c.selected, c.selected + 6, '1'))) << c.what;
     EXARRAY<SEGRECORD> list(1);
     list.step = 4;
-    k.CollectSegments(&list);
+    CollectSegments(&k, &list);
     std::unique_ptr<CONTOUR> kept(ContourFromSegments(1, &list, c.mode));
     EXPECT_EQ(Shape(*kept), c.kept) << c.what;
   }
@@ -356,10 +356,10 @@ TEST(GlyphSegments, AlignStartsToSelection) {
   Off(q, 200, 100);
   Line(q, 100, 200);
   Select(&q, "11011");
-  std::unique_ptr<CONTOUR> out(q.ExtractSelection());
+  std::unique_ptr<CONTOUR> out(ExtractSelection(&q));
   ASSERT_TRUE(out);
   EXPECT_EQ(Shape(*out), (Lines{"Mo 200,50", "Q 200,100", "L 100,200", "L 0,0", "L 100,0"}));
   EXPECT_EQ(q.count, 5) << "extraction aligns a copy";
-  EXPECT_EQ(q.AlignStartsToSelection(1), 1);
+  EXPECT_EQ(AlignStartsToSelection(&q, 1), 1);
   EXPECT_EQ(Shape(q), (Lines{"M 200,50", "Q 200,100", "L 100,200", "L 0,0", "L 100,0", "Q 200,0"}));
 }

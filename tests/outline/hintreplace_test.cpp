@@ -56,7 +56,7 @@ TEST(HintReplacement, HintsThatDoNotOverlapNeedNoProgram) {
   AddHint(g, 1, 100, 50);
   AddHint(g, 2, 0, 100);
   EXPECT_EQ(g.HasHintConflicts(), 0);
-  g.AutoReplaceHints();
+  AutoReplaceHints(&g);
   EXPECT_EQ(g.hints->replace.count, 0);
 
   // The same band written from its other edge is one hint, not a conflict.
@@ -65,12 +65,12 @@ TEST(HintReplacement, HintsThatDoNotOverlapNeedNoProgram) {
   AddHint(r, 1, 100, 50);
   AddHint(r, 1, 150, -50);
   EXPECT_EQ(r.HasHintConflicts(), 1);
-  r.AutoReplaceHints();
+  AutoReplaceHints(&r);
   EXPECT_EQ(r.hints->replace.count, 0);
 
   // Nothing to do without nodes or without hints.
   GLYPH empty(1);
-  empty.AutoReplaceHints();
+  AutoReplaceHints(&empty);
   EXPECT_EQ(empty.hints, nullptr);
 }
 
@@ -84,7 +84,7 @@ TEST(HintReplacement, ASecondContourOnAnOverlappingHintStartsAGroup) {
   AddHint(g, 2, 200, 100);
   AddHint(g, 1, 500, 20);  // on no node: joins every group it fits
   ASSERT_EQ(g.HasHintConflicts(), 1);
-  g.AutoReplaceHints();
+  AutoReplaceHints(&g);
   EXPECT_EQ(Text(Program(g)), "1:0 1:2 2:0 2:1 255:4 1:1 1:2 2:1 2:0");
   EXPECT_EQ(g.HasHintConflicts(), 0);
 }
@@ -97,7 +97,7 @@ TEST(HintReplacement, AConflictAtTheClosingSegmentGivesANegativePoint) {
   Line(g, 0, 120);
   AddHint(g, 1, 100, 50);
   AddHint(g, 1, 120, 100);
-  g.AutoReplaceHints();
+  AutoReplaceHints(&g);
   EXPECT_EQ(Text(Program(g)), "1:0 255:2 1:1 255:-3 1:0");
   EXPECT_EQ(g.HasHintConflicts(), 0);
 }
@@ -112,7 +112,7 @@ TEST(HintReplacement, ASwapNeverBringsInAHintThatOverlapsAnotherMember) {
   AddHint(g, 1, 140, 30);  // 140..170
   AddHint(g, 1, 180, 50);  // 180..230
   AddHint(g, 1, 140, 70);  // 140..210
-  g.AutoReplaceHints();
+  AutoReplaceHints(&g);
   EXPECT_EQ(Text(Program(g)), "1:1 1:0 255:2 1:2 255:-2 1:1 1:0");
   EXPECT_EQ(g.HasHintConflicts(), 0);
 }
@@ -131,7 +131,7 @@ TEST(HintReplacement, MastersMustAllLieOnAHint) {
   g.AppendNodeRecord(n);
   AddHint(g, 1, 100, 50);
   AddHint(g, 1, 120, 100);
-  g.AutoReplaceHints();
+  AutoReplaceHints(&g);
   EXPECT_EQ(g.hints->replace.count, 0);
 }
 
@@ -142,7 +142,7 @@ TEST(HintReplacement, AddingAndRemovingPoints) {
   Rect(g, 400, 100, 500, 200);  // 8-11 on hint 0
   AddHint(g, 1, 100, 100);
   AddHint(g, 1, 150, 100);
-  g.AutoReplaceHints();
+  AutoReplaceHints(&g);
   ASSERT_EQ(Text(Program(g)), "1:0 255:4 1:1 255:8 1:0");
 
   int h = 0, v = 0;
@@ -230,7 +230,7 @@ TEST(HintReplacement, UrwGlyphsWithOverlappingHints) {
       SCOPED_TRACE(font + " " + name);
       ++glyphs;
       ASSERT_EQ(g->HasHintConflicts(), 1);
-      g->AutoReplaceHints();
+      AutoReplaceHints(g.get());
       const std::vector<REPLACERECORD> p = Program(*g);
       // Conflicting hints on one node, or hints that no node needs apart,
       // leave no program; everything else is split.

@@ -1,4 +1,6 @@
 // The knife and the contour under a point.
+#include "outline/knife.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,7 +62,7 @@ TEST(Knife, LineCrossingNothingInsertsNothing) {
   GLYPH g(1);
   Rect(g, 0, 0, 100, 100);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, 200, -50, 200, 150, 0, GLYPH::kKnifeSplit), 0);
+  EXPECT_EQ(Knife(&g, &v, 200, -50, 200, 150, 0, GLYPH::kKnifeSplit), 0);
   EXPECT_EQ(g.count, 4);
 }
 
@@ -68,7 +70,7 @@ TEST(Knife, OnlyCutNodesWithoutFlags) {
   GLYPH g(1);
   Rect(g, 0, 0, 100, 100);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, 50, -50, 50, 150, 0, 0), 1);
+  EXPECT_EQ(Knife(&g, &v, 50, -50, 50, 150, 0, 0), 1);
   const auto cs = Contours(g);
   ASSERT_EQ(cs.size(), 1u);
   EXPECT_FALSE(cs[0].open);
@@ -87,9 +89,9 @@ TEST(Knife, RectangleSplitsIntoTwoQuadrilaterals) {
     VIEWXFORM v;
     const double before = Area2(Contours(g)[0]);
     if (vertical)
-      EXPECT_EQ(g.Knife(&v, 40, -50, 40, 150, 0, GLYPH::kKnifeSplit), 1);
+      EXPECT_EQ(Knife(&g, &v, 40, -50, 40, 150, 0, GLYPH::kKnifeSplit), 1);
     else
-      EXPECT_EQ(g.Knife(&v, -50, 30, 150, 30, 0, GLYPH::kKnifeSplit), 1);
+      EXPECT_EQ(Knife(&g, &v, -50, 30, 150, 30, 0, GLYPH::kKnifeSplit), 1);
     const auto cs = Contours(g);
     ASSERT_EQ(cs.size(), 2u);
     for (const Contour& c : cs) {
@@ -120,7 +122,7 @@ TEST(Knife, OuterAndHoleAreBridgedIntoOneContour) {
   const auto before = Contours(g);
   const double area = Area2(before[0]) + Area2(before[1]);
   // Crosses the outer bottom edge and the hole's bottom edge once each.
-  EXPECT_EQ(g.Knife(&v, 150, -10, 150, 150, 0, GLYPH::kKnifeSplit), 1);
+  EXPECT_EQ(Knife(&g, &v, 150, -10, 150, 150, 0, GLYPH::kKnifeSplit), 1);
   const auto cs = Contours(g);
   ASSERT_EQ(cs.size(), 1u);
   EXPECT_FALSE(cs[0].open);
@@ -163,7 +165,7 @@ TEST(Knife, TwoCutsOnOneContourOfEveryKind) {
     GLYPH g(1);
     c.build(g);
     VIEWXFORM v;
-    EXPECT_EQ(g.Knife(&v, 150, -50, 150, 250, 0, GLYPH::kKnifeSplit), 1);
+    EXPECT_EQ(Knife(&g, &v, 150, -50, 150, 250, 0, GLYPH::kKnifeSplit), 1);
     const auto cs = Contours(g);
     ASSERT_EQ(int(cs.size()), c.contours);
     for (const Contour& k : cs) {
@@ -193,7 +195,7 @@ TEST(Knife, ThreeCrossingsInsertOnlyTheCutNodes) {
   Move(g, 0, 0), Line(g, 300, 0), Line(g, 300, 300), Line(g, 200, 300), Line(g, 200, 100),
       Line(g, 100, 100), Line(g, 100, 300), Line(g, 0, 300);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, 50, 200, 350, 200, 0, GLYPH::kKnifeSplit), 1);
+  EXPECT_EQ(Knife(&g, &v, 50, 200, 350, 200, 0, GLYPH::kKnifeSplit), 1);
   const auto cs = Contours(g);
   ASSERT_EQ(cs.size(), 1u);
   EXPECT_EQ(cs[0].points.size(), 8u + 3u);
@@ -205,7 +207,7 @@ TEST(Knife, CtrlOpensEveryCrossedClosedContour) {
   Rect(g, 0, 0, 100, 100);
   Rect(g, 200, 0, 300, 100);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, -10, 50, 310, 50, 0, GLYPH::kKnifeOpen), 1);
+  EXPECT_EQ(Knife(&g, &v, -10, 50, 310, 50, 0, GLYPH::kKnifeOpen), 1);
   const auto cs = Contours(g);
   // Each rectangle: opened at its first cut, split at its second.
   ASSERT_EQ(cs.size(), 4u);
@@ -220,7 +222,7 @@ TEST(Knife, LinksComeBackAndTheHintEditEnds) {
   HLINK link{0, 2};
   g.hints->hLinks->Append(&link, 1);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, 50, -50, 50, 150, 0, GLYPH::kKnifeOpen), 1);
+  EXPECT_EQ(Knife(&g, &v, 50, -50, 50, 150, 0, GLYPH::kKnifeOpen), 1);
   EXPECT_EQ(g.hints->editDepth, 0);
   ASSERT_NE(g.hints->hLinks, nullptr);
   ASSERT_EQ(g.hints->hLinks->count, 1);
@@ -239,7 +241,7 @@ TEST(Knife, CurvesAreCutInEveryMasterAtTheSameParameter) {
   Add(g, nCURVE, {{200, 200}, {300, 50}, {300, 150}}, 1000);
   Add(g, nLINE, {{0, 200}}, 1000);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, 100, 100, 400, 100, 0, 0), 1);
+  EXPECT_EQ(Knife(&g, &v, 100, 100, 400, 100, 0, 0), 1);
   ASSERT_EQ(g.count, 5);
   // The new node lies on the curve where the line crosses it, in master 0,
   // and the same distance along in master 1.
@@ -256,7 +258,7 @@ TEST(Knife, QuadraticSegmentsAreCut) {
   GLYPH g(1);
   Move(g, 0, 0), Line(g, 200, 0), Off(g, 300, 100), Line(g, 200, 200), Line(g, 0, 200);
   VIEWXFORM v;
-  EXPECT_EQ(g.Knife(&v, 100, 100, 400, 100, 0, 0), 1);
+  EXPECT_EQ(Knife(&g, &v, 100, 100, 400, 100, 0, 0), 1);
   bool found = false;
   for (int i = 0; i < g.count; ++i) {
     const SPOINT p = g.GetNode(i)->Point(0, 0, 1);
@@ -277,8 +279,8 @@ TEST(ContourAtPoint, InnermostContourHoldingThePoint) {
   } cases[] = {{150, 150, 1}, {50, 50, 0}, {450, 50, 2}, {350, 50, -1}, {-10, -10, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
-    EXPECT_EQ(g.ContourAtPoint(&v, SPOINT(int16(c.x), int16(c.y))), c.contour);
+    EXPECT_EQ(ContourAtPoint(&g, &v, SPOINT(int16(c.x), int16(c.y))), c.contour);
   }
   GLYPH empty(1);
-  EXPECT_EQ(empty.ContourAtPoint(&v, SPOINT(0, 0)), -1);
+  EXPECT_EQ(ContourAtPoint(&empty, &v, SPOINT(0, 0)), -1);
 }

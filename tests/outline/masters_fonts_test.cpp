@@ -12,6 +12,7 @@
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/masters.h"
 #include "tests/outline/font_outlines.h"
 
 namespace {
@@ -57,8 +58,8 @@ TEST(SetMasterOutline, NimbusSansBoldIntoMasterOneOfTheRegular) {
     Build(r.nodes, g);
     CONTOUR drawing(1);
     Build(it->second->nodes, drawing);
-    const int result = g.SetMasterOutline(&drawing, int32(uint16(kMaskMetricsUnset)), 1,
-                                          GLYPH::kMasterRearrange);
+    const int result = SetMasterOutline(&g, &drawing, int32(uint16(kMaskMetricsUnset)), 1,
+                                        GLYPH::kMasterRearrange);
     if (result == GLYPH::kMasterToMask) {
       ++masks;
       std::printf("ended as the mask: %s\n", r.name.c_str());

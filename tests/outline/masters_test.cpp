@@ -1,6 +1,8 @@
 // Putting a separate drawing into one master of a glyph: one master, a
 // rearranged drawing, line and curve conversions, and a drawing that cannot
 // be paired ending as the mask.
+#include "outline/masters.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -52,7 +54,7 @@ TEST(SetMasterOutline, OneMasterCopiesAndSetsTheAdvanceOnlyWithMaskMetrics) {
     CONTOUR drawing(1);
     Square(drawing, 10, 10, 50);
     Square(drawing, 200, 0, 20);
-    EXPECT_EQ(g.SetMasterOutline(&drawing, Width(620), 0, 0), GLYPH::kMasterWritten);
+    EXPECT_EQ(SetMasterOutline(&g, &drawing, Width(620), 0, 0), GLYPH::kMasterWritten);
     EXPECT_TRUE(g.IsEqual(&drawing, 0, 0));
     EXPECT_EQ(g.metrics[0].x, maskMetrics ? 620 : 500);
   }
@@ -75,7 +77,8 @@ TEST(SetMasterOutline, ARearrangedDrawingLandsWithoutPathMatching) {
   CONTOUR drawing(1);
   Square(drawing, 310, 10, 230, 2);
   Square(drawing, 10, 10, 230, 1);
-  ASSERT_EQ(g.SetMasterOutline(&drawing, Width(700), 1, GLYPH::kMasterRearrange), GLYPH::kMasterWritten);
+  ASSERT_EQ(SetMasterOutline(&g, &drawing, Width(700), 1, GLYPH::kMasterRearrange),
+            GLYPH::kMasterWritten);
   ASSERT_EQ(g.count, 8);
   // The glyph follows the drawing's order and starts; master 1 is the drawing.
   for (int i = 0; i < 8; ++i) {
@@ -99,7 +102,7 @@ TEST(SetMasterOutline, LinesAndCurvesAreConvertedWhereTheyDiffer) {
   Node(drawing, nMOVE, {{{0, 0}}});
   Node(drawing, nLINE, {{{0, 301}}});  // a line where the glyph has a curve
   Node(drawing, nCURVE, {{{300, 300}, {100, 400}, {200, 400}}});  // a curve where it has a line
-  ASSERT_EQ(g.SetMasterOutline(&drawing, Width(0), 1, GLYPH::kMasterOnlyCompatible),
+  ASSERT_EQ(SetMasterOutline(&g, &drawing, Width(0), 1, GLYPH::kMasterOnlyCompatible),
             GLYPH::kMasterWritten);
   // The curve keeps its type; its controls lie at 0.3333 and 0.6666 of the
   // line: 301 * 0.3333 = 100.32, 301 * 0.6666 = 200.65.
@@ -131,7 +134,7 @@ TEST(SetMasterOutline, ADrawingOfAnotherContourCountBecomesTheMask) {
   CONTOUR drawing(1);
   Square(drawing, 0, 0, 100);
   Square(drawing, 200, 0, 100);
-  EXPECT_EQ(g.SetMasterOutline(&drawing, Width(650), 1, 0), GLYPH::kMasterToMask);
+  EXPECT_EQ(SetMasterOutline(&g, &drawing, Width(650), 1, 0), GLYPH::kMasterToMask);
   EXPECT_TRUE(g.IsEqual(&before, -1, -1));
   ASSERT_TRUE(g.mask);
   EXPECT_EQ(g.mask->masters, 2);

@@ -20,6 +20,7 @@
 
 #include "model/glyph.h"
 #include "model/options.h"
+#include "outline/booleans.h"
 #include "tests/outline/overlap_fonts.h"
 
 namespace {
@@ -68,7 +69,7 @@ TEST(MergeContours, EveryGlyphOfNimbusRomanAgainstTheUnion) {
       Build(d.nodes, g);
       CONTOUR before(1);
       before.Assign(g);
-      ASSERT_EQ(g.RemoveOverlap(0, 0), 0);
+      ASSERT_EQ(RemoveOverlap(&g, 0, 0), 0);
       if (SameBytes(g, before))
         restored.insert(d.name);
       else
@@ -82,7 +83,7 @@ TEST(MergeContours, EveryGlyphOfNimbusRomanAgainstTheUnion) {
       both.insert(both.end(), shifted.begin(), shifted.end());
       GLYPH one(1);
       Build(both, one);
-      ASSERT_EQ(one.RemoveOverlap(0, GLYPH::kBooleanAllContours), 0);
+      ASSERT_EQ(RemoveOverlap(&one, 0, GLYPH::kBooleanAllContours), 0);
       rec.Add(d.name + "+shift", "resolve", both, {}, Write(one));
 
       // Two masters: each merged on its own, the second fitted to the
@@ -91,7 +92,7 @@ TEST(MergeContours, EveryGlyphOfNimbusRomanAgainstTheUnion) {
       Build(both, two, kGrow);
       CONTOUR saved(2);
       saved.Assign(two);
-      const int code = two.RemoveOverlap(0, GLYPH::kBooleanAllContours);
+      const int code = RemoveOverlap(&two, 0, GLYPH::kBooleanAllContours);
       if (code == kBooleanNotCompatible) {
         ++refused;
         std::printf("two masters refused: %s\n", d.name.c_str());

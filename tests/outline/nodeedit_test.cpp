@@ -1,6 +1,8 @@
 // Node and segment edits: segment to curve, rounding a curve, connection
 // bits, making a node smooth, pulling handles, segment selection, Align
 // Points and snapping nodes to a moved guide.
+#include "outline/nodeedit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,14 +41,14 @@ TEST(NodeToCurve, ControlPointsAtAThirdAndTwoThirds) {
   g.ttData = std::make_unique<TTGLYPHDATA>();
   VIEWXFORM view;
   view.ResetBounds();
-  EXPECT_EQ(g.NodeToCurve(&view, 1, 0), 1);
+  EXPECT_EQ(NodeToCurve(&g, &view, 1, 0), 1);
   EXPECT_EQ(Nodes(g), (std::vector<std::string>{"0011 0 0", "0423 100 30 33 10 67 20", "0001 50 80"}));
   EXPECT_EQ(g.ttData, nullptr);
   EXPECT_EQ(g.ttProgram, nullptr);
   EXPECT_LE(view.bounds.xmin, 0);
   EXPECT_GE(view.bounds.xmax, 100);
   // Flag 1 puts the handles on the segment's ends.
-  EXPECT_EQ(g.NodeToCurve(&view, 2, 1), 1);
+  EXPECT_EQ(NodeToCurve(&g, &view, 2, 1), 1);
   EXPECT_EQ(Nodes(g)[2], "0023 50 80 100 30 50 80");
 }
 
@@ -57,15 +59,15 @@ TEST(NodeToCurve, Refusals) {
   Add(g, nLINE, {{10, 0}}, 5, 0);
   Curve(g, 20, 0, 30, 0, 40, 0);
   VIEWXFORM view;
-  EXPECT_EQ(g.NodeToCurve(&view, 0, 0), 0);  // the move node of an open contour
-  EXPECT_EQ(g.NodeToCurve(&view, 1, 0), 0);  // no length
-  EXPECT_EQ(g.NodeToCurve(&view, 3, 0), 0);  // already a curve
-  EXPECT_EQ(g.NodeToCurve(&view, 4, 0), 0);  // no such node
+  EXPECT_EQ(NodeToCurve(&g, &view, 0, 0), 0);  // the move node of an open contour
+  EXPECT_EQ(NodeToCurve(&g, &view, 1, 0), 0);  // no length
+  EXPECT_EQ(NodeToCurve(&g, &view, 3, 0), 0);  // already a curve
+  EXPECT_EQ(NodeToCurve(&g, &view, 4, 0), 0);  // no such node
   // Zero length in one master only is still a segment.
   GLYPH h(2);
   Move(h, 0, 0);
   Add(h, nLINE, {{0, 0}}, 10, 0);
-  EXPECT_EQ(h.NodeToCurve(&view, 1, 0), 1);
+  EXPECT_EQ(NodeToCurve(&h, &view, 1, 0), 1);
 }
 
 TEST(NodeToCurve, ClosingSegmentAfterAFirstLine) {
@@ -77,7 +79,7 @@ TEST(NodeToCurve, ClosingSegmentAfterAFirstLine) {
   g.hints->hLinks = std::make_unique<EXARRAY<HLINK>>();
   g.hints->hLinks->Append(&link, 1);
   VIEWXFORM view;
-  EXPECT_EQ(g.NodeToCurve(&view, 0, 0), 1);
+  EXPECT_EQ(NodeToCurve(&g, &view, 0, 0), 1);
   // The first line's end starts the contour; the closing curve is appended.
   EXPECT_EQ(Nodes(g), (std::vector<std::string>{"0011 100 0", "0001 100 100", "0001 0 100",
                                                 "0023 0 0 0 67 0 33"}));
@@ -93,7 +95,7 @@ TEST(NodeToCurve, ClosingSegmentAfterAFirstCurve) {
   Curve(g, 30, 0, 100, 70, 100, 100);
   Line(g, 0, 100);
   VIEWXFORM view;
-  EXPECT_EQ(g.NodeToCurve(&view, 0, 1), 1);
+  EXPECT_EQ(NodeToCurve(&g, &view, 0, 1), 1);
   // The move node stays; the closing curve ends on it.
   EXPECT_EQ(Nodes(g), (std::vector<std::string>{"0011 0 0", "0023 100 100 30 0 100 70",
                                                 "0001 0 100", "0023 0 0 0 100 0 0"}));
@@ -109,11 +111,11 @@ TEST(RoundCurve, QuarterCircleHandles) {
   VIEWXFORM view;
   view.master = 1;
   view.ResetBounds();
-  EXPECT_NE(c.RoundCurve(&view, 1), 0);
+  EXPECT_NE(RoundCurve(&c, &view, 1), 0);
   // 0.55197 of the radius along each end tangent, in the view's master only.
   EXPECT_EQ(Nodes(c, 1)[1], "0023 100 100 0 55 45 100");
   EXPECT_EQ(Nodes(c, 0)[1], "0023 100 100 0 20 80 100");
-  EXPECT_EQ(c.RoundCurve(&view, 0), 0);  // not a curve
+  EXPECT_EQ(RoundCurve(&c, &view, 0), 0);  // not a curve
 }
 
 // ---------------------------------------------------------------------------
@@ -145,7 +147,7 @@ TEST(ToggleNodeConnection, Table) {
     build(c);
     const uint16 before = c.GetNode(r.node)->header;
     VIEWXFORM view;
-    EXPECT_EQ(c.ToggleNodeConnection(&view, r.node, r.fixed), 1);
+    EXPECT_EQ(ToggleNodeConnection(&c, &view, r.node, r.fixed), 1);
     EXPECT_EQ(c.GetNode(r.node)->header ^ before, r.toggled) << r.node << " " << r.fixed;
   }
 }
@@ -187,7 +189,7 @@ TEST(MakeNodeSmooth, Table) {
     CONTOUR c(1);
     TwoCurves(c, r.inx, r.iny, r.outx, r.outy);
     VIEWXFORM view;
-    c.MakeNodeSmooth(&view, 1);
+    MakeNodeSmooth(&c, &view, 1);
     const SPOINT in = c.GetNode(1)->Point(2, 0, 1), out = c.GetNode(2)->Point(1, 0, 1);
     EXPECT_EQ(std::to_string(in.x) + "," + std::to_string(in.y), r.in) << r.what;
     EXPECT_EQ(std::to_string(out.x) + "," + std::to_string(out.y), r.out) << r.what;
@@ -197,7 +199,7 @@ TEST(MakeNodeSmooth, Table) {
   TwoCurves(c, 60, 80, 130, 140);
   c.GetNode(1)->header &= uint16(~nSMOOTH);
   VIEWXFORM view;
-  EXPECT_EQ(c.MakeNodeSmooth(&view, 1), 0);
+  EXPECT_EQ(MakeNodeSmooth(&c, &view, 1), 0);
   EXPECT_EQ(c.GetNode(2)->Point(1, 0, 1).x, 130);
 }
 
@@ -211,7 +213,7 @@ TEST(MakeNodeSmooth, HandleOntoAStraightSide) {
   c.GetNode(1)->header |= nSMOOTH;
   VIEWXFORM view;
   view.master = 1;
-  EXPECT_EQ(c.MakeNodeSmooth(&view, 1), 1);
+  EXPECT_EQ(MakeNodeSmooth(&c, &view, 1), 1);
   EXPECT_EQ(Nodes(c, 1)[2], "0023 200 0 158 100 200 50");
   EXPECT_EQ(Nodes(c, 0)[2], "0023 200 0 150 130 200 50");
 }
@@ -223,11 +225,11 @@ TEST(MakeNodeSmooth, TwinNodesShareTheirBits) {
   Curve(c, 100, 0, 0, -50, 0, 0);  // ends on the start point
   c.GetNode(0)->header |= nFIXED;
   VIEWXFORM view;
-  c.MakeNodeSmooth(&view, 0);
+  MakeNodeSmooth(&c, &view, 0);
   EXPECT_EQ(c.GetNode(2)->header & nALIGNMENT, nFIXED);
   // And the other way round.
   c.GetNode(2)->header = uint16((c.GetNode(2)->header & ~nALIGNMENT) | nSMOOTH);
-  c.MakeNodeSmooth(&view, 2);
+  MakeNodeSmooth(&c, &view, 2);
   EXPECT_EQ(c.GetNode(0)->header & nALIGNMENT, nSMOOTH);
 }
 
@@ -239,7 +241,7 @@ TEST(PullHandle, OutgoingIncomingAndClosing) {
   {
     GLYPH g(1);
     Square(g);
-    EXPECT_EQ(g.PullHandle(&view, 1, 0.0, 1.0), 1);  // along the next line
+    EXPECT_EQ(PullHandle(&g, &view, 1, 0.0, 1.0), 1);  // along the next line
     EXPECT_EQ(Nodes(g)[2], "0023 100 100 100 0 100 100");
     ASSERT_NE(g.drag, nullptr);
     EXPECT_EQ(g.drag->nodeIndex, 2);
@@ -248,7 +250,7 @@ TEST(PullHandle, OutgoingIncomingAndClosing) {
   {
     GLYPH g(1);
     Square(g);
-    EXPECT_EQ(g.PullHandle(&view, 1, -1.0, 0.2), 1);  // back along the previous line
+    EXPECT_EQ(PullHandle(&g, &view, 1, -1.0, 0.2), 1);  // back along the previous line
     EXPECT_EQ(Nodes(g)[1], "0023 100 0 0 0 100 0");
     ASSERT_NE(g.drag, nullptr);
     EXPECT_EQ(g.drag->nodeIndex, 1);
@@ -259,7 +261,7 @@ TEST(PullHandle, OutgoingIncomingAndClosing) {
     Square(g);
     // From the last node along the closing line: the closing curve is
     // appended and the first line's end starts the contour.
-    EXPECT_EQ(g.PullHandle(&view, 3, 0.0, -1.0), 1);
+    EXPECT_EQ(PullHandle(&g, &view, 3, 0.0, -1.0), 1);
     EXPECT_EQ(Nodes(g), (std::vector<std::string>{"0011 100 0", "0001 100 100", "0001 0 100",
                                                   "0023 0 0 0 100 0 0"}));
     ASSERT_NE(g.drag, nullptr);
@@ -270,7 +272,7 @@ TEST(PullHandle, OutgoingIncomingAndClosing) {
     GLYPH g(1);
     Square(g);
     // Away from both segments: nothing.
-    EXPECT_EQ(g.PullHandle(&view, 1, 1.0, -1.0), 0);
+    EXPECT_EQ(PullHandle(&g, &view, 1, 1.0, -1.0), 0);
     EXPECT_EQ(g.drag, nullptr);
   }
   {
@@ -279,7 +281,7 @@ TEST(PullHandle, OutgoingIncomingAndClosing) {
     Move(g, 0, 0);
     Curve(g, 0, 0, 100, 50, 100, 100);
     Line(g, 0, 100);
-    EXPECT_EQ(g.PullHandle(&view, 0, 1.0, 0.5), 1);
+    EXPECT_EQ(PullHandle(&g, &view, 0, 1.0, 0.5), 1);
     EXPECT_EQ(g.count, 3);
     EXPECT_EQ(g.drag->nodeIndex, 1);
     EXPECT_EQ(g.drag->point, 1);
@@ -287,7 +289,7 @@ TEST(PullHandle, OutgoingIncomingAndClosing) {
   {
     GLYPH g(1);
     Move(g, 0, 0);
-    EXPECT_EQ(g.PullHandle(&view, 0, 1.0, 0.0), 0);  // one node
+    EXPECT_EQ(PullHandle(&g, &view, 0, 1.0, 0.0), 0);  // one node
   }
 }
 
@@ -310,7 +312,7 @@ TEST(IsSegmentSelected, Table) {
       {7, 0, 1.0, 0},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(c.IsSegmentSelected(r.node, r.both, r.t) != 0, r.want != 0)
+    EXPECT_EQ(IsSegmentSelected(&c, r.node, r.both, r.t) != 0, r.want != 0)
         << r.node << " " << r.both << " " << r.t;
 }
 
@@ -325,10 +327,10 @@ TEST(AlignSelectedNodes, TallerAlignsXElseY) {
     Line(g, 50, 10);
     Line(g, 60, 200);
     Line(g, -10, 150);
-    EXPECT_EQ(g.AlignSelectedNodes(&view), 0);  // nothing selected
+    EXPECT_EQ(AlignSelectedNodes(&g, &view), 0);  // nothing selected
     g.GetNode(1)->header |= nSELECTED;
     g.GetNode(2)->header |= nSELECTED;
-    EXPECT_EQ(g.AlignSelectedNodes(&view), 1);
+    EXPECT_EQ(AlignSelectedNodes(&g, &view), 1);
     EXPECT_EQ(Nodes(g)[1], "0401 50 10");
     EXPECT_EQ(Nodes(g)[2], "0401 50 200");
   }
@@ -339,7 +341,7 @@ TEST(AlignSelectedNodes, TallerAlignsXElseY) {
     g.GetNode(0)->header |= nSELECTED;
     g.GetNode(2)->header |= nSELECTED;
     view.master = 1;
-    EXPECT_EQ(g.AlignSelectedNodes(&view), 1);
+    EXPECT_EQ(AlignSelectedNodes(&g, &view), 1);
     EXPECT_EQ(Nodes(g, 1)[2], "0401 100 0");
     EXPECT_EQ(Nodes(g, 0)[2], "0401 100 100");
   }
@@ -360,9 +362,9 @@ TEST(SnapNodesToGuide, AskThenApply) {
   {
     GLYPH g(1);
     build(g);
-    EXPECT_EQ(g.SnapNodesToGuide(&view, &oldGuide, &newGuide, 1, 5, 0), 1);
+    EXPECT_EQ(SnapNodesToGuide(&g, &view, &oldGuide, &newGuide, 1, 5, 0), 1);
     EXPECT_EQ(Nodes(g)[1], "0001 100 50");  // asking changes nothing
-    EXPECT_EQ(g.SnapNodesToGuide(&view, &oldGuide, &newGuide, 1, 5, 1), 1);
+    EXPECT_EQ(SnapNodesToGuide(&g, &view, &oldGuide, &newGuide, 1, 5, 1), 1);
     EXPECT_EQ(Nodes(g)[1], "0001 100 52");
     EXPECT_EQ(Nodes(g)[2], "0001 200 52");  // within 1 of the old guide
     EXPECT_EQ(Nodes(g)[3], "0001 300 100");
@@ -372,11 +374,11 @@ TEST(SnapNodesToGuide, AskThenApply) {
     GLYPH g(1);
     build(g);
     const SHINT far = {60, 0};
-    EXPECT_EQ(g.SnapNodesToGuide(&view, &oldGuide, &far, 1, 5, 1), 0);  // moved too far
-    EXPECT_EQ(g.SnapNodesToGuide(&view, &oldGuide, &oldGuide, 1, 5, 1), 0);  // not moved
+    EXPECT_EQ(SnapNodesToGuide(&g, &view, &oldGuide, &far, 1, 5, 1), 0);       // moved too far
+    EXPECT_EQ(SnapNodesToGuide(&g, &view, &oldGuide, &oldGuide, 1, 5, 1), 0);  // not moved
     // The same line given from its other end.
     const SHINT slanted = {50, 1000}, reversed = {1050, -1000};
-    EXPECT_EQ(g.SnapNodesToGuide(&view, &slanted, &reversed, 1, 5000, 1), 0);
+    EXPECT_EQ(SnapNodesToGuide(&g, &view, &slanted, &reversed, 1, 5000, 1), 0);
     EXPECT_EQ(Nodes(g)[1], "0001 100 50");
   }
   {
@@ -386,7 +388,7 @@ TEST(SnapNodesToGuide, AskThenApply) {
     Line(g, 30, 100);
     Line(g, 80, 100);
     const SHINT from = {20, 1000}, to = {23, 1000};
-    EXPECT_EQ(g.SnapNodesToGuide(&view, &from, &to, 0, 3, 1), 1);
+    EXPECT_EQ(SnapNodesToGuide(&g, &view, &from, &to, 0, 3, 1), 1);
     EXPECT_EQ(Nodes(g)[1], "0001 33 100");
     EXPECT_EQ(Nodes(g)[0], "0011 0 0");  // 20 away from the guide at y = 0
   }

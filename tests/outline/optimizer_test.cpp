@@ -1,6 +1,8 @@
 // The outline optimiser: node reduction, curve merging, alignment, joint
 // smoothing, extremes and the 16-bit guard on small glyphs; and every glyph
 // of a URW font optimised with the default levels, measured with fontTools.
+#include "outline/optimizer.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,7 +12,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "outline/optimizer.h"
+#include "outline/curveconv.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/outline/outline_build.h"
 #include "tests/support/system_files.h"
@@ -307,14 +309,14 @@ TEST(Optimizer, DejaVuQuadraticGlyphs) {
     SCOPED_TRACE(d.name);
     GLYPH g;
     font_outlines::Build(d.nodes, g);
-    const bool quadratic = g.HasOffCurveNodes();
+    const bool quadratic = HasOffCurveNodes(&g);
     OPTIMIZER o;
     o.SetLevels(2, 2);
     o.flags &= ~OPTIMIZER::kAlign;
     o.Attach(&g);
     o.Run(0);
-    EXPECT_EQ(g.HasOffCurveNodes(), quadratic);
-    EXPECT_FALSE(g.HasCurveNodes());
+    EXPECT_EQ(HasOffCurveNodes(&g), quadratic);
+    EXPECT_FALSE(HasCurveNodes(&g));
     file.Add(d.name, d.nodes, Write(g));
     ++done;
   }

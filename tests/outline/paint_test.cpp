@@ -3,6 +3,8 @@
 // AreaPen, tests/outline/paint_oracle.py), masters, open contours, the
 // angle constraint, the boxes, the brush feeding and widths, the round
 // brush's stroke, the automatic colour and the pen.
+#include "outline/paint.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,11 +16,12 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "model/viewxform.h"
-#include "outline/paint.h"
+#include "outline/cleanup.h"
+#include "outline/directions.h"
 #include "platform/tablet.h"
 #include "tests/outline/font_outlines.h"
-#include "tests/support/process.h"
 #include "tests/support/point_compare.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -72,7 +75,7 @@ AREAS Oracle(const GLYPH& glyph, const CONTOUR& shape, const CONTOUR& after, int
   // The oracle's nonzero rule wants the glyph the shape's way round.
   GLYPH before(glyph.masters);
   before.Assign(static_cast<const CONTOUR&>(glyph));
-  if (before.count > 0 && before.IsOutlineClockwise(m)) before.Reverse(nullptr);
+  if (before.count > 0 && IsOutlineClockwise(&before, m)) before.Reverse(nullptr);
   {
     std::ofstream f(path);
     int i = 0;
@@ -207,17 +210,17 @@ TEST_F(PaintCommitTest, ShapesJoinWithTheGlyphsWinding) {
       GLYPH g(1);
       font_outlines::Build(nodes, g);
       if (reversed) g.ReverseAll();
-      const int clockwise = g.IsOutlineClockwise(0);
+      const int clockwise = IsOutlineClockwise(&g, 0);
       ASSERT_EQ(clockwise, reversed ? 0 : 1);
       auto before = Copy(g);
       CONTOUR bar(1);
       BoxShape(&bar, 100, 400, 1100, 700);
       ASSERT_EQ(PaintCommit(&g, 0, mode, bar, false, Count()), kPaintChanged);
-      EXPECT_EQ(g.IsOutlineClockwise(0), clockwise) << mode << reversed;
+      EXPECT_EQ(IsOutlineClockwise(&g, 0), clockwise) << mode << reversed;
       // Every closed contour still nests the way the fill rule wants.
       GLYPH fixed(1);
       fixed.Assign(static_cast<const CONTOUR&>(g));
-      GLYPH::FixContourDirections(&fixed, clockwise);
+      FixContourDirections(&fixed, clockwise);
       if (mode == kPaintEmpty) EXPECT_TRUE(fixed.IsEqual(&g, 0, 0)) << reversed;
       const AREAS a = Oracle(*before, bar, g);
       EXPECT_NEAR(a.filled, a.unionArea, 0.005 * a.unionArea) << mode << reversed;

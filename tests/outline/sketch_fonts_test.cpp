@@ -101,7 +101,7 @@ void RoundTrip(const std::string& font, RESULT* r) {
     // The import works on the cubic form of a quadratic outline, which has
     // no contours of a lone point (DejaVu's composites carry some).
     GLYPH cubic(&g, 0, nullptr);
-    if (cubic.HasOffCurveNodes()) cubic.ToType1Curves();
+    if (HasOffCurveNodes(&cubic)) ToType1Curves(&cubic);
     if (cubic.GetContoursNumber() != g.GetContoursNumber()) ++r->lonePoints;
     if (c->GetContoursNumber() != cubic.GetContoursNumber()) {
       ++r->contourMismatches;

@@ -199,7 +199,7 @@ TEST(TransformOracle, WholeGlyphAndSelectionMatchTransformPen) {
       {
         GLYPH glyph(1);
         Build(g, glyph);
-        glyph.TransformMaster(0, t, e.k0, e.k1, e.c, 0);
+        TransformMaster(&glyph, 0, t, e.k0, e.k1, e.c, 0);
         bad += Compare(g, e, glyph, 0, -1, "glyph");
       }
       // Whole glyph, second of two masters: the first stays.
@@ -208,8 +208,8 @@ TEST(TransformOracle, WholeGlyphAndSelectionMatchTransformPen) {
         Build(g, glyph);
         // Master 1 holds the fixture shifted by (7, -3): transform the
         // shifted glyph's master 1 back and forth through a move.
-        glyph.TransformMaster(1, TransformMove, 0, 0, P(-7, 3), 0);
-        glyph.TransformMaster(1, t, e.k0, e.k1, e.c, 0);
+        TransformMaster(&glyph, 1, TransformMove, 0, 0, P(-7, 3), 0);
+        TransformMaster(&glyph, 1, t, e.k0, e.k1, e.c, 0);
         bad += Compare(g, e, glyph, 1, 0, "glyph master 1");
       }
       // Selection transforms: the all flag, and every node selected.
@@ -217,7 +217,7 @@ TEST(TransformOracle, WholeGlyphAndSelectionMatchTransformPen) {
         CONTOUR c(1);
         Build(g, c);
         VIEWXFORM v = View(0);
-        c.TransformSelection(&v, t, e.k0, e.k1, e.c, 1);
+        TransformSelection(&c, &v, t, e.k0, e.k1, e.c, 1);
         bad += Compare(g, e, c, 0, -1, "all flag");
       }
       {
@@ -225,8 +225,8 @@ TEST(TransformOracle, WholeGlyphAndSelectionMatchTransformPen) {
         Build(g, c);
         c.SelectAll();
         VIEWXFORM v = View(1);
-        c.ShiftSelection(&v, 0, 0, P(-7, 3), 0);
-        c.TransformSelection(&v, t, e.k0, e.k1, e.c, 0);
+        ShiftSelection(&c, &v, 0, 0, P(-7, 3), 0);
+        TransformSelection(&c, &v, t, e.k0, e.k1, e.c, 0);
         bad += Compare(g, e, c, 1, 0, "all selected");
       }
       ++checked;
@@ -248,7 +248,7 @@ TEST(SelectionTransform, HandleMovesOnlyWithTheNodeItLeaves) {
   Line(c, 70, 0);
   c.GetNode(1)->header |= nSELECTED;
   VIEWXFORM v = View(0);
-  c.ShiftSelection(&v, 0, 0, P(100, 0), 0);
+  ShiftSelection(&c, &v, 0, 0, P(100, 0), 0);
   // Node 1 moves with its incoming handle and the handle leaving it (the
   // first control point of node 2); its own first control point leaves the
   // unselected node 0 and stays.
@@ -270,10 +270,10 @@ TEST(SelectionTransform, BlendViewChangesNothingAndNoViewUsesMasterZero) {
   Line(c, 10, 10);
   c.SelectAll();
   VIEWXFORM blend = View(-1);
-  c.ScaleSelection(&blend, 2, 2, P(0, 0), 0);
+  ScaleSelection(&c, &blend, 2, 2, P(0, 0), 0);
   EXPECT_EQ(PointOf(c, 1, 0, 0), "10,10");
   EXPECT_EQ(PointOf(c, 1, 0, 1), "10,10");
-  c.ScaleSelection(nullptr, 2, 3, P(0, 0), 0);
+  ScaleSelection(&c, nullptr, 2, 3, P(0, 0), 0);
   EXPECT_EQ(PointOf(c, 1, 0, 0), "20,30");
   EXPECT_EQ(PointOf(c, 1, 0, 1), "10,10");
 }
@@ -311,7 +311,7 @@ TEST(MoveSelection, HandlesFollowAsTheFlagsSay) {
     g.GetNode(c.selected)->header |= nSELECTED;
     g.ttData = std::make_unique<TTGLYPHDATA>();
     VIEWXFORM v = View(0);
-    g.MoveSelection(&v, P(10, 5), c.flags);
+    MoveSelection(&g, &v, P(10, 5), c.flags);
     std::vector<std::string> got = {PointOf(g, 1, 0), PointOf(g, 1, 1), PointOf(g, 1, 2),
                                     PointOf(g, 2, 0), PointOf(g, 2, 1), PointOf(g, 2, 2)};
     EXPECT_EQ(got, c.want) << "selected " << c.selected << " flags " << c.flags;
@@ -324,7 +324,7 @@ TEST(MoveSelection, HandlesFollowAsTheFlagsSay) {
   g.GetNode(0)->header |= nSELECTED;
   g.GetNode(1)->header |= nSELECTED;
   VIEWXFORM v = View(0);
-  g.MoveSelection(&v, P(1, 1), 1);
+  MoveSelection(&g, &v, P(1, 1), 1);
   EXPECT_EQ(PointOf(g, 1, 1), "1,21");
   EXPECT_EQ(PointOf(g, 1, 2), "21,41");
   EXPECT_EQ(PointOf(g, 2, 1), "61,41");
@@ -364,7 +364,7 @@ TEST(GlyphShift, MovesEverythingAttached) {
   Move(*g.mask, 1, 1);
 
   const SPOINT d = P(10, 20);
-  g.Shift(0, &d, 0);
+  Shift(&g, 0, &d, 0);
   EXPECT_EQ(PointOf(g, 1, 0, 0), "110,20");
   EXPECT_EQ(PointOf(g, 1, 0, 1), "100,0");
   EXPECT_EQ(S(g.rpoint), "15,25");
@@ -385,7 +385,7 @@ TEST(GlyphShift, MovesEverythingAttached) {
   EXPECT_EQ(PointOf(*g.mask, 0, 0, 0), "11,21");
   EXPECT_EQ(PointOf(*g.mask, 0, 0, 1), "1,1");
   // Flag 1 leaves the mask; every master with -1.
-  g.Shift(-1, &d, 1);
+  Shift(&g, -1, &d, 1);
   EXPECT_EQ(PointOf(g, 1, 0, 1), "110,20");
   EXPECT_EQ(PointOf(*g.mask, 0, 0, 1), "1,1");
 }
@@ -396,7 +396,7 @@ TEST(GlyphShift, ZeroOffsetChangesNothing) {
   g.mask = std::make_unique<CONTOUR>(1);
   Move(*g.mask, 1, 1);
   const SPOINT zero = P(0, 0);
-  g.Shift(0, &zero, 0);
+  Shift(&g, 0, &zero, 0);
   EXPECT_EQ(PointOf(g, 0, 0), "3,4");
   EXPECT_EQ(PointOf(*g.mask, 0, 0), "1,1");
 }
@@ -424,7 +424,7 @@ TEST(GlyphShift, CompositesThatUseTheGlyphKeepTheirLook) {
   const std::string before = look();
   EXARRAY<int32> changed;
   const SPOINT d = P(-30, 7);
-  base->Shift(0, &d, 0, &font, &changed);
+  Shift(base, 0, &d, 0, &font, &changed);
   EXPECT_EQ(look(), before);
   EXPECT_EQ(PointOf(*base, 1, 0), "70,7");
   ASSERT_EQ(changed.count, 1);
@@ -455,7 +455,7 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   g.ttData = std::make_unique<TTGLYPHDATA>();
 
   // Scale by 2 about (100, 0): T(0,0) = (-100, 0) is moved back to the origin.
-  g.Scale(0, 2.0, 2.0, P(100, 0), 2);
+  Scale(&g, 0, 2.0, 2.0, P(100, 0), 2);
   EXPECT_EQ(g.ttData, nullptr);
   EXPECT_EQ(PointOf(g, 0, 0), "200,0");   // T(100,0) - O
   EXPECT_EQ(PointOf(g, 1, 0), "400,200");  // T(200,100) - O
@@ -471,7 +471,7 @@ TEST(TransformMaster, MetricsAndMarksKeepTheOriginInPlace) {
   Move(h, 10, 10);
   h.metrics[0] = P(300, 0);
   h.ttData = std::make_unique<TTGLYPHDATA>();
-  h.Rotate(0, 1.0, 0.0, P(0, 0), 0x20);
+  Rotate(&h, 0, 1.0, 0.0, P(0, 0), 0x20);
   EXPECT_EQ(PointOf(h, 0, 0), "-10,10");
   EXPECT_EQ(S(h.metrics[0]), "300,0");
   EXPECT_NE(h.ttData, nullptr);
@@ -488,7 +488,7 @@ TEST(TransformMaster, HintsAndGuidesFollowWithTheirFlags) {
   g.guides->hGuides->Append(&guide, 1);
   g.guides->vGuides->Append(&guide, 1);
   // Scale about (10, 10) by (0.5, -1): y' = 10 - (y - 10), x' = 10 + R((x - 10) / 2).
-  g.Scale(0, 0.5, -1.0, P(10, 10), 1 | 4);
+  Scale(&g, 0, 0.5, -1.0, P(10, 10), 1 | 4);
   EXPECT_EQ(g.hints->hHints->items[0].position, -80);  // 100 -> -80
   EXPECT_EQ(g.hints->hHints->items[0].width, -50);     // 150 -> -130
   EXPECT_EQ(g.hints->vHints->items[0].position, -5);   // -20 -> 10 + R(-15) = -5
@@ -497,7 +497,7 @@ TEST(TransformMaster, HintsAndGuidesFollowWithTheirFlags) {
   EXPECT_EQ(g.guides->vGuides->items[0].position, 55);
   EXPECT_EQ(g.guides->vGuides->items[0].width, 300);  // slopes stay
   // Without the flags they stay.
-  g.Scale(0, 2.0, 2.0, P(0, 0), 0);
+  Scale(&g, 0, 2.0, 2.0, P(0, 0), 0);
   EXPECT_EQ(g.hints->hHints->items[0].position, -80);
   EXPECT_EQ(g.guides->vGuides->items[0].position, 55);
 }
@@ -510,8 +510,8 @@ TEST(UpdateNodeFlags, UsesTheViewsMaster) {
   Add(c, nCURVE, {{200, 0}, {150, 100}, {200, 50}});
   c.GetNode(1)->Point(2, 0, 2) = P(60, 90);  // master 0: a corner
   VIEWXFORM v = View(1);
-  c.UpdateNodeFlags(&v);
+  UpdateNodeFlags(&c, &v);
   EXPECT_EQ(c.GetNode(1)->header & nFIXED, nFIXED);  // horizontal tangent
-  c.UpdateNodeFlags(nullptr);
+  UpdateNodeFlags(&c, nullptr);
   EXPECT_EQ(c.GetNode(1)->header & nFIXED, 0);
 }

@@ -23,7 +23,7 @@ inline void CubicFontsToQuadraticImpl(sysfiles::URW form, int part, const std::s
       CONTOUR src(1), dst(1);
       Build(g.nodes, src);
       ASSERT_EQ(OutlineToQuadratic(src, &dst), 0) << g.name;
-      EXPECT_FALSE(dst.HasCurveNodes()) << g.name;
+      EXPECT_FALSE(HasCurveNodes(&dst)) << g.name;
       check.Add(g.name, g.nodes, Write(dst));
     }
   }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/commands.h"
-#include "platform/qt/commandtable.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/commandtable.h"
 
 namespace {
 

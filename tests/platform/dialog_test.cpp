@@ -20,7 +20,7 @@
 #include <functional>
 
 #include "app/test_app.h"
-#include "platform/qt/dialog.h"
+#include "ui/desktop/dialog.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "platform/profile.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/profile_qt.h"
 #include "tests/support/comma_locale.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/qt/sysclipboard_qt.h"
+#include "ui/desktop/sysclipboard_qt.h"
 
 #include <gtest/gtest.h>
 

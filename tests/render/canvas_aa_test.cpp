@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "app/test_app.h"
-#include "render/qt/canvas.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/gdi.h"
 
 namespace {
 

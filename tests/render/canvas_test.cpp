@@ -12,11 +12,11 @@
 #include "app/test_app.h"
 #include "support/grab.h"
 #include "model/options.h"
-#include "render/qt/bitmaps.h"
-#include "render/qt/canvas.h"
-#include "render/qt/gdi.h"
-#include "render/qt/gdiwindow.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/bitmaps.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/gdiwindow.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

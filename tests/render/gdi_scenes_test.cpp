@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/test_app.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/gdi.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/test_app.h"
-#include "render/qt/gdi.h"
-#include "render/qt/gdiwindow.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/gdiwindow.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/test_app.h"
-#include "platform/qt/highdpi.h"
-#include "render/qt/gdiwindow.h"
+#include "ui/desktop/highdpi.h"
+#include "ui/paint/gdiwindow.h"
 #include "support/grab.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "model/glyphparts_fixture.h"
 #include "model/screenmap.h"
 #include "render/glyphprofile.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 
 using fixture::AddNode;
 

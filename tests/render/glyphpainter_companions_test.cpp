@@ -21,10 +21,10 @@
 #include "model/weightvector.h"
 #include "model/screenmap.h"
 #include "render/grayraster.h"
-#include "render/qt/canvas.h"
-#include "render/qt/gdi.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/render/glyphpainter_scene.h"
 
 using fixture::AddNode;

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <set>
 
 #include "app/test_app.h"
@@ -17,10 +18,10 @@
 #include "model/weightvector.h"
 #include "render/grayraster.h"
 #include "render/markcolour.h"
-#include "render/qt/canvas.h"
-#include "render/qt/gdi.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/render/glyphpainter_scene.h"
 #include "tests/support/system_files.h"
@@ -240,6 +241,45 @@ TEST_F(GlyphLayers, MaskAnchorsAndCarets) {
   EXPECT_EQ(outside, 0);
   painter.DrawCarets(&a.view, &a.canvas, nullptr, a.rect);
   EXPECT_NE(Rgb(a.img, a.map.ToScreenX(100), 150), 0xFFFFFFu);
+}
+
+// A cubic after a quadratic control point starts at that point: every
+// stroke of the outline draws the line to it first, the outline itself, its
+// mask, the direction arrows and a node range alike.
+TEST_F(GlyphLayers, ACubicAfterAControlPointStartsThereInEveryStroke) {
+  auto contour = [](CONTOUR& c) {
+    fixture::AddNode(c, nMOVE, {P(20, 20)});
+    fixture::AddNode(c, nOFF, {P(100, 20)});
+    fixture::AddCurve(c, P(20, 60), P(100, 100), P(20, 100));
+  };
+  GLYPH g(1);
+  contour(g);
+  g.mask = std::make_unique<CONTOUR>(1);
+  contour(*g.mask);
+  GLYPH_PAINTER painter;
+  painter.SetGlyph(&g);
+  HPEN black = CreatePen(PS_SOLID, 1, 0);
+  const struct {
+    const char* stroke;
+    std::function<void(GLYPH_PAINTER&, Scene&)> draw;
+  } kStrokes[] = {
+      {"outline", [&](GLYPH_PAINTER& p, Scene& s) { p.StrokeOutline(&s.view, &s.canvas, &g, black, black, black); }},
+      {"mask",
+       [](GLYPH_PAINTER& p, Scene& s) {
+         s.view.flags = VIEWXFORM::kShowMask;
+         p.DrawMask(&s.view, &s.canvas);
+       }},
+      {"directions", [&](GLYPH_PAINTER& p, Scene& s) { p.DrawDirections(&s.view, &s.canvas, black); }},
+      {"node range", [&](GLYPH_PAINTER& p, Scene& s) { p.DrawNodeRange(&s.view, &s.canvas, 0, 2, black); }},
+  };
+  for (const auto& k : kStrokes) {
+    Scene s(160, 160, 1.0);
+    k.draw(painter, s);
+    // On the line from the start to the control point, away from the cubic
+    // and from the closing line.
+    for (int x : {40, 60, 80}) EXPECT_FALSE(White(s.img, s.X(x), s.Y(20))) << k.stroke << " at " << x;
+  }
+  win::DeleteObject(black);
 }
 
 TEST_F(GlyphLayers, MarkColoursComeFromOneHlsHelper) {

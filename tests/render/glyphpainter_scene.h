@@ -8,8 +8,8 @@
 #include "model/contour.h"
 #include "model/glyphparts_fixture.h"
 #include "model/screenmap.h"
-#include "render/qt/canvas.h"
-#include "render/qt/gdi.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/gdi.h"
 #include "model/viewxform.h"
 
 namespace painter_test {

@@ -17,8 +17,8 @@
 #include "model/glyphhints.h"
 #include "model/iterator.h"
 #include "model/screenmap.h"
-#include "render/qt/canvas.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/glyphpainter.h"
 #include "tests/support/process.h"
 
 namespace {

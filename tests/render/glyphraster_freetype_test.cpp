@@ -27,7 +27,7 @@
 #include "model/nametable.h"
 #include "model/options.h"
 #include "model/screenmap.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 #include "tests/support/program_tables.h"
 #include "tests/support/system_files.h"
 

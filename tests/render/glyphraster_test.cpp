@@ -15,7 +15,7 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "render/markcolour.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 
 using fixture::AddNode;
 
@@ -65,8 +65,8 @@ class GlyphRaster : public ::testing::Test {
   }
   void SetUp() override {
     *g_options = OPTIONS();
-    g_options->FitAscender = 1000;
-    g_options->FitDescender = 0;
+    g_options->exportSettings.FitAscender = 1000;
+    g_options->exportSettings.FitDescender = 0;
   }
   // An L: a full-height stem at the left and a bar at the bottom, in an em
   // of 1000 with nothing below the baseline: in a 20 x 20 picture the stem

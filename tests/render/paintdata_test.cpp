@@ -17,8 +17,8 @@
 #include "model/glyph.h"
 #include "model/glyphparts_fixture.h"
 #include "model/options.h"
-#include "render/qt/glyphpainter.h"
-#include "render/qt/paintdata.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/paint/paintdata.h"
 
 namespace {
 
@@ -200,8 +200,8 @@ TEST_F(PaintKit, DrawnCharacterFillsTheEmHeight) {
 TEST_F(PaintKit, TemplateFileHasOneRecordPerUnicodeValue) {
   FONT font(true);
   font.info.upm = 1000;
-  g_options->FitAscender = 1000;
-  g_options->FitDescender = 0;
+  g_options->exportSettings.FitAscender = 1000;
+  g_options->exportSettings.FitDescender = 0;
   auto add = [&](std::vector<int> unicodes) {
     auto* g = new GLYPH(1);
     fixture::AddNode(*g, nMOVE, {P(0, 0)});

@@ -22,6 +22,9 @@
 #include "model/glyph.h"
 #include "model/image.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 #include "render/ttpreview.h"
 #include "tests/formats/truetype/ttexport_hinted_support.h"
 #include "tests/formats/truetype/ttexport_support.h"
@@ -153,13 +156,13 @@ TEST(TTPreviewFont, NimbusSansHHintedFromItsPostScriptHintsMatchesTheWholeGenera
   const int h = hintedtest::GlyphByName(*font, "H");
   ASSERT_GE(h, 0);
   GLYPH* g = font->GetGlyph(h);
-  g->ToTrueTypeCurves();
-  if (!g->IsOutlineClockwise(0)) GLYPH::FixContourDirections(g, 1);
+  ToTrueTypeCurves(g);
+  if (!IsOutlineClockwise(g, 0)) FixContourDirections(g, 1);
   TTH_INTERPRETER in;
   in.Attach(g, font);
   in.LoadFromGlyph(g);
   in.Prepare(48);
-  in.AutoHint(g, OPTIONS().TTHHintingOptions);
+  in.AutoHint(g, OPTIONS().exportSettings.TTHHintingOptions);
   in.NormalizeDeltas();
   in.StoreProgram(g);
   ASSERT_TRUE(g->HasData(GLYPH::kDataTTProgram));
@@ -174,8 +177,8 @@ TEST(TTPreviewFont, DejaVuSansWithLinksAndADeltaMatchesTheWholeGeneration) {
   ASSERT_GE(o, 0);
   GLYPH* g = font->GetGlyph(o);
   // As the hinting tool leaves it: quadratic, clockwise.
-  if (g->HasCurveNodes()) g->ToTrueTypeCurves();
-  if (!g->IsOutlineClockwise(0)) GLYPH::FixContourDirections(g, 1);
+  if (HasCurveNodes(g)) ToTrueTypeCurves(g);
+  if (!IsOutlineClockwise(g, 0)) FixContourDirections(g, 1);
   TTH_INTERPRETER in;
   in.Attach(g, font);
   in.LoadFromGlyph(g);

@@ -9,27 +9,27 @@
 #include FT_OUTLINE_H
 
 #include <QImage>
-
 #include <functional>
 #include <string>
 
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
+#include "model/image.h"
 #include "model/options.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/glyphobjects/image.h"
-#include "model/image.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/values/canvas.h"
-#include "scripting/values/qt/pythondlg.h"
+#include "scriptwindow/canvaspainter.h"
+#include "scriptwindow/pythondlg.h"
 #include "tests/scripting/support/script_windows_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ class CanvasTest : public ScriptWindowsFixture {
     painter.paint.rcPaint = {0, 0, w, h};
     painter.BeginBuffer();
     {
-      PyRef canvas(KV_Canvas::FromPainter(painter));
+      PyRef canvas(FromPainter(painter));
       EXPECT_TRUE(canvas);
       PyObject* main = PyImport_AddModule("__main__");
       PyObject_SetAttrString(main, "c", canvas.get());
@@ -348,7 +348,7 @@ TEST_F(CanvasTest, ACanvasKeptFromItsCallDrawsNoMore) {
   painter.target = &dc;
   PyObject* main = PyImport_AddModule("__main__");
   {
-    PyRef canvas(KV_Canvas::FromPainter(painter));
+    PyRef canvas(FromPainter(painter));
     PyObject_SetAttrString(main, "c", canvas.get());
     ASSERT_TRUE(RunProgramText(
         "from KV import *\nkept = c\ncopy = Canvas(c)\ncopy.pen_color = RGB(0, 255, 0)\n"

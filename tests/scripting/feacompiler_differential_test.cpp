@@ -79,7 +79,7 @@ std::vector<std::string>& CompilerLines() {
 class FeatureDifferential : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    tables.Options().T1Unicode = 1;
+    tables.Options().exportSettings.T1Unicode = 1;
     savedProgramFolder = ProgramFolder();
     const char* xdg = std::getenv("XDG_DATA_HOME");
     savedXdg = xdg ? xdg : "";

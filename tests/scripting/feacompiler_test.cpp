@@ -7,7 +7,6 @@
 
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,6 +25,7 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/featuretext.h"
+#include "opentype/otfeaturefile.h"
 #include "scripting/host/feacompiler.h"
 #include "scripting/host/pyruntime.h"
 #include "tests/formats/truetype/ttf_test_util.h"
@@ -112,7 +112,7 @@ TEST(FeatureCompiler, RealFeatureFileCompilesAsFeaLibAloneDoes) {
   FONT font(true);
   ASSERT_GE(reader.Read(&file, &font, nullptr, 0, 0), 0);
   std::ostringstream text;
-  layout.WriteFeatureFile(text, nullptr);
+  WriteFeatureFile(&layout, text, nullptr);
   ASSERT_GT(text.str().size(), 1000u);
   const fs::path dir = ttftest::TempPath("feacompiler");
   fs::create_directories(dir);
@@ -209,13 +209,13 @@ TEST(FeatureCompiler, FatalLineLeadsBackToTheDefinition) {
   for (const std::string classes : {"", "@X = [a b];\n@Y = [c];\n"}) {
     std::ostringstream text;
     text << classes;
-    data.WriteFeatureFile(text, nullptr);
+    WriteFeatureFile(&data, text, nullptr);
     const Compiled c = CompileText(font.get(), text.str());
     ASSERT_TRUE(c.threw) << text.str();
     ASSERT_EQ(c.messages.size(), 2u) << Joined(c);
     EXPECT_EQ(c.messages[0].first, 2);
     int32 index = -2, line = -2;
-    ASSERT_EQ(data.LocateLine(c.errorLine - CountLineBreaks(classes), &index, &line), 1);
+    ASSERT_EQ(LocateLine(&data, c.errorLine - CountLineBreaks(classes), &index, &line), 1);
     EXPECT_EQ(index, 1) << text.str();
     EXPECT_EQ(line, 3) << text.str();
   }

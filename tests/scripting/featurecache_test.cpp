@@ -100,7 +100,7 @@ TEST_F(FeatureCache, WarmGenerationWritesTheColdBytesWithoutTheInterpreter) {
   } unset;
   ASSERT_NE(Cache(), nullptr);
   fonttest::Tables tables;
-  tables.Options().TTEHint = 0;
+  tables.Options().exportSettings.TTEHint = 0;
   SetWallClock(FixedClock);
   struct Case {
     const char* source;

@@ -16,7 +16,7 @@
 #include "app/test_app.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
-#include "scripting/ui/framehooks.h"
+#include "scriptwindow/framehooks.h"
 
 namespace {
 

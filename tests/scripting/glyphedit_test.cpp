@@ -15,6 +15,7 @@
 #include "model/guides.h"
 #include "model/tthcommand.h"
 #include "model/viewxform.h"
+#include "outline/dragengine.h"
 #include "scripting/glyphobjects/glyph.h"
 #include "support/interpreter_fixture.h"
 
@@ -228,8 +229,8 @@ TEST_F(GlyphEditTest, MoveNodeDragsAsTheEditToolDoes) {
     GLYPH direct(Curves(c.masters).get());
     VIEWXFORM view;
     view.master = c.layer;
-    ASSERT_TRUE(direct.BeginDrag(&view, c.node, c.part, c.t, 0));
-    direct.DragTo(&view, c.to);
+    ASSERT_TRUE(BeginDrag(&direct, &view, c.node, c.part, c.t, 0));
+    DragTo(&direct, &view, c.to);
     GLYPH* g = Bind(Curves(c.masters));
     const std::vector<uint8> before = Bytes(*g);
     ASSERT_TRUE(Run(c.call));

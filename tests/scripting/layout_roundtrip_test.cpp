@@ -28,6 +28,7 @@
 #include "model/otdata.h"
 #include "model/ttinfo.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/messages.h"
 #include "scripting/host/fontservices.h"
 #include "tests/support/process.h"

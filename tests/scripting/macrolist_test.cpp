@@ -16,7 +16,7 @@
 #include "scripting/host/macrolist.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptmodule.h"
-#include "scripting/ui/macromenus.h"
+#include "scriptwindow/macromenus.h"
 #include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "support/scoped_hooks.h"

@@ -27,6 +27,7 @@
 #include "model/options.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/messages.h"
 #include "scripting/host/feacompiler.h"
 #include "tests/model/font_fixture.h"
@@ -103,7 +104,7 @@ class OtfLayout : public ::testing::Test {
 // left out too.
 std::string FeatureRules(FONT* font) {
   std::ostringstream text;
-  font->otData->WriteFeatureFile(text, "");
+  WriteFeatureFile(font->otData.get(), text, "");
   std::istringstream in(text.str());
   std::map<std::string, std::string> classes;
   std::map<std::string, std::set<std::string>> rules;
@@ -332,7 +333,7 @@ TEST_F(OtfLayout, KernFeatureFromThePairsGivesTheirAdvances) {
   ASSERT_NE(font, nullptr);
   ASSERT_GT(font->CountKerningPairs(0), 100);
   ASSERT_TRUE(!font->otData || font->otData->FindFeature("kern") < 0);
-  g_options->TTEWriteKernFeature = 1;
+  g_options->exportSettings.TTEWriteKernFeature = 1;
   const std::string otf = dir.File("kerned.otf");
   ASSERT_EQ(Write(font, otf), kWriteOK) << frame.All().substr(0, 4000);
   EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, otf}).status, 0);

@@ -9,12 +9,12 @@
 
 #include <string>
 
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 #include "fontwindow/fontchart.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
-#include "scripting/values/qt/pythondlg.h"
+#include "scriptwindow/pythondlg.h"
 #include "tests/support/grab.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"

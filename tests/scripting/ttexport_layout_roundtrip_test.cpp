@@ -278,7 +278,7 @@ std::string Differences(const std::set<std::string>& a, const std::set<std::stri
 class LayoutRoundTrip : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    tables.Options().TTEExportVOLT = 1;
+    tables.Options().exportSettings.TTEExportVOLT = 1;
     tables.Options().TTIStoreTables = 1;
     list.interactive = 0;
     Lines().clear();

@@ -159,7 +159,7 @@ TEST_F(TTExportLayout, KernDefinitionWinsOverThePairs) {
 }
 
 TEST_F(TTExportLayout, VoltProjectBecomesTsivRecordAndTable) {
-  tables.Options().TTEExportVOLT = 1;
+  tables.Options().exportSettings.TTEExportVOLT = 1;
   Define("liga", "feature liga {\n  sub f i by fi;\n} liga;\n");
   const std::string facts = Generate("volt.ttf", TTE_UNICODE | TTE_CUSTOM_TABLES);
   EXPECT_NE(facts.find("tables GDEF GSUB TSIV\n"), std::string::npos) << facts;

@@ -1,27 +1,39 @@
 #!/usr/bin/python3
-"""Checks that every source file includes only headers of its own layer or
-of a layer below it.
+"""Checks the folders' layers and the classes' homes: every source file
+includes only headers of its own folder or of a folder of a lower layer, and
+every class's members are defined in its own folder.
 
-The engine layers, lowest first:
+Every top-level source folder has a rank; a file includes only headers of
+its own folder or of a folder of a lower rank (folders of one rank do not
+include each other). The ranks, lowest first:
   platform                    our stand-ins for the desktop platform
   model                       the font data model
-  outline, hinting, opentype  operations on the model (not on each other)
+  outline                     operations on outlines
+  hinting, opentype           TrueType hinting, OpenType layout
   formats                     reading and writing font files
   render, converter, actions, plugins
-Engine files include no Qt header either.
-
-Above them the window code, which may include any engine header; its
-folders are ordered too, lowest first:
-  ui                          the window base: ids, strings, small controls
-  scripting                   the scripting host and value types (all of
-                              scripting/ but its ui/ folder)
-  dialogs, metrics            dialogs (not on each other)
-  fontwindow                  the font window
+                              previews, the converter's engine, the
+                              actions, the plug-ins' engine side
+These are the engine: its files include no Qt header. Above them the
+window code:
+  ui                          the window base: ids, strings, controls, the
+                              dialog base and command dispatch (ui/desktop),
+                              the paint layer (ui/paint)
+  scripting, primitivewindow  the scripting host and value types; the
+                              shape-primitive plug-in's dialogs
+  dialogs, metrics            dialogs
+  fontwindow, otpanel, converterwindow
+                              the font window, the OpenType bar, the
+                              converter's program
   glyphwindow                 the glyph window and its tools
-  scripting/ui                the scripting window code
+  scriptwindow                the scripting windows
   app                         the main frame
-The qt/ and ui/ folders of the engine folders are window code outside this
-order: they may include anything. tests/, bench/ and fuzz/ are not checked.
+A source file in a folder with no rank is a fault; tests/, bench/ and fuzz/
+are not checked.
+
+Second rule: a member X::f is defined in the folder of the header that
+declares class X (its top-level folder), or in a file that declares X
+itself. Another layer's work on X is a free function in that layer's header.
 
 Usage: check_layering.py ROOT   (exit status 1 and one line per fault)
 """
@@ -30,118 +42,169 @@ import os
 import re
 import sys
 
-LAYERS = [
+RANKS = [
     ["platform"],
     ["model"],
-    ["outline", "hinting", "opentype"],
+    ["outline"],
+    ["hinting", "opentype"],
     ["formats"],
     ["render", "converter", "actions", "plugins"],
-]
-# Window folders, lowest first: a folder is a top-level folder or, where
-# named, a subfolder ("scripting/ui" before "scripting").
-WINDOW_LAYERS = [
     ["ui"],
-    ["scripting"],
+    ["scripting", "primitivewindow"],
     ["dialogs", "metrics"],
-    ["fontwindow"],
+    ["fontwindow", "otpanel", "converterwindow"],
     ["glyphwindow"],
-    ["scripting/ui"],
+    ["scriptwindow"],
     ["app"],
 ]
-WINDOW_FOLDERS = sorted({f.split("/")[0] for fs in WINDOW_LAYERS for f in fs})
-WINDOW = len(LAYERS)
+FIRST_WINDOW_RANK = 6
+RANK_OF = {folder: rank for rank, folders in enumerate(RANKS) for folder in folders}
+UNCHECKED = {"tests", "bench", "fuzz", "scripts", "data", "cmake", "docs"}
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+# A class or struct with a body (not a forward declaration); the body may
+# open on a later line.
+CLASS = re.compile(r"^\s*(?:template\s*<[^;{]*>\s*)?(?:class|struct)\s+(?:\[\[[^\]]*\]\]\s*)?"
+                   r"([A-Za-z_]\w*)\b(?!\s*;)(?![^;{]*;\s*$)")
+# A member definition at the start of a line: RETURN X::Y::f( ... with no
+# closing semicolon on the line (a declaration or a call would have one).
+MEMBER = re.compile(r"^(?!\s)(?:[\w:<>,*&\s]*?[\s*&])?((?:[A-Za-z_]\w*(?:<[^<>()]*>)?::)+)"
+                    r"(~?[A-Za-z_]\w*|operator\s*(?:\(\)|[^\s(]+))\s*\(")
 
 
-def layer_of(path):
-    """The layer index of a path relative to the root, or None when the
-    path lies outside the checked folders."""
+def top_of(path):
     parts = path.split("/")
-    if len(parts) < 2:
-        return None
-    top = parts[0]
-    if top in WINDOW_FOLDERS or "qt" in parts[1:-1] or "ui" in parts[1:-1]:
-        return WINDOW
-    for rank, folders in enumerate(LAYERS):
-        if top in folders:
-            return rank
-    return None
+    return parts[0] if len(parts) >= 2 else None
 
 
-def window_folder_of(path):
-    """The window folder of a path (its name and rank in WINDOW_LAYERS), or
-    None outside the ordered window folders."""
-    best = None
-    for rank, folders in enumerate(WINDOW_LAYERS):
-        for folder in folders:
-            if path.startswith(folder + "/") and (best is None or len(folder) > len(best[0])):
-                best = (folder, rank)
-    return best
+def ranks_text(rank):
+    return "/".join(RANKS[rank])
 
 
-def layer_name(rank):
-    return "window code" if rank == WINDOW else "/".join(LAYERS[rank])
+def source_files(root):
+    for dirpath, dirnames, filenames in os.walk(root):
+        dirnames[:] = sorted(d for d in dirnames if not d.startswith(".") and not d.startswith("build"))
+        for name in sorted(filenames):
+            if name.endswith(SOURCE_SUFFIXES):
+                rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
+                top = top_of(rel)
+                if top is not None and top not in UNCHECKED:
+                    yield rel, top
 
 
-def window_layer_name(rank):
-    return "/".join(WINDOW_LAYERS[rank])
-
-
-def check_window_include(rel, number, target):
-    """Faults of an include in window code: a window folder includes only
-    its own folder and lower ones."""
-    own = window_folder_of(rel)
-    theirs = window_folder_of(target)
-    if own is None or theirs is None or own[0] == theirs[0]:
-        return []
-    if theirs[1] < own[1]:
-        return []
-    return [f"{rel}:{number}: {own[0]} file includes \"{target}\" "
-            f"of {'the same' if theirs[1] == own[1] else 'a higher'} window layer "
-            f"({window_layer_name(theirs[1])})"]
-
-
-def check_file(root, rel):
-    faults = []
-    own = layer_of(rel)
-    if own is None:
-        return faults
-    top = rel.split("/")[0]
+def read_lines(root, rel):
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
-        for number, line in enumerate(f, 1):
-            m = INCLUDE.match(line)
-            if not m:
+        return f.read().splitlines()
+
+
+def include_faults(rel, top, lines):
+    own = RANK_OF[top]
+    faults = []
+    for number, line in enumerate(lines, 1):
+        m = INCLUDE.match(line)
+        if not m:
+            continue
+        kind, target = m.groups()
+        if kind == "<":
+            if own < FIRST_WINDOW_RANK and re.match(r"Q[A-Za-z]*(/|$)", target):
+                faults.append(f"{rel}:{number}: engine file includes the Qt header <{target}>")
+            continue
+        theirs = top_of(target)
+        if theirs is None or theirs == top or theirs not in RANK_OF:
+            continue
+        rank = RANK_OF[theirs]
+        if rank >= own:
+            faults.append(f"{rel}:{number}: {top} file includes \"{target}\" of "
+                          f"{'the same' if rank == own else 'a higher'} layer ({ranks_text(rank)})")
+    return faults
+
+
+def strip_comments(lines):
+    """The lines with // comments, /* */ comments and string literals blanked
+    (line numbers kept)."""
+    out = []
+    in_block = False
+    for line in lines:
+        text = []
+        i = 0
+        while i < len(line):
+            if in_block:
+                end = line.find("*/", i)
+                if end < 0:
+                    i = len(line)
+                    continue
+                in_block = False
+                i = end + 2
                 continue
-            kind, target = m.groups()
-            if own == WINDOW:
-                if kind == '"':
-                    faults.extend(check_window_include(rel, number, target))
+            c = line[i]
+            if line.startswith("//", i):
+                break
+            if line.startswith("/*", i):
+                in_block = True
+                i += 2
                 continue
-            if kind == "<":
-                if re.match(r"Q[A-Za-z]*(/|$)", target):
-                    faults.append(f"{rel}:{number}: engine file includes the Qt header <{target}>")
+            if c in "\"'":
+                j = i + 1
+                while j < len(line) and line[j] != c:
+                    j += 2 if line[j] == "\\" else 1
+                text.append(c + c)
+                i = j + 1
                 continue
-            theirs = layer_of(target)
-            if theirs is None or target.split("/")[0] == top:
-                continue
-            if theirs >= own:
-                faults.append(f"{rel}:{number}: {layer_name(own)} file includes \"{target}\" "
-                              f"of {'the same' if theirs == own else 'a higher'} layer "
-                              f"({layer_name(theirs)})")
+            text.append(c)
+            i += 1
+        out.append("".join(text))
+    return out
+
+
+def class_homes(files):
+    """{class name: set of (top folder, file)} of every class with a body."""
+    homes = {}
+    for rel, top, lines in files:
+        for line in lines:
+            m = CLASS.match(line)
+            if m:
+                homes.setdefault(m.group(1), set()).add((top, rel))
+    return homes
+
+
+def member_faults(rel, top, lines, homes):
+    faults = []
+    for number, line in enumerate(lines, 1):
+        if line.rstrip().endswith(";"):
+            continue
+        m = MEMBER.match(line)
+        if not m:
+            continue
+        qualifiers = [re.sub(r"<.*", "", q) for q in m.group(1).split("::") if q]
+        # The outermost qualifier that names one of our classes owns it (a
+        # namespace before it, such as std::, is passed over).
+        owner = next((q for q in qualifiers if q in homes), None)
+        if owner is None:
+            continue
+        places = homes[owner]
+        if any(t == top for t, _ in places) or any(f == rel for _, f in places):
+            continue
+        header = sorted(f for _, f in places)[0]
+        faults.append(f"{rel}:{number}: {top} file defines {'::'.join(qualifiers)}::{m.group(2)}, "
+                      f"a member of {owner} ({header})")
     return faults
 
 
 def check_tree(root):
     faults = []
-    for dirpath, dirnames, filenames in os.walk(root):
-        dirnames[:] = sorted(d for d in dirnames if not d.startswith(".") and not d.startswith("build"))
-        for name in sorted(filenames):
-            if not name.endswith(SOURCE_SUFFIXES):
-                continue
-            rel = os.path.relpath(os.path.join(dirpath, name), root).replace(os.sep, "/")
-            faults.extend(check_file(root, rel))
+    files = []
+    for rel, top in source_files(root):
+        if top not in RANK_OF:
+            faults.append(f"{rel}: the folder {top} has no layer")
+            continue
+        lines = read_lines(root, rel)
+        faults.extend(include_faults(rel, top, lines))
+        files.append((rel, top, strip_comments(lines)))
+    homes = class_homes(files)
+    for rel, top, lines in files:
+        if rel.endswith(".cpp") or rel.endswith(".inc"):
+            faults.extend(member_faults(rel, top, lines, homes))
     return faults
 
 

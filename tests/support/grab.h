@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "platform/qt/highdpi.h"
+#include "ui/desktop/highdpi.h"
 
 // The scale the test run asks for (KORVANE_TEST_SCALE, 1 when unset).
 inline int RequestedTestScale() {

@@ -24,8 +24,8 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/profile_qt.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/profile_qt.h"
 
 // Pictures the tests save for a look go to the build folder.
 inline QString TestPictureDir() {

@@ -10,7 +10,7 @@
 #include "scripting/fontobjects/font.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
-#include "scripting/ui/framehooks.h"
+#include "scriptwindow/framehooks.h"
 
 // False when the interpreter does not start or the font cannot be bound.
 inline bool StartScriptsWithFont(int32_t fontIndex) {

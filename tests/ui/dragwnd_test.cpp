@@ -10,7 +10,7 @@
 
 #include "ui/dragwnd.h"
 #include "app/test_app.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

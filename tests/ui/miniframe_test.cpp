@@ -10,8 +10,8 @@
 #include "ui/panelstate.h"
 #include "app/test_app.h"
 #include "platform/profile.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

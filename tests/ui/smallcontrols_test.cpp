@@ -20,10 +20,10 @@
 #include "ui/smalldlgs.h"
 #include "ui/stringids.h"
 #include "app/test_app.h"
-#include "platform/qt/dialog.h"
-#include "platform/qt/dialog_units.h"
-#include "platform/qt/messaging.h"
-#include "render/qt/bitmaps.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/desktop/messaging.h"
+#include "ui/paint/bitmaps.h"
 #include "support/grab.h"
 
 namespace {

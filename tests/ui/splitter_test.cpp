@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "app/test_app.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "ui/dragwnd.h"
 #include "ui/splitter.h"
 

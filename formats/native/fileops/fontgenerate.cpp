@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/savestream.h"
 #include "formats/postscript/t1glyphprog.h"
 #include "formats/postscript/t1metricsset.h"
@@ -37,6 +37,8 @@
 #include "opentype/featurecompiler.h"
 #include "opentype/generationtext.h"
 #include "opentype/keptlayout.h"
+#include "opentype/otfeaturefile.h"
+#include "outline/fontprepare.h"
 #include "platform/atomicfile.h"
 #include "platform/codelist.h"
 #include "platform/messages.h"
@@ -282,7 +284,7 @@ std::unique_ptr<FONT> PreparedCopy(const FONT* font, int flags) {
   // As the editor has always prepared: the glyphs the file needs are
   // appended, not charted.
   FONT::GENERATIONPLACES places;
-  copy->PrepareForGeneration(flags, &places);
+  PrepareForGeneration(copy.get(), flags, &places);
   return copy;
 }
 
@@ -322,10 +324,10 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENER
       source->HasTrueTypeHinting(nullptr)) {
     if (ask.upmWarning(ask.context)) {
       s.TTEKeep = 0;
-      g.options.TTEKeep = 0;
+      g.options.exportSettings.TTEKeep = 0;
       // The answer also holds for later generations of fonts that go by
       // the options.
-      if (!g.own && g_options) g_options->TTEKeep = 0;
+      if (!g.own && g_options) g_options->exportSettings.TTEKeep = 0;
     }
   }
   // The user picks the stored tables the font writes (a choice kept with
@@ -353,7 +355,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENER
   // the texts follow the user's renames in the user's font (the copy
   // shares them).
   if (s.TTEExportOT && source->otData && !source->otData->definitions.empty())
-    source->otData->FollowGlyphRenames(source);
+    FollowGlyphRenames(source->otData.get(), source);
   // The bounding box, the last step of the preparation, which the builder
   // does not read, waits for the end: the builder measures the glyphs'
   // boxes on its way.
@@ -497,7 +499,7 @@ int WriteType1(FONTLIST* list, FONT* source, const std::string& target, bool pfa
   if (s.T1PFM) metrics |= kSaveMetricsPFM;
   if (s.T1AFM) metrics |= kSaveMetricsAFM;
   const bool metricsMade = !(metrics & (kSaveMetricsPFM | kSaveMetricsAFM)) ||
-                           font->SaveMetricsFiles(target.c_str(), metrics, -1) == 0;
+                           SaveMetricsFiles(font.get(), target.c_str(), metrics, -1) == 0;
   // A file that could not be written fails the whole set; a metrics file the
   // font cannot give leaves the others to go in place.
   if (set.Error()) return Failed(list, set.Error());
@@ -529,7 +531,7 @@ int WriteOpenType(FONTLIST* list, FONT* source, const std::string& target,
   // Glyphs renamed since the layout texts were written keep their rules:
   // the texts follow the user's renames in the user's font (the copy
   // shares them).
-  if (source->otData && s.TTEExportOT) source->otData->FollowGlyphRenames(source);
+  if (source->otData && s.TTEExportOT) FollowGlyphRenames(source->otData.get(), source);
   // The Type 1 writer measures the font's box itself.
   const int prepare = FONT::kPrepareAverageWidth;
   const std::unique_ptr<FONT> prepared =

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "formats/native/openstream.h"
@@ -21,6 +21,7 @@
 #include "model/font.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "opentype/otfeaturefile.h"
 #include "platform/folders.h"
 #include "platform/tempfolder.h"
 
@@ -237,7 +238,7 @@ void FONTLIST::AddFont(std::unique_ptr<FONT> font, const char* path) {
   const bool held = font != nullptr;
   // The feature texts name the glyphs as read: a later rename is carried
   // into them (OT_DATA::FollowGlyphRenames).
-  if (held && font->otData) font->otData->TakeGlyphNames(font.get());
+  if (held && font->otData) TakeGlyphNames(font->otData.get(), font.get());
   item.font = std::move(font);
   item.flags = held ? 1 : 0;
   Touch(Count());

@@ -19,6 +19,7 @@
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
 #include "formats/native/openstream.h"
+#include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1reader.h"
 #include "formats/truetype/otopen.h"
 #include "formats/truetype/ttf_file.h"
@@ -35,9 +36,9 @@
 #include "model/strings.h"
 #include "opentype/featuretext.h"
 #include "platform/atomicfile.h"
-#include "platform/tempfolder.h"
 #include "platform/lastfolder.h"
 #include "platform/messages.h"
+#include "platform/tempfolder.h"
 
 namespace fs = std::filesystem;
 
@@ -231,7 +232,7 @@ std::unique_ptr<FONT> ReadType1(FONTLIST* list, const char* path, int* error) {
   font->chartSelection = -1;
   // The metrics files beside the font (AFM with INF, else PFM, also in a
   // "pfm" subfolder); without them the dimensions come from the glyphs.
-  if (font->LoadMetricsFiles(path, -1) != 0)
+  if (LoadMetricsFiles(font.get(), path, -1) != 0)
     for (int m = 0; m < font->Masters(); ++m) font->AutoDimensions(m, 15);
 
   // Feature definitions that travel beside the font.
@@ -281,7 +282,8 @@ std::unique_ptr<FONT> ReadType1(FONTLIST* list, const char* path, int* error) {
   tt.SortStems(font->glyphs.get());
   font->MapEncoding();
 
-  if (g_options && g_options->T1Unicode) font->GenerateUnicodes(true);  // existing values stay
+  if (g_options && g_options->exportSettings.T1Unicode)
+    font->GenerateUnicodes(true);  // existing values stay
   // Features from the glyph names, for a font that brought none.
   if (g_options && g_options->OTGenerate) GenerateAutomaticFeatures(font.get());
   if (g_options && g_options->T1Decompose)

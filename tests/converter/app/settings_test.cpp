@@ -166,10 +166,10 @@ TEST_F(SettingsTest, TrueTypeQualitySetsTheHintingWord) {
   for (const auto& [quality, word] : cases) {
     SCOPED_TRACE(quality);
     Profile::Instance().WriteInt("", "TTQuality", quality);
-    options.TTHHintingOptions = 0;
+    options.exportSettings.TTHHintingOptions = 0;
     CONVERTER_SETTINGS s;
     LoadSettings(s);
-    EXPECT_EQ(options.TTHHintingOptions, word);
+    EXPECT_EQ(options.exportSettings.TTHHintingOptions, word);
     EXPECT_EQ(TrueTypeHintingWord(quality), word);
   }
 }

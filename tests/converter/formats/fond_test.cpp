@@ -12,25 +12,26 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <tuple>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "converter/formats/fondrecord.h"
 #include "converter/formats/macfontfile.h"
 #include "converter/formats/metricsfiles.h"
 #include "converter/formats/metricstable.h"
-#include "converter/formats/t1program.h"
-#include "formats/postscript/t1metricsset.h"
-#include "formats/postscript/t1reader.h"
-#include "model/glyph.h"
 #include "converter/formats/psname.h"
 #include "converter/formats/stylemap.h"
+#include "converter/formats/t1program.h"
+#include "formats/postscript/afm.h"
+#include "formats/postscript/t1metricsset.h"
+#include "formats/postscript/t1reader.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/fontmetrics.h"
+#include "model/glyph.h"
 #include "model/strings.h"
 #include "tests/converter/formats/fond_oracle.h"
 #include "tests/converter/formats/mactest_util.h"
@@ -394,7 +395,7 @@ std::unique_ptr<FONTMETRICS> LoadAfm(const std::string& name) {
   auto m = std::make_unique<FONTMETRICS>();
   m->encoding.Reset();
   m->encodingSize = 256;
-  EXPECT_EQ(m->ReadAFM(Urw(name, URW::kAfm).c_str()), 0);
+  EXPECT_EQ(ReadAFM(m.get(), Urw(name, URW::kAfm).c_str()), 0);
   return m;
 }
 
@@ -694,7 +695,7 @@ TEST_F(FondTest, FamiliesThroughMetricsTablesAndBack) {
   EXPECT_STREQ(metrics.glyphs[65]->name.get(), "A");
   EXPECT_STREQ(metrics.glyphs[86]->name.get(), "V");
   EXPECT_GT(metrics.glyphs[65]->kerning.count, 0);
-  font->ApplyMetrics(&metrics, kApplyDimensions | kApplyKerningReplace, 0.1, 0);
+  ApplyMetrics(font.get(), &metrics, kApplyDimensions | kApplyKerningReplace, 0.1, 0);
   EXPECT_STREQ(font->info.menu_name.get(), "C059");
   EXPECT_EQ(font->masterSet.masters[0].ascender, From412Ref(f.ascent));
   EXPECT_EQ(font->masterSet.masters[0].descender, From412Ref(f.descent));

@@ -3,7 +3,7 @@
 // alpha formula, the strip's size), tab buttons, labels, the tree-list
 // control's selection, button, double-click, sorting and column rules,
 // and the File Already Exists dialog.
-#include "converter/ui/controls.h"
+#include "converterwindow/controls.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
-#include "converter/ui/treelistctrl.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
+#include "converterwindow/treelistctrl.h"
 #include "tests/converter/ui/cvtui_test_util.h"
 
 using namespace cvt;

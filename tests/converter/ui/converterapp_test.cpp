@@ -2,7 +2,7 @@
 // command-line fonts, the question on Quit, the log's lines, the settings
 // and the window placement written and read back, and the "Fatal" end
 // when the data files are missing.
-#include "converter/ui/converterapp.h"
+#include "converterwindow/converterapp.h"
 
 #include <QMessageBox>
 #include <QScreen>
@@ -17,10 +17,10 @@
 #include "converter/app/converterlog.h"
 #include "converter/app/settings.h"
 #include "converter/formats/codepages.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/converterdlg.h"
-#include "converter/ui/resources.h"
-#include "platform/qt/profile_qt.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/converterdlg.h"
+#include "converterwindow/resources.h"
+#include "ui/desktop/profile_qt.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/converter/ui/cvtui_test_util.h"
 #include "ui/splash.h"

@@ -3,7 +3,7 @@
 // commands, Convert with its folder question, progress, existing files and
 // Cancel, and quitting. The written fonts are checked with ots-sanitize,
 // fontTools and t1disasm.
-#include "converter/ui/converterdlg.h"
+#include "converterwindow/converterdlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,12 +24,12 @@
 
 #include "converter/app/settings.h"
 #include "converter/formats/codepages.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/propsdlg.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
-#include "converter/ui/treelistctrl.h"
-#include "platform/qt/commands.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/propsdlg.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
+#include "converterwindow/treelistctrl.h"
+#include "ui/desktop/commands.h"
 #include "converter/formats/lwfn.h"
 #include "tests/converter/engine/nimbus_family.h"
 #include "tests/converter/formats/t1test_util.h"

@@ -22,9 +22,9 @@
 
 #include "converter/controls/treelist.h"
 #include "converter/engine/fonttrees.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/treelistctrl.h"
-#include "platform/qt/dataexchange.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/treelistctrl.h"
+#include "ui/desktop/dataexchange.h"
 #include "tests/app/test_app.h"
 #include "tests/converter/formats/mactest_util.h"
 #include "tests/support/system_files.h"

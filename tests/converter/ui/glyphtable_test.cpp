@@ -2,7 +2,7 @@
 // scroll bar: its column and row geometry, the cells a press selects
 // outside the cells, scrolling while a drag is above the rows, Top and
 // Bottom.
-#include "converter/ui/glyphtable.h"
+#include "converterwindow/glyphtable.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -22,7 +22,7 @@
 #include "model/glyph.h"
 #include "model/screenmap.h"
 #include "render/grayraster.h"
-#include "render/qt/glyphpainter.h"
+#include "ui/paint/glyphpainter.h"
 #include "tests/app/test_app.h"
 #include "tests/support/system_files.h"
 

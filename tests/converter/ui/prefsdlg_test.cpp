@@ -3,7 +3,7 @@
 // filters, the destination folder, the vendor code, the log switch, the
 // bitmap switch without ATM and the hinting word; with a picture of every
 // page.
-#include "converter/ui/prefsdlg.h"
+#include "converterwindow/prefsdlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,9 +27,9 @@
 #include "converter/app/converterlog.h"
 #include "converter/formats/codepages.h"
 #include "converter/formats/strike.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
 #include "model/options.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/converter/ui/cvtui_test_util.h"
@@ -203,7 +203,7 @@ TEST(Preferences, OpensOnTheLastPageAndOkStoresEveryPage) {
   EXPECT_EQ(s.TTGray, 2);
   EXPECT_EQ(s.Embedding, 3);
   EXPECT_EQ(std::string(s.Vendor), "ABCD");
-  EXPECT_EQ(options.TTHHintingOptions, 0x2F07);
+  EXPECT_EQ(options.exportSettings.TTHHintingOptions, 0x2F07);
   EXPECT_EQ(s.PCCodepage, "MS Windows 1252 Latin 1");
   EXPECT_EQ(s.MacCodepage, "MacOS Cyrillic");
   EXPECT_EQ(s.MacCodepageIndex, FindCodepage("MacOS Cyrillic"));
@@ -239,10 +239,10 @@ TEST(Preferences, HintingWordOfEachLevel) {
                                     {"Advanced", 0x2F07}}) {
     SCOPED_TRACE(level);
     Prefs p([](CONVERTER_SETTINGS& s) { s.LastPrefsPage = 2; });
-    options.TTHHintingOptions = 0x1234;
+    options.exportSettings.TTHHintingOptions = 0x1234;
     p.Choose(2, 1164, level);
     p.Ok();
-    EXPECT_EQ(options.TTHHintingOptions, word);
+    EXPECT_EQ(options.exportSettings.TTHHintingOptions, word);
   }
   g_options = old;
 }

@@ -3,7 +3,7 @@
 // code page gives, checked against Python's codecs and fontTools' glyph
 // list; the code-page list of each side, the tabs, the tip over a cell, the
 // choices stored back, sizing and the stored placement.
-#include "converter/ui/previewdlg.h"
+#include "converterwindow/previewdlg.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -19,10 +19,10 @@
 
 #include "converter/app/settings.h"
 #include "converter/formats/codepages.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/converterdlg.h"
-#include "converter/ui/glyphtable.h"
-#include "converter/ui/resources.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/converterdlg.h"
+#include "converterwindow/glyphtable.h"
+#include "converterwindow/resources.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "render/grayraster.h"

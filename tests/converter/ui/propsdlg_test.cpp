@@ -3,7 +3,7 @@
 // controls allow, the style bits of the fonts, Cancel putting everything
 // back, and the family record's id, script, flags, metrics and style
 // mapping.
-#include "converter/ui/propsdlg.h"
+#include "converterwindow/propsdlg.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -26,12 +26,12 @@
 #include <sstream>
 
 #include "converter/app/converterlog.h"
-#include "converter/ui/controls.h"
-#include "converter/ui/resources.h"
-#include "converter/ui/smalldlgs.h"
+#include "converterwindow/controls.h"
+#include "converterwindow/resources.h"
+#include "converterwindow/smalldlgs.h"
 #include "formats/native/savestream.h"
 #include "render/grayraster.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/converter/engine/engine_test_util.h"
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/dialogs/mm_fixture.h"

@@ -19,7 +19,7 @@
 #include "dialogs/fontselectdlg.h"
 #include "model/strings.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/scoped_hooks.h"

@@ -35,7 +35,7 @@
 #include "model/options.h"
 #include "model/strings.h"
 #include "platform/messages.h"
-#include "platform/qt/messaging.h"
+#include "ui/desktop/messaging.h"
 #include "tests/dialogs/fontinfo/fontinfo_support.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/mainwindow_fixture.h"

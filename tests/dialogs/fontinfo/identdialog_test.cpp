@@ -483,7 +483,7 @@ TEST_F(FontInfoDialog, PcltPages) {
     Click(d->Item<QPushButton>(IDOK));
   });
   EXPECT_TRUE(font->ttinfo.head_flags & kHeadAddCharacters);
-  EXPECT_EQ(g_options->TTEAddCharacters, 1);
+  EXPECT_EQ(g_options->exportSettings.TTEAddCharacters, 1);
   EXPECT_EQ(font->pcl.fontNumber, 77u);
   EXPECT_EQ(font->pcl.widthType, 1);
   EXPECT_EQ(font->pcl.symbolSet, 19 * 32 + 21);
@@ -582,7 +582,7 @@ print(" ".join(str(b) for b in sorted(f["OS/2"].recalcUnicodeRanges(f))))
 // with the default options again the PFM is back; t1disasm shows the
 // UniqueID and XUID of the identification page.
 TEST_F(FontInfoDialog, OwnExportSettingsReachType1Generation) {
-  g_options->T1PFM = 1;
+  g_options->exportSettings.T1PFM = 1;
   FONT* font = AddFont(SmallFont("Korvane Own"));
   SetString(&font->info.font_name, "KorvaneOwn");
   SetString(&font->info.full_name, "Korvane Own");

@@ -504,13 +504,13 @@ TEST(UnicodeRanges, RecordsSharingABitFollowEachOther) {
 
 TEST(CmapAndEmbedding, OptionAndBits) {
   WithOptions o;
-  o.options.TTEAddCharacters = 1;
+  o.options.exportSettings.TTEAddCharacters = 1;
   CMAPADD cmap;
   cmap.Load(nullptr);
   EXPECT_TRUE(cmap.add);
   cmap.add = false;
   cmap.Store(nullptr);
-  EXPECT_EQ(o.options.TTEAddCharacters, 0);
+  EXPECT_EQ(o.options.exportSettings.TTEAddCharacters, 0);
   FONT font(false);
   font.ttinfo.head_flags = kHeadAddCharacters;
   cmap.Load(&font);
@@ -545,8 +545,8 @@ TEST(CmapAndEmbedding, OptionAndBits) {
 
 TEST(ExportSettings, OwnRecordFromTheOptions) {
   WithOptions o;
-  o.options.T1PFM = 1;
-  o.options.TTEHint = 1;
+  o.options.exportSettings.T1PFM = 1;
+  o.options.exportSettings.TTEHint = 1;
   FONT font(false);
   T1EXPORT t1;
   t1.Load(&font);

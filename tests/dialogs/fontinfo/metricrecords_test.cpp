@@ -179,14 +179,14 @@ TEST(TrueTypeMetrics, CustomValuesAndTheVdmxRecords) {
   v.Store(font.get());
   EXPECT_NE(t.os2_s_typo_ascender, 777);
   EXPECT_FALSE(t.head_flags & kHeadCustomWinMetrics);
-  EXPECT_EQ(tables.Options().TTEAutoWinAscDesc, 1);
+  EXPECT_EQ(tables.Options().exportSettings.TTEAutoWinAscDesc, 1);
   // Custom, only the typographic values: the VDMX records stay.
   v.mode = VMETRICS::kCustom;
   v.averageWidth = 0;  // keeps the stored one
   v.Store(font.get());
   EXPECT_EQ(t.os2_s_typo_ascender, 777);
   EXPECT_TRUE(t.head_flags & kHeadCustomWinMetrics);
-  EXPECT_EQ(tables.Options().TTEAutoWinAscDesc, 0);
+  EXPECT_EQ(tables.Options().exportSettings.TTEAutoWinAscDesc, 0);
   EXPECT_EQ(t.vdmx.size(), 1u);
   EXPECT_EQ(t.os2_x_avg_width, 480);
   // -500 typed as the descent stores 500 and drops them.

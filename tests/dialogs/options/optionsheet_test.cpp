@@ -32,7 +32,7 @@
 #include "model/codepage.h"
 #include "model/options.h"
 #include "platform/profile.h"
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 #include "tests/app/test_app.h"
 #include "tests/support/mainwindow_fixture.h"
 
@@ -249,12 +249,12 @@ TEST_F(OptionsSheet, TypeOnePageRefusesRatiosOutOfRange) {
     stayed = s->isVisible();
     QTest::mouseClick(s->CancelButton(), Qt::LeftButton);
   });
-  options.AutohintingHRatio = 120;
+  options.exportSettings.AutohintingHRatio = 120;
   EXPECT_EQ(RunOptionsSheet(nullptr, -1, nullptr, nullptr), 0);
   EXPECT_EQ(refusal.toStdString(), "Please enter a number between 0 and 1000.");
   EXPECT_TRUE(stayed);
   EXPECT_EQ(focus, field);
-  EXPECT_EQ(options.AutohintingHRatio, 120.0);
+  EXPECT_EQ(options.exportSettings.AutohintingHRatio, 120.0);
 
   Open(COptionsSheet::kType1);
   Save("type1");
@@ -277,11 +277,11 @@ TEST_F(OptionsSheet, TypeOnePageRefusesRatiosOutOfRange) {
   const OPTIONS before = options;
   Ok();
   EXPECT_FALSE(sheet->isVisible());
-  EXPECT_EQ(options.AutohintingHRatio, 1000.0);
-  EXPECT_EQ(options.AutohintingVRatio, 0.0);
+  EXPECT_EQ(options.exportSettings.AutohintingHRatio, 1000.0);
+  EXPECT_EQ(options.exportSettings.AutohintingVRatio, 0.0);
   OPTIONS expected = before;
-  expected.AutohintingHRatio = 1000.0;
-  expected.AutohintingVRatio = 0.0;
+  expected.exportSettings.AutohintingHRatio = 1000.0;
+  expected.exportSettings.AutohintingVRatio = 0.0;
   int count = 0;
   const OPTIONS::Key* keys = OPTIONS::Keys(&count);
   for (int i = 0; i < count; i++) {
@@ -296,8 +296,8 @@ TEST_F(OptionsSheet, TypeOnePageRefusesRatiosOutOfRange) {
 }
 
 TEST_F(OptionsSheet, TrueTypePagePacksTheEncoding) {
-  options.TTEExportUnicode = 0;
-  options.TTEHint = 1;
+  options.exportSettings.TTEExportUnicode = 0;
+  options.exportSettings.TTEHint = 1;
   Open(COptionsSheet::kTrueType);
   auto* first = Control<QComboBox>(5, IDC_TT_CODEPAGE);
   auto* cmap = Control<QComboBox>(5, IDC_TT_CMAP10);
@@ -314,7 +314,7 @@ TEST_F(OptionsSheet, TrueTypePagePacksTheEncoding) {
   EXPECT_TRUE(Control<QWidget>(5, IDC_TT_VISUAL)->isEnabled());
   // The autohinting options button opens their dialog, which stores the
   // word on OK: the precision modulo 256, the six switches.
-  options.TTHHintingOptions = 0xFF07;
+  options.exportSettings.TTHHintingOptions = 0xFF07;
   ASSERT_TRUE(Control<QWidget>(5, IDC_TT_AUTOHINT_OPTIONS)->isEnabled());
   QString shownPrecision;
   WhenModal([&](QWidget* w) {
@@ -331,7 +331,7 @@ TEST_F(OptionsSheet, TrueTypePagePacksTheEncoding) {
   QTest::mouseClick(qobject_cast<QAbstractButton*>(Control<QWidget>(5, IDC_TT_AUTOHINT_OPTIONS)),
                     Qt::LeftButton);
   EXPECT_EQ(shownPrecision.toStdString(), "7");
-  EXPECT_EQ(options.TTHHintingOptions, 0x1F00 + 44);
+  EXPECT_EQ(options.exportSettings.TTHHintingOptions, 0x1F00 + 44);
 
   Click(5, IDC_TT_UNICODE);
   ChooseWithKeys(first, 6);  // code page id 5
@@ -341,18 +341,18 @@ TEST_F(OptionsSheet, TrueTypePagePacksTheEncoding) {
   Click(5, IDC_TT_MS_CHARSET);
   Save("truetype");
   Ok();
-  EXPECT_EQ(options.TTEExportUnicode, 49175);
+  EXPECT_EQ(options.exportSettings.TTEExportUnicode, 49175);
   EXPECT_EQ(options.CodepagesCount, CodepageCount());
 
   Open(COptionsSheet::kTrueType);
   EXPECT_EQ(Control<QComboBox>(5, IDC_TT_CODEPAGE)->currentIndex(), 6);
   Click(5, IDC_TT_UNICODE);
   Ok();
-  EXPECT_EQ(options.TTEExportUnicode, 0x4000);
+  EXPECT_EQ(options.exportSettings.TTEExportUnicode, 0x4000);
 
   // After a code page file came or went the lists start at their tops.
-  options.TTEExportUnicode = 49175;
-  options.TTECmap10 = 4;
+  options.exportSettings.TTEExportUnicode = 49175;
+  options.exportSettings.TTECmap10 = 4;
   options.CodepagesCount = CodepageCount() - 1;
   Open(COptionsSheet::kTrueType);
   EXPECT_EQ(Control<QComboBox>(5, IDC_TT_CODEPAGE)->currentText().toStdString(),
@@ -447,7 +447,7 @@ TEST_F(OptionsSheet, VettoscanPage) {
   ChooseWithKeys(Control<QComboBox>(3, IDC_OPT_REDUCE), 4);
   Ok();
   EXPECT_EQ(uint32(options.Vettoscan), 0xFFFFFFFFu);
-  EXPECT_EQ(options.OptimizeReduce, 4);
+  EXPECT_EQ(options.exportSettings.OptimizeReduce, 4);
 }
 
 TEST_F(OptionsSheet, TracePage) {
@@ -503,8 +503,8 @@ TEST_F(OptionsSheet, TracePage) {
 }
 
 TEST_F(OptionsSheet, GlyphPageAndColors) {
-  options.FitAscender = 755;
-  options.FitDescender = -125;
+  options.exportSettings.FitAscender = 755;
+  options.exportSettings.FitDescender = -125;
   options.TrackingMode = OPTIONS::kTrackGuides | OPTIONS::kTrackGlobalGuides;
   options.ColorMaskPen = 0x01808080;
   options.ColorClosepath = 0xC0C0C0;
@@ -555,8 +555,8 @@ TEST_F(OptionsSheet, GlyphPageAndColors) {
   EXPECT_TRUE(sheet->ApplyButton()->isEnabled());
   Type(1, IDC_OPT_HIT_DISTANCE, "0");
   Ok();
-  EXPECT_EQ(options.FitAscender, 755);
-  EXPECT_EQ(options.FitDescender, -125);
+  EXPECT_EQ(options.exportSettings.FitAscender, 755);
+  EXPECT_EQ(options.exportSettings.FitDescender, -125);
   EXPECT_EQ(options.EditShowCross, 0);
   EXPECT_EQ(options.EditHitDistance, 1);
   EXPECT_NE(options.PaintStyleEx & (1 << 6), 0);
@@ -568,7 +568,7 @@ TEST_F(OptionsSheet, GlyphPageAndColors) {
   Type(1, IDC_OPT_ASCENDER, "80");
   Type(1, IDC_OPT_HIT_DISTANCE, "120");
   Ok();
-  EXPECT_EQ(options.FitAscender, 800);
+  EXPECT_EQ(options.exportSettings.FitAscender, 800);
   EXPECT_EQ(options.EditHitDistance, 50);
 }
 

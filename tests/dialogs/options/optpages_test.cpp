@@ -45,8 +45,8 @@ TEST(OptionPages, GeneralClampsAndCuts) {
 
 TEST(OptionPages, GlyphPageKeepsWhatTheUserLeft) {
   OPTIONS o;
-  o.FitAscender = 755;
-  o.FitDescender = -125;
+  o.exportSettings.FitAscender = 755;
+  o.exportSettings.FitDescender = -125;
   o.TrackingDistance = 55;
   OPT_EDIT page;
   page.LoadOptions(o);
@@ -54,14 +54,14 @@ TEST(OptionPages, GlyphPageKeepsWhatTheUserLeft) {
   EXPECT_EQ(page.descender, -12);
   EXPECT_EQ(page.trackingOffset, 5u);
   page.StoreOptions(o);
-  EXPECT_EQ(o.FitAscender, 755);
-  EXPECT_EQ(o.FitDescender, -125);
+  EXPECT_EQ(o.exportSettings.FitAscender, 755);
+  EXPECT_EQ(o.exportSettings.FitDescender, -125);
   EXPECT_EQ(o.TrackingDistance, 55);
   page.ascender = 80;
   page.trackingOffset = 7;
   page.StoreOptions(o);
-  EXPECT_EQ(o.FitAscender, 800);
-  EXPECT_EQ(o.FitDescender, -125);
+  EXPECT_EQ(o.exportSettings.FitAscender, 800);
+  EXPECT_EQ(o.exportSettings.FitDescender, -125);
   EXPECT_EQ(o.TrackingDistance, 70);
 
   for (auto [typed, stored] : {std::pair{0, 1}, {120, 50}, {-3, 1}, {7, 7}}) {
@@ -145,7 +145,7 @@ TEST(OptionPages, FontPageReplacesOnlyItsBits) {
 TEST(OptionPages, VettoscanSetsBitsNoItemNames) {
   OPTIONS o;
   o.Vettoscan = 0;
-  o.OptimizeReduce = 9;
+  o.exportSettings.OptimizeReduce = 9;
   OPT_VETTOSCAN page;
   page.LoadOptions(o);
   EXPECT_EQ(page.reduce, 4);
@@ -265,8 +265,8 @@ TEST(OptionPages, TrueTypeCodepageLists) {
   ASSERT_EQ(listed.RowOf(5), 5);
   OPTIONS o;
   o.CodepagesCount = int32(listed.ids.size());
-  o.TTEExportUnicode = PackTTEncoding({true, true, 5, false, false});
-  o.TTECmap10 = 3;
+  o.exportSettings.TTEExportUnicode = PackTTEncoding({true, true, 5, false, false});
+  o.exportSettings.TTECmap10 = 3;
   OPT_TRUETYPE page;
   page.LoadOptions(o);
   EXPECT_EQ(page.firstCodepage, 6);
@@ -275,22 +275,22 @@ TEST(OptionPages, TrueTypeCodepageLists) {
   page.only256 = 1;
   page.msCharSet = 1;
   page.StoreOptions(o);
-  EXPECT_EQ(o.TTEExportUnicode, 49175);
+  EXPECT_EQ(o.exportSettings.TTEExportUnicode, 49175);
   page.unicode = 0;
   page.StoreOptions(o);
-  EXPECT_EQ(o.TTEExportUnicode, 0x4000);
+  EXPECT_EQ(o.exportSettings.TTEExportUnicode, 0x4000);
   EXPECT_EQ(o.CodepagesCount, int32(listed.ids.size()));
 
   // A code page file added or removed since: both lists start afresh.
-  o.TTEExportUnicode = PackTTEncoding({true, true, 5, false, false});
+  o.exportSettings.TTEExportUnicode = PackTTEncoding({true, true, 5, false, false});
   o.CodepagesCount = int32(listed.ids.size()) + 1;
   page.LoadOptions(o);
   EXPECT_EQ(page.firstCodepage, 0);
   EXPECT_EQ(page.cmap10, 0);
   // Values a script wrote stay inside the lists.
   o.CodepagesCount = int32(listed.ids.size());
-  o.TTECmap10 = 9999;
-  o.TTEExportUnicode = PackTTEncoding({true, true, 4000, false, false});
+  o.exportSettings.TTECmap10 = 9999;
+  o.exportSettings.TTEExportUnicode = PackTTEncoding({true, true, 4000, false, false});
   page.LoadOptions(o);
   EXPECT_EQ(page.cmap10, 0);
   EXPECT_EQ(page.firstCodepage, 0);

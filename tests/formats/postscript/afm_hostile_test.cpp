@@ -6,18 +6,19 @@
 
 #include <string>
 
+#include "formats/postscript/afm.h"
 #include "model/fontmetrics.h"
 
 TEST(HostileAfm, ManyPairsOfOneGlyphEndAsSetOneByOne) {
   const std::string path = std::string(KORVANE_TEST_DATA) + "/postscript/hostile/kern_many.afm";
   FONTMETRICS m;
   const int32 before = m.GlyphCount();
-  ASSERT_EQ(m.ReadAFM(path.c_str()), 0);
+  ASSERT_EQ(ReadAFM(&m, path.c_str()), 0);
   ASSERT_EQ(m.GlyphCount() - before, 20000);
   int32 g0 = -1, g1 = -1, g2 = -1;
-  ASSERT_TRUE(m.FindGlyphMetrics("g0", &g0));
-  ASSERT_TRUE(m.FindGlyphMetrics("g1", &g1));
-  ASSERT_TRUE(m.FindGlyphMetrics("g2", &g2));
+  ASSERT_TRUE(FindGlyphMetrics(&m, "g0", &g0));
+  ASSERT_TRUE(FindGlyphMetrics(&m, "g1", &g1));
+  ASSERT_TRUE(FindGlyphMetrics(&m, "g2", &g2));
   const EXARRAY<METRICSKERNPAIR>& k = m.glyphs[g0]->kerning;
   ASSERT_EQ(k.count, 20000);
   // (g0, g1) was removed and set again: it comes last.

@@ -108,7 +108,7 @@ TEST_F(AfmFiles, UrwFilesMatchAfmLibAndSurviveAWriteAndRead) {
   oracle::TEMPDIR dir;
   for (const std::string& path : files) {
     FONTMETRICS fm;
-    ASSERT_EQ(fm.ReadAFM(path.c_str()), 0) << path;
+    ASSERT_EQ(ReadAFM(&fm, path.c_str()), 0) << path;
     AFMDATA want = ReadWithAfmLib(path);
     AFMDATA got = FromRecord(fm, want);
     // afmLib gives code -1 to unencoded glyphs; so does the record.
@@ -121,9 +121,9 @@ TEST_F(AfmFiles, UrwFilesMatchAfmLibAndSurviveAWriteAndRead) {
 
     // Written with the record's own encoding scheme and read back.
     std::string copy = dir.File("copy.afm");
-    ASSERT_EQ(fm.WriteAFM(copy.c_str(), 2), 0);
+    ASSERT_EQ(WriteAFM(&fm, copy.c_str(), 2), 0);
     FONTMETRICS back;
-    ASSERT_EQ(back.ReadAFM(copy.c_str()), 0);
+    ASSERT_EQ(ReadAFM(&back, copy.c_str()), 0);
     // afmLib on the written file gives the codes it holds; the record read
     // back from it holds the same, and the original's entries.
     AFMDATA written = ReadWithAfmLib(copy);
@@ -148,25 +148,25 @@ TEST_F(AfmFiles, UrwFilesMatchAfmLibAndSurviveAWriteAndRead) {
 TEST_F(AfmFiles, HeaderFields) {
   oracle::TEMPDIR dir;
   FONTMETRICS fm;
-  ASSERT_EQ(fm.ReadAFM(Write(dir,
-                             "StartFontMetrics 3.0\r\n"
-                             "Comment Copyright (c) 1999 Foundry\r\n"
-                             "Comment UniqueID 4711\r\n"
-                             "Comment Creation Date: today\r\n"
-                             "fontname Test-Bold\n"
-                             "FULLNAME Test Bold  \n"
-                             "FamilyName Test Family\n"
-                             "Weight Semi Bold\n"
-                             "ItalicAngle -12.25\n"
-                             "IsFixedPitch TRUE\n"
-                             "UnderlinePosition -100\n"
-                             "UnderlineThickness 50\n"
-                             "FontBBox -10.4 -20.5 900.5 800\n"
-                             "CapHeight 700\nXHeight 500\nAscender 720\nDescender -210\n"
-                             "Version 001.002\n"
-                             "EncodingScheme FontSpecific\n"
-                             "EndFontMetrics\n")
-                            .c_str()),
+  ASSERT_EQ(ReadAFM(&fm, Write(dir,
+                               "StartFontMetrics 3.0\r\n"
+                               "Comment Copyright (c) 1999 Foundry\r\n"
+                               "Comment UniqueID 4711\r\n"
+                               "Comment Creation Date: today\r\n"
+                               "fontname Test-Bold\n"
+                               "FULLNAME Test Bold  \n"
+                               "FamilyName Test Family\n"
+                               "Weight Semi Bold\n"
+                               "ItalicAngle -12.25\n"
+                               "IsFixedPitch TRUE\n"
+                               "UnderlinePosition -100\n"
+                               "UnderlineThickness 50\n"
+                               "FontBBox -10.4 -20.5 900.5 800\n"
+                               "CapHeight 700\nXHeight 500\nAscender 720\nDescender -210\n"
+                               "Version 001.002\n"
+                               "EncodingScheme FontSpecific\n"
+                               "EndFontMetrics\n")
+                             .c_str()),
             0);
   EXPECT_STREQ(fm.notice.get(), "(c) 1999 Foundry");
   EXPECT_EQ(fm.unique_id, 4711);
@@ -193,41 +193,41 @@ TEST_F(AfmFiles, HeaderFields) {
   // A later Notice line replaces the comment; written back, the record's
   // copyright text is the Notice line.
   FONTMETRICS n;
-  ASSERT_EQ(n.ReadAFM(Write(dir, "Comment Copyright first\nNotice second\n").c_str()), 0);
+  ASSERT_EQ(ReadAFM(&n, Write(dir, "Comment Copyright first\nNotice second\n").c_str()), 0);
   EXPECT_STREQ(n.notice.get(), "second");
   SetString(&n.copyright, "the copyright");
   SetString(&n.font_name, "X");
   std::string out = dir.File("out.afm");
-  ASSERT_EQ(n.WriteAFM(out.c_str(), 0), 0);
+  ASSERT_EQ(WriteAFM(&n, out.c_str(), 0), 0);
   std::string text = oracle::ReadFile(out);
   EXPECT_NE(text.find("Comment Copyright second\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\nNotice the copyright\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\r\nEncodingScheme FontSpecific\r\n"), std::string::npos) << text;
   FONTMETRICS back;
-  ASSERT_EQ(back.ReadAFM(out.c_str()), 0);
+  ASSERT_EQ(ReadAFM(&back, out.c_str()), 0);
   EXPECT_STREQ(back.notice.get(), "the copyright");
 }
 
 TEST_F(AfmFiles, WrittenLayout) {
   oracle::TEMPDIR dir;
   FONTMETRICS fm;
-  ASSERT_EQ(fm.ReadAFM(Write(dir,
-                             "StartFontMetrics 2.0\n"
-                             "StartCharMetrics 5\n"
-                             "C 65 ; WX 722 ; N A ; B 15 0 706 674 ;\n"
-                             "C -1 ; WX 556 ; N Euro ; B 10 -12 540 690 ;\n"
-                             "C -1 ; WX 100 ; N .notdef ; B 0 0 0 0 ;\n"
-                             "C 86 ; WX 700 ; N V ; B 5 0 695 674 ;\n"
-                             "C -1 ; WX 300 ; N Bravo ; B 1 2 3 4 ;\n"
-                             "EndCharMetrics\n"
-                             "StartKernData\nStartKernPairs 3\n"
-                             "KPX A V -80\nKPX .notdef A 5\nKPX A Missing -3\nKPX Euro A 0\n"
-                             "EndKernPairs\nEndKernData\nEndFontMetrics\n")
-                            .c_str()),
+  ASSERT_EQ(ReadAFM(&fm, Write(dir,
+                               "StartFontMetrics 2.0\n"
+                               "StartCharMetrics 5\n"
+                               "C 65 ; WX 722 ; N A ; B 15 0 706 674 ;\n"
+                               "C -1 ; WX 556 ; N Euro ; B 10 -12 540 690 ;\n"
+                               "C -1 ; WX 100 ; N .notdef ; B 0 0 0 0 ;\n"
+                               "C 86 ; WX 700 ; N V ; B 5 0 695 674 ;\n"
+                               "C -1 ; WX 300 ; N Bravo ; B 1 2 3 4 ;\n"
+                               "EndCharMetrics\n"
+                               "StartKernData\nStartKernPairs 3\n"
+                               "KPX A V -80\nKPX .notdef A 5\nKPX A Missing -3\nKPX Euro A 0\n"
+                               "EndKernPairs\nEndKernData\nEndFontMetrics\n")
+                             .c_str()),
             0);
   ASSERT_EQ(fm.GlyphCount(), 5);
   std::string out = dir.File("out.afm");
-  ASSERT_EQ(fm.WriteAFM(out.c_str(), 1), 0);
+  ASSERT_EQ(WriteAFM(&fm, out.c_str(), 1), 0);
   std::string text = oracle::ReadFile(out);
   // Without an EncodingScheme line the record keeps encoding 1, the
   // program's default, which has the Euro at 128.
@@ -245,13 +245,13 @@ TEST_F(AfmFiles, WrittenLayout) {
 
   // Without non-zero pairs there is no kerning section.
   fm.glyphs[0]->SetKernPair(3, 0);
-  ASSERT_EQ(fm.WriteAFM(out.c_str(), 1), 0);
+  ASSERT_EQ(WriteAFM(&fm, out.c_str(), 1), 0);
   EXPECT_EQ(oracle::ReadFile(out).find("StartKernData"), std::string::npos);
 
   // The Cyrillic character set with the record's own encoding.
   fm.ms_charset = 204;
   fm.encodingId = 0;
-  ASSERT_EQ(fm.WriteAFM(out.c_str(), 1), 0);
+  ASSERT_EQ(WriteAFM(&fm, out.c_str(), 1), 0);
   EXPECT_NE(oracle::ReadFile(out).find("EncodingScheme AdobeStandardCyrillic\r\n"), std::string::npos);
 }
 
@@ -259,7 +259,7 @@ TEST_F(AfmFiles, HostileFiles) {
   oracle::TEMPDIR dir;
   // Missing file: nothing read, result 0.
   FONTMETRICS none;
-  EXPECT_EQ(none.ReadAFM(dir.File("missing.afm").c_str()), 0);
+  EXPECT_EQ(ReadAFM(&none, dir.File("missing.afm").c_str()), 0);
   EXPECT_EQ(none.GlyphCount(), 0);
   // Long lines and words, codes outside the encoding, truncated numbers,
   // a last line without its end.
@@ -268,7 +268,7 @@ TEST_F(AfmFiles, HostileFiles) {
                     "C 256 ; WX 1 ; N far ;\nC 0x41 ; WX 2 ; N hex ;\nC 99999999999 ; WX 3 ; N huge ; B 1 2\n"
                     "C 66 ; WX 4 ; N last";
   FONTMETRICS fm;
-  EXPECT_EQ(fm.ReadAFM(Write(dir, big).c_str()), 0);
+  EXPECT_EQ(ReadAFM(&fm, Write(dir, big).c_str()), 0);
   ASSERT_TRUE(fm.font_name);
   EXPECT_EQ(std::strlen(fm.font_name.get()), 1023u);
   ASSERT_EQ(fm.GlyphCount(), 4);
@@ -278,17 +278,17 @@ TEST_F(AfmFiles, HostileFiles) {
   EXPECT_EQ(fm.glyphs[2]->bbox.xmin, 32767);  // incomplete box left empty
   // A keyword without its value does not take the next line for it.
   FONTMETRICS empty;
-  EXPECT_EQ(empty.ReadAFM(Write(dir, "Notice\r\nFontName X\r\n").c_str()), 0);
+  EXPECT_EQ(ReadAFM(&empty, Write(dir, "Notice\r\nFontName X\r\n").c_str()), 0);
   EXPECT_EQ(empty.notice, nullptr);
   EXPECT_STREQ(empty.font_name.get(), "X");
   // A file that is all kerning with names nobody has.
   std::string kern = "StartKernPairs 100000\n";
   for (int i = 0; i < 20000; ++i) kern += "KPX a" + std::to_string(i) + " b 10\n";
   FONTMETRICS k;
-  EXPECT_EQ(k.ReadAFM(Write(dir, kern).c_str()), 0);
+  EXPECT_EQ(ReadAFM(&k, Write(dir, kern).c_str()), 0);
   EXPECT_EQ(k.GlyphCount(), 0);
   // An unwritable target is reported and leaves nothing behind.
-  EXPECT_NE(fm.WriteAFM((dir.File("no/such/folder") + "/x.afm").c_str(), 0), 0);
+  EXPECT_NE(WriteAFM(&fm, (dir.File("no/such/folder") + "/x.afm").c_str(), 0), 0);
 }
 
 TEST(AfmStream, ReadLine) {

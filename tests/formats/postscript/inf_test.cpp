@@ -21,13 +21,13 @@ class InfFiles : public ::testing::Test {
 
   std::string Write(FONTMETRICS& fm, uint32 flags) {
     const std::string path = dir.File("t.inf");
-    EXPECT_EQ(fm.WriteINF(path.c_str(), flags), 0);
+    EXPECT_EQ(WriteINF(&fm, path.c_str(), flags), 0);
     return oracle::ReadFile(path);
   }
   FONTMETRICS* Read(const std::string& text, FONTMETRICS* fm) {
     const std::string path = dir.File("r.inf");
     oracle::WriteFile(path, text);
-    EXPECT_EQ(fm->ReadINF(path.c_str()), 0);
+    EXPECT_EQ(ReadINF(fm, path.c_str()), 0);
     return fm;
   }
 };
@@ -74,7 +74,7 @@ TEST_F(InfFiles, WrittenText) {
             "WindowsCharSet 0\r\n"
             "WindowsFirstChar 32\r\n"
             "WindowsLastChar 255\r\n");
-  EXPECT_EQ(fm.WriteINF(dir.File("no/folder/x.inf").c_str(), 0), FONTMETRICS::kMetricsFileError);
+  EXPECT_EQ(WriteINF(&fm, dir.File("no/folder/x.inf").c_str(), 0), FONTMETRICS::kMetricsFileError);
 }
 
 TEST_F(InfFiles, CharacterSetStyleAndAngleLines) {
@@ -180,7 +180,7 @@ TEST_F(InfFiles, ReadingKeys) {
   EXPECT_EQ(fm.is_fixed_pitch, 0);
   // A missing file is an error; an empty one has no keys.
   FONTMETRICS other;
-  EXPECT_EQ(other.ReadINF(dir.File("missing.inf").c_str()), 1);
+  EXPECT_EQ(ReadINF(&other, dir.File("missing.inf").c_str()), 1);
   EXPECT_EQ(other.panose[0], 0);
   Read("", &other);
   EXPECT_EQ(other.panose[0], 2);
@@ -195,9 +195,9 @@ TEST_F(InfFiles, WrittenAndReadBack) {
   fm.fond_id = 300;
   fm.font_style = 1;
   const std::string path = dir.File("rt.inf");
-  ASSERT_EQ(fm.WriteINF(path.c_str(), 0), 0);
+  ASSERT_EQ(WriteINF(&fm, path.c_str(), 0), 0);
   FONTMETRICS back;
-  ASSERT_EQ(back.ReadINF(path.c_str()), 0);
+  ASSERT_EQ(ReadINF(&back, path.c_str()), 0);
   EXPECT_STREQ(back.menu_name.get(), "Quillon Light");
   EXPECT_STREQ(back.apple_name.get(), "Quillon Light Mac");
   EXPECT_EQ(back.ms_charset, 204);

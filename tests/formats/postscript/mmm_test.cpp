@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/postscript/afm.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
 #include "model/font.h"
@@ -211,7 +212,7 @@ TEST_F(MmmFiles, WrittenLayoutAndReadBack) {
     SCOPED_TRACE(encodingNumber);
     std::unique_ptr<FONT> f = TwoMasters(encodingNumber);
     const std::string path = dir.File("QUILLMM.mmm");
-    ASSERT_EQ(f->WriteMMMFile(path.c_str()), 0);
+    ASSERT_EQ(WriteMMMFile(f.get(), path.c_str()), 0);
     auto p = Parse(path);
     EXPECT_EQ(Field(p, "version"), "263");
     EXPECT_EQ(Field(p, "flags"), "3");
@@ -268,7 +269,7 @@ TEST_F(MmmFiles, WrittenLayoutAndReadBack) {
 
     // Read into the same font without widths or kerning.
     std::unique_ptr<FONT> g = TwoMasters(encodingNumber, false);
-    ASSERT_EQ(g->ReadMMMFile(path.c_str(), kMmmReadKerning | kMmmReadWidths), 0);
+    ASSERT_EQ(ReadMMMFile(g.get(), path.c_str(), kMmmReadKerning | kMmmReadWidths), 0);
     for (int32 i = 0; i < f->GlyphCount(); ++i)
       for (int m = 0; m < 2; ++m)
         EXPECT_EQ(g->GetGlyph(i)->metrics[m].x, f->GetGlyph(i)->metrics[m].x) << i;
@@ -290,7 +291,7 @@ TEST_F(MmmFiles, SmallCasesOfTheLayout) {
   f->info.is_fixed_pitch = 1;
   f->info.panose[1] = 4;
   const std::string path = dir.File("small.mmm");
-  ASSERT_EQ(f->WriteMMMFile(path.c_str()), 0);
+  ASSERT_EQ(WriteMMMFile(f.get(), path.c_str()), 0);
   auto p = Parse(path);
   EXPECT_EQ(Field(p, "namesoff"), "0");
   EXPECT_EQ(Field(p, "namessize"), "0");
@@ -302,9 +303,9 @@ TEST_F(MmmFiles, SmallCasesOfTheLayout) {
 
   // Without a current encoding nothing is written.
   FONT none(false);
-  EXPECT_EQ(none.WriteMMMFile(dir.File("none.mmm").c_str()), kMmmNoEncoding);
+  EXPECT_EQ(WriteMMMFile(&none, dir.File("none.mmm").c_str()), kMmmNoEncoding);
   EXPECT_FALSE(std::filesystem::exists(dir.File("none.mmm")));
-  EXPECT_NE(f->WriteMMMFile(dir.File("no/folder/x.mmm").c_str()), 0);
+  EXPECT_NE(WriteMMMFile(f.get(), dir.File("no/folder/x.mmm").c_str()), 0);
   EXPECT_EQ(ToFixed16(0.5), 32768);
   EXPECT_EQ(ToFixed16(1.0 / 131072), 0);  // halves round down
   EXPECT_EQ(ToFixed16(-1.0 / 131072), -1);
@@ -313,12 +314,12 @@ TEST_F(MmmFiles, SmallCasesOfTheLayout) {
 TEST_F(MmmFiles, ReadingNamesAndDimensionsKeepsTheWidths) {
   std::unique_ptr<FONT> f = TwoMasters(1);
   const std::string path = dir.File("n.mmm");
-  ASSERT_EQ(f->WriteMMMFile(path.c_str()), 0);
+  ASSERT_EQ(WriteMMMFile(f.get(), path.c_str()), 0);
   std::unique_ptr<FONT> g = TwoMasters(1, false);
   for (int m = 0; m < 2; ++m) g->masterSet.masters[m] = MASTER_INFO();
   g->instances.Clear();
   AddPair(g->GetGlyph(3), 1, 9, 9);  // B A: goes, the file's kerning replaces all
-  ASSERT_EQ(g->ReadMMMFile(path.c_str(), kMmmReadKerning | kMmmReadNames), 0);
+  ASSERT_EQ(ReadMMMFile(g.get(), path.c_str(), kMmmReadKerning | kMmmReadNames), 0);
   EXPECT_EQ(g->GetGlyph(1)->metrics[0].x, 1);
   EXPECT_STREQ(g->info.menu_name.get(), "QuilTMM");
   EXPECT_EQ(g->info.ms_id, 2);
@@ -336,7 +337,7 @@ TEST_F(MmmFiles, ReadingNamesAndDimensionsKeepsTheWidths) {
 TEST_F(MmmFiles, DamagedFilesChangeNothing) {
   std::unique_ptr<FONT> f = TwoMasters(1);
   const std::string goodPath = dir.File("good.mmm");
-  ASSERT_EQ(f->WriteMMMFile(goodPath.c_str()), 0);
+  ASSERT_EQ(WriteMMMFile(f.get(), goodPath.c_str()), 0);
   const std::string good = oracle::ReadFile(goodPath);
   const uint8* gd = reinterpret_cast<const uint8*>(good.data());
   const uint32 masterTable = GetU32LE(gd + 344);
@@ -384,18 +385,18 @@ TEST_F(MmmFiles, DamagedFilesChangeNothing) {
     SCOPED_TRACE(what);
     const std::string path = dir.File("bad.mmm");
     oracle::WriteFile(path, bytes);
-    EXPECT_EQ(g->ReadMMMFile(path.c_str(), kReadAll), kMmmBadFile);
+    EXPECT_EQ(ReadMMMFile(g.get(), path.c_str(), kReadAll), kMmmBadFile);
     EXPECT_EQ(Snapshot(*g), before);
     EXPECT_EQ(g->modified, 0);
   }
-  EXPECT_EQ(g->ReadMMMFile(dir.File("missing.mmm").c_str(), kReadAll), kMmmBadFile);
+  EXPECT_EQ(ReadMMMFile(g.get(), dir.File("missing.mmm").c_str(), kReadAll), kMmmBadFile);
   EXPECT_EQ(Snapshot(*g), before);
   // A single-master font and a two-master file.
   FONT one;
   Put(one, MakeGlyph("A"));
-  EXPECT_EQ(one.ReadMMMFile(goodPath.c_str(), kReadAll), kMmmBadFile);
+  EXPECT_EQ(ReadMMMFile(&one, goodPath.c_str(), kReadAll), kMmmBadFile);
   EXPECT_EQ(one.info.menu_name, nullptr);
-  EXPECT_EQ(g->ReadMMMFile(goodPath.c_str(), kReadAll), 0);
+  EXPECT_EQ(ReadMMMFile(g.get(), goodPath.c_str(), kReadAll), 0);
   EXPECT_NE(Snapshot(*g), before);
 }
 
@@ -415,7 +416,7 @@ TEST_F(MmmFiles, MultipleMasterAfm) {
   f->ClearNameIndex();
   SetString(&f->info.full_name, "Quillon Text MM");
   const std::string path = dir.File("MYFNTMM.amm");
-  ASSERT_EQ(f->WriteAMFM(path.c_str(), 0), 0);
+  ASSERT_EQ(WriteAMFM(f.get(), path.c_str(), 0), 0);
   const std::string text = oracle::ReadFile(path);
   for (const char* line :
        {"StartMasterFontMetrics 4.1\r\n", "FontName Quillon-MM\r\n", "Weight All\r\n",
@@ -432,18 +433,18 @@ TEST_F(MmmFiles, MultipleMasterAfm) {
     const std::string afm = dir.File("MYFNT0" + std::to_string(m) + ".afm");
     FONTMETRICS fm;
     ASSERT_TRUE(std::filesystem::exists(afm)) << afm;
-    ASSERT_EQ(fm.ReadAFM(afm.c_str()), 0);
+    ASSERT_EQ(ReadAFM(&fm, afm.c_str()), 0);
     int32 a = -1;
-    ASSERT_TRUE(fm.FindGlyphMetrics("A", &a));
+    ASSERT_TRUE(FindGlyphMetrics(&fm, "A", &a));
     EXPECT_EQ(fm.glyphs[a]->width, 510 + 100 * m);
   }
-  EXPECT_NE(f->WriteAMFM(dir.File("no/folder/X.amm").c_str(), 0), 0);
+  EXPECT_NE(WriteAMFM(f.get(), dir.File("no/folder/X.amm").c_str(), 0), 0);
 }
 
 TEST_F(MmmFiles, EveryTruncationAndRandomDamage) {
   std::unique_ptr<FONT> f = TwoMasters(1);
   const std::string goodPath = dir.File("good.mmm");
-  ASSERT_EQ(f->WriteMMMFile(goodPath.c_str()), 0);
+  ASSERT_EQ(WriteMMMFile(f.get(), goodPath.c_str()), 0);
   const std::string good = oracle::ReadFile(goodPath);
   const std::string path = dir.File("damaged.mmm");
   std::unique_ptr<FONT> g = TwoMasters(1, false);
@@ -452,7 +453,7 @@ TEST_F(MmmFiles, EveryTruncationAndRandomDamage) {
   // The instance table ends the file: every cut removes something read.
   for (size_t n = 0; n < good.size(); ++n) {
     oracle::WriteFile(path, good.substr(0, n));
-    ASSERT_EQ(g->ReadMMMFile(path.c_str(), kReadAll), kMmmBadFile) << n;
+    ASSERT_EQ(ReadMMMFile(g.get(), path.c_str(), kReadAll), kMmmBadFile) << n;
     ASSERT_EQ(Snapshot(*g), before) << n;
   }
   std::mt19937 random(99);
@@ -464,7 +465,7 @@ TEST_F(MmmFiles, EveryTruncationAndRandomDamage) {
     oracle::WriteFile(path, bytes);
     std::unique_ptr<FONT> h = TwoMasters(1, false);
     h->modified = 0;
-    if (h->ReadMMMFile(path.c_str(), kReadAll) != 0) {
+    if (ReadMMMFile(h.get(), path.c_str(), kReadAll) != 0) {
       ASSERT_EQ(Snapshot(*h), before) << round;
       ASSERT_EQ(h->modified, 0) << round;
     } else {

@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/postscript/afm.h"
 #include "formats/postscript/pfm.h"
 #include "formats/postscript/shortenname.h"
 #include "formats/postscript/t1metricsset.h"
@@ -79,15 +80,16 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
     std::unique_ptr<FONT> font = OpenPfb(sysfiles::Urw(base, sysfiles::URW::kPfb));
     ASSERT_NE(font, nullptr);
     // The AFM of the font sits in another folder under the same name.
-    ASSERT_EQ(font->LoadMetricsFiles(std::filesystem::path(sysfiles::Urw(base, sysfiles::URW::kAfm))
-                                         .replace_extension(".pfb")
-                                         .c_str(),
-                                     -1),
+    ASSERT_EQ(LoadMetricsFiles(font.get(),
+                               std::filesystem::path(sysfiles::Urw(base, sysfiles::URW::kAfm))
+                                   .replace_extension(".pfb")
+                                   .c_str(),
+                               -1),
               0);
 
     FONTMETRICS record(font.get(), nullptr, false);
     const std::string pfm = dir.File(base + ".pfm");
-    ASSERT_EQ(record.WritePFM(pfm.c_str(), 0, font.get()), 0);
+    ASSERT_EQ(WritePFM(&record, pfm.c_str(), 0, font.get()), 0);
     pfmoracle::PFMVIEW v = pfmoracle::Parse(pfm);
 
     // The working encoding: the font's standard one, or its own.
@@ -152,7 +154,7 @@ TEST_F(PfmFiles, UrwFontsWrittenCheckedReadBackAndAttachedInFreeType) {
     back.encoding.Reset();
     for (int c = 0; c < 256; ++c)
       if (const char* n = working.GetName(c)) back.encoding.SetName(c, n);
-    ASSERT_EQ(back.ReadPFM(pfm.c_str()), 0);
+    ASSERT_EQ(ReadPFM(&back, pfm.c_str()), 0);
     ASSERT_EQ(back.GlyphCount(), last - first + 1);
     EXPECT_STREQ(back.font_name.get(), font->info.font_name.get());
     EXPECT_EQ(std::string(back.family_name ? back.family_name.get() : ""), v.texts["facename"]);
@@ -233,13 +235,13 @@ TEST_F(PfmFiles, LayoutOfASmallRecord) {
   SetString(&fm.font_name, "Brava-SemiboldItalic");
   SetString(&fm.menu_name, "Brava Text Semibold Caption Extra Wide Italic");
   int32 a = -1, v = -1;
-  ASSERT_TRUE(fm.FindGlyphMetrics("A", &a));
-  ASSERT_TRUE(fm.FindGlyphMetrics("V", &v));
+  ASSERT_TRUE(FindGlyphMetrics(&fm, "A", &a));
+  ASSERT_TRUE(FindGlyphMetrics(&fm, "V", &v));
   fm.glyphs[a]->SetKernPair(v, -80);
   fm.glyphs[v]->SetKernPair(a, -70);
 
   const std::string path = dir.File("small.pfm");
-  ASSERT_EQ(fm.WritePFM(path.c_str(), 2, nullptr), 0);
+  ASSERT_EQ(WritePFM(&fm, path.c_str(), 2, nullptr), 0);
   pfmoracle::PFMVIEW p = pfmoracle::Parse(path);
   EXPECT_EQ(p.fields["first"], 33);
   EXPECT_EQ(p.fields["last"], 149);
@@ -272,9 +274,9 @@ TEST_F(PfmFiles, LayoutOfASmallRecord) {
 
   // A preview font always has character set 0.
   fm.ms_charset = 238;
-  ASSERT_EQ(fm.WritePFM(path.c_str(), 0, nullptr), 0);
+  ASSERT_EQ(WritePFM(&fm, path.c_str(), 0, nullptr), 0);
   EXPECT_EQ(pfmoracle::Parse(path).fields["charset"], 238);
-  ASSERT_EQ(fm.WritePFM(path.c_str(), kPfmPreviewFont, nullptr), 0);
+  ASSERT_EQ(WritePFM(&fm, path.c_str(), kPfmPreviewFont, nullptr), 0);
   EXPECT_EQ(pfmoracle::Parse(path).fields["charset"], 0);
 }
 
@@ -295,7 +297,7 @@ TEST_F(PfmFiles, AGlyphAtTwoCodesAndRecordsOfOtherUnits) {
   fm.underline_position = -205;
   fm.underline_thickness = 102;
   const std::string path = dir.File("two.pfm");
-  ASSERT_EQ(fm.WritePFM(path.c_str(), 0, nullptr), 0);
+  ASSERT_EQ(WritePFM(&fm, path.c_str(), 0, nullptr), 0);
   pfmoracle::PFMVIEW p = pfmoracle::Parse(path);
   EXPECT_EQ(p.fields["first"], 45);
   EXPECT_EQ(p.fields["last"], 173);
@@ -309,14 +311,14 @@ TEST_F(PfmFiles, AGlyphAtTwoCodesAndRecordsOfOtherUnits) {
 TEST_F(PfmFiles, WriterFailuresReachTheCaller) {
   FONTMETRICS fm;
   Add(fm, "A", 500);
-  EXPECT_EQ(fm.WritePFM(dir.File("no/such/folder/x.pfm").c_str(), 0, nullptr),
+  EXPECT_EQ(WritePFM(&fm, dir.File("no/such/folder/x.pfm").c_str(), 0, nullptr),
             FONTMETRICS::kMetricsFileError);
   // No glyph at any code: nothing is written, an old file stays.
   FONTMETRICS none;
   Add(none, "notinanyencoding", 500);
   const std::string path = dir.File("old.pfm");
   oracle::WriteFile(path, "old");
-  EXPECT_EQ(none.WritePFM(path.c_str(), 0, nullptr), FONTMETRICS::kMetricsNoCodes);
+  EXPECT_EQ(WritePFM(&none, path.c_str(), 0, nullptr), FONTMETRICS::kMetricsNoCodes);
   EXPECT_EQ(oracle::ReadFile(path), "old");
 }
 
@@ -380,7 +382,7 @@ TEST_F(PfmFiles, ReadingTypes128And129) {
   oracle::WriteFile(
       path, Type128(65, 67, {600, 610, 620}, {{65, 66, -40}, {66, 67, 25}, {65, 90, 9}}, 8));
   FONTMETRICS fm;
-  ASSERT_EQ(fm.ReadPFM(path.c_str()), 0);
+  ASSERT_EQ(ReadPFM(&fm, path.c_str()), 0);
   ASSERT_EQ(fm.GlyphCount(), 3);
   EXPECT_STREQ(fm.glyphs[0]->name.get(), "A");
   EXPECT_EQ(fm.glyphs[2]->width, 620);
@@ -408,7 +410,7 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
   source.glyphs[1]->SetKernPair(2, -15);
   SetString(&source.font_name, "Good-Font");
   const std::string goodPath = dir.File("good.pfm");
-  ASSERT_EQ(source.WritePFM(goodPath.c_str(), 0, nullptr), 0);
+  ASSERT_EQ(WritePFM(&source, goodPath.c_str(), 0, nullptr), 0);
   const std::string good = oracle::ReadFile(goodPath);
   const uint32 driver = GetU32LE(reinterpret_cast<const uint8*>(good.data()) + 139);
   const uint32 kern = GetU32LE(reinterpret_cast<const uint8*>(good.data()) + 131);
@@ -454,7 +456,7 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
     oracle::WriteFile(path, c.bytes);
     FONTMETRICS fm;
     const uint16 charset = fm.ms_charset;
-    EXPECT_EQ(fm.ReadPFM(path.c_str()), c.result);
+    EXPECT_EQ(ReadPFM(&fm, path.c_str()), c.result);
     EXPECT_EQ(fm.GlyphCount(), 0);
     EXPECT_EQ(fm.font_name, nullptr);
     EXPECT_EQ(fm.family_name, nullptr);
@@ -462,8 +464,8 @@ TEST_F(PfmFiles, DamagedFilesLeaveTheRecordAlone) {
     EXPECT_EQ(fm.weight_code, -1);
   }
   FONTMETRICS fm;
-  EXPECT_EQ(fm.ReadPFM(dir.File("missing.pfm").c_str()), FONTMETRICS::kMetricsFileError);
-  ASSERT_EQ(fm.ReadPFM(goodPath.c_str()), 0);
+  EXPECT_EQ(ReadPFM(&fm, dir.File("missing.pfm").c_str()), FONTMETRICS::kMetricsFileError);
+  ASSERT_EQ(ReadPFM(&fm, goodPath.c_str()), 0);
   EXPECT_STREQ(fm.font_name.get(), "Good-Font");
 }
 
@@ -477,7 +479,7 @@ TEST_F(PfmFiles, EveryTruncationAndRandomDamage) {
     source.glyphs[i]->SetKernPair(i + 1, -i - 1);
   SetString(&source.font_name, "Damage-Test");
   const std::string goodPath = dir.File("good.pfm");
-  ASSERT_EQ(source.WritePFM(goodPath.c_str(), 0, nullptr), 0);
+  ASSERT_EQ(WritePFM(&source, goodPath.c_str(), 0, nullptr), 0);
   const std::string good = oracle::ReadFile(goodPath);
   const std::string path = dir.File("damaged.pfm");
 
@@ -485,7 +487,7 @@ TEST_F(PfmFiles, EveryTruncationAndRandomDamage) {
   for (size_t n = 0; n < good.size(); ++n) {
     oracle::WriteFile(path, good.substr(0, n));
     FONTMETRICS fm;
-    ASSERT_NE(fm.ReadPFM(path.c_str()), 0) << n;
+    ASSERT_NE(ReadPFM(&fm, path.c_str()), 0) << n;
     ASSERT_EQ(fm.GlyphCount(), 0) << n;
     ASSERT_EQ(fm.font_name, nullptr) << n;
   }
@@ -498,7 +500,7 @@ TEST_F(PfmFiles, EveryTruncationAndRandomDamage) {
     for (int k = 0; k < changes; ++k) bytes[random() % bytes.size()] = char(random());
     oracle::WriteFile(path, bytes);
     FONTMETRICS fm;
-    const int r = fm.ReadPFM(path.c_str());
+    const int r = ReadPFM(&fm, path.c_str());
     if (r != 0) {
       ASSERT_EQ(fm.GlyphCount(), 0) << round;
       ASSERT_EQ(fm.font_name, nullptr) << round;

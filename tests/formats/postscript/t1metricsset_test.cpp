@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/postscript/afm.h"
 #include "formats/postscript/t1reader.h"
 #include "model/designspace.h"
 #include "model/encoding.h"
@@ -125,12 +126,12 @@ TEST_F(MetricsSet, OpeningWithTheAfmBesideAndWithAPfmMadeFromIt) {
     ASSERT_STREQ(font->file_name.get(), pfb.c_str());
     const std::vector<int> widths = Widths(*font);
     const bool italic = (font->info.font_style & 1) != 0;
-    ASSERT_EQ(font->LoadMetricsFiles(nullptr, -1), 0);
+    ASSERT_EQ(LoadMetricsFiles(font.get(), nullptr, -1), 0);
     // Kerning and font information come from the AFM; widths stay.
     EXPECT_EQ(FontKerning(*font), AfmLibKerning(afm));
     EXPECT_EQ(Widths(*font), widths);
     FONTMETRICS record;
-    ASSERT_EQ(record.ReadAFM(afm.c_str()), 0);
+    ASSERT_EQ(ReadAFM(&record, afm.c_str()), 0);
     EXPECT_STREQ(font->info.menu_name.get(), record.family_name.get());
     EXPECT_EQ(font->masterSet.masters[0].cap_height, record.master.cap_height);
     EXPECT_EQ(font->masterSet.masters[0].x_height, record.master.x_height);
@@ -143,12 +144,13 @@ TEST_F(MetricsSet, OpeningWithTheAfmBesideAndWithAPfmMadeFromIt) {
     Copy(sysfiles::Urw(base, sysfiles::URW::kPfb), other);
     const std::string pfmFolder = dir.File(std::string(base) + "-pfm/pfm/");
     std::filesystem::create_directories(pfmFolder);
-    ASSERT_EQ(font->SaveMetricsFiles((pfmFolder + base + ".pfb").c_str(), kSaveMetricsPFM, -1), 0);
+    ASSERT_EQ(
+        SaveMetricsFiles(font.get(), (pfmFolder + base + ".pfb").c_str(), kSaveMetricsPFM, -1), 0);
     ASSERT_TRUE(std::filesystem::exists(pfmFolder + base + ".pfm"));
     EXPECT_FALSE(std::filesystem::exists(pfmFolder + base + ".afm"));
     std::unique_ptr<FONT> second = OpenPfb(other);
     ASSERT_NE(second, nullptr);
-    ASSERT_EQ(second->LoadMetricsFiles(nullptr, -1), 0);
+    ASSERT_EQ(LoadMetricsFiles(second.get(), nullptr, -1), 0);
     // The same kerning wherever both glyphs have a code.
     KERNING want;
     for (const auto& [pair, value] : FontKerning(*font))
@@ -166,8 +168,8 @@ TEST_F(MetricsSet, NoMetricsFileAndTheSearchOrder) {
   FONT f;
   Put(f, MakeGlyph("A", {}, 1, 600));
   Put(f, MakeGlyph("V", {}, 1, 640));
-  EXPECT_EQ(f.LoadMetricsFiles(nullptr, -1), -1);                    // no path
-  EXPECT_EQ(f.LoadMetricsFiles(dir.File("x.pfb").c_str(), -1), -1);  // no file
+  EXPECT_EQ(LoadMetricsFiles(&f, nullptr, -1), -1);                    // no path
+  EXPECT_EQ(LoadMetricsFiles(&f, dir.File("x.pfb").c_str(), -1), -1);  // no file
   // An AFM beside the font wins over the PFM in the pfm subfolder.
   oracle::WriteFile(dir.File("x.afm"),
                     "StartFontMetrics 2.0\nFamilyName From Afm\nStartCharMetrics 2\n"
@@ -175,7 +177,7 @@ TEST_F(MetricsSet, NoMetricsFileAndTheSearchOrder) {
                     "EndCharMetrics\nStartKernData\nStartKernPairs 1\nKPX A V -90\nEndKernPairs\n"
                     "EndKernData\nEndFontMetrics\n");
   oracle::WriteFile(dir.File("x.inf"), "MSMenuName (Menu From Inf)\r\nVPStyle (B)\r\n");
-  ASSERT_EQ(f.LoadMetricsFiles(dir.File("x.pfb").c_str(), -1), 0);
+  ASSERT_EQ(LoadMetricsFiles(&f, dir.File("x.pfb").c_str(), -1), 0);
   EXPECT_STREQ(f.info.menu_name.get(), "Menu From Inf");
   EXPECT_EQ(f.info.font_style, 32);
   EXPECT_EQ(Kern(f, 0, 1), -90);
@@ -183,7 +185,7 @@ TEST_F(MetricsSet, NoMetricsFileAndTheSearchOrder) {
   // An INF that cannot be read fails the load and changes nothing.
   oracle::WriteFile(dir.File("y.inf"), std::string((1 << 20) + 1, 'x'));
   oracle::WriteFile(dir.File("y.afm"), "StartFontMetrics 2.0\nFamilyName Other\nEndFontMetrics\n");
-  EXPECT_EQ(f.LoadMetricsFiles(dir.File("y.pfb").c_str(), -1), 1);
+  EXPECT_EQ(LoadMetricsFiles(&f, dir.File("y.pfb").c_str(), -1), 1);
   EXPECT_STREQ(f.info.menu_name.get(), "Menu From Inf");
 }
 
@@ -217,28 +219,28 @@ TEST_F(MetricsSet, SavingWritesTheFilesTheFlagsAskFor) {
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.flags);
     const std::string stem = dir.File("out" + std::to_string(n++));
-    EXPECT_EQ(f.SaveMetricsFiles((stem + ".pfb").c_str(), c.flags, -1), c.result);
+    EXPECT_EQ(SaveMetricsFiles(&f, (stem + ".pfb").c_str(), c.flags, -1), c.result);
     EXPECT_EQ(std::filesystem::exists(stem + ".afm"), c.afm);
     EXPECT_EQ(std::filesystem::exists(stem + ".inf"), c.inf);
     EXPECT_EQ(std::filesystem::exists(stem + ".pfm"), c.pfm);
     EXPECT_FALSE(std::filesystem::exists(stem + ".mmm"));
     if (c.afm) EXPECT_EQ(AfmLibKerning(stem + ".afm"), (KERNING{{{"A", "V"}, -70}}));
   }
-  EXPECT_EQ(f.SaveMetricsFiles(nullptr, kSaveMetricsPFM, -1), -1);  // no path
+  EXPECT_EQ(SaveMetricsFiles(&f, nullptr, kSaveMetricsPFM, -1), -1);  // no path
   SetString(&f.file_name, dir.File("own.pfb").c_str());
-  EXPECT_EQ(f.SaveMetricsFiles(nullptr, kSaveMetricsPFM, -1), 0);
+  EXPECT_EQ(SaveMetricsFiles(&f, nullptr, kSaveMetricsPFM, -1), 0);
   EXPECT_TRUE(std::filesystem::exists(dir.File("own.pfm")));
 
   // The files are one set: an AFM that cannot be written keeps the PFM
   // and INF out too.
   std::filesystem::create_directory(dir.File("blocked.afm"));
   EXPECT_NE(
-      f.SaveMetricsFiles(dir.File("blocked.pfb").c_str(), kSaveMetricsPFM | kSaveMetricsAFM, -1),
+      SaveMetricsFiles(&f, dir.File("blocked.pfb").c_str(), kSaveMetricsPFM | kSaveMetricsAFM, -1),
       0);
   EXPECT_FALSE(std::filesystem::exists(dir.File("blocked.pfm")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("blocked.inf")));
   // A folder that does not exist.
-  EXPECT_NE(f.SaveMetricsFiles(dir.File("none/x.pfb").c_str(), kSaveMetricsPFM, -1), 0);
+  EXPECT_NE(SaveMetricsFiles(&f, dir.File("none/x.pfb").c_str(), kSaveMetricsPFM, -1), 0);
 }
 
 TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
@@ -255,7 +257,7 @@ TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
   Put(f, a);
   Put(f, MakeGlyph("space", {}, 2, 250));
 
-  EXPECT_EQ(f.SaveMetricsFiles(dir.File("mm.pfb").c_str(), kSaveMetricsPFM | kSaveMetricsAFM, -1),
+  EXPECT_EQ(SaveMetricsFiles(&f, dir.File("mm.pfb").c_str(), kSaveMetricsPFM | kSaveMetricsAFM, -1),
             0);
   EXPECT_TRUE(std::filesystem::exists(dir.File("mm.mmm")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("mm.afm")));
@@ -266,14 +268,14 @@ TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
   a->SetKerning(1, -25, 0, 0, 1);
   a->SetKerning(1, -35, 1, 0, 1);
   std::filesystem::create_directory(dir.File("pfm"));
-  ASSERT_EQ(f.SaveMetricsFiles(dir.File("pfm/mm2.pfb").c_str(), kSaveMetricsPFM, -1), 0);
+  ASSERT_EQ(SaveMetricsFiles(&f, dir.File("pfm/mm2.pfb").c_str(), kSaveMetricsPFM, -1), 0);
   {
     FONT h;
     h.axis->AddAxis("Weight");
     h.info.weight_vector.Init(2);
     Put(h, MakeGlyph("A", {}, 2, 100));
     Put(h, MakeGlyph("space", {}, 2, 100));
-    ASSERT_EQ(h.LoadMetricsFiles(dir.File("mm2.pfb").c_str(), -1), 0);
+    ASSERT_EQ(LoadMetricsFiles(&h, dir.File("mm2.pfb").c_str(), -1), 0);
     EXPECT_EQ(Kern(h, 0, 1, 0), -25);
     EXPECT_EQ(Kern(h, 0, 1, 1), -35);
     EXPECT_EQ(h.GetGlyph(0)->metrics[1].x, 100);
@@ -281,24 +283,24 @@ TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
   }
   a->ClearKerning();
 
-  EXPECT_EQ(f.SaveMetricsFiles(dir.File("inst.pfb").c_str(), 0x70000, -1), 0);
+  EXPECT_EQ(SaveMetricsFiles(&f, dir.File("inst.pfb").c_str(), 0x70000, -1), 0);
   EXPECT_FALSE(std::filesystem::exists(dir.File("inst.mmm")));
   FONTMETRICS afm;
-  ASSERT_EQ(afm.ReadAFM(dir.File("inst.afm").c_str()), 0);
+  ASSERT_EQ(ReadAFM(&afm, dir.File("inst.afm").c_str()), 0);
   EXPECT_STREQ(afm.font_name.get(), "Multi_500_wt");
   int32 ia = -1;
-  ASSERT_TRUE(afm.FindGlyphMetrics("A", &ia));
+  ASSERT_TRUE(FindGlyphMetrics(&afm, "A", &ia));
   EXPECT_EQ(afm.glyphs[ia]->width, 700);
   const std::string inf = oracle::ReadFile(dir.File("inst.inf"));
   EXPECT_NE(inf.find("MSMenuName (Multi_500_wt)\r\n"), std::string::npos) << inf;
 
   // One master.
-  EXPECT_EQ(f.SaveMetricsFiles(dir.File("m1.pfb").c_str(), 0x60000, 1), 0);
+  EXPECT_EQ(SaveMetricsFiles(&f, dir.File("m1.pfb").c_str(), 0x60000, 1), 0);
   FONTMETRICS one;
-  ASSERT_EQ(one.ReadAFM(dir.File("m1.afm").c_str()), 0);
-  ASSERT_TRUE(one.FindGlyphMetrics("A", &ia));
+  ASSERT_EQ(ReadAFM(&one, dir.File("m1.afm").c_str()), 0);
+  ASSERT_TRUE(FindGlyphMetrics(&one, "A", &ia));
   EXPECT_EQ(one.glyphs[ia]->width, 800);
-  EXPECT_EQ(f.SaveMetricsFiles(dir.File("m2.pfb").c_str(), 0x60000, 2), -1);  // no such master
+  EXPECT_EQ(SaveMetricsFiles(&f, dir.File("m2.pfb").c_str(), 0x60000, 2), -1);  // no such master
 
   // Loading without an MMM but with an AFM applies it to master 0.
   FONT g;
@@ -311,7 +313,7 @@ TEST_F(MetricsSet, MultipleMasterFontsSaveAnMmmOrAnInstance) {
       dir.File("g.afm"),
       "StartFontMetrics 2.0\nXHeight 456\nStartCharMetrics 2\nC 65 ; WX 1 ; N A ;\n"
       "C 86 ; WX 1 ; N V ;\nEndCharMetrics\nStartKernPairs 1\nKPX A V -33\nEndKernPairs\n");
-  ASSERT_EQ(g.LoadMetricsFiles(dir.File("g.pfb").c_str(), -1), 0);
+  ASSERT_EQ(LoadMetricsFiles(&g, dir.File("g.pfb").c_str(), -1), 0);
   EXPECT_EQ(Kern(g, 0, 1, 0), -33);
   EXPECT_EQ(Kern(g, 0, 1, 1), 0);
   EXPECT_EQ(g.masterSet.masters[0].x_height, 456);
@@ -343,11 +345,11 @@ TEST_F(MetricsSet, ApplyingWidthsUnderTheFlags) {
     Put(f, MakeGlyph("A", {}, 1, 500));
     FONTMETRICS fm;
     Entry(fm, "A", c.fileWidth);
-    EXPECT_EQ(f.ApplyMetrics(&fm, c.flags, c.fraction, 0), c.flags ? 1 : 0);
+    EXPECT_EQ(ApplyMetrics(&f, &fm, c.flags, c.fraction, 0), c.flags ? 1 : 0);
     EXPECT_EQ(f.GetGlyph(0)->metrics[0].x, c.want);
   }
   FONT f;
-  EXPECT_EQ(f.ApplyMetrics(nullptr, kApplyWidthsAll, 0, 0), 0);
+  EXPECT_EQ(ApplyMetrics(&f, nullptr, kApplyWidthsAll, 0, 0), 0);
 }
 
 TEST_F(MetricsSet, ApplyingScalesToTheFontAndPlacesTheSideBearing) {
@@ -375,8 +377,8 @@ TEST_F(MetricsSet, ApplyingScalesToTheFontAndPlacesTheSideBearing) {
   fm.underline_position = -100;
   fm.ms_charset = 238;
   SetString(&fm.default_character, "V");
-  ASSERT_EQ(f.ApplyMetrics(&fm, kApplyWidthsAll | kApplyKerningReplace | kApplyDimensions, 0.1, 0),
-            1);
+  ASSERT_EQ(
+      ApplyMetrics(&f, &fm, kApplyWidthsAll | kApplyKerningReplace | kApplyDimensions, 0.1, 0), 1);
   EXPECT_EQ(a->metrics[0].x, 1024);
   EXPECT_EQ(f.GetGlyph(1)->metrics[0].x, 1229);  // 600 x 2.048 = 1228.8
   // The left side bearing is the file's, in font units: 50 x 2.048.
@@ -397,11 +399,11 @@ TEST_F(MetricsSet, ApplyingScalesToTheFontAndPlacesTheSideBearing) {
   EXPECT_EQ(f.modified, 1);
 
   // Placeholders win over values.
-  ASSERT_EQ(f.ApplyMetrics(&fm, kApplyKerningAdd | kApplyKerningPlaceholder, 0, 0), 1);
+  ASSERT_EQ(ApplyMetrics(&f, &fm, kApplyKerningAdd | kApplyKerningPlaceholder, 0, 0), 1);
   EXPECT_EQ(Kern(f, 0, 1), 32767);
   // Adding keeps pairs the file does not have.
   other->SetKerning(0, 44, 0, 0, 1);
-  ASSERT_EQ(f.ApplyMetrics(&fm, kApplyKerningAdd, 0, 0), 1);
+  ASSERT_EQ(ApplyMetrics(&f, &fm, kApplyKerningAdd, 0, 0), 1);
   EXPECT_EQ(Kern(f, 0, 1), -82);
   EXPECT_EQ(Kern(f, 2, 0), 44);
 }
@@ -422,7 +424,7 @@ TEST_F(MetricsSet, ApplyingNamesAndComparing) {
   Entry(fm, "B", 600)->SetKernPair(2, -30);
   Entry(fm, "C", 650);
   Entry(fm, "D", 1)->SetKernPair(0, 5);
-  ASSERT_EQ(f.ApplyMetrics(&fm, kApplyNames, 0, 0), 1);
+  ASSERT_EQ(ApplyMetrics(&f, &fm, kApplyNames, 0, 0), 1);
   EXPECT_STREQ(f.info.font_name.get(), "New-Name");
   EXPECT_STREQ(f.info.family_name.get(), "New");
   EXPECT_EQ(f.info.italic_angle, -11);
@@ -431,7 +433,7 @@ TEST_F(MetricsSet, ApplyingNamesAndComparing) {
 
   METRICSSTATS s;
   s.total = 99;
-  fm.CompareWithFont(&f, 0, &s);
+  CompareWithFont(&fm, &f, 0, &s);
   EXPECT_EQ(s.total, 4);
   EXPECT_EQ(s.matched, 3);
   EXPECT_EQ(s.wider, 1);
@@ -518,7 +520,7 @@ TEST_F(MetricsSet, ApplyingKerningEndsAsSettingEachPairInTurn) {
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     FONTMETRICS fm;
-    ASSERT_EQ(fm.ReadAFM(path.c_str()), 0);
+    ASSERT_EQ(ReadAFM(&fm, path.c_str()), 0);
     int64 pairs = 0;
     for (int32 e = 0; e < fm.GlyphCount(); ++e) pairs += fm.glyphs[e]->kerning.count;
     ASSERT_GT(pairs, 1000);
@@ -528,7 +530,7 @@ TEST_F(MetricsSet, ApplyingKerningEndsAsSettingEachPairInTurn) {
       if (hostile && flags == kApplyKerningReplace) continue;
       std::unique_ptr<FONT> batch = KernedFont(fm), single = KernedFont(fm);
       ASSERT_EQ(batch->Masters(), 2);
-      ASSERT_EQ(batch->ApplyMetrics(&fm, flags, 0, 1), 1);
+      ASSERT_EQ(ApplyMetrics(batch.get(), &fm, flags, 0, 1), 1);
       ApplyKerningOneByOne(*single, fm, flags);
       const auto expected = PairLists(*single);
       EXPECT_TRUE(PairLists(*batch) == expected) << "flags " << flags;

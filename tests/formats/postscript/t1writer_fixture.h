@@ -18,6 +18,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/strings.h"
+#include "outline/hintreplace.h"
 #include "tests/model/font_fixture.h"
 
 namespace t1test {
@@ -81,7 +82,7 @@ class GlyphBuilder {
     Hint(a, 1, 50, 100);
     Hint(a, 2, 50, 100);
     Hint(a, 2, 300, 100);
-    a->AutoReplaceHints();
+    AutoReplaceHints(a);
     GLYPH* e = Glyph("E", 550);
     Rect(e, 60, 0, 140, 650);
     Rect(e, 140, 0, 500, 50);

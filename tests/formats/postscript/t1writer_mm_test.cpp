@@ -342,8 +342,8 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
   // when it interpolates further segments (ghostscript checks those below).
   const double current[4] = {300, 400, 28, 0};
   f->axis->GetWeightVector(current, &f->info.weight_vector);
-  tables_.Options().T1AFM = 1;
-  tables_.Options().T1PFM = 1;
+  tables_.Options().exportSettings.T1AFM = 1;
+  tables_.Options().exportSettings.T1PFM = 1;
   FONTLIST list;
   list.interactive = 0;
   const std::string pfb = dir_.File("mm.pfb"), pfa = dir_.File("mm.pfa");

@@ -29,6 +29,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "oracle_run.h"
+#include "outline/curveconv.h"
 #include "tests/formats/postscript/t1writer_fixture.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/system_files.h"
@@ -108,8 +109,8 @@ std::unique_ptr<FONT> TestFont() {
 std::string ExpectedOutline(FONT& f, int32 index) {
   GLYPH copy(f.GetGlyph(index));
   copy.Decompose(f.glyphs.get(), 1);
-  if (copy.HasOffCurveNodes()) {
-    EXPECT_EQ(copy.ToType1Curves(), 0);
+  if (HasOffCurveNodes(&copy)) {
+    EXPECT_EQ(ToType1Curves(&copy), 0);
   }
   std::ostringstream out;
   out << copy.GetName() << "|" << copy.Metrics(0).x;

@@ -16,6 +16,7 @@
 #include "formats/postscript/t1reader.h"
 #include "formats/truetype/ttexport.h"
 #include "model/strings.h"
+#include "outline/fontprepare.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/system_files.h"
@@ -110,8 +111,8 @@ inline void CheckGeneratedFont(const Case& c) {
   // As font generation prepares a TrueType font: .notdef, .null, CR and
   // space first.
   font.ttinfo.head_flags |= kHeadAddCharacters;
-  font.PrepareForGeneration(FONT::kPrepareSpace | FONT::kPrepareBoundingBox |
-                            FONT::kPrepareTrueTypeOrder);
+  PrepareForGeneration(
+      &font, FONT::kPrepareSpace | FONT::kPrepareBoundingBox | FONT::kPrepareTrueTypeOrder);
   ASSERT_STREQ(font.GetGlyph(0)->GetName(), ".notdef");
 
   const std::string stem = fs::path(path).stem().string() + fs::path(path).extension().string();

@@ -21,6 +21,7 @@
 #include "formats/truetype/ttimport.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "outline/transform.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/system_files.h"
 
@@ -407,7 +408,7 @@ TEST(KeptHintingEdited, EditedGlyphLosesItsInstructionsOnly) {
   ASSERT_TRUE(font->FindGlyph("a", &a, false));
   GLYPH* g = font->GetGlyph(a);
   ASSERT_TRUE(g->ttData && g->ttData->InstructionLength() > 0);
-  g->Scale(0, 1.0, 1.05, SPOINT(0, 0), 0);  // an edit drops the glyph's TrueType data
+  Scale(g, 0, 1.0, 1.05, SPOINT(0, 0), 0);  // an edit drops the glyph's TrueType data
   ASSERT_EQ(g->ttData, nullptr);
   // Glyphs built from "a" change with it.
   std::set<std::string> changed = {"a"};

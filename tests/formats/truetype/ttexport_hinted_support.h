@@ -21,9 +21,12 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
-#include "model/tthcommand.h"
 #include "model/options.h"
+#include "model/tthcommand.h"
 #include "outline/autohint.h"
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
+#include "outline/directions.h"
 
 namespace hintedtest {
 
@@ -59,8 +62,8 @@ inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
   if (g->HasData(GLYPH::kDataComponents)) g->Decompose(font.glyphs.get(), 1);
   bool cubic = false;
   for (int32 n = 0; n < g->count && !cubic; ++n) cubic = g->GetNode(n)->Type() == nCURVE;
-  if (cubic) g->ToTrueTypeCurves();
-  if (!visual && g->count > 0 && !g->IsOutlineClockwise(0)) GLYPH::FixContourDirections(g, 1);
+  if (cubic) ToTrueTypeCurves(g);
+  if (!visual && g->count > 0 && !IsOutlineClockwise(g, 0)) FixContourDirections(g, 1);
   h.in = std::make_unique<TTH_INTERPRETER>();
   h.in->SetFont(&font);
   if (visual) {
@@ -83,7 +86,7 @@ inline HINTED_GLYPH PrepareGlyph(FONT& font, int index, bool visual = false) {
   }
   h.in->SetGlyph(g, font.glyphs.get());
   h.in->Prepare(48);
-  h.in->AutoHint(g, OPTIONS().TTHHintingOptions);
+  h.in->AutoHint(g, OPTIONS().exportSettings.TTHHintingOptions);
   h.in->ExpandDeltas();
   h.in->SortCommands();
   return h;

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,6 +28,8 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
+#include "outline/autohint.h"
+#include "outline/curveconv.h"
 #include "tests/formats/truetype/ttexport_hinted_support.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/process.h"
@@ -138,7 +140,7 @@ DIFF Differences(FONT& font, int glyphIndex, const KIND& kind, const std::string
   // Visual programs number the points of a TrueType outline.
   bool cubic = false;
   for (int32 n = 0; n < g->count && !cubic; ++n) cubic = g->GetNode(n)->Type() == nCURVE;
-  if (cubic) g->ToTrueTypeCurves();
+  if (cubic) ToTrueTypeCurves(g);
   HINTED_GLYPH auto_ = PrepareGlyph(font, glyphIndex);
   TTH_INTERPRETER program;
   program.SetFont(&font);
@@ -388,12 +390,12 @@ TEST_P(KeptAndVisual, OwnProgramsFirstGeneratedOnesAdded) {
   int16 zones[60] = {};
   int count = 0;
   font->GetAlignmentZones(zones, &count, 0);
-  h->Autohint(0, reinterpret_cast<const SHINT*>(zones), count, font->glyphs.get(), font->info.upm);
+  Autohint(h, 0, reinterpret_cast<const SHINT*>(zones), count, font->glyphs.get(), font->info.upm);
   {
     TTH_INTERPRETER in;
     in.Attach(h, font.get());
     in.Prepare(48);
-    in.AutoHint(h, OPTIONS().TTHHintingOptions);
+    in.AutoHint(h, OPTIONS().exportSettings.TTHHintingOptions);
     ASSERT_GT(in.Count(), 0);
     int32 n = 0;
     HEAPBYTES block = in.SaveProgram(&n);
@@ -602,7 +604,7 @@ TEST(HintingBesideTtfautohint, PictureForReviewers) {
   // Generated as the Generate command does, once with the default hinting
   // and once without.
   for (const bool hinted : {true, false}) {
-    options.TTEHint = options.TTEAutohint = hinted ? 1 : 0;
+    options.exportSettings.TTEHint = options.exportSettings.TTEAutohint = hinted ? 1 : 0;
     FONTLIST list;
     FONT* font = OpenFontFile(list, sysfiles::kNimbusSansPfb);
     ASSERT_NE(font, nullptr);

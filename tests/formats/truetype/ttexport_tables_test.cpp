@@ -98,9 +98,9 @@ TEST_F(TTExportTables, NamesFromTheFontInformation) {
     EXPECT_EQ(d.Name(3, 1, 1033, 1), "Own Family");
     EXPECT_EQ(d.Name(3, 1, 1031, 1), "Eigene Familie");
   }
-  tables.Options().TTEFontNames = 1;
+  tables.Options().exportSettings.TTEFontNames = 1;
   EXPECT_EQ(Generate("names4.ttf").Name(3, 1, 1031, 1), "(none)");
-  tables.Options().TTEFontNames = 2;
+  tables.Options().exportSettings.TTEFontNames = 2;
   {
     const DUMP d = Generate("names5.ttf");
     EXPECT_EQ(d.Name(3, 1, 1031, 1), "Eigene Familie");
@@ -166,7 +166,7 @@ TEST_F(TTExportTables, OS2Values) {
   font.masterSet.GetMaster(0)->x_height = 480;
   font.masterSet.GetMaster(0)->cap_height = 690;
   SetString(&font.default_character, "B");
-  tables.Options().TTEAutoWinAscDesc = 0;
+  tables.Options().exportSettings.TTEAutoWinAscDesc = 0;
   font.ttinfo.hhea_ascender = 900;
   font.ttinfo.hhea_descender = -300;
   font.ttinfo.hhea_line_gap = 10;
@@ -444,7 +444,7 @@ TEST_F(TTExportTables, FeatureDefinitionsAreReportedNotCompiled) {
   const DUMP d = Generate("features.ttf", TTE_UNICODE, nullptr, &notes);
   EXPECT_TRUE(notes & TTE_NOTE_FEATURES_SKIPPED);
   EXPECT_EQ(d.Line("tables").find("GSUB"), std::string::npos);
-  tables.Options().TTEExportOT = 0;
+  tables.Options().exportSettings.TTEExportOT = 0;
   Generate("features2.ttf", TTE_UNICODE, nullptr, &notes);
   EXPECT_EQ(notes & TTE_NOTE_FEATURES_SKIPPED, 0u);
 }

@@ -23,6 +23,7 @@
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/otdata.h"
+#include "opentype/otlayout.h"
 
 using namespace tttest;
 
@@ -307,5 +308,40 @@ TEST(HostileLayout, ASharedSubtableIsReadOncePerLookupAndAnchorsItsGlyphsOnce) {
         most = std::max(most, glyph->anchors->anchors.size());
     EXPECT_GT(most, 0u);
     EXPECT_LE(most, expected);
+  }
+}
+
+// Substitutes spend the glyph budget as the glyphs they replace do: a
+// single substitution (or a reverse chaining one) that every lookup names
+// is read again for each, and its substitutes were made again each time
+// without being counted, so such a table made twice the records its size
+// allows.
+TEST(HostileLayout, SubstitutesOfASharedSubtableSpendTheBudget) {
+  ASSERT_FALSE(LayoutFixtures().empty()) << "tests/fixtures/make_hostile_layout.py failed";
+  for (const char* which : {"hostile_gsub1_16", "shared_gsub1_16", "shared_gsub8_16"}) {
+    SCOPED_TRACE(which);
+    const std::string path = LayoutFixtures() + "/" + which + ".ttf";
+    TTF_FILE_PC file(path.c_str(), TTF_OPEN_READ);
+    OTF_READER reader;
+    OT_DATA layout;
+    reader.layout = &layout;
+    FONT font(true);
+    ASSERT_EQ(reader.Read(&file, &font, nullptr, 0, kTTIKeepTrueType), 0);
+    uint64 records = 0;
+    for (const auto& l : layout.lookups)
+      for (const auto& s : l->subtables) {
+        if (const auto* single = dynamic_cast<const OT_LSS_SINGLE*>(s.get())) {
+          records += uint64(single->input.Count()) + uint64(single->substitutes.Count());
+        } else if (const auto* reverse = dynamic_cast<const OT_LSS_REVERSE_CHAINED*>(s.get())) {
+          records += uint64(reverse->input.Count()) + uint64(reverse->substitutes.Count());
+          for (const auto* side : {&reverse->backtrack, &reverse->lookahead})
+            for (const auto& c : *side) records += uint64(c->Count());
+        }
+      }
+    // Only the GSUB table is read: its bytes are the layout's.
+    ASSERT_GT(layout.layoutBytes, 0u);
+    EXPECT_GT(records, OT_BUFFER::kGlyphsAtLeast);
+    EXPECT_LE(records, layout.layoutBytes * OT_BUFFER::kGlyphsPerByte + OT_BUFFER::kGlyphsAtLeast);
+    EXPECT_FALSE(reader.messages.empty());
   }
 }

@@ -20,6 +20,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/transform.h"
 #include "tests/formats/truetype/ttexport_hinted_support.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/process.h"
@@ -100,7 +101,7 @@ TEST(StoredTrueTypeOutline, EveryRoadOfAnEditReachesTheGeneratedFont) {
       {"the glyph shifted (actions, the metrics window)", "E",
        [](FONT* f, GLYPH* g) {
          const SPOINT d(40, 0);
-         g->Shift(0, &d, 0, f->glyphs.get());
+         Shift(g, 0, &d, 0, f->glyphs.get());
        },
        true},
       {"nodes edited in place (scripts, tools)", "F",

@@ -9,20 +9,21 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "ui/commandids.h"
 #include "glyphwindow/editframe.h"
-#include "model/guides.h"
-#include "model/image.h"
-#include "model/options.h"
-#include "platform/qt/commands.h"
-#include "platform/sysclipboard.h"
-#include "support/system_files.h"
-#include "tests/glyphwindow/glyphuser_fixture.h"
 #include "glyphwindow/tools/bitmaptool.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/erasetool.h"
 #include "glyphwindow/tools/metertool.h"
 #include "glyphwindow/tools/oneclicktool.h"
+#include "model/guides.h"
+#include "model/image.h"
+#include "model/options.h"
+#include "outline/contourorder.h"
+#include "platform/sysclipboard.h"
+#include "support/system_files.h"
+#include "tests/glyphwindow/glyphuser_fixture.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(ContourToolsUser, MeterReverseStartpointsEraseAndPictureOnNimbusSans) {
   QApplication::processEvents();
   view = w->view;
   ASSERT_TRUE(g());
-  ASSERT_EQ(g()->ContourOfNode(g()->count - 1), 1);  // two contours
+  ASSERT_EQ(ContourOfNode(g(), g()->count - 1), 1);  // two contours
   const GRECT client = view->ClientRect();
   *view->map = SCREENMAP{client.left + 80, client.bottom - 90, 0.6, -0.6};
   view->view.flags |= VIEWXFORM::kShowNodes | VIEWXFORM::kShowGuides;
@@ -327,7 +328,7 @@ TEST_F(ContourToolsUser, QuadraticOutlineOfDejaVuSans) {
   ToolMenu({"Reverse C&ontours"});
   const int off = offCurve(1);
   ASSERT_GT(off, 0);
-  ASSERT_EQ(g()->ContourOfNode(off), 0);
+  ASSERT_EQ(ContourOfNode(g(), off), 0);
   const double area = Area2(g(), 0);
   Click(At(Pt(off)));
   EXPECT_EQ(Area2(g(), 0), -area);

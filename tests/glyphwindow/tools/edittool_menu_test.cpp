@@ -1,28 +1,27 @@
 // The edit tool's right button, context-menu targets and commands.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
 #include <QMenu>
 #include <QMouseEvent>
-
+#include <QTimer>
 #include <memory>
-
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
+#include "dialogs/strokedlgs.h"
+#include "glyphwindow/editframe.h"
+#include "glyphwindow/tools/edittool.h"
 #include "model/contour.h"
 #include "model/font.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/ttinfo.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "dialogs/strokedlgs.h"
-#include "glyphwindow/editframe.h"
+#include "outline/curveconv.h"
 #include "platform/messages.h"
 #include "tests/glyphwindow/view_fixture.h"
-#include "glyphwindow/tools/edittool.h"
+#include "ui/commandids.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 
 namespace {
 
@@ -290,7 +289,7 @@ TEST_F(EditMenu, NodeCommandsAndTheirUpdates) {
             {nCURVE, {{600, 700}, {800, 300}, {800, 500}}}, {nLINE, {{100, 700}}}}});
   RightClick(S(600, 700));
   Command(ID_NODE_CONVERT);
-  EXPECT_TRUE(G()->HasOffCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(G()));
   // Duplicate node.
   Squares();
   RightClick(S(300, 300));
@@ -329,7 +328,7 @@ TEST_F(EditMenu, SelectionConversions) {
   for (int i = 1; i < 4; ++i) EXPECT_EQ(G()->GetNode(i)->Type(), nLINE);
   RightClick(S(100, 100));
   Command(ID_SELECTION_TO_OFFCURVE);
-  EXPECT_TRUE(G()->HasOffCurveNodes());
+  EXPECT_TRUE(HasOffCurveNodes(G()));
   // Align Points needs a selection.
   int enable = 0, check = 0;
   G()->UnselectAll();

@@ -4,20 +4,20 @@
 // element and the messages with their undo kinds.
 #include <QApplication>
 #include <QMouseEvent>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "app/transformpanel.h"
-#include "model/contour.h"
-#include "model/dragstate.h"
-#include "model/guides.h"
-#include "platform/messages.h"
-#include "tests/glyphwindow/view_fixture.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/handtool.h"
 #include "glyphwindow/tools/linetool.h"
+#include "model/contour.h"
+#include "model/dragstate.h"
+#include "model/guides.h"
+#include "outline/curveconv.h"
+#include "platform/messages.h"
+#include "tests/glyphwindow/view_fixture.h"
 
 namespace {
 
@@ -467,21 +467,34 @@ TEST_F(EditMouse, AnAltClickConvertsTheSegment) {
     std::function<void(EditMouse*)> check;
   };
   std::vector<Case> cases = {
-      {"curve to splines", false,
-       {{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nCURVE, {{600, 700}, {800, 300}, {800, 500}}},
+      {"curve to splines",
+       false,
+       {{nMOVE, {{100, 100}}},
+        {nLINE, {{600, 100}}},
+        {nCURVE, {{600, 700}, {800, 300}, {800, 500}}},
         {nLINE, {{100, 700}}}},
-       S(750, 400), [](EditMouse* t) { EXPECT_TRUE(t->G()->HasOffCurveNodes()); }},
-      {"splines to curves", false,
-       {{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nOFF, {{800, 400}}}, {nLINE, {{600, 700}}},
+       S(750, 400),
+       [](EditMouse* t) { EXPECT_TRUE(HasOffCurveNodes(t->G())); }},
+      {"splines to curves",
+       false,
+       {{nMOVE, {{100, 100}}},
+        {nLINE, {{600, 100}}},
+        {nOFF, {{800, 400}}},
+        {nLINE, {{600, 700}}},
         {nLINE, {{100, 700}}}},
-       S(800, 400), [](EditMouse* t) {
-         EXPECT_FALSE(t->G()->HasOffCurveNodes());
-         EXPECT_TRUE(t->G()->HasCurveNodes());
+       S(800, 400),
+       [](EditMouse* t) {
+         EXPECT_FALSE(HasOffCurveNodes(t->G()));
+         EXPECT_TRUE(HasCurveNodes(t->G()));
        }},
-      {"normalise", true,
-       {{nMOVE, {{100, 100}}}, {nLINE, {{600, 100}}}, {nCURVE, {{600, 700}, {800, 300}, {800, 500}}},
+      {"normalise",
+       true,
+       {{nMOVE, {{100, 100}}},
+        {nLINE, {{600, 100}}},
+        {nCURVE, {{600, 700}, {800, 300}, {800, 500}}},
         {nLINE, {{100, 700}}}},
-       S(750, 400), [](EditMouse* t) { EXPECT_FALSE(t->G()->HasOffCurveNodes()); }},
+       S(750, 400),
+       [](EditMouse* t) { EXPECT_FALSE(HasOffCurveNodes(t->G())); }},
   };
   view_->view.flags |= VIEWXFORM::kShowControls;
   for (const Case& c : cases) {

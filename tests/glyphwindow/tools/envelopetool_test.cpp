@@ -24,7 +24,7 @@
 #include "glyphwindow/tools/envelopetool.h"
 #include "actions/actions.h"
 #include "dialogs/transform/actionpages.h"
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 
 class EnvelopeTool : public GlyphWindowFixture {
  protected:

@@ -7,11 +7,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <QTimer>
-
 #include <filesystem>
 #include <memory>
 
@@ -20,6 +18,8 @@
 #include "glyphwindow/tools/tthpreview.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "outline/cleanup.h"
+#include "outline/directions.h"
 #include "render/t1preview.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tests/support/system_files.h"
@@ -152,8 +152,8 @@ TEST_F(HintReplaceTool, NimbusSansHByItsButtonMenusAndPreview) {
 }
 
 TEST_F(HintReplaceTool, AClockwiseGlyphIsCorrectedWithoutAQuestionWhenAlwaysAsked) {
-  GLYPH::FixContourDirections(G(), 1);
-  ASSERT_TRUE(G()->IsOutlineClockwise(0));
+  FixContourDirections(G(), 1);
+  ASSERT_TRUE(IsOutlineClockwise(G(), 0));
   HintReplaceToolState().alwaysCorrect = 1;
   // A question would run inside Start: a single look for it, after which
   // nothing waits for later windows.
@@ -169,14 +169,14 @@ TEST_F(HintReplaceTool, AClockwiseGlyphIsCorrectedWithoutAQuestionWhenAlwaysAske
   QApplication::processEvents();
   ASSERT_TRUE(Tool());
   EXPECT_FALSE(*asked);
-  EXPECT_FALSE(G()->IsOutlineClockwise(0));
+  EXPECT_FALSE(IsOutlineClockwise(G(), 0));
   ASSERT_EQ(Steps().size(), steps + 1);
   EXPECT_EQ(Steps().back(), 3);
   QApplication::processEvents();
 }
 
 TEST_F(HintReplaceTool, CancellingTheQuestionEndsTheToolAndChangesNothing) {
-  GLYPH::FixContourDirections(G(), 1);
+  FixContourDirections(G(), 1);
   const size_t steps = Steps().size();
   WhenModal([&](QWidget* box) {
     auto* msg = dynamic_cast<CMsgDlg*>(box);
@@ -186,7 +186,7 @@ TEST_F(HintReplaceTool, CancellingTheQuestionEndsTheToolAndChangesNothing) {
   });
   Start();
   EXPECT_FALSE(Tool());
-  EXPECT_TRUE(G()->IsOutlineClockwise(0));
+  EXPECT_TRUE(IsOutlineClockwise(G(), 0));
   EXPECT_EQ(Steps().size(), steps);
 }
 

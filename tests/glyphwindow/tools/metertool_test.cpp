@@ -2,16 +2,18 @@
 // by synthetic mouse input on the glyphs of a small font: the outline, the
 // guides, anchors and metrics they make, the messages and undo kinds they
 // send and the feedback they leave on the view.
+#include "glyphwindow/tools/metertool.h"
+
 #include <algorithm>
 #include <cmath>
 
-#include "ui/commandids.h"
 #include "glyphwindow/editframe.h"
+#include "glyphwindow/tools/oneclicktool.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
+#include "outline/contourorder.h"
 #include "tests/glyphwindow/tools/objtool_fixture.h"
-#include "glyphwindow/tools/metertool.h"
-#include "glyphwindow/tools/oneclicktool.h"
+#include "ui/commandids.h"
 
 namespace {
 
@@ -442,7 +444,7 @@ TEST_F(OneClickFixture, ContourOrderMenuMovesTheContourAndAnnouncesIt) {
   const int changed = Changed();
   tool->OnExitMenuLoop();
   tool->OnToolCommand(ID_STARTPOINT_LAST, 0);
-  EXPECT_EQ(G()->ContourOfNode(G()->count - 1), 2);
+  EXPECT_EQ(ContourOfNode(G(), G()->count - 1), 2);
   EXPECT_EQ(Points(G())[8], std::make_pair(100, 100));
   EXPECT_EQ(first(), std::make_pair(400, 100));
   EXPECT_EQ(Changed(), changed + 1);

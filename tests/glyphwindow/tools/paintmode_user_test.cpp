@@ -21,7 +21,7 @@
 #include "glyphwindow/tools/paintoptions.h"
 #include "glyphwindow/tools/painttool.h"
 #include "model/options.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/toolundo.h"

@@ -5,11 +5,12 @@
 // the real "Grid" of vorlatt.so placed into DejaVu Sans "H" from the
 // Primitives panel as a user would. Pictures in the build folder,
 // test-pictures/primitivetool_*.png.
+#include "glyphwindow/tools/primitivetool.h"
+
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMdiSubWindow>
 #include <QPushButton>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -18,15 +19,15 @@
 #include "app/primitivesdlg.h"
 #include "app/primregistry.h"
 #include "glyphwindow/editframe.h"
-#include "glyphwindow/tools/primitivetool.h"
 #include "model/guides.h"
-#include "platform/qt/commands.h"
-#include "platform/qt/dataexchange.h"
+#include "outline/cleanup.h"
 #include "plugins/primitives/primbase.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
-#include "ui/commandids.h"
 #include "tests/support/point_compare.h"
+#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dataexchange.h"
 
 namespace {
 
@@ -361,10 +362,10 @@ TEST_F(PrimitiveTool, TheGridOfVorlattPlacedIntoDejaVuSansH) {
   // DejaVu's areas run clockwise: the grid's cells (counter-clockwise as
   // the plug-in writes them) join the glyph turned, so they add ink where
   // they cross H.
-  EXPECT_EQ(expected.IsContourClockwise(0, 0), 0);
+  EXPECT_EQ(IsContourClockwise(&expected, 0, 0), 0);
   for (int b = nodes, e = 0; b < g->count; b = g->GetContourEnd(b) + 1, e = expected.GetContourEnd(e) + 1) {
     ASSERT_LT(e, expected.count);
-    EXPECT_EQ(g->IsContourClockwise(b, 0), 1) << b;
+    EXPECT_EQ(IsContourClockwise(g, b, 0), 1) << b;
     // The cell's own corners, the other way round.
     std::vector<std::pair<int, int>> placed, cell;
     for (int i = b; i <= g->GetContourEnd(b); ++i)

@@ -15,7 +15,7 @@
 #include "glyphwindow/tools/settool.h"
 #include "glyphwindow/tools/toolundo.h"
 #include "model/options.h"
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
 #include "ui/commandids.h"

@@ -19,7 +19,7 @@
 #include "platform/clipboard_formats.h"
 #include "platform/sysclipboard.h"
 #include "outline/sketch.h"
-#include "platform/qt/commands.h"
+#include "ui/desktop/commands.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/sketchtool.h"
@@ -148,8 +148,8 @@ TEST_F(SketchModeUser, DrawCutCopyPasteAndFit) {
   CONTOUR original(1);
   original.Assign(*tg);
   const int tContours = tg->GetContoursNumber();
-  g_options->PasteX = 160;
-  g_options->PasteY = -80;
+  g_options->exportSettings.PasteX = 160;
+  g_options->exportSettings.PasteY = -80;
   const int sPoints = t->sketch.Count();
   MenuKeys(w, Qt::Key_V, {"Next &Character"});
   ASSERT_EQ(w->GlyphIndex(), glyphT);

@@ -14,8 +14,8 @@
 
 #include "model/options.h"
 #include "outline/sketch.h"
-#include "render/qt/canvas.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/canvas.h"
+#include "ui/paint/paint_resources.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "tests/outline/font_outlines.h"
 #include "tests/support/system_files.h"

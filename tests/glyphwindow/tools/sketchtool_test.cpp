@@ -3,6 +3,8 @@
 // right click ends them, points drag and join, the knife cuts, the outline
 // commands fit the sketch (and refuse on several masters), copy and paste
 // carry a fragment between glyphs, and the window shows it all.
+#include "glyphwindow/tools/sketchtool.h"
+
 #include <gtest/gtest.h>
 
 #include <QDockWidget>
@@ -10,24 +12,23 @@
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
-
 #include <cmath>
 #include <set>
 
-#include "ui/commandids.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/toolundo.h"
+#include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "outline/curveconv.h"
 #include "outline/sketch.h"
-#include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "tests/support/system_files.h"
-#include "glyphwindow/viewinput.h"
-#include "glyphwindow/tools/sketchtool.h"
-#include "glyphwindow/tools/toolundo.h"
-#include "platform/qt/messaging.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/system_files.h"
+#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST_F(SketchMode, EnteringImportsOnceAndTheOutlineCommandsFit) {
   QApplication::processEvents();
   EXPECT_EQ(toolundo::OpenSteps(w->view), before + 1);
   EXPECT_EQ(a->GetContoursNumber(), 2);
-  EXPECT_TRUE(a->HasCurveNodes());
+  EXPECT_TRUE(HasCurveNodes(a));
   Grab(SubOf(w), "sketch_mode_3_fitted");
 
   // New sketch empties it, stored with an undo step; New, Replace and Add
@@ -316,8 +317,8 @@ TEST_F(SketchMode, CopyPasteKnifeAndKeys) {
   FONT* font = g_fontList.GetFont(fi);
   // Select all, copy, go to B, paste: the same points offset by the paste
   // option, selected.
-  g_options->PasteX = 32;
-  g_options->PasteY = -16;
+  g_options->exportSettings.PasteX = 32;
+  g_options->exportSettings.PasteY = -16;
   w->OnCommand(ID_EDIT_SELECT_ALL);
   w->OnCommand(ID_EDIT_COPY);
   const std::string copied = Points(t->sketch);
@@ -446,8 +447,8 @@ TEST_F(SketchMode, Gestures) {
   QTest::mouseDClick(w->view, Qt::LeftButton, {}, mid);
   EXPECT_EQ(t->sketch.CountSelected(), t->sketch.Count());
   // Duplicate offsets the copy by the option values in sixteenths.
-  g_options->DuplicateX = 160;
-  g_options->DuplicateY = 0;
+  g_options->exportSettings.DuplicateX = 160;
+  g_options->exportSettings.DuplicateY = 0;
   const int n = t->sketch.Count();
   w->OnCommand(ID_EDIT_DUPLICATE);
   ASSERT_EQ(t->sketch.Count(), 2 * n);

@@ -142,7 +142,7 @@ TEST_F(ToolBase, ToolCommandsAndTheirUpdates) {
   rec->OnToolCommand(40007, 3);
   EXPECT_EQ(toolLog_, (std::vector<std::string>{"rec:Apply", "rec:Cancel", "rec:OnCommand 40007"}));
   rec->Finish();
-  // 40000-40099 are asked down the stack, 40100-41000 of the current tool only.
+  // 40000-40099 are asked down the stack, 40100-40999 of the current tool only.
   int enable = -1, check = -1;
   top->UpdateStackCommand(40010, &enable, &check);
   EXPECT_EQ(enable, 1);
@@ -529,10 +529,11 @@ TEST_F(EditTool, TabWalksThePointsAroundACurveNode) {
   g->activeItem = -1;
   g->activeItemKind = 0;
   Clear();
+  frame_->takes = {ID_NEXT_CELL, ID_PREV_CELL};
   QTest::keyClick(view_, Qt::Key_Tab);
   QCoreApplication::sendPostedEvents();
-  ASSERT_EQ(frame_->Of(WM_COMMAND).size(), 1u);
-  EXPECT_EQ(frame_->Of(WM_COMMAND)[0].w, 33526u);
+  EXPECT_EQ(frame_->commands, std::vector<int>{ID_NEXT_CELL});
+  frame_->takes.clear();
 }
 
 TEST_F(EditTool, CursorPositionRecordDistanceAndDirection) {

@@ -22,7 +22,7 @@
 #include "model/options.h"
 #include "model/tthcommand.h"
 #include "platform/profile.h"
-#include "platform/qt/dataexchange.h"
+#include "ui/desktop/dataexchange.h"
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tests/support/system_files.h"
@@ -68,13 +68,14 @@ inline void SetProgram(GLYPH* g, const std::vector<Cmd>& cmds) {
   g->SetTTProgram(bytes.get(), length);
 }
 
-// A panel owner that records the commands sent to it.
-struct CommandSpy : QWidget, MessageTarget {
+// A panel owner that records the commands dispatched to it.
+struct CommandSpy : QWidget, CommandTarget {
   explicit CommandSpy(std::vector<int>* sink) : out(sink) {}
   std::vector<int>* out;
-  MsgResult OnMessage(uint32_t id, WParam w, LParam) override {
-    if (id == WM_COMMAND) out->push_back(int(w));
-    return 0;
+  bool HasCommandHandler(int) const override { return true; }
+  bool OnCommand(int id) override {
+    out->push_back(id);
+    return true;
   }
 };
 

@@ -13,9 +13,10 @@
 
 #include "dialogs/vettoscandlg.h"
 #include "glyphwindow/tools/hintreplacetool.h"
+#include "outline/curveconv.h"
 #include "render/ttpreview.h"
-#include "tests/support/scoped_hooks.h"
 #include "tests/glyphwindow/tools/tthtool_fixture.h"
+#include "tests/support/scoped_hooks.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST_F(TthGestures, ALinkThatReplacesImportedInstructionsSaysSoAndUndoGivesThemB
   }
   const TTGLYPHDATA* back = view->glyph->CurrentTTData();
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->instructions, instructions);
+  EXPECT_EQ(back->Instructions(), instructions);
   EXPECT_TRUE(ProgramOf(view->glyph).empty());
 }
 
@@ -636,7 +637,7 @@ TEST_F(TthTool, NimbusSansHWithBothHintingToolsAsAUserWorks) {
   QApplication::processEvents();
   auto* hr = dynamic_cast<HINTREPLACETOOL*>(view->currentTool);
   ASSERT_TRUE(hr);
-  EXPECT_FALSE(view->glyph->HasOffCurveNodes());
+  EXPECT_FALSE(HasOffCurveNodes(view->glyph));
   const SPOINT node = view->glyph->GetNode(3)->Point(0, 0, view->glyph->masters);
   Press(At(node), Qt::RightButton);
   Release(At(node), Qt::RightButton);

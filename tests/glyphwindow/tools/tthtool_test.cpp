@@ -8,9 +8,10 @@
 #include FT_FREETYPE_H
 
 #include <QFileDialog>
-
 #include <algorithm>
 
+#include "outline/cleanup.h"
+#include "outline/curveconv.h"
 #include "tests/glyphwindow/tools/tthtool_fixture.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST_F(TthTool, NimbusSansHHintedGeneratedAndCheckedByTheOracles) {
   OpenGlyph(sysfiles::kNimbusSansPfb, "H");
   ASSERT_TRUE(view->glyph->HasData(GLYPH::kDataHints));
   GLYPH* before = view->glyph;
-  ASSERT_TRUE(before->HasCurveNodes() || !before->IsOutlineClockwise(0));
+  ASSERT_TRUE(HasCurveNodes(before) || !IsOutlineClockwise(before, 0));
   // The Tools toolbar's button; the correction question answered OK.
   QToolButton* button = MainButton(ID_OPER_TT_HINTING);
   ASSERT_TRUE(button);
@@ -43,8 +44,8 @@ TEST_F(TthTool, NimbusSansHHintedGeneratedAndCheckedByTheOracles) {
   EXPECT_TRUE(question.startsWith("Current glyph doesn't match TrueType requirements.")) << question.toStdString();
   EXPECT_EQ(Tool()->kind, TOOL::kToolTrueTypeHinting);
   EXPECT_EQ(Steps().back(), UNDOKIND_FINISHTOOL);
-  EXPECT_FALSE(view->glyph->HasCurveNodes());
-  EXPECT_TRUE(view->glyph->IsOutlineClockwise(0));
+  EXPECT_FALSE(HasCurveNodes(view->glyph));
+  EXPECT_TRUE(IsOutlineClockwise(view->glyph, 0));
   // The toolbar and the options panel show; the other two wait (empty
   // profile).
   ASSERT_TRUE(Tool()->toolbar && Tool()->optionsFrame && Tool()->programFrame && Tool()->previewFrame);
@@ -201,9 +202,9 @@ TEST_F(TthTool, StartsAtTheProfilesPlacesAndRefusesWhatTheUserDeclines) {
   Command(ID_OPER_TT_HINTING);
   EXPECT_FALSE(Tool());
   ASSERT_EQ(view->glyph->count, int(before.size()));
-  EXPECT_TRUE(view->glyph->HasCurveNodes());
+  EXPECT_TRUE(HasCurveNodes(view->glyph));
   // OK with "Ignore the direction warning": quadratic, the direction kept.
-  const int clockwise = view->glyph->IsOutlineClockwise(0);
+  const int clockwise = IsOutlineClockwise(view->glyph, 0);
   WhenModal([](QWidget* box) {
     auto* msg = dynamic_cast<CMsgDlg*>(box);
     msg->check2()->setChecked(true);
@@ -211,8 +212,8 @@ TEST_F(TthTool, StartsAtTheProfilesPlacesAndRefusesWhatTheUserDeclines) {
   });
   Command(ID_OPER_TT_HINTING);
   ASSERT_TRUE(Tool());
-  EXPECT_FALSE(view->glyph->HasCurveNodes());
-  EXPECT_EQ(view->glyph->IsOutlineClockwise(0), clockwise);
+  EXPECT_FALSE(HasCurveNodes(view->glyph));
+  EXPECT_EQ(IsOutlineClockwise(view->glyph, 0), clockwise);
   EXPECT_EQ(TthToolState().ignoreDirection, 1);
   EXPECT_EQ(TthToolState().alwaysCorrect, 0);
   EXPECT_TRUE(Tool()->programFrame->isVisible());
@@ -244,7 +245,7 @@ TEST_F(TthTool, StartsAtTheProfilesPlacesAndRefusesWhatTheUserDeclines) {
   QApplication::processEvents();
   Command(ID_OPER_TT_HINTING);
   ASSERT_TRUE(Tool());
-  EXPECT_FALSE(view->glyph->HasCurveNodes());
+  EXPECT_FALSE(HasCurveNodes(view->glyph));
 }
 
 TEST_F(TthTool, OpenContourWarnsAndTheAnswerDecides) {

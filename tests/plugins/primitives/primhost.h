@@ -18,7 +18,7 @@
 #include "model/contour.h"
 #include "model/glyph.h"
 #include "plugins/primitives/primbase.h"
-#include "render/qt/primdc.h"
+#include "ui/paint/primdc.h"
 
 namespace primhost {
 

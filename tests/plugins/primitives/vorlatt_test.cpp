@@ -20,8 +20,8 @@
 
 #include "app/test_app.h"
 #include "model/glyph.h"
-#include "platform/qt/dataexchange.h"
-#include "render/qt/canvas.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/paint/canvas.h"
 #include "support/mainwindow_fixture.h"
 #include "tests/model/font_fixture.h"
 #include "tests/plugins/primitives/primhost.h"

@@ -10,10 +10,10 @@
 
 #include "app/test_app.h"
 #include "model/options.h"
-#include "render/qt/paint_resources.h"
+#include "ui/paint/paint_resources.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
-#include "scripting/values/qt/pythondlg.h"
+#include "scriptwindow/pythondlg.h"
 
 class ScriptWindowsFixture : public ::testing::Test {
  protected:

@@ -14,6 +14,7 @@
 #include "model/designspace.h"
 #include "model/glyph.h"
 #include "model/undostore.h"
+#include "outline/transform.h"
 
 namespace {
 

@@ -3,21 +3,20 @@
 // leave the previous target as it was; the device-metrics program runs
 // from an argument list.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <signal.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/statvfs.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
@@ -34,6 +33,7 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "model/strings.h"
+#include "outline/curveconv.h"
 #include "platform/atomicfile.h"
 #include "platform/messages.h"
 #include "tests/support/font_snapshot.h"
@@ -130,8 +130,8 @@ TEST_F(GenerateByType, EverySupportedTypeFromOneFont) {
 
   // Type 1, PFB and PFA: t1lint and t1disasm accept them, FreeType loads
   // every glyph, and the metrics files the options ask for lie beside.
-  tables.Options().T1AFM = 1;
-  tables.Options().T1PFM = 1;
+  tables.Options().exportSettings.T1AFM = 1;
+  tables.Options().exportSettings.T1PFM = 1;
   for (const char* name : {"out.pfb", "out.pfa"}) {
     SCOPED_TRACE(name);
     const std::string t1 = dir.File(name);
@@ -217,10 +217,10 @@ TEST_F(GenerateByType, HintedTrueTypeKeepsTheOpenedFontsInstructions) {
   };
   for (const CASE& c : cases) {
     OPTIONS& o = tables.Options();
-    o.TTEHint = c.hint;
-    o.TTEKeep = c.keep;
-    o.TTEVisual = c.visual;
-    o.TTEAutohint = c.autohint;
+    o.exportSettings.TTEHint = c.hint;
+    o.exportSettings.TTEKeep = c.keep;
+    o.exportSettings.TTEVisual = c.visual;
+    o.exportSettings.TTEAutohint = c.autohint;
     const std::string out = dir.File("hinted.ttf");
     ASSERT_EQ(Write(out, kFileTrueType), kWriteOK);
     EXPECT_EQ(OtsSanitize(out), 0);
@@ -236,8 +236,8 @@ TEST_F(GenerateByType, HintedTrueTypeKeepsTheOpenedFontsInstructions) {
 // outline as fontTools bounds them, and the same as measuring the whole
 // font again, with glyphs of both kinds (the lowest one in cubic curves).
 TEST_F(GenerateByType, TrueTypeGenerationWorksOutTheBoundingBox) {
-  tables.Options().T1UseOS2 = 0;
-  tables.Options().TTEHint = 0;
+  tables.Options().exportSettings.T1UseOS2 = 0;
+  tables.Options().exportSettings.TTEHint = 0;
   const std::string src = dir.File("source.ttf");
   ASSERT_TRUE(CopyFile(sysfiles::kLiberationSans, src));
   ASSERT_EQ(list.OpenFont(src.c_str(), nullptr), kOpenOK);
@@ -273,14 +273,14 @@ TEST_F(GenerateByType, TrueTypeGenerationWorksOutTheBoundingBox) {
   int32 curved = -1;
   for (int32 i = 0; i < font->GlyphCount() && curved < 0; ++i) {
     const GLYPH* g = font->GetGlyph(i);
-    if (g && g->count > 2 && g->HasOffCurveNodes()) curved = i;
+    if (g && g->count > 2 && HasOffCurveNodes(g)) curved = i;
   }
   ASSERT_GE(curved, 0);
   GLYPH* g = font->GetGlyph(curved);
   const SPOINT down(0, -2000);
   g->CONTOUR::Shift(0, &down, 0, g->count - 1);
-  ASSERT_EQ(g->ToType1Curves(), 0);
-  ASSERT_TRUE(g->HasCurveNodes());
+  ASSERT_EQ(ToType1Curves(g), 0);
+  ASSERT_TRUE(HasCurveNodes(g));
   font->CalcBoundingBox(0, true, true);
   const std::vector<int16> cubic = generated();
   EXPECT_LT(cubic[1], expected[1]);
@@ -334,7 +334,8 @@ TEST_F(GenerateByType, TrueTypeThroughTheNativeFileComesBackTheSame) {
 // the page's codes keep their own codes, the last one (255) too.
 TEST_F(GenerateByType, CodePageSubsetKeepsThePagesCodes) {
   font->MapUnicodeRange(0, 0xFFFF, nullptr);
-  tables.Options().TTEExportUnicode = 1 | 2 | 0x8000;  // code page 0 (Windows 1252), subset
+  tables.Options().exportSettings.TTEExportUnicode =
+      1 | 2 | 0x8000;  // code page 0 (Windows 1252), subset
   const std::string ttf = dir.File("subset.ttf");
   ASSERT_EQ(Write(ttf, kFileTrueType), kWriteOK);
   oracle::RESULT r = oracle::Python(
@@ -436,7 +437,7 @@ TEST_F(GenerateByType, EveryWriterSavesSafely) {
   auto metrics = [this](uint32 which) {
     return [this, which](const std::string& target) {
       const std::string font = target.substr(0, target.rfind('.')) + ".pfb";
-      return this->font->SaveMetricsFiles(font.c_str(), which | kSaveMetricsSingleMaster, -1) == 0;
+      return SaveMetricsFiles(this->font, font.c_str(), which | kSaveMetricsSingleMaster, -1) == 0;
     };
   };
   const Writer writers[] = {
@@ -539,8 +540,8 @@ class TypeOneSet : public GenerateByType {
   }
   void SetUp() override {
     GenerateByType::SetUp();
-    tables.Options().T1AFM = 1;
-    tables.Options().T1PFM = 1;
+    tables.Options().exportSettings.T1AFM = 1;
+    tables.Options().exportSettings.T1PFM = 1;
   }
 };
 
@@ -986,11 +987,11 @@ int CancelAtStep(int, intptr_t) { return --g_stepsLeft <= 0 ? 1 : 0; }
 TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
   OPTIONS& o = tables.Options();
   o.TTIKeepHints = 1;
-  o.TTEHint = 1;
-  o.TTEKeep = 1;
-  o.T1Autohint = 1;
-  o.T1PFM = 1;
-  o.T1AFM = 1;
+  o.exportSettings.TTEHint = 1;
+  o.exportSettings.TTEKeep = 1;
+  o.exportSettings.T1Autohint = 1;
+  o.exportSettings.T1PFM = 1;
+  o.exportSettings.T1AFM = 1;
   struct CASE {
     const char* label;
     const char* source;  // a copy of it is opened

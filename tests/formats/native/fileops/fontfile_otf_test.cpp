@@ -25,6 +25,7 @@
 #include "model/otdata.h"
 #include "model/strings.h"
 #include "model/ttinfo.h"
+#include "outline/transform.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "tests/support/system_files.h"
@@ -298,7 +299,7 @@ TEST_F(GenerateOpenType, FontValuesNamesAndMetricsReachTheFont) {
     info.version_minor = c.minor;
     info.weight_code = c.weightCode;
     SetString(&info.weight, c.weightName);
-    g_options->TTEFontNames = c.fontNames;
+    g_options->exportSettings.TTEFontNames = c.fontNames;
     // Code page ranges: the font's own in the first case, computed from its
     // Unicode values in the others.
     tt.os2_ul_code_page_range1 = c.minor == 5 ? 0x20000001u : 0;
@@ -413,10 +414,10 @@ TEST_F(GenerateOpenType, NoOwnNameRecordsGiveTheDefaultOnes) {
   FONT* font = Open(sysfiles::Urw("D050000L", sysfiles::URW::kPfb));
   ASSERT_NE(font, nullptr);
   ASSERT_EQ(font->ttinfo.names.size(), 0u);
-  g_options->TTEFontNames = 2;
+  g_options->exportSettings.TTEFontNames = 2;
   const std::string otf = dir.File("names.otf");
   const int written = Write(font, otf);
-  g_options->TTEFontNames = 0;
+  g_options->exportSettings.TTEFontNames = 0;
   ASSERT_EQ(written, kWriteOK) << frame.All();
   EXPECT_EQ(OtsSanitize(otf), 0);
   const oracle::RESULT r = Check({"facts", otf});
