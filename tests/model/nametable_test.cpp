@@ -145,7 +145,7 @@ TEST(NameTable, TheNameIndexIsInStrcmpOrder) {
   const char* names[] = {"uni0041", "uni00410", "uni0041.sc", "uni00410042", "uni0041004",
                          "uni004100", "uni0041\xC3\xA9", "uni0041\x7F", "abcdefgh",
                          "abcdefg", "abcdefghi", "abcdefgh.alt", "abcdefgi", "abcdefgha",
-                         "\xFF", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01", "a", "A", "Z", "_",
+                         "\xFF", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF" "a", "a", "A", "Z", "_",
                          "\x80" "abc", "uni0041.sc.alt"};
   NAMETABLE t;
   uint16 value = 0x100;
