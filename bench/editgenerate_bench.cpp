@@ -139,8 +139,9 @@ BENCHMARK(BM_GenerateUnedited)
 // The copy every generation makes of the font to prepare, so that the
 // user's font is never changed: DejaVu Sans (the font above) and the largest
 // font the tests install, WenQuanYi Zen Hei (44,960 glyphs), against the
-// generation's own time above.
-void CopyForGeneration(benchmark::State& state, FONT* font, const char* what) {
+// generation's own time above. The TrueType generation's copy borrows the
+// glyphs it only reads (shared: its figure beside the whole copy's).
+void CopyForGeneration(benchmark::State& state, FONT* font, const char* what, bool shared) {
   if (!font) {
     state.SkipWithError((std::string(what) + " could not be opened").c_str());
     return;
@@ -148,23 +149,35 @@ void CopyForGeneration(benchmark::State& state, FONT* font, const char* what) {
   // The copy and its end; the preparation that follows it is the one the
   // generation always made.
   for (auto _ : state) {
-    std::unique_ptr<FONT> copy = font->CopyForGeneration();
+    std::unique_ptr<FONT> copy = font->CopyForGeneration(shared);
     benchmark::DoNotOptimize(copy->GlyphCount());
   }
   state.counters["glyphs"] = font->GlyphCount();
 }
 
 void BM_CopyForGenerationDejaVu(benchmark::State& state) {
-  CopyForGeneration(state, Subject()->font, "DejaVu Sans");
+  CopyForGeneration(state, Subject()->font, "DejaVu Sans", state.range(0) != 0);
 }
-BENCHMARK(BM_CopyForGenerationDejaVu)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_CopyForGenerationDejaVu)
+    ->ArgName("shared")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(5);
 
 void BM_CopyForGenerationCjk(benchmark::State& state) {
   static FONTLIST list;
   static FONT* font = OpenFontMember(list, sysfiles::kWqyZenHei, 0);
-  CopyForGeneration(state, font, "WenQuanYi Zen Hei");
+  CopyForGeneration(state, font, "WenQuanYi Zen Hei", state.range(0) != 0);
 }
-BENCHMARK(BM_CopyForGenerationCjk)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_CopyForGenerationCjk)
+    ->ArgName("shared")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(5);
 
 }  // namespace
 

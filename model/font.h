@@ -293,7 +293,18 @@ class FONT {
   // layout data keys glyphs by), the layout data shared. The undo store,
   // the change hook and the glyphs' cell and background pictures are not
   // the generation's and stay behind.
-  std::unique_ptr<FONT> CopyForGeneration() const;
+  //
+  // shareUntouched: the glyphs that the TrueType generation's preparation
+  // and builder only read (without hints, without a mask shown in place of
+  // the outline, and no glyph's component) are not copied but borrowed
+  // (GLYPHLIST::Borrow): the font must then outlive the copy, unchanged
+  // while the copy is in use. A step of the copy that would change every
+  // glyph (an exchange or removal of glyphs renumbers references) first
+  // makes them all the copy's own (OwnBorrowedGlyphs).
+  std::unique_ptr<FONT> CopyForGeneration(bool shareUntouched = false) const;
+  // Replaces every glyph the list borrows by the copy a generation makes of
+  // it (answering for its identity).
+  void OwnBorrowedGlyphs();
 
   // ---- Moving, reordering, deleting, reencoding (model/font_moves.cpp) ----
   void ReorderGlyphs(const int32* order);

@@ -47,6 +47,14 @@ std::vector<std::string> ClassMembers(const char* text) {
   return out;
 }
 
+// A generation's copy of a glyph: it answers for its source's identity.
+std::unique_ptr<GLYPH> GenerationCopyOf(const GLYPH* s) {
+  auto g = std::make_unique<GLYPH>(s->Masters());
+  g->CopyForGeneration(s);
+  g->origin = s->Identity();
+  return g;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -350,7 +358,7 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   modified = 1;
 }
 
-std::unique_ptr<FONT> FONT::CopyForGeneration() const {
+std::unique_ptr<FONT> FONT::CopyForGeneration(bool shareUntouched) const {
   auto out = std::make_unique<FONT>(false);
   out->info.Assign(info);
   out->ttinfo.Assign(ttinfo);
@@ -427,16 +435,36 @@ std::unique_ptr<FONT> FONT::CopyForGeneration() const {
   const int32 slots = glyphs->count * glyphs->width;
   out->glyphs = std::make_unique<GLYPHLIST>(glyphs->width);
   if (glyphs->count > 0) out->glyphs->At(glyphs->count - 1);
+  // The glyphs that stand as components: the builder indexes their nodes
+  // and reads them on its threads while it copies the composites.
+  std::vector<uint8> component;
+  if (shareUntouched) {
+    component.assign(size_t(slots), 0);
+    for (int32 i = 0; i < slots; ++i)
+      if (const GLYPH* s = glyphs->items[i]; s && s->components)
+        for (int32 c = 0; c < s->components->count; ++c) {
+          const int32 b = s->components->items[c].glyph;
+          if (b >= 0 && b < slots) component[size_t(b)] = 1;
+        }
+    out->glyphs->ReserveBorrowed(size_t(slots));
+  }
   for (int32 i = 0; i < slots; ++i) {
-    const GLYPH* s = glyphs->items[i];
+    GLYPH* s = glyphs->items[i];
     if (!s) continue;
-    auto g = std::make_unique<GLYPH>(s->Masters());
-    g->CopyForGeneration(s);
-    g->origin = s->Identity();
-    out->glyphs->items[i] = g.release();
+    if (shareUntouched && !s->hints && !s->swapped && !component[size_t(i)]) {
+      out->glyphs->Borrow(i, s);
+      continue;
+    }
+    out->glyphs->items[i] = GenerationCopyOf(s).release();
   }
   out->modified = modified;
   return out;
+}
+
+void FONT::OwnBorrowedGlyphs() {
+  if (!glyphs || !glyphs->HasBorrowed()) return;
+  for (int32 i = 0; i < glyphs->count * glyphs->width; ++i)
+    if (const GLYPH* s = glyphs->items[i]; glyphs->Borrowed(s)) glyphs->Own(i, GenerationCopyOf(s));
 }
 
 bool FONT::SameHintingParameters(const FONT* other) const {

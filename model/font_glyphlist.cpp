@@ -611,6 +611,7 @@ void FONT::RemoveGlyphs(int32 first, int32 last) {
   first = std::max(first, 0);
   last = std::min(last, n - 1);
   if (last < first) return;
+  OwnBorrowedGlyphs();
   if (undo) undo->RemoveRange(first, last);
   RemoveCollectionRange(first, last);
   ClearNameIndex();
@@ -640,6 +641,8 @@ void FONT::RemoveCollectionRange(int32 first, int32 last) {
 void FONT::SwapGlyphs(int32 a, int32 b) {
   int32 n = GlyphCount();
   if (a == b || a < 0 || b < 0 || a >= n || b >= n) return;
+  // Every glyph's references are renumbered: none may be another font's.
+  OwnBorrowedGlyphs();
   modified = 1;
   if (undo) undo->SwapKeys(a, b);
   ClearNameIndex();

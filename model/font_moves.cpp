@@ -22,6 +22,7 @@ void FONT::ReorderGlyphs(const int32* order) {
     if (old < 0 || old >= n || inverse[old] >= 0) return;
     inverse[old] = j;
   }
+  OwnBorrowedGlyphs();
   ClearNameIndex();
   if (undo) undo->MapKeys(inverse.data(), n);
   RemapCollection(inverse.data(), n);
@@ -50,6 +51,7 @@ int FONT::MoveGlyph(int32 from, int32 to) {
   if (from == to) return 1;
   if (from < 0 || to < 0 || from >= n || to >= n) return 1;
   std::vector<int32> map(static_cast<size_t>(n));
+  OwnBorrowedGlyphs();
   for (int32 k = 0; k < n; ++k) map[k] = k;
   map[from] = to;
   if (from < to)
@@ -275,6 +277,7 @@ int FONT::MoveUnicodeCell(int32 from, int32 to, int flags) {
 }
 
 void FONT::DeleteCellGlyphs(int32 first, int32 last, const uint32* mask) {
+  OwnBorrowedGlyphs();
   modified = 1;
   ClearNameIndex();
   int32 n = GlyphCount();

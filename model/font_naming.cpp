@@ -473,6 +473,7 @@ int32 FONT::PutUnicodeCell(int32 cell, std::unique_ptr<GLYPH> owned, int flags) 
 }
 
 void FONT::RaiseReferencesAbove(int32 index) {
+  OwnBorrowedGlyphs();
   for (int32 i = 0; i < GlyphCount(); ++i)
     if (GLYPH* g = glyphs->items[i]) g->ShiftGlyphIndices(index, 1);
   for (int32 i = 0; i < collection.count; ++i)

@@ -1,6 +1,7 @@
 #include "opentype/keptlayout.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -1118,31 +1119,50 @@ std::string FeatureTextDigest(const FONT* font, const std::string& text) {
   // The pairs as a set: a generation that moves glyphs (TrueType output
   // of a CFF font puts .null and CR after .notdef) walks them in another
   // order. Only where one pair of glyphs is given twice does the order
-  // tell which value holds, and then it is kept.
-  std::vector<std::tuple<std::string, std::string, int32>> pairs;
+  // tell which value holds, and then it is kept. The names are the
+  // glyphs' own (the font outlives this call), compared as bytes.
+  struct PAIR {
+    const char* left;
+    const char* right;
+    int32 value;
+  };
+  std::vector<PAIR> pairs;
   if (font && font->CountKerningPairs(0) > 0)
     ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
-      pairs.emplace_back(left->GetName(), right->GetName(), value);
+      pairs.push_back({left->GetName(), right->GetName(), value});
     });
-  std::vector<std::tuple<std::string, std::string, int32>> sorted = pairs;
-  std::sort(sorted.begin(), sorted.end());
+  std::vector<PAIR> sorted = pairs;
+  std::sort(sorted.begin(), sorted.end(), [](const PAIR& a, const PAIR& b) {
+    if (const int c = std::strcmp(a.left, b.left)) return c < 0;
+    if (const int c = std::strcmp(a.right, b.right)) return c < 0;
+    return a.value < b.value;
+  });
   bool twice = false;
   for (size_t k = 1; k < sorted.size() && !twice; ++k)
-    twice = std::get<0>(sorted[k]) == std::get<0>(sorted[k - 1]) &&
-            std::get<1>(sorted[k]) == std::get<1>(sorted[k - 1]);
+    twice = std::strcmp(sorted[k].left, sorted[k - 1].left) == 0 &&
+            std::strcmp(sorted[k].right, sorted[k - 1].right) == 0;
   // The text's line ends are no part of the layout: a definition read
   // back from the native file has CR LF where the open wrote LF.
   std::string all;
-  all.reserve(text.size() + 1);
-  for (size_t k = 0; k < text.size(); ++k)
-    if (text[k] != '\r' || k + 1 == text.size() || text[k + 1] != '\n') all.push_back(text[k]);
+  all.reserve(text.size() + 1 + pairs.size() * 24);
+  for (size_t k = 0; k < text.size();) {
+    const void* cr = std::memchr(text.data() + k, '\r', text.size() - k);
+    const size_t end = cr ? size_t(static_cast<const char*>(cr) - text.data()) : text.size();
+    all.append(text, k, end - k);
+    if (end == text.size()) break;
+    // The CR of a CR LF is left out; any other is kept.
+    if (end + 1 == text.size() || text[end + 1] != '\n') all.push_back('\r');
+    k = end + 1;
+  }
   all.push_back('\0');
-  for (const auto& [left, right, value] : twice ? pairs : sorted) {
-    all += left;
+  char number[16];
+  for (const PAIR& p : twice ? pairs : sorted) {
+    all += p.left;
     all.push_back(' ');
-    all += right;
+    all += p.right;
     all.push_back(' ');
-    all += std::to_string(value);
+    const std::to_chars_result r = std::to_chars(number, number + sizeof number, p.value);
+    all.append(number, r.ptr);
     all.push_back('\n');
   }
   return Digest(all);
@@ -1222,14 +1242,31 @@ void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::
   // are the defaults.
   static const OPTIONS defaults;
   const OPTIONS& options = g_options ? *g_options : defaults;
+  const bool trueTypeClasses = options.OTAddClasses != 0;
+  const bool openTypeClasses = g_options && g_options->OTAddClasses;
   const GENERATION_FEATURE_TEXT trueType = MakeGenerationFeatureText(
-      font, data, true, s.TTEExportOT != 0, s.TTEWriteKernFeature != 0, options.OTAddClasses != 0);
+      font, data, true, s.TTEExportOT != 0, s.TTEWriteKernFeature != 0, trueTypeClasses);
   // A kern feature the generation would make of the pairs is no part of
   // the source's GPOS.
   if (!trueType.kernFromPairs) kept->trueTypeDigest = FeatureTextDigest(font, trueType.text);
-  const GENERATION_FEATURE_TEXT openType =
-      MakeGenerationFeatureText(font, data, false, s.TTEExportOT != 0, s.TTEWriteKernFeature != 0,
-                                g_options && g_options->OTAddClasses);
+  // The OpenType CFF text is the TrueType one where the TrueType text
+  // leaves out no definition (the 'mort' one) and both take the same
+  // classes: the font's definitions written whole either way, and a kern
+  // feature of the pairs alike; only the flag for pairs the font's own
+  // kern feature may lack is the CFF generation's.
+  bool sameText = s.TTEExportOT != 0 && !data->definitions.empty() &&
+                  trueTypeClasses == openTypeClasses;
+  for (const auto& d : data->definitions)
+    if (sameText && d && d->HasTag("MORT") != d->HasTag("")) sameText = false;
+  GENERATION_FEATURE_TEXT openType;
+  if (sameText) {
+    openType = trueType;
+    openType.uncoveredPairs = s.TTEWriteKernFeature != 0 && font->CountKerningPairs(0) > 0 &&
+                              data->FindFeature("kern") >= 0;
+  } else {
+    openType = MakeGenerationFeatureText(font, data, false, s.TTEExportOT != 0,
+                                         s.TTEWriteKernFeature != 0, openTypeClasses);
+  }
   bool openTypeFits = !openType.kernFromPairs;
   if (openTypeFits && openType.uncoveredPairs) {
     // Pairs the source's kern feature does not hold would join the

@@ -467,7 +467,7 @@ void TT_EXPORT::ConvertGlyphs(WORK& w) {
       // The copy takes the real outline, not a mask shown in its place.
       const bool swapped = src->swapped != 0;
       if (swapped) src->SwapMask(0);
-      auto copy = std::make_unique<GLYPH>(src);
+      auto copy = BuilderCopyOf(src);
       if (swapped) src->SwapMask(0);
       if (copy->HasData(GLYPH::kDataComponents) &&
           (copy->count > 0 || own || composites.State(s, 0) != kKept)) {

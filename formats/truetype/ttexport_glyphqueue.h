@@ -30,6 +30,15 @@
 #include "model/glyph.h"
 #include "outline/quad2cubic.h"
 
+// The builder's own copy of a glyph it changes on the way: what the file is
+// made of, without the cell and background pictures (the generation's copy
+// of the font holds the user's own glyphs where it only reads them).
+inline std::unique_ptr<GLYPH> BuilderCopyOf(const GLYPH* glyph) {
+  auto copy = std::make_unique<GLYPH>(1);
+  copy->CopyForGeneration(glyph);
+  return copy;
+}
+
 class TT_EXPORT::GLYPH_QUEUE {
  public:
   struct JOB {
@@ -194,7 +203,7 @@ class TT_EXPORT::GLYPH_QUEUE {
     if (!job.copy && !kit.interpreter &&
         x_.ConvertUnchanged(w_, kit.sink, job.source, job.name, job.output, job.out))
       return;
-    if (!job.copy && job.source) job.copy = std::make_unique<GLYPH>(job.source);
+    if (!job.copy && job.source) job.copy = BuilderCopyOf(job.source);
     GLYPH* copy = job.copy.get();
     const int clockwise = x_.ConvertCopy(w_, kit.sink, job.source, copy, job.name, job.output, job.out);
     if (kit.interpreter) {

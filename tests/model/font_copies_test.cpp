@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/exportsettings.h"
+#include "model/glyphhints.h"
 #include "model/guides.h"
 #include "model/otdata.h"
 #include "model/strings.h"
@@ -307,3 +308,76 @@ TEST_F(CopiesTest, InstanceOfTwoMastersIsTheBlend) {
 }
 
 }  // namespace
+
+// A generation's copy that shares: the glyphs a TrueType generation only
+// reads are the font's own, the others (hinted ones, a mask shown, bases
+// of components) are copies; every glyph answers for its source. A step
+// that renumbers references in every glyph makes all of them the copy's
+// first, so the font's glyphs keep their kerning and components, and the
+// font's glyphs outlive the copy whole.
+TEST_F(CopiesTest, AGenerationCopySharesOnlyTheGlyphsItLeavesAsTheyAre) {
+  const int32 a = Put(f, MakeGlyph("A"));
+  const int32 b = Put(f, MakeGlyph("B"));
+  const int32 aring = Put(f, MakeGlyph("Aring"));
+  const int32 h = Put(f, MakeGlyph("H"));
+  const int32 masked = Put(f, MakeGlyph("M"));
+  Put(f, nullptr);
+  AddComponent(f.GetGlyph(aring), a);
+  f.GetGlyph(b)->SetKerning(a, -40, 0, 1, 0);
+  f.GetGlyph(h)->hints = std::make_unique<GLYPHHINTS>(1);
+  f.GetGlyph(masked)->swapped = 1;
+  std::vector<const GLYPH*> own;
+  for (int32 i = 0; i < f.GlyphCount(); ++i) own.push_back(f.GetGlyph(i));
+
+  struct CASE {
+    int32 glyph;
+    bool shared;
+  };
+  const CASE cases[] = {{a, false}, {b, true}, {aring, true}, {h, false}, {masked, false}};
+  std::unique_ptr<FONT> copy = f.CopyForGeneration(true);
+  ASSERT_EQ(copy->GlyphCount(), f.GlyphCount());
+  EXPECT_EQ(copy->GetGlyph(5), nullptr);
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(f.GetGlyph(c.glyph)->GetName());
+    EXPECT_EQ(copy->GetGlyph(c.glyph) == f.GetGlyph(c.glyph), c.shared);
+    EXPECT_EQ(copy->glyphs->Borrowed(copy->GetGlyph(c.glyph)), c.shared);
+    EXPECT_EQ(copy->GetGlyph(c.glyph)->Identity(), f.GetGlyph(c.glyph)->Identity());
+    EXPECT_STREQ(copy->GetGlyph(c.glyph)->GetName(), f.GetGlyph(c.glyph)->GetName());
+  }
+  // Without the wish to share, nothing is.
+  std::unique_ptr<FONT> plain = f.CopyForGeneration();
+  for (int32 i = 0; i < 5; ++i) EXPECT_NE(plain->GetGlyph(i), f.GetGlyph(i)) << i;
+  plain.reset();
+
+  // A borrowed glyph taken out of the list is a copy of it.
+  std::unique_ptr<GLYPH> taken = copy->glyphs->Take(b);
+  ASSERT_NE(taken, nullptr);
+  EXPECT_NE(taken.get(), f.GetGlyph(b));
+  EXPECT_EQ(taken->Identity(), f.GetGlyph(b)->Identity());
+  EXPECT_EQ(KernPartners(taken.get()), std::vector<int32>{a});
+  copy->glyphs->Replace(b, std::move(taken));
+
+  // Exchanging two places renumbers the copy's references only.
+  copy->SwapGlyphs(a, b);
+  EXPECT_FALSE(copy->glyphs->HasBorrowed());
+  for (int32 i = 0; i < copy->GlyphCount(); ++i)
+    for (int32 j = 0; j < f.GlyphCount(); ++j)
+      if (copy->GetGlyph(i)) EXPECT_NE(copy->GetGlyph(i), f.GetGlyph(j)) << i << " " << j;
+  EXPECT_EQ(Components(copy->GetGlyph(aring)), std::vector<int32>{b});
+  EXPECT_EQ(KernPartners(copy->GetGlyph(a)), std::vector<int32>{b});
+  EXPECT_EQ(Components(f.GetGlyph(aring)), std::vector<int32>{a});
+  EXPECT_EQ(KernPartners(f.GetGlyph(b)), std::vector<int32>{a});
+  EXPECT_EQ(copy->GetGlyph(a)->Identity(), f.GetGlyph(b)->Identity());
+
+  // Removal does the same, and the font's glyphs outlive the copy.
+  std::unique_ptr<FONT> other = f.CopyForGeneration(true);
+  ASSERT_TRUE(other->glyphs->HasBorrowed());
+  other->RemoveGlyphs(a, a);
+  EXPECT_FALSE(other->glyphs->HasBorrowed());
+  EXPECT_EQ(Components(f.GetGlyph(aring)), std::vector<int32>{a});
+  copy.reset();
+  other.reset();
+  for (int32 i = 0; i < f.GlyphCount(); ++i) EXPECT_EQ(f.GetGlyph(i), own[size_t(i)]);
+  EXPECT_EQ(Names(f), (std::vector<std::string>{"A", "B", "Aring", "H", "M", "(null)"}));
+  EXPECT_EQ(KernPartners(f.GetGlyph(b)), std::vector<int32>{a});
+}

@@ -279,8 +279,11 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file, const 
 // places they take, the hints made sound, the names and the dimensions
 // worked out are the copy's alone. The user's font is only read, so a
 // generation that fails or stops midway leaves it as it was.
-std::unique_ptr<FONT> PreparedCopy(const FONT* font, int flags) {
-  std::unique_ptr<FONT> copy = font->CopyForGeneration();
+//
+// shareUntouched: the glyphs the preparation and a TrueType builder only
+// read are borrowed from the font, not copied (FONT::CopyForGeneration).
+std::unique_ptr<FONT> PreparedCopy(const FONT* font, int flags, bool shareUntouched = false) {
+  std::unique_ptr<FONT> copy = font->CopyForGeneration(shareUntouched);
   // As the editor has always prepared: the glyphs the file needs are
   // appended, not charted.
   FONT::GENERATIONPLACES places;
@@ -362,7 +365,8 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENER
   const std::unique_ptr<FONT> prepared = PreparedCopy(
       source, (source->ttinfo.head_flags & kHeadAddCharacters)
                   ? FONT::kPrepareSpace | FONT::kPrepareTrueTypeOrder
-                  : 0);
+                  : 0,
+      true);
 
   // Code page and the code page subset.
   const uint16* codepage = nullptr;

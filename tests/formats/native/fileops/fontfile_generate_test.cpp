@@ -998,6 +998,9 @@ TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
     bool twoMasters;
     int type;
     const char* out;
+    // The generation adds .null, CR and space and moves them to places
+    // 1 to 3, renumbering the references of every glyph of its copy.
+    bool addCharacters = false;
   };
   const CASE cases[] = {
       {"Type 1 with hints", kPFB, false, kFilePFB, "t1.pfb"},
@@ -1005,6 +1008,7 @@ TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
       {"two masters as TrueType", kPFB, true, kFileTrueType, "mm.ttf"},
       {"two masters as Type 1", kPFB, true, kFilePFBAllMasters, "mm.pfb"},
       {"OpenType as TrueType", kOTF, false, kFileTrueType, "ot.ttf"},
+      {"TrueType unhinted with control glyphs added", kPFB, false, kFileTrueType, "ctl.ttf", true},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.label);
@@ -1023,6 +1027,8 @@ TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
     ASSERT_TRUE(font->FindGlyph("A", &a, false));
     ASSERT_TRUE(font->FindGlyph("V", &v, false));
     font->GetGlyph(a)->SetKerning(v, -97, 0, 1, 0);
+    if (c.addCharacters) font->ttinfo.head_flags |= kHeadAddCharacters;
+    o.exportSettings.TTEHint = c.addCharacters ? 0 : 1;
     font->modified = 0;
     const std::vector<std::string> before = Snapshot(font, dir.File("before.qgf"));
     const std::string out = dir.File(c.out);
