@@ -147,7 +147,7 @@ bool FONT::HasTrueTypeHinting(const int32* list) const {
   for (int32 k = 0; k < n; ++k) {
     const GLYPH* g = GetGlyph(list ? list[k + 1] : k);
     const TTGLYPHDATA* d = g ? g->CurrentTTData() : nullptr;
-    if (d && !d->instructions.empty()) return true;
+    if (d && !d->Instructions().empty()) return true;
   }
   return false;
 }

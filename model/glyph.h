@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -103,9 +104,25 @@ struct TTPOINT {
   int32 point;
 };
 
+// Where the lists of a record read from a font come from until they are
+// first asked for: a font of tens of thousands of glyphs keeps the bytes of
+// its outlines, a fraction of its records' size, and a glyph's lists are
+// decoded from them when a writer, a script or a tool first looks.
+class TTRECORDSOURCE {
+ public:
+  virtual ~TTRECORDSOURCE() = default;
+  // The lists of the glyph whose data lie at [offset, offset + length) of
+  // the source, as the reader made them; left empty when the bytes are not
+  // there.
+  virtual void Fill(uint32 offset, uint32 length, std::vector<uint16>& endPoints,
+                    std::vector<TTPOINT>& points, std::vector<uint8>& instructions) const = 0;
+};
+
 // The glyph's TrueType data record. Its lists are owned and free
 // themselves; each holds at most kMaxList entries (the device widths at most
-// 255).
+// 255). The contour ends, points and instructions are reached through
+// their accessors, which fill them from the record's source first (once,
+// whichever thread asks).
 class TTGLYPHDATA {
  public:
   static constexpr int kMaxList = 32767;
@@ -119,10 +136,17 @@ class TTGLYPHDATA {
   // The glyph's contour count: the entries of endPoints when it has a list,
   // else 0 (or -1, a composite, as the import sets it).
   int16 endPointCount = 0;
-  std::vector<uint16> endPoints;
-  std::vector<TTPOINT> points;
-  std::vector<uint8> instructions;
   std::vector<uint8> extra;  // the device widths, one per 'hdmx' record
+
+  const std::vector<uint16>& EndPoints() const { return Filled(endPoints); }
+  std::vector<uint16>& EndPoints() { return Filled(endPoints); }
+  const std::vector<TTPOINT>& Points() const { return Filled(points); }
+  std::vector<TTPOINT>& Points() { return Filled(points); }
+  const std::vector<uint8>& Instructions() const { return Filled(instructions); }
+  std::vector<uint8>& Instructions() { return Filled(instructions); }
+  // The lists are those of the source's glyph at [offset, offset + length),
+  // filled when first asked for.
+  void SetSource(std::shared_ptr<const TTRECORDSOURCE> from, uint32 offset, uint32 length);
 
   // The glyph the record describes, so that an edit from any road shows
   // without the editing code knowing of the record (GLYPH::TTDataState): a
@@ -142,8 +166,8 @@ class TTGLYPHDATA {
   TTGLYPHDATA(const TTGLYPHDATA&) = delete;
   TTGLYPHDATA& operator=(const TTGLYPHDATA&) = delete;
 
-  int16 PointCount() const { return static_cast<int16>(points.size()); }
-  int16 InstructionLength() const { return static_cast<int16>(instructions.size()); }
+  int16 PointCount() const { return static_cast<int16>(Points().size()); }
+  int16 InstructionLength() const { return static_cast<int16>(Instructions().size()); }
   uint8 ExtraLength() const { return static_cast<uint8>(extra.size()); }
 
   void Assign(const TTGLYPHDATA& src);
@@ -154,6 +178,32 @@ class TTGLYPHDATA {
   // Tagged body; counts beyond what the record holds or what the stream
   // still has mark the stream overrun and end the body.
   void Read(BYTESTREAM* s);
+
+ private:
+  std::vector<uint16> endPoints;
+  std::vector<TTPOINT> points;
+  std::vector<uint8> instructions;
+  std::shared_ptr<const TTRECORDSOURCE> source;  // null: the lists are the record's own
+  uint32 sourceOffset = 0, sourceLength = 0;
+  mutable std::once_flag filled;
+
+  // The lists from the source, the first time any is asked for.
+  void Fill() const;
+  template <typename T>
+  T& Filled(T& list) {
+    Fill();
+    return list;
+  }
+  template <typename T>
+  const T& Filled(const T& list) const {
+    Fill();
+    return list;
+  }
+  // The lists are the record's own from now on, as they stand, for an
+  // operation that sets them anew.
+  void Detach() {
+    if (source) std::call_once(filled, [] {});
+  }
 };
 
 // Base of the outline check's findings, which the glyph owns while the

@@ -322,7 +322,31 @@ void GLYPH::ReadBitmaps(BYTESTREAM* s) {
 // ---------------------------------------------------------------------------
 // TrueType data record
 
+void TTGLYPHDATA::SetSource(std::shared_ptr<const TTRECORDSOURCE> from, uint32 offset,
+                            uint32 length) {
+  // A record's lists are filled from a source once: one that had a source
+  // keeps the lists it has.
+  if (source) return;
+  endPoints = {};
+  points = {};
+  instructions = {};
+  source = std::move(from);
+  sourceOffset = offset;
+  sourceLength = length;
+}
+
+void TTGLYPHDATA::Fill() const {
+  if (!source) return;
+  std::call_once(filled, [this] {
+    // The record was made without const: the lists are filled where they
+    // stand, before anyone reads them.
+    auto* self = const_cast<TTGLYPHDATA*>(this);
+    source->Fill(sourceOffset, sourceLength, self->endPoints, self->points, self->instructions);
+  });
+}
+
 void TTGLYPHDATA::FreeLists() {
+  Detach();
   endPoints = {};
   endPointCount = 0;
   points = {};
@@ -331,6 +355,7 @@ void TTGLYPHDATA::FreeLists() {
 }
 
 bool TTGLYPHDATA::SetPointCount(int n) {
+  Fill();  // the other lists stay as they were
   points = {};
   if (n <= 0 || n > kMaxList) return n == 0;
   points.assign(size_t(n), TTPOINT{255, int32(0x7FFF7FFF)});
@@ -345,11 +370,12 @@ void TTGLYPHDATA::Assign(const TTGLYPHDATA& src) {
   bearingY = src.bearingY;
   flag = src.flag;
   std::memcpy(box, src.box, sizeof box);
+  Detach();
   // Without a list the copy keeps no contour count.
-  endPoints = src.endPoints;
+  endPoints = src.EndPoints();
   endPointCount = endPoints.empty() ? 0 : src.endPointCount;
-  points = src.points;
-  instructions = src.instructions;
+  points = src.Points();
+  instructions = src.Instructions();
   extra = src.extra;
   outlineKey = src.outlineKey;
   metricsFor = src.metricsFor;
@@ -367,6 +393,7 @@ void TTGLYPHDATA::Write(BYTESTREAM* s) const {
   s->PutInt(bearingY);
   s->PutInt(flag);
   for (int16 v : box) s->PutInt(v);
+  Fill();
   s->PutByte(42);
   int n = endPoints.empty() ? 0 : std::min<int>(endPointCount, int(endPoints.size()));
   s->PutInt(n);

@@ -178,12 +178,29 @@ void NAMETABLE::BuildIndexes() {
     const unsigned char first = e.name ? static_cast<unsigned char>(e.name[0]) : 0;
     firstBytes[first >> 5] |= 1u << (first & 31);
   }
+  // Sorted by strcmp. The first eight bytes of each name, zero-padded past
+  // its end, are compared as one big-endian number first: that orders as
+  // strcmp orders those bytes (unsigned, the end before any character), so
+  // every comparison answers as strcmp would and the sort gives the same
+  // order, without reaching into each name's own allocation for most.
   const NAMEENTRY* items = entries.data();
-  std::sort(nameIndex.items, nameIndex.items + nameIndex.count, [items](uint16 a, uint16 b) {
-    const char* x = items[a].name ? items[a].name.get() : "";
-    const char* y = items[b].name ? items[b].name.get() : "";
-    return std::strcmp(x, y) < 0;
-  });
+  std::vector<uint64_t> prefix(size_t(n), 0);
+  for (int32 i = 0; i < n; ++i) {
+    const char* name = items[i].name ? items[i].name.get() : "";
+    uint64_t key = 0;
+    int k = 0;
+    for (; k < 8 && name[k]; ++k) key = key << 8 | uint64_t(static_cast<unsigned char>(name[k]));
+    prefix[size_t(i)] = key << (8 * (8 - k));
+  }
+  std::sort(nameIndex.items, nameIndex.items + nameIndex.count,
+            [items, &prefix](uint16 a, uint16 b) {
+              const uint64_t pa = prefix[a], pb = prefix[b];
+              if (pa != pb) return pa < pb;
+              // Equal first eight bytes: the names are equal when they end
+              // within them, else the rest decides.
+              if ((pa & 0xFF) == 0) return false;
+              return std::strcmp(items[a].name.get() + 8, items[b].name.get() + 8) < 0;
+            });
 }
 
 bool NAMETABLE::Load(const char* fileName) {

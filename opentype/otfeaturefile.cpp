@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <functional>
 #include <istream>
 #include <memory>
@@ -1447,6 +1448,10 @@ int GetTagName(const uint8* tag, int16 kind, char* destination, int length) {
 
 bool LoadTagTableFile() {
   TagTable& table = Tags();
+  // Loaded on the first look-up of a name (the layout texts of any
+  // thread), not at start: a run that writes no layout text never reads it.
+  static std::mutex loading;
+  std::lock_guard<std::mutex> hold(loading);
   if (table.fileTried) return !table.records.empty();
   table.fileTried = true;
   for (const std::string& root : DataRoots())

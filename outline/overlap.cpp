@@ -39,8 +39,8 @@ constexpr size_t kRingLimit = 126322567;
 constexpr size_t kHeapLimit = 536870911;
 
 template <typename T>
-void Append(std::vector<T>& v, const T& x, size_t limit = kListLimit) {
-  if (v.size() >= limit) throw kOverlapListLimit;
+inline __attribute__((always_inline)) void Append(std::vector<T>& v, const T& x, size_t limit = kListLimit) {
+  if (__builtin_expect(v.size() >= limit, 0)) throw kOverlapListLimit;
   if (v.size() == v.capacity()) v.reserve(v.size() + 1024);
   v.push_back(x);
 }
@@ -80,7 +80,7 @@ void InsertFlattened(LINK* link, const Seg& seg, int flags, uint8 kind, OVERLAP*
 // The crossing of edges a and b (not parallel: D is the cross product of
 // their directions (dax, day) and (dbx, dby)) rounded onto the grid, with
 // the exact point in X, Y; false when it lies outside either edge's box.
-bool FindCrossing(const OLEDGE* a, const OLEDGE* b, int64 dax, int64 day, int64 dbx, int64 dby, int64 D,
+inline bool FindCrossing(const OLEDGE* a, const OLEDGE* b, int64 dax, int64 day, int64 dbx, int64 dby, int64 D,
                   double* X, double* Y, int32* px, int32* py) {
   // A crossing is taken only where it rounds to a point inside both edges'
   // boxes; neighbours whose boxes are apart (most of them) have none.
@@ -585,7 +585,18 @@ OLEDGE* OLHEAP::Pop() {
   // would have stopped, with fewer and better predicted comparisons.
   Item* const h = items.data();
   size_t i = 1;
-  for (size_t c = 2; c <= n; c = 2 * i) {
+  // Two levels a step while all four grandchildren exist: their keys lie
+  // side by side and are compared at once with the two children's, so the
+  // next step waits for one choice instead of two.
+  while (4 * i + 3 <= n) {
+    const size_t c = 2 * i + size_t(h[2 * i + 1].key < h[2 * i].key);
+    const bool left = h[4 * i + 1].key < h[4 * i].key, right = h[4 * i + 3].key < h[4 * i + 2].key;
+    const size_t g = 2 * c + size_t(c & 1 ? right : left);
+    h[i] = h[c];
+    h[c] = h[g];
+    i = g;
+  }
+  for (size_t c = 2 * i; c <= n; c = 2 * i) {
     c += size_t(c + 1 <= n && h[c + 1].key < h[c].key);
     h[i] = h[c];
     i = c;
@@ -683,6 +694,10 @@ void OVERLAP::FreeBuffers() {
   std::vector<OLEDGE*>().swap(edges);
   std::vector<OLRING>().swap(rings);
   std::vector<OLRING*>().swap(sorted);
+  std::vector<VERTEXEDGE>().swap(vertexEdges);
+  vertexEdgesSorted = resweepPassed = false;
+  std::vector<OLEDGE*>().swap(byLeftEnd);
+  std::vector<EDGEBOX>().swap(boxes);
   events.Free();
   finishedQueue.Free();
   pendingFrom = 0;
@@ -748,16 +763,17 @@ void OVERLAP::FindIntersections() {
       }
     }
     if (ends) {
-      bool removed = false;
-      for (OLEDGE*& a : active) {
+      size_t removed = active.size();
+      for (size_t i = 0; i < active.size(); ++i) {
+        OLEDGE*& a = active[i];
         if (a && Key1(a) == sweep) {
           a->flags |= kEdgeStart;
           finishedQueue.Push(Key0(a), a);
           a = nullptr;
-          removed = true;
+          removed = std::min(removed, i);
         }
       }
-      if (removed) CompactActive();
+      if (removed < active.size()) CompactActive(removed);
     }
     pendingFrom = 0;
     for (size_t i = 0; i < reinsert.size(); ++i) pendingFrom = i + 1, InsertActive(reinsert[i]);
@@ -782,15 +798,16 @@ void OVERLAP::InsertActive(OLEDGE* e) {
   if (out) CompactActive();
 }
 
-void OVERLAP::CompactActive() {
+void OVERLAP::CompactActive(size_t from) {
   // Edges that a crossing takes out of the list leave gaps; a crossing cut
   // into a bundle of edges on one line can free slots below the ones being
   // filled, so the list is compacted again until no edge is taken out.
-  for (bool again = true; again;) {
+  // Slots below from hold edges and stay as they are in the first pass.
+  for (bool again = true; again; from = 0) {
     again = false;
-    size_t w = 0;
+    size_t w = from;
     const size_t n = active.size();
-    for (size_t r = 0; r < n; ++r) {
+    for (size_t r = from; r < n; ++r) {
       OLEDGE* e = active[r];
       if (!e) continue;
       if (r != w) {
@@ -953,6 +970,17 @@ void OVERLAP::LinkVertices() {
     finishedQueue.Free();
     return;
   }
+  const bool inOrder = LinkVerticesInOrder();
+  if (resweepPassed) {
+    resweepPassed = false;
+    // The queue order of the sweep passed over is needed: it is run now
+    // (and cuts nothing).
+    if (!inOrder) Resweep();
+  }
+  if (inOrder) {
+    finishedQueue.Free();
+    return;
+  }
   std::vector<OLEDGE*> leaving, arriving;
   auto place = [](std::vector<OLEDGE*>& list, OLEDGE* e, bool arrival) {
     Append(list, static_cast<OLEDGE*>(nullptr));
@@ -990,6 +1018,177 @@ void OVERLAP::LinkVertices() {
     PairVertex(leaving);
   }
   finishedQueue.Free();
+}
+
+// Both ends of every edge of the vertex queue, sorted by vertex, the left
+// end of each edge before the right ends at the same vertex; false when the
+// queue does not hold every edge once at its left end, as the sweeps leave
+// it.
+bool OVERLAP::SortVertexEdges() {
+  const int32 n = finishedQueue.Size();
+  const OLHEAP::Item* items = finishedQueue.Items();
+  vertexEdges.clear();
+  vertexEdges.reserve(2 * size_t(n));
+  // Vertex keys in fewer bits (coordinates are inside the accepted range),
+  // with the role in the lowest.
+  auto order = [](int32 x, int32 y, uint64 arriving) {
+    return (uint64(int64(x) + kOverlapRangeLimit) << 23) | (uint64(int64(y) + kOverlapRangeLimit) << 1) | arriving;
+  };
+  for (int32 i = 0; i < n; ++i) {
+    OLEDGE* e = items[i].edge;
+    // Every queued edge waits at its left end to leave it.
+    if (items[i].key != Key0(e) || !(e->flags & kEdgeStart)) return false;
+    const IPOINT p0(e->x0, e->y0), p1(e->x1, e->y1);
+    if (OutOfRange(p0) || OutOfRange(p1)) return false;
+    vertexEdges.push_back(VERTEXEDGE{order(e->x0, e->y0, 0), e});
+    vertexEdges.push_back(VERTEXEDGE{order(e->x1, e->y1, 1), e});
+  }
+  std::sort(vertexEdges.begin(), vertexEdges.end(),
+            [](const VERTEXEDGE& a, const VERTEXEDGE& b) { return a.order < b.order; });
+  return true;
+}
+
+// The linking above without its queue. Around a vertex the edges leaving it
+// and those arriving at it are each ordered by direction; only edges of one
+// direction (running together) are ordered by the queue, by the order in
+// which it hands out equal keys. When no vertex has two such edges, the
+// edges sorted by vertex give every vertex the lists the queue would give;
+// otherwise nothing is changed and false is returned.
+bool OVERLAP::LinkVerticesInOrder() {
+  // Sorted already by the look at the sweep passed over (nothing changed
+  // since).
+  if (!vertexEdgesSorted && !SortVertexEdges()) return false;
+  vertexEdgesSorted = false;
+  // Directions around a vertex, from the greatest angle down (the order of
+  // the insertion in LinkVertices); false on two of one direction.
+  auto sortRun = [](VERTEXEDGE* from, VERTEXEDGE* to) {
+    for (VERTEXEDGE* p = from + 1; p < to; ++p) {
+      const VERTEXEDGE item = *p;
+      const OLEDGE* e = item.edge;
+      const int64 ex = int64(e->x1) - e->x0, ey = int64(e->y1) - e->y0;
+      VERTEXEDGE* q = p;
+      int64 v = 0;
+      while (q > from) {
+        const OLEDGE* o = q[-1].edge;
+        v = (int64(o->y1) - o->y0) * ex - ey * (int64(o->x1) - o->x0);
+        if (v >= 0) break;
+        *q = q[-1];
+        --q;
+      }
+      if (q > from && v == 0) return false;
+      *q = item;
+    }
+    return true;
+  };
+  VERTEXEDGE* const all = vertexEdges.data();
+  const size_t total = vertexEdges.size();
+  size_t vertices = 0;
+  for (size_t g = 0; g < total;) {
+    const uint64 vertex = all[g].order >> 1;
+    size_t m = g, end = g;
+    while (end < total && all[end].order >> 1 == vertex) ++end;
+    while (m < end && !(all[m].order & 1)) ++m;
+    if (!sortRun(all + g, all + m) || !sortRun(all + m, all + end)) return false;
+    g = end;
+    ++vertices;
+  }
+  if (resweepPassed) {
+    // The sweep passed over would have stopped at the position limit.
+    if (vertices >= size_t(kOverlapMaxPositions)) return false;
+    lastPositions = std::max(lastPositions, int(vertices));
+  }
+  std::vector<OLEDGE*> list;
+  for (size_t g = 0; g < total;) {
+    list.clear();
+    const uint64 vertex = all[g].order >> 1;
+    size_t end = g;
+    int32 rank = 0;
+    for (; end < total && all[end].order >> 1 == vertex; ++end) {
+      OLEDGE* e = all[end].edge;
+      if (all[end].order & 1) {
+        e->flags &= uint8(~kEdgeEnd);
+      } else {
+        e->flags = uint8((e->flags & ~kEdgeStart) | kEdgeEnd);
+        e->rank = ++rank;
+      }
+      Append(list, e);
+    }
+    PairVertex(list);
+    g = end;
+  }
+  return true;
+}
+
+// Whether sweeping the cut edges again would cut none of them: no two
+// edges whose boxes meet have a crossing (as the sweep computes it) that is
+// not an end of both, and no two edges on one line overlap beyond a shared
+// end (which also rules out the cuts of edges running along a crossing
+// edge). The sweep tests only neighbours, which are among these pairs.
+bool OVERLAP::ResweepCutsNothing() {
+  vertexEdgesSorted = false;
+  if (!SortVertexEdges()) return false;
+  // The edges by their left ends, as the vertex order gives them.
+  byLeftEnd.clear();
+  for (const VERTEXEDGE& v : vertexEdges)
+    if (!(v.order & 1)) Append(byLeftEnd, v.edge);
+  auto isEnd = [](const OLEDGE* e, int32 px, int32 py) {
+    return (e->x0 == px && e->y0 == py) || (e->x1 == px && e->y1 == py);
+  };
+  const size_t count = byLeftEnd.size();
+  boxes.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const OLEDGE* e = byLeftEnd[i];
+    // Whether the edge lies on the line of the piece it was cut from: two
+    // such edges that are not parallel and share an end cross exactly
+    // there (most pairs whose boxes meet are neighbours along a contour).
+    const int64 lx = int64(e->lx1) - e->lx0, ly = int64(e->ly1) - e->ly0;
+    const bool own = (lx != 0 || ly != 0) && (int64(e->x0) - e->lx0) * ly == (int64(e->y0) - e->ly0) * lx &&
+                     (int64(e->x1) - e->lx0) * ly == (int64(e->y1) - e->ly0) * lx;
+    boxes[i] = EDGEBOX{e->x0, e->y0, e->x1, e->y1, std::min(e->y0, e->y1), std::max(e->y0, e->y1), own};
+  }
+  auto key = [](int32 x, int32 y) { return Key(x, y); };
+  for (size_t i = 0; i < count; ++i) {
+    const EDGEBOX a = boxes[i];
+    const int64 dax = int64(a.x1) - a.x0, day = int64(a.y1) - a.y0;
+    for (size_t j = i + 1; j < count; ++j) {
+      const EDGEBOX& b = boxes[j];
+      if (b.x0 > a.x1) break;
+      if (b.ymax < a.ymin || b.ymin > a.ymax) continue;
+      const int64 dbx = int64(b.x1) - b.x0, dby = int64(b.y1) - b.y0;
+      const int64 D = dby * dax - day * dbx;
+      if (D == 0) {
+        if (day * (int64(a.x0) - b.x0) != (int64(a.y0) - b.y0) * dax) continue;
+        const int64 a0 = key(a.x0, a.y0), a1 = key(a.x1, a.y1), b0 = key(b.x0, b.y0), b1 = key(b.x1, b.y1);
+        if ((b0 < a0 && a0 < b1) || (b0 < a1 && a1 < b1) || (a0 < b0 && b0 < a1) || (a0 < b1 && b1 < a1))
+          return false;
+        continue;
+      }
+      if (a.own && b.own &&
+          ((a.x0 == b.x0 && a.y0 == b.y0) || (a.x0 == b.x1 && a.y0 == b.y1) || (a.x1 == b.x0 && a.y1 == b.y0) ||
+           (a.x1 == b.x1 && a.y1 == b.y1)))
+        continue;
+      double X, Y;
+      int32 px, py;
+      const OLEDGE* ea = byLeftEnd[i];
+      const OLEDGE* eb = byLeftEnd[j];
+      if (FindCrossing(ea, eb, dax, day, dbx, dby, D, &X, &Y, &px, &py) &&
+          (!isEnd(ea, px, py) || !isEnd(eb, px, py)))
+        return false;
+    }
+  }
+  vertexEdgesSorted = true;
+  return true;
+}
+
+// One more sweep of the cut edges, from the vertex queue of the last.
+void OVERLAP::Resweep() {
+  events.Clear();
+  while (!finishedQueue.Empty()) {
+    OLEDGE* e = finishedQueue.Pop();
+    e->flags = uint8((e->flags & ~kEdgeEnd) | kEdgeStart);
+    events.Push(Key0(e), e);
+  }
+  FindIntersections();
 }
 
 void OVERLAP::PairVertex(std::vector<OLEDGE*>& list) {
@@ -1201,17 +1400,17 @@ void OVERLAP::Classify(int flags) {
   // sweep has already passed. Sweeping the cut edges again finds those
   // crossings; sweeps after one with exact crossings only would find none.
   roundedSplits = 0;
+  resweepPassed = vertexEdgesSorted = false;
   FindIntersections();
   for (int pass = 0; pass < kResweeps && roundedSplits > 0; ++pass) {
+    // A sweep that would cut nothing is passed over; it ends the sweeps.
+    if (lastPositions < kOverlapMaxPositions && ResweepCutsNothing()) {
+      resweepPassed = true;
+      break;
+    }
     roundedSplits = 0;
     const size_t before = edges.size();
-    events.Clear();
-    while (!finishedQueue.Empty()) {
-      OLEDGE* e = finishedQueue.Pop();
-      e->flags = uint8((e->flags & ~kEdgeEnd) | kEdgeStart);
-      events.Push(Key0(e), e);
-    }
-    FindIntersections();
+    Resweep();
     if (edges.size() == before) break;
   }
   LinkVertices();

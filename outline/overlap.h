@@ -170,11 +170,14 @@ class OLHEAP {
   void Clear() { items.assign(1, Item{}); }
   void Free() { std::vector<Item>().swap(items), items.resize(1); }
 
- private:
   struct Item {
     int64 key = 0;
     OLEDGE* edge = nullptr;
   };
+  // The Size() items in heap order.
+  const Item* Items() const { return items.data() + 1; }
+
+ private:
   std::vector<Item> items = std::vector<Item>(1);
 };
 
@@ -250,6 +253,22 @@ class OVERLAP : public CONTOUR_ITERATOR {
   std::vector<OLEDGE*> edges;
   std::vector<OLRING> rings;
   std::vector<OLRING*> sorted;
+  struct VERTEXEDGE {
+    uint64 order;  // the vertex (as Key orders it), then 0 leaving or 1 arriving
+    OLEDGE* edge;
+  };
+  std::vector<VERTEXEDGE> vertexEdges;
+  bool vertexEdgesSorted = false;  // vertexEdges hold the queue's edges, sorted
+  std::vector<OLEDGE*> byLeftEnd;
+  struct EDGEBOX {
+    int32 x0, y0, x1, y1, ymin, ymax;
+    int32 own;  // the edge lies on the line of the piece it was cut from
+  };
+  std::vector<EDGEBOX> boxes;
+  // A sweep of the cut edges that would cut none of them was passed over;
+  // its queue order is needed only when vertex linking meets edges that
+  // run together.
+  bool resweepPassed = false;
   OLHEAP events;
   OLHEAP finishedQueue;
   int roundedSplits = 0;  // splits of the current sweep at a rounded crossing
@@ -261,10 +280,14 @@ class OVERLAP : public CONTOUR_ITERATOR {
   void BuildEdges();
   void FindIntersections();
   void InsertActive(OLEDGE* e);
-  void CompactActive();
+  void CompactActive(size_t from = 0);
   bool IntersectNeighbours(size_t ia, size_t ib);
   OLEDGE* SplitEdge(OLEDGE* e, int32 px, int32 py);
   void LinkVertices();
+  bool SortVertexEdges();
+  bool LinkVerticesInOrder();
+  bool ResweepCutsNothing();
+  void Resweep();
   void PairVertex(std::vector<OLEDGE*>& list);
   void TraceRings();
   void SortRings();

@@ -370,12 +370,12 @@ struct COMPOSITES {
 // points with contour ends in order within them.
 bool StoredDataFits(const GLYPH& g) {
   const TTGLYPHDATA& d = *g.ttData;
-  if (g.HasData(GLYPH::kDataComponents)) return d.points.empty();
+  if (g.HasData(GLYPH::kDataComponents)) return d.Points().empty();
   if (g.count <= 1) return true;  // written empty; the record gives its metrics
-  if (d.points.empty() || d.endPoints.empty() || d.endPointCount <= 0) return false;
+  if (d.Points().empty() || d.EndPoints().empty() || d.endPointCount <= 0) return false;
   int32 last = -1;
   const int32 n = d.PointCount();
-  for (uint16 e : d.endPoints) {
+  for (uint16 e : d.EndPoints()) {
     if (int32(e) <= last || e >= n) return false;
     last = e;
   }

@@ -131,12 +131,12 @@ bool StartsUnnamed(const char* name) { return !name || !name[0]; }
 // contour ends do not describe the stored points.
 bool TakeStoredOutline(TTGLYPH* out, const TTGLYPHDATA& d) {
   const int32 n = d.PointCount();
-  const int32 e = !d.endPoints.empty() && d.endPointCount > 0
-                      ? std::min<int32>(d.endPointCount, int32(d.endPoints.size()))
+  const int32 e = !d.EndPoints().empty() && d.endPointCount > 0
+                      ? std::min<int32>(d.endPointCount, int32(d.EndPoints().size()))
                       : 0;
   out->points.assign(size_t(n), TTPoint());
   for (int32 i = 0; i < n; ++i) {
-    const TTPOINT& p = d.points[size_t(i)];
+    const TTPOINT& p = d.Points()[size_t(i)];
     out->points[size_t(i)].flags = uint16(p.flags & 0xFF);
     out->points[size_t(i)].x = int16(uint16(uint32(p.point) & 0xFFFF));
     out->points[size_t(i)].y = int16(uint16(uint32(p.point) >> 16));
@@ -144,7 +144,7 @@ bool TakeStoredOutline(TTGLYPH* out, const TTGLYPHDATA& d) {
   out->contourEnds.clear();
   int32 last = -1;
   for (int32 i = 0; i < e; ++i) {
-    const int32 end = d.endPoints[size_t(i)];
+    const int32 end = d.EndPoints()[size_t(i)];
     if (end <= last || end >= n) return false;
     out->contourEnds.push_back(uint16(end));
     last = end;
@@ -241,7 +241,7 @@ TTGLYPH* TT_EXPORT::WriteGlyph(std::unique_ptr<TT_EXPORT_ITERATOR>& sink, const 
   if (stored) {
     const TTGLYPHDATA& d = *stored;
     if (out->kind == kTTGlyphSimple && !TakeStoredOutline(out, d)) out->error = TTERR_DATA;
-    if (!d.instructions.empty()) out->instructions = d.instructions;
+    if (!d.Instructions().empty()) out->instructions = d.Instructions();
     out->leftSideBearing = d.bearingX;
     if (glyph->TTMetricsCurrent()) {
       out->advanceWidth = d.advanceX;

@@ -62,7 +62,7 @@ void TT_EXPORT::SettleHinting(WORK& w) {
       if (w.preview && j == 0) continue;  // the builder's own .notdef
       const GLYPH* g = font->GetGlyph(SourceOf(j));
       const TTGLYPHDATA* d = g ? g->CurrentTTData() : nullptr;
-      w.keep = d && !d->instructions.empty();
+      w.keep = d && !d->Instructions().empty();
     }
   }
   w.visual = false;
@@ -77,7 +77,7 @@ void TT_EXPORT::SettleHinting(WORK& w) {
       const bool program = g->HasData(GLYPH::kDataTTProgram) != 0;
       if (askVisual && program) w.visual = true;
       const TTGLYPHDATA* d = g->CurrentTTData();
-      const bool instructed = d && !d->instructions.empty();
+      const bool instructed = d && !d->Instructions().empty();
       if ((flags & TTE_AUTOHINT) && g->count > 1 && !(w.keep && instructed) &&
           !(askVisual && program))
         w.autohint = true;
@@ -245,7 +245,7 @@ void TT_EXPORT::DeviceWidths(WORK& w, const GLYPH* source, const GLYPH* copy, in
   if (w.keep && copy && copy->ttData && !copy->ttData->extra.empty() &&
       (copy->ttData->metricsFor != TTGLYPHDATA::kMetricsBound || copy->TTMetricsCurrent())) {
     const TTGLYPHDATA& d = *copy->ttData;
-    const bool instructed = !d.instructions.empty();
+    const bool instructed = !d.Instructions().empty();
     if (!instructed || d.ExtraLength() == uint8(tt.hdmx.size())) {
       stored = d.extra.data();
       storedCount = d.ExtraLength();

@@ -499,6 +499,14 @@ int32 TTGLYPH::Decode(BinReader& r, TTOutline* into) {
   return error;
 }
 
+int32 TTGLYPH::DecodeSimpleBytes(const uint8* bytes, uint32 n, TTOutline& out) {
+  TTGLYPH g;
+  BinReader r(bytes, n);
+  if (!g.DecodeHeader(r)) return TTERR_SHORT;
+  if (g.xMax < g.xMin || g.yMax < g.yMin || g.kind != kTTGlyphSimple) return TTERR_DATA;
+  return g.DecodeSimple(r, out.contourEnds, out.points, out.instructions);
+}
+
 int32 TTGLYPH::DecodeSimple(BinReader& r, std::vector<uint16>& ends, std::vector<TTPoint>& pts,
                             std::vector<uint8>& program) {
   // The lists are sized, not cleared, for the glyph: the values a list held

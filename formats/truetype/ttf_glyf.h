@@ -141,6 +141,10 @@ class TTGLYPH : public TTStreamed {
   // decoded into `out` rather than into the glyph: the glyph is left as
   // Load and ReleaseData would leave it. Returns the glyph's error.
   int32 LoadOutline(TTOutline& out);
+  // The lists of a simple glyph from its bytes, as decoding it into a
+  // reader's lists (LoadOutline) makes them; the error, 0 when good (a
+  // composite is TTERR_DATA).
+  static int32 DecodeSimpleBytes(const uint8* bytes, uint32 n, TTOutline& out);
   void ReleaseData();
   void AddContour(const TTPoint* pts, int32 n);
   // Appends one component record; error 1 when memory runs out (defined

@@ -31,6 +31,7 @@
 class FONT;
 class GLYPH;
 class SIMPLE_ITERATOR;
+class TTRECORDSOURCE;
 
 // Import flags.
 enum : uint32 {
@@ -181,6 +182,11 @@ class TT_IMPORT {
     void AllocateBuffers();
   };
   GLYPHWORK work;
+  // What the glyph records of this import fill their lists from while the
+  // 'glyf' table's bytes are in memory (kTTIKeepTrueType): those bytes,
+  // shared with the table; null otherwise.
+  std::shared_ptr<const TTRECORDSOURCE> recordSource;
+  const uint8* recordBytes = nullptr;  // the source's bytes
 
   std::unique_ptr<GLYPH> Convert(GLYPHWORK& w, TTGLYPH* glyph, uint32 flags,
                                  std::unique_ptr<GLYPH> into);
@@ -206,6 +212,15 @@ class TT_IMPORT {
   static void CopyTTData(GLYPH* glyph, const TTGLYPH* source, const std::vector<TTPoint>& pts,
                          const std::vector<uint16>& contourEnds,
                          const std::vector<uint8>& program);
+  // The same for a simple glyph just decoded from the table's bytes in
+  // memory into the lists given (only their contour count is read): the
+  // record's lists are decoded again from recordSource when first asked
+  // for. False, with nothing made, when the glyph's bytes are not the
+  // source's.
+  bool BindTTDataToSource(GLYPH* glyph, const TTGLYPH* source,
+                          const std::vector<uint16>& contourEnds) const;
+  // The record source over the table's bytes in memory, or null.
+  static std::shared_ptr<const TTRECORDSOURCE> MakeRecordSource(const glyfTABLE* table);
   void KeepComponents(GLYPH* glyph, TTGLYPH* source, glyfTABLE* table);
   // kinds, when given, holds each glyph's kind as it was before any glyph
   // was converted (a composite that could not keep its components becomes

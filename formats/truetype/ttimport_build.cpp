@@ -130,6 +130,10 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   // and autohinting stays with the glyph loop of the calling thread.
   if (!glyf || glyf->fileBytes.empty() || (flags & kTTIAutohint) || count < 2 * kRecordBatch)
     threadCount = 1;
+  if ((flags & kTTIKeepTrueType) && glyf) {
+    recordSource = MakeRecordSource(glyf);
+    recordBytes = recordSource ? glyf->fileBytes.data() : nullptr;
+  }
   bool cancelled = false;
   if (threadCount > 1) {
     cancelled = !ConvertGlyphsInParallel(font, glyf, count, named, progress, flags, threadCount);
@@ -156,7 +160,10 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   font->ClearNameIndex();
   // Every glyph is converted: the table's bytes are let go. A glyph asked
   // for again (the 'GDEF' step's attachment points) is read from the file.
+  // The records made keep them for their lists.
   if (glyf) glyf->fileBytes.clear();
+  recordSource.reset();
+  recordBytes = nullptr;
   if (cancelled) {
     // A font cut short must never stand in for the file.
     error = TTERR_NOSTREAM;

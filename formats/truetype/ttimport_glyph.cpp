@@ -73,6 +73,44 @@ class TTPointsAsRecords {
   const TTPoint* p;
 };
 
+// The lists of a glyph's record from the lists the reader made: a simple
+// glyph's contour ends and points, and the program, each within what a
+// record holds.
+void RecordLists(bool simple, const std::vector<TTPoint>& pts,
+                 const std::vector<uint16>& contourEnds, const std::vector<uint8>& program,
+                 std::vector<uint16>& endPoints, std::vector<TTPOINT>& points,
+                 std::vector<uint8>& instructions) {
+  const size_t nEnds = std::min<size_t>(contourEnds.size(), TTGLYPHDATA::kMaxList);
+  if (simple && nEnds > 0) endPoints.assign(contourEnds.begin(), contourEnds.begin() + long(nEnds));
+  if (simple && !pts.empty()) {
+    // Made from the points in one pass, without filling the list first.
+    const size_t n = std::min<size_t>(pts.size(), TTGLYPHDATA::kMaxList);
+    points.assign(TTPointsAsRecords(pts.data()), TTPointsAsRecords(pts.data() + n));
+  }
+  const size_t nInstr = std::min<size_t>(program.size(), 32767);
+  instructions.assign(program.begin(), program.begin() + long(nInstr));
+}
+
+// The 'glyf' table's bytes as the import read them, which the records of
+// its simple glyphs decode their lists from when first asked: the same
+// decoding of the same bytes gives the lists the import would have copied.
+class TT_RECORD_BYTES final : public TTRECORDSOURCE {
+ public:
+  explicit TT_RECORD_BYTES(const TTBytes& table) : bytes(table) {}
+  const uint8* Data() const { return bytes.data(); }
+  void Fill(uint32 offset, uint32 length, std::vector<uint16>& endPoints,
+            std::vector<TTPOINT>& points, std::vector<uint8>& instructions) const override {
+    if (offset > bytes.size() || length > bytes.size() - offset) return;
+    TTOutline read;
+    if (TTGLYPH::DecodeSimpleBytes(bytes.data() + offset, length, read) != 0) return;
+    RecordLists(true, read.points, read.contourEnds, read.instructions, endPoints, points,
+                instructions);
+  }
+
+ private:
+  TTBytes bytes;  // shares the table's copy
+};
+
 }  // namespace
 
 // ---- TT_POINTS_TO_CURVES ----
@@ -302,8 +340,12 @@ std::unique_ptr<GLYPH> TT_IMPORT::Convert(GLYPHWORK& w, TTGLYPH* g, uint32 flags
   // The glyph's lists: in the work outline, or in the glyph itself.
   std::vector<TTPoint>& read = intoOutline ? outline.points : g->points;
   std::vector<uint16>& readEnds = intoOutline ? outline.contourEnds : g->contourEnds;
-  if (flags & kTTIKeepTrueType)
-    CopyTTData(glyph, g, read, readEnds, intoOutline ? outline.instructions : g->instructions);
+  if (flags & kTTIKeepTrueType) {
+    // A glyph decoded from the table's bytes leaves its record's lists to
+    // be decoded again when they are asked for.
+    if (!intoOutline || !BindTTDataToSource(glyph, g, readEnds))
+      CopyTTData(glyph, g, read, readEnds, intoOutline ? outline.instructions : g->instructions);
+  }
 
   if (!keptComponents && g->kind == kTTGlyphSimple) {
     const int32 n = int32(read.size());
@@ -604,10 +646,10 @@ int TT_IMPORT::CopyGlyphTTData(FONT* /*font*/, GLYPH* glyph, TTGLYPH* g, uint32 
   return 1;
 }
 
-void TT_IMPORT::CopyTTData(GLYPH* glyph, const TTGLYPH* g, const std::vector<TTPoint>& pts,
-                           const std::vector<uint16>& contourEnds,
-                           const std::vector<uint8>& program) {
-  if (!glyph || !g || g->kind == kTTGlyphEmpty) return;
+namespace {
+
+// The record's values that come from the glyph's header and metrics.
+TTGLYPHDATA* NewRecord(GLYPH* glyph, const TTGLYPH* g) {
   glyph->DropTrueType();
   glyph->ttData = std::make_unique<TTGLYPHDATA>();
   TTGLYPHDATA* d = glyph->ttData.get();
@@ -621,16 +663,50 @@ void TT_IMPORT::CopyTTData(GLYPH* glyph, const TTGLYPH* g, const std::vector<TTP
   d->box[2] = g->xMax;
   d->box[3] = g->yMax;
   d->endPointCount = g->numberOfContours;
+  return d;
+}
+
+// The contour count a simple glyph's record keeps for its contour ends.
+void CountContours(TTGLYPHDATA* d, const TTGLYPH* g, const std::vector<uint16>& contourEnds) {
   const size_t nEnds = std::min<size_t>(contourEnds.size(), TTGLYPHDATA::kMaxList);
-  if (g->kind == kTTGlyphSimple && nEnds > 0) {
-    d->endPoints.assign(contourEnds.begin(), contourEnds.begin() + long(nEnds));
-    d->endPointCount = int16(nEnds);
+  if (g->kind == kTTGlyphSimple && nEnds > 0) d->endPointCount = int16(nEnds);
+}
+
+}  // namespace
+
+void TT_IMPORT::CopyTTData(GLYPH* glyph, const TTGLYPH* g, const std::vector<TTPoint>& pts,
+                           const std::vector<uint16>& contourEnds,
+                           const std::vector<uint8>& program) {
+  if (!glyph || !g || g->kind == kTTGlyphEmpty) return;
+  TTGLYPHDATA* d = NewRecord(glyph, g);
+  CountContours(d, g, contourEnds);
+  RecordLists(g->kind == kTTGlyphSimple, pts, contourEnds, program, d->EndPoints(), d->Points(),
+              d->Instructions());
+}
+
+std::shared_ptr<const TTRECORDSOURCE> TT_IMPORT::MakeRecordSource(const glyfTABLE* table) {
+  if (!table || table->fileBytes.empty()) return nullptr;
+  return std::make_shared<const TT_RECORD_BYTES>(table->fileBytes);
+}
+
+bool TT_IMPORT::BindTTDataToSource(GLYPH* glyph, const TTGLYPH* g,
+                                   const std::vector<uint16>& contourEnds) const {
+  if (!glyph || !g || !recordSource || g->kind != kTTGlyphSimple || g->error || g->decoded ||
+      g->resident)
+    return false;
+  // Where ReadGlyph found the glyph's bytes: in the table's bytes in memory,
+  // and those the source's own.
+  const glyfTABLE* t = g->Table();
+  if (!t || t->fileBytes.empty() || t->fileBytes.data() != recordBytes ||
+      g->readFile != t->readFile || g->fileLength == 0)
+    return false;
+  uint32 n = g->fileLength;
+  if (t->dirLength) {
+    if (g->fileOffset > t->dirLength) return false;
+    n = std::min(n, t->dirLength - g->fileOffset);
   }
-  if (g->kind == kTTGlyphSimple && !pts.empty()) {
-    // Made from the points in one pass, without filling the list first.
-    const size_t n = std::min<size_t>(pts.size(), TTGLYPHDATA::kMaxList);
-    d->points.assign(TTPointsAsRecords(pts.data()), TTPointsAsRecords(pts.data() + n));
-  }
-  const size_t nInstr = std::min<size_t>(program.size(), 32767);
-  d->instructions.assign(program.begin(), program.begin() + long(nInstr));
+  TTGLYPHDATA* d = NewRecord(glyph, g);
+  CountContours(d, g, contourEnds);
+  d->SetSource(recordSource, g->fileOffset, n);
+  return true;
 }

@@ -605,7 +605,7 @@ bool TTTOOL::Store() {
   if (!g) return false;
   const std::vector<uint8> before = ProgramBytes(g);
   const TTGLYPHDATA* kept = g->CurrentTTData();
-  const bool imported = kept && !kept->instructions.empty();
+  const bool imported = kept && !kept->Instructions().empty();
   interpreter.StoreProgram(g);
   const bool changed = ProgramBytes(g) != before;
   changed_ = changed_ || changed;

@@ -95,7 +95,7 @@ struct POINT {
   static Record* Element(PyObject* parent, int32_t index) {
     GLYPH* glyph = GlyphOf(parent);
     if (!glyph) return nullptr;
-    return ElementAt(glyph->ttData ? &glyph->ttData->points : nullptr, index);
+    return ElementAt(glyph->ttData ? &glyph->ttData->Points() : nullptr, index);
   }
   static int32_t X(const Record& r) { return int16(uint32(r.point) & 0xFFFF); }
   static int32_t Y(const Record& r) { return int16(uint32(r.point) >> 16); }

@@ -83,23 +83,23 @@ std::vector<uint8_t>* GlyphTrueTypeBytes(PyObject* parent, intptr_t which) {
   GLYPH* glyph = GlyphOf(parent);
   if (!glyph) return nullptr;
   TTGLYPHDATA* tt = TrueTypeData(glyph);
-  return which == kTTInstructions ? &tt->instructions : &tt->extra;
+  return which == kTTInstructions ? &tt->Instructions() : &tt->extra;
 }
 
 std::vector<TTPOINT>* GlyphPoints(PyObject* parent, intptr_t) {
   GLYPH* glyph = GlyphOf(parent);
-  return glyph ? &TrueTypeData(glyph)->points : nullptr;
+  return glyph ? &TrueTypeData(glyph)->Points() : nullptr;
 }
 
 std::vector<uint16_t>* GlyphEndPoints(PyObject* parent, intptr_t) {
   GLYPH* glyph = GlyphOf(parent);
-  return glyph ? &TrueTypeData(glyph)->endPoints : nullptr;
+  return glyph ? &TrueTypeData(glyph)->EndPoints() : nullptr;
 }
 
 // The contour count follows its list.
 void GlyphEndPointsChanged(PyObject* parent, intptr_t) {
   GLYPH* glyph = GlyphOfQuiet(parent);
-  if (glyph && glyph->ttData) glyph->ttData->endPointCount = int16(glyph->ttData->endPoints.size());
+  if (glyph && glyph->ttData) glyph->ttData->endPointCount = int16(glyph->ttData->EndPoints().size());
 }
 
 // Corner pairs of the two Rects, each lower left then upper right: the
@@ -260,7 +260,7 @@ int WriteCustomData(GLYPH* glyph, PyObject* value) {
 
 int WriteNumberOfContours(TTGLYPHDATA* tt, int16 n) {
   // The list keeps the entries it had up to the new count; new ones are 0.
-  tt->endPoints.resize(n > 0 ? size_t(n) : 0);
+  tt->EndPoints().resize(n > 0 ? size_t(n) : 0);
   tt->endPointCount = n;
   return 0;
 }

@@ -659,7 +659,7 @@ TEST(MarksStrip, IconRows) {
        [&] {
          GLYPH* g = glyph(1);
          g->ttData = std::make_unique<TTGLYPHDATA>();
-         g->ttData->instructions.assign(2, 0);
+         g->ttData->Instructions().assign(2, 0);
          return g;
        },
        {22, 0, 0}},
@@ -701,7 +701,7 @@ TEST_F(GlyphsBarTest, MarksStripInTheWindow) {
   FGEDIT* w = Window(1, [](FONT* f) {
     GLYPH* a = f->GetGlyph(0);
     a->ttData = std::make_unique<TTGLYPHDATA>();
-    a->ttData->instructions.assign(1, 0);
+    a->ttData->Instructions().assign(1, 0);
     a->mask = std::make_unique<CONTOUR>(1);
     a->mask->Assign(*a);
     a->CheckMaskCompatible();

@@ -146,7 +146,7 @@ TEST(FontKerning, TrueTypeHintingInProgramsOrGlyphs) {
   EXPECT_FALSE(f.HasTrueTypeHinting(nullptr));
   GLYPH* b = f.GetGlyph(1);
   b->ttData = std::make_unique<TTGLYPHDATA>();
-  b->ttData->instructions.assign(2, 0);
+  b->ttData->Instructions().assign(2, 0);
   EXPECT_TRUE(f.HasTrueTypeHinting(nullptr));
   const int32 onlyA[] = {1, 0};
   EXPECT_FALSE(f.HasTrueTypeHinting(onlyA));

@@ -300,7 +300,7 @@ TEST(Glyph, BitmapsAndTrueTypeRecordRoundTrip) {
   t.advanceX = 500;
   t.box[2] = 480;
   t.SetPointCount(3);
-  t.points[2] = TTPOINT{1, int32(0x00C8FF9C)};
+  t.Points()[2] = TTPOINT{1, int32(0x00C8FF9C)};
   BYTESTREAM ts;
   ts.Create(8);
   ts.growable = 1;
@@ -313,8 +313,8 @@ TEST(Glyph, BitmapsAndTrueTypeRecordRoundTrip) {
   EXPECT_EQ(u.advanceX, 500);
   EXPECT_EQ(u.box[2], 480);
   ASSERT_EQ(u.PointCount(), 3);
-  EXPECT_EQ(u.points[0].point, int32(0x7FFF7FFF));
-  EXPECT_EQ(u.points[2].point, int32(0x00C8FF9C));
+  EXPECT_EQ(u.Points()[0].point, int32(0x7FFF7FFF));
+  EXPECT_EQ(u.Points()[2].point, int32(0x00C8FF9C));
   for (int cut = 0; cut < ts.Length(); ++cut) {
     BYTESTREAM part;
     part.Attach(ts.data, cut);

@@ -76,12 +76,12 @@ void FillGlyph(GLYPH* g) {
   g->ttData->bearingX = 10;
   g->ttData->box[0] = 10;
   g->ttData->box[3] = 250;
-  g->ttData->endPoints = {3, 6};
+  g->ttData->EndPoints() = {3, 6};
   g->ttData->endPointCount = 2;
   g->ttData->SetPointCount(2);
-  g->ttData->points[0] = TTPOINT{1, int32(0x00640032)};
-  g->ttData->points[1] = TTPOINT{0, int32(0xFFF60064)};
-  g->ttData->instructions = {0xB0, 1, 0x2E};
+  g->ttData->Points()[0] = TTPOINT{1, int32(0x00640032)};
+  g->ttData->Points()[1] = TTPOINT{0, int32(0xFFF60064)};
+  g->ttData->Instructions() = {0xB0, 1, 0x2E};
   g->ttData->extra = {9, 8};
   uint8 program[] = {140, 1, 140, 139, 139, 139, 139};
   g->SetTTProgram(program, sizeof program);
@@ -185,7 +185,7 @@ TEST(GlyphStream, FullGlyphRoundTripsByteIdentically) {
   EXPECT_EQ(back.components->items[0].scale[2].x, 1.0);  // beyond the masters: defaults
   EXPECT_EQ(back.kernValues->items[3], -1200);
   ASSERT_NE(back.ttData, nullptr);
-  EXPECT_EQ(back.ttData->points[1].point, int32(0xFFF60064));
+  EXPECT_EQ(back.ttData->Points()[1].point, int32(0xFFF60064));
   EXPECT_EQ(back.ttData->ExtraLength(), 2);
   EXPECT_EQ(back.ttProgramLength, 7);
 }

@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -135,6 +137,35 @@ TEST(NameTable, FindNameByEveryFirstByte) {
   EXPECT_EQ(t.FindUnicode("zeta"), 0x3B6);
   t.Clear();
   EXPECT_EQ(t.FindName("A"), -1);
+}
+
+// The name index is in strcmp order, whatever the names share: eight or
+// more leading bytes, an end within or just past them, bytes above 0x7F.
+TEST(NameTable, TheNameIndexIsInStrcmpOrder) {
+  const char* names[] = {"uni0041", "uni00410", "uni0041.sc", "uni00410042", "uni0041004",
+                         "uni004100", "uni0041\xC3\xA9", "uni0041\x7F", "abcdefgh",
+                         "abcdefg", "abcdefghi", "abcdefgh.alt", "abcdefgi", "abcdefgha",
+                         "\xFF", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF" "a", "a", "A", "Z", "_",
+                         "\x80" "abc", "uni0041.sc.alt"};
+  NAMETABLE t;
+  uint16 value = 0x100;
+  for (const char* name : names) t.entries.emplace_back(name, value++);
+  // The same name twice keeps one of them findable.
+  t.entries.emplace_back("abcdefgh", 0x200);
+  t.BuildIndexes();
+  ASSERT_EQ(t.nameIndex.count, int32(std::size(names)) + 1);
+  for (int32 i = 1; i < t.nameIndex.count; ++i)
+    EXPECT_LE(std::strcmp(t.entries[t.nameIndex.items[i - 1]].name.get(),
+                          t.entries[t.nameIndex.items[i]].name.get()),
+              0)
+        << i;
+  for (const char* name : names) {
+    const int32 e = t.FindName(name);
+    ASSERT_GE(e, 0) << name;
+    EXPECT_STREQ(t.entries[size_t(e)].name.get(), name);
+  }
+  for (const char* missing : {"uni004", "abcdefghj", "uni0041.s", "\xFF\xFF"})
+    EXPECT_EQ(t.FindName(missing), -1) << missing;
 }
 
 TEST(NameTable, UniNames) {

@@ -19,12 +19,14 @@
 
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/fontlist.h"
+#include "formats/native/fileops/generationservices.h"
+#include "formats/native/fileops/programtables.h"
 #include "formats/native/fileops/saverecovery.h"
 #include "model/clock.h"
 #include "model/font.h"
 #include "model/options.h"
+#include "opentype/featurecache.h"
 #include "platform/messages.h"
-#include "scripting/host/fontservices.h"
 #include "tests/support/program_tables.h"
 
 namespace {
@@ -79,6 +81,20 @@ bool SetOption(OPTIONS& options, const char* assignment) {
       return false;
   }
 }
+// The tables, the generation services and the feature compiler behind the
+// cache of compiled layout, as FONT_SERVICES gives them to the editor.
+struct SERVICES : PROGRAM_TABLES {
+  SERVICES() {
+    StartGenerationServices(ErrorLine);
+    static MODULEFEATURECOMPILER compiler(KORVANE_FEALIB_MODULE);
+    static FeatureCompilerCache cache(&compiler);
+    RegisterFeatureCompiler(&cache);
+  }
+  ~SERVICES() {
+    RegisterFeatureCompiler(nullptr);
+    StopGenerationServices();
+  }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,8 +127,11 @@ int main(int argc, char** argv) {
     }
     SetWallClock(FixedClock);
   }
-  // The program's tables and services, as the editor starts them.
-  FONT_SERVICES services(ErrorLine);
+  // The program's tables and services, as the editor starts them. The
+  // feature compiler of the embedded interpreter comes from its module,
+  // loaded on the first compile: a run that compiles no layout starts
+  // without the interpreter's library.
+  SERVICES services;
   for (const char* setting : settings)
     if (!g_options || !SetOption(*g_options, setting)) {
       std::fprintf(stderr, "fontio: %s: not a number option NAME=VALUE\n", setting);

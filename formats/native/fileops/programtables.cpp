@@ -2,13 +2,12 @@
 
 #include "model/codepage.h"
 #include "model/encoding.h"
-#include "opentype/featuretext.h"
 #include "platform/folders.h"
 
 void LoadDataTables(const std::vector<std::string>& roots) {
   ENCODINGLIST::Scan(roots);
   LoadCodepages(roots);
-  LoadTagTableFile();
+  // The display names of layout tags load on their first use (GetTagName).
 }
 
 void FreeDataTables() {

@@ -11,8 +11,9 @@
 #include "model/nametable.h"
 #include "model/options.h"
 
-// The encodings, code pages and layout tag names of the data roots (the
-// user's folder first, so a user's own files win).
+// The encodings and code pages of the data roots (the user's folder first,
+// so a user's own files win); the layout tag names load on their first use
+// (GetTagName).
 void LoadDataTables(const std::vector<std::string>& roots);
 void FreeDataTables();
 

@@ -402,12 +402,12 @@ TEST(TTExportConvert, StoredTrueTypeDataIsTakenAsItIs) {
   d.flag = 1;
   d.box[0] = 11, d.box[1] = -5, d.box[2] = 300, d.box[3] = 700;
   d.SetPointCount(3);
-  d.points[0] = {1, (0 & 0xFFFF) | (0 << 16)};
-  d.points[1] = {0, (150 & 0xFFFF) | (700 << 16)};
-  d.points[2] = {1, (300 & 0xFFFF) | (0 << 16)};
+  d.Points()[0] = {1, (0 & 0xFFFF) | (0 << 16)};
+  d.Points()[1] = {0, (150 & 0xFFFF) | (700 << 16)};
+  d.Points()[2] = {1, (300 & 0xFFFF) | (0 << 16)};
   d.endPointCount = 1;
-  d.endPoints = {2};
-  d.instructions = {0xB0, 0x01};
+  d.EndPoints() = {2};
+  d.Instructions() = {0xB0, 0x01};
   const uint8 sizes[] = {9, 10, 24};
   b.exporter.deviceSizes = sizes;
   b.exporter.deviceSizeCount = 3;
@@ -426,9 +426,9 @@ TEST(TTExportConvert, StoredTrueTypeDataIsTakenAsItIs) {
   EXPECT_EQ(out->linearThreshold, 24);  // the largest device size
   EXPECT_EQ(out->xMax, 300);
   // Contour ends that do not describe the points, or none at all: error 3.
-  d.endPoints[0] = 7;
+  d.EndPoints()[0] = 7;
   EXPECT_EQ(b.Convert(&g)->error, TTERR_DATA);
-  d.endPoints.clear();
+  d.EndPoints().clear();
   d.endPointCount = 0;
   EXPECT_EQ(b.Convert(&g)->error, TTERR_DATA);
 }

@@ -466,12 +466,12 @@ class TTExportDevice : public ::testing::Test {
     const int16 ys[4] = {0, top, top, 0};
     d->SetPointCount(4);
     for (int i = 0; i < 4; ++i) {
-      d->points[i].flags = 1;
-      d->points[i].point = int32(uint32(uint16(xs[i])) | (uint32(uint16(ys[i])) << 16));
+      d->Points()[i].flags = 1;
+      d->Points()[i].point = int32(uint32(uint16(xs[i])) | (uint32(uint16(ys[i])) << 16));
     }
-    d->endPoints = {3};
+    d->EndPoints() = {3};
     d->endPointCount = 1;
-    d->instructions = {0xB0, 0x01, 0x2F};  // PUSHB[1] 1, MDAP[Round]
+    d->Instructions() = {0xB0, 0x01, 0x2F};  // PUSHB[1] 1, MDAP[Round]
     d->extra.assign(widths.begin(), widths.end());
     d->box[0] = 100;
     d->box[1] = 0;
@@ -620,7 +620,7 @@ TEST_F(TTExportDevice, CompositesAndTheirStoredRecords) {
   fonttest::AddComponent(e, b);
   e->ttData = std::make_unique<TTGLYPHDATA>();
   e->ttData->advanceX = 1100;
-  e->ttData->instructions = {0x00};
+  e->ttData->Instructions() = {0x00};
   const int32 ei = Add(e);
   font.ttinfo.head_units_per_em = 2048;
   const fs::path out = Temp("device_composites.ttf");

@@ -386,7 +386,7 @@ TEST_P(KeptAndVisual, OwnProgramsFirstGeneratedOnesAdded) {
   ASSERT_GE(hi, 0);
   GLYPH* h = font->GetGlyph(hi);
   ASSERT_TRUE(h->ttData);
-  h->ttData->instructions.clear();
+  h->ttData->Instructions().clear();
   int16 zones[60] = {};
   int count = 0;
   font->GetAlignmentZones(zones, &count, 0);

@@ -139,6 +139,33 @@ void CompareWithFontTools(const char* path, int number, int every) {
     ASSERT_GE(k, 0) << l << " " << r;
     EXPECT_EQ(g->kernValues->items[k * g->kernValues->width], v) << l << " " << r;
   }
+  // The TrueType records of simple glyphs: the file's contour ends, points
+  // and program, whenever the record's lists are first looked at.
+  int records = 0;
+  for (const std::string& s : o.All("rec")) {
+    const int32 i = SplitIndex(s, &rest);
+    const size_t bar1 = rest.find('|'), bar2 = rest.find('|', bar1 + 1);
+    ASSERT_NE(bar2, std::string::npos) << s;
+    std::ostringstream ends, points, program;
+    const TTGLYPHDATA* d = font->GetGlyph(i)->ttData.get();
+    ASSERT_NE(d, nullptr) << "glyph " << i;
+    for (size_t k = 0; k < d->EndPoints().size(); ++k) ends << (k ? " " : "") << d->EndPoints()[k];
+    for (size_t k = 0; k < d->Points().size(); ++k) {
+      const TTPOINT& p = d->Points()[k];
+      points << (k ? " " : "") << int16(uint16(uint32(p.point))) << " "
+             << int16(uint16(uint32(p.point) >> 16)) << " " << (p.flags & 1);
+    }
+    for (uint8 b : d->Instructions())
+      program << "0123456789abcdef"[b >> 4] << "0123456789abcdef"[b & 15];
+    ++records;
+    if ((ends.str() != rest.substr(0, bar1) ||
+         points.str() != rest.substr(bar1 + 1, bar2 - bar1 - 1) ||
+         program.str() != rest.substr(bar2 + 1)) &&
+        ++bad < 20)
+      ADD_FAILURE() << "TrueType record of glyph " << i << "\n got  " << ends.str() << "|"
+                    << points.str() << "|" << program.str() << "\n want " << rest;
+  }
+  EXPECT_GT(records, 100);
   // Outlines, glyph by glyph.
   for (const std::string& s : o.All("quad")) {
     const int32 i = SplitIndex(s, &rest);

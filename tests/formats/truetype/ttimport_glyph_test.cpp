@@ -270,8 +270,8 @@ TEST(TTImportGlyph, MetricsAndTrueTypeRecord) {
   EXPECT_EQ(k->ttData->InstructionLength(), 2);
   EXPECT_EQ(k->ttData->flag, 9);
   EXPECT_EQ(k->ttData->box[3], 700);
-  EXPECT_EQ(k->ttData->points[1].flags & 1, 0);
-  EXPECT_EQ(int16(k->ttData->points[1].point >> 16), 700);
+  EXPECT_EQ(k->ttData->Points()[1].flags & 1, 0);
+  EXPECT_EQ(int16(k->ttData->Points()[1].point >> 16), 700);
 
   g->advanceHeight = 0;
   auto z = f.Convert(0, 0);

@@ -16,6 +16,8 @@ usage: ttimport_oracle.py FILE [FONTNUMBER] [outlines] [every=N]
   comp I BASE DX DY SX SY   components of a composite kept as components
   quad I CONTOURS           outline as quadratic pieces, doubled coordinates
   cubic I CONTOURS          outline raised to cubic curves, rounded as ceil(x - 0.5)
+  rec I ENDS|POINTS|PROGRAM a simple glyph's lists as the file holds them: contour
+                            ends, "x y on" per point, the program in hex
 
 With 'outlines', glyph outlines come from fontTools' glyf table, a composite
 resolved into its points: CONTOURS are contours separated by '|', each a
@@ -165,6 +167,12 @@ def main():
             # The outline with the components resolved the way the TrueType
             # format resolves them, moved by the left side bearing minus the
             # header's xMin, as the import places it.
+            if not g.isComposite():
+                pts = " ".join("%d %d %d" % (x, y, f & 1)
+                               for (x, y), f in zip(g.coordinates, g.flags))
+                prog = g.program.getBytecode().hex() if hasattr(g, "program") else ""
+                print("rec %d %s|%s|%s" % (i, " ".join(str(e) for e in g.endPtsOfContours),
+                                           pts, prog))
             coords, ends, flags = g.getCoordinates(glyf)
             flat = Glyph()
             flat.numberOfContours = len(ends)

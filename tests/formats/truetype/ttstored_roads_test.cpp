@@ -152,7 +152,7 @@ TEST(StoredTrueTypeOutline, EveryRoadOfAnEditReachesTheGeneratedFont) {
     GLYPH* g = font->GetGlyph(index);
     const TTGLYPHDATA* read = g->CurrentTTData();
     ASSERT_TRUE(read);
-    ASSERT_FALSE(read->instructions.empty());
+    ASSERT_FALSE(read->Instructions().empty());
     road.edit(font, g);
     if (HasFailure()) return;
     names.push_back(road.glyph);

@@ -125,8 +125,8 @@ TEST_F(TthGestures, ALinkThatReplacesImportedInstructionsSaysSoAndUndoGivesThemB
   GLYPH* g = view->glyph;
   const TTGLYPHDATA* read = g->CurrentTTData();
   ASSERT_TRUE(read);
-  ASSERT_FALSE(read->instructions.empty());
-  const std::vector<uint8> instructions = read->instructions;
+  ASSERT_FALSE(read->Instructions().empty());
+  const std::vector<uint8> instructions = read->Instructions();
   std::string output;
   ScopedHooks hooks;
   hooks->main.writeOutput = [&output](const char* text) { output += text; };
@@ -164,7 +164,7 @@ TEST_F(TthGestures, ALinkThatReplacesImportedInstructionsSaysSoAndUndoGivesThemB
   }
   const TTGLYPHDATA* back = view->glyph->CurrentTTData();
   ASSERT_TRUE(back);
-  EXPECT_EQ(back->instructions, instructions);
+  EXPECT_EQ(back->Instructions(), instructions);
   EXPECT_TRUE(ProgramOf(view->glyph).empty());
 }
 

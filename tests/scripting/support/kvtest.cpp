@@ -482,10 +482,10 @@ PyObject* TtLists(PyObject*, PyObject* args) {
   if (!g) return nullptr;
   if (!g->ttData) Py_RETURN_NONE;
   const TTGLYPHDATA& t = *g->ttData;
-  return Py_BuildValue("((nn)(nn)(nn)(nn)i)", Py_ssize_t(t.endPoints.size()),
-                       Py_ssize_t(t.endPoints.capacity()), Py_ssize_t(t.points.size()),
-                       Py_ssize_t(t.points.capacity()), Py_ssize_t(t.instructions.size()),
-                       Py_ssize_t(t.instructions.capacity()), Py_ssize_t(t.extra.size()),
+  return Py_BuildValue("((nn)(nn)(nn)(nn)i)", Py_ssize_t(t.EndPoints().size()),
+                       Py_ssize_t(t.EndPoints().capacity()), Py_ssize_t(t.Points().size()),
+                       Py_ssize_t(t.Points().capacity()), Py_ssize_t(t.Instructions().size()),
+                       Py_ssize_t(t.Instructions().capacity()), Py_ssize_t(t.extra.size()),
                        Py_ssize_t(t.extra.capacity()), int(t.endPointCount));
 }
 
