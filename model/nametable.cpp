@@ -190,7 +190,8 @@ void NAMETABLE::BuildIndexes() {
     uint64_t key = 0;
     int k = 0;
     for (; k < 8 && name[k]; ++k) key = key << 8 | uint64_t(static_cast<unsigned char>(name[k]));
-    prefix[size_t(i)] = key << (8 * (8 - k));
+    // An empty name is all padding (a shift by the key's whole width is undefined).
+    prefix[size_t(i)] = k == 0 ? 0 : key << (8 * (8 - k));
   }
   std::sort(nameIndex.items, nameIndex.items + nameIndex.count,
             [items, &prefix](uint16 a, uint16 b) {

@@ -150,15 +150,18 @@ TEST(NameTable, TheNameIndexIsInStrcmpOrder) {
   NAMETABLE t;
   uint16 value = 0x100;
   for (const char* name : names) t.entries.emplace_back(name, value++);
-  // The same name twice keeps one of them findable.
+  // The same name twice keeps one of them findable; an empty name (a data
+  // file's line with a code and no name) sorts first.
   t.entries.emplace_back("abcdefgh", 0x200);
+  t.entries.emplace_back("", 0x201);
   t.BuildIndexes();
-  ASSERT_EQ(t.nameIndex.count, int32(std::size(names)) + 1);
-  for (int32 i = 1; i < t.nameIndex.count; ++i)
-    EXPECT_LE(std::strcmp(t.entries[t.nameIndex.items[i - 1]].name.get(),
-                          t.entries[t.nameIndex.items[i]].name.get()),
-              0)
-        << i;
+  ASSERT_EQ(t.nameIndex.count, int32(std::size(names)) + 2);
+  auto at = [&t](int32 i) {
+    const char* name = t.entries[t.nameIndex.items[i]].name.get();
+    return name ? name : "";
+  };
+  EXPECT_STREQ(at(0), "");
+  for (int32 i = 1; i < t.nameIndex.count; ++i) EXPECT_LE(std::strcmp(at(i - 1), at(i)), 0) << i;
   for (const char* name : names) {
     const int32 e = t.FindName(name);
     ASSERT_GE(e, 0) << name;
