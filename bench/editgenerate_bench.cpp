@@ -155,29 +155,27 @@ void CopyForGeneration(benchmark::State& state, FONT* font, const char* what, bo
   state.counters["glyphs"] = font->GlyphCount();
 }
 
+// Each copy's rows: the whole copy (shared 0) and the one that borrows.
+void CopyRows(benchmark::internal::Benchmark* rows) {
+  rows->ArgName("shared")
+      ->Arg(0)
+      ->Arg(1)
+      ->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime()
+      ->Iterations(5);
+}
+
 void BM_CopyForGenerationDejaVu(benchmark::State& state) {
   CopyForGeneration(state, Subject()->font, "DejaVu Sans", state.range(0) != 0);
 }
-BENCHMARK(BM_CopyForGenerationDejaVu)
-    ->ArgName("shared")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Iterations(5);
+BENCHMARK(BM_CopyForGenerationDejaVu)->Apply(CopyRows);
 
 void BM_CopyForGenerationCjk(benchmark::State& state) {
   static FONTLIST list;
   static FONT* font = OpenFontMember(list, sysfiles::kWqyZenHei, 0);
   CopyForGeneration(state, font, "WenQuanYi Zen Hei", state.range(0) != 0);
 }
-BENCHMARK(BM_CopyForGenerationCjk)
-    ->ArgName("shared")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Iterations(5);
+BENCHMARK(BM_CopyForGenerationCjk)->Apply(CopyRows);
 
 }  // namespace
 
