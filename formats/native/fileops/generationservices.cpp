@@ -56,6 +56,9 @@ void MODULEFEATURECOMPILER::Compile(const FEATURE_COMPILER_INPUT& input,
   result->messages.push_back(
       {kMessageFatal, "the feature compiler cannot run: the Python interpreter cannot start", "",
        0, 0});
+  // And why: the loader's own words.
+  result->messages.push_back(
+      {kMessageNote, "the feature compiler's module cannot be loaded: " + loadError_, "", 0, 0});
 }
 
 bool MODULEFEATURECOMPILER::CacheIdentity(std::string* identity) {

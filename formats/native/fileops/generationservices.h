@@ -25,7 +25,8 @@ void StopGenerationServices();
 //   extern "C" FeatureCompiler* KorvaneFeatureCompiler();
 // gives the compiler that answers from then on. A module that cannot be
 // loaded, or has no entry or no compiler, makes every compile fail with the
-// message the interpreter's compiler gives when the interpreter cannot start.
+// message the interpreter's compiler gives when the interpreter cannot start,
+// and a note of why (the loader's words, also LoadError).
 class MODULEFEATURECOMPILER : public FeatureCompiler {
  public:
   explicit MODULEFEATURECOMPILER(std::string path) : path_(std::move(path)) {}

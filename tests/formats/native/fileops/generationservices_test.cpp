@@ -9,7 +9,8 @@ namespace {
 const char kCannotStart[] = "the feature compiler cannot run: the Python interpreter cannot start";
 
 // Paths of modules that give no compiler: none there, and a library
-// without the entry.
+// without the entry. Each compile fails as a missing interpreter does and
+// says why the module gave none.
 TEST(ModuleFeatureCompiler, AModuleThatGivesNoCompilerFailsEveryCompileAsAMissingInterpreter) {
   const char* const paths[] = {KORVANE_BUILD_DIR "/no_such_module.so", "libz.so.1"};
   for (const char* path : paths) {
@@ -23,9 +24,13 @@ TEST(ModuleFeatureCompiler, AModuleThatGivesNoCompilerFailsEveryCompileAsAMissin
       compiler.Compile(input, &result);
       EXPECT_TRUE(result.failed);
       EXPECT_TRUE(result.gsub.empty());
-      ASSERT_EQ(result.messages.size(), 1u);
+      ASSERT_EQ(result.messages.size(), 2u);
       EXPECT_EQ(result.messages[0].kind, kMessageFatal);
       EXPECT_EQ(result.messages[0].text, kCannotStart);
+      // The second says why, in the loader's words.
+      EXPECT_EQ(result.messages[1].kind, kMessageNote);
+      EXPECT_EQ(result.messages[1].text,
+                "the feature compiler's module cannot be loaded: " + compiler.LoadError());
     }
     EXPECT_EQ(compiler.Loaded(), nullptr);
     EXPECT_FALSE(compiler.LoadError().empty());
