@@ -2,7 +2,7 @@
 
 #include <Qt>
 
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/desktop/commands.h"
 
 namespace {

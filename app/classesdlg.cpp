@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "app/collectdlg.h"
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
 #include "dialogs/panelfiles.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/classfile.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
 #include "ui/paint/bitmaps.h"
 
 namespace {

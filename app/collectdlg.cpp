@@ -19,13 +19,13 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "opentype/otfeaturefile.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "ui/controls.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
 #include "ui/paint/bitmaps.h"
-#include "ui/panelstate.h"
 
 namespace {
 

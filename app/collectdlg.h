@@ -10,8 +10,8 @@
 
 #include "app/collectlist.h"
 #include "app/glyphlistpanel.h"
+#include "platform/commandids.h"
 #include "ui/desktop/commandtable.h"
-#include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/paneldlg.h"
 #include "ui/toolbarids.h"

@@ -12,11 +12,11 @@
 #include <cstring>
 
 #include "model/font.h"
-#include "ui/commandids.h"
-#include "ui/desktop/commands.h"
 #include "model/glyph.h"
 #include "model/guides.h"
+#include "platform/commandids.h"
 #include "ui/desktop/ansitext.h"
+#include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/glyphpainter.h"
 

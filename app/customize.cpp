@@ -29,19 +29,19 @@
 
 #include <cmath>
 
-#include "ui/commandids.h"
-#include "ui/controls.h"
 #include "app/fmain.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
 #include "app/resources.h"
-#include "ui/strings.h"
-#include "ui/toolbarids.h"
 #include "formats/native/fileops/fontlist.h"
+#include "platform/commandids.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
+#include "ui/controls.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
+#include "ui/strings.h"
+#include "ui/toolbarids.h"
 
 namespace {
 

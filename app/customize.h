@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/commandids.h"
 #include "ui/brushangle.h"
-#include "ui/commandids.h"
 
 class FMAIN;
 class QToolBar;

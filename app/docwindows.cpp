@@ -2,10 +2,10 @@
 // document window with its first messages, opening a glyph in a glyph window
 // of its font, the main frame's side of activation (current font, status
 // panes), the Properties panel's pages and Font Info.
+#include "app/panelhub.h"
+#include "platform/commandids.h"
 #include "ui/docwindows.h"
 #include "ui/hooks.h"
-#include "ui/commandids.h"
-#include "app/panelhub.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

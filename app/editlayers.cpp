@@ -3,15 +3,15 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "ui/miniframe.h"
-#include "ui/ownerdrawn.h"
-#include "ui/panelstate.h"
 #include "glyphwindow/editwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/viewxform.h"
+#include "platform/panelstate.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
+#include "ui/miniframe.h"
+#include "ui/ownerdrawn.h"
 #include "ui/paint/bitmaps.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "app/fmaincmds.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
+#include "platform/commandids.h"
+#include "ui/batchundo.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
-#include "ui/batchundo.h"
-#include "ui/commandids.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include "app/editlayers.h"
 #include "app/fmain.h"
 #include "app/fmain_layers.h"
-#include "ui/miniframe.h"
-#include "ui/panelstate.h"
-#include "ui/splash.h"
 #include "glyphwindow/editframe.h"
 #include "model/options.h"
+#include "platform/panelstate.h"
 #include "platform/profile.h"
 #include "ui/desktop/messaging.h"
+#include "ui/miniframe.h"
+#include "ui/splash.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "model/glyphhints.h"
 #include "outline/curveconv.h"
 #include "outline/masters.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/desktop/messaging.h"
 #include "ui/hooks.h"
 #include "ui/msgdlg.h"

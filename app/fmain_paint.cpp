@@ -8,16 +8,16 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "ui/commandids.h"
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
-#include "ui/miniframe.h"
-#include "ui/panelstate.h"
-#include "ui/toolbarids.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/tools/paintoptions.h"
-#include "ui/desktop/commands.h"
 #include "glyphwindow/tools/tool.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
+#include "ui/desktop/commands.h"
+#include "ui/miniframe.h"
+#include "ui/toolbarids.h"
 
 namespace {
 

@@ -36,8 +36,9 @@
 #include "model/font.h"
 #include "model/options.h"
 #include "opentype/otfeaturefile.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "platform/profile.h"
-#include "ui/commandids.h"
 #include "ui/desktop/messaging.h"
 #include "ui/docwindows.h"
 #include "ui/hooks.h"
@@ -45,7 +46,6 @@
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
 #include "ui/paint/paint_resources.h"
-#include "ui/panelstate.h"
 #include "ui/progress.h"
 #include "ui/splash.h"
 

@@ -14,9 +14,9 @@
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
+#include "platform/commandids.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
-#include "ui/commandids.h"
 #include "ui/docwindows.h"
 #include "ui/hooks.h"
 

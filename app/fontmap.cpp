@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/commandids.h"
 #include "app/fmain.h"
 #include "model/codepage.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/bitmaps.h"

@@ -13,9 +13,6 @@
 #include <set>
 #include <vector>
 
-#include "ui/macrorows.h"
-#include "ui/commandids.h"
-#include "ui/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsgroups.h"
 #include "dialogs/panelfiles.h"
@@ -23,15 +20,18 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "outline/fontscale.h"
+#include "platform/commandids.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
-#include "ui/commandids.h"
+#include "platform/panelstate.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
 #include "ui/docwindows.h"
+#include "ui/docwindows.h"
 #include "ui/hooks.h"
+#include "ui/macrorows.h"
 #include "ui/msgdlg.h"
-#include "ui/panelstate.h"
 #include "ui/strings.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "opentype/otvolt.h"
 #include "otpanel/otpanel.h"
 #include "platform/atomicfile.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/controls.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"

@@ -27,14 +27,14 @@
 #include "opentype/featuretext.h"
 #include "opentype/otfeaturefile.h"
 #include "opentype/otglyph.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "platform/profile.h"
-#include "ui/commandids.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
 #include "ui/paint/bitmaps.h"
-#include "ui/panelstate.h"
 #include "ui/toolbarids.h"
 
 namespace {

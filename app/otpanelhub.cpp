@@ -9,9 +9,9 @@
 #include "metrics/previewoptions.h"
 #include "model/font.h"
 #include "otpanel/otpanel.h"
+#include "platform/commandids.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
-#include "ui/commandids.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "platform/commandids.h"
+#include "ui/desktop/dialog_units.h"
 #include "ui/hooks.h"
-#include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
 #include "ui/paneldlg.h"
-#include "ui/desktop/dialog_units.h"
 
 namespace {
 

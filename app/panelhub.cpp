@@ -5,19 +5,19 @@
 
 #include "app/classesdlg.h"
 #include "app/collectdlg.h"
-#include "ui/commandids.h"
-#include "ui/docwindows.h"
 #include "app/fmain.h"
 #include "app/fontsdlg.h"
 #include "app/otfeaturesdlg.h"
-#include "ui/panelstate.h"
 #include "fontwindow/cellchart.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/composition.h"
 #include "model/font.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
 
 void PanelsTakeFont(FONT* font, bool force) {
   if (CCollectFrame* bar = CollectionPanel()) bar->SetFont(font, force);

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "actions/kernassist.h"
-#include "ui/desktop/commandtable.h"
-#include "ui/commandids.h"
 #include "model/base.h"
 #include "model/screenmap.h"
 #include "model/viewxform.h"
+#include "platform/commandids.h"
+#include "ui/desktop/commandtable.h"
 #include "ui/paint/gdiwindow.h"
 
 class CANVAS;

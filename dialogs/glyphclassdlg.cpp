@@ -12,8 +12,8 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/messages.h"
+#include "platform/panelstate.h"
 #include "ui/desktop/messaging.h"
-#include "ui/panelstate.h"
 
 namespace {
 using namespace win32;

@@ -17,14 +17,14 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/ddx.h"
+#include "platform/panelstate.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/dataexchange.h"
 #include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
 #include "ui/paint/bitmaps.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "ui/msgdlg.h"
-#include "ui/panelstate.h"
 
 namespace {
 using namespace win32;

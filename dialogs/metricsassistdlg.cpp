@@ -17,15 +17,15 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "outline/filters.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "ui/batchundo.h"
-#include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
 #include "ui/paint/bitmaps.h"
 #include "ui/paint/canvas.h"
-#include "ui/panelstate.h"
 #include "ui/toolbarids.h"
 
 namespace {

@@ -16,12 +16,12 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/tthcommand.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
+#include "ui/controls.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
-#include "ui/commandids.h"
-#include "ui/controls.h"
 #include "ui/msgdlg.h"
 
 namespace {

@@ -9,19 +9,19 @@
 
 #include <cstdlib>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/menus.h"
 #include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
 
 namespace {
 

@@ -9,20 +9,20 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "ui/commandids.h"
-#include "ui/controls.h"
-#include "ui/panelstate.h"
-#include "ui/strings.h"
-#include "ui/toolbarids.h"
 #include "fontwindow/fontchart.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
+#include "ui/controls.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/paintdata.h"
+#include "ui/strings.h"
+#include "ui/toolbarids.h"
 
 namespace {
 

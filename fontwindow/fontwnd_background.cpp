@@ -6,15 +6,15 @@
 
 #include <algorithm>
 
-#include "ui/commandids.h"
-#include "ui/storagemanager.h"
+#include "dialogs/fontfiledlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "platform/commandids.h"
 #include "platform/lastfolder.h"
 #include "ui/desktop/commands.h"
-#include "dialogs/fontfiledlg.h"
+#include "ui/storagemanager.h"
 
 namespace {
 

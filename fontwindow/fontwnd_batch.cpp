@@ -35,7 +35,7 @@
 #include "outline/optimizer.h"
 #include "outline/stroke.h"
 #include "outline/transform.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog.h"
 #include "ui/desktop/messaging.h"

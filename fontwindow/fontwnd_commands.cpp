@@ -8,17 +8,17 @@
 
 #include <algorithm>
 
-#include "ui/macrorows.h"
-#include "ui/commandids.h"
-#include "ui/progress.h"
-#include "ui/hooks.h"
 #include "dialogs/printmodedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontprint.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
-#include "ui/desktop/messaging.h"
+#include "platform/commandids.h"
 #include "scripting/host/macrolist.h"
+#include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
+#include "ui/macrorows.h"
+#include "ui/progress.h"
 
 namespace {
 

@@ -11,9 +11,6 @@
 
 #include <memory>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/strings.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/saveencodingdlg.h"
 #include "fontwindow/fontchart.h"
@@ -22,10 +19,13 @@
 #include "formats/postscript/cmap.h"
 #include "model/encoding.h"
 #include "model/font.h"
+#include "platform/commandids.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/strings.h"
 
 namespace {
 

@@ -11,10 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/progress.h"
-#include "ui/smalldlgs.h"
-#include "ui/strings.h"
 #include "dialogs/reencodedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -25,9 +21,13 @@
 #include "model/nametable.h"
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/paintdata.h"
+#include "ui/progress.h"
+#include "ui/smalldlgs.h"
+#include "ui/strings.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // repaint of the whole chart and one notice for all cells is cheaper.
 #include <iterator>
 
-#include "ui/commandids.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "platform/commandids.h"
 #include "ui/desktop/messaging.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "fontwindow/fontwnd.h"
-#include "ui/commandids.h"
 #include "fontwindow/glyphsort.h"
 #include "model/font.h"
+#include "platform/commandids.h"
 #include "ui/desktop/messaging.h"
 
 const CommandTable<FCHART>& FCHART::SortCommands() {

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"

@@ -38,8 +38,8 @@
 #include "outline/transform.h"
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
+#include "platform/commandids.h"
 #include "platform/sysclipboard.h"
-#include "ui/commandids.h"
 #include "ui/desktop/messaging.h"
 #include "ui/strings.h"
 

@@ -13,26 +13,26 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ui/macrorows.h"
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/hooks.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/glyphprint.h"
 #include "glyphwindow/glyphsbar.h"
 #include "glyphwindow/rulers.h"
+#include "glyphwindow/tools/tool.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
+#include "scripting/host/macrolist.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
+#include "ui/macrorows.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 #include "ui/paint/bitmaps.h"
 #include "ui/paint/paint_resources.h"
-#include "scripting/host/macrolist.h"
-#include "glyphwindow/tools/tool.h"
 
 namespace {
 

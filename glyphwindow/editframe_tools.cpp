@@ -29,7 +29,7 @@
 #include "outline/cutjoin.h"
 #include "outline/filters.h"
 #include "outline/hintreplace.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/paint_resources.h"

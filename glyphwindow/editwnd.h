@@ -21,15 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "ui/dragwnd.h"
-#include "ui/panelstate.h"
-#include "ui/stringids.h"
 #include "model/base.h"
 #include "model/geometry.h"
-#include "model/weightvector.h"
 #include "model/screenmap.h"
-#include "ui/paint/glyphpainter.h"
 #include "model/viewxform.h"
+#include "model/weightvector.h"
+#include "platform/panelstate.h"
+#include "ui/dragwnd.h"
+#include "ui/paint/glyphpainter.h"
+#include "ui/stringids.h"
 
 class FONT;
 class GLYPH;

@@ -22,7 +22,7 @@
 
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/tools/tool.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/documentframe.h"
 
 class DGEDIT;

@@ -16,7 +16,7 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "outline/autohint.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/controls.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"

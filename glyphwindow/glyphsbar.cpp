@@ -9,10 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/menus.h"
 #include "dialogs/notedlg.h"
 #include "fontwindow/cellpaint.h"
 #include "glyphwindow/editframe.h"
@@ -20,9 +16,13 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/screenmap.h"
+#include "platform/commandids.h"
+#include "render/markcolour.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
-#include "render/markcolour.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/glyphpainter.h"
 #include "ui/paint/paint_resources.h"

@@ -9,11 +9,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "ui/commandids.h"
 #include "metrics/metricsedit.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"

@@ -17,11 +17,11 @@
 #include "model/options.h"
 #include "opentype/otshape.h"
 #include "otpanel/otpanel.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/bitmaps.h"
-#include "ui/commandids.h"
-#include "ui/panelstate.h"
 
 namespace {
 

@@ -27,13 +27,13 @@
 #include "otpanel/otpanel.h"
 #include "otpanel/otpreviewlines.h"
 #include "platform/atomicfile.h"
+#include "platform/commandids.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/glyphpainter.h"
-#include "ui/commandids.h"
 #include "ui/strings.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "model/otdata.h"
 #include "opentype/otshape.h"
 #include "otpanel/otpanel.h"
-#include "ui/desktop/messaging.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/controls.h"
+#include "ui/desktop/messaging.h"
 #include "ui/strings.h"
 
 namespace {

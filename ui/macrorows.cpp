@@ -1,7 +1,7 @@
 #include "ui/macrorows.h"
 
+#include "scripting/host/macroids.h"
 #include "ui/hooks.h"
-#include "ui/macroids.h"
 
 int MacroAtRank(int category, int rank) {
   const auto& atRank = Hooks().macros.atRank;

@@ -6,7 +6,7 @@
 #include <QKeySequence>
 #include <QPixmap>
 
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/controls.h"
 #include "ui/desktop/commands.h"
 #include "ui/paint/bitmaps.h"

@@ -1,6 +1,6 @@
 #include "ui/msgdlg.h"
 
-#include "ui/macroids.h"
+#include "scripting/host/macroids.h"
 
 #include <QAction>
 #include <QKeyEvent>

@@ -4,10 +4,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "ui/commandids.h"
-#include "ui/strings.h"
+#include "platform/commandids.h"
 #include "platform/ddx.h"
 #include "ui/desktop/dialog_units.h"
+#include "ui/strings.h"
 
 CPanelDlg::CPanelDlg(int templateId, QWidget* parent)
     : CDialog(templateId, parent, parent ? Qt::Widget : Qt::Dialog) {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ui/commandids.h"
-#include "ui/stringids.h"
 #include "formats/native/fileops/fontlist.h"
 #include "outline/vettoscan.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "ui/desktop/dialog.h"
+#include "ui/stringids.h"
 
 namespace {
 

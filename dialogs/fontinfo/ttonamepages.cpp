@@ -6,8 +6,8 @@
 
 #include "dialogs/fontinfo/familylookup.h"
 #include "dialogs/fontinfo/pagetext.h"
+#include "platform/commandids.h"
 #include "ui/desktop/ansitext.h"
-#include "ui/commandids.h"
 #include "ui/strings.h"
 
 using namespace win32;

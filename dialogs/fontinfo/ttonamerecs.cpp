@@ -10,9 +10,9 @@
 #include "model/font.h"
 #include "model/options.h"
 #include "model/ttinfo.h"
-#include "ui/desktop/ansitext.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "ui/controls.h"
+#include "ui/desktop/ansitext.h"
 
 using namespace win32;
 

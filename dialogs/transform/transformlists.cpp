@@ -30,12 +30,12 @@
 #include "model/strings.h"
 #include "model/viewxform.h"
 #include "platform/atomicfile.h"
+#include "platform/commandids.h"
 #include "platform/lastfolder.h"
 #include "platform/profile.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
-#include "ui/commandids.h"
 #include "ui/ownerdrawn.h"
 #include "ui/previewctrl.h"
 

@@ -4,10 +4,6 @@
 
 #include <iterator>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/menus.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/tools/bitmaptool.h"
@@ -16,6 +12,10 @@
 #include "glyphwindow/tools/metertool.h"
 #include "glyphwindow/tools/morphtool.h"
 #include "glyphwindow/tools/oneclicktool.h"
+#include "platform/commandids.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/seactool.h"
 #include "glyphwindow/tools/seactool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
@@ -19,13 +21,11 @@
 #include "outline/dragengine.h"
 #include "outline/nodeedit.h"
 #include "outline/transform.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/seactool.h"
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
 
 int32 EditMode = EDITMODE_EDIT;
 

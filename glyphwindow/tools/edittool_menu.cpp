@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/menus.h"
 #include "glyphwindow/tools/edittool.h"
+#include "platform/commandids.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
 
 namespace {
 

@@ -8,13 +8,10 @@
 
 #include "actions/actions.h"
 #include "dialogs/transform/actionpages.h"
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/menus.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "glyphwindow/viewinput.h"
 #include "model/contour.h"
 #include "model/font.h"
@@ -24,12 +21,15 @@
 #include "model/options.h"
 #include "model/screenmap.h"
 #include "outline/curveconv.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/toolundo.h"
 
 namespace {
 

@@ -4,22 +4,22 @@
 #include <cmath>
 #include <cstdio>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/menuids.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/handtool.h"
+#include "glyphwindow/tools/objtoolutil.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/messaging.h"
+#include "ui/menuids.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/glyphpainter.h"
 #include "ui/paint/paint_resources.h"
-#include "glyphwindow/tools/handtool.h"
-#include "glyphwindow/tools/objtoolutil.h"
-#include "glyphwindow/tools/toolundo.h"
 
 namespace {
 int HitDistance() { return g_options ? g_options->EditHitDistance : 3; }

@@ -4,16 +4,16 @@
 
 #include <iterator>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
-#include "ui/menus.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/tools/guidetool.h"
 #include "glyphwindow/tools/linktool.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/seactool.h"
+#include "platform/commandids.h"
+#include "ui/menuids.h"
+#include "ui/menus.h"
+#include "ui/msgdlg.h"
 
 TOOL* objtool::Push(CEditWnd* view, std::unique_ptr<TOOL> made) {
   if (!view || !made) return nullptr;

@@ -4,17 +4,17 @@
 #include <cmath>
 #include <functional>
 
-#include "ui/commandids.h"
-#include "ui/brushangle.h"
-#include "ui/stringids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/tools/paintoptions.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
+#include "ui/brushangle.h"
 #include "ui/desktop/commandtable.h"
 #include "ui/desktop/messaging.h"
+#include "ui/stringids.h"
 
 uint32 tintavaleLayers = PAINTTOOL::kHideAllLayers;
 

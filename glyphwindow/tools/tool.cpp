@@ -11,14 +11,14 @@
 #include <memory>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/viewinput.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/messaging.h"
 
 namespace {

@@ -5,16 +5,16 @@
 
 #include <string>
 
+#include "platform/commandids.h"
 #include "platform/profile.h"
+#include "ui/controls.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dataexchange.h"
-#include "ui/commandids.h"
-#include "ui/controls.h"
-#include "ui/splash.h"
-#include "ui/strings.h"
 #include "ui/menus.h"
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
+#include "ui/splash.h"
+#include "ui/strings.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "model/base.h"
+#include "platform/commandids.h"
 #include "ui/desktop/commandtable.h"
-#include "ui/commandids.h"
 #include "ui/paneldlg.h"
 
 class FONT;
@@ -24,7 +24,7 @@ class TTH_INTERPRETER;
 class TTH_COMMAND;
 
 // Dispatches a command from a panel's owner (the tool's frame; the delta
-// picker's panel), the command ids in ui/commandids.h.
+// picker's panel), the command ids in platform/commandids.h.
 void SendPanelCommand(QWidget* owner, int id);
 // The same from the event loop, for commands that end the panel's tool.
 void PostPanelCommand(QWidget* owner, int id);

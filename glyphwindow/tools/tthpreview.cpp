@@ -21,21 +21,21 @@
 #include <cstdio>
 #include <fstream>
 
+#include "actions/classsettings.h"
+#include "formats/native/fileops/fontlist.h"
 #include "glyphwindow/tools/tthpanels.h"
 #include "glyphwindow/tools/tthsamples.h"
 #include "glyphwindow/viewinput.h"
-#include "formats/native/fileops/fontlist.h"
-#include "ui/desktop/messaging.h"
-#include "ui/dragwnd.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "actions/classsettings.h"
 #include "platform/codelist.h"
+#include "platform/commandids.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
 #include "ui/desktop/ansitext.h"
-#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
+#include "ui/dragwnd.h"
 
 namespace {
 using namespace win32;

@@ -24,10 +24,10 @@
 #include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "outline/directions.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "render/ttpreview.h"
-#include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/commandtable.h"
@@ -41,7 +41,7 @@
 
 namespace {
 
-// Command ids of the tool (those ui/commandids.h does not name yet).
+// Command ids of the tool (those platform/commandids.h does not name yet).
 enum : int {
   kHighlightDiff = 40129,
   kDeleteCommand = 40209,

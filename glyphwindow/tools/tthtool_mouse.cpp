@@ -18,11 +18,11 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/screenmap.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
-#include "ui/commandids.h"
 #include "ui/msgdlg.h"
 #include "ui/stringids.h"
 

@@ -22,10 +22,10 @@
 #include "model/glyph.h"
 #include "model/options.h"
 #include "model/screenmap.h"
+#include "platform/commandids.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/glyphpainter.h"
 #include "ui/paint/paint_resources.h"
-#include "ui/commandids.h"
 
 using namespace win;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/base.h"
-#include "ui/macroids.h"
+#include "scripting/host/macroids.h"
 
 
 struct MACRO_ENTRY {

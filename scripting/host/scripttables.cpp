@@ -2,7 +2,7 @@
 // order the modules bind them.
 #include "scripting/host/scriptmodule.h"
 
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "model/viewxform.h"
 #include "platform/folders.h"
 #include "platform/messages.h"
+#include "platform/panelstate.h"
 #include "platform/profile.h"
 #include "platform/tablet.h"
 #include "scripting/fontobjects/font.h"
@@ -36,7 +37,6 @@
 #include "scripting/host/scriptmodule.h"
 #include "scripting/values/canvas.h"
 #include "scripting/values/conversions.h"
-#include "ui/panelstate.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "platform/folders.h"
-#include "ui/desktop/commands.h"
 #include "support/system_files.h"
-#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
 #include "ui/miniframe.h"
 
 namespace {

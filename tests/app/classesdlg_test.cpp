@@ -8,10 +8,10 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#include "ui/commandids.h"
 #include "app/filecmds_support.h"
 #include "app/panels_support.h"
-#include "ui/panelstate.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "ui/desktop/messaging.h"
 
 namespace {

@@ -18,12 +18,12 @@
 #include "model/glyph.h"
 #include "model/undostore.h"
 #include "outline/transform.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
-#include "ui/commandids.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
-#include "ui/panelstate.h"
 
 namespace {
 

@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "app/accelerators.h"
-#include "ui/commandids.h"
+#include "app/test_app.h"
+#include "platform/commandids.h"
 #include "ui/controls.h"
+#include "ui/desktop/commands.h"
 #include "ui/paneldlg.h"
 #include "ui/progress.h"
-#include "app/test_app.h"
 #include "ui/toolbarids.h"
-#include "ui/desktop/commands.h"
 
 namespace {
 

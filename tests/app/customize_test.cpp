@@ -23,18 +23,18 @@
 #include <cmath>
 
 #include "app/customize.h"
-#include "ui/commandids.h"
 #include "app/fmain.h"
 #include "app/fontmap.h"
-#include "ui/miniframe.h"
 #include "app/resources.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
+#include "platform/commandids.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
+#include "tests/support/system_files.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"
-#include "tests/support/system_files.h"
+#include "ui/miniframe.h"
 
 namespace {
 

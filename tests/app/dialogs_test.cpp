@@ -10,17 +10,17 @@
 
 #include <functional>
 
-#include "ui/commandids.h"
-#include "ui/controls.h"
-#include "ui/msgdlg.h"
-#include "ui/paneldlg.h"
-#include "ui/progress.h"
 #include "app/test_app.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
+#include "support/scoped_hooks.h"
+#include "ui/controls.h"
 #include "ui/desktop/dialog.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
-#include "support/scoped_hooks.h"
+#include "ui/msgdlg.h"
+#include "ui/paneldlg.h"
+#include "ui/progress.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "metrics/previewbar.h"
 #include "metrics/previewframe.h"
 #include "model/font.h"
-#include "ui/desktop/commands.h"
+#include "platform/commandids.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
-#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
 #include "ui/msgdlg.h"
 #include "ui/stringids.h"
 

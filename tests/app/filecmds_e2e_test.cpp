@@ -5,11 +5,11 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 
-#include "ui/commandids.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "filecmds_support.h"
 #include "formats/native/fileops/fontfile.h"
+#include "platform/commandids.h"
 
 namespace {
 

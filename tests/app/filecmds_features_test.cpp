@@ -9,7 +9,6 @@
 #include <fstream>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "app/outputbar.h"
 #include "filecmds_support.h"
 #include "formats/postscript/t1writer.h"
@@ -17,9 +16,10 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
-#include "ui/desktop/messaging.h"
 #include "tests/formats/truetype/ttexport_support.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

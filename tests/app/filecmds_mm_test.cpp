@@ -6,13 +6,13 @@
 
 #include "dialogs/fontprompts.h"
 #include "filecmds_support.h"
-#include "ui/commandids.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/postscript/t1writer.h"
 #include "model/designspace.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/strings.h"
+#include "platform/commandids.h"
 
 namespace {
 

@@ -15,9 +15,6 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "scripting/host/pyruntime.h"
-#include "ui/commandids.h"
-#include "ui/docwindows.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "filecmds_support.h"
@@ -28,9 +25,12 @@
 #include "model/exportsettings.h"
 #include "model/glyph.h"
 #include "model/strings.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
-#include "ui/desktop/messaging.h"
+#include "scripting/host/pyruntime.h"
 #include "support/scoped_hooks.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
 
 namespace {
 

@@ -17,22 +17,22 @@
 #include <sstream>
 #include <string>
 
-#include "ui/commandids.h"
-#include "ui/docwindows.h"
 #include "app/fmain.h"
-#include "ui/miniframe.h"
-#include "ui/panelstate.h"
-#include "ui/splash.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/codepage.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "platform/profile.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/messaging.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
+#include "ui/miniframe.h"
+#include "ui/splash.h"
 
 namespace {
 

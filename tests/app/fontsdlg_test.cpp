@@ -12,15 +12,15 @@
 #include <memory>
 
 #include "app/application.h"
-#include "ui/commandids.h"
 #include "app/fmain.h"
-#include "ui/smalldlgs.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
-#include "ui/desktop/profile_qt.h"
 #include "support/system_files.h"
+#include "ui/desktop/profile_qt.h"
+#include "ui/smalldlgs.h"
 
 namespace {
 

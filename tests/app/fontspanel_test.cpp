@@ -6,14 +6,14 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 
-#include "ui/commandids.h"
-#include "ui/docwindows.h"
 #include "app/filecmds_support.h"
 #include "app/fontsdlg.h"
 #include "app/panels_support.h"
 #include "model/glyph.h"
-#include "ui/desktop/messaging.h"
+#include "platform/commandids.h"
 #include "support/scoped_hooks.h"
+#include "ui/desktop/messaging.h"
+#include "ui/docwindows.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 
 #include "glyphwindow/fgedit.h"
 #include "metrics/previewframe.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/messaging.h"
+#include "platform/commandids.h"
+#include "scripting/host/macroids.h"
 #include "support/mainwindow_fixture.h"
 #include "support/scoped_hooks.h"
 #include "support/system_files.h"
-#include "ui/commandids.h"
-#include "ui/macroids.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

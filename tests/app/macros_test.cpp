@@ -27,21 +27,21 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/editor_session.h"
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/test_app.h"
-#include "app/editor_session.h"
 #include "fontwindow/fontchart.h"
 #include "formats/native/fileops/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/profile_qt.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/host/pyruntime.h"
 #include "support/system_files.h"
-#include "ui/commandids.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/profile_qt.h"
 #include "ui/smalldlgs.h"
 
 namespace fs = std::filesystem;

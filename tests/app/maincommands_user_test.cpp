@@ -16,12 +16,12 @@
 #include <QTreeWidget>
 #include <QUrl>
 
-#include "ui/commandids.h"
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/glyphgendlg.h"
 #include "dialogs/renameglyphdlg.h"
 #include "fontwindow/fontchart.h"
 #include "model/glyph.h"
+#include "platform/commandids.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 

@@ -19,28 +19,28 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
+#include "app/classesdlg.h"
 #include "app/collectdlg.h"
 #include "app/editordialogs.h"
-#include "glyphwindow/proppages.h"
-#include "tests/support/scoped_hooks.h"
-#include "app/classesdlg.h"
 #include "app/fontsdlg.h"
 #include "app/resources.h"
-#include "ui/smalldlgs.h"
-#include "ui/toolbarids.h"
-#include "ui/msgdlg.h"
 #include "dialogs/fontfiledlg.h"
 #include "dialogs/fontprompts.h"
 #include "formats/native/fileops/fontfile.h"
+#include "glyphwindow/proppages.h"
 #include "model/glyph.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
-#include "ui/desktop/messaging.h"
 #include "tests/app/filecmds_support.h"
 #include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
+#include "ui/smalldlgs.h"
+#include "ui/toolbarids.h"
 
 namespace {
 

@@ -27,8 +27,6 @@
 #include <functional>
 
 #include "app/application.h"
-#include "ui/commandids.h"
-#include "ui/docwindows.h"
 #include "app/fmain.h"
 #include "app/outputbar.h"
 #include "app/test_app.h"
@@ -37,11 +35,13 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
+#include "support/system_files.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
 #include "ui/desktop/profile_qt.h"
-#include "support/system_files.h"
+#include "ui/docwindows.h"
 
 namespace {
 

@@ -10,21 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "app/fmain.h"
-#include "ui/paneldlg.h"
-#include "ui/panelstate.h"
-#include "ui/progress.h"
 #include "app/test_app.h"
 #include "metrics/lineview.h"
 #include "model/base.h"
 #include "model/clock.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "platform/folders.h"
+#include "platform/panelstate.h"
 #include "platform/profile.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/paint_resources.h"
+#include "ui/paneldlg.h"
+#include "ui/progress.h"
 
 namespace {
 

@@ -25,20 +25,20 @@
 #include <sstream>
 
 #include "app/fmaincmds.h"
+#include "app/test_app.h"
 #include "dialogs/graphwnd.h"
 #include "dialogs/mmdialogs.h"
 #include "formats/postscript/t1writer.h"
 #include "model/options.h"
-#include "app/test_app.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "tests/dialogs/mm_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped_hooks.h"
 #include "tests/support/scratch_dir.h"
-#include "ui/commandids.h"
 #include "ui/controls.h"
 #include "ui/msgdlg.h"
-#include "ui/panelstate.h"
 #include "ui/previewctrl.h"
 #include "ui/progress.h"
 

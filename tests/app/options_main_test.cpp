@@ -23,14 +23,14 @@
 #include "glyphwindow/editwnd.h"
 #include "model/exportsettings.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
-#include "ui/desktop/dataexchange.h"
-#include "ui/paint/gdi.h"
-#include "ui/paint/paint_resources.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
-#include "ui/commandids.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/paint/gdi.h"
+#include "ui/paint/paint_resources.h"
 
 namespace {
 

@@ -31,11 +31,11 @@
 #include "opentype/otglyph.h"
 #include "opentype/otread.h"
 #include "otpanel/otpanel.h"
+#include "platform/commandids.h"
 #include "platform/tempfolder.h"
 #include "support/mainwindow_fixture.h"
 #include "support/process.h"
 #include "support/system_files.h"
-#include "ui/commandids.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
 

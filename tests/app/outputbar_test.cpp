@@ -13,9 +13,9 @@
 #include <memory>
 
 #include "app/outputbar.h"
-#include "ui/commandids.h"
 #include "app/resources.h"
 #include "app/test_app.h"
+#include "platform/commandids.h"
 
 namespace {
 

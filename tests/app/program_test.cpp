@@ -28,13 +28,13 @@
 #include "app/application.h"
 #include "app/fmain.h"
 #include "app/test_app.h"
-#include "ui/commandids.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/profile_qt.h"
-#include "ui/desktop/dialog.h"
-#include "ui/desktop/single_instance.h"
 #include "tests/support/system_files.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog.h"
+#include "ui/desktop/profile_qt.h"
+#include "ui/desktop/single_instance.h"
 
 extern char** environ;
 

@@ -21,8 +21,8 @@
 #include "app/outputbar.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/fgedit.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
-#include "ui/desktop/messaging.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scriptwindow/pythontool.h"
@@ -30,7 +30,7 @@
 #include "support/system_files.h"
 #include "support/textfile.h"
 #include "tests/support/mainwindow_fixture.h"
-#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
 #include "ui/mouseflags.h"
 
 namespace fs = std::filesystem;

@@ -24,12 +24,12 @@
 #include "dialogs/transform/transformlists.h"
 #include "fontwindow/fontchart.h"
 #include "model/glyph.h"
-#include "ui/desktop/dataexchange.h"
+#include "platform/commandids.h"
 #include "support/mainwindow_fixture.h"
 #include "support/process.h"
 #include "support/scoped_hooks.h"
 #include "support/system_files.h"
-#include "ui/commandids.h"
+#include "ui/desktop/dataexchange.h"
 
 namespace {
 

@@ -13,22 +13,22 @@
 
 #include <cmath>
 
-#include "ui/commandids.h"
 #include "app/fmaincmds.h"
-#include "ui/miniframe.h"
-#include "ui/progress.h"
-#include "ui/desktop/dialog_units.h"
 #include "app/transformpanel.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/envelopetool.h"
+#include "glyphwindow/tools/transformtool.h"
 #include "model/screenmap.h"
 #include "model/undostore.h"
 #include "model/viewxform.h"
+#include "platform/commandids.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "glyphwindow/tools/envelopetool.h"
-#include "glyphwindow/tools/transformtool.h"
+#include "ui/desktop/dialog_units.h"
+#include "ui/miniframe.h"
+#include "ui/progress.h"
 
 namespace {
 

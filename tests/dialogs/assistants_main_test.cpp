@@ -18,11 +18,11 @@
 #include "dialogs/kerningdlg.h"
 #include "dialogs/metricsassistdlg.h"
 #include "model/strings.h"
+#include "platform/commandids.h"
 #include "tests/dialogs/assist_support.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
 #include "ui/batchundo.h"
-#include "ui/commandids.h"
 #include "ui/hooks.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "dialogs/kernassistdlg.h"
 #include "model/bytestream.h"
 #include "model/otdata.h"
+#include "platform/commandids.h"
 #include "tests/dialogs/assist_support.h"
 #include "ui/batchundo.h"
-#include "ui/commandids.h"
 
 using namespace assisttest;
 

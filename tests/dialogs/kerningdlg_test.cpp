@@ -11,8 +11,8 @@
 #include <QToolButton>
 
 #include "dialogs/kerningdlg.h"
+#include "platform/panelstate.h"
 #include "tests/dialogs/assist_support.h"
-#include "ui/panelstate.h"
 
 using namespace assisttest;
 

@@ -14,9 +14,9 @@
 
 #include "dialogs/metricsassistdlg.h"
 #include "model/bytestream.h"
+#include "platform/commandids.h"
 #include "tests/dialogs/assist_support.h"
 #include "ui/batchundo.h"
-#include "ui/commandids.h"
 
 using namespace assisttest;
 

@@ -28,14 +28,8 @@
 #include <vector>
 
 #include "app/application.h"
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "ui/dragwnd.h"
 #include "app/fmain.h"
-#include "ui/msgdlg.h"
 #include "app/outputbar.h"
-#include "ui/smalldlgs.h"
-#include "ui/progress.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -43,13 +37,19 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
+#include "support/mainwindow_fixture.h"
+#include "support/system_files.h"
+#include "ui/cursorids.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
 #include "ui/desktop/profile_qt.h"
-#include "support/mainwindow_fixture.h"
-#include "support/system_files.h"
+#include "ui/dragwnd.h"
+#include "ui/msgdlg.h"
+#include "ui/progress.h"
+#include "ui/smalldlgs.h"
 
 namespace {
 

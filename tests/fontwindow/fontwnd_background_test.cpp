@@ -21,9 +21,7 @@
 #include <string>
 
 #include "app/application.h"
-#include "ui/commandids.h"
 #include "app/fmain.h"
-#include "ui/storagemanager.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -31,12 +29,14 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/image.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/profile_qt.h"
 #include "support/mainwindow_fixture.h"
 #include "support/process.h"
 #include "support/system_files.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/profile_qt.h"
+#include "ui/storagemanager.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "model/undostore.h"
 #include "outline/curveconv.h"
 #include "outline/transform.h"
+#include "platform/commandids.h"
 #include "support/system_files.h"
-#include "ui/commandids.h"
 #include "ui/progress.h"
 
 using namespace batchtest;

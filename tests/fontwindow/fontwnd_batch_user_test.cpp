@@ -11,13 +11,13 @@
 
 #include <cmath>
 
-#include "ui/commandids.h"
-#include "ui/controls.h"
-#include "ui/msgdlg.h"
 #include "dialogs/pastespecialdlg.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "support/system_files.h"
+#include "ui/controls.h"
+#include "ui/msgdlg.h"
 
 using namespace batchtest;
 

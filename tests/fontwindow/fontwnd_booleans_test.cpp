@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "ui/commandids.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
 #include "model/font_fixture.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 
 using namespace batchtest;
 

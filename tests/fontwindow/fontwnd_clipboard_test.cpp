@@ -17,10 +17,8 @@
 #include <vector>
 
 #include "app/application.h"
-#include "ui/commandids.h"
-#include "app/outputbar.h"
 #include "app/fmain.h"
-#include "ui/msgdlg.h"
+#include "app/outputbar.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -30,13 +28,15 @@
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"
-#include "platform/profile.h"
 #include "platform/clipboard_formats.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/profile_qt.h"
+#include "platform/commandids.h"
+#include "platform/profile.h"
 #include "platform/sysclipboard.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/profile_qt.h"
+#include "ui/msgdlg.h"
 
 namespace {
 

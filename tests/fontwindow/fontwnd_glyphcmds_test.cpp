@@ -11,8 +11,6 @@
 
 #include <cstring>
 
-#include "ui/commandids.h"
-#include "ui/smalldlgs.h"
 #include "dialogs/reencodedlg.h"
 #include "fontwindow/batch_fixture.h"
 #include "formats/native/templatepictures.h"
@@ -20,8 +18,10 @@
 #include "model/encoding.h"
 #include "model/nametable.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "support/envvar.h"
 #include "support/system_files.h"
+#include "ui/smalldlgs.h"
 
 using namespace batchtest;
 

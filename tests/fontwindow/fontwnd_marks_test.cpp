@@ -22,8 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
 #include "dialogs/saveencodingdlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
@@ -31,12 +29,14 @@
 #include "model/glyph.h"
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "platform/lastfolder.h"
-#include "ui/desktop/messaging.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
+#include "ui/desktop/messaging.h"
+#include "ui/msgdlg.h"
 
 using namespace fonttest;
 

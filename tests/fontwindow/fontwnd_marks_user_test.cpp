@@ -24,17 +24,17 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/controls.h"
 #include "dialogs/saveencodingdlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/encoding.h"
 #include "model/glyph.h"
+#include "platform/commandids.h"
 #include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "ui/controls.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/designspace.h"
 #include "model/font_fixture.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "support/scoped_hooks.h"
 
 using namespace batchtest;

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/options.h"
 #include "model/undostore.h"
 #include "outline/optimizer.h"
+#include "platform/commandids.h"
 #include "support/system_files.h"
 
 using namespace batchtest;

@@ -5,13 +5,13 @@
 // rows and its kept mask.
 #include <QListWidget>
 
-#include "ui/commandids.h"
 #include "dialogs/pastespecialdlg.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/clipboard.h"
 #include "model/designspace.h"
 #include "model/undostore.h"
 #include "platform/clipboard_formats.h"
+#include "platform/commandids.h"
 #include "support/system_files.h"
 
 using namespace batchtest;

@@ -8,11 +8,11 @@
 #include <functional>
 #include <string>
 
-#include "ui/commandids.h"
 #include "dialogs/strokedlgs.h"
 #include "fontwindow/batch_fixture.h"
 #include "model/font_fixture.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "support/system_files.h"
 
 using namespace batchtest;

@@ -20,10 +20,7 @@
 #include <memory>
 
 #include "app/application.h"
-#include "ui/commandids.h"
-#include "ui/docwindows.h"
 #include "app/fmain.h"
-#include "ui/panelstate.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "formats/native/fileops/fontlist.h"
@@ -32,14 +29,17 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "platform/profile.h"
+#include "support/mainwindow_fixture.h"
+#include "support/system_files.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
 #include "ui/desktop/profile_qt.h"
+#include "ui/docwindows.h"
 #include "ui/paint/canvas.h"
-#include "support/mainwindow_fixture.h"
-#include "support/system_files.h"
 
 namespace {
 

@@ -25,8 +25,6 @@
 #include <memory>
 
 #include "app/application.h"
-#include "ui/commandids.h"
-#include "ui/controls.h"
 #include "app/fmain.h"
 #include "app/test_app.h"
 #include "dialogs/fontfiledlg.h"
@@ -37,13 +35,15 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "platform/profile.h"
+#include "support/mainwindow_fixture.h"
+#include "support/system_files.h"
+#include "ui/controls.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
 #include "ui/desktop/profile_qt.h"
-#include "support/mainwindow_fixture.h"
-#include "support/system_files.h"
 
 namespace {
 

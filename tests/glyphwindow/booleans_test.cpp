@@ -9,11 +9,11 @@
 #include <cstring>
 #include <functional>
 
-#include "ui/commandids.h"
 #include "glyphwindow/editwnd.h"
 #include "model/undostore.h"
-#include "ui/desktop/commands.h"
+#include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "ui/desktop/commands.h"
 
 namespace {
 

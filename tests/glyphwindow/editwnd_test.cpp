@@ -9,15 +9,15 @@
 #include <QImage>
 #include <QWheelEvent>
 
-#include "ui/commandids.h"
 #include "dialogs/notedlg.h"
 #include "glyphwindow/placeedit.h"
-#include "model/guides.h"
-#include "ui/desktop/sysclipboard_qt.h"
-#include "platform/sysclipboard.h"
-#include "tests/glyphwindow/view_fixture.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/handtool.h"
+#include "model/guides.h"
+#include "platform/commandids.h"
+#include "platform/sysclipboard.h"
+#include "tests/glyphwindow/view_fixture.h"
+#include "ui/desktop/sysclipboard_qt.h"
 
 namespace {
 

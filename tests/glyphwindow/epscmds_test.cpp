@@ -18,18 +18,18 @@
 #include <utility>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "formats/postscript/eps.h"
 #include "model/contour.h"
 #include "model/options.h"
 #include "model/undostore.h"
 #include "platform/clipboard_formats.h"
+#include "platform/commandids.h"
 #include "platform/lastfolder.h"
-#include "ui/desktop/commands.h"
 #include "platform/sysclipboard.h"
 #include "tests/formats/postscript/oracle_run.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "ui/desktop/commands.h"
 
 namespace {
 

@@ -17,27 +17,27 @@
 #include <functional>
 #include <string>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
-#include "ui/strings.h"
 #include "app/test_app.h"
-#include "model/weightvector.h"
 #include "dialogs/tthstemsdlg.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/glyphsbar.h"
 #include "glyphwindow/rulers.h"
+#include "glyphwindow/tools/handtool.h"
 #include "glyphwindow/tools/tthpanels.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "model/strings.h"
 #include "model/undostore.h"
+#include "model/weightvector.h"
+#include "platform/commandids.h"
+#include "support/scoped_hooks.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "ui/desktop/dataexchange.h"
 #include "ui/desktop/dialog_units.h"
+#include "ui/msgdlg.h"
 #include "ui/paint/paint_resources.h"
-#include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "glyphwindow/tools/handtool.h"
-#include "support/scoped_hooks.h"
+#include "ui/strings.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 
 #include <cmath>
 
-#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/rulers.h"
+#include "glyphwindow/tools/handtool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
-#include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "glyphwindow/tools/handtool.h"
 
 namespace {
 

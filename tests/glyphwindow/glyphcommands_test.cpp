@@ -31,10 +31,10 @@
 #include "model/undostore.h"
 #include "outline/curveconv.h"
 #include "platform/clipboard_formats.h"
+#include "platform/commandids.h"
 #include "platform/sysclipboard.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "ui/commandids.h"
 #include "ui/desktop/commands.h"
 
 namespace {

@@ -10,8 +10,6 @@
 #include <set>
 #include <sstream>
 
-#include "ui/commandids.h"
-#include "ui/printchart.h"
 #include "app/test_app.h"
 #include "dialogs/notedlg.h"
 #include "glyphwindow/bytelist.h"
@@ -19,14 +17,16 @@
 #include "glyphwindow/glyphsbar.h"
 #include "glyphwindow/markswnd.h"
 #include "glyphwindow/rulers.h"
-#include "ui/desktop/commands.h"
 #include "model/clock.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "platform/commandids.h"
+#include "support/scoped_hooks.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
-#include "support/scoped_hooks.h"
+#include "ui/desktop/commands.h"
+#include "ui/printchart.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <memory>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
 #include "model/undostore.h"
 #include "outline/optimizer.h"
+#include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {

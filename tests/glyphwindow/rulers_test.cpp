@@ -7,7 +7,6 @@
 
 #include <set>
 
-#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "glyphwindow/rulers.h"
 #include "glyphwindow/viewinput.h"
@@ -15,6 +14,7 @@
 #include "model/guides.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <memory>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "dialogs/strokedlgs.h"
 #include "model/options.h"
 #include "model/undostore.h"
 #include "outline/parallel.h"
 #include "outline/stroke.h"
+#include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 
 namespace {

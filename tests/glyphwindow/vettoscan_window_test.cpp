@@ -11,19 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "ui/commandids.h"
 #include "dialogs/finddlg.h"
 #include "dialogs/vettoscandlg.h"
 #include "fontwindow/fontchart.h"
+#include "glyphwindow/tools/edittool.h"
 #include "model/bytestream.h"
 #include "model/options.h"
 #include "model/undostore.h"
 #include "outline/vettoscan.h"
 #include "platform/clipboard_formats.h"
-#include "ui/desktop/dialog_units.h"
+#include "platform/commandids.h"
 #include "platform/sysclipboard.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "glyphwindow/tools/edittool.h"
+#include "ui/desktop/dialog_units.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "metrics/previewframe.h"
 #include "model/designspace.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "tests/metrics/lineview_support.h"
 #include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"
-#include "ui/commandids.h"
 
 class PreviewWindowTest : public MainWindowFixture {
  protected:

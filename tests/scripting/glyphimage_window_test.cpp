@@ -9,7 +9,7 @@
 #include "glyphwindow/fgedit.h"
 #include "model/glyph.h"
 #include "model/options.h"
-#include "ui/desktop/messaging.h"
+#include "platform/commandids.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
@@ -17,7 +17,7 @@
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tests/support/script_font.h"
-#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

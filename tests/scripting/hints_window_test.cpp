@@ -11,7 +11,7 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"
-#include "ui/desktop/messaging.h"
+#include "platform/commandids.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
@@ -19,7 +19,7 @@
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tests/support/script_font.h"
-#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 

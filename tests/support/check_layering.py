@@ -14,13 +14,13 @@ include each other). The ranks, lowest first:
   render, converter, actions, plugins
                               previews, the converter's engine, the
                               actions, the plug-ins' engine side
+  scripting                   the scripting host and value types
 These are the engine: its files include no Qt header. Above them the
 window code:
   ui                          the window base: ids, strings, controls, the
                               dialog base and command dispatch (ui/desktop),
                               the paint layer (ui/paint)
-  scripting, primitivewindow  the scripting host and value types; the
-                              shape-primitive plug-in's dialogs
+  primitivewindow             the shape-primitive plug-in's dialogs
   dialogs, metrics            dialogs
   fontwindow, otpanel, converterwindow
                               the font window, the OpenType bar, the
@@ -49,15 +49,16 @@ RANKS = [
     ["hinting", "opentype"],
     ["formats"],
     ["render", "converter", "actions", "plugins"],
+    ["scripting"],
     ["ui"],
-    ["scripting", "primitivewindow"],
+    ["primitivewindow"],
     ["dialogs", "metrics"],
     ["fontwindow", "otpanel", "converterwindow"],
     ["glyphwindow"],
     ["scriptwindow"],
     ["app"],
 ]
-FIRST_WINDOW_RANK = 6
+FIRST_WINDOW_RANK = 7
 RANK_OF = {folder: rank for rank, folders in enumerate(RANKS) for folder in folders}
 UNCHECKED = {"tests", "bench", "fuzz", "scripts", "data", "cmake", "docs"}
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")

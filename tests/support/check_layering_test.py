@@ -39,6 +39,7 @@ class CheckLayering(unittest.TestCase):
             "outline/flatten.cpp": include("model/glyph.h") + include("outline/flatten.h"),
             "formats/truetype/ttf.cpp": include("outline/flatten.h") + include("formats/native/x.h"),
             "render/markcolour.cpp": include("formats/truetype/ttf.h"),
+            "scripting/host/macrolist.cpp": include("scripting/host/macroids.h") + include("actions/autoparams.h"),
         })
         self.assertEqual(rc, 0, out)
 
@@ -69,7 +70,8 @@ class CheckLayering(unittest.TestCase):
             ("ui/desktop/dialog.cpp", include("dialogs/getglyphdlg.h"), "of a higher layer (dialogs/metrics)"),
             ("converterwindow/main.cpp", include("app/fmain.h"), "of a higher layer (app)"),
             ("plugins/primitives/primarc.cpp", include("primitivewindow/propertiesdlg.h"),
-             "of a higher layer (scripting/primitivewindow)"),
+             "of a higher layer (primitivewindow)"),
+            ("scripting/values/dialog.cpp", include("ui/desktop/dialog.h"), "of a higher layer (ui)"),
             ("plugins/primitives/qt/propertiesdlg.cpp", "#include <QDialog>\n", "engine file includes the Qt header <QDialog>"),
             ("render/qt/canvas.cpp", "#include <QPainter>\n", "engine file includes the Qt header <QPainter>"),
             ("otpanel/otpreview.cpp", include("fontwindow/fontwnd.h"), "of the same layer (fontwindow/otpanel/converterwindow)"),
@@ -93,7 +95,7 @@ class CheckLayering(unittest.TestCase):
     def test_window_folders_include_their_own_and_lower_ones(self):
         rc, out = run({
             "ui/controls.cpp": include("ui/strings.h") + include("model/glyph.h") + include("ui/paint/gdi.h"),
-            "scripting/host/macrolist.cpp": include("ui/macroids.h") + include("scripting/values/pointkinds.h"),
+            "ui/macrorows.cpp": include("scripting/host/macroids.h") + include("scripting/values/pointkinds.h"),
             "dialogs/getglyphdlg.cpp": include("ui/docwindows.h") + include("scripting/host/macrolist.h"),
             "metrics/autogendlg.cpp": include("ui/controls.h") + include("actions/autoparams.h"),
             "fontwindow/fontwnd.cpp": include("dialogs/getglyphdlg.h") + include("metrics/autogen.h"),
@@ -106,8 +108,9 @@ class CheckLayering(unittest.TestCase):
     def test_a_tree_against_the_window_order_fails_on_every_upward_include(self):
         files = {
             "ui/msgdlg.cpp": include("app/fmain.h"),
-            "ui/printchart.cpp": include("scripting/host/macrolist.h"),
+            "ui/printchart.cpp": include("primitivewindow/propertiesdlg.h"),
             "scripting/host/macrolist.cpp": include("scriptwindow/macromenus.h"),
+            "scripting/host/scripttables.cpp": include("ui/macrorows.h"),
             "dialogs/getglyphdlg.cpp": include("fontwindow/fontwnd.h"),
             "metrics/autogendlg.cpp": include("dialogs/getglyphdlg.h"),
             "fontwindow/fontwnd.cpp": include("glyphwindow/editframe.h"),
@@ -119,8 +122,9 @@ class CheckLayering(unittest.TestCase):
         self.assertEqual(rc, 1, out)
         for source, what in [
             ("ui/msgdlg.cpp", 'ui file includes "app/fmain.h" of a higher layer (app)'),
-            ("ui/printchart.cpp", "of a higher layer (scripting/primitivewindow)"),
+            ("ui/printchart.cpp", "of a higher layer (primitivewindow)"),
             ("scripting/host/macrolist.cpp", "of a higher layer (scriptwindow)"),
+            ("scripting/host/scripttables.cpp", "of a higher layer (ui)"),
             ("dialogs/getglyphdlg.cpp", "of a higher layer (fontwindow/otpanel/converterwindow)"),
             ("metrics/autogendlg.cpp", "of the same layer (dialogs/metrics)"),
             ("fontwindow/fontwnd.cpp", "of a higher layer (glyphwindow)"),
@@ -163,7 +167,8 @@ class CheckLayering(unittest.TestCase):
 
 
     def test_qt_headers_stay_out_of_engine_folders(self):
-        for source, header in [("model/options.cpp", "QSettings"), ("formats/x.cpp", "QtCore/QString")]:
+        for source, header in [("model/options.cpp", "QSettings"), ("formats/x.cpp", "QtCore/QString"),
+                               ("scripting/values/korvane.cpp", "QString")]:
             with self.subTest(source=source):
                 rc, out = run({source: "#include <%s>\n" % header})
                 self.assertEqual(rc, 1, out)

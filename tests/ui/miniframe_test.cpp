@@ -7,8 +7,8 @@
 #include <QLabel>
 
 #include "app/fmain.h"
-#include "ui/panelstate.h"
 #include "app/test_app.h"
+#include "platform/panelstate.h"
 #include "platform/profile.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"

@@ -34,15 +34,15 @@
 #include "dialogs/fontselectdlg.h"
 #include "model/options.h"
 #include "model/strings.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
-#include "ui/desktop/messaging.h"
 #include "tests/dialogs/fontinfo/fontinfo_support.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/process.h"
 #include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
-#include "ui/commandids.h"
+#include "ui/desktop/messaging.h"
 #include "ui/msgdlg.h"
 
 namespace {

@@ -26,15 +26,15 @@
 #include "dialogs/fontinfo/ttmetrics.h"
 #include "dialogs/fontinfo/ttoupm.h"
 #include "dialogs/fontinfo/vectorpage.h"
-#include "dialogs/mmdialogs.h"
 #include "dialogs/fontinfo/zonespage.h"
+#include "dialogs/mmdialogs.h"
 #include "formats/native/fileops/fontfile.h"
 #include "hinting/tthinterp.h"
 #include "model/designspace.h"
+#include "platform/commandids.h"
 #include "tests/dialogs/fontinfo/fontinfo_support.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
-#include "ui/commandids.h"
 #include "ui/msgdlg.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // they leave, the undo kinds and change messages, and the view's picture.
 #include <QTest>
 
-#include "ui/commandids.h"
-#include "model/image.h"
-#include "platform/sysclipboard.h"
-#include "tests/glyphwindow/tools/objtool_fixture.h"
 #include "glyphwindow/tools/bitmaptool.h"
 #include "glyphwindow/tools/erasetool.h"
 #include "glyphwindow/tools/metertool.h"
+#include "model/image.h"
+#include "platform/commandids.h"
+#include "platform/sysclipboard.h"
+#include "tests/glyphwindow/tools/objtool_fixture.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "model/image.h"
 #include "model/options.h"
 #include "outline/contourorder.h"
+#include "platform/commandids.h"
 #include "platform/sysclipboard.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
-#include "ui/commandids.h"
 #include "ui/desktop/commands.h"
 
 namespace {

@@ -17,9 +17,9 @@
 #include "model/guides.h"
 #include "model/ttinfo.h"
 #include "outline/curveconv.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "tests/glyphwindow/view_fixture.h"
-#include "ui/commandids.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
 

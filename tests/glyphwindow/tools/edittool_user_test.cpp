@@ -13,14 +13,14 @@
 #include <cstring>
 #include <vector>
 
-#include "ui/commandids.h"
+#include "fontwindow/fontchart.h"
+#include "glyphwindow/tools/edittool.h"
 #include "model/contour.h"
 #include "model/options.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "fontwindow/fontchart.h"
 #include "tests/support/system_files.h"
-#include "glyphwindow/tools/edittool.h"
 
 namespace {
 

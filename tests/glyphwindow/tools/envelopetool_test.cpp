@@ -11,20 +11,20 @@
 
 #include <set>
 
-#include "ui/commandids.h"
-#include "ui/msgdlg.h"
+#include "actions/actions.h"
+#include "dialogs/transform/actionpages.h"
 #include "glyphwindow/dialogbar.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/envelopetool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/glyphhints.h"
 #include "model/screenmap.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "glyphwindow/tools/envelopetool.h"
-#include "actions/actions.h"
-#include "dialogs/transform/actionpages.h"
 #include "ui/desktop/dataexchange.h"
+#include "ui/msgdlg.h"
 
 class EnvelopeTool : public GlyphWindowFixture {
  protected:

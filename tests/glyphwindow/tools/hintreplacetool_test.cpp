@@ -20,10 +20,10 @@
 #include "model/options.h"
 #include "outline/cleanup.h"
 #include "outline/directions.h"
+#include "platform/commandids.h"
 #include "render/t1preview.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tests/support/system_files.h"
-#include "ui/commandids.h"
 #include "ui/miniframe.h"
 #include "ui/msgdlg.h"
 

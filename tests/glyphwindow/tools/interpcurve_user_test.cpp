@@ -11,17 +11,17 @@
 
 #include <cmath>
 
-#include "ui/commandids.h"
 #include "glyphwindow/editframe.h"
-#include "model/options.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/dialog_units.h"
-#include "support/system_files.h"
-#include "tests/glyphwindow/glyphuser_fixture.h"
-#include "tests/outline/outline_build.h"
 #include "glyphwindow/tools/curvetool.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/morphtool.h"
+#include "model/options.h"
+#include "platform/commandids.h"
+#include "support/system_files.h"
+#include "tests/glyphwindow/glyphuser_fixture.h"
+#include "tests/outline/outline_build.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dialog_units.h"
 
 using testing_outline::Curve;
 using testing_outline::Line;

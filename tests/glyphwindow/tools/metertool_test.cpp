@@ -12,8 +12,8 @@
 #include "model/glyphhints.h"
 #include "model/guides.h"
 #include "outline/contourorder.h"
+#include "platform/commandids.h"
 #include "tests/glyphwindow/tools/objtool_fixture.h"
-#include "ui/commandids.h"
 
 namespace {
 

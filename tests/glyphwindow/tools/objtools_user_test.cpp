@@ -7,18 +7,18 @@
 // rulers of a glyph of four masters.
 #include <QFileInfo>
 
-#include "ui/commandids.h"
 #include "glyphwindow/editframe.h"
 #include "glyphwindow/rulers.h"
-#include "model/glyphhints.h"
-#include "model/guides.h"
-#include "model/options.h"
-#include "tests/glyphwindow/glyphuser_fixture.h"
-#include "tests/support/system_files.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/guidetool.h"
 #include "glyphwindow/tools/linktool.h"
 #include "glyphwindow/tools/seactool.h"
+#include "model/glyphhints.h"
+#include "model/guides.h"
+#include "model/options.h"
+#include "platform/commandids.h"
+#include "tests/glyphwindow/glyphuser_fixture.h"
+#include "tests/support/system_files.h"
 
 namespace {
 

@@ -11,20 +11,20 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "ui/commandids.h"
 #include "app/fmaincmds.h"
-#include "ui/miniframe.h"
-#include "ui/panelstate.h"
 #include "app/test_app.h"
-#include "ui/toolbarids.h"
 #include "fontwindow/fontchart.h"
 #include "glyphwindow/tools/paintoptions.h"
 #include "glyphwindow/tools/painttool.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "model/options.h"
-#include "ui/desktop/commands.h"
+#include "platform/commandids.h"
+#include "platform/panelstate.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "glyphwindow/tools/toolundo.h"
+#include "ui/desktop/commands.h"
+#include "ui/miniframe.h"
+#include "ui/toolbarids.h"
 
 namespace {
 

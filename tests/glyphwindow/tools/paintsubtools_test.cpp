@@ -18,14 +18,14 @@
 #include "glyphwindow/tools/painttext.h"
 #include "glyphwindow/tools/painttool.h"
 #include "model/options.h"
-#include "ui/desktop/commands.h"
-#include "ui/desktop/dataexchange.h"
+#include "platform/commandids.h"
 #include "render/sysoutline.h"
 #include "support/process.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
-#include "ui/commandids.h"
 #include "tests/support/point_compare.h"
+#include "ui/desktop/commands.h"
+#include "ui/desktop/dataexchange.h"
 
 namespace {
 

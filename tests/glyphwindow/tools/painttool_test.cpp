@@ -8,14 +8,14 @@
 #include <QRadioButton>
 #include <QTabletEvent>
 
-#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "glyphwindow/tools/paintoptions.h"
 #include "glyphwindow/tools/painttool.h"
+#include "glyphwindow/tools/toolundo.h"
 #include "model/options.h"
+#include "platform/commandids.h"
 #include "platform/tablet.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "glyphwindow/tools/toolundo.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include "glyphwindow/editframe.h"
 #include "model/guides.h"
 #include "outline/cleanup.h"
+#include "platform/commandids.h"
 #include "plugins/primitives/primbase.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tests/support/point_compare.h"
-#include "ui/commandids.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dataexchange.h"
 

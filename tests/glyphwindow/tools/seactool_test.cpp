@@ -5,16 +5,16 @@
 #include <functional>
 #include <memory>
 
-#include "ui/commandids.h"
-#include "ui/menuids.h"
-#include "ui/msgdlg.h"
 #include "glyphwindow/editwnd.h"
-#include "model/font.h"
-#include "model/guides.h"
-#include "tests/glyphwindow/tools/objtool_fixture.h"
 #include "glyphwindow/tools/guidetool.h"
 #include "glyphwindow/tools/objtoolutil.h"
 #include "glyphwindow/tools/seactool.h"
+#include "model/font.h"
+#include "model/guides.h"
+#include "platform/commandids.h"
+#include "tests/glyphwindow/tools/objtool_fixture.h"
+#include "ui/menuids.h"
+#include "ui/msgdlg.h"
 
 namespace {
 

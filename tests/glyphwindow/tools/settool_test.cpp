@@ -15,11 +15,11 @@
 #include "glyphwindow/tools/settool.h"
 #include "glyphwindow/tools/toolundo.h"
 #include "model/options.h"
-#include "ui/desktop/dataexchange.h"
+#include "platform/commandids.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphuser_fixture.h"
-#include "ui/commandids.h"
 #include "tests/support/point_compare.h"
+#include "ui/desktop/dataexchange.h"
 
 namespace {
 

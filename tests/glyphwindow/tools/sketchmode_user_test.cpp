@@ -11,19 +11,19 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "ui/commandids.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
-#include "model/options.h"
-#include "model/undostore.h"
-#include "platform/clipboard_formats.h"
-#include "platform/sysclipboard.h"
-#include "outline/sketch.h"
-#include "ui/desktop/commands.h"
-#include "support/system_files.h"
-#include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "glyphwindow/tools/sketchtool.h"
 #include "glyphwindow/tools/toolundo.h"
+#include "model/options.h"
+#include "model/undostore.h"
+#include "outline/sketch.h"
+#include "platform/clipboard_formats.h"
+#include "platform/commandids.h"
+#include "platform/sysclipboard.h"
+#include "support/system_files.h"
+#include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "ui/desktop/commands.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include "model/undostore.h"
 #include "outline/curveconv.h"
 #include "outline/sketch.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
 #include "tests/support/system_files.h"
-#include "ui/commandids.h"
 #include "ui/desktop/messaging.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "ui/commandids.h"
-#include "ui/cursorids.h"
-#include "model/contour.h"
-#include "tests/glyphwindow/view_fixture.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/handtool.h"
+#include "model/contour.h"
+#include "platform/commandids.h"
+#include "tests/glyphwindow/view_fixture.h"
+#include "ui/cursorids.h"
 
 namespace {
 

@@ -11,17 +11,17 @@
 #include <cmath>
 #include <set>
 
-#include "ui/commandids.h"
 #include "app/fmaincmds.h"
 #include "app/transformpanel.h"
-#include "glyphwindow/editframe.h"
 #include "glyphwindow/dialogbar.h"
+#include "glyphwindow/editframe.h"
 #include "glyphwindow/editwnd.h"
+#include "glyphwindow/tools/transformtool.h"
 #include "glyphwindow/viewinput.h"
 #include "model/screenmap.h"
 #include "model/undostore.h"
+#include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
-#include "glyphwindow/tools/transformtool.h"
 
 class TransformTool : public GlyphWindowFixture {
  protected:

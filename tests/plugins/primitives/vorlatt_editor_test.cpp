@@ -7,18 +7,18 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "ui/commandids.h"
 #include "app/fmaincmds.h"
 #include "app/primitivesdlg.h"
 #include "app/primregistry.h"
 #include "glyphwindow/editwnd.h"
 #include "glyphwindow/fgedit.h"
+#include "platform/commandids.h"
 #include "platform/messages.h"
-#include "ui/desktop/dataexchange.h"
-#include "ui/desktop/messaging.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
 #include "tests/plugins/primitives/primhost.h"
+#include "ui/desktop/dataexchange.h"
+#include "ui/desktop/messaging.h"
 
 namespace {
 
