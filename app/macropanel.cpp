@@ -36,6 +36,7 @@
 #include "platform/messages.h"
 #include "platform/panelstate.h"
 #include "scripting/host/macrolist.h"
+#include "scripting/host/hooks.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
@@ -586,9 +587,7 @@ void CMacroDlg::Run() {
   r.fill = 0;
   r.errorLine = -1;
   r.running = &running_;
-  SetOutputHook(ToOutputPanel);
-  SetErrorHook(CollectError);
-  SetTraceHook(PanelTrace);
+  scripting::Hooks().run = {ToOutputPanel, CollectError, PanelTrace};
   if (CMyToolBarCtrl* bar = ToolBar()) bar->UpdateCmdUI(this);
   // The text's CR bytes and trailing blanks go and one line feed ends it.
   RunProgramText(program, kProgramFile);

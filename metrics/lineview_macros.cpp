@@ -11,6 +11,7 @@
 #include "metrics/lineview.h"
 #include "ui/desktop/messaging.h"
 #include "scripting/fontobjects/font.h"
+#include "scripting/host/hooks.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 
@@ -21,9 +22,7 @@ void PrintToOutputPanel(const char* text) {
 }
 
 void HookOutput() {
-  SetOutputHook(PrintToOutputPanel);
-  SetErrorHook(PrintToOutputPanel);
-  SetTraceHook([](int) { return 1; });
+  scripting::Hooks().run = {PrintToOutputPanel, PrintToOutputPanel, [](int) { return 1; }};
 }
 
 // Writes out what the scripts printed; a failing flush only clears the

@@ -7,6 +7,7 @@
 
 #include "model/image.h"
 #include "model/viewxform.h"
+#include "scripting/host/hooks.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/gdiwindow.h"
 #include "ui/paint/glyphpainter.h"
@@ -274,4 +275,4 @@ PyObject* NewWindowCanvas(GdiWindow* window) {
   return NewCanvas(std::move(painter));
 }
 
-void InstallScriptPainter() { SetScriptPainterMaker(MakeEmptyPainter); }
+void InstallScriptPainter() { scripting::Hooks().canvas.makePainter = MakeEmptyPainter; }

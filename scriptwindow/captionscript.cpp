@@ -10,6 +10,7 @@
 #include "model/font.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/glyphobjects/glyph.h"
+#include "scripting/host/hooks.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
@@ -32,9 +33,7 @@ bool CallCaption(FONT* font, int glyph, QString* caption) {
   // Inside a running macro (a repaint while it runs) its own hooks stay:
   // replacing the trace hook would make the macro impossible to stop.
   if (!ProgramTextRunning()) {
-    SetOutputHook(ToOutputPanel);
-    SetErrorHook(ToOutputPanel);
-    SetTraceHook([](int) { return 1; });
+    scripting::Hooks().run = {ToOutputPanel, ToOutputPanel, [](int) { return 1; }};
   }
   const int32 index = ListIndexOf(font);
   PyObject* main = PyImport_AddModule("__main__");  // borrowed

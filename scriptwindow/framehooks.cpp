@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "scripting/host/hooks.h"
 #include "ui/hooks.h"
 #include "scripting/host/outputmodule.h"
 #include "scriptwindow/korvaneui.h"
@@ -29,9 +30,7 @@ int FrameTrace(int) {
 void InstallFrameScriptHooks() {
   g_stop = false;
   g_traced = 0;
-  SetOutputHook(ToOutputPanel);
-  SetErrorHook(ToOutputPanel);
-  SetTraceHook(FrameTrace);
+  scripting::Hooks().run = {ToOutputPanel, ToOutputPanel, FrameTrace};
   InstallKorvaneUi();
 }
 

@@ -11,6 +11,7 @@
 #include "dialogs/fontfiledlg.h"
 #include "glyphwindow/editwnd.h"
 #include "platform/messages.h"
+#include "scripting/host/hooks.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
 #include "scripting/fontobjects/messages.h"
@@ -145,7 +146,7 @@ void CallCommand(int id) { CommandRegistry::Instance().DispatchSafely(id); }
 }  // namespace
 
 void InstallKorvaneUi() {
-  KORVANE_UI ui;
+  scripting::KorvaneHooks& ui = scripting::Hooks().korvane;
   ui.mainWindowId = [] { return MainWindow() ? int64_t(MainWindow()->winId()) : int64_t(0); };
   ui.document = Document;
   ui.capture = Capture;
@@ -159,5 +160,4 @@ void InstallKorvaneUi() {
   ui.callCommand = CallCommand;
   ui.invalidate = Invalidate;
   ui.canvas = ViewCanvas;
-  SetKorvaneUi(std::move(ui));
 }

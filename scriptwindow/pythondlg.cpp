@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "platform/messages.h"
+#include "scripting/host/hooks.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/canvas.h"
@@ -295,11 +296,10 @@ void ApplyStyle(QWidget* w, uint32 style) {
 
 void InstallScriptWindows() {
   InstallScriptPainter();
-  SCRIPT_DIALOG_SERVICES services;
-  services.makeWindow = MakeWindow;
-  services.measureText = MeasureText;
-  services.screenSize = ScreenSize;
-  SetScriptDialogServices(services);
+  scripting::DialogHooks& dialog = scripting::Hooks().dialog;
+  dialog.makeWindow = MakeWindow;
+  dialog.measureText = MeasureText;
+  dialog.screenSize = ScreenSize;
 }
 
 void SetScriptDialogScreen(QSize size) { g_screen = size; }

@@ -9,6 +9,7 @@
 #include "glyphwindow/editwnd.h"
 #include "platform/messages.h"
 #include "platform/profile.h"
+#include "scripting/host/hooks.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
@@ -51,9 +52,7 @@ int ToolTrace(int) {
 }
 
 void InstallToolHooks() {
-  SetOutputHook(ToOutputPanel);
-  SetErrorHook(ToOutputPanel);
-  SetTraceHook(ToolTrace);
+  scripting::Hooks().run = {ToOutputPanel, ToOutputPanel, ToolTrace};
 }
 
 // The trace function takes itself away when it stops a script; the next
@@ -109,7 +108,7 @@ PYTHONTOOL::PYTHONTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   ShowHelp();
   timeLimitMs_ = ScriptToolTimeLimit();
   if (!PythonAvailable || !InterpreterRunning() || !view) return;
-  const SCRIPT_HOOK_SET saved = CurrentScriptHooks();
+  const scripting::RunHooks saved = scripting::Hooks().run;
   InstallToolHooks();
   // The module of the entry chosen in the main frame's tools list.
   const char* name = ParamPtr<const char>(view->SendToMain(UM_QUERY, QUERY_SELECTEDTOOLMACRO, 0));
@@ -118,7 +117,7 @@ PYTHONTOOL::PYTHONTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   PyObject* make = dict ? PyDict_GetItemString(dict, "Tool") : nullptr;    // borrowed
   if (!make) {
     PyErr_Clear();
-    RestoreScriptHooks(saved);
+    scripting::Hooks().run = saved;
     return;
   }
   interpreterStart_ = InterpreterStartCount();
@@ -139,7 +138,7 @@ PYTHONTOOL::PYTHONTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
     }
     for (int m = 0; m < kMethods; ++m) has_[size_t(m)] = PyObject_HasAttrString(instance_, kMethodNames[m]) != 0;
   }
-  RestoreScriptHooks(saved);
+  scripting::Hooks().run = saved;
 }
 
 PYTHONTOOL::~PYTHONTOOL() {
@@ -166,7 +165,7 @@ void PYTHONTOOL::RunCall(Method method, F call) {
   TOOL_CALL& c = Call();
   // The run this call interrupts (a paint while a program's trace lets
   // messages through) gets its own hooks back.
-  const SCRIPT_HOOK_SET saved = CurrentScriptHooks();
+  const scripting::RunHooks saved = scripting::Hooks().run;
   InstallToolHooks();
   const bool outer = c.depth == 0;
   if (outer) {
@@ -192,7 +191,7 @@ void PYTHONTOOL::RunCall(Method method, F call) {
     FinishScriptCall(result);
   }
   if (outer) c.clock.invalidate();
-  RestoreScriptHooks(saved);
+  scripting::Hooks().run = saved;
 }
 
 void PYTHONTOOL::CallMouse(Method method, uint32 flags, int x, int y) {

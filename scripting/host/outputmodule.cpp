@@ -6,17 +6,6 @@
 
 namespace {
 
-struct HOOKS {
-  SCRIPT_TEXT_HOOK output;
-  SCRIPT_TEXT_HOOK error;
-  SCRIPT_TRACE_HOOK trace;
-};
-
-HOOKS& Hooks() {
-  static HOOKS* hooks = new HOOKS;  // used until the process ends
-  return *hooks;
-}
-
 void Emit(const SCRIPT_TEXT_HOOK& hook, const std::string& text) {
   if (hook) {
     hook(text.c_str());
@@ -31,14 +20,14 @@ PyObject* StdOutMessage(PyObject*, PyObject* args) {
   PyObject* object = nullptr;
   if (!PyArg_ParseTuple(args, "O:KV_StdOutMessage", &object)) return nullptr;
   // Anything but a str is dropped.
-  if (IsScriptString(object)) Emit(Hooks().output, ScriptStringToUtf8(object));
+  if (IsScriptString(object)) Emit(scripting::Hooks().run.output, ScriptStringToUtf8(object));
   Py_RETURN_NONE;
 }
 
 PyObject* StdErrMessage(PyObject*, PyObject* args) {
   const char* text = nullptr;
   if (!PyArg_ParseTuple(args, "s:KV_StdErrMessage", &text)) return nullptr;
-  Emit(Hooks().error, text);
+  Emit(scripting::Hooks().run.error, text);
   Py_RETURN_NONE;
 }
 
@@ -60,21 +49,9 @@ PyModuleDef kDef = {PyModuleDef_HEAD_INIT, "kvsysc", nullptr, -1, kFunctions,
 
 }  // namespace
 
-void SetOutputHook(SCRIPT_TEXT_HOOK hook) { Hooks().output = std::move(hook); }
-void SetErrorHook(SCRIPT_TEXT_HOOK hook) { Hooks().error = std::move(hook); }
-void SetTraceHook(SCRIPT_TRACE_HOOK hook) { Hooks().trace = std::move(hook); }
-
-SCRIPT_HOOK_SET CurrentScriptHooks() { return {Hooks().output, Hooks().error, Hooks().trace}; }
-
-void RestoreScriptHooks(const SCRIPT_HOOK_SET& hooks) {
-  Hooks().output = hooks.output;
-  Hooks().error = hooks.error;
-  Hooks().trace = hooks.trace;
-}
-
 int AskTraceHook(int line) {
   // Copied: a hook may install another one while it runs.
-  SCRIPT_TRACE_HOOK hook = Hooks().trace;
+  SCRIPT_TRACE_HOOK hook = scripting::Hooks().run.trace;
   return hook ? hook(line) : 1;
 }
 

@@ -14,6 +14,7 @@
 #include "scripting/glyphobjects/image.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
+#include "scripting/host/hooks.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
 #include "scripting/values/conversions.h"
@@ -21,9 +22,13 @@
 namespace {
 
 PyTypeObject* g_canvasType = nullptr;
-SCRIPT_PAINTER_MAKER g_maker = nullptr;
 
 KV_Canvas* AsCanvas(PyObject* o) { return reinterpret_cast<KV_Canvas*>(o); }
+
+std::unique_ptr<SCRIPT_PAINTER> MakePainter() {
+  const auto& make = scripting::Hooks().canvas.makePainter;
+  return make ? make() : nullptr;
+}
 
 
 void Dealloc(PyObject* self) {
@@ -128,7 +133,7 @@ PyObject* NoDC(const char* message) { return RaiseScriptError(message); }
 PyObject* Create(PyObject*, PyObject* args) {
   switch (ArgCount(args)) {
     case 0:
-      return NewCanvas(g_maker ? g_maker() : nullptr);
+      return NewCanvas(MakePainter());
     case 1: {
       PyObject* a = Arg(args, 0);
       if (!IsCanvas(a)) return RaiseScriptError(msg::kCanvasArgType);
@@ -507,7 +512,6 @@ PyType_Spec kSpec = {"KV.Canvas", sizeof(KV_Canvas), 0, Py_TPFLAGS_DEFAULT, kSlo
 
 }  // namespace
 
-void SetScriptPainterMaker(SCRIPT_PAINTER_MAKER maker) { g_maker = maker; }
 
 bool SetupCanvasType() {
   g_canvasType = RegisterScriptType("Canvas", &kSpec);

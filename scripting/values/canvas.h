@@ -58,10 +58,8 @@ class SCRIPT_PAINTER {
   virtual void ClearDC() = 0;
 };
 
-// How new canvases get a painter (Canvas() of a script): set by the window
-// library; unset, a new canvas has none.
-using SCRIPT_PAINTER_MAKER = std::unique_ptr<SCRIPT_PAINTER> (*)();
-void SetScriptPainterMaker(SCRIPT_PAINTER_MAKER maker);
+// How new canvases get a painter: scripting::Hooks().canvas
+// (scripting/host/hooks.h), set by the window library.
 
 struct KV_Canvas {
   PyObject_HEAD

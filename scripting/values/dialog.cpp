@@ -7,6 +7,7 @@
 #include "scripting/fontobjects/protocol.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
+#include "scripting/host/hooks.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
 #include "scripting/values/conversions.h"
@@ -14,7 +15,6 @@
 namespace {
 
 PyTypeObject* g_dialogType = nullptr;
-SCRIPT_DIALOG_SERVICES g_services;
 
 // Layout codes of AddControl's rectangles.
 enum : int32_t {
@@ -68,7 +68,7 @@ PyObject* Create(PyObject*, PyObject* args) {
   d->state = new DIALOG_STATE;
   PyObject* self = reinterpret_cast<PyObject*>(d);
   PyObject_GC_Track(self);
-  if (g_services.makeWindow) d->state->window = g_services.makeWindow(self);
+  if (const auto& makeWindow = scripting::Hooks().dialog.makeWindow; makeWindow) d->state->window = makeWindow(self);
   return self;
 }
 
@@ -87,7 +87,7 @@ bool RectValues(PyObject* rect, int32_t c[4]) {
 
 void Measure(const std::string& text, int* w, int* h) {
   *w = *h = 0;
-  if (g_services.measureText) g_services.measureText(text, w, h);
+  if (const auto& measureText = scripting::Hooks().dialog.measureText; measureText) measureText(text, w, h);
 }
 
 // ---- Attributes ----
@@ -145,7 +145,7 @@ PyObject* Center(PyObject* self, PyObject*) {
   DIALOG_STATE& s = State(self);
   int w = 0, h = 0;
   // Without a screen (no window library) the position stays.
-  if (g_services.screenSize && g_services.screenSize(&w, &h)) {
+  if (const auto& screenSize = scripting::Hooks().dialog.screenSize; screenSize && screenSize(&w, &h)) {
     s.x = (w - s.width) / 2;
     s.y = (h - s.height) / 2;
   }
@@ -415,8 +415,6 @@ PyType_Spec kSpec = {"KV.Dialog", sizeof(KV_Dialog), 0, Py_TPFLAGS_DEFAULT | Py_
 
 }  // namespace
 
-void SetScriptDialogServices(const SCRIPT_DIALOG_SERVICES& services) { g_services = services; }
-const SCRIPT_DIALOG_SERVICES& ScriptDialogServices() { return g_services; }
 
 bool SetupDialogType() {
   g_dialogType = RegisterScriptType("Dialog", &kSpec);

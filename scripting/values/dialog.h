@@ -59,17 +59,6 @@ class SCRIPT_DIALOG_WINDOW {
   virtual bool ControlRect(int id, int rect[4]) = 0;
 };
 
-// What the window library lends the type.
-struct SCRIPT_DIALOG_SERVICES {
-  std::unique_ptr<SCRIPT_DIALOG_WINDOW> (*makeWindow)(PyObject* dialog) = nullptr;
-  // A text's width and height in the dialog font.
-  void (*measureText)(const std::string& text, int* width, int* height) = nullptr;
-  // The primary screen's size; false when there is none.
-  bool (*screenSize)(int* width, int* height) = nullptr;
-};
-void SetScriptDialogServices(const SCRIPT_DIALOG_SERVICES& services);
-const SCRIPT_DIALOG_SERVICES& ScriptDialogServices();
-
 struct DIALOG_STATE {
   int32_t x = 100, y = 100, width = 300, height = 300;
   std::string title = "Korvane";

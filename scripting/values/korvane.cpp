@@ -32,6 +32,7 @@
 #include "scripting/glyphobjects/glyph.h"
 #include "scripting/glyphobjects/point.h"
 #include "scripting/glyphobjects/rect.h"
+#include "scripting/host/hooks.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/host/scriptbase.h"
 #include "scripting/host/scriptmodule.h"
@@ -47,10 +48,7 @@ LParam PtrParamOf(T* p) {
   return reinterpret_cast<LParam>(p);
 }
 
-KORVANE_UI& Ui() {
-  static KORVANE_UI* ui = new KORVANE_UI;  // outlives every interpreter
-  return *ui;
-}
+scripting::KorvaneHooks& Ui() { return scripting::Hooks().korvane; }
 
 // Texts cut to what the fixed buffers held.
 constexpr size_t kPathLength = 511;
@@ -1002,7 +1000,6 @@ PyType_Spec kSpec = {"KV.Korvane", sizeof(PyObject), 0, Py_TPFLAGS_DEFAULT, kSlo
 
 }  // namespace
 
-void SetKorvaneUi(KORVANE_UI ui) { Ui() = std::move(ui); }
 
 bool SetupKorvaneType() {
   g_type = RegisterScriptType("Korvane", &kSpec);

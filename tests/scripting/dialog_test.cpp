@@ -385,11 +385,11 @@ TEST_F(DialogTest, FailingHandlersAndAStoppedScript) {
     Click(Item(dlg, 1000));
     EXPECT_TRUE(dlg->isVisible());
     // Once the script is stopped no handler runs, and OK closes.
-    SetTraceHook([](int line) { return line == -1 ? 0 : 1; });
+    scriptHooks_->run.trace = [](int line) { return line == -1 ? 0 : 1; };
     Click(Item(dlg, 1000));
     Click(Item(dlg, 1));
   });
-  SetTraceHook({});
+  scriptHooks_->run.trace = nullptr;
   EXPECT_EQ(Text("(r, s.calls)"), "(1, [0, 0])");
 }
 

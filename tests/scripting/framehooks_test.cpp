@@ -17,6 +17,7 @@
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scriptwindow/framehooks.h"
+#include "tests/support/scoped_hooks.h"
 
 namespace {
 
@@ -38,14 +39,12 @@ class FrameHooksTest : public ::testing::Test {
     InstallFrameScriptHooks();
   }
   void TearDown() override {
-    SetOutputHook({});
-    SetErrorHook({});
-    SetTraceHook({});
     StopInterpreter();
     SetOutputBar(nullptr);
     window.reset();
   }
   QString Text() const { return bar->Edit()->toPlainText(); }
+  ScopedScriptHooks scriptHooks;
   std::unique_ptr<QMainWindow> window;
   CMacroOutputBar* bar = nullptr;
 };

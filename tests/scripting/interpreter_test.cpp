@@ -14,6 +14,7 @@
 #include "formats/native/fileops/fontlist.h"
 #include "model/options.h"
 #include "platform/messages.h"
+#include "tests/support/scoped_hooks.h"
 
 namespace {
 
@@ -33,17 +34,14 @@ class InterpreterTest : public ::testing::Test {
     }
     ASSERT_EQ(BindPython(), 1);
     ASSERT_TRUE(StartInterpreter(1));
-    SetOutputHook([this](const char* t) { hooked_.output += t; });
-    SetErrorHook([this](const char* t) { hooked_.errors += t; });
-    SetTraceHook([this](int) {
+    scriptHooks_->run.output = [this](const char* t) { hooked_.output += t; };
+    scriptHooks_->run.error = [this](const char* t) { hooked_.errors += t; };
+    scriptHooks_->run.trace = [this](int) {
       hooked_.traced++;
       return hooked_.stopAfter >= 0 && hooked_.traced >= hooked_.stopAfter ? 0 : 1;
-    });
+    };
   }
   void TearDown() override {
-    SetOutputHook({});
-    SetErrorHook({});
-    SetTraceHook({});
     StopInterpreter();
     if (ownOptions_) {
       g_ownedOptions.reset();
@@ -62,6 +60,7 @@ class InterpreterTest : public ::testing::Test {
     return ScriptStringToUtf8(s.get());
   }
   HOOKED hooked_;
+  ScopedScriptHooks scriptHooks_;
   bool ownOptions_ = false;
 };
 
@@ -126,7 +125,7 @@ TEST_F(InterpreterTest, OutputFunctionsWithAndWithoutHooks) {
   EXPECT_EQ(Eval("r[0]"), "None");
   EXPECT_NE(Eval("r[2]").find("KV_StdErrMessage"), std::string::npos);
   // Without a trace hook tracing never stops a script.
-  SetTraceHook({});
+  scriptHooks_->run.trace = nullptr;
   EXPECT_EQ(Eval("kvsysc.KV_DebugTrace(10)"), "1");
   hooked_.stopAfter = 1;
   EXPECT_EQ(Eval("kvsysc.KV_DebugTrace(10)"), "1");
@@ -134,10 +133,10 @@ TEST_F(InterpreterTest, OutputFunctionsWithAndWithoutHooks) {
 
 TEST_F(InterpreterTest, NoStopWhileAScriptRuns) {
   int refused = 0;
-  SetTraceHook([&refused](int) {
+  scriptHooks_->run.trace = [&refused](int) {
     if (!StopInterpreter()) refused++;
     return 1;
-  });
+  };
   ASSERT_TRUE(RunProgramText("x = 0\nfor i in range(3):\n    x += i\nprint(x)"));
   EXPECT_GT(refused, 3);
   EXPECT_EQ(hooked_.output, "3\n");

@@ -23,6 +23,7 @@
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
 #include "scripting/values/korvane.h"
+#include "tests/support/scoped_hooks.h"
 
 namespace {
 
@@ -97,9 +98,10 @@ class KorvaneFrameTest : public ::testing::Test {
     }
     ASSERT_EQ(BindPython(), 1);
     ASSERT_TRUE(StartInterpreter(1));
-    SetErrorHook([this](const char* t) { errors += t; });
+    scriptHooks_->run.error = [this](const char* t) { errors += t; };
     g_fontList.frame = &frame;
-    KORVANE_UI ui;
+    scripting::KorvaneHooks& ui = scriptHooks_->korvane;
+    ui = {};
     ui.document = [this](intptr_t window) {
       KV_DOCUMENT d;
       d.window = window;
@@ -113,12 +115,9 @@ class KorvaneFrameTest : public ::testing::Test {
       placed.push_back({int(window), l, t, r, b, state});
     };
     ui.callCommand = [this](int id) { commands.push_back(id); };
-    SetKorvaneUi(std::move(ui));
   }
   void TearDown() override {
     ASSERT_TRUE(RunProgramText("import gc\ngc.collect()\n"));
-    SetKorvaneUi({});
-    SetErrorHook({});
     StopInterpreter();
     g_fontList.frame = nullptr;
     while (g_fontList.Count() > 0) g_fontList.RemoveFont(0);
@@ -144,6 +143,7 @@ class KorvaneFrameTest : public ::testing::Test {
   std::vector<std::vector<int>> placed;
   std::vector<int> commands;
   std::string errors;
+  ScopedScriptHooks scriptHooks_;
   bool ownOptions_ = false;
 };
 

@@ -17,6 +17,7 @@
 #include "scriptwindow/pythondlg.h"
 #include "tests/support/grab.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
 #include "ui/previewctrl.h"
 
@@ -38,7 +39,8 @@ TEST_F(ScriptDialogInEditor, AScriptAsksWithAChartOfTheGlyph) {
   const GRECT r = w->chart->GetCellRect(cell);
   QTest::mouseClick(w->chart, Qt::LeftButton, Qt::NoModifier, QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
   std::string errors;
-  SetErrorHook([&errors](const char* t) { errors += t; });
+  ScopedScriptHooks scriptHooks;
+  scriptHooks->run.error = [&errors](const char* t) { errors += t; };
   WhenModal([this](QWidget* w) {
     auto* dlg = qobject_cast<CPythonDlg*>(w);
     ASSERT_TRUE(dlg);
@@ -89,7 +91,6 @@ TEST_F(ScriptDialogInEditor, AScriptAsksWithAChartOfTheGlyph) {
   PyRef text(PyObject_Repr(v.get()));
   EXPECT_EQ(ScriptStringToUtf8(text.get()), "(1, 'Oblique', 2, 'g')") << errors;
   PyRun_SimpleString("del ask");
-  SetErrorHook({});
 }
 
 }  // namespace

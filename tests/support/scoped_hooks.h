@@ -1,19 +1,25 @@
-// Window hooks (ui/hooks.h) for one test: set them through the helper and
-// every hook is as it was before once the helper goes out of scope, also
-// when a test stops early.
+// Late-bound hooks for one test: set them through the helper and every hook
+// is as it was before once the helper goes out of scope, also when a test
+// stops early. ScopedHooks holds the window hooks (ui/hooks.h),
+// ScopedScriptHooks the scripting host's (scripting/host/hooks.h).
 #pragma once
 
+#include "scripting/host/hooks.h"
 #include "ui/hooks.h"
 
-class ScopedHooks {
+template <typename HOOKS, HOOKS& (*Get)()>
+class ScopedHookStruct {
  public:
-  ScopedHooks() : saved_(Hooks()) {}
-  ~ScopedHooks() { Hooks() = saved_; }
-  ScopedHooks(const ScopedHooks&) = delete;
-  ScopedHooks& operator=(const ScopedHooks&) = delete;
+  ScopedHookStruct() : saved_(Get()) {}
+  ~ScopedHookStruct() { Get() = saved_; }
+  ScopedHookStruct(const ScopedHookStruct&) = delete;
+  ScopedHookStruct& operator=(const ScopedHookStruct&) = delete;
 
-  WindowHooks* operator->() const { return &Hooks(); }
+  HOOKS* operator->() const { return &Get(); }
 
  private:
-  WindowHooks saved_;
+  HOOKS saved_;
 };
+
+using ScopedHooks = ScopedHookStruct<WindowHooks, &Hooks>;
+using ScopedScriptHooks = ScopedHookStruct<scripting::ScriptHooks, &scripting::Hooks>;

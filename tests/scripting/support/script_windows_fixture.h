@@ -10,6 +10,7 @@
 
 #include "app/test_app.h"
 #include "model/options.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/paint/paint_resources.h"
 #include "scripting/host/outputmodule.h"
 #include "scripting/host/pyruntime.h"
@@ -29,12 +30,9 @@ class ScriptWindowsFixture : public ::testing::Test {
     g_ownedPaintResources.reset();
   }
   void SetUp() override {
-    SetErrorHook([this](const char* t) { errors_ += t; });
-    SetTraceHook({});
-  }
-  void TearDown() override {
-    SetErrorHook({});
-    SetTraceHook({});
+    scriptHooks_->run.error = [this](const char* t) { errors_ += t; };
+    scriptHooks_->run.trace = nullptr;
   }
   std::string errors_;
+  ScopedScriptHooks scriptHooks_;
 };

@@ -1,0 +1,10 @@
+#include "scripting/host/hooks.h"
+
+namespace scripting {
+
+ScriptHooks& Hooks() {
+  static ScriptHooks* hooks = new ScriptHooks;  // outlives every interpreter
+  return *hooks;
+}
+
+}  // namespace scripting
