@@ -24,17 +24,13 @@
 #include "ui/controls.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
 #include "ui/msgdlg.h"
 #include "ui/paint/bitmaps.h"
 
 namespace {
 
 QPointer<CCollectFrame> g_collectFrame;
-
-std::function<Qt::KeyboardModifiers()>& ModifiersSource() {
-  static std::function<Qt::KeyboardModifiers()> source;
-  return source;
-}
 
 }  // namespace
 
@@ -54,14 +50,11 @@ QAction* PanelMenuItem(QMenu* menu, int id, const char* text, bool checkable) {
 CCollectFrame* CollectionPanel() { return g_collectFrame.data(); }
 
 Qt::KeyboardModifiers PanelModifiers() {
-  return ModifiersSource() ? ModifiersSource()() : QGuiApplication::keyboardModifiers();
+  const auto& modifiers = Hooks().panels.modifiers;
+  return modifiers ? modifiers() : QGuiApplication::keyboardModifiers();
 }
 
 bool PanelCtrlHeld() { return (PanelModifiers() & Qt::ControlModifier) != 0; }
-
-void SetPanelModifiersSource(std::function<Qt::KeyboardModifiers()> source) {
-  ModifiersSource() = std::move(source);
-}
 
 void RegisterCollectionResources() {
   RegisterMenuResource(IDR_PANEL_MENU, [](QMenu* m) {

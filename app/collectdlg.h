@@ -100,10 +100,9 @@ CCollectFrame* CollectionPanel();
 // Registers the panels' view and file menu and the panels'
 // toolbars.
 void RegisterCollectionResources();
-// The keys held while a panel command runs (tests replace the source).
+// The keys held while a panel command runs (Hooks().panels when set).
 Qt::KeyboardModifiers PanelModifiers();
 bool PanelCtrlHeld();
-void SetPanelModifiersSource(std::function<Qt::KeyboardModifiers()> source);
 // Shows sub-menu subMenu of a menu resource (the panels' view and file
 // menu unless another is named) below the panel's toolbar button.
 void ShowPanelMenu(CPanelDlg* panel, int buttonId, int subMenu, int menuId = IDR_PANEL_MENU);

@@ -18,7 +18,7 @@ void RegisterEditorDialogs() {
   RegisterFontInfoDialog();
   RegisterOptionsSheet();
   RegisterTransformDialog();
-  CGlyphProp::classesDialog = RunGlyphClassesDialog;
+  Hooks().glyph.classesDialog = RunGlyphClassesDialog;
   Hooks().main.kerningAssistance = RunKerningAssistance;
   Hooks().main.metricsAssistance = RunMetricsAssistance;
   Hooks().main.kerningDialog = RunKerningDialog;

@@ -27,6 +27,7 @@
 #include "app/fmaincmds.h"
 #include "app/primregistry.h"
 #include "app/outputbar.h"
+#include "ui/hooks.h"
 #include "ui/paneldlg.h"
 #include "ui/progress.h"
 #include "ui/splash.h"
@@ -148,10 +149,9 @@ FMAIN::FMAIN() {
   // 2. The scripting binding; everything that touches scripting asks it.
   PythonAvailable = BindPython();
   scriptingAvailable_ = PythonAvailable == 1;
-  UnusableInterpreterProbe() = [] { return OldPythonFound != 0; };
   CPropNone::scriptingBound = scriptingAvailable_;
   InstallMacroMenuSource();
-  CFontsDlg::ScriptingProbe() = [] { return MainFrame() && MainFrame()->ScriptingAvailable(); };
+  Hooks().fontsPanel.scriptingAvailable = [] { return MainFrame() && MainFrame()->ScriptingAvailable(); };
   // 3. Flags.
   closing = 1;
   // The program's one random generator starts from the time, once: the

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -137,11 +136,9 @@ class FMAIN : public QMainWindow, public MessageTarget, public CommandTarget {
   // The string ids of the panes shown after the message pane.
   std::vector<int> PaneIds() const;
   QLabel* Pane(int stringId) const;
-  // The keyboard state read at start (tests inject their own).
-  static std::function<Qt::KeyboardModifiers()>& KeyboardModifiersSource();
-  // Whether the scripting binding found only an interpreter it cannot use
-  // (set by the scripting host).
-  static std::function<bool()>& UnusableInterpreterProbe();
+  // The keyboard state read at start: Hooks().main.keyboardModifiers when
+  // set (tests), else the keyboard's.
+  static Qt::KeyboardModifiers HeldModifiers();
   // The Font Map panel and its floating frame (null until OnCreate made
   // them); the panel shows the given font, none for an empty map.
   CMapDlg* FontMapPanel() const;

@@ -137,7 +137,7 @@ void FMAIN::StopScripting() {
 
 void FMAIN::RestartScripting() {
   if (!scriptingAvailable_ || runningMacro || ProgramTextRunning()) return;
-  if (KeyboardModifiersSource()() & Qt::ControlModifier) LoadEncodingTables();
+  if (HeldModifiers() & Qt::ControlModifier) LoadEncodingTables();
   // The start reads the key slots again: what was assigned since is kept.
   SaveKeySlots();
   StopScripting();

@@ -61,14 +61,16 @@ int FontOfWindow(QWidget* window) { return int(win::SendMessage(window, UM_GETFO
 
 bool IsGlyphWindow(QWidget* window) { return win::SendMessage(window, UM_WINDOWKIND, 0, 0) == 1971; }
 
+// Whether a project file can be run as a script now: false without a
+// scripting host, which keeps Open Project disabled.
+bool ScriptingAvailable() {
+  const auto& available = Hooks().fontsPanel.scriptingAvailable;
+  return available && available();
+}
+
 }  // namespace
 
 CFontsDlg* FontsPanel() { return g_panel.data(); }
-
-std::function<bool()>& CFontsDlg::ScriptingProbe() {
-  static std::function<bool()> probe;
-  return probe;
-}
 
 QString GlyphWindowText(QWidget* window) {
   const int font = FontOfWindow(window);
@@ -401,7 +403,7 @@ void CFontsDlg::ShowMacroMenu() {
 
 void CFontsDlg::OpenProject() {
   // Closing the fonts only makes sense when the project can then run.
-  if (!ScriptingProbe() || !ScriptingProbe()() || !frame_) return;
+  if (!ScriptingAvailable() || !frame_) return;
   const QString path =
       RunPanelFileDialog(this, true, QString::fromStdString(LoadResString(IDS_WORKSPACE_FILTER)),
                          QStringLiteral("kvw"), "Features");
@@ -451,7 +453,7 @@ const CommandTable<CFontsDlg>& CFontsDlg::Commands() {
                 source.countCategory(kFontsMacroCategory) > 0;
        }},
       {ID_FONTS_OPENPROJECT, [](D& d, int) { d.OpenProject(); },
-       [](D&, int) { return ScriptingProbe() && ScriptingProbe()(); }},
+       [](D&, int) { return ScriptingAvailable(); }},
       {ID_FONTS_SAVEPROJECT, [](D& d, int) { d.SaveProject(); }, [](D&, int) { return g_fontList.Count() > 0; }},
   };
   return table;

@@ -9,8 +9,6 @@
 #include <QDockWidget>
 #include <QTreeWidget>
 
-#include <functional>
-
 #include "ui/controls.h"
 #include "ui/toolbarids.h"
 #include "ui/desktop/commands.h"
@@ -72,10 +70,6 @@ class CFontsDlg : public QWidget, public CommandTarget {
   bool HasCommandHandler(int id) const override;
   bool OnUpdateCommand(CmdUI& ui) override;
   static const CommandTable<CFontsDlg>& Commands();
-
-  // Whether a project file can be run as a script now (set by the scripting
-  // host; false without one, which keeps Open Project disabled).
-  static std::function<bool()>& ScriptingProbe();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

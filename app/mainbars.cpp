@@ -44,6 +44,7 @@
 #include "platform/panelstate.h"
 #include "platform/profile.h"
 #include "scripting/host/macrolist.h"
+#include "scripting/host/pyruntime.h"
 #include "ui/controls.h"
 #include "ui/desktop/dialog.h"
 #include "ui/desktop/dialog_units.h"
@@ -157,16 +158,9 @@ class FrameCommands : public CommandTarget {
   FMAIN* frame_;
 };
 
-std::function<Qt::KeyboardModifiers()>& FMAIN::KeyboardModifiersSource() {
-  static std::function<Qt::KeyboardModifiers()> source = [] {
-    return QGuiApplication::queryKeyboardModifiers();
-  };
-  return source;
-}
-
-std::function<bool()>& FMAIN::UnusableInterpreterProbe() {
-  static std::function<bool()> probe = [] { return false; };
-  return probe;
+Qt::KeyboardModifiers FMAIN::HeldModifiers() {
+  const auto& held = Hooks().main.keyboardModifiers;
+  return held ? held() : QGuiApplication::queryKeyboardModifiers();
 }
 
 QToolBar* FMAIN::ToolBarById(int barId) const {
@@ -371,14 +365,14 @@ int FMAIN::CreateBars() {
   Profile& profile = Profile::Instance();
   RegisterEditorResources();
   // 2. An interpreter the scripting host cannot use.
-  if (UnusableInterpreterProbe()() && profile.GetInt("Options", "NoPythonWarning", 0) == 0) {
+  if (OldPythonFound != 0 && profile.GetInt("Options", "NoPythonWarning", 0) == 0) {
     CPythonWarningDlg dlg(this);
     dlg.DoModal();
     if (closeRequested_) return -1;
     if (dlg.m_bDoNotShow) profile.WriteInt("Options", "NoPythonWarning", 1);
   }
   // 3. Ctrl held: every stored window, bar and panel place goes.
-  if (KeyboardModifiersSource()() & Qt::ControlModifier) {
+  if (HeldModifiers() & Qt::ControlModifier) {
     QMessageBox ask(QMessageBox::Question, windowTitle(),
                     QStringLiteral("Do you really want to reset all settings for windows and panels?"),
                     QMessageBox::Ok | QMessageBox::Cancel, this);

@@ -32,6 +32,7 @@
 #include "platform/profile.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
 #include "ui/menuids.h"
 #include "ui/msgdlg.h"
 #include "ui/paint/bitmaps.h"
@@ -165,14 +166,9 @@ void COTSplitterBar::OnPanesResized() {
 
 // ---- the panel ----
 
-std::function<void()>& COpenTypeDlg::BeepSink() {
-  static std::function<void()> sink;
-  return sink;
-}
-
 void COpenTypeDlg::Beep() {
-  if (BeepSink())
-    BeepSink()();
+  if (const auto& beep = Hooks().openTypePanel.beep)
+    beep();
   else
     QApplication::beep();
 }

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QToolButton>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,8 +118,6 @@ class COpenTypeDlg : public CPanelDlg, public MessageTarget {
   QToolButton* RemoveButton() const { return removeButton_; }
   // The texts of the editors with their lines ended by CR LF, as stored.
   static std::string EditorText(const QPlainTextEdit* editor);
-  // Where the panel beeps (tests count them).
-  static std::function<void()>& BeepSink();
 
   MsgResult OnMessage(uint32_t id, WParam wparam, LParam lparam) override;
   bool OnCommand(int id) override;

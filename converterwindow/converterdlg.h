@@ -24,6 +24,7 @@
 
 class FONT;
 class QFrame;
+class QUrl;
 
 namespace cvt {
 
@@ -56,6 +57,12 @@ struct ConverterDialogHooks {
   std::function<int(QWidget* owner, CONVERTER_SETTINGS* settings)> preferences;
   std::function<int(QWidget* owner, CONVERTER_TREES* trees, HTREEITEM destRow)> properties;
   std::function<int(QWidget* owner, FONT_PREVIEW_REQUEST* request)> fontPreview;
+  // Runs a file dialog in place of its exec() (ExecFileDialog, tests);
+  // QDialog::Accepted when confirmed. Unset: the dialog itself.
+  std::function<int(QFileDialog& dialog)> fileDialog;
+  // Opens an address (OpenUrl, the help pages). Unset: the desktop's
+  // browser.
+  std::function<void(const QUrl& url)> openUrl;
 };
 ConverterDialogHooks& ConverterHooks();
 

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <map>
 
+#include "converterwindow/converterdlg.h"
 #include "platform/ddx.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dataexchange.h"
+#include "ui/hooks.h"
 
 namespace cvt {
 
@@ -436,11 +438,6 @@ QImage Draw(uint32 id) {
   }
 }
 
-std::function<void(const QUrl&)>& UrlOpener() {
-  static std::function<void(const QUrl&)> opener;
-  return opener;
-}
-
 }  // namespace
 
 std::string ConverterString(uint32 id) {
@@ -452,7 +449,7 @@ std::string ConverterString(uint32 id) {
 QString CvtText(uint32 id) { return QString::fromUtf8(ConverterString(id).c_str()); }
 
 void InstallConverterStrings() {
-  SetDataExchangeTexts({[](uint32 id) { return ConverterString(id); }, &CaptionText});
+  Hooks().dataExchange = {[](uint32 id) { return ConverterString(id); }, &CaptionText};
 }
 
 QImage ConverterBitmap(uint32 id) {
@@ -645,11 +642,9 @@ std::string ConverterHelpFolder() {
   return (QCoreApplication::applicationDirPath() + QStringLiteral("/help/")).toStdString();
 }
 
-void SetUrlOpener(std::function<void(const QUrl&)> opener) { UrlOpener() = std::move(opener); }
-
 void OpenUrl(const QUrl& url) {
-  if (UrlOpener()) {
-    UrlOpener()(url);
+  if (const auto& open = ConverterHooks().openUrl) {
+    open(url);
     return;
   }
   QDesktopServices::openUrl(url);

@@ -162,9 +162,8 @@ QAction* AddCommandAction(QMenu* menu, int id, const QString& text);
 QMenu* SubMenuByText(QMenu* menu, const QString& text);
 
 // The help pages ("main", "troubl", "more") of the program's help folder,
-// opened in the desktop's browser; tests catch the opening.
+// opened in the desktop's browser (ConverterHooks().openUrl when set).
 void OpenConverterHelp(const std::string& topic);
-void SetUrlOpener(std::function<void(const QUrl&)> opener);  // null restores
 void OpenUrl(const QUrl& url);
 // Where the help pages are: "help/" beside the program.
 std::string ConverterHelpFolder();

@@ -11,6 +11,7 @@
 
 #include "converter/engine/fonttrees.h"
 #include "converterwindow/controls.h"
+#include "converterwindow/converterdlg.h"
 #include "converterwindow/glyphtable.h"
 #include "converterwindow/resources.h"
 #include "converterwindow/treelistctrl.h"
@@ -22,11 +23,6 @@ using namespace win32;
 namespace cvt {
 
 namespace {
-
-std::function<int(QFileDialog&)>& FileDialogHook() {
-  static std::function<int(QFileDialog&)> hook;
-  return hook;
-}
 
 CLabel* MakeLabel(const DialogItem& item, QWidget* parent) {
   auto* label = new CLabel(parent);
@@ -148,11 +144,9 @@ int ConverterMessageBox(QWidget* owner, const QString& text, const QString& capt
 
 int ExecFileDialog(QFileDialog& dialog) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-  if (FileDialogHook()) return FileDialogHook()(dialog);
+  if (const auto& run = ConverterHooks().fileDialog) return run(dialog);
   return dialog.exec();
 }
-
-void SetFileDialogHook(std::function<int(QFileDialog&)> hook) { FileDialogHook() = std::move(hook); }
 
 // ---- About ----
 

@@ -33,10 +33,9 @@ int ConverterMessageBox(QWidget* owner, const QString& text, const QString& capt
                         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons);
 
 // Runs a file dialog (the converter's dialogs are Qt's own, not the
-// desktop's); tests answer through the hook. QDialog::Accepted when the
-// user confirmed.
+// desktop's); tests answer through ConverterHooks().fileDialog.
+// QDialog::Accepted when the user confirmed.
 int ExecFileDialog(QFileDialog& dialog);
-void SetFileDialogHook(std::function<int(QFileDialog&)> hook);  // null restores
 
 // About (template 100).
 class CAboutConverterDlg : public CDialog {

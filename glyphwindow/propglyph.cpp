@@ -31,9 +31,9 @@
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
 #include "ui/docwindows.h"
+#include "ui/hooks.h"
 #include "ui/strings.h"
 
-std::function<int(QWidget*, FONT*, int)> CGlyphProp::classesDialog;
 int CGlyphProp::replaceExisting = 0;
 int CGlyphProp::expanded = 1;
 bool CPropNone::scriptingBound = false;
@@ -237,6 +237,7 @@ bool CGlyphProp::OnInitDialog() {
   OnClicked(IDC_GLYPH_DERIVE_UNICODE, [this] { DeriveUnicodes(); });
   OnClicked(IDC_GLYPH_CLASSES, [this] {
     // The panels that show the classes take the font anew.
+    const auto& classesDialog = Hooks().glyph.classesDialog;
     if (classesDialog && font && classesDialog(Window(), font, glyphIndex) == IDOK)
       ToMain(UM_COMMAND, CMD_PANELFONT, -1);
   });
@@ -383,7 +384,7 @@ void CGlyphProp::Update(QWidget*, int, int) {
   const bool single = font && glyph && !fontWindow;
   for (int id : {IDC_GLYPH_NAME, IDC_GLYPH_UNICODE, IDC_GLYPH_REPLACE, IDC_GLYPH_NOTE}) Enable(id, single);
   for (const Stat& s : kStats) Enable(s.id, single);
-  Enable(IDC_GLYPH_CLASSES, classesDialog && glyph && !font->classes.empty());
+  Enable(IDC_GLYPH_CLASSES, Hooks().glyph.classesDialog && glyph && !font->classes.empty());
   Enable(IDC_GLYPH_DERIVE_UNICODE, font && glyph && !name.isEmpty());
   Enable(IDC_GLYPH_CLASS, font && glyph);
   Enable(IDC_GLYPH_COMPONENTS, single && classIndex == ANCHORDATA::kClassLigature);

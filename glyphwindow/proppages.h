@@ -132,10 +132,6 @@ class CGlyphProp : public CParentProperty {
   int glyphIndex = -1;
   QWidget* fontWindow = nullptr;  // multi-glyph mode
   std::vector<int32> selectedGlyphs;
-  // Runs the Glyph Classes dialog on the font and glyph; IDOK when the
-  // classes changed. Unset until that dialog is part of the program
-  // ("Classes..." is disabled then).
-  static std::function<int(QWidget* parent, FONT* font, int glyph)> classesDialog;
   // One flag for the whole program.
   static int replaceExisting;
   static int expanded;

@@ -6,23 +6,25 @@
 
 #include <bitset>
 
+#include "ui/hooks.h"
+
 namespace viewinput {
 namespace {
-std::function<QPoint()> g_cursorSource;
-std::function<bool(int)> g_keySource;
-std::function<uint32_t()> g_clockSource;
 std::bitset<256> g_down;
 }  // namespace
 
-QPoint CursorPos() { return g_cursorSource ? g_cursorSource() : QCursor::pos(); }
+QPoint CursorPos() {
+  const auto& source = Hooks().glyph.cursorPos;
+  return source ? source() : QCursor::pos();
+}
 
 void SetCursorPos(const QPoint& global) {
-  if (g_cursorSource) return;  // a test owns the pointer
+  if (Hooks().glyph.cursorPos) return;  // a test owns the pointer
   QCursor::setPos(global);
 }
 
 bool KeyDown(int vk) {
-  if (g_keySource) return g_keySource(vk);
+  if (const auto& source = Hooks().glyph.keyDown) return source(vk);
   const Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers();
   switch (vk) {
     case VK_SHIFT: return mods & Qt::ShiftModifier;
@@ -35,7 +37,7 @@ bool KeyDown(int vk) {
 }
 
 uint32_t TickCount() {
-  if (g_clockSource) return g_clockSource();
+  if (const auto& source = Hooks().glyph.tickCount) return source();
   static QElapsedTimer timer = [] {
     QElapsedTimer t;
     t.start();
@@ -44,9 +46,6 @@ uint32_t TickCount() {
   return uint32_t(timer.elapsed());
 }
 
-void SetCursorPosSource(std::function<QPoint()> source) { g_cursorSource = std::move(source); }
-void SetKeyStateSource(std::function<bool(int)> source) { g_keySource = std::move(source); }
-void SetClockSource(std::function<uint32_t()> source) { g_clockSource = std::move(source); }
 
 void NoteKey(int vk, bool down) {
   if (vk > 0 && vk < 256) g_down.set(size_t(vk), down);

@@ -50,10 +50,8 @@ bool KeyDown(int vk);
 // Milliseconds of a monotonic clock.
 uint32_t TickCount();
 
-// Test hooks: null restores the system's answer.
-void SetCursorPosSource(std::function<QPoint()> source);
-void SetKeyStateSource(std::function<bool(int vk)> source);
-void SetClockSource(std::function<uint32_t()> source);
+// Tests give their own pointer, keys and clock through Hooks().glyph
+// (ui/hooks.h).
 
 // Keys the view saw go down and up, for keys the system cannot be asked
 // about (Space, arrows, letters); the view reports them.

@@ -42,9 +42,6 @@
 
 namespace {
 
-std::function<Qt::KeyboardModifiers()> g_heldKeys;
-std::function<int64()> g_clock;
-
 // The area under the toolbar the text bar and the view fill. They are the
 // frame's own children, so that the view's messages to its parent and the
 // commands of its menus reach the frame.
@@ -94,15 +91,13 @@ bool IsZoomItem(int id) { return FindZoomItem(id) != nullptr; }
 // ---- test seams ----
 
 Qt::KeyboardModifiers FPREVIEW::HeldKeys() {
-  return g_heldKeys ? g_heldKeys() : QGuiApplication::queryKeyboardModifiers();
-}
-void FPREVIEW::SetHeldKeysSource(std::function<Qt::KeyboardModifiers()> source) {
-  g_heldKeys = std::move(source);
+  const auto& held = Hooks().preview.heldKeys;
+  return held ? held() : QGuiApplication::queryKeyboardModifiers();
 }
 int64 FPREVIEW::Now() {
-  return g_clock ? g_clock() : int64(QDateTime::currentSecsSinceEpoch());
+  const auto& clock = Hooks().preview.clock;
+  return clock ? int64(clock()) : int64(QDateTime::currentSecsSinceEpoch());
 }
-void FPREVIEW::SetClockSource(std::function<int64()> source) { g_clock = std::move(source); }
 int FPREVIEW::SharedExpanded() { return WPREVIEW::Expanded(); }
 
 // ---- creation ----

@@ -130,12 +130,10 @@ class FPREVIEW : public QMainWindow,
   QString Text() const override;
   void SetText(const QString& text) override;
 
-  // The keys held now (tests give their own).
+  // The keys held now and the clock of Quick Save and Quick Open in
+  // seconds (Hooks().preview when set, ui/hooks.h).
   static Qt::KeyboardModifiers HeldKeys();
-  static void SetHeldKeysSource(std::function<Qt::KeyboardModifiers()> source);
-  // The clock of Quick Save and Quick Open in seconds (tests give their own).
   static int64 Now();
-  static void SetClockSource(std::function<int64()> source);
 
   // The expanded flag shared by every metrics window.
   static int SharedExpanded();

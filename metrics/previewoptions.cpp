@@ -13,6 +13,7 @@
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/lastfolder.h"
+#include "ui/hooks.h"
 
 namespace {
 using namespace win32;
@@ -33,17 +34,7 @@ const DialogTemplate kTemplate = {
         {-1, "STATIC", 12, 157, 311, 1, "", SS_ETCHEDHORZ},
     }};
 
-std::function<QString(QWidget*)> g_fileChooser;
-std::function<QString(QWidget*, const QString&)> g_fontChooser;
-
 }  // namespace
-
-void CPreviewOptions::SetFileChooser(std::function<QString(QWidget*)> chooser) {
-  g_fileChooser = std::move(chooser);
-}
-void CPreviewOptions::SetFontChooser(std::function<QString(QWidget*, const QString&)> chooser) {
-  g_fontChooser = std::move(chooser);
-}
 
 CPreviewOptions::CPreviewOptions(QWidget* parent) : CDialog(kTemplate, parent) {
   OnClicked(kOpen, [this] { OnOpen(); });
@@ -98,8 +89,8 @@ QString CPreviewOptions::ReadSampleFile(const std::string& path) {
 void CPreviewOptions::OnOpen() {
   UpdateData(true);
   QString path;
-  if (g_fileChooser) {
-    path = g_fileChooser(this);
+  if (const auto& choose = Hooks().preview.chooseFile) {
+    path = choose(this);
   } else {
     const char* start = GetLastFolder("PreviewText");
     path = QFileDialog::getOpenFileName(this, QString(), start ? QString::fromLocal8Bit(start) : QDir::currentPath(),
@@ -116,8 +107,8 @@ void CPreviewOptions::OnOpen() {
 void CPreviewOptions::OnSelectFont() {
   UpdateData(true);
   QString face;
-  if (g_fontChooser) {
-    face = g_fontChooser(this, fontName);
+  if (const auto& choose = Hooks().preview.chooseFont) {
+    face = choose(this, fontName);
   } else {
     QFont start(fontName);
     start.setPointSize(8);

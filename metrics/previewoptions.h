@@ -37,10 +37,8 @@ class CPreviewOptions : public CDialog {
   static std::string EscapedForm(const uint16* text);
   static std::string Escaped(const QString& text);
 
-  // Test seams: the file and the face the two buttons ask for (empty:
-  // cancelled). Unset: the system's dialogs.
-  static void SetFileChooser(std::function<QString(QWidget*)> chooser);
-  static void SetFontChooser(std::function<QString(QWidget*, const QString&)> chooser);
+  // The file and the face the two buttons ask for come from
+  // Hooks().preview (ui/hooks.h) when set.
 
  protected:
   bool OnInitDialog() override;

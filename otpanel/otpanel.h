@@ -180,8 +180,6 @@ class COTPreviewDlg : public CPanelDlg, public MessageTarget {
     QString fontName;
     QString listText;  // one sample a line, "\r\n" between them
   };
-  // Runs the dialog (tests answer it themselves); true on OK.
-  static std::function<bool(QWidget* parent, Options* options)>& RunOptionsDialog();
   // Preview Options: the dialog on the current text and list; on OK the
   // options, preview.txt and the list are written and read back. A file
   // that cannot be written is reported and the edited list kept.

@@ -11,6 +11,7 @@
 
 #include "ui/desktop/dataexchange.h"
 #include "plugins/primitives/primstrings.h"
+#include "ui/hooks.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ class CPrimDialog : public QDialog {
     setObjectName(QStringLiteral("dlg%1").arg(templateId));
     setWindowTitle(QStringLiteral("Primitive Properties"));
     // The refusals speak with the plug-in's own texts.
-    SetDataExchangeTexts({[](uint32 id) { return std::string(PrimString(id)); },
-                          [] { return std::string(PrimCaption()); }});
+    Hooks().dataExchange = {[](uint32 id) { return std::string(PrimString(id)); },
+                            [] { return std::string(PrimCaption()); }};
     auto* box = new QVBoxLayout(this);
     box->addLayout(fields_);
     AddButtons(box);

@@ -1,23 +1,28 @@
 // Late-bound hooks: what a window asks of a subsystem above it or not built
-// yet, one struct per owner, every one reached through Hooks(). A dialog
-// hook not set leaves its command disabled; a hook that only passes
-// something on does nothing while unset; the print hooks fall back to the
-// standard print dialog and message box.
+// yet, and what tests put in place of the desktop (the keyboard, a clock, a
+// beep, a prompt), one struct per owner, every one reached through Hooks().
+// A dialog hook not set leaves its command disabled; a hook that only passes
+// something on does nothing while unset; the others fall back to what the
+// desktop gives, as each says. (The scripting host's are
+// scripting::Hooks(), scripting/host/hooks.h.)
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "model/weightvector.h"
 
+class CFixedDialog;
 class FONT;
-class GLYPH;
 class MM_DESIGN;
 class QPrinter;
+class QUrl;
 class QWidget;
-class VIEWXFORM;
+struct SPOINT;
 
 // The main frame's: the dialogs of other subsystems, each answering 1 for
 // OK and filling its result, and the Output panel.
@@ -88,6 +93,26 @@ struct MainFrameHooks {
     bool noInterpolateCompatible = false;
   };
   std::function<int(QWidget* parent, FONT* font, AssignMasterResult* result)> assignMaster;
+  // The keyboard state the frame reads at start (Ctrl held resets the
+  // window places and reloads the encoding tables). Unset: the keyboard's.
+  std::function<Qt::KeyboardModifiers()> keyboardModifiers;
+};
+
+// The panels' (app/collectdlg.h PanelModifiers): the modifiers their
+// buttons and menus look at. Unset: the keyboard's.
+struct PanelHooks {
+  std::function<Qt::KeyboardModifiers()> modifiers;
+};
+
+// The Fonts panel's: whether a script may run (its macro commands). Unset:
+// never.
+struct FontsPanelHooks {
+  std::function<bool()> scriptingAvailable;
+};
+
+// The OpenType features panel's: where it beeps. Unset: the desktop's beep.
+struct OpenTypePanelHooks {
+  std::function<void()> beep;
 };
 
 // The font window's.
@@ -97,10 +122,38 @@ struct FontWindowHooks {
   std::function<int(QWidget* parent, FONT* font, int* master, bool* noInsertPoints)> maskToMaster;
 };
 
-// The glyph window's operations of other subsystems.
+// The glyph window's: the pointer, keys and clock its views read
+// (glyphwindow/viewinput.h), which tests give; unset, the system's (and
+// while a test owns the pointer, moving it moves nothing). And the dialogs
+// of other subsystems.
 struct GlyphWindowHooks {
-  // Fills the glyph's check results for the view's master.
-  std::function<void(GLYPH* glyph, const VIEWXFORM* view, FONT* font)> auditGlyph;
+  std::function<QPoint()> cursorPos;
+  // True while the key (a virtual key, or a letter or digit) is down.
+  std::function<bool(int vk)> keyDown;
+  // Milliseconds of a monotonic clock.
+  std::function<uint32_t()> tickCount;
+  // The "Set Link Destination" step at a link drag's release with Ctrl
+  // (MORPHTOOL): given the node's point and the dragged destination, true
+  // with the destination entered (OK), false to keep the dragged one.
+  // Unset, the dragged destination stays.
+  std::function<bool(SPOINT node, SPOINT* destination)> linkDestination;
+  // The glyph properties' Classes dialog: IDOK when the glyph's classes
+  // changed. Unset, the button stays disabled.
+  std::function<int(QWidget* parent, FONT* font, int glyph)> classesDialog;
+};
+
+// The metrics windows' preview (metrics/previewframe.h,
+// metrics/previewoptions.h), which tests give.
+struct PreviewHooks {
+  // The keys held now. Unset: the keyboard's.
+  std::function<Qt::KeyboardModifiers()> heldKeys;
+  // The clock of Quick Save and Quick Open in seconds. Unset: the wall
+  // clock.
+  std::function<int64_t()> clock;
+  // The sample file and the face the Preview Options buttons ask for
+  // (empty: cancelled). Unset: the system's dialogs.
+  std::function<QString(QWidget* parent)> chooseFile;
+  std::function<QString(QWidget* parent, const QString& face)> chooseFont;
 };
 
 // The macros a context menu may offer, supplied by the scripting host.
@@ -127,14 +180,66 @@ struct PrintHooks {
       dialog;
   // Shows a printer error. Unset: a critical message box.
   std::function<void(const QString& text)> error;
+  // Called before every page, after the pending events ran (tests cancel
+  // from here).
+  std::function<void(int page)> beforePage;
+};
+
+// The fixed dialogs' (ui/smalldlgs.h): the answer a test gives in place of
+// the user when one would show, as its end code. Unset: the dialog runs
+// modally.
+struct FixedDialogHooks {
+  std::function<int(CFixedDialog* dialog)> answer;
+};
+
+// The storage manager's (ui/storagemanager.h): where its messages go.
+// Unset: a message dialog with an "OK" button.
+struct StorageHooks {
+  std::function<void(const QString& text)> error;
+};
+
+// The font catalogue's web session (ui/kvsession.h).
+struct CatalogueSessionHooks {
+  // Asked with every address before a connection to it is opened (the
+  // first and a redirection's); false refuses it as a bad address. Unset:
+  // every address is allowed.
+  std::function<bool(const QUrl& url)> addressGuard;
+  // Asks for the credentials of a 401 over https; false when the user
+  // declined. Unset: the program's sign-in dialog.
+  std::function<bool(const QUrl& url, QString* user, QString* password)> credentialsPrompt;
+};
+
+// The progress window's (ui/progress.h).
+struct ProgressHooks {
+  // The clock of the pump's throttle in milliseconds. Unset: the steady
+  // clock.
+  std::function<int64_t()> clock;
+};
+
+// The dialogs' data exchange (ui/desktop/dataexchange.h): where its
+// refusals take their texts, set by each program from its own string
+// table. The prompt of an id is UTF-8 with %1 and %2 still in it. Unset, a
+// prompt is empty and the caption too.
+struct DataExchangeHooks {
+  std::function<std::string(uint32_t id)> prompt;
+  std::function<std::string()> caption;
 };
 
 struct WindowHooks {
   MainFrameHooks main;
   FontWindowHooks font;
   GlyphWindowHooks glyph;
+  PreviewHooks preview;
   MacroMenuHooks macros;
   PrintHooks print;
+  FixedDialogHooks fixedDialog;
+  StorageHooks storage;
+  PanelHooks panels;
+  FontsPanelHooks fontsPanel;
+  OpenTypePanelHooks openTypePanel;
+  CatalogueSessionHooks session;
+  ProgressHooks progress;
+  DataExchangeHooks dataExchange;
 };
 
 WindowHooks& Hooks();

@@ -16,6 +16,7 @@
 #include <QSslConfiguration>
 
 #include "platform/profile.h"
+#include "ui/hooks.h"
 
 namespace {
 
@@ -118,21 +119,11 @@ REPLY Send(QNetworkAccessManager& manager, const QUrl& url, const QByteArray& ac
 }
 
 bool Allowed(const QUrl& url) {
-  const auto& guard = CKVSession::AddressGuard();
+  const auto& guard = Hooks().session.addressGuard;
   return !guard || guard(url);
 }
 
 }  // namespace
-
-std::function<bool(const QUrl&)>& CKVSession::AddressGuard() {
-  static std::function<bool(const QUrl&)> guard;
-  return guard;
-}
-
-std::function<bool(const QUrl&, QString*, QString*)>& CKVSession::CredentialsPrompt() {
-  static std::function<bool(const QUrl&, QString*, QString*)> prompt;
-  return prompt;
-}
 
 QList<QSslCertificate>& CKVSession::ExtraCertificates() {
   static QList<QSslCertificate> certificates;
@@ -157,7 +148,7 @@ CKVSession::ANSWER CKVSession::Get(const QString& address, qint64 limit, const Q
   REPLY r = Send(manager, url, accept, {}, limit);
   if (r.status == 401) {
     QString user, password;
-    const auto& prompt = CredentialsPrompt();
+    const auto& prompt = Hooks().session.credentialsPrompt;
     const bool given = secure && (prompt ? prompt(url, &user, &password) : AskCredentials(url, &user, &password));
     if (!given) {
       answer.error = kBadAddress;

@@ -16,8 +16,6 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-
 class CKVSession {
  public:
   enum : int {
@@ -46,13 +44,8 @@ class CKVSession {
   // option, 30 when unset or not positive.
   static int TimeoutSeconds();
 
-  // Asked with every address before a connection to it is opened (the
-  // first and a redirection's); false refuses it as a bad address. Unset:
-  // every address is allowed.
-  static std::function<bool(const QUrl&)>& AddressGuard();
-  // Asks for the credentials of a 401 over https; false when the user
-  // declined. Unset: the program's sign-in dialog.
-  static std::function<bool(const QUrl&, QString* user, QString* password)>& CredentialsPrompt();
+  // Every address asked for and a 401's credentials go through
+  // Hooks().session (ui/hooks.h).
   // Certificates trusted besides the system's (tests only).
   static QList<QSslCertificate>& ExtraCertificates();
 };

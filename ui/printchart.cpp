@@ -16,7 +16,6 @@
 
 int CPrintChart::printCancel = 0;
 int CPrintChart::pagePrinting = 0;
-std::function<void(int)> CPrintChart::beforePage;
 
 namespace {
 
@@ -273,7 +272,7 @@ bool CPrintChart::StartPage() {
 
 bool CPrintChart::KeepPrinting() {
   QCoreApplication::processEvents();
-  if (beforePage) beforePage(pagePrinting);
+  if (const auto& before = Hooks().print.beforePage) before(pagePrinting);
   if (progress_) progress_->SetPos(pagePrinting);
   return !printCancel;
 }

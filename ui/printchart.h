@@ -93,11 +93,9 @@ class CPrintChart {
   static int pagePrinting;
 
   // ---- seams ----
-  // The print dialog and the printer error report are Hooks().print
-  // (ui/hooks.h); unset, QPrintDialog and a critical message box.
-  // Called before every page, after the pending events ran (tests cancel
-  // from here).
-  static std::function<void(int page)> beforePage;
+  // The print dialog, the printer error report and the call before every
+  // page are Hooks().print (ui/hooks.h); unset, QPrintDialog and a
+  // critical message box.
 
   // The printer the printouts start from: the application's (null when the
   // system has none). SetRememberedPrinter replaces it.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/hooks.h"
 #include "ui/strings.h"
 #include "platform/messages.h"
 #include "ui/desktop/commands.h"
@@ -27,11 +28,10 @@ bool Open() { return g_progress && g_level > 0; }
 
 constexpr int64_t kPumpIntervalMs = 30;
 constexpr int64_t kNeverPumped = std::numeric_limits<int64_t>::min();
-int64_t (*g_clock)() = nullptr;
 int64_t g_lastPump = kNeverPumped;
 
 int64_t Now() {
-  if (g_clock) return g_clock();
+  if (const auto& clock = Hooks().progress.clock) return clock();
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -152,8 +152,6 @@ int DeferredCloseCount() {
     for (auto& w : g_guard->closes) n += w ? 1 : 0;
   return n;
 }
-
-void SetProgressClock(int64_t (*now)()) { g_clock = now; }
 
 void CPercent::OnPaint(PAINTSTRUCT& ps) {
   paints++;

@@ -106,9 +106,7 @@ void MarkDocumentWindow(QWidget* window);
 // Closes that were asked for during the operation and wait for its end.
 int DeferredCloseCount();
 
-// The clock of the pump's throttle in milliseconds (tests set their own;
-// null restores the steady clock).
-void SetProgressClock(int64_t (*now)());
+// The pump's throttle reads the clock of Hooks().progress (ui/hooks.h).
 
 void ProgressInit(QWidget* parent);
 void ProgressDone();

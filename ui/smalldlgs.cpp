@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "ui/controls.h"
+#include "ui/hooks.h"
 #include "ui/ownerdrawn.h"
 #include "ui/strings.h"
 #include "ui/desktop/dialog_units.h"
@@ -16,11 +17,6 @@
 using namespace win32;
 
 namespace {
-
-std::function<int(CFixedDialog*)>& Answer() {
-  static std::function<int(CFixedDialog*)> a;
-  return a;
-}
 
 // The two control classes of these templates: a picture (the text is the
 // icon's number; 2001 is the message bitmap shared with the message
@@ -150,8 +146,6 @@ const DialogTemplate& Registered(const DialogTemplate& t) {
 
 }  // namespace
 
-void SetFixedDialogAnswer(std::function<int(CFixedDialog*)> answer) { Answer() = std::move(answer); }
-
 // ---- CFixedDialog ----
 
 CFixedDialog::CFixedDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
@@ -159,8 +153,8 @@ CFixedDialog::CFixedDialog(const DialogTemplate& dialogTemplate, QWidget* parent
 
 int CFixedDialog::DoModal() {
   EnsureInitialised();
-  if (Answer()) {
-    const int r = Answer()(this);
+  if (const auto& answer = Hooks().fixedDialog.answer) {
+    const int r = answer(this);
     // The answer ends the dialog as its button would.
     if (r == IDOK)
       OnOK();

@@ -125,6 +125,5 @@ class CAboutProductsDlg : public CFixedDialog {
   bool OnInitDialog() override;
 };
 
-// The answer a test gives in place of the user when a fixed dialog would
-// show (null: the dialog runs modally).
-void SetFixedDialogAnswer(std::function<int(CFixedDialog*)> answer);
+// A fixed dialog about to show asks Hooks().fixedDialog (ui/hooks.h) for
+// the answer a test gives in place of the user.

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 
+#include "ui/hooks.h"
 #include "ui/msgdlg.h"
 #include "ui/progress.h"
 #include "ui/strings.h"
@@ -22,7 +23,6 @@
 namespace {
 
 std::unique_ptr<CStorageManager> g_manager;
-std::function<void(const QString&)> g_errorSink;
 
 QString ResText(uint32_t id) { return QString::fromStdString(LoadResString(id)); }
 
@@ -359,8 +359,8 @@ QString CStorageManager::ErrorText(int code, const QString&) {
 void CStorageManager::ShowError(int code, const QString& argument) {
   const QString text = ErrorText(code, argument);
   if (text.isEmpty()) return;
-  if (g_errorSink) {
-    g_errorSink(text);
+  if (const auto& error = Hooks().storage.error) {
+    error(text);
     return;
   }
   CMsgDlg dlg;
@@ -382,4 +382,3 @@ void CreateStorageManager() {
 
 void DeleteStorageManager() { g_manager.reset(); }
 
-void SetStorageErrorSink(std::function<void(const QString&)> sink) { g_errorSink = std::move(sink); }

@@ -123,9 +123,7 @@ CStorageManager* StorageManager();
 void CreateStorageManager();
 void DeleteStorageManager();
 
-// Where the messages go: a message dialog with an "OK" button, or what a
-// test puts in its place (null restores the dialog).
-void SetStorageErrorSink(std::function<void(const QString&)> sink);
+// Its messages go to Hooks().storage (ui/hooks.h) when set.
 
 // The picture as a two-colour image (set bits white, clear bits black) and
 // back. A picture too large for IMAGE gives false.

@@ -161,12 +161,6 @@ void COptHintsPage::DoDataExchange(CDataExchange* dx) {
 // ---------------------------------------------------------------------------
 // TrueType
 
-// The TrueType autohinter's options, set in their own dialog.
-std::function<void(QWidget* parent)> COptTrueType::autohintDialog = [](QWidget* parent) {
-  CTTH_Autohint dialog(parent);
-  dialog.DoModalOnOptions();
-};
-
 COptTrueType::COptTrueType(OPT_TRUETYPE& record, QWidget* parent)
     : CRecordPage(kTrueTypeTemplate, record, parent) {
   if (QWidget* w = GetDlgItem(IDC_TT_SYMBOL_1252)) w->hide();
@@ -188,8 +182,10 @@ COptTrueType::COptTrueType(OPT_TRUETYPE& record, QWidget* parent)
       UpdateData(true);
       EnableOnly256();
     });
+  // The TrueType autohinter's options, set in their own dialog.
   OnClicked(IDC_TT_AUTOHINT_OPTIONS, [this] {
-    if (autohintDialog) autohintDialog(this);
+    CTTH_Autohint dialog(this);
+    dialog.DoModalOnOptions();
   });
 }
 
@@ -205,7 +201,6 @@ bool COptTrueType::OnInitDialog() {
       cmap->addItem(QString::fromUtf8(name.c_str()));
     }
   }
-  if (QWidget* w = GetDlgItem(IDC_TT_AUTOHINT_OPTIONS)) w->setEnabled(bool(autohintDialog));
   COptionsPage::OnInitDialog();
   EnableHinting();
   EnableOnly256();

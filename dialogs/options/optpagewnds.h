@@ -251,8 +251,6 @@ class COptHintsPage : public CRecordPage<OPT_TYPE1> {
 class COptTrueType : public CRecordPage<OPT_TRUETYPE> {
  public:
   COptTrueType(OPT_TRUETYPE& record, QWidget* parent);
-  // The TrueType autohinting options dialog; unset, its button is disabled.
-  static std::function<void(QWidget* parent)> autohintDialog;
 
  protected:
   bool OnInitDialog() override;

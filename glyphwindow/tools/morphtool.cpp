@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "ui/cursorids.h"
 #include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
 #include "ui/menuids.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/glyphpainter.h"
@@ -27,8 +28,6 @@ int16 Clamp16(int v) { return int16(std::clamp(v, -32768, 32767)); }
 constexpr uint32 kNodesLayer = 0x1;
 const char kCaption[] = "Interpolate";
 }  // namespace
-
-std::function<bool(SPOINT, SPOINT*)> MORPHTOOL::askDestination;
 
 MORPHTOOL::MORPHTOOL(CEditWnd* v, TOOL* p) : TOOL(v, p) {
   kind = kToolInterpolate;
@@ -178,6 +177,7 @@ void MORPHTOOL::LButtonUp(uint32 flags, int, int) {
   if (!Dragging() || !view) return;
   SPOINT d = links[currentLink].to;
   view->ReleaseCapture();
+  const auto& askDestination = Hooks().glyph.linkDestination;
   if ((flags & MK_CONTROL) && askDestination) {
     SPOINT entered = d;
     if (askDestination(dragOrigin, &entered)) d = entered;

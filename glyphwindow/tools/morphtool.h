@@ -36,12 +36,6 @@ class MORPHTOOL : public TOOL {
   // Recomputes the preview from the glyph and the links.
   void UpdatePreview();
 
-  // The "Set Link Destination" step at a release with Ctrl: given the node's
-  // point and the dragged destination, true with the destination entered
-  // (OK), false to keep the dragged one (Cancel). Unset, the dragged
-  // destination stays.
-  static std::function<bool(SPOINT node, SPOINT* destination)> askDestination;
-
   bool Dragging() const { return ownsRightButton != 0; }
 
   // Links in creation order: node index, destination (tool's master). A

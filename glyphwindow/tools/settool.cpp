@@ -28,6 +28,7 @@
 #include "platform/ddx.h"
 #include "ui/cursorids.h"
 #include "ui/desktop/messaging.h"
+#include "ui/hooks.h"
 #include "ui/paint/canvas.h"
 #include "ui/paint/paint_resources.h"
 #include "ui/stringids.h"
@@ -457,7 +458,7 @@ void RegisterSetTool() {
   });
   // Ctrl at the release of a link drag: the destination typed in the same
   // dialog, relative to the node.
-  MORPHTOOL::askDestination = [](SPOINT node, SPOINT* destination) {
+  Hooks().glyph.linkDestination = [](SPOINT node, SPOINT* destination) {
     CSetDlg dlg(QApplication::focusWidget());
     dlg.caption = QStringLiteral("Set Link Destination");
     dlg.baseX = node.x;

@@ -22,6 +22,7 @@
 #include "platform/panelstate.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
 
@@ -42,11 +43,10 @@ class CollectionTest : public MainWindowFixture {
     bar->show();
     bar->setGeometry(screen.left() + screen.width() * 2 / 3 + 8, screen.top() + 20, screen.width() / 3 - 16,
                      screen.height() / 2);
-    SetPanelModifiersSource([this] { return modifiers; });
+    hooks_->panels.modifiers = [this] { return modifiers; };
     QApplication::processEvents();
   }
   void TearDown() override {
-    SetPanelModifiersSource(nullptr);
     StopMainWindow();
   }
   static QPoint CellCentre(CFontChart* chart, int cell) {
@@ -95,6 +95,7 @@ class CollectionTest : public MainWindowFixture {
 
   CCollectFrame* bar = nullptr;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  ScopedHooks hooks_;
 };
 
 TEST_F(CollectionTest, TriedAsAUser) {

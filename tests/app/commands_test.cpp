@@ -22,6 +22,7 @@
 #include "app/accelerators.h"
 #include "app/test_app.h"
 #include "platform/commandids.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/controls.h"
 #include "ui/desktop/commands.h"
 #include "ui/paneldlg.h"
@@ -316,7 +317,8 @@ class Counter : public QObject {
 };
 
 TEST_F(CommandsTest, ThePumpRunsAtMostEveryThirtyMilliseconds) {
-  SetProgressClock(FakeClock);
+  ScopedHooks clockHooks;
+  clockHooks->progress.clock = FakeClock;
   Counter counter;
   g_now = 1000;
   ProgressScope progress;
@@ -332,7 +334,6 @@ TEST_F(CommandsTest, ThePumpRunsAtMostEveryThirtyMilliseconds) {
     QCoreApplication::removePostedEvents(&counter);
     counter.events = s.expected;
   }
-  SetProgressClock(nullptr);
 }
 
 TEST(EditorAccelerators, TablesHoldTheirKeys) {

@@ -19,6 +19,7 @@
 #include "platform/commandids.h"
 #include "platform/profile.h"
 #include "support/system_files.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/profile_qt.h"
 #include "ui/smalldlgs.h"
 
@@ -32,7 +33,7 @@ class FontsPanelTest : public ::testing::Test {
     EnsureTestApp();
     ASSERT_TRUE(home.isValid());
     // The first start's layout question.
-    SetFixedDialogAnswer([](CFixedDialog*) { return 1; });
+    hooks_->fixedDialog.answer = [](CFixedDialog*) { return 1; };
     app = std::make_unique<CKorvaneApp>();
     QString path = home.path() + "/settings.ini";
     app->profileFactory = [path] { return MakeIniProfileBackend(path.toStdString()); };
@@ -49,7 +50,7 @@ class FontsPanelTest : public ::testing::Test {
     QApplication::processEvents();
     if (app) app->ExitInstance();
     app.reset();
-    SetFixedDialogAnswer(nullptr);
+    hooks_->fixedDialog.answer = nullptr;
     Profile::Instance().SetBackend(nullptr);
   }
   // "group{font|font};group{font}" in tree order.
@@ -70,6 +71,7 @@ class FontsPanelTest : public ::testing::Test {
   QTemporaryDir home;
   std::unique_ptr<CKorvaneApp> app;
   FMAIN* frame = nullptr;
+  ScopedHooks hooks_;
 };
 
 TEST_F(FontsPanelTest, FontsStandUnderTheirFamilyAndAGroupClosesWhole) {

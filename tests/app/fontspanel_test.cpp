@@ -215,12 +215,13 @@ TEST_F(FontsPanelRestTest, ProjectsAreSafeScriptsAndOpenWaitsForScripting) {
   ASSERT_EQ(g_fontList.Count(), 1);
 
   // Without scripting Open Project is disabled and closes nothing.
-  const std::function<bool()> probe = CFontsDlg::ScriptingProbe();
-  CFontsDlg::ScriptingProbe() = [] { return false; };
-  EXPECT_FALSE(CommandRegistry::Instance().Dispatch(ID_FONTS_OPENPROJECT, fonts, RouteScope::OriginOnly));
-  fonts->OpenProject();
-  EXPECT_EQ(g_fontList.Count(), 1);
-  CFontsDlg::ScriptingProbe() = probe;
+  {
+    ScopedHooks hooks;
+    hooks->fontsPanel.scriptingAvailable = [] { return false; };
+    EXPECT_FALSE(CommandRegistry::Instance().Dispatch(ID_FONTS_OPENPROJECT, fonts, RouteScope::OriginOnly));
+    fonts->OpenProject();
+    EXPECT_EQ(g_fontList.Count(), 1);
+  }
 
   Modals modals;
   modals.Then(filecmdtest::TypeFile(odd.toStdString(), "work space.kvw"));

@@ -13,6 +13,7 @@
 #include "app/test_app.h"
 #include "app/editor_session.h"
 #include "platform/profile.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/profile_qt.h"
 #include "scripting/host/pyruntime.h"
 #include "ui/smalldlgs.h"
@@ -25,7 +26,8 @@ TEST(UnusableInterpreter, WarnsOnceAndTheEditorRunsWithoutScripting) {
   ASSERT_TRUE(home.isValid());
   qputenv("PYTHONHOME", (home.path() + "/no-python-here").toLocal8Bit());
   int warnings = 0;
-  SetFixedDialogAnswer([&](CFixedDialog* d) {
+  ScopedHooks hooks;
+  hooks->fixedDialog.answer = [&](CFixedDialog* d) {
     if (d->TemplateId() == CPythonWarningDlg::kTemplateId) {
       ++warnings;
       // "Do not show this message anymore" ticked, then OK.
@@ -33,7 +35,7 @@ TEST(UnusableInterpreter, WarnsOnceAndTheEditorRunsWithoutScripting) {
         box->setChecked(true);
     }
     return 1;
-  });
+  };
   for (int start = 0; start < 2; ++start) {
     SCOPED_TRACE(start);
     EditorSession session{home.path() + "/settings.ini", nullptr};
@@ -48,7 +50,7 @@ TEST(UnusableInterpreter, WarnsOnceAndTheEditorRunsWithoutScripting) {
   EXPECT_EQ(warnings, 1);
   EditorSession stored{home.path() + "/settings.ini", nullptr};
   EXPECT_EQ(stored.Stored().GetInt("Options", "NoPythonWarning", 0), 1);
-  SetFixedDialogAnswer(nullptr);
+  hooks->fixedDialog.answer = nullptr;
 }
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "scripting/fontobjects/font.h"
 #include "scripting/host/pyruntime.h"
 #include "support/system_files.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/profile_qt.h"
 #include "ui/smalldlgs.h"
@@ -78,11 +79,11 @@ class MacroBarTest : public ::testing::Test {
     Write(macros / "system" / "save" / "s.py", "print('save macro ran')\n");
     Write(macros / "system" / "tool" / "mytool.py", "#KVM: My tool\nprint('tool imported')\n");
     Write(macros / "system" / "tool" / "bad-name.py", "#KVM: Bad tool\n");
-    SetFixedDialogAnswer([](CFixedDialog*) { return 1; });
+    hooks_->fixedDialog.answer = [](CFixedDialog*) { return 1; };
   }
   void TearDown() override {
     Stop();
-    SetFixedDialogAnswer(nullptr);
+    hooks_->fixedDialog.answer = nullptr;
     qputenv("XDG_DATA_HOME", oldData);
     qunsetenv("KORVANE_NO_PYTHON");
   }
@@ -151,6 +152,7 @@ class MacroBarTest : public ::testing::Test {
   QByteArray oldData;
   fs::path macros;
   EditorSession session;
+  ScopedHooks hooks_;
 };
 
 TEST_F(MacroBarTest, ListsRunStopResetAndKeySlotsWithTheMouse) {

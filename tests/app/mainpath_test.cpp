@@ -330,7 +330,6 @@ TEST_F(MainPath, SmallThingsOnTheWay) {
   // enabled once a font is open, each opens its dialog on it; Save As
   // starts in the font's folder.
   ScopedHooks hooks;
-  const auto classesDialog = CGlyphProp::classesDialog;
   RegisterEditorDialogs();
   ASSERT_TRUE(dir.ok());
   const std::string copy = dir.File("DejaVuSans.ttf");
@@ -403,7 +402,6 @@ TEST_F(MainPath, SmallThingsOnTheWay) {
   QApplication::processEvents();
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(g_fontList.Count(), 0);
-  CGlyphProp::classesDialog = classesDialog;
 }
 
 // Where no window manager activates the main window, no shortcut fires; a

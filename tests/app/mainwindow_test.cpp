@@ -38,6 +38,7 @@
 #include "platform/panelstate.h"
 #include "platform/profile.h"
 #include "support/system_files.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/desktop/messaging.h"
@@ -59,15 +60,14 @@ class MainWindowTest : public ::testing::Test {
     ini = home.path() + "/settings.ini";
     session.ini = ini;
     asked = 0;
-    SetFixedDialogAnswer([this](CFixedDialog* d) {
+    hooks->fixedDialog.answer = [this](CFixedDialog* d) {
       if (d->TemplateId() == CStartMessage::kTemplateId) asked++;
       return answer;
-    });
+    };
   }
   void TearDown() override {
     Stop();
-    SetFixedDialogAnswer(nullptr);
-    FMAIN::KeyboardModifiersSource() = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    hooks->fixedDialog.answer = nullptr;
     for (int k : {DOC_GLYPH, DOC_FONT, DOC_METRICS}) SetDocumentFactory(k, nullptr);
     SetPropertyPanelFactory(nullptr);
     Profile::Instance().SetBackend(nullptr);
@@ -88,6 +88,7 @@ class MainWindowTest : public ::testing::Test {
   CKorvaneApp* app = nullptr;
   int answer = 1;
   int asked = 0;
+  ScopedHooks hooks;
 };
 
 TEST_F(MainWindowTest, FirstStartWithTheAlternativeLayout) {
@@ -210,7 +211,7 @@ TEST_F(MainWindowTest, CtrlAtStartResetsTheWindowSettingsWhenConfirmed) {
       p.WriteInt("Options", "DefaultGlyph", 66);
       p.Sync();
     }
-    FMAIN::KeyboardModifiersSource() = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+    hooks->main.keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
     QString question;
     QTimer::singleShot(0, [&] {
       std::function<void()> find = [&] {

@@ -36,6 +36,7 @@
 #include "support/mainwindow_fixture.h"
 #include "support/process.h"
 #include "support/system_files.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
 
@@ -59,12 +60,12 @@ class OpenTypePanelTest : public MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
-    COpenTypeDlg::BeepSink() = [this] { ++beeps; };
-    SetPanelModifiersSource([this] { return modifiers; });
+    hooks_->openTypePanel.beep = [this] { ++beeps; };
+    hooks_->panels.modifiers = [this] { return modifiers; };
   }
   void TearDown() override {
-    SetPanelModifiersSource(nullptr);
-    COpenTypeDlg::BeepSink() = nullptr;
+    hooks_->panels.modifiers = nullptr;
+    hooks_->openTypePanel.beep = nullptr;
     if (g_options) g_options->OTAddClasses = 0;
     MainWindowFixture::TearDown();
   }
@@ -172,6 +173,7 @@ class OpenTypePanelTest : public MainWindowFixture {
   COpenTypeDlg* panel = nullptr;
   int beeps = 0;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  ScopedHooks hooks_;
 };
 
 TEST_F(OpenTypePanelTest, WindowCommandListsTheFeaturesAndFollowsTheFont) {

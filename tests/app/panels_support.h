@@ -16,6 +16,7 @@
 #include "app/classesdlg.h"
 #include "app/collectdlg.h"
 #include "app/fmain.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/smalldlgs.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontlist.h"
@@ -31,7 +32,7 @@ class PanelsTest : public ::testing::Test {
   void SetUp() override {
     EnsureTestApp();
     ASSERT_TRUE(home.isValid());
-    SetFixedDialogAnswer([](CFixedDialog*) { return 1; });
+    hooks_->fixedDialog.answer = [](CFixedDialog*) { return 1; };
     app = std::make_unique<CKorvaneApp>();
     QString path = home.path() + "/settings.ini";
     app->profileFactory = [path] { return MakeIniProfileBackend(path.toStdString()); };
@@ -43,10 +44,10 @@ class PanelsTest : public ::testing::Test {
     frame->showNormal();
     frame->setGeometry(0, 0, 790, 590);
     QApplication::processEvents();
-    SetPanelModifiersSource([this] { return modifiers; });
+    hooks_->panels.modifiers = [this] { return modifiers; };
   }
   void TearDown() override {
-    SetPanelModifiersSource(nullptr);
+    hooks_->panels.modifiers = nullptr;
     // Nothing is saved on the way out.
     for (int32 i = 0; i < g_fontList.Count(); ++i)
       if (FONT* f = g_fontList.GetFont(i)) f->modified = 0;
@@ -57,7 +58,6 @@ class PanelsTest : public ::testing::Test {
     QApplication::processEvents();
     if (app) app->ExitInstance();
     app.reset();
-    SetFixedDialogAnswer(nullptr);
     Profile::Instance().SetBackend(nullptr);
   }
   static std::vector<std::string> Classes(const FONT* font) {
@@ -86,6 +86,7 @@ class PanelsTest : public ::testing::Test {
   std::unique_ptr<CKorvaneApp> app;
   FMAIN* frame = nullptr;
   Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  ScopedHooks hooks_;
 };
 
 }  // namespace panelstest

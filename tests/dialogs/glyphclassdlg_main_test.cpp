@@ -18,6 +18,7 @@
 #include "glyphwindow/proppages.h"
 #include "model/strings.h"
 #include "platform/messages.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/messaging.h"
 #include "tests/support/mainwindow_fixture.h"
 #include "tests/support/system_files.h"
@@ -28,10 +29,10 @@ class GlyphClassesMain : public MainWindowFixture {
  protected:
   void SetUp() override {
     MainWindowFixture::SetUp();
-    CGlyphProp::classesDialog = RunGlyphClassesDialog;
+    hooks_->glyph.classesDialog = RunGlyphClassesDialog;
   }
   void TearDown() override {
-    CGlyphProp::classesDialog = nullptr;
+    hooks_->glyph.classesDialog = nullptr;
     MainWindowFixture::TearDown();
   }
   static std::vector<std::string> Texts(const FONT* font) {
@@ -45,6 +46,7 @@ class GlyphClassesMain : public MainWindowFixture {
     auto* panel = dynamic_cast<CPropertyFrame*>(frame->PropertiesPanel());
     return panel ? panel->Panel()->PageOf(PAGE_GLYPH) : nullptr;
   }
+  ScopedHooks hooks_;
 };
 
 TEST_F(GlyphClassesMain, ClassesButtonMovesTheGlyphIntoAClass) {

@@ -29,6 +29,7 @@
 #include "platform/folders.h"
 #include "tests/dialogs/assist_support.h"
 #include "tests/support/process.h"
+#include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
 #include "ui/previewctrl.h"
 #include "ui/progress.h"
@@ -446,10 +447,11 @@ TEST_F(Transform, RunRangesProgressAndCancel) {
   // Cancel during the run stops after the glyph in hand; what was done stays
   // and is announced.
   const SRECT b9 = Box(f, 9);
-  SetProgressClock([] {
+  ScopedHooks clockHooks;
+  clockHooks->progress.clock = [] {
     static int64_t t = 0;
     return t += 1000;
-  });
+  };
   QTimer press;
   QObject::connect(&press, &QTimer::timeout, [&] {
     if (hub.Of(UM_FONTCHANGED).size() >= 3 && ProgressObject() && ProgressObject()->cancelButton)
@@ -458,7 +460,7 @@ TEST_F(Transform, RunRangesProgressAndCancel) {
   press.start(0);
   const std::vector<int> done = run(CTransformDialog::kAllGlyphs, -1, -1);
   press.stop();
-  SetProgressClock(nullptr);
+  clockHooks->progress.clock = nullptr;
   EXPECT_GE(done.size(), 3u);
   EXPECT_LT(done.size(), 10u);
   EXPECT_EQ(Box(f, 9).xmin, b9.xmin);

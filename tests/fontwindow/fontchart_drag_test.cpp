@@ -41,6 +41,7 @@
 #include "platform/profile.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/cursorids.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"
@@ -97,7 +98,7 @@ class GlyphDragTest : public MainWindowFixture {
     QApplication::processEvents();
   }
   void TearDown() override {
-    SetFixedDialogAnswer(nullptr);
+    hooks_->fixedDialog.answer = nullptr;
     SetMainWindow(frame);
     // No modifier may stay held for the next test.
     if (frame) QTest::keyRelease(frame, Qt::Key_Shift, Qt::NoModifier);
@@ -191,6 +192,7 @@ class GlyphDragTest : public MainWindowFixture {
   std::vector<int> pending;
   QTimer* answerTimer = nullptr;
   QPointer<QWidget> lastAnswered;
+  ScopedHooks hooks_;
 };
 
 // The user's path: in the Index mode of DejaVu Sans three cells dragged one
@@ -238,10 +240,10 @@ TEST_F(GlyphDragTest, IndexModeMoveCopyOverAndUndo) {
   }
   SelectByMouse(urw, 'A', 'C');
   bool asked = false;
-  SetFixedDialogAnswer([&asked](CFixedDialog*) {
+  hooks_->fixedDialog.answer = [&asked](CFixedDialog*) {
     asked = true;
     return 2;
-  });
+  };
   Drag(urw, 'B', dejavu, 41, Qt::NoModifier);
   EXPECT_FALSE(asked);
   EXPECT_EQ(to->GlyphCount(), n);
@@ -305,14 +307,14 @@ TEST_F(GlyphDragTest, NamesModeAsksAndKeepsReplacedGlyphsWhenTicked) {
   for (const Case& c : {Case{2, true, 0}, Case{1, true, 2}, Case{1, false, 0}}) {
     SCOPED_TRACE(c.answer * 10 + c.keep);
     std::vector<QString> listed;
-    SetFixedDialogAnswer([&](CFixedDialog* d) {
+    hooks_->fixedDialog.answer = [&](CFixedDialog* d) {
       auto* dlg = dynamic_cast<CSymbolsInFontDlg*>(d);
       EXPECT_TRUE(dlg);
       if (!dlg) return 2;
       for (int i = 0; i < dlg->List()->count(); i++) listed.push_back(dlg->List()->item(i)->text());
       FindControlAs<QCheckBox>(dlg, 1067)->setChecked(c.keep);
       return c.answer;
-    });
+    };
     const int before = to->GlyphCount();
     shownX = Points(to->GetCellGlyph('X')).size();
     shownY = Points(to->GetCellGlyph('Y')).size();

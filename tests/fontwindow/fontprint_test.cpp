@@ -16,6 +16,7 @@
 #include "fontwindow/fontprint.h"
 #include "model/clock.h"
 #include "formats/native/fileops/fontlist.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/paint/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/process.h"
@@ -68,13 +69,13 @@ class FontPrintTest : public ::testing::Test {
     CPrintChart::SetRememberedPrinter(nullptr);
     hooks->print.error = [this](const QString& text) { errors.push_back(text); };
     Answer(Pdf("out.pdf"), 0, 0);
-    CPrintChart::beforePage = nullptr;
+    hooks->print.beforePage = nullptr;
   }
   void TearDown() override {
     hooks->print.dialog = nullptr;
     hooks->print.error = nullptr;
     CPrintChart::SetRememberedPrinter(nullptr);
-    CPrintChart::beforePage = nullptr;
+    hooks->print.beforePage = nullptr;
     SetWallClock(nullptr);
     if (ownResources_) {
       g_ownedPaintResources.reset();
@@ -352,7 +353,7 @@ TEST_F(FontPrintTest, CancellingStopsBeforeTheNextPageAndEndsTheJob) {
   const int perPage = CellsPerPage(f);
   FillIndexFont(f, 3 * perPage);
   Answer(Pdf("cancel.pdf"), 0, 0);
-  CPrintChart::beforePage = [](int page) {
+  hooks->print.beforePage = [](int page) {
     if (page == 1) CPrintChart::printCancel = 1;
   };
   RecordingPrint print(&f);

@@ -21,6 +21,7 @@
 #include "platform/commandids.h"
 #include "support/envvar.h"
 #include "support/system_files.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/smalldlgs.h"
 
 using namespace batchtest;
@@ -88,7 +89,7 @@ class PaintSpy : public QObject {
 class GlyphCommandsTest : public FontWindowTest {
  protected:
   void TearDown() override {
-    SetFixedDialogAnswer(nullptr);
+    hooks_->fixedDialog.answer = nullptr;
     FontWindowTest::TearDown();
   }
   // Answers the next reencode dialog: the row, the radio choice, the check.
@@ -107,6 +108,7 @@ class GlyphCommandsTest : public FontWindowTest {
   }
   QString shownCurrent;
   int shownSelected = -2;
+  ScopedHooks hooks_;
 };
 
 TEST_F(GlyphCommandsTest, UndoStepsBackEverySelectedGlyphThatHasASnapshot) {
@@ -146,10 +148,10 @@ TEST_F(GlyphCommandsTest, ResetMakesNewGlyphsAndAsksOnlyAboutOccupiedCells) {
   ASSERT_TRUE(w->OnCommand(ID_FONT_MODE_NAMES));  // Names
   for (int cell = 10; cell <= 12; ++cell) ASSERT_EQ(font->GetCellGlyph(cell), nullptr);
   int questions = 0;
-  SetFixedDialogAnswer([&](CFixedDialog*) {
+  hooks_->fixedDialog.answer = [&](CFixedDialog*) {
     ++questions;
     return int(win32::IDOK);
-  });
+  };
   const int32 n = font->GlyphCount();
   w->chart->SelectRange(10, 12);
   ASSERT_TRUE(Enabled(w, ID_GLYPH_RESET));

@@ -33,6 +33,7 @@
 #include "platform/commandids.h"
 #include "support/scoped_hooks.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/dataexchange.h"
 #include "ui/desktop/dialog_units.h"
 #include "ui/msgdlg.h"
@@ -106,7 +107,6 @@ class GlyphWindowCommands : public GlyphWindowFixture {
   }
   void TearDown() override {
     if (MainWindow() == spy.get()) SetMainWindow(frame);
-    viewinput::SetKeyStateSource(nullptr);
     GlyphWindowFixture::TearDown();
   }
   void Spy() {
@@ -607,7 +607,8 @@ TEST_F(GlyphWindowCommands, DropsAddComponentsOrShowTheDroppedGlyph) {
   source->fontIndex = font;
   frame->MdiClient()->setActiveSubWindow(SubOf(w));
   std::set<int> held;
-  viewinput::SetKeyStateSource([&held](int vk) { return held.count(vk) != 0; });
+  ScopedHooks hooks;
+  hooks->glyph.keyDown = [&held](int vk) { return held.count(vk) != 0; };
   EXPECT_EQ(win::SendMessage(w, UM_DRAGQUERY, 3, 0), DRAG_ACCEPT);
   EXPECT_EQ(win::SendMessage(w, UM_DRAGQUERY, 4, 0), 0);
   // Ctrl: glyph 2 becomes a component centred at the drop point.
@@ -1062,12 +1063,10 @@ TEST_F(GlyphWindowCommands, TheIdlePassGivesThePointerTheCursorOfTheKeysHeld) {
   auto* tool = w->view->PushTool(std::make_unique<LogTool>(w->view, w->view->currentTool, &log));
   tool->cursor = QCursor(Qt::OpenHandCursor);
   std::set<int> held;
-  viewinput::SetKeyStateSource([&held](int vk) { return held.count(vk) != 0; });
   QPoint pointer = w->view->mapToGlobal(QPoint(60, 60));
-  viewinput::SetCursorPosSource([&pointer] { return pointer; });
-  struct Restore {
-    ~Restore() { viewinput::SetCursorPosSource(nullptr); }
-  } restore;
+  ScopedHooks hooks;
+  hooks->glyph.keyDown = [&held](int vk) { return held.count(vk) != 0; };
+  hooks->glyph.cursorPos = [&pointer] { return pointer; };
   const struct {
     std::set<int> keys;
     bool overView, ownsRight;

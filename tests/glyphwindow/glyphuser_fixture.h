@@ -15,17 +15,18 @@
 #include "glyphwindow/viewinput.h"
 #include "model/undostore.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/scoped_hooks.h"
 
 class GlyphUserFixture : public GlyphWindowFixture {
  protected:
   void SetUp() override {
     GlyphWindowFixture::SetUp();
-    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
-    viewinput::SetCursorPosSource([this] { return pointer; });
+    hooks_->glyph.keyDown = [this](int vk) { return held.count(vk) != 0; };
+    hooks_->glyph.cursorPos = [this] { return pointer; };
   }
   void TearDown() override {
-    viewinput::SetKeyStateSource(nullptr);
-    viewinput::SetCursorPosSource(nullptr);
+    hooks_->glyph.keyDown = nullptr;
+    hooks_->glyph.cursorPos = nullptr;
     GlyphWindowFixture::TearDown();
   }
 
@@ -143,6 +144,7 @@ class GlyphUserFixture : public GlyphWindowFixture {
 
   std::set<int> held;
   QPoint pointer;
+  ScopedHooks hooks_;
   FGEDIT* w = nullptr;
   WGEDIT* view = nullptr;
   FONT* font = nullptr;

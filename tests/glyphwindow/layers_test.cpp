@@ -28,6 +28,7 @@
 #include "support/process.h"
 #include "support/system_files.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/msgdlg.h"
 #include "ui/storagemanager.h"
 
@@ -194,7 +195,8 @@ TEST_F(GlyphLayers, MaskToMasterAsksAndRemembersTheAnswer) {
   const auto maskPoints = Points(g->mask.get(), 0);
   const auto outline = Points(g, 0);
   bool shift = false;
-  viewinput::SetKeyStateSource([&shift](int vk) { return vk == VK_SHIFT && shift; });
+  ScopedHooks hooks;
+  hooks->glyph.keyDown = [&shift](int vk) { return vk == VK_SHIFT && shift; };
   int asked = 0;
   // "No" remembered: the mask comes in, and the next run does not ask.
   WhenModal([&asked](QWidget* d) {
@@ -240,7 +242,6 @@ TEST_F(GlyphLayers, MaskToMasterAsksAndRemembersTheAnswer) {
   EXPECT_EQ(asked, 3);
   EXPECT_EQ(Points(g, 0), maskPoints);
   EXPECT_EQ(MaskToMasterAnswer(), 0);
-  viewinput::SetKeyStateSource(nullptr);
   MaskToMasterAnswer() = 0;
 }
 
@@ -270,7 +271,8 @@ TEST_F(GlyphLayers, MaskToMasterWithOtherNodesAsksAndMatchesOnlyOnYes) {
   const bool couldUndo = w->CanUndo();
   const int steps = f->undo ? f->undo->count : 0;
   bool shift = false;
-  viewinput::SetKeyStateSource([&shift](int vk) { return vk == VK_SHIFT && shift; });
+  ScopedHooks hooks;
+  hooks->glyph.keyDown = [&shift](int vk) { return vk == VK_SHIFT && shift; };
   int asked = 0;
   auto answer = [&asked](bool yes, bool remember) {
     WhenModal([&asked, yes, remember](QWidget* d) {
@@ -319,7 +321,6 @@ TEST_F(GlyphLayers, MaskToMasterWithOtherNodesAsksAndMatchesOnlyOnYes) {
   w->Undo();
   EXPECT_EQ(Points(g, 0), master0);
   EXPECT_EQ(Points(g, 1), master1);
-  viewinput::SetKeyStateSource(nullptr);
   MaskToMasterAnswer() = 0;
 }
 

@@ -17,6 +17,7 @@
 #include "model/strings.h"
 #include "platform/profile.h"
 #include "tests/glyphwindow/properties_fixture.h"
+#include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
 #include "glyphwindow/tools/tool.h"
 
@@ -147,7 +148,8 @@ TEST_F(PropertyPages, GlyphPageCollapsesAndRunsTheClassesDialog) {
   EXPECT_FALSE(page->Item(IDC_GLYPH_CLASSES)->isEnabled());
   FONT* ran = nullptr;
   int ranGlyph = -1;
-  CGlyphProp::classesDialog = [&](QWidget*, FONT* f, int g) {
+  ScopedHooks hooks;
+  hooks->glyph.classesDialog = [&](QWidget*, FONT* f, int g) {
     ran = f;
     ranGlyph = g;
     return 1;
@@ -158,7 +160,7 @@ TEST_F(PropertyPages, GlyphPageCollapsesAndRunsTheClassesDialog) {
   Props(14, 0);
   ASSERT_TRUE(page->Item(IDC_GLYPH_CLASSES)->isEnabled());
   Click(page, IDC_GLYPH_CLASSES);
-  CGlyphProp::classesDialog = nullptr;
+  hooks->glyph.classesDialog = nullptr;
   EXPECT_EQ(ran, Font());
   EXPECT_EQ(ranGlyph, 0);
 }

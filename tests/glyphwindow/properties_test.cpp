@@ -20,6 +20,7 @@
 #include "model/options.h"
 #include "model/undostore.h"
 #include "tests/glyphwindow/properties_fixture.h"
+#include "tests/support/scoped_hooks.h"
 
 namespace {
 
@@ -359,12 +360,13 @@ TEST_F(Properties, HintPageOtherEdgeAndTracking) {
   EXPECT_EQ(LastUndoKind(), 19);
   Grab(Panel(), "properties_hint");
   // With Ctrl held the nodes stay.
-  viewinput::SetKeyStateSource([](int vk) { return vk == VK_CONTROL; });
+  ScopedHooks hooks;
+  hooks->glyph.keyDown = [](int vk) { return vk == VK_CONTROL; };
   Props(G::kActiveHintH, 1);
   SetText(PAGE_HINT, IDC_HINT_POSITION, "0");
   SetText(PAGE_HINT, IDC_HINT_WIDTH, "700");
   win::SendMessage(frame, UM_PROPERTIESFOCUS, 0, 0);
-  viewinput::SetKeyStateSource(nullptr);
+  hooks->glyph.keyDown = nullptr;
   EXPECT_EQ(g->hints->Hint(1, 1)[0].position, 0);
   EXPECT_EQ(NodeAt(g, 0).y, 10);
   g_options->TrackingMode = 0;

@@ -16,6 +16,7 @@
 #include "model/undostore.h"
 #include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/scoped_hooks.h"
 
 namespace {
 
@@ -170,10 +171,8 @@ TEST_F(Rulers, AGuidePulledOutOfTheRulerLandsWhereTheButtonGoesUp) {
   TOOL* edit = w->CurrentTool();
   // The pointer is where the button goes down (the tool reads it there).
   QPoint pointer = w->hRuler->mapToGlobal(QPoint(120, 6));
-  viewinput::SetCursorPosSource([&pointer] { return pointer; });
-  struct Restore {
-    ~Restore() { viewinput::SetCursorPosSource(nullptr); }
-  } restore;
+  ScopedHooks hooks;
+  hooks->glyph.cursorPos = [&pointer] { return pointer; };
   QTest::mousePress(w->hRuler, Qt::LeftButton, {}, QPoint(120, 6));
   ASSERT_TRUE(g->guides);
   ASSERT_EQ(g->guides->hGuides->count, 1);
@@ -218,12 +217,12 @@ class RulerPresses : public Rulers {
         return v->PushTool(std::make_unique<DragStandIn>(v, p, what, a));
       });
     }
-    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
+    hooks_->glyph.keyDown = [this](int vk) { return held.count(vk) != 0; };
   }
   void TearDown() override {
     for (auto& [tool, maker] : saved) RegisterGlyphTool(tool, maker);
-    viewinput::SetKeyStateSource(nullptr);
-    viewinput::SetCursorPosSource(nullptr);
+    hooks_->glyph.keyDown = nullptr;
+    hooks_->glyph.cursorPos = nullptr;
     g_options->toolWork[kNextHGuideSlopeSlot] = 0;
     g_options->toolWork[kNextVGuideSlopeSlot] = 0;
     Rulers::TearDown();
@@ -236,6 +235,7 @@ class RulerPresses : public Rulers {
   }
   std::vector<std::pair<GlyphTool, GlyphToolMaker>> saved;
   std::set<int> held;
+  ScopedHooks hooks_;
 };
 
 TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
@@ -289,7 +289,7 @@ TEST_F(RulerPresses, GuidesAndHintsComeOutOfTheRulers) {
   // under the cursor. Alt pulls a level one out instead.
   g_options->toolWork[kNextHGuideSlopeSlot] = 2500;
   const QPoint cursor = w->view->mapToGlobal(QPoint(150, 40));
-  viewinput::SetCursorPosSource([cursor] { return cursor; });
+  hooks_->glyph.cursorPos = [cursor] { return cursor; };
   QTest::mousePress(w->hRuler, Qt::LeftButton, {}, QPoint(150, 5));
   const int cx = map->ToGlyphX(w->view->BufferPos(QPointF(150, 40)).x());
   ASSERT_EQ(g->guides->hGuides->count, 2);

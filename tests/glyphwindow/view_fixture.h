@@ -21,6 +21,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
 #include "render/grayraster.h"
@@ -134,15 +135,11 @@ struct Input {
   std::set<int> held;
   uint32_t clock = 100000;
   QPoint pointer;  // global
+  ScopedHooks hooks;
   Input() {
-    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
-    viewinput::SetClockSource([this] { return clock; });
-    viewinput::SetCursorPosSource([this] { return pointer; });
-  }
-  ~Input() {
-    viewinput::SetKeyStateSource(nullptr);
-    viewinput::SetClockSource(nullptr);
-    viewinput::SetCursorPosSource(nullptr);
+    hooks->glyph.keyDown = [this](int vk) { return held.count(vk) != 0; };
+    hooks->glyph.tickCount = [this] { return clock; };
+    hooks->glyph.cursorPos = [this] { return pointer; };
   }
 };
 

@@ -63,11 +63,11 @@ void AnswerList(int list, int index) {
 }
 
 // Answers the warning with a button.
-void AnswerWarning(int button) {
-  SetFixedDialogAnswer([button](CFixedDialog* d) {
+void AnswerWarning(ScopedHooks& hooks, int button) {
+  hooks->fixedDialog.answer = [button](CFixedDialog* d) {
     EXPECT_EQ(d->TemplateId(), DWARNING::kTemplateId);
     return button;
-  });
+  };
 }
 
 // The dialog that shows next is answered with the button of that id.
@@ -91,10 +91,6 @@ std::string Afm(const std::string& path, const std::string& expr) {
 
 class PreviewFilesTest : public PreviewWindowTest {
  protected:
-  void TearDown() override {
-    SetFixedDialogAnswer(nullptr);
-    PreviewWindowTest::TearDown();
-  }
   // Saves the window's metrics to the path through Save Metrics.
   void SaveAs(FPREVIEW* w, const std::string& path, bool inf) {
     WhenModal([path, inf](QWidget* d) {
@@ -111,7 +107,7 @@ class PreviewFilesTest : public PreviewWindowTest {
 
 TEST_F(PreviewFilesTest, QuickSaveAndQuickOpenToggleOneMaster) {
   int64 now = 1000;
-  FPREVIEW::SetClockSource([&now] { return now; });
+  hooks_->preview.clock = [&now] { return now; };
   FPREVIEW* w = OpenFixture(1, "AV");
   FONT* font = w->Font();
   EXPECT_FALSE(Enabled(w, ID_METRICS_QUICK_OPEN));
@@ -181,7 +177,7 @@ TEST_F(PreviewFilesTest, QuickSaveAndQuickOpenToggleOneMaster) {
 
 TEST_F(PreviewFilesTest, QuickOpenGivesBackExactValuesAtOtherEmSizes) {
   int64 now = 1000;
-  FPREVIEW::SetClockSource([&now] { return now; });
+  hooks_->preview.clock = [&now] { return now; };
   FPREVIEW* w = OpenFixture(1, "AV");
   FONT* font = w->Font();
   GLYPH* a = font->GetGlyph(Index(font, "A"));
@@ -282,15 +278,15 @@ TEST_F(PreviewFilesTest, SaveMetricsWritesTheChosenFormat) {
 TEST_F(PreviewFilesTest, TheWarningGuardsAndOffersAQuickSave) {
   FPREVIEW* w = OpenFixture(1, "AV");
   QString second;
-  SetFixedDialogAnswer([&second](CFixedDialog* d) {
+  hooks_->fixedDialog.answer = [&second](CFixedDialog* d) {
     second = d->GetDlgItemText(DWARNING::kQuickSaveLine);
     return 2;
-  });
+  };
   EXPECT_EQ(w->ConfirmDangerousOperation(), 0);
   EXPECT_EQ(second, QStringLiteral("Howewer, you can save the current metrics and kerning information in the "
                                    "metrics file %1 in your data folder.")
                         .arg(QString::fromStdString(std::filesystem::path(w->QuickSavePath(false)).filename().string())));
-  AnswerWarning(DWARNING::kQuickSave);
+  AnswerWarning(hooks_, DWARNING::kQuickSave);
   EXPECT_EQ(w->ConfirmDangerousOperation(), 1);
   EXPECT_TRUE(std::filesystem::exists(w->QuickSavePath(false)));
   EXPECT_TRUE(w->quickSaved);
@@ -337,12 +333,12 @@ TEST_F(PreviewFilesTest, AutomaticMetricsThroughTheWindow) {
   EXPECT_NE(Advance(font, "V"), 600);
   // The whole font only after the warning; Cancel there changes nothing.
   AnswerList(1242, 2);
-  AnswerWarning(2);
+  AnswerWarning(hooks_, 2);
   CommandRegistry::Instance().Dispatch(ID_METRICS_AUTO, w->view);
   EXPECT_EQ(Advance(font, "o"), 500);
   // With Continue: the progress window shows; its Cancel stops the run.
   AnswerList(1242, 2);
-  AnswerWarning(1);
+  AnswerWarning(hooks_, 1);
   bool shown = false;
   int tries = 0;
   std::function<void()> cancel = [&] {
@@ -355,17 +351,18 @@ TEST_F(PreviewFilesTest, AutomaticMetricsThroughTheWindow) {
     }
   };
   QTimer::singleShot(0, cancel);
-  SetProgressClock([]() -> int64_t {
+  ScopedHooks clockHooks;
+  clockHooks->progress.clock = []() -> int64_t {
     static int64_t t = 0;
     return t += 1000;
-  });
+  };
   CommandRegistry::Instance().Dispatch(ID_METRICS_AUTO, w->view);
-  SetProgressClock(nullptr);
+  clockHooks->progress.clock = nullptr;
   EXPECT_TRUE(shown);
   EXPECT_EQ(Advance(font, "acute"), 400);  // the last glyph was never reached
   // Without the Cancel the whole font is spaced.
   AnswerList(1242, 2);
-  AnswerWarning(1);
+  AnswerWarning(hooks_, 1);
   CommandRegistry::Instance().Dispatch(ID_METRICS_AUTO, w->view);
   EXPECT_NE(Advance(font, "o"), 500);
   EXPECT_NE(Advance(font, "acute"), 400);
@@ -393,11 +390,11 @@ TEST_F(PreviewFilesTest, AutomaticKerningThroughTheWindow) {
   EXPECT_FALSE(HasPair(font, "V", "T"));
   // Target 3, the pair list, after the warning.
   AnswerList(1243, 2);
-  AnswerWarning(2);
+  AnswerWarning(hooks_, 2);
   CommandRegistry::Instance().Dispatch(ID_METRICS_AUTO, w->view);
   EXPECT_EQ(Kern(font, "T", "o"), -60);
   AnswerList(1243, 2);
-  AnswerWarning(1);
+  AnswerWarning(hooks_, 1);
   CommandRegistry::Instance().Dispatch(ID_METRICS_AUTO, w->view);
   EXPECT_NE(Kern(font, "T", "o"), -60);
 }
@@ -435,27 +432,27 @@ TEST_F(PreviewFilesTest, KerningResetScopes) {
   // Threshold 10 removes -9 and keeps -10.
   font->GetGlyph(Index(font, "T"))->SetKerning(Index(font, "o"), -9, 0, 0, 1);
   font->GetGlyph(Index(font, "V"))->SetKerning(Index(font, "A"), -10, 0, 0, 1);
-  AnswerWarning(1);
+  AnswerWarning(hooks_, 1);
   choose(1803, [](CDialog* d) { d->SetDlgItemText(1809, QStringLiteral("10")); });
   CommandRegistry::Instance().Dispatch(ID_METRICS_RESET_KERNING, w->view);
   EXPECT_FALSE(HasPair(font, "T", "o"));
   EXPECT_EQ(Kern(font, "V", "A"), -10);
   // Limit 1000 with fewer pairs changes nothing; the warning's Cancel neither.
-  AnswerWarning(1);
+  AnswerWarning(hooks_, 1);
   choose(1802);
   CommandRegistry::Instance().Dispatch(ID_METRICS_RESET_KERNING, w->view);
   EXPECT_EQ(font->CountKerningPairs(0), 2);
-  AnswerWarning(2);
+  AnswerWarning(hooks_, 2);
   choose(1804);
   CommandRegistry::Instance().Dispatch(ID_METRICS_RESET_KERNING, w->view);
   EXPECT_EQ(font->CountKerningPairs(0), 2);
   font->modified = 0;
-  AnswerWarning(1);
+  AnswerWarning(hooks_, 1);
   choose(1802, [](CDialog* d) { d->SetDlgItemText(1806, QStringLiteral("1")); });
   CommandRegistry::Instance().Dispatch(ID_METRICS_RESET_KERNING, w->view);
   EXPECT_EQ(font->CountKerningPairs(0), 1);
   EXPECT_TRUE(font->modified);
-  AnswerWarning(1);
+  AnswerWarning(hooks_, 1);
   choose(1804);
   CommandRegistry::Instance().Dispatch(ID_METRICS_RESET_KERNING, w->view);
   EXPECT_EQ(font->CountKerningPairs(0), 0);
@@ -501,7 +498,7 @@ TEST_F(PreviewFilesTest, PreviewOptionsFilesAndSecondString) {
 
   // The dialog from the bar's "..." button: a Cyrillic second string.
   FPREVIEW* w = OpenFixture(1, "AV");
-  CPreviewOptions::SetFileChooser([path](QWidget*) { return QString::fromStdString(path); });
+  hooks_->preview.chooseFile = [path](QWidget*) { return QString::fromStdString(path); };
   WhenModal([](QWidget* d) {
     auto* dlg = dynamic_cast<CDialog*>(d);
     ASSERT_TRUE(dlg);
@@ -512,7 +509,7 @@ TEST_F(PreviewFilesTest, PreviewOptionsFilesAndSecondString) {
     dlg->Item<QPushButton>(1)->click();
   });
   QTest::mouseClick(w->bar->Item<QPushButton>(DPREVIEW::kOptionsButton), Qt::LeftButton);
-  CPreviewOptions::SetFileChooser(nullptr);
+  hooks_->preview.chooseFile = nullptr;
   EXPECT_EQ(w->view->secondString[1], 0x0416);
   EXPECT_EQ(CPreviewOptions::SharedSecondLine(), "A\\0416V");
   EXPECT_STREQ(g_options->PreviewSecondLine, "A\\0416V");

@@ -20,6 +20,7 @@
 #include "tests/metrics/lineview_support.h"
 #include "tests/support/envvar.h"
 #include "tests/support/mainwindow_fixture.h"
+#include "tests/support/scoped_hooks.h"
 
 class PreviewWindowTest : public MainWindowFixture {
  protected:
@@ -29,11 +30,11 @@ class PreviewWindowTest : public MainWindowFixture {
     WPREVIEW::pointSize = -1;
     MainWindowFixture::SetUp();
     WPREVIEW::SetExpandedSetting(0);
-    FPREVIEW::SetHeldKeysSource([this] { return held; });
+    hooks_->preview.heldKeys = [this] { return held; };
   }
   void TearDown() override {
-    FPREVIEW::SetHeldKeysSource(nullptr);
-    FPREVIEW::SetClockSource(nullptr);
+    hooks_->preview.heldKeys = nullptr;
+    hooks_->preview.clock = nullptr;
     MainWindowFixture::TearDown();
     while (g_fontList.Count() > 0) g_fontList.RemoveFont(0);
     xdg.reset();
@@ -106,4 +107,5 @@ class PreviewWindowTest : public MainWindowFixture {
   QTemporaryDir data;
   std::unique_ptr<ENVVAR> xdg;
   Qt::KeyboardModifiers held;
+  ScopedHooks hooks_;
 };

@@ -590,9 +590,9 @@ TEST_F(OTPanelTest, WaterfallFollowsTheGlyphWindowAndPrints) {
   EXPECT_GT(ink, 500);
   // Cancelled from the progress window before the page: nothing is printed.
   QFile::remove(pdf);
-  CPrintChart::beforePage = [](int) { CPrintChart::printCancel = 1; };
+  hooks->print.beforePage = [](int) { CPrintChart::printCancel = 1; };
   CommandRegistry::Instance().Dispatch(ID_OT_PRINT, page, RouteScope::OriginOnly);
-  CPrintChart::beforePage = nullptr;
+  hooks->print.beforePage = nullptr;
   QApplication::processEvents();
   EXPECT_FALSE(QFile::exists(pdf) && QFile(pdf).size() > 0 &&
                testproc::Run({sysfiles::kPdfToText, pdf.toStdString(), "-"}).out.find("WATERFALL") != std::string::npos);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_hooks.h"
 #include "ui/storagemanager.h"
 #include "app/test_app.h"
 #include "model/image.h"
@@ -72,10 +73,10 @@ class StorageManagerTest : public ::testing::Test {
   void SetUp() override {
     EnsureTestApp();
     ASSERT_TRUE(dir.isValid());
-    SetStorageErrorSink([this](const QString& text) { shown.push_back(text); });
+    hooks_->storage.error = [this](const QString& text) { shown.push_back(text); };
     manager.LoadConverters();
   }
-  void TearDown() override { SetStorageErrorSink(nullptr); }
+  void TearDown() override { hooks_->storage.error = nullptr; }
   QString Path(const QString& name) const { return dir.path() + "/" + name; }
   // Files in the folder.
   QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
@@ -83,6 +84,7 @@ class StorageManagerTest : public ::testing::Test {
   QTemporaryDir dir;
   CStorageManager manager;
   std::vector<QString> shown;
+  ScopedHooks hooks_;
 };
 
 // Qt's formats appear with their extensions; the usual ones read and write,

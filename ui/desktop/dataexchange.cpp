@@ -11,17 +11,11 @@
 #include <QVariant>
 
 #include "platform/ddx.h"
+#include "ui/hooks.h"
 
 namespace {
 
 const char* const kControlId = "controlId";
-
-// Function-local, so that a program may install its texts from a static
-// initialiser of its own.
-DataExchangeTexts& Texts() {
-  static DataExchangeTexts texts;
-  return texts;
-}
 
 QString g_lastPrompt;
 
@@ -104,10 +98,8 @@ void CDataExchange::Fail() {
   throw DataExchangeFailure{};
 }
 
-void SetDataExchangeTexts(const DataExchangeTexts& texts) { Texts() = texts; }
-
 QString DataExchangePrompt(uint32 id, const QString& a1, const QString& a2) {
-  const DataExchangeTexts& t = Texts();
+  const DataExchangeHooks& t = Hooks().dataExchange;
   QString text = t.prompt ? QString::fromStdString(t.prompt(id)) : QString();
   text.replace(QLatin1String("%1"), a1);
   text.replace(QLatin1String("%2"), a2);
@@ -116,7 +108,7 @@ QString DataExchangePrompt(uint32 id, const QString& a1, const QString& a2) {
 
 void ShowDataExchangePrompt(QWidget* dialog, const QString& text) {
   g_lastPrompt = text;
-  const DataExchangeTexts& t = Texts();
+  const DataExchangeHooks& t = Hooks().dataExchange;
   QMessageBox box(QMessageBox::Warning, t.caption ? QString::fromStdString(t.caption()) : QString(),
                   text, QMessageBox::Ok, dialog);
   box.exec();

@@ -2,8 +2,8 @@
 // control ids, the exchange record, whole numbers and check boxes, and the
 // refusal shown when a field does not scan. The editor's window library and
 // the shape-primitive plug-in both link it (the plug-in has no editor to lean
-// on), so it reads its refusal texts from whichever program installed them
-// with SetDataExchangeTexts: each program keeps its own string table.
+// on), so it reads its refusal texts from whichever program set them in
+// Hooks().dataExchange (ui/hooks.h): each program keeps its own string table.
 #pragma once
 
 #include <QString>
@@ -44,14 +44,7 @@ struct CDataExchange {
 // Thrown by CDataExchange::Fail; UpdateData catches it.
 struct DataExchangeFailure {};
 
-// Where the refusals take their texts: the prompt of an id above (UTF-8,
-// with %1 and %2 still in it) and the caption of the message box. Until a
-// program installs its own, a prompt is empty and the caption too.
-struct DataExchangeTexts {
-  std::string (*prompt)(uint32 id) = nullptr;
-  std::string (*caption)() = nullptr;
-};
-void SetDataExchangeTexts(const DataExchangeTexts& texts);
+// The prompt of an id, from Hooks().dataExchange, with %1 and %2 replaced.
 QString DataExchangePrompt(uint32 id, const QString& a1 = {}, const QString& a2 = {});
 // How a refusal is shown: a warning message box over the dialog (the last
 // refusal is also kept for whoever asks).

@@ -27,6 +27,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "ui/hooks.h"
 #include "ui/strings.h"
 #include "platform/ddx.h"
 
@@ -43,8 +44,8 @@ const char* const kRadioGroupName = "dlgRadioGroup%1";
 
 // The editor's dialogs refuse fields with the editor's own texts.
 [[maybe_unused]] const bool kEditorTexts = [] {
-  SetDataExchangeTexts({[](uint32 id) { return LoadResString(id); },
-                        [] { return LoadResString(IDS_APP_TITLE); }});
+  Hooks().dataExchange = {[](uint32 id) { return LoadResString(id); },
+                          [] { return LoadResString(IDS_APP_TITLE); }};
   return true;
 }();
 

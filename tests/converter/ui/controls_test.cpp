@@ -326,20 +326,20 @@ TEST(FileExistsDialog, EscapeSkipsAllAndSaveAsOffersTheName) {
   dlg.path = QString::fromStdString(dir.path + "/out/Font.ttf");
   QString folder, name;
   QStringList filters;
-  SetFileDialogHook([&](QFileDialog& d) {
+  ScopedConverterHooks hooks;
+  hooks->fileDialog = [&](QFileDialog& d) {
     folder = d.directory().absolutePath();
     filters = d.nameFilters();
     if (auto* edit = d.findChild<QLineEdit*>("fileNameEdit")) name = edit->text();
     d.selectFile(QString::fromStdString(dir.path + "/out/Other.ttf"));
     return int(QDialog::Accepted);
-  });
+  };
   auto answer = WhenModal([&](QWidget* w) {
     if (w != &dlg) return false;
     dlg.Item<QPushButton>(7)->click();
     return true;
   });
   EXPECT_EQ(dlg.DoModal(), 0);
-  SetFileDialogHook(nullptr);
   EXPECT_EQ(folder.toStdString(), dir.path + "/out");
   EXPECT_EQ(name.toStdString(), "Font");
   EXPECT_EQ(filters, QStringList{"*.ttf (*.ttf)"});

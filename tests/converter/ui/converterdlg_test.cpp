@@ -44,6 +44,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 struct Window {
+  ScopedConverterHooks hooks;
   CONVERTER_SETTINGS settings;
   std::unique_ptr<CONVERTER_TREES> trees;
   std::unique_ptr<CConverterDlg> dlg;
@@ -100,7 +101,6 @@ struct Window {
     dlg->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
   }
-  ~Window() { SetFileDialogHook(nullptr); }
 
   // The window active with the focus in a tree, as after a click.
   QWidget* Focus(int tree = 0) {
@@ -200,14 +200,14 @@ TEST(ConverterWindow, CommandLineDropAndAddGiveTheSameRows) {
     });
     QStringList filters;
     QString directory, selectedFilter;
-    SetFileDialogHook([&](QFileDialog& d) {
+    w.hooks->fileDialog = [&](QFileDialog& d) {
       filters = d.nameFilters();
       directory = d.directory().absolutePath();
       selectedFilter = d.selectedNameFilter();
       // The dialog is driven by its own widgets: the typed names.
       d.selectFile(QStringLiteral("\"%1\" \"%2\" \"%3\"").arg(files[0], files[1], files[2]));
       return int(QDialog::Accepted);
-    });
+    };
     QTest::mouseClick(w.dlg->Button(IDC_CVT_ADD), Qt::LeftButton, {}, QPoint(30, 30));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Src().GetCount() == 3; }));
     w.ExpandAll();
@@ -231,15 +231,16 @@ TEST(ConverterWindow, AddingNothingAndDamagedFiles) {
   mactest::WriteAll(dir.path + "/broken.ttf", std::vector<uint8>(40, 7));
   mactest::WriteAll(dir.path + "/broken2.ttf", std::vector<uint8>(60, 9));
   std::vector<QUrl> opened;
-  SetUrlOpener([&](const QUrl& u) { opened.push_back(u); });
+  ScopedConverterHooks hooks;
+  hooks->openUrl = [&](const QUrl& u) { opened.push_back(u); };
   for (int troubleshooter : {0, 1}) {
     opened.clear();
     Window w([&](CONVERTER_SETTINGS& s) { s.LaunchTroubleshooter = troubleshooter; });
-    SetFileDialogHook([&](QFileDialog& d) {
+    w.hooks->fileDialog = [&](QFileDialog& d) {
       d.selectFile(QStringLiteral("\"%1/broken.ttf\" \"%1/broken2.ttf\"")
                        .arg(QString::fromStdString(dir.path)));
       return int(QDialog::Accepted);
-    });
+    };
     // The first report is answered with "Don't show this message": the
     // second file reports nothing.
     std::vector<QString> reports;
@@ -260,7 +261,6 @@ TEST(ConverterWindow, AddingNothingAndDamagedFiles) {
     ASSERT_EQ(opened.size(), size_t(troubleshooter));
     if (troubleshooter) EXPECT_TRUE(opened[0].toString().endsWith("help/troubl.html"));
   }
-  SetUrlOpener(nullptr);
 }
 
 TEST(ConverterWindow, QuitAsksUnlessEmptyOrConverted) {
@@ -512,20 +512,20 @@ TEST(ConverterWindow, ConvertAsksTheFolderShowsProgressAndWritesFonts) {
   // Cancel in the folder dialog writes nothing and keeps CustomPath.
   w.settings.CustomPath = "/nowhere/";
   QString title;
-  SetFileDialogHook([&](QFileDialog& d) {
+  w.hooks->fileDialog = [&](QFileDialog& d) {
     title = d.windowTitle();
     return int(QDialog::Rejected);
-  });
+  };
   QTest::mouseClick(w.dlg->Button(IDC_CVT_CONVERT), Qt::LeftButton, {}, QPoint(30, 30));
   ASSERT_TRUE(QTest::qWaitFor([&] { return title == QString("Select directory"); }));
   EXPECT_EQ(w.settings.CustomPath, "/nowhere/");
   EXPECT_TRUE(std::filesystem::is_empty(out.path));
   // Now a folder, and a look at the window while the run goes.
-  SetFileDialogHook([&](QFileDialog& d) {
+  w.hooks->fileDialog = [&](QFileDialog& d) {
     d.setDirectory(QString::fromStdString(out.path));
     d.selectFile(QString::fromStdString(out.path));
     return int(QDialog::Accepted);
-  });
+  };
   bool childrenDisabled = false;
   int maximum = -1;
   QString sourceLine, destLine;
@@ -658,25 +658,25 @@ TEST(ConverterWindow, ConnectAttachesPrinterFontsWhileReferencesRemain) {
               0);
   }
   QStringList filters;
-  SetFileDialogHook([&](QFileDialog& d) {
+  w.hooks->fileDialog = [&](QFileDialog& d) {
     filters = d.nameFilters();
     d.selectFile(QStringLiteral("\"%1\" \"%2\" \"%3\"")
                      .arg(QString::fromStdString(files[0]), QString::fromStdString(files[1]),
                           QString::fromStdString(files[2])));
     return int(QDialog::Accepted);
-  });
+  };
   QTest::mouseClick(w.dlg->Button(IDC_CVT_CONNECT), Qt::LeftButton, {}, QPoint(30, 30));
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.trees->referenceCount == 1; }));
   EXPECT_EQ(filters.size(), 2);
   EXPECT_TRUE(w.dlg->Button(IDC_CVT_CONNECT)->isEnabled());
   // A found Mac Type 1 font has the Mac menu with "Use &Names".
   EXPECT_EQ(w.RightClick(0, Nth(w.Src(), 1)), 10);
-  SetFileDialogHook([&](QFileDialog& d) {
+  w.hooks->fileDialog = [&](QFileDialog& d) {
     const std::string last = other.path + "/style3.bin";
     EXPECT_EQ(MakeLWFNFromPFB(last, "style3", sysfiles::Urw(kNimbus[3], sysfiles::URW::kPfb), nullptr), 0);
     d.selectFile(QString::fromStdString(last));
     return int(QDialog::Accepted);
-  });
+  };
   QTest::mouseClick(w.dlg->Button(IDC_CVT_CONNECT), Qt::LeftButton, {}, QPoint(30, 30));
   ASSERT_TRUE(QTest::qWaitFor([&] { return w.trees->referenceCount == 0; }));
   EXPECT_FALSE(w.dlg->Button(IDC_CVT_CONNECT)->isEnabled());
@@ -736,7 +736,7 @@ TEST(ConverterWindow, MoreListsTheCodePagesOfTheRow) {
 TEST(ConverterWindow, AboutFromTheHeaderStrip) {
   Window w;
   std::vector<QString> opened;
-  SetUrlOpener([&](const QUrl& u) { opened.push_back(u.toString()); });
+  w.hooks->openUrl = [&](const QUrl& u) { opened.push_back(u.toString()); };
   std::vector<QString> entries;
   auto answer = WhenModal([&](QWidget* m) {
     auto* d = dynamic_cast<CAboutConverterDlg*>(m);
@@ -752,7 +752,6 @@ TEST(ConverterWindow, AboutFromTheHeaderStrip) {
   });
   QWidget* header = w.dlg->GetDlgItem(IDC_CVT_HEADER);
   QTest::mouseDClick(header, Qt::LeftButton, {}, QPoint(400, 20));
-  SetUrlOpener(nullptr);
   EXPECT_EQ(entries, (std::vector<QString>{"More about Korvane products", "Korvane website",
                                            "Pelmarond web page"}));
   ASSERT_EQ(opened.size(), 3u);
@@ -764,8 +763,7 @@ TEST(ConverterWindow, PropertiesOkRefreshesTheRowThePanesAndConvert) {
   // The Mac suitcase lacks its code page: red, no Convert.
   Window w([](CONVERTER_SETTINGS& s) { s.MacCodepage = "- Unspecified -"; });
   w.AddFromCommandLine({QString::fromStdString(kDejaVu + "DejaVuSans.ttf")});
-  const ConverterDialogHooks saved = ConverterHooks();
-  ConverterHooks().properties = RunDestProperties;
+  w.hooks->properties = RunDestProperties;
   HTREEITEM group = Nth(w.Dst(), 0);
   EXPECT_EQ(Rows(w.Dst())[0], "DejaVu Sans|DejaVu Sans (red)");
   EXPECT_FALSE(w.dlg->Button(IDC_CVT_CONVERT)->isEnabled());
@@ -797,5 +795,4 @@ TEST(ConverterWindow, PropertiesOkRefreshesTheRowThePanesAndConvert) {
   EXPECT_EQ(w.trees->DestItem(group)->MenuName(), "Renamed Sans");
   EXPECT_NE(w.dlg->DestPane()->toPlainText(), paneBefore);
   EXPECT_TRUE(w.dlg->Button(IDC_CVT_CONVERT)->isEnabled());
-  ConverterHooks() = saved;
 }

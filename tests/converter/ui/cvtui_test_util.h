@@ -22,14 +22,20 @@
 
 #include "converter/controls/treelist.h"
 #include "converter/engine/fonttrees.h"
+#include "converterwindow/converterdlg.h"
 #include "converterwindow/resources.h"
 #include "converterwindow/treelistctrl.h"
 #include "ui/desktop/dataexchange.h"
 #include "tests/app/test_app.h"
 #include "tests/converter/formats/mactest_util.h"
+#include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
 
 namespace cvtui {
+
+// The converter window's hooks (ConverterHooks()) for one test, as
+// ScopedHooks holds the editor's.
+using ScopedConverterHooks = ScopedHookStruct<cvt::ConverterDialogHooks, &cvt::ConverterHooks>;
 
 // Runs answer on the modal window that is open now or opens later, until
 // it returns true (it may close the window). Polled from the event loop

@@ -50,6 +50,7 @@ void HoldCtrl(bool down) {
 }
 
 struct Prefs {
+  ScopedConverterHooks hooks;
   CONVERTER_SETTINGS s;
   std::unique_ptr<CPreferencesDlg> dlg;
   int result = -1;
@@ -67,7 +68,6 @@ struct Prefs {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     HoldCtrl(false);
   }
-  ~Prefs() { SetFileDialogHook(nullptr); }
 
   template <typename T>
   T* On(int page, int id) {
@@ -349,14 +349,14 @@ TEST(Preferences, DestinationFolderTypedAndChosen) {
   Folder dir;
   Prefs p([&](CONVERTER_SETTINGS& s) { s.DestinationPath = dir.path; });
   QString title, label, start;
-  SetFileDialogHook([&](QFileDialog& d) {
+  p.hooks->fileDialog = [&](QFileDialog& d) {
     title = d.windowTitle();
     label = d.labelText(QFileDialog::LookIn);
     start = d.directory().absolutePath();
     d.setDirectory(QString::fromStdString(dir.path));
     d.selectFile(QString::fromStdString(dir.path));
     return int(QDialog::Accepted);
-  });
+  };
   p.Click(0, 1026);
   EXPECT_EQ(title, "Select directory");
   EXPECT_EQ(label, "Please select conversion destination directory");

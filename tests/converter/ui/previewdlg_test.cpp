@@ -41,7 +41,7 @@ struct Window {
   CONVERTER_SETTINGS settings;
   std::unique_ptr<CONVERTER_TREES> trees;
   std::unique_ptr<CConverterDlg> dlg;
-  ConverterDialogHooks savedHooks = ConverterHooks();
+  ScopedConverterHooks hooks;
 
   explicit Window(const std::string& font, std::function<void(CONVERTER_SETTINGS&)> set = nullptr) {
     EnsureTestApp();
@@ -53,7 +53,7 @@ struct Window {
     if (set) set(settings);
     settings.MacCodepageIndex = FindCodepage(settings.MacCodepage);
     settings.PCCodepageIndex = FindCodepage(settings.PCCodepage);
-    ConverterHooks().fontPreview = RunFontPreview;
+    hooks->fontPreview = RunFontPreview;
     trees = std::make_unique<CONVERTER_TREES>(&settings);
     dlg = std::make_unique<CConverterDlg>(trees.get());
     dlg->resize(900, 600);
@@ -67,7 +67,6 @@ struct Window {
   }
   ~Window() {
     dlg.reset();
-    ConverterHooks() = savedHooks;
     DoneGrayRaster();
   }
 

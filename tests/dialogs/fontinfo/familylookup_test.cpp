@@ -128,13 +128,12 @@ class LookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureTestApp();
-    savedGuard_ = CKVSession::AddressGuard();
-    CKVSession::AddressGuard() = [this](const QUrl& url) {
+    hooks_->session.addressGuard = [this](const QUrl& url) {
       if (url.host() == QLatin1String("127.0.0.1")) return true;
       refused << url.toString();
       return false;
     };
-    CKVSession::CredentialsPrompt() = [this](const QUrl&, QString* user, QString* password) {
+    hooks_->session.credentialsPrompt = [this](const QUrl&, QString* user, QString* password) {
       ++prompts;
       if (credentials.isEmpty()) return false;
       *user = credentials.section(':', 0, 0);
@@ -146,8 +145,6 @@ class LookupTest : public ::testing::Test {
   }
   void TearDown() override {
     for (const char* scheme : {"http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
-    CKVSession::AddressGuard() = savedGuard_;
-    CKVSession::CredentialsPrompt() = nullptr;
     CKVSession::ExtraCertificates().clear();
     Profile::Instance().WriteString("Options", "CatalogueAddress", "");
     EXPECT_EQ(refused, expectedRefused);
@@ -186,7 +183,7 @@ class LookupTest : public ::testing::Test {
     });
   }
 
-  std::function<bool(const QUrl&)> savedGuard_;
+  ScopedHooks hooks_;
   QStringList refused, expectedRefused;
   UrlRecorder desktop;
   QString credentials;
@@ -532,14 +529,13 @@ TEST_F(LookupMainPath, TheKeyNamesPageChecksDejaVuSans) {
   EnsureTestApp();
   UrlRecorder desktop;
   for (const char* scheme : {"http", "https", "mailto"}) QDesktopServices::setUrlHandler(scheme, &desktop, "open");
-  const auto savedGuard = CKVSession::AddressGuard();
   QStringList refused;
-  CKVSession::AddressGuard() = [&](const QUrl& url) {
+  ScopedHooks hooks;
+  hooks->session.addressGuard = [&](const QUrl& url) {
     if (url.host() == QLatin1String("127.0.0.1")) return true;
     refused << url.toString();
     return false;
   };
-  ScopedHooks hooks;
   RegisterFontInfoDialog();
   Stub stub;
   stub.SetAnswers(QString::fromLatin1(kTwoFonts).arg(Hex(PngBytes(QSize(200, 40)))));
@@ -601,7 +597,6 @@ TEST_F(LookupMainPath, TheKeyNamesPageChecksDejaVuSans) {
   EXPECT_EQ(desktop.opened, QStringList({stub.Base() + "/Testdrive?id=17"}));
   EXPECT_TRUE(refused.isEmpty());
   for (const char* scheme : {"http", "https", "mailto"}) QDesktopServices::unsetUrlHandler(scheme);
-  CKVSession::AddressGuard() = savedGuard;
   Profile::Instance().WriteString("Options", "CatalogueAddress", "");
 }
 

@@ -23,6 +23,7 @@
 #include "model/undostore.h"
 #include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/scoped_hooks.h"
 #include "ui/desktop/dataexchange.h"
 #include "ui/msgdlg.h"
 
@@ -30,10 +31,10 @@ class EnvelopeTool : public GlyphWindowFixture {
  protected:
   void SetUp() override {
     GlyphWindowFixture::SetUp();
-    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
+    hooks_->glyph.keyDown = [this](int vk) { return held.count(vk) != 0; };
   }
   void TearDown() override {
-    viewinput::SetKeyStateSource(nullptr);
+    hooks_->glyph.keyDown = nullptr;
     GlyphWindowFixture::TearDown();
   }
   // Glyph A of a font of the masters given; master 1 has the square
@@ -88,6 +89,7 @@ class EnvelopeTool : public GlyphWindowFixture {
     return out;
   }
   std::set<int> held;
+  ScopedHooks hooks_;
   FONT* font = nullptr;
   FGEDIT* w = nullptr;
   CEditWnd* view = nullptr;

@@ -59,7 +59,7 @@ void ExpectOutline(const CONTOUR* c, const std::vector<std::tuple<int, int, int>
 class InterpCurveUser : public GlyphUserFixture {
  protected:
   void TearDown() override {
-    MORPHTOOL::askDestination = nullptr;
+    hooks_->glyph.linkDestination = nullptr;
     GlyphUserFixture::TearDown();
   }
   void Start(FGEDIT* window, int glyph) { Attach(window, glyph, 0.5, 80, 150); }
@@ -391,7 +391,7 @@ TEST_F(InterpCurveUser, InterpolateToolSelectionLinksAndGlyphSwitch) {
     EXPECT_EQ(l.to.y, 100);
   }
   // Ctrl at the release: the destination entered in the dialog.
-  MORPHTOOL::askDestination = [](SPOINT node, SPOINT* d) {
+  hooks_->glyph.linkDestination = [](SPOINT node, SPOINT* d) {
     EXPECT_EQ(node.x, 0);
     *d = SPOINT(-50, -30);
     return true;

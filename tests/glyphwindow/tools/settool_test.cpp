@@ -20,6 +20,7 @@
 #include "tests/glyphwindow/glyphuser_fixture.h"
 #include "tests/support/point_compare.h"
 #include "ui/desktop/dataexchange.h"
+#include "ui/hooks.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ TEST_F(SetTool, MissesCancelAndEscWithoutAChange) {
 
 TEST_F(SetTool, TheInterpolateToolAsksTheLinkDestinationInTheSameDialog) {
   Start(1);
-  ASSERT_TRUE(MORPHTOOL::askDestination);
+  ASSERT_TRUE(Hooks().glyph.linkDestination);
   SPOINT d(10, 20);
   QString title;
   WhenModal([&](QWidget* dlg) {
@@ -267,7 +268,7 @@ TEST_F(SetTool, TheInterpolateToolAsksTheLinkDestinationInTheSameDialog) {
     QTest::keyClicks(e, "25");
     QTest::keyClick(e, Qt::Key_Return);
   });
-  EXPECT_TRUE(MORPHTOOL::askDestination(SPOINT(100, 100), &d));
+  EXPECT_TRUE(Hooks().glyph.linkDestination(SPOINT(100, 100), &d));
   EXPECT_EQ(title, QStringLiteral("Set Link Destination"));
   EXPECT_EQ(d, SPOINT(125, 20));
 }

@@ -27,6 +27,7 @@
 #include "platform/messages.h"
 #include "platform/profile.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
 #include "ui/desktop/messaging.h"
 
@@ -49,7 +50,7 @@ class MainSpy : public QWidget, public MessageTarget {
 class SketchMode : public GlyphWindowFixture {
  protected:
   void TearDown() override {
-    viewinput::SetKeyStateSource(nullptr);
+    hooks_->glyph.keyDown = nullptr;
     // The last input's modifiers stay the keyboard's state: a Ctrl left
     // held would greet the next start with the reset question.
     if (QWidget* v = QApplication::focusWidget()) QTest::keyRelease(v, Qt::Key_Control);
@@ -58,9 +59,10 @@ class SketchMode : public GlyphWindowFixture {
   // Keys the tool reads from the keyboard state (Alt, Shift) held.
   void Hold(std::set<int> keys) {
     held = std::move(keys);
-    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
+    hooks_->glyph.keyDown = [this](int vk) { return held.count(vk) != 0; };
   }
   std::set<int> held;
+  ScopedHooks hooks_;
   // A sketch mode window on glyph D of a one-master font with an empty
   // sketch.
   ICTOOL* EmptySketch(FGEDIT** out) {

@@ -22,12 +22,13 @@
 #include "model/undostore.h"
 #include "platform/commandids.h"
 #include "tests/glyphwindow/glyphwindow_fixture.h"
+#include "tests/support/scoped_hooks.h"
 
 class TransformTool : public GlyphWindowFixture {
  protected:
   void SetUp() override {
     GlyphWindowFixture::SetUp();
-    viewinput::SetKeyStateSource([this](int vk) { return held.count(vk) != 0; });
+    hooks_->glyph.keyDown = [this](int vk) { return held.count(vk) != 0; };
     const int f = AddFont();
     font = g_fontList.GetFont(f);
     w = OpenWindow(0, f);
@@ -47,7 +48,7 @@ class TransformTool : public GlyphWindowFixture {
     ASSERT_TRUE(panel);
   }
   void TearDown() override {
-    viewinput::SetKeyStateSource(nullptr);
+    hooks_->glyph.keyDown = nullptr;
     GlyphWindowFixture::TearDown();
   }
   TRANSFORMTOOL* Start() {
@@ -86,6 +87,7 @@ class TransformTool : public GlyphWindowFixture {
     return n;
   }
   std::set<int> held;
+  ScopedHooks hooks_;
   FONT* font = nullptr;
   FGEDIT* w = nullptr;
   CEditWnd* view = nullptr;
