@@ -15,7 +15,7 @@
 
 #include "app/collectdlg.h"
 #include "dialogs/panelfiles.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/classfile.h"
 #include "model/font.h"
 #include "model/glyph.h"

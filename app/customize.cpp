@@ -31,10 +31,10 @@
 
 #include "app/fmain.h"
 #include "app/resources.h"
-#include "formats/native/fileops/fontlist.h"
 #include "platform/commandids.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
+#include "session/fontlist.h"
 #include "ui/controls.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "formats/native/fileops/fontlist.h"
+#include "formats/native/fileops/fontfile.h"
 #include "outline/vettoscan.h"
 #include "platform/commandids.h"
 #include "platform/messages.h"

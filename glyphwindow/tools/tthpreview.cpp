@@ -22,7 +22,6 @@
 #include <fstream>
 
 #include "actions/classsettings.h"
-#include "formats/native/fileops/fontlist.h"
 #include "glyphwindow/tools/tthpanels.h"
 #include "glyphwindow/tools/tthsamples.h"
 #include "glyphwindow/viewinput.h"
@@ -33,6 +32,7 @@
 #include "platform/commandids.h"
 #include "platform/folders.h"
 #include "platform/lastfolder.h"
+#include "session/fontlist.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
 #include "ui/dragwnd.h"

@@ -19,7 +19,7 @@
 
 #include "app/fmain.h"
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/codepage.h"
 #include "model/font.h"
 #include "model/glyph.h"

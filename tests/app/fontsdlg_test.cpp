@@ -14,7 +14,7 @@
 #include "app/application.h"
 #include "app/fmain.h"
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "platform/commandids.h"
 #include "platform/profile.h"

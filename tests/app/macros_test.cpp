@@ -32,7 +32,7 @@
 #include "app/outputbar.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/commandids.h"

@@ -28,7 +28,7 @@
 #include "app/resources.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/glyph.h"

@@ -19,7 +19,7 @@
 #include "tests/support/scoped_hooks.h"
 #include "ui/smalldlgs.h"
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "platform/profile.h"
 #include "ui/desktop/profile_qt.h"

@@ -15,13 +15,13 @@
 #include "app/test_app.h"
 #include "fontwindow/fontprint.h"
 #include "model/clock.h"
-#include "formats/native/fileops/fontlist.h"
-#include "tests/support/scoped_hooks.h"
-#include "ui/paint/paint_resources.h"
+#include "session/fontlist.h"
+#include "support/scoped_hooks.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/scoped_hooks.h"
 #include "tests/support/system_files.h"
-#include "support/scoped_hooks.h"
+#include "ui/paint/paint_resources.h"
 
 using namespace fonttest;
 
