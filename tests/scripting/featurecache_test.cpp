@@ -27,6 +27,7 @@
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -101,7 +102,8 @@ TEST_F(FeatureCache, WarmGenerationWritesTheColdBytesWithoutTheInterpreter) {
   ASSERT_NE(Cache(), nullptr);
   fonttest::Tables tables;
   tables.Options().exportSettings.TTEHint = 0;
-  SetWallClock(FixedClock);
+  ScopedEngineHooks clock(wallclock::Hooks());
+  clock->now = FixedClock;
   struct Case {
     const char* source;
     const char* output;
@@ -149,7 +151,6 @@ TEST_F(FeatureCache, WarmGenerationWritesTheColdBytesWithoutTheInterpreter) {
     EXPECT_EQ(dump.substr(0, cut + 1), dump.substr(cut + 1));
     EXPECT_NE(dump.substr(0, 2), "0 ");
   }
-  SetWallClock(nullptr);
 }
 
 struct Input {

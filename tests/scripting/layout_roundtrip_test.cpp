@@ -33,6 +33,7 @@
 #include "scripting/host/fontservices.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -296,7 +297,8 @@ TEST_F(LayoutRoundTrip, FontioWritesTheEditorsBytesAndSaysWhyItFails) {
     SCOPED_TRACE(ext);
     const std::string mine = dir.File(std::string("editor") + ext);
     {
-      SetWallClock([] { return std::time_t(1000000000); });
+      ScopedEngineHooks clock(wallclock::Hooks());
+      clock->now = [] { return std::time_t(1000000000); };
       FONTLIST list;
       FRAME frame;
       list.interactive = 0;
@@ -304,7 +306,6 @@ TEST_F(LayoutRoundTrip, FontioWritesTheEditorsBytesAndSaysWhyItFails) {
       ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK);
       // What File > Generate calls with the chosen path.
       ASSERT_EQ(list.GenerateFont(list.current, mine.c_str(), 0, -1), kWriteOK);
-      SetWallClock(nullptr);
     }
     const std::string theirs = dir.File(std::string("fontio") + ext);
     ::setenv("FONTIO_CLOCK", "1000000000", 1);

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fontio: FONTIO_CLOCK is a number of seconds\n");
       return 1;
     }
-    SetWallClock(FixedClock);
+    wallclock::Hooks().now = FixedClock;
   }
   // The program's tables and services, as the editor starts them. The
   // feature compiler of the embedded interpreter comes from its module,
