@@ -85,7 +85,7 @@ class FeatureCache : public ::testing::Test {
     return found;
   }
   static FeatureCompilerCache* Cache() {
-    return dynamic_cast<FeatureCompilerCache*>(RegisteredFeatureCompiler());
+    return dynamic_cast<FeatureCompilerCache*>(featurecompiler::Hooks().compiler);
   }
 };
 
@@ -182,7 +182,7 @@ const std::string kText =
 // The result of the compiler alone, never cached.
 FEATURE_COMPILER_RESULT Uncached(const FEATURE_COMPILER_INPUT& input) {
   FEATURE_COMPILER_RESULT r;
-  static_cast<FeatureCompilerCache*>(RegisteredFeatureCompiler())->Inner()->Compile(input, &r);
+  static_cast<FeatureCompilerCache*>(featurecompiler::Hooks().compiler)->Inner()->Compile(input, &r);
   return r;
 }
 

@@ -242,12 +242,13 @@ TEST_F(LayoutRoundTrip, OldKernPairsBesideAKernFeatureJoinItInOpenTypeCff) {
       // Its old table holds no pair the feature does not.
       {"FreeSans", "merged 0", 1},
   };
-  FeatureCompiler* real = RegisteredFeatureCompiler();
+  FeatureCompiler* real = featurecompiler::Hooks().compiler;
   ASSERT_NE(real, nullptr);
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.font);
     COUNTING_COMPILER counting(real);
-    RegisterFeatureCompiler(&counting);
+    ScopedEngineHooks hooks(featurecompiler::Hooks());
+    hooks->compiler = &counting;
     FONTLIST list;
     FRAME frame;
     list.interactive = 0;
@@ -256,7 +257,7 @@ TEST_F(LayoutRoundTrip, OldKernPairsBesideAKernFeatureJoinItInOpenTypeCff) {
     ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
     const std::string out = dir.File(std::string(c.font) + ".otf");
     const int written = list.WriteFontFile(list.CurrentFont(), out.c_str(), 0, -1, list.current);
-    RegisterFeatureCompiler(real);
+    hooks->compiler = real;
     ASSERT_EQ(written, kWriteOK) << frame.text.substr(0, 4000);
     EXPECT_EQ(counting.compiles, c.compiles);
     const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
@@ -367,7 +368,8 @@ TEST_F(LayoutRoundTrip, TypedFeaturesApplyEverywhereAndErrorsNameTheirFeature) {
   data->AddDefinition(
       std::make_unique<OT_FEATURE_INFO>("ss04", "feature ss04 { sub e by e.alt; } ss04;"));
   static std::string said;
-  TT_EXPORT::outputLine = [](const char* line) {
+  ScopedEngineHooks hooks(TT_EXPORT::Hooks());
+  hooks->outputLine = [](const char* line) {
     said += line;
     return true;
   };
@@ -380,7 +382,6 @@ TEST_F(LayoutRoundTrip, TypedFeaturesApplyEverywhereAndErrorsNameTheirFeature) {
     EXPECT_NE(lines.find("feature ss03, line 1: Expected"), std::string::npos) << lines;
     EXPECT_EQ(lines.find(".fea"), std::string::npos) << lines;
   }
-  TT_EXPORT::outputLine = nullptr;
 }
 
 // Glyphs the feature text names, renamed by the font's rename (the glyph
@@ -451,12 +452,14 @@ TEST_F(LayoutRoundTrip, RenamedGlyphsKeepTheirRulesAndDeletedOnesSayWhere) {
   font->RemoveGlyphs(gone, gone);
   static std::string said;
   said.clear();
-  TT_EXPORT::outputLine = [](const char* line) {
-    said += line;
-    return true;
-  };
-  list.WriteFontFile(font, dir.File("deleted.ttf").c_str(), 0, -1, list.current);
-  TT_EXPORT::outputLine = nullptr;
+  {
+    ScopedEngineHooks hooks(TT_EXPORT::Hooks());
+    hooks->outputLine = [](const char* line) {
+      said += line;
+      return true;
+    };
+    list.WriteFontFile(font, dir.File("deleted.ttf").c_str(), 0, -1, list.current);
+  }
   EXPECT_NE(said.find("f_i.liga"), std::string::npos) << said;
   EXPECT_NE(said.find("f_i.liga (first found at feature kern, line "), std::string::npos) << said;
 }

@@ -88,10 +88,10 @@ struct SERVICES : PROGRAM_TABLES {
     StartGenerationServices(ErrorLine);
     static MODULEFEATURECOMPILER compiler(KORVANE_FEALIB_MODULE);
     static FeatureCompilerCache cache(&compiler);
-    RegisterFeatureCompiler(&cache);
+    featurecompiler::Hooks().compiler = &cache;
   }
   ~SERVICES() {
-    RegisterFeatureCompiler(nullptr);
+    featurecompiler::Hooks().compiler = nullptr;
     StopGenerationServices();
   }
 };
