@@ -169,15 +169,6 @@ class FONT {
   // Number of FONT objects alive.
   static int32 LiveCount();
 
-  // The late-bound slots of every font (model/font_naming.cpp).
-  struct HOOKS {
-    // What seeds the random numbers MakeUniqueGlyphName falls back on, for
-    // the whole process (tests fix it so the names drawn repeat); unset:
-    // the wall clock.
-    uint32 (*glyphNameSeed)() = nullptr;
-  };
-  static HOOKS& Hooks();
-
   // ---- Record and lifecycle (model/font.cpp) ----
   // With withEncoding the current encoding is made and loaded with
   // standard encoding 1.
@@ -256,6 +247,10 @@ class FONT {
   // Writes a default name no glyph bears; returns the number after the one
   // used.
   int32 MakeUniqueGlyphName(int32 number, std::string* out, bool hexForm) const;
+  // What seeds the random numbers MakeUniqueGlyphName falls back on: the
+  // wall clock, or the given source for the whole process (tests fix it so
+  // the names drawn repeat); null restores the clock.
+  static void SetGlyphNameSeed(uint32 (*seed)());
   // name.001, name.002, ... (name.NNN counts on from NNN) that no glyph bears.
   std::string MakeNumberedName(const char* name) const;
   GLYPH* GetCellGlyph(int32 cell) const;

@@ -6,7 +6,6 @@
 #include "model/undostore.h"
 #include "opentype/otfeaturefile.h"
 #include "tests/model/font_fixture.h"
-#include "tests/support/scoped_engine_hooks.h"
 
 using namespace fonttest;
 
@@ -80,8 +79,7 @@ TEST_F(NamingTest, UniqueNamesEndWhenEveryRandomNumberIsTaken) {
     Put(f, MakeGlyph(name));
   }
   // A fixed seed, so the draws are the same on every run.
-  ScopedEngineHooks hooks(FONT::Hooks());
-  hooks->glyphNameSeed = []() -> uint32 { return 1; };
+  FONT::SetGlyphNameSeed([]() -> uint32 { return 1; });
   std::string s;
   int32 next = f.MakeUniqueGlyphName(10, &s, false);
   int32 i;
@@ -104,9 +102,10 @@ TEST_F(NamingTest, UniqueNamesEndWhenEveryRandomNumberIsTaken) {
   EXPECT_EQ(s, "_2104");
   EXPECT_EQ(g.MakeUniqueGlyphName(10, &s, false), 29);
   EXPECT_EQ(s, "_2104");  // the seed is taken afresh on each call
-  hooks->glyphNameSeed = []() -> uint32 { return 20261219; };
+  FONT::SetGlyphNameSeed([]() -> uint32 { return 20261219; });
   EXPECT_EQ(g.MakeUniqueGlyphName(10, &s, false), 29);
   EXPECT_EQ(s, "_2938");
+  FONT::SetGlyphNameSeed(nullptr);
 }
 
 TEST_F(NamingTest, AddingToTheEncodingChartMovesTheOldGlyphAside) {
