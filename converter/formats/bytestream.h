@@ -51,7 +51,6 @@ class MAC_ERROR {
   std::string message_;
 };
 
-
 class BYTE_STREAM {
  public:
   BYTE_STREAM() = default;
