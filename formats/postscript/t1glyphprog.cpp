@@ -59,7 +59,10 @@ std::unique_ptr<GLYPH> OutputCopy(const GLYPH* src) {
 }  // namespace
 
 struct T1GLYPHPROGRAMS::WORK {
-  std::unique_ptr<GLYPH> glyph;
+  // What the program is made from: the source glyph itself where output
+  // takes it as it is, else owned, a copy changed for output.
+  GLYPH* glyph = nullptr;
+  std::unique_ptr<GLYPH> owned;
   bool seac = false;
   int baseCode = 0;
   int accentCode = 0;
@@ -205,12 +208,33 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g) {
   return w;
 }
 
+bool T1GLYPHPROGRAMS::OutputChanges(const GLYPH* glyph) const {
+  if (glyph->count <= 0) return false;
+  return HasOffCurveNodes(glyph) ||
+         ((flags_ & T1E_OMIT_OPEN_CONTOURS) && glyph->HasOpenContour());
+}
+
 std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
-  const GLYPH* src = Source(g);
-  if (!src) return nullptr;
+  if (!Source(g)) return nullptr;
+  GLYPH* src = source_->items[g];
   auto w = std::make_unique<WORK>();
-  w->glyph = OutputCopy(src);
-  GLYPH* gl = w->glyph.get();
+  // A glyph that output takes as it is (its own outline shown, no
+  // component to decompose, nothing to raise or leave out) is read in
+  // place; every other one is copied first.
+  if (!src->swapped && !OutputChanges(src)) {
+    if (SeacEligible(src, &w->baseCode, &w->accentCode)) {
+      w->seac = true;
+      w->glyph = src;
+      return w;
+    }
+    if (!src->components || src->components->count == 0) {
+      w->glyph = src;
+      return w;
+    }
+  }
+  w->owned = OutputCopy(src);
+  w->glyph = w->owned.get();
+  GLYPH* gl = w->glyph;
   // Output takes the real outline, never the mask shown in its place.
   if (gl->swapped) gl->SwapMask(0);
   if (SeacEligible(gl, &w->baseCode, &w->accentCode)) {
@@ -223,7 +247,9 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
 }
 
 void T1GLYPHPROGRAMS::ReadyOutline(WORK* w) const {
-  GLYPH* gl = w->glyph.get();
+  GLYPH* gl = w->glyph;
+  // A glyph read in place needs nothing (OutputChanges).
+  if (!w->owned) return;
   if (gl->count > 0) {
     if (HasOffCurveNodes(gl)) {
       GlyphToCubicForOutput(gl);
@@ -268,7 +294,7 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   // is decomposed there has its hints here.
   std::unique_ptr<WORK> w = CopyWork(g);
   if (!w) return;
-  GLYPH* gl = w->glyph.get();
+  GLYPH* gl = w->glyph;
   if (gl->count <= 0 || !gl->hints) return;
   // Raising the outline to cubic curves adds no hint: a glyph without any
   // is left for its program to convert.
@@ -419,7 +445,7 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
   if (g >= 0 && size_t(g) < readied_.size()) w = std::move(readied_[size_t(g)]);
   if (!w) w = MakeWork(g);
   if (!w) return {};
-  GLYPH* gl = w->glyph.get();
+  GLYPH* gl = w->glyph;
   const int n = masters_;
   const int gm = gl->masters;
   auto mm = [gm](int m) { return m < gm ? m : 0; };

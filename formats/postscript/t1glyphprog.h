@@ -109,6 +109,8 @@ class T1GLYPHPROGRAMS {
   // decomposed, then its outline made ready for output.
   std::unique_ptr<WORK> CopyWork(int32 g);
   void ReadyOutline(WORK* w) const;
+  // Whether ReadyOutline changes this outline for output.
+  bool OutputChanges(const GLYPH* glyph) const;
   bool MayHaveHints(int32 g, int depth);
   bool SeacEligible(const GLYPH* glyph, int* baseCode, int* accentCode) const;
 };
