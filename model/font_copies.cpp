@@ -358,7 +358,7 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   modified = 1;
 }
 
-std::unique_ptr<FONT> FONT::CopyForGeneration(bool shareUntouched) const {
+std::unique_ptr<FONT> FONT::CopyForGeneration(bool shareUntouched, bool shareHinted) const {
   auto out = std::make_unique<FONT>(false);
   out->info.Assign(info);
   out->ttinfo.Assign(ttinfo);
@@ -440,7 +440,7 @@ std::unique_ptr<FONT> FONT::CopyForGeneration(bool shareUntouched) const {
   std::vector<uint8> component;
   if (shareUntouched) {
     component.assign(size_t(slots), 0);
-    for (int32 i = 0; i < slots; ++i)
+    for (int32 i = 0; i < slots && !shareHinted; ++i)
       if (const GLYPH* s = glyphs->items[i]; s && s->components)
         for (int32 c = 0; c < s->components->count; ++c) {
           const int32 b = s->components->items[c].glyph;
@@ -451,7 +451,7 @@ std::unique_ptr<FONT> FONT::CopyForGeneration(bool shareUntouched) const {
   for (int32 i = 0; i < slots; ++i) {
     GLYPH* s = glyphs->items[i];
     if (!s) continue;
-    if (shareUntouched && !s->hints && !s->swapped && !component[size_t(i)]) {
+    if (shareUntouched && !s->swapped && (shareHinted || (!s->hints && !component[size_t(i)]))) {
       out->glyphs->Borrow(i, s);
       continue;
     }
@@ -465,6 +465,12 @@ void FONT::OwnBorrowedGlyphs() {
   if (!glyphs || !glyphs->HasBorrowed()) return;
   for (int32 i = 0; i < glyphs->count * glyphs->width; ++i)
     if (const GLYPH* s = glyphs->items[i]; glyphs->Borrowed(s)) glyphs->Own(i, GenerationCopyOf(s));
+}
+
+GLYPH* FONT::OwnBorrowedGlyph(int32 i) {
+  if (!glyphs || i < 0 || i >= glyphs->count * glyphs->width) return nullptr;
+  if (const GLYPH* s = glyphs->items[i]; glyphs->Borrowed(s)) glyphs->Own(i, GenerationCopyOf(s));
+  return glyphs->items[i];
 }
 
 bool FONT::SameHintingParameters(const FONT* other) const {
