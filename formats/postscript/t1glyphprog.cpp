@@ -109,6 +109,53 @@ T1GLYPHPROGRAMS::T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECT
   blockIndex_.assign(n, -1);
   listIndex_.assign(n, -1);
   readied_.resize(n);
+  // An instance's glyphs have one master.
+  boxMasters_ = source_ == glyphs ? std::clamp<int>(font_->Masters(), 1, T1_MAX_MASTERS) : 1;
+  boxes_.resize(n * size_t(boxMasters_));
+  boxKnown_.assign(n * size_t(boxMasters_), false);
+  sides_.resize(n * size_t(masters_));
+  sideKnown_.assign(n, false);
+}
+
+SRECT T1GLYPHPROGRAMS::SourceBounds(int32 g, int m) {
+  SRECT r;
+  r.SetEmpty();
+  if (!source_ || g < 0 || g >= source_->count || m < 0 || !source_->items[g]) return r;
+  GLYPH* glyph = source_->items[g];
+  if (m >= boxMasters_) {
+    glyph->GetBounds(m, &r, source_, 0.0);
+    return r;
+  }
+  const size_t at = size_t(g) * size_t(boxMasters_) + size_t(m);
+  if (!boxKnown_[at]) {
+    glyph->GetBounds(m, &boxes_[at], source_, 0.0);
+    boxKnown_[at] = true;
+  }
+  return boxes_[at];
+}
+
+void T1GLYPHPROGRAMS::SideBearings(int32 g, const WORK& w, int32* sbx) {
+  const int gm = w.glyph->masters;
+  auto mm = [gm](int m) { return m < gm ? m : 0; };
+  if (!w.owned) {
+    // Read in place, without components: the source's own box.
+    for (int m = 0; m < masters_; ++m) {
+      const SRECT r = SourceBounds(g, mm(m));
+      sbx[m] = r.xmin > r.xmax ? 0 : r.xmin;
+    }
+    return;
+  }
+  const bool kept = g >= 0 && size_t(g) < sideKnown_.size();
+  const size_t at = kept ? size_t(g) * size_t(masters_) : 0;
+  if (kept && sideKnown_[size_t(g)]) {
+    std::copy_n(sides_.begin() + std::ptrdiff_t(at), masters_, sbx);
+    return;
+  }
+  for (int m = 0; m < masters_; ++m) sbx[m] = SideBearing(w.glyph, mm(m), nullptr);
+  if (kept) {
+    std::copy_n(sbx, masters_, sides_.begin() + std::ptrdiff_t(at));
+    sideKnown_[size_t(g)] = true;
+  }
 }
 
 T1GLYPHPROGRAMS::~T1GLYPHPROGRAMS() = default;
@@ -311,7 +358,7 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   const int gm = gl->masters;
 
   int32 sbx[T1_MAX_MASTERS] = {};
-  for (int m = 0; m < n; ++m) sbx[m] = SideBearing(gl, m < gm ? m : 0, nullptr);
+  SideBearings(g, work, sbx);
 
   gl->hints->CountAll(&hc, &vc);
   if (hc + vc <= 0) return;
@@ -457,7 +504,7 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
 
   if (gl->count > 0) {
     int32 sbx[T1_MAX_MASTERS] = {};
-    for (int m = 0; m < n; ++m) sbx[m] = SideBearing(gl, mm(m), nullptr);
+    SideBearings(g, *w, sbx);
     cs.Hsbw(sbx, width);
     if (const std::vector<uint8>* block = HintBlock(g)) cs.Bytes(block->data(), block->size());
 
@@ -537,10 +584,16 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
     GLYPH* accentGlyph = source_->items[accent.glyph];
     int32 sb[T1_MAX_MASTERS] = {}, asb[T1_MAX_MASTERS] = {};
     int32 adx[T1_MAX_MASTERS] = {}, ady[T1_MAX_MASTERS] = {};
+    // A composite read in place, and its accent (which has no
+    // components), are measured as the source list measures them.
+    auto sourceSide = [this](int32 glyph, int m) {
+      const SRECT r = SourceBounds(glyph, m);
+      return r.xmin > r.xmax ? 0 : int32(r.xmin);
+    };
     for (int m = 0; m < n; ++m) {
-      sb[m] = SideBearing(gl, mm(m), source_);
+      sb[m] = w->owned ? SideBearing(gl, mm(m), source_) : sourceSide(g, mm(m));
       // The accent's own program starts with this side bearing.
-      asb[m] = accentGlyph->count > 0 ? SideBearing(accentGlyph, mm(m), nullptr) : 0;
+      asb[m] = accentGlyph->count > 0 ? sourceSide(accent.glyph, mm(m)) : 0;
       adx[m] = asb[m] + accent.shift[mm(m)].x - sb[m];
       ady[m] = accent.shift[mm(m)].y;
     }
