@@ -300,6 +300,22 @@ int32 NAMETABLE::FindName(const char* name) const {
   return -1;
 }
 
+void NAMETABLE::FindAllNamed(const char* name, std::vector<int32>* out) const {
+  out->clear();
+  if (!name || !*name) return;
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  if (!(firstBytes[first >> 5] & (1u << (first & 31)))) return;
+  auto nameOf = [this](uint16 e) {
+    return size_t(e) < entries.size() && entries[size_t(e)].name ? entries[size_t(e)].name.get() : "";
+  };
+  const uint16* begin = nameIndex.items;
+  const uint16* end = begin + nameIndex.count;
+  const uint16* at = std::lower_bound(
+      begin, end, name, [&](uint16 e, const char* n) { return std::strcmp(nameOf(e), n) < 0; });
+  for (; at != end && std::strcmp(nameOf(*at), name) == 0; ++at) out->push_back(*at);
+  std::sort(out->begin(), out->end());
+}
+
 int32 NAMETABLE::FindUnicode(const char* name) const {
   if (!name) return -1;
   int32 i = FindName(name);
