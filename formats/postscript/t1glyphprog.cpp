@@ -362,8 +362,14 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
 
   gl->hints->CountAll(&hc, &vc);
   if (hc + vc <= 0) return;
-  std::vector<SHINT> hs(size_t(std::max(16, hc)) * kMaxHintMasters, kDefaultHint);
-  std::vector<SHINT> vs(size_t(std::max(16, vc)) * kMaxHintMasters, kDefaultHint);
+  // The records of every glyph in the same blocks: CollectHints writes
+  // each record it counts, and only those are read.
+  std::vector<SHINT>& hs = hintRecords_[0];
+  std::vector<SHINT>& vs = hintRecords_[1];
+  if (hs.size() < size_t(std::max(16, hc)) * kMaxHintMasters)
+    hs.resize(size_t(std::max(16, hc)) * kMaxHintMasters, kDefaultHint);
+  if (vs.size() < size_t(std::max(16, vc)) * kMaxHintMasters)
+    vs.resize(size_t(std::max(16, vc)) * kMaxHintMasters, kDefaultHint);
   gl->hints->CollectHints(gl, hs.data(), vs.data(), &hc, &vc, true);
   auto hint = [&](int dir, int i) {
     return (dir == 1 ? hs.data() : vs.data()) + size_t(i) * kMaxHintMasters;

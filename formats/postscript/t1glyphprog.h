@@ -20,6 +20,7 @@
 #include "model/base.h"
 #include "model/exarray.h"
 #include "model/geometry.h"
+#include "model/glyphhints.h"
 
 class ENCODING;
 class FONT;
@@ -113,6 +114,8 @@ class T1GLYPHPROGRAMS {
   // a glyph copied for output, for its program to take (sideKnown_).
   std::vector<int32> sides_;
   std::vector<bool> sideKnown_;
+  // The hint pass's horizontal and vertical hint records.
+  std::vector<SHINT> hintRecords_[2];
 
   // The side bearings of work w of glyph g in the output masters.
   void SideBearings(int32 g, const WORK& w, int32* sbx);
