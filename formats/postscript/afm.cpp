@@ -401,7 +401,10 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
         ownCodes.Find(metrics->glyphs[i] ? metrics->glyphs[i]->name.get() : nullptr);
   std::vector<int32> order(static_cast<size_t>(n));
   for (int32 i = 0; i < n; ++i) order[size_t(i)] = i;
-  auto last = [&](int32 i) { return std::strcmp(nameOf(i), ".notdef") == 0; };
+  // .notdef goes last (and is not listed); known once for each glyph.
+  std::vector<char> notdefAt(size_t(n), 0);
+  for (int32 i = 0; i < n; ++i) notdefAt[size_t(i)] = std::strcmp(nameOf(i), ".notdef") == 0;
+  auto last = [&](int32 i) { return notdefAt[size_t(i)] != 0; };
   std::stable_sort(order.begin(), order.end(), [&](int32 a, int32 b) {
     const bool la = last(a), lb = last(b);
     if (la || lb) return !la && lb;
