@@ -382,6 +382,14 @@ int32 ALIASTABLE::Find(const char* name) const {
 }
 
 char* MakePlaceholderName(char* buffer, int32 code) {
+  // Every slot of every encoding gets one: the four-digit codes without
+  // the formatter.
+  if (code >= 0 && code <= 9999) {
+    buffer[0] = '_';
+    for (int i = 4; i >= 1; --i, code /= 10) buffer[i] = char('0' + code % 10);
+    buffer[5] = 0;
+    return buffer;
+  }
   std::snprintf(buffer, 16, "_%04d", int(code));
   return buffer;
 }
