@@ -22,7 +22,6 @@
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "session/fontlist.h"
 #include "model/bytestream.h"
 #include "model/clipboard.h"
 #include "model/designspace.h"
@@ -32,8 +31,10 @@
 #include "platform/commandids.h"
 #include "platform/profile.h"
 #include "platform/sysclipboard.h"
+#include "session/fontlist.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/profile_qt.h"
 #include "ui/msgdlg.h"
@@ -64,13 +65,12 @@ class RefusingClipboard : public ClipboardBackend {
 class FontClipboardTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    SetClipboardBackend(nullptr);
+    clipboard->backend = sysclipboard::NewMemoryClipboard();
     StartMainWindow();
   }
-  void TearDown() override {
-    SetClipboardBackend(nullptr);
-    StopMainWindow();
-  }
+  void TearDown() override { StopMainWindow(); }
+  // Every test starts from an empty clipboard of its own.
+  ScopedEngineHooks<sysclipboard::HOOKS> clipboard{sysclipboard::Hooks()};
   static QPoint CellCentre(CFontChart* chart, int cell) {
     const GRECT r = chart->GetCellRect(cell);
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2 + chart->captionHeight / 2);
@@ -309,12 +309,12 @@ TEST_F(FontClipboardTest, CutDeletesOnlyWhatTheClipboardHolds) {
   for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_DELETE}) EXPECT_TRUE(Enabled(w, id)) << id;
 
   const int n = font->GlyphCount();
-  SetClipboardBackend(std::make_unique<RefusingClipboard>());
+  clipboard->backend = std::make_shared<RefusingClipboard>();
   w->OnCommand(ID_EDIT_CUT);
   EXPECT_EQ(font->GlyphCount(), n);
   ASSERT_TRUE(font->GetCellGlyph('A'));
 
-  SetClipboardBackend(nullptr);
+  clipboard->backend = sysclipboard::NewMemoryClipboard();
   w->chart->SelectRange('A', 'B');
   w->OnCommand(ID_EDIT_CUT);
   EXPECT_EQ(font->GlyphCount(), n - 2);

@@ -83,17 +83,24 @@ bool SetOption(OPTIONS& options, const char* assignment) {
 }
 // The tables, the generation services and the feature compiler behind the
 // cache of compiled layout, as FONT_SERVICES gives them to the editor.
-struct SERVICES : PROGRAM_TABLES {
+struct SERVICES {
+  // Given back with the process's memory, as the fonts are (see main).
+  PROGRAM_TABLES* tables = new PROGRAM_TABLES;
   SERVICES() {
     StartGenerationServices(ErrorLine);
     static MODULEFEATURECOMPILER compiler(KORVANE_FEALIB_MODULE);
     static FeatureCompilerCache cache(&compiler);
-    RegisterFeatureCompiler(&cache);
+    featurecompiler::Hooks().compiler = &cache;
   }
   ~SERVICES() {
-    RegisterFeatureCompiler(nullptr);
+    featurecompiler::Hooks().compiler = nullptr;
     StopGenerationServices();
+#if defined(__SANITIZE_ADDRESS__)
+    delete tables;
+#endif
   }
+  SERVICES(const SERVICES&) = delete;
+  SERVICES& operator=(const SERVICES&) = delete;
 };
 }  // namespace
 
@@ -125,7 +132,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fontio: FONTIO_CLOCK is a number of seconds\n");
       return 1;
     }
-    SetWallClock(FixedClock);
+    wallclock::Hooks().now = FixedClock;
   }
   // The program's tables and services, as the editor starts them. The
   // feature compiler of the embedded interpreter comes from its module,
