@@ -17,7 +17,7 @@
 #include "ui/commandids.h"
 #include "ui/msgdlg.h"
 #include "dialogs/panelfiles.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/classfile.h"
 #include "model/font.h"
 #include "model/glyph.h"

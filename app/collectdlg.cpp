@@ -15,7 +15,7 @@
 #include "app/classesdlg.h"
 #include "app/fmain.h"
 #include "dialogs/renamequestion.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "opentype/otfeaturefile.h"

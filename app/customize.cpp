@@ -37,7 +37,7 @@
 #include "app/resources.h"
 #include "ui/strings.h"
 #include "ui/toolbarids.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "ui/desktop/commands.h"

@@ -27,7 +27,7 @@
 #include "fontwindow/fontwnd.h"
 #include "glyphwindow/fgedit.h"
 #include "glyphwindow/propframe.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/encoding.h"
 #include "model/exportsettings.h"
 #include "model/font.h"

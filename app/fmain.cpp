@@ -36,7 +36,7 @@
 #include "actions/program.h"
 #include "ui/strings.h"
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/native/fileops/programtables.h"
 #include "formats/native/templatepictures.h"
 #include "formats/postscript/t1keywords.h"

@@ -6,7 +6,7 @@
 
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"

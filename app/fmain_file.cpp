@@ -40,7 +40,7 @@
 #include "dialogs/fontprompts.h"
 #include "dialogs/fontinfo/ttodlg.h"
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/native/fileops/workspace.h"
 #include "formats/native/fileops/glyphlimit.h"
 #include "formats/postscript/t1writer.h"
@@ -144,7 +144,7 @@ bool Exists(const std::string& path) {
 // The writers' questions, answered by the dialogs.
 std::vector<bool> g_workLevels;
 
-void BeginWork(void*, uint32 caption, uint32 message) {
+void BeginWork(uint32 caption, uint32 message) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool level = caption != 0;
   if (level) {
@@ -155,18 +155,18 @@ void BeginWork(void*, uint32 caption, uint32 message) {
   g_workLevels.push_back(level);
 }
 
-void EndWork(void*) {
+void EndWork() {
   if (g_workLevels.empty()) return;
   if (g_workLevels.back()) ProgressEnd();
   g_workLevels.pop_back();
   QApplication::restoreOverrideCursor();
 }
 
-void WorkText(void*, const char* text) {
+void WorkText(const char* text) {
   if (!g_workLevels.empty() && g_workLevels.back()) ProgressSetText(QString::fromUtf8(text));
 }
 
-bool AskOpenContours(void*, bool* closedOnly, bool* highlight) {
+bool AskOpenContours(bool* closedOnly, bool* highlight) {
   COpenContoursWarning dlg(QApplication::activeWindow());
   if (dlg.exec() != QDialog::Accepted) return false;
   *closedOnly = COpenContoursWarning::handling == 1;
@@ -174,7 +174,7 @@ bool AskOpenContours(void*, bool* closedOnly, bool* highlight) {
   return true;
 }
 
-bool AskEncodingExport(void*, uint16* charset) {
+bool AskEncodingExport(uint16* charset) {
   CEncodingExport dlg(QApplication::activeWindow());
   dlg.choice = CEncodingExport::kChoiceBitstream;
   if (dlg.DoModal() != 1) return false;
@@ -182,7 +182,7 @@ bool AskEncodingExport(void*, uint16* charset) {
   return true;
 }
 
-bool AskQuestion(void*, uint32 textId, uint32 questionId, const char* checkText, bool* checked) {
+bool AskQuestion(uint32 textId, uint32 questionId, const char* checkText, bool* checked) {
   CMsgDlg dlg(QApplication::activeWindow(), checkText ? CMsgDlg::kTemplateCheck : CMsgDlg::kTemplate);
   dlg.m_strMessage = Res(textId);
   dlg.m_strQuestion = Res(questionId);
@@ -194,11 +194,11 @@ bool AskQuestion(void*, uint32 textId, uint32 questionId, const char* checkText,
   return yes;
 }
 
-bool AskUPM(void*) {
+bool AskUPM() {
   if (CUPMWarning::doNotShowAgain) return false;
   CUPMWarning dlg(QApplication::activeWindow());
   dlg.exec();
-  g_fontList.prompts.upmWarningOn = !CUPMWarning::doNotShowAgain;
+  fileops::Hooks().upmWarningOn = !CUPMWarning::doNotShowAgain;
   return dlg.doNotExport;
 }
 
@@ -237,7 +237,7 @@ bool HasDocumentWindows(FMAIN& f, int) {
 
 // OpenType output of a font whose em is not 1000 units: true for "Font
 // Info...", which opens Font Info.
-bool AskOtfUpm(void*) {
+bool AskOtfUpm() {
   // The two lines of the text in the dialog's two fields, the second one
   // in the layout whose second field takes two lines.
   CMsgDlg dlg(QApplication::activeWindow(), 27361);
@@ -255,13 +255,13 @@ bool AskOtfUpm(void*) {
   return true;
 }
 
-void AskCustomTables(void*, FONT* font) {
+void AskCustomTables(FONT* font) {
   CTTCustomTablesDlg dlg(QApplication::activeWindow());
   dlg.font = font;
   dlg.DoModal();
 }
 
-bool ChooseMembers(void*, const std::vector<std::string>& names, std::vector<int32>* chosen) {
+bool ChooseMembers(const std::vector<std::string>& names, std::vector<int32>* chosen) {
   CTTCDlg dlg(QApplication::activeWindow());
   dlg.names = names;
   if (dlg.DoModal() != 1) return false;
@@ -270,8 +270,6 @@ bool ChooseMembers(void*, const std::vector<std::string>& names, std::vector<int
     if (dlg.selected[i]) chosen->push_back(int32(i));
   return !chosen->empty();
 }
-
-int ProgressCallback(int kind, intptr_t argument) { return ProgressStep(kind, argument); }
 
 // Where a workspace records a font's window.
 bool PlaceOfFontWindow(int32 index, workspace::WINDOWPLACE* place) {
@@ -284,11 +282,9 @@ bool PlaceOfFontWindow(int32 index, workspace::WINDOWPLACE* place) {
 
 void FMAIN::InstallFileCallbacks() {
   g_fontList.frame = this;
-  g_fontList.progress = ProgressCallback;
-  g_fontList.chooseMembers = ChooseMembers;
-  g_fontList.chooserContext = this;
-  FONTLIST::PROMPTS& p = g_fontList.prompts;
-  p.context = this;
+  fileops::HOOKS& p = fileops::Hooks();
+  p.progress = ProgressStep;
+  p.chooseMembers = ChooseMembers;
   p.beginWork = BeginWork;
   p.endWork = EndWork;
   p.workText = WorkText;
@@ -307,10 +303,7 @@ void FMAIN::InstallFileCallbacks() {
 
 void FMAIN::RemoveFileCallbacks() {
   if (g_fontList.frame == this) g_fontList.frame = nullptr;
-  g_fontList.progress = nullptr;
-  g_fontList.chooseMembers = nullptr;
-  g_fontList.chooserContext = nullptr;
-  g_fontList.prompts = FONTLIST::PROMPTS();
+  fileops::Hooks() = fileops::HOOKS();
   workspace::HOOKS hooks = workspace::Hooks();
   hooks.placeOf = nullptr;
   workspace::SetHooks(hooks);

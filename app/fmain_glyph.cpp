@@ -16,7 +16,7 @@
 #include "dialogs/getglyphdlg.h"
 #include "dialogs/glyphgendlg.h"
 #include "dialogs/renameglyphdlg.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/composition.h"
 #include "model/encoding.h"
 #include "model/exportsettings.h"

@@ -23,7 +23,7 @@
 #include "app/macropanel.h"
 #include "app/outputbar.h"
 #include "app/workspaceprompt.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/encoding.h"
 #include "platform/messages.h"
 #include "platform/profile.h"

@@ -10,7 +10,7 @@
 
 #include "app/fmain.h"
 #include "dialogs/fontfiledlg.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/postscript/afm.h"
 #include "formats/postscript/inf.h"
 #include "formats/postscript/mmm.h"

@@ -7,7 +7,7 @@
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
 #include "app/fontsdlg.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"

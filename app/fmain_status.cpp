@@ -31,7 +31,7 @@
 #include "app/primregistry.h"
 #include "app/resources.h"
 #include "app/transformpanel.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/options.h"

@@ -12,7 +12,7 @@
 #include "dialogs/transform/oneaction.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"

@@ -19,7 +19,7 @@
 #include "app/fmain.h"
 #include "app/fontsgroups.h"
 #include "dialogs/panelfiles.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "outline/fontscale.h"

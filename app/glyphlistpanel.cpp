@@ -1,6 +1,6 @@
 #include "app/glyphlistpanel.h"
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "platform/messages.h"
 #include "ui/desktop/messaging.h"
 

@@ -43,7 +43,7 @@
 #include "ui/splash.h"
 #include "ui/strings.h"
 #include "ui/toolbarids.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "scripting/host/macrolist.h"
 #include "model/font.h"
 #include "model/glyph.h"

@@ -20,7 +20,7 @@
 #include "app/fmain.h"
 #include "app/fmaincmds.h"
 #include "dialogs/mmdialogs.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/profile.h"

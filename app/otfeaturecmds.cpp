@@ -22,7 +22,7 @@
 #include "app/otpanelhub.h"
 #include "dialogs/otrenamedlg.h"
 #include "dialogs/panelfiles.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"

@@ -20,7 +20,7 @@
 
 #include "app/collectdlg.h"
 #include "app/fmain.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/otdata.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/fmain.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "metrics/previewoptions.h"
 #include "model/font.h"
 #include "otpanel/otpanel.h"

@@ -14,7 +14,7 @@
 #include "fontwindow/cellchart.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/composition.h"
 #include "model/font.h"
 #include "ui/desktop/messaging.h"

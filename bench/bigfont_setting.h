@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"

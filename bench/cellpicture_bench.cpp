@@ -15,7 +15,7 @@
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/glyph.h"
 #include "model/nametable.h"
 #include "model/options.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"

@@ -18,7 +18,7 @@
 
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"

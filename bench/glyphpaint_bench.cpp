@@ -18,7 +18,7 @@
 
 #include "model/contour.h"
 #include "model/font.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/guides.h"

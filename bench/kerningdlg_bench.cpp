@@ -12,7 +12,7 @@
 
 #include "bench/bigfont_setting.h"
 #include "dialogs/kerningdlg.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/nametable.h"

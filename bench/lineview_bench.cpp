@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/bigfont_setting.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "metrics/lineview.h"
 #include "model/codepage.h"
 #include "model/encoding.h"

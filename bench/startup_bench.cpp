@@ -25,7 +25,7 @@
 #include "app/fmain.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "platform/profile.h"
 #include "ui/desktop/highdpi.h"
 #include "ui/desktop/profile_qt.h"

@@ -15,7 +15,7 @@
 
 #include "bench/support/peers.h"
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/truetype/ttexport.h"
 #include "model/font.h"
 #include "model/options.h"

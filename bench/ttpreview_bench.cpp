@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/truetype/ttexport.h"
 #include "hinting/tthinterp.h"
 #include "model/font.h"

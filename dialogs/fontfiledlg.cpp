@@ -11,7 +11,7 @@
 
 #include "ui/strings.h"
 #include "dialogs/fontprompts.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/options.h"

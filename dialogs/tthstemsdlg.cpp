@@ -11,7 +11,7 @@
 #include <string>
 
 #include "dialogs/fontselectdlg.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"

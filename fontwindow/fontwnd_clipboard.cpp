@@ -13,7 +13,7 @@
 
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/bytestream.h"
 #include "model/clipboard.h"
 #include "model/font.h"

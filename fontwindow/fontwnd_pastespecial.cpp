@@ -12,7 +12,7 @@
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "fontwindow/fontwnd_batch.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/clipboard.h"
 #include "model/font.h"
 #include "model/glyph.h"

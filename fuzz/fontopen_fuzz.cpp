@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "fuzz_defaults.h"
 #include "fuzz_scratch.h"
 #include "model/font.h"

@@ -17,7 +17,7 @@
 #include "actions/classsettings.h"
 #include "actions/program.h"
 #include "converter/app/settings.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/postscript/afm.h"
 #include "formats/postscript/inf.h"
 #include "formats/postscript/mmm.h"

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "fuzz_defaults.h"
 #include "fuzz_scratch.h"
 #include "model/font.h"

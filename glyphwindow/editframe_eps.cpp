@@ -23,6 +23,7 @@
 #include "platform/clipboard_formats.h"
 #include "platform/lastfolder.h"
 #include "platform/sysclipboard.h"
+#include "session/fontlist.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ int EPSOpen(FONT* font, int32 glyph, GLYPH* target, QWidget* parent) {
   int added;
   {
     WaitCursor wait;
-    added = ImportEPSIntoGlyph(font, glyph, target, QFile::encodeName(path).constData());
+    added = ImportEPSIntoGlyph(font, glyph, target, QFile::encodeName(path).constData(), g_fontList.frame);
   }
   if (!added) Warn(parent, Res(IDS_EPS_NOT_IMPORTED));
   return added;

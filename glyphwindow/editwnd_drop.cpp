@@ -12,6 +12,7 @@
 #include "ui/dragwnd.h"
 #include "formats/postscript/eps.h"
 #include "glyphwindow/editwnd.h"
+#include "session/fontlist.h"
 #include "ui/desktop/messaging.h"
 
 namespace {
@@ -54,7 +55,8 @@ void CEditWnd::dropEvent(QDropEvent* event) {
 int CEditWnd::DropFiles(const QStringList& paths) {
   if (!HasGlyph() || paths.isEmpty()) return 0;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const int added = ImportEPSIntoGlyph(font, glyphIndex, glyph, QFile::encodeName(paths.front()).constData());
+  const int added = ImportEPSIntoGlyph(font, glyphIndex, glyph, QFile::encodeName(paths.front()).constData(),
+                                       g_fontList.frame);
   QApplication::restoreOverrideCursor();
   if (added) Invalidate();
   return added;

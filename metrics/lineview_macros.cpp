@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "metrics/lineview.h"
 #include "ui/desktop/messaging.h"
 #include "scripting/fontobjects/font.h"

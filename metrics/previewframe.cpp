@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "actions/classsettings.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "metrics/lineview.h"
 #include "metrics/metricsedit.h"
 #include "metrics/previewbar.h"

@@ -1168,6 +1168,49 @@ std::string FeatureTextDigest(const FONT* font, const std::string& text) {
   return Digest(all);
 }
 
+std::string KerningPairWalk(const FONT* font) {
+  std::string walk;
+  if (font && font->CountKerningPairs(0) > 0)
+    ForEachKerningPair(font, [&walk](const GLYPH* left, const GLYPH* right, int32 value) {
+      walk += left->GetName();
+      walk.push_back('\0');
+      walk += right->GetName();
+      walk.push_back('\0');
+      walk.append(reinterpret_cast<const char*>(&value), sizeof value);
+    });
+  return walk;
+}
+
+namespace {
+
+// Whether the font's pairs walk as `walk` gives them (KerningPairWalk),
+// compared as they come, without making the walk.
+bool SameKerningPairWalk(const FONT* font, const std::string& walk) {
+  size_t at = 0;
+  bool same = true;
+  if (font && font->CountKerningPairs(0) > 0)
+    ForEachKerningPair(font, [&](const GLYPH* left, const GLYPH* right, int32 value) {
+      if (!same) return;
+      for (const char* name : {left->GetName(), right->GetName()}) {
+        const size_t n = std::strlen(name);
+        if (walk.size() - at < n + 1 || walk.compare(at, n, name) != 0 || walk[at + n] != '\0') {
+          same = false;
+          return;
+        }
+        at += n + 1;
+      }
+      if (walk.size() - at < sizeof value ||
+          std::memcmp(walk.data() + at, &value, sizeof value) != 0) {
+        same = false;
+        return;
+      }
+      at += sizeof value;
+    });
+  return same && at == walk.size();
+}
+
+}  // namespace
+
 bool LayoutReuseAllowed() {
   const char* v = std::getenv("KORVANE_LAYOUT_REUSE");
   return !(v && std::strcmp(v, "0") == 0);
@@ -1188,7 +1231,11 @@ std::shared_ptr<const OT_KEPT_LAYOUT> KeptLayoutFor(const FONT* font, const std:
     if (r &&
         std::find(kept->nameIds.begin(), kept->nameIds.end(), r->nameID) != kept->nameIds.end())
       return nullptr;
-  if (FeatureTextDigest(font, text) != digest) return nullptr;
+  // The text and the pairs the open digested give its digest.
+  const bool asDigested = kept->digested && digest == kept->trueTypeDigest &&
+                          text == kept->digestedText &&
+                          SameKerningPairWalk(font, kept->digestedPairs);
+  if (!asDigested && FeatureTextDigest(font, text) != digest) return nullptr;
   return kept;
 }
 
@@ -1248,7 +1295,12 @@ void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::
       font, data, true, s.TTEExportOT != 0, s.TTEWriteKernFeature != 0, trueTypeClasses);
   // A kern feature the generation would make of the pairs is no part of
   // the source's GPOS.
-  if (!trueType.kernFromPairs) kept->trueTypeDigest = FeatureTextDigest(font, trueType.text);
+  if (!trueType.kernFromPairs) {
+    kept->trueTypeDigest = FeatureTextDigest(font, trueType.text);
+    kept->digested = true;
+    kept->digestedText = trueType.text;
+    kept->digestedPairs = KerningPairWalk(font);
+  }
   // The OpenType CFF text is the TrueType one where the TrueType text
   // leaves out no definition (the 'mort' one) and both take the same
   // classes: the font's definitions written whole either way, and a kern

@@ -47,6 +47,14 @@ struct OT_KEPT_LAYOUT {
   // open takes them out of the font's names), and their IDs.
   std::vector<OT_NAME_STRING> names;
   std::vector<uint16> nameIds;
+  // What the open digested into trueTypeDigest: the text and the font's
+  // pairs as ForEachKerningPair walks them (KerningPairWalk). A generation
+  // whose text and walk are these bytes has that digest without hashing
+  // them again. Not kept in the native file (digested false after a read:
+  // generations then digest their text).
+  bool digested = false;
+  std::string digestedText;
+  std::string digestedPairs;
 };
 
 // Checks a GSUB (gpos false) or GPOS table whole: the header, script,
@@ -77,6 +85,10 @@ std::string GlyphNamesDigest(const std::vector<std::string>& names);
 // pair is given twice): the pairs are part of what the layout stands for,
 // whether or not the text holds them. A CR LF line end counts as LF.
 std::string FeatureTextDigest(const FONT* font, const std::string& text);
+// The font's pairs in the order ForEachKerningPair walks them, each as its
+// two names and its value: two fonts with the same walk give every feature
+// text the same digest.
+std::string KerningPairWalk(const FONT* font);
 
 // Whether a generation may take the kept tables at all: false when the
 // environment variable KORVANE_LAYOUT_REUSE is "0" (every generation

@@ -69,29 +69,33 @@ struct KERN_EDIT {
 std::vector<KERN_EDIT> EditedPairs(const FONT* font) {
   std::vector<KERN_EDIT> edits;
   const OT_KERN_AS_READ& read = font->otData->kernAsRead;
-  std::unordered_map<uint32, int32> indexOf;
-  for (int32 i = 0; i < font->GlyphCount(); ++i)
-    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName()) indexOf.emplace(g->Identity(), i);
-  auto add = [&](uint64 key, int32 value) {
-    auto l = indexOf.find(uint32(key >> 32)), r = indexOf.find(uint32(key));
-    if (l == indexOf.end() || r == indexOf.end()) return;  // a glyph deleted: no rule names it
-    edits.push_back({key, l->second, r->second, value});
-  };
+  // The pairs that differ, by key and value now.
+  std::vector<std::pair<uint64, int32>> changed;
   const std::vector<std::pair<uint64, int32>> now = KerningPairsBySerial(font);
   // Both lists are sorted by key: one merge walk.
   size_t a = 0, b = 0;
   while (a < now.size() || b < read.pairs.size()) {
     if (b == read.pairs.size() || (a < now.size() && now[a].first < read.pairs[b].first)) {
-      add(now[a].first, now[a].second);
+      changed.push_back(now[a]);
       ++a;
     } else if (a == now.size() || read.pairs[b].first < now[a].first) {
-      add(read.pairs[b].first, 0);
+      changed.emplace_back(read.pairs[b].first, 0);
       ++b;
     } else {
-      if (now[a].second != read.pairs[b].second) add(now[a].first, now[a].second);
+      if (now[a].second != read.pairs[b].second) changed.push_back(now[a]);
       ++a;
       ++b;
     }
+  }
+  if (changed.empty()) return edits;
+  // The glyphs of those pairs by serial, where they still are.
+  std::unordered_map<uint32, int32> indexOf;
+  for (int32 i = 0; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName()) indexOf.emplace(g->Identity(), i);
+  for (const auto& [key, value] : changed) {
+    auto l = indexOf.find(uint32(key >> 32)), r = indexOf.find(uint32(key));
+    if (l == indexOf.end() || r == indexOf.end()) continue;  // a glyph deleted: no rule names it
+    edits.push_back({key, l->second, r->second, value});
   }
   // Whether the lookup the pairs were read from holds each pair: one of
   // its records has the left glyph among its first glyphs and the right

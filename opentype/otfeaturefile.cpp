@@ -1330,12 +1330,41 @@ void TakeGlyphNames(OT_DATA* data, const FONT* font) {
       data->namedGlyphs.emplace_back(g->Identity(), g->GetName());
 }
 
+namespace {
+
+// Whether the font's named glyphs begin with those the names were taken
+// from, in order, under the same names, each glyph named once (their
+// serials rise): then no glyph was renamed, and the names taken again
+// would be these followed by the font's further named glyphs, which are
+// appended.
+bool NamesStillTaken(OT_DATA* data, const FONT* font) {
+  const auto& taken = data->namedGlyphs;
+  size_t k = 0;
+  int32 i = 0;
+  for (; i < font->GlyphCount() && k < taken.size(); ++i) {
+    const GLYPH* g = font->GetGlyph(i);
+    if (!g || !g->GetName() || !*g->GetName()) continue;
+    if (g->Identity() != taken[k].first || (k > 0 && taken[k].first <= taken[k - 1].first) ||
+        taken[k].second != g->GetName())
+      return false;
+    ++k;
+  }
+  if (k < taken.size()) return false;
+  for (; i < font->GlyphCount(); ++i)
+    if (const GLYPH* g = font->GetGlyph(i); g && g->GetName() && *g->GetName())
+      data->namedGlyphs.emplace_back(g->Identity(), g->GetName());
+  return true;
+}
+
+}  // namespace
+
 int32 FollowGlyphRenames(OT_DATA* data, FONT* font) {
   if (!font) return 0;
   if (!data->glyphsNamed) {
     TakeGlyphNames(data, font);
     return 0;
   }
+  if (NamesStillTaken(data, font)) return 0;
   std::unordered_map<uint32, const char*> now;
   now.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
   for (int32 i = 0; i < font->GlyphCount(); ++i)

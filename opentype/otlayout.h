@@ -293,7 +293,7 @@ class OT_LSP_MARKTOBASE : public OT_LOOKUP_SUBTABLE {
   // its marks (WriteMarkClasses); unit: what the record attaches (see
   // OT_MARK_SPLIT), which a group whose pairs an earlier part of a split
   // lookup handles leaves out.
-  bool WriteAttachments(std::ostream& out, const std::vector<std::string>& names,
+  bool WriteAttachments(std::string* out, const std::vector<std::string>& names,
                         const OT_ANCHOR* anchors, uint64 unit, const OT_DATA* data) const;
 };
 

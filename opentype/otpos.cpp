@@ -1,6 +1,7 @@
 // The GPOS subtables: single and pair adjustment, cursive and mark-to-base
 // attachment.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -8,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -396,14 +396,36 @@ int OT_LSP_CURSIVE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   return 0;
 }
 
-void WriteAnchorFeatureText(const OT_ANCHOR& anchor, std::ostream& out) {
+namespace {
+
+// WriteAnchorFeatureText into a text being made.
+void AppendAnchorFeatureText(const OT_ANCHOR& anchor, std::string* out) {
   if (anchor.Absent()) {
-    out << "<anchor NULL>";
+    *out += "<anchor NULL>";
     return;
   }
-  out << "<anchor " << anchor.x << " " << anchor.y;
-  if (anchor.point >= 0) out << " contourpoint " << anchor.point;
-  out << ">";
+  char number[8];
+  auto put = [&](int16 v) {
+    const std::to_chars_result r = std::to_chars(number, number + sizeof number, v);
+    out->append(number, r.ptr);
+  };
+  *out += "<anchor ";
+  put(anchor.x);
+  *out += ' ';
+  put(anchor.y);
+  if (anchor.point >= 0) {
+    *out += " contourpoint ";
+    put(anchor.point);
+  }
+  *out += '>';
+}
+
+}  // namespace
+
+void WriteAnchorFeatureText(const OT_ANCHOR& anchor, std::ostream& out) {
+  std::string text;
+  AppendAnchorFeatureText(anchor, &text);
+  out << text;
 }
 
 void OT_LSP_CURSIVE::WriteFeatureText(std::ostream& out, OT_DATA*) {
@@ -558,7 +580,7 @@ std::vector<std::string> OT_LSP_MARKTOBASE::WriteMarkClasses(std::ostream& out, 
   return names;
 }
 
-bool OT_LSP_MARKTOBASE::WriteAttachments(std::ostream& out, const std::vector<std::string>& names,
+bool OT_LSP_MARKTOBASE::WriteAttachments(std::string* out, const std::vector<std::string>& names,
                                          const OT_ANCHOR* anchors, uint64 unit,
                                          const OT_DATA* data) const {
   bool any = false;
@@ -570,9 +592,10 @@ bool OT_LSP_MARKTOBASE::WriteAttachments(std::ostream& out, const std::vector<st
       if (r > 0 && data->markSplit &&
           data->markSplit->Removed(data->markSubtable, uint32(r), unit))
         continue;
-      out << " ";
-      WriteAnchorFeatureText(anchors[c], out);
-      out << " mark " << name;
+      *out += ' ';
+      AppendAnchorFeatureText(anchors[c], out);
+      *out += " mark ";
+      *out += name;
       any = true;
     }
   }
@@ -589,18 +612,23 @@ uint64 AttachUnit(const OT_GLYPH& g, uint32 component) {
 // One "pos base" or "pos mark" rule per attaching glyph that has an anchor.
 void WriteBaseRules(std::ostream& out, const char* keyword, const OT_COVERAGE& bases,
                     const std::vector<OT_ANCHOR>& anchors, uint16 classCount,
-                    const std::function<bool(std::ostream&, const OT_ANCHOR*, uint64)>& attachments) {
-  // One stream for every rule: making a stream costs more than writing a
-  // rule into it.
-  std::ostringstream rule;
+                    const std::function<bool(std::string*, const OT_ANCHOR*, uint64)>& attachments) {
+  // The rules made as one text and written at once: a stream insertion
+  // for each word of thousands of rules costs more than the words.
+  std::string text, rule;
   for (int32 j = 0; j < bases.Count(); ++j) {
     const size_t at = size_t(j) * classCount;
     if (classCount == 0 || at + classCount > anchors.size()) break;
-    rule.str(std::string());
-    rule << "    pos " << keyword << " " << bases.glyphs[size_t(j)].name;
-    if (attachments(rule, &anchors[at], AttachUnit(bases.glyphs[size_t(j)], 0)))
-      out << rule.str() << ";\n";
+    rule.assign("    pos ");
+    rule += keyword;
+    rule += ' ';
+    rule += bases.glyphs[size_t(j)].name.view();
+    if (attachments(&rule, &anchors[at], AttachUnit(bases.glyphs[size_t(j)], 0))) {
+      text += rule;
+      text += ";\n";
+    }
   }
+  out << text;
 }
 
 }  // namespace
@@ -608,7 +636,7 @@ void WriteBaseRules(std::ostream& out, const char* keyword, const OT_COVERAGE& b
 void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   const std::vector<std::string> names = WriteMarkClasses(out, data);
   WriteBaseRules(out, "base", bases, baseAnchors, classCount,
-                 [&](std::ostream& o, const OT_ANCHOR* a, uint64 unit) {
+                 [&](std::string* o, const OT_ANCHOR* a, uint64 unit) {
                    return WriteAttachments(o, names, a, unit, data);
                  });
   out << std::flush;
@@ -617,7 +645,7 @@ void OT_LSP_MARKTOBASE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
 void OT_LSP_MARKTOMARK::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   const std::vector<std::string> names = WriteMarkClasses(out, data);
   WriteBaseRules(out, "mark", bases, baseAnchors, classCount,
-                 [&](std::ostream& o, const OT_ANCHOR* a, uint64 unit) {
+                 [&](std::string* o, const OT_ANCHOR* a, uint64 unit) {
                    return WriteAttachments(o, names, a, unit, data);
                  });
   out << std::flush;
@@ -625,28 +653,31 @@ void OT_LSP_MARKTOMARK::WriteFeatureText(std::ostream& out, OT_DATA* data) {
 
 void OT_LSP_MARKTOLIGATURE::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   const std::vector<std::string> names = WriteMarkClasses(out, data);
-  // One stream each for every rule and component, as for the bases.
-  std::ostringstream rule, component;
+  // Made as one text, as for the bases.
+  std::string text, rule, component;
   for (int32 j = 0; j < bases.Count() && size_t(j) < components.size(); ++j) {
     const auto [n, first] = components[size_t(j)];
     if (n == 0 || first + uint64(n) * classCount > baseAnchors.size()) continue;
-    rule.str(std::string());
-    rule << "    pos ligature " << bases.glyphs[size_t(j)].name;
+    rule.assign("    pos ligature ");
+    rule += bases.glyphs[size_t(j)].name.view();
     bool any = false;
     for (uint32 k = 0; k < n; ++k) {
-      if (k) rule << "\n        ligComponent";
-      component.str(std::string());
-      if (WriteAttachments(component, names, &baseAnchors[first + k * size_t(classCount)],
+      if (k) rule += "\n        ligComponent";
+      component.clear();
+      if (WriteAttachments(&component, names, &baseAnchors[first + k * size_t(classCount)],
                            AttachUnit(bases.glyphs[size_t(j)], k + 1), data)) {
-        rule << component.str();
+        rule += component;
         any = true;
       } else {
-        rule << " <anchor NULL>";
+        rule += " <anchor NULL>";
       }
     }
-    if (any) out << rule.str() << ";\n";
+    if (any) {
+      text += rule;
+      text += ";\n";
+    }
   }
-  out << std::flush;
+  out << text << std::flush;
 }
 
 void OT_LSP_MARKTOBASE::RegisterClasses(OT_DATA* data) {

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "fontwindow/fontchart.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "scripting/fontobjects/font.h"
 #include "scripting/glyphobjects/glyph.h"

@@ -2,7 +2,7 @@
 // the command prompts, which stand under their command ids (ui/commandids.h).
 // Each number stands here only; the table and its readers use the names. Ids
 // that lower layers pass stand beside them: the writers' prompts
-// (formats/native/fileops/fontlist.h), the outline checks' findings
+// (formats/native/fileops/fontfile.h), the outline checks' findings
 // (outline/vettoscan.h), the dialogs' input prompts (ui/desktop/dialog.h)
 // and the idle prompt (platform/messages.h).
 #pragma once

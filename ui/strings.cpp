@@ -5,7 +5,7 @@
 
 #include "ui/commandids.h"
 #include "ui/stringids.h"
-#include "formats/native/fileops/fontlist.h"
+#include "formats/native/fileops/fontfile.h"
 #include "outline/vettoscan.h"
 #include "platform/messages.h"
 #include "ui/desktop/dialog.h"

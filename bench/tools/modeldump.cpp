@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/native/savestream.h"
 #include "model/bytestream.h"
 #include "model/clock.h"

@@ -18,7 +18,7 @@
 #include "dialogs/assistkit.h"
 #include "dialogs/transform/transformlists.h"
 #include "dialogs/transform/transformrun.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/folders.h"

@@ -11,7 +11,7 @@
 #include "actions/program.h"
 #include "formats/native/fileops/fontfile.h"
 #include "formats/native/fileops/glyphlimit.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/undostore.h"

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
 #include "formats/postscript/psstream.h"
 #include "model/contour.h"
 #include "model/font.h"
@@ -408,13 +407,13 @@ void PlaceEPSDrawing(FONT* font, GLYPH* target, const CONTOUR* drawing, int prec
   target->ResetActiveNode();
 }
 
-int ImportEPSIntoGlyph(FONT* font, int32 glyph, GLYPH* target, const char* path) {
+int ImportEPSIntoGlyph(FONT* font, int32 glyph, GLYPH* target, const char* path,
+                       MessageTarget* frame) {
   if (!font) return 0;
   if (!target) target = font->GetGlyph(glyph);
   if (!target) return 0;
   std::unique_ptr<CONTOUR> drawing = ReadEPSFile(path, 1);
   if (!drawing) return 0;
-  MessageTarget* frame = g_fontList.frame;
   if (frame) frame->OnMessage(UM_GLYPHCHANGING, WParam(glyph), UNDOKIND_GLYPHDATA);
   PlaceEPSDrawing(font, target, drawing.get(), EPSPrecision());
   if (frame) frame->OnMessage(UM_FONTCHANGED, WParam(glyph), LParam(reinterpret_cast<intptr_t>(font)));

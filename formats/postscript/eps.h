@@ -20,6 +20,7 @@
 class CONTOUR;
 class FONT;
 class GLYPH;
+class MessageTarget;
 
 // Writes master `master` of the outline as EPS text, scaled by 1000 / upm
 // (400 / (upm x 0.7) with the option "EditScaleEPS"). 1 when the text was
@@ -46,9 +47,10 @@ double EPSImportScale(int32 upm, int precision);
 
 // Adds the drawing of the file to the target (null: the glyph at the index)
 // in every master, selected, the target's own nodes deselected; announces
-// the change to the main frame (undo kind 30) and the change of the font.
-// 1 when the drawing was added, 0 otherwise.
-int ImportEPSIntoGlyph(FONT* font, int32 glyph, GLYPH* target, const char* path);
+// the change to the frame, when one is given (undo kind 30), and the change
+// of the font. 1 when the drawing was added, 0 otherwise.
+int ImportEPSIntoGlyph(FONT* font, int32 glyph, GLYPH* target, const char* path,
+                       MessageTarget* frame = nullptr);
 
 // Adds a drawing read from EPS text (`precision` as EPSPrecision gave it) to
 // the target in every master, scaled to the font, its nodes selected and

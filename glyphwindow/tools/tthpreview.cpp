@@ -24,7 +24,7 @@
 #include "glyphwindow/tools/tthpanels.h"
 #include "glyphwindow/tools/tthsamples.h"
 #include "glyphwindow/viewinput.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "ui/desktop/messaging.h"
 #include "ui/dragwnd.h"
 #include "model/font.h"

@@ -1,6 +1,6 @@
 #include "scripting/host/wrapperbase.h"
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 
 void WrapperInit(KV_WRAPPER* self, int32_t attached) {

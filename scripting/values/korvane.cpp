@@ -12,7 +12,7 @@
 
 #include "actions/action.h"
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/native/qgfformat.h"
 #include "model/base.h"
 #include "model/font.h"
@@ -472,14 +472,14 @@ PyObject* SetFontWindow(PyObject*, PyObject* args) {
 // would put them into the list).
 class QuietList {
  public:
-  QuietList() : was_(g_fontList.interactive), chooser_(g_fontList.chooseMembers) {
+  QuietList() : was_(g_fontList.interactive) {
     g_fontList.interactive = 0;
-    g_fontList.chooseMembers = nullptr;
+    chooser_.swap(fileops::Hooks().chooseMembers);
     members_.swap(g_fontList.collectionMembers);
   }
   ~QuietList() {
     g_fontList.interactive = was_;
-    g_fontList.chooseMembers = chooser_;
+    chooser_.swap(fileops::Hooks().chooseMembers);
     members_.swap(g_fontList.collectionMembers);
   }
   QuietList(const QuietList&) = delete;
@@ -487,7 +487,7 @@ class QuietList {
 
  private:
   int32 was_;
-  decltype(g_fontList.chooseMembers) chooser_;
+  decltype(fileops::HOOKS::chooseMembers) chooser_;
   std::vector<int32> members_;
 };
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/options.h"
 #include "platform/messages.h"
 #include "platform/profile.h"

@@ -19,7 +19,7 @@
 #include "app/primitivesdlg.h"
 #include "app/primregistry.h"
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/folders.h"

@@ -29,7 +29,7 @@
 #include "ui/miniframe.h"
 #include "app/resources.h"
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "ui/desktop/commands.h"

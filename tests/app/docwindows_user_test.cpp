@@ -15,7 +15,7 @@
 
 #include "app/outputbar.h"
 #include "dialogs/fontinfo/ttodlg.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "metrics/lineview.h"
 #include <QLabel>
 #include <QToolBar>
@@ -144,7 +144,7 @@ TEST_F(DocWindowsUser, CascadeTileAndCloseWhileWindowsAreOpen) {
 TEST_F(DocWindowsUser, TheEmWarningsFontInfoOpensTheMetricsAndDimensionsPage) {
   ASSERT_TRUE(Open(sysfiles::kDejaVuSans));
   RegisterFontInfoDialog();
-  ASSERT_TRUE(g_fontList.prompts.otfUpm);
+  ASSERT_TRUE(fileops::Hooks().otfUpm);
   CTrueTypeDlg::lastPage = 0;
   QString page;
   bool answered = false;
@@ -168,7 +168,7 @@ TEST_F(DocWindowsUser, TheEmWarningsFontInfoOpensTheMetricsAndDimensionsPage) {
     });
     QTest::mouseClick(info, Qt::LeftButton);
   });
-  EXPECT_TRUE(g_fontList.prompts.otfUpm(nullptr));
+  EXPECT_TRUE(fileops::Hooks().otfUpm());
   EXPECT_TRUE(answered);
   EXPECT_EQ(page, QStringLiteral("Metrics and Dimensions"));
   CTrueTypeDlg::lastPage = 0;

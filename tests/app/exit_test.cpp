@@ -25,7 +25,7 @@
 #include "app/fmain.h"
 #include "app/test_app.h"
 #include "dialogs/fontprompts.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/messages.h"

@@ -27,7 +27,7 @@
 #include "app/test_app.h"
 #include "dialogs/fontfiledlg.h"
 #include "formats/native/fileops/fontfile_support.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/options.h"
 #include "platform/profile.h"

@@ -24,7 +24,7 @@
 #include "ui/panelstate.h"
 #include "ui/splash.h"
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/codepage.h"
 #include "model/font.h"
 #include "model/glyph.h"

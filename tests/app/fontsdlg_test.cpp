@@ -16,7 +16,7 @@
 #include "app/fmain.h"
 #include "ui/smalldlgs.h"
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "platform/profile.h"
 #include "ui/desktop/profile_qt.h"

@@ -32,7 +32,7 @@
 #include "app/test_app.h"
 #include "app/editor_session.h"
 #include "fontwindow/fontchart.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/profile.h"

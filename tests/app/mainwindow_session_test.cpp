@@ -33,7 +33,7 @@
 #include "app/outputbar.h"
 #include "app/test_app.h"
 #include "dialogs/fontfiledlg.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"

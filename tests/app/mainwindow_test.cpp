@@ -34,7 +34,7 @@
 #include "app/test_app.h"
 #include "app/editor_session.h"
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/exportsettings.h"
 #include "model/font.h"
 #include "model/glyph.h"

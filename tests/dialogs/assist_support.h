@@ -34,7 +34,7 @@
 #include "actions/classsettings.h"
 #include "app/test_app.h"
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/designspace.h"
 #include "model/font.h"
 #include "model/glyph.h"

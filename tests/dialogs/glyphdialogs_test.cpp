@@ -36,7 +36,7 @@
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
 #include "model/font.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/glyph.h"
 #include "model/options.h"
 #include "platform/folders.h"

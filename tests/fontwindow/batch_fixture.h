@@ -23,7 +23,7 @@
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "platform/profile.h"

@@ -15,7 +15,7 @@
 #include "app/test_app.h"
 #include "fontwindow/fontprint.h"
 #include "model/clock.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "ui/paint/paint_resources.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/process.h"

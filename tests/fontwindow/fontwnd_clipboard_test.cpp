@@ -24,7 +24,7 @@
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/bytestream.h"
 #include "model/clipboard.h"
 #include "model/designspace.h"

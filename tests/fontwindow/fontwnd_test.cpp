@@ -26,7 +26,7 @@
 #include "ui/panelstate.h"
 #include "app/test_app.h"
 #include "fontwindow/fontchart.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/codepage.h"
 #include "model/encoding.h"
 #include "model/font.h"

@@ -33,7 +33,7 @@
 #include "dialogs/notedlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"

@@ -8,7 +8,7 @@
 
 #include "model/codepage.h"
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "tests/glyphwindow/view_fixture.h"
 #include "tests/support/system_files.h"
 #include "glyphwindow/tools/edittool.h"

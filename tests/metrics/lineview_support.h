@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "metrics/lineview.h"
 #include "metrics/metricsedit.h"
 #include "model/font.h"

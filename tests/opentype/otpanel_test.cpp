@@ -31,7 +31,7 @@
 #include "dialogs/glyphgendlg.h"
 #include "fontwindow/fontchart.h"
 #include "fontwindow/fontwnd.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/designspace.h"

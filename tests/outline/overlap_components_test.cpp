@@ -8,7 +8,7 @@
 // of overlap_fonts_test cover those.
 #include <memory>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "tests/outline/overlap_fonts.h"

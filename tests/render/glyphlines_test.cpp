@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/glyphparts_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/encoding.h"
 #include "model/font.h"
 #include "model/glyph.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/truetype/ttexport.h"
 #include "hinting/tthinterp.h"
 #include "model/font.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/test_app.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/image.h"
 #include "model/options.h"

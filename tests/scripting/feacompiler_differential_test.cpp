@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/postscript/t1writer.h"
 #include "formats/truetype/ttexport.h"
 #include "model/font.h"

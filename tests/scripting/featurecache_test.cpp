@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/clock.h"
 #include "model/font.h"
 #include "opentype/featurecache.h"

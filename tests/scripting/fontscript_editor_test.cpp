@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "scripting/fontobjects/font.h"

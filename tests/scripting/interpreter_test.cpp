@@ -11,7 +11,7 @@
 #include "scripting/host/scriptbase.h"
 #include "tests/support/envvar.h"
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/options.h"
 #include "platform/messages.h"
 

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/base.h"
 #include "model/glyph.h"

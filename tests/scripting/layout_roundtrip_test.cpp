@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/native/savestream.h"
 #include "formats/postscript/oracle_run.h"
 #include "formats/truetype/ttexport.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/postscript/oracle_run.h"
 #include "model/font.h"
 #include "model/glyph.h"
@@ -33,6 +33,7 @@
 #include "tests/model/font_fixture.h"
 #include "tests/support/font_snapshot.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_file_hooks.h"
 
 namespace {
 
@@ -535,12 +536,13 @@ TEST_F(OtfLayout, GenerationLeavesTheFontAsItWas) {
     // Stopped midway by the progress callback: nothing written, nothing
     // changed.
     list.interactive = 1;
-    list.progress = CancelAtStep;
+    ScopedFileHooks hooks;
+    hooks->progress = CancelAtStep;
     g_stepsLeft = 20;
     const std::string stopped = dir.File(std::string("stopped_") + c.out);
     EXPECT_EQ(Write(font, stopped), kWriteCancelled);
     list.interactive = 0;
-    list.progress = nullptr;
+    hooks->progress = nullptr;
     EXPECT_FALSE(fs::exists(stopped));
     EXPECT_EQ(fontsnapshot::Changes(before, fontsnapshot::Snapshot(font, dir.File("after.qgf"))), "");
   }

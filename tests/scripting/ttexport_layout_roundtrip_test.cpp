@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/truetype/ttexport.h"
 #include "model/font.h"
 #include "model/otdata.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fontwindow/fontchart.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "hinting/tthinterp.h"
 #include "model/font.h"
 #include "model/glyph.h"

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 #include "fontwindow/fontchart.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/options.h"

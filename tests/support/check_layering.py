@@ -11,6 +11,8 @@ include each other). The ranks, lowest first:
   outline                     operations on outlines
   hinting, opentype           TrueType hinting, OpenType layout
   formats                     reading and writing font files
+  session                     the editor's state without windows: the
+                              list of open fonts
   render, converter, actions, plugins
                               previews, the converter's engine, the
                               actions, the plug-ins' engine side
@@ -48,6 +50,7 @@ RANKS = [
     ["outline"],
     ["hinting", "opentype"],
     ["formats"],
+    ["session"],
     ["render", "converter", "actions", "plugins"],
     ["ui"],
     ["scripting", "primitivewindow"],
@@ -57,7 +60,7 @@ RANKS = [
     ["scriptwindow"],
     ["app"],
 ]
-FIRST_WINDOW_RANK = 6
+FIRST_WINDOW_RANK = 7
 RANK_OF = {folder: rank for rank, folders in enumerate(RANKS) for folder in folders}
 UNCHECKED = {"tests", "bench", "fuzz", "scripts", "data", "cmake", "docs"}
 SOURCE_SUFFIXES = (".h", ".cpp", ".inc")

@@ -39,6 +39,8 @@ class CheckLayering(unittest.TestCase):
             "outline/flatten.cpp": include("model/glyph.h") + include("outline/flatten.h"),
             "formats/truetype/ttf.cpp": include("outline/flatten.h") + include("formats/native/x.h"),
             "render/markcolour.cpp": include("formats/truetype/ttf.h"),
+            "session/fontlist.cpp": include("formats/native/fileops/fontfile.h"),
+            "scripting/values/korvane.cpp": include("session/fontlist.h"),
         })
         self.assertEqual(rc, 0, out)
 
@@ -54,6 +56,9 @@ class CheckLayering(unittest.TestCase):
             ("outline/glyphrefs.cpp", "hinting/interpreter.h", "a higher layer"),
             ("hinting/tthinterp.cpp", "opentype/otread.h", "the same layer"),
             ("formats/native/openstream.cpp", "render/viewxform.h", "a higher layer"),
+            ("formats/native/fileops/fontopen.cpp", "session/fontlist.h", "a higher layer"),
+            ("session/fontlist.cpp", "ui/desktop/messaging.h", "a higher layer"),
+            ("session/fontlist.cpp", "render/viewxform.h", "a higher layer"),
         ]
         for source, target, what in cases:
             with self.subTest(source=source, target=target):
@@ -72,6 +77,7 @@ class CheckLayering(unittest.TestCase):
              "of a higher layer (scripting/primitivewindow)"),
             ("plugins/primitives/qt/propertiesdlg.cpp", "#include <QDialog>\n", "engine file includes the Qt header <QDialog>"),
             ("render/qt/canvas.cpp", "#include <QPainter>\n", "engine file includes the Qt header <QPainter>"),
+            ("session/fontlist.cpp", "#include <QString>\n", "engine file includes the Qt header <QString>"),
             ("otpanel/otpreview.cpp", include("fontwindow/fontwnd.h"), "of the same layer (fontwindow/otpanel/converterwindow)"),
             ("newfolder/x.cpp", include("model/base.h"), "the folder newfolder has no layer"),
         ]

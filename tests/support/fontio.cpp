@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/native/fileops/generationservices.h"
 #include "formats/native/fileops/programtables.h"
 #include "formats/native/fileops/saverecovery.h"

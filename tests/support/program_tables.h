@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/native/fileops/programtables.h"
 #include "model/font.h"
 

@@ -16,7 +16,7 @@
 #include "app/test_app.h"
 #include "ui/dragwnd.h"
 #include "model/font.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/glyph.h"
 #include "model/guides.h"
 #include "model/options.h"

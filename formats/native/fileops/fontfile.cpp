@@ -1,11 +1,19 @@
-// The file-type table's look-ups.
+// The file-type table's look-ups and the file operations' questions.
 #include "formats/native/fileops/fontfile.h"
 
 #include <strings.h>
 #include <cstdio>
 #include <cstring>
-#include "formats/native/fileops/fontlist.h"
 #include "formats/native/tagstream.h"
+
+namespace fileops {
+
+HOOKS& Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
+
+}  // namespace fileops
 
 const FontFileTypeRow* FindFileType(int32 type) {
   for (const auto& row : kFontFileTypes)
@@ -22,7 +30,7 @@ const FontFileTypeRow* FindFileTypeOf(const char* path) {
   return nullptr;
 }
 
-int32 FONTLIST::GetFileType(const char* path) {
+int32 FONTFILES::GetFileType(const char* path) {
   const FontFileTypeRow* row = FindFileTypeOf(path);
   return row ? row->type : kFileUnknown;
 }

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
 #include "formats/native/fileops/glyphlimit.h"
 #include "formats/native/savestream.h"
 #include "formats/postscript/t1glyphprog.h"
@@ -41,7 +40,6 @@
 #include "outline/fontprepare.h"
 #include "platform/atomicfile.h"
 #include "platform/codelist.h"
-#include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
 #include "platform/tempfolder.h"
@@ -69,35 +67,55 @@ bool KeepBackup(const std::string& target) {
 // The window layer's work indicator for the length of one write.
 class WORKSCOPE {
  public:
-  WORKSCOPE(FONTLIST* list, uint32 caption, uint32 message) : list_(list) {
-    if (list->interactive && list->prompts.beginWork) {
-      list->prompts.beginWork(list->prompts.context, caption, message);
+  WORKSCOPE(FONTFILES* files, uint32 caption, uint32 message) {
+    const fileops::HOOKS& ask = fileops::Hooks();
+    if (files->interactive && ask.beginWork) {
+      ask.beginWork(caption, message);
       open_ = true;
     }
   }
   ~WORKSCOPE() {
-    if (open_ && list_->prompts.endWork) list_->prompts.endWork(list_->prompts.context);
+    const fileops::HOOKS& ask = fileops::Hooks();
+    if (open_ && ask.endWork) ask.endWork();
   }
 
  private:
-  FONTLIST* list_;
   bool open_ = false;
 };
 
-bool Interactive(const FONTLIST* list) { return list->interactive != 0; }
+bool Interactive(const FONTFILES* files) { return files->interactive != 0; }
+
+// The progress step of fileops::Hooks() as the writers take it.
+int HookProgress(int kind, intptr_t argument) {
+  const auto& progress = fileops::Hooks().progress;
+  return progress ? progress(kind, argument) : 0;
+}
+
+// The progress step for a write: none while not interactive or when no
+// progress is shown.
+T1EPROGRESS Progress(const FONTFILES* files) {
+  return files->interactive && fileops::Hooks().progress ? HookProgress : nullptr;
+}
+
+// The export terminal of fileops::Hooks() as the Type 1 writer takes it.
+int HookTerminal(T1ETERMINALRECORD* record) {
+  const auto& terminal = fileops::Hooks().terminal;
+  return terminal ? terminal(record) : 0;
+}
 
 enum { kContoursAll = 1, kContoursClosed = 3, kContoursCancel = 0x1000 };
 
 // 0 when no glyph has an open contour; otherwise the user's choice.
-int CheckOpenContours(FONTLIST* list, FONT* font) {
+int CheckOpenContours(FONTFILES* files, FONT* font) {
   bool any = false;
   for (int32 i = 0; i < font->GlyphCount() && !any; ++i) {
     const GLYPH* g = font->glyphs->items[i];
     any = g && g->HasOpenContour();
   }
-  if (!any || !list->prompts.openContours) return 0;
+  const auto& ask = fileops::Hooks().openContours;
+  if (!any || !ask) return 0;
   bool closedOnly = true, highlight = false;
-  if (!list->prompts.openContours(list->prompts.context, &closedOnly, &highlight))
+  if (!ask(&closedOnly, &highlight))
     return kContoursCancel;
   if (highlight) {
     // Every glyph's mark follows its outline now, so marks left from an
@@ -123,15 +141,16 @@ bool KeepsImportedInstructions(const FONT* font) {
   return false;
 }
 
-// The list whose WriteFontFile is running: the change hook tells its frame.
-FONTLIST* g_writingList = nullptr;
+// The file operations whose WriteFontFile is running: the change hook and
+// the output lines go to their notices.
+FONTFILES* g_writingFiles = nullptr;
 
 void OutputLine(const char* line);
 
 int GlyphMovedHook(int kind, FONT* /*font*/, intptr_t argument) {
-  if (kind == kHookGlyphMoved && g_writingList && g_writingList->frame && argument) {
+  if (kind == kHookGlyphMoved && g_writingFiles && argument) {
     const int32* pair = reinterpret_cast<const int32*>(argument);
-    g_writingList->frame->OnMessage(UM_GLYPHMOVED, WParam(pair[0]), LParam(pair[1]));
+    g_writingFiles->OnGlyphMoved(pair[0], pair[1]);
   }
   return 0;
 }
@@ -139,19 +158,20 @@ int GlyphMovedHook(int kind, FONT* /*font*/, intptr_t argument) {
 // Installs the hook for one call and puts back what was there before.
 class HOOKSCOPE {
  public:
-  HOOKSCOPE(FONTLIST* list, FONT* font) : font_(font), previous_(font->changeHook), list_(g_writingList) {
-    g_writingList = list;
+  HOOKSCOPE(FONTFILES* files, FONT* font)
+      : font_(font), previous_(font->changeHook), files_(g_writingFiles) {
+    g_writingFiles = files;
     font->changeHook = GlyphMovedHook;
   }
   ~HOOKSCOPE() {
     font_->changeHook = previous_;
-    g_writingList = list_;
+    g_writingFiles = files_;
   }
 
  private:
   FONT* font_;
   FONTHOOK previous_;
-  FONTLIST* list_;
+  FONTFILES* files_;
 };
 
 // What one generation goes by, decided once as it begins and read by every
@@ -200,17 +220,17 @@ void TakeDimensions(FONT* font, const FONT& copy, bool widths) {
 }
 
 // A failed write: keeps the system's reason for the message.
-int Failed(FONTLIST* list, int error) {
-  if (!list->lastWriteError) list->lastWriteError = error;
+int Failed(FONTFILES* files, int error) {
+  if (!files->lastWriteError) files->lastWriteError = error;
   return kWriteFailed;
 }
 
-int WriteNative(FONTLIST* list, FONT* font, const std::string& target, int32 index) {
+int WriteNative(FONTFILES* files, FONT* font, const std::string& target, int32 index) {
   int32 chart = -1;
-  if (index >= 0 && list->frame) chart = int32(list->frame->OnMessage(UM_QUERY, QUERY_CHARTPAGE, index));
-  WORKSCOPE work(list, 0, 0);
+  if (index >= 0) chart = files->OnChartPage(index);
+  WORKSCOPE work(files, 0, 0);
   ATOMICFILE file(target);
-  if (!file.IsOpen()) return Failed(list, file.Error());
+  if (!file.IsOpen()) return Failed(files, file.Error());
   // The previous file is kept as ".bak" when the font is saved over its own
   // file and the options ask for it.
   if (g_options && g_options->Backup && font->file_name && target == font->file_name.get())
@@ -221,31 +241,32 @@ int WriteNative(FONTLIST* list, FONT* font, const std::string& target, int32 ind
     out.chartNumber = chart;
     if (!out.is_open() || !out.WriteFont(font, nullptr) || !out.Close()) file.Fail(errno ? errno : EIO);
   }
-  if (!file.Commit()) return Failed(list, file.Error());
+  if (!file.Commit()) return Failed(files, file.Error());
   // Only a save that reached the disk makes the font unmodified.
   SetString(&font->file_name, target.c_str());
   font->modified = 0;
-  if (index >= 0) list->NoteSaved(index);
+  if (index >= 0) files->OnSaved(index);
   return kWriteOK;
 }
 
 struct DEVICEPOLL {
-  FONTLIST* list;
+  FONTFILES* files;
   int position;
 };
 
 int PollDeviceProgram(void* context) {
   auto* p = static_cast<DEVICEPOLL*>(context);
-  if (!p->list->interactive || !p->list->progress) return 0;
+  const auto& progress = fileops::Hooks().progress;
+  if (!p->files->interactive || !progress) return 0;
   p->position = (p->position + 2) % 202;
-  return p->list->progress(1, p->position);
+  return progress(1, p->position);
 }
 
 // The external device-metrics program over the TrueType file written into
 // file; when it runs to its end its output replaces what the builder wrote
 // (else the builder's file stays the result). The program's control and
 // output files are scratch files beside the target, never committed.
-void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file, const OPTIONS& options) {
+void RunDeviceMetrics(FONTFILES* files, const FONT* font, ATOMICFILE* file, const OPTIONS& options) {
   const TTINFO& tt = font->ttinfo;
   const bool sizes = !tt.deviceSizes.empty();
   const bool vdmx = (tt.head_flags & kHeadCreateVDMX) != 0;
@@ -267,7 +288,7 @@ void RunDeviceMetrics(FONTLIST* list, const FONT* font, ATOMICFILE* file, const 
   argv.push_back(input);
   argv.push_back(output.VisiblePath());
   argv.push_back(control.VisiblePath());
-  DEVICEPOLL poll{list, 0};
+  DEVICEPOLL poll{files, 0};
   const int status = RunProgram(argv, PollDeviceProgram, &poll);
   struct stat st {};
   if (status == 0 && ::stat(output.VisiblePath().c_str(), &st) == 0 && st.st_size > 0)
@@ -291,41 +312,41 @@ std::unique_ptr<FONT> PreparedCopy(const FONT* font, int flags, bool shareUntouc
   return copy;
 }
 
-int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENERATIONSETTINGS& g) {
+int WriteTrueType(FONTFILES* files, FONT* source, const std::string& target, GENERATIONSETTINGS& g) {
   EXPORTSETTINGS& s = g.s;
-  FONTLIST::PROMPTS& ask = list->prompts;
+  fileops::HOOKS& ask = fileops::Hooks();
   uint32 flags = 0;
   // The format has no slant: the user may let the glyphs be slanted.
-  if (Interactive(list) && source->info.slant_angle != 0.0 && ask.ask) {
+  if (Interactive(files) && source->info.slant_angle != 0.0 && ask.ask) {
     bool slant = false;
-    if (!ask.ask(ask.context, IDS_EXPORT_SLANT, IDS_EXPORT_ASK_CONTINUE,
+    if (!ask.ask(IDS_EXPORT_SLANT, IDS_EXPORT_ASK_CONTINUE,
                  "Automatically slant the font", &slant))
       return kWriteCancelled;
     if (slant) flags |= TTE_SLANT;
   }
   bool unicode = (s.TTEExportUnicode & 1) != 0 || source->chartMode == kChartGlyphOrder;
-  if (source->chartMode != kChartGlyphOrder && Interactive(list) && ask.ask) {
+  if (source->chartMode != kChartGlyphOrder && Interactive(files) && ask.ask) {
     const bool unicodeChart =
         source->chartMode == kChartUnicodeRange || source->chartMode == kChartCodepage;
     if (unicodeChart && !unicode)
-      unicode = ask.ask(ask.context, IDS_EXPORT_UNICODE_MISMATCH, IDS_EXPORT_ASK_UNICODE, nullptr,
+      unicode = ask.ask(IDS_EXPORT_UNICODE_MISMATCH, IDS_EXPORT_ASK_UNICODE, nullptr,
                         nullptr);
     else if (!unicodeChart && unicode)
       unicode =
-          !ask.ask(ask.context, IDS_EXPORT_NAMES_MISMATCH, IDS_EXPORT_ASK_NAMES, nullptr, nullptr);
+          !ask.ask(IDS_EXPORT_NAMES_MISMATCH, IDS_EXPORT_ASK_NAMES, nullptr, nullptr);
   }
-  if (Interactive(list)) {
-    const int contours = CheckOpenContours(list, source);
+  if (Interactive(files)) {
+    const int contours = CheckOpenContours(files, source);
     if (contours == kContoursCancel) return kWriteCancelled;
     if (contours == kContoursClosed) flags |= TTE_SKIP_OPEN;
   }
-  WORKSCOPE work(list, IDS_EXPORTING_TRUETYPE, IDS_WORKING);
+  WORKSCOPE work(files, IDS_EXPORTING_TRUETYPE, IDS_WORKING);
   // Kept instructions were made for the em size of the imported font.
-  if (Interactive(list) && ask.upmWarning && ask.upmWarningOn && s.TTEHint &&
+  if (Interactive(files) && ask.upmWarning && ask.upmWarningOn && s.TTEHint &&
       (s.TTEAutohint || s.TTEVisual) && s.TTEKeep && source->ttinfo.head_units_per_em != 0 &&
       source->ttinfo.head_units_per_em != source->info.upm && KeepsImportedInstructions(source) &&
       source->HasTrueTypeHinting(nullptr)) {
-    if (ask.upmWarning(ask.context)) {
+    if (ask.upmWarning()) {
       s.TTEKeep = 0;
       g.options.exportSettings.TTEKeep = 0;
       // The answer also holds for later generations of fonts that go by
@@ -335,9 +356,9 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENER
   }
   // The user picks the stored tables the font writes (a choice kept with
   // the font, so the copy below has it).
-  if (Interactive(list) && ask.customTables && g.options.TTIStoreTables &&
+  if (Interactive(files) && ask.customTables && g.options.TTIStoreTables &&
       !source->truetypetables.empty())
-    ask.customTables(ask.context, source);
+    ask.customTables(source);
   if (s.TTEHint) flags |= TTE_HINT;
   if (s.TTEKeep) flags |= TTE_KEEP;
   if (s.TTEVisual) flags |= TTE_VISUAL;
@@ -402,7 +423,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENER
   }
 
   ATOMICFILE file(target);
-  if (!file.IsOpen()) return Failed(list, file.Error());
+  if (!file.IsOpen()) return Failed(files, file.Error());
   int32 result;
   errno = 0;
   {
@@ -415,7 +436,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENER
     if (font == prepared.get()) exporter.measuredBoxes = &measured;
     result = exporter.error;
     if (result == TTEXPORT_OK)
-      result = exporter.Export(font, list->interactive ? list->progress : nullptr, flags, codepage,
+      result = exporter.Export(font, Progress(files), flags, codepage,
                                subset.empty() ? nullptr : subset.data());
     if (result == TTEXPORT_OK)
       for (int m = 0; m < prepared->Masters(); ++m)
@@ -424,7 +445,7 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENER
     // a stream it did not get to close is closed here.
     if (out.fd >= 0 && out.Close() != 0 && result == TTEXPORT_OK) result = TTEXPORT_WRITE_FAILED;
     if (result == TTEXPORT_FEATURES_FAILED) {
-      for (const std::string& line : exporter.featureErrors) list->lastMessage += line;
+      for (const std::string& line : exporter.featureErrors) files->lastMessage += line;
       OutputLine(
           "ERROR: The OpenType features of the font did not compile; the TrueType font is not "
           "saved. Please, check the OpenType features definition for errors\n");
@@ -432,24 +453,24 @@ int WriteTrueType(FONTLIST* list, FONT* source, const std::string& target, GENER
   }
   if (result != TTEXPORT_OK)
     return result == TTEXPORT_CANCELLED ? kWriteCancelled
-                                        : Failed(list, result == TTEXPORT_WRITE_FAILED ? errno : 0);
+                                        : Failed(files, result == TTEXPORT_WRITE_FAILED ? errno : 0);
   if ((flags & TTE_DEVICE_PROGRAM) &&
       (!font->ttinfo.deviceSizes.empty() || (font->ttinfo.head_flags & kHeadCreateVDMX)))
-    RunDeviceMetrics(list, font, &file, g.options);
-  if (!file.Commit()) return Failed(list, file.Error());
+    RunDeviceMetrics(files, font, &file, g.options);
+  if (!file.Commit()) return Failed(files, file.Error());
   TakeDimensions(source, *prepared, false);
   return kWriteOK;
 }
 
 // Type 1 output, PFB or PFA, of the font's current instance or of all its
 // masters.
-int WriteType1(FONTLIST* list, FONT* source, const std::string& target, bool pfa, bool allMasters,
+int WriteType1(FONTFILES* files, FONT* source, const std::string& target, bool pfa, bool allMasters,
                const GENERATIONSETTINGS& g) {
   const EXPORTSETTINGS& s = g.s;
-  FONTLIST::PROMPTS& ask = list->prompts;
+  fileops::HOOKS& ask = fileops::Hooks();
   int contours = 0;
-  if (Interactive(list)) {
-    contours = CheckOpenContours(list, source);
+  if (Interactive(files)) {
+    contours = CheckOpenContours(files, source);
     if (contours == kContoursCancel) return kWriteCancelled;
   }
   int mode = s.T1Encoding & T1E_ENCODING_MASK;
@@ -457,19 +478,19 @@ int WriteType1(FONTLIST* list, FONT* source, const std::string& target, bool pfa
     mode = T1E_ENCODING_STANDARD_IF_USED;
   // The character set chosen for an unusual encoding holds for this file.
   uint16 charset = source->info.ms_charset;
-  if (Interactive(list) && ask.encodingExport && mode != T1E_ENCODING_STANDARD &&
+  if (Interactive(files) && ask.encodingExport && mode != T1E_ENCODING_STANDARD &&
       source->encodingNumber != ENCODINGLIST::kEncodingStandard &&
       source->encodingNumber != ENCODINGLIST::kEncodingAdobeStandard &&
       source->encodingNumber != ENCODINGLIST::kEncodingWindows1252 &&
       source->info.ms_charset == 0) {
-    if (!ask.encodingExport(ask.context, &charset)) return kWriteCancelled;
+    if (!ask.encodingExport(&charset)) return kWriteCancelled;
   }
   // The writer measures the font's box itself.
   const int prepare = FONT::kPrepareAverageWidth;
   const std::unique_ptr<FONT> font =
       PreparedCopy(source, g.generateSpace ? prepare | FONT::kPrepareSpace : prepare);
   font->info.ms_charset = charset;
-  WORKSCOPE work(list, IDS_EXPORTING_TYPE1, IDS_WORKING);
+  WORKSCOPE work(files, IDS_EXPORTING_TYPE1, IDS_WORKING);
   uint16 flags = uint16(mode);
   if (contours == kContoursClosed) flags |= T1E_OMIT_OPEN_CONTOURS;
   if (s.T1Autohint) flags |= T1E_AUTOHINT;
@@ -479,7 +500,7 @@ int WriteType1(FONTLIST* list, FONT* source, const std::string& target, bool pfa
   // The font and its metrics files are one set: all new, or all as before.
   ATOMICSET set;
   ATOMICFILE file(target);
-  if (!file.IsOpen()) return Failed(list, file.Error());
+  if (!file.IsOpen()) return Failed(files, file.Error());
   // An italic font without an italic angle is written slanted by -12
   // degrees; the font keeps its own angle.
   if ((font->info.font_style & 0x01) && font->info.italic_angle == 0.0)
@@ -488,15 +509,15 @@ int WriteType1(FONTLIST* list, FONT* source, const std::string& target, bool pfa
   int16 error;
   {
     T1ESTREAM out(&file, pfa);
-    if (Interactive(list) && s.T1Terminal && ask.terminal) out.SetTerminal(ask.terminal);
+    if (Interactive(files) && s.T1Terminal && ask.terminal) out.SetTerminal(HookTerminal);
     if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
-    const T1EPROGRESS progress = list->interactive ? list->progress : nullptr;
+    const T1EPROGRESS progress = Progress(files);
     ok = allMasters ? out.WriteFont(font.get(), flags, progress)
                     : out.WriteSingleMasterFont(font.get(), flags, nullptr, progress);
     error = out.error;
   }
-  if (!ok) return error == T1E_ERR_CANCELLED ? kWriteCancelled : Failed(list, file.Error());
-  if (!file.Commit()) return Failed(list, file.Error());
+  if (!ok) return error == T1E_ERR_CANCELLED ? kWriteCancelled : Failed(files, file.Error());
+  if (!file.Commit()) return Failed(files, file.Error());
   // The metrics files beside the new font: for all masters of a
   // multiple-master font only its MMM file.
   uint32 metrics = (allMasters ? 0u : uint32(kSaveMetricsSingleMaster)) | flags;
@@ -506,30 +527,29 @@ int WriteType1(FONTLIST* list, FONT* source, const std::string& target, bool pfa
                            SaveMetricsFiles(font.get(), target.c_str(), metrics, -1) == 0;
   // A file that could not be written fails the whole set; a metrics file the
   // font cannot give leaves the others to go in place.
-  if (set.Error()) return Failed(list, set.Error());
-  if (!set.Commit()) return Failed(list, set.Error());
+  if (set.Error()) return Failed(files, set.Error());
+  if (!set.Commit()) return Failed(files, set.Error());
   TakeDimensions(source, *font, true);
   return metricsMade ? kWriteOK : kWriteMetricsFailed;
 }
 
-// A line for the output panel of the main frame of the list being written.
+// A line for the output panel of the file operations writing.
 void OutputLine(const char* line) {
-  if (g_writingList && g_writingList->frame)
-    g_writingList->frame->OnMessage(UM_OUTPUTLINE, 0, LParam(line));
+  if (g_writingFiles) g_writingFiles->OnOutputLine(line);
 }
 
 // OpenType output with CFF outlines: the current instance written as a
 // temporary Type 1 file, and the feature text, in a private folder that
 // goes afterwards; the build replaces the target only by a complete font.
-int WriteOpenType(FONTLIST* list, FONT* source, const std::string& target,
+int WriteOpenType(FONTFILES* files, FONT* source, const std::string& target,
                   const GENERATIONSETTINGS& g) {
   const EXPORTSETTINGS& s = g.s;
-  FONTLIST::PROMPTS& ask = list->prompts;
-  if (Interactive(list) && source->info.upm != 1000 && ask.otfUpm && ask.otfUpm(ask.context))
+  fileops::HOOKS& ask = fileops::Hooks();
+  if (Interactive(files) && source->info.upm != 1000 && ask.otfUpm && ask.otfUpm())
     return kWriteCancelled;
   int contours = 0;
-  if (Interactive(list)) {
-    contours = CheckOpenContours(list, source);
+  if (Interactive(files)) {
+    contours = CheckOpenContours(files, source);
     if (contours == kContoursCancel) return kWriteCancelled;
   }
   // Glyphs renamed since the layout texts were written keep their rules:
@@ -541,7 +561,7 @@ int WriteOpenType(FONTLIST* list, FONT* source, const std::string& target,
   const std::unique_ptr<FONT> prepared =
       PreparedCopy(source, g.generateSpace ? prepare | FONT::kPrepareSpace : prepare);
   FONT* font = prepared.get();
-  WORKSCOPE work(list, IDS_EXPORTING_OPENTYPE, IDS_WORKING);
+  WORKSCOPE work(files, IDS_EXPORTING_OPENTYPE, IDS_WORKING);
   TEMPFOLDER folder;
   if (!folder.ok()) {
     CompilerMessageSink(kMessageFatal, "no private temporary folder can be made");
@@ -573,7 +593,7 @@ int WriteOpenType(FONTLIST* list, FONT* source, const std::string& target,
     std::vector<int32> every{font->GlyphCount()};
     for (int32 i = 0; i < font->GlyphCount(); ++i) every.push_back(i);
     out.SetSubset(every.data());
-    const T1EPROGRESS progress = list->interactive ? list->progress : nullptr;
+    const T1EPROGRESS progress = Progress(files);
     if (!out.WriteSingleMasterFont(font, flags, nullptr, progress)) {
       if (out.error == T1E_ERR_CANCELLED) return kWriteCancelled;
       CompilerMessageSink(kMessageFatal, (std::string("the temporary Type 1 font cannot be written: ") +
@@ -586,7 +606,7 @@ int WriteOpenType(FONTLIST* list, FONT* source, const std::string& target,
     std::ofstream f(type1, std::ios::binary | std::ios::trunc);
     f.write(pfb.data(), std::streamsize(pfb.size()));
     f.close();
-    if (!f) return Failed(list, errno);
+    if (!f) return Failed(files, errno);
   }
   // The feature text: the font's definitions, and the kern feature made
   // from its pairs where it wants one and defines none. Where it defines
@@ -620,8 +640,8 @@ int WriteOpenType(FONTLIST* list, FONT* source, const std::string& target,
     f.close();
     return bool(f);
   };
-  if (!kept && !writeFeatureFile()) return Failed(list, errno);
-  if (Interactive(list) && ask.workText) ask.workText(ask.context, "Generating OpenType");
+  if (!kept && !writeFeatureFile()) return Failed(files, errno);
+  if (Interactive(files) && ask.workText) ask.workText("Generating OpenType");
   int buildFlags = 0;
   if (s.TTENoReorder) buildFlags |= OTCFF_KEEP_ORDER;
   if (!hinted) buildFlags |= OTCFF_UNHINTED;
@@ -664,9 +684,9 @@ int WriteOpenType(FONTLIST* list, FONT* source, const std::string& target,
     OutputLine(
         "ERROR: There was a problem while compiling OpenType font. Final .otf font is not saved. "
         "Please, check OpenType features definition for errors\n");
-    return Failed(list, set.Error());
+    return Failed(files, set.Error());
   }
-  if (!set.Commit()) return Failed(list, set.Error());
+  if (!set.Commit()) return Failed(files, set.Error());
   TakeDimensions(source, *font, true);
   return kWriteOK;
 }
@@ -683,7 +703,7 @@ void CompilerMessageSink(int kind, const char* text) {
   const size_t n = std::strlen(buffer);
   if (n == sizeof buffer - 1) buffer[n - 1] = '\n';
   // The reasons of a failed build, for callers without an output panel.
-  if (kind >= kMessageError && g_writingList) g_writingList->lastMessage += buffer;
+  if (kind >= kMessageError && g_writingFiles) g_writingFiles->lastMessage += buffer;
   OutputLine(buffer);
 }
 
@@ -728,7 +748,7 @@ const char* WriteResultText(int code) {
   return "The reason is not clear.";
 }
 
-int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int type, int32 index) {
+int FONTFILES::WriteFontFile(FONT* font, const char* path, int allMasters, int type, int32 index) {
   if (!font || !path || !*path) return kWriteNoFont;
   if (type < 0) {
     type = GetFileType(path);
@@ -778,7 +798,7 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
         return WriteOpenType(this, font, target, settings);
       }
       case FileWriter::kWorkspace:
-        return SaveWorkspace(target.c_str()) ? int(kWriteOK) : int(kWriteFailed);
+        return OnWriteWorkspace(target.c_str()) ? int(kWriteOK) : int(kWriteFailed);
       case FileWriter::kRefused: return int(kWriteRefused);
       case FileWriter::kNothing: return int(kWriteNothing);
     }
@@ -790,10 +810,4 @@ int FONTLIST::WriteFontFile(FONT* font, const char* path, int allMasters, int ty
     OutputLine(line.c_str());
   }
   return result;
-}
-
-int FONTLIST::GenerateFont(int32 index, const char* path, int allMasters, int type) {
-  FONT* font = GetFont(index);
-  if (!font) return kWriteNoFont;
-  return WriteFontFile(font, path, allMasters, type, index);
 }

@@ -2,10 +2,9 @@
 // table (PFB, TrueType, OpenType) go into the user's font folder
 // (platform/fontinstall.h); other types are not installed.
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
 #include "platform/fontinstall.h"
 
-int FONTLIST::InstallFont(FONT* /*font*/, const char* path) {
+int FONTFILES::InstallFont(FONT* /*font*/, const char* path) {
   lastMessage.clear();
   const FontFileTypeRow* row = FindFileTypeOf(path);
   if (!row || !row->installable) return kInstallNotInstallable;

@@ -1,5 +1,5 @@
-// Opening fonts by file type: the one road by which a font file of any
-// supported kind becomes an open font.
+// Reading fonts by file type: the one road by which a font file of any
+// supported kind becomes a font (FONTFILES::ReadFontFile).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +17,6 @@
 
 #include "formats/native/featuretext.h"
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
 #include "formats/native/openstream.h"
 #include "formats/postscript/t1metricsset.h"
 #include "formats/postscript/t1reader.h"
@@ -36,33 +35,28 @@
 #include "model/strings.h"
 #include "opentype/featuretext.h"
 #include "platform/atomicfile.h"
-#include "platform/lastfolder.h"
-#include "platform/messages.h"
 #include "platform/tempfolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// The progress step of fileops::Hooks() as the readers take it.
+int HookProgress(int kind, intptr_t argument) {
+  const auto& progress = fileops::Hooks().progress;
+  return progress ? progress(kind, argument) : 0;
+}
+
+// The progress step for a read: none while not interactive or when no
+// progress is shown.
+int (*Progress(const FONTFILES* files))(int, intptr_t) {
+  return files->interactive && fileops::Hooks().progress ? HookProgress : nullptr;
+}
+
 // A collection directory lists at most this many members.
 constexpr uint32 kMaxCollectionMembers = 256;
 // A feature file beside a Type 1 font larger than this is not feature text.
 constexpr uint64 kMaxFeatureFile = 64u << 20;
-
-std::string AbsolutePath(const char* path) {
-  std::error_code ec;
-  fs::path p = fs::absolute(fs::path(path), ec);
-  if (ec) return path;
-  return p.lexically_normal().string();
-}
-
-// The same file: the same object on disk when both exist, else the same
-// absolute path.
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec) && !ec) return true;
-  return a == b;
-}
 
 std::string ReplaceExtension(const char* path, const char* extension) {
   std::string s(path);
@@ -179,7 +173,7 @@ void FinalPass(FONT* font) {
   font->ClearNameIndex();
 }
 
-std::unique_ptr<FONT> ReadNative(FONTLIST* list, const char* path, bool archive, int* error) {
+std::unique_ptr<FONT> ReadNative(FONTFILES* files, const char* path, bool archive, int* error) {
   std::unique_ptr<FONT> font;
   int ok;
   int32 chart;
@@ -192,7 +186,7 @@ std::unique_ptr<FONT> ReadNative(FONTLIST* list, const char* path, bool archive,
     // A QGA file holds no second font.
     ok = archive ? in.ReadQGAFont(&font) : in.ReadFont(&font, nullptr, 0);
     chart = in.chartNumber;
-    if (!ok) list->lastMessage = in.ErrorMessage();
+    if (!ok) files->lastMessage = in.ErrorMessage();
   }
   if (!ok) {
     *error = kOpenNativeBroken;
@@ -203,7 +197,7 @@ std::unique_ptr<FONT> ReadNative(FONTLIST* list, const char* path, bool archive,
   return font;
 }
 
-std::unique_ptr<FONT> ReadType1(FONTLIST* list, const char* path, int* error) {
+std::unique_ptr<FONT> ReadType1(FONTFILES* files, const char* path, int* error) {
   std::unique_ptr<FONT> font;
   {
     T1ISTREAM in(path);
@@ -211,11 +205,11 @@ std::unique_ptr<FONT> ReadType1(FONTLIST* list, const char* path, int* error) {
       *error = kOpenCannotRead;
       return nullptr;
     }
-    const int ok = in.ReadFont(font, list->interactive ? list->progress : nullptr, 0);
+    const int ok = in.ReadFont(font, Progress(files), 0);
     if (!ok || !font) {
       *error = in.error == T1_ERR_DESIGN ? kOpenIntermediateMasters : kOpenType1Broken;
       // No error: the file ended before its CharStrings were complete.
-      list->lastMessage = in.error != T1_OK && in.error != T1_END_OF_CHARSTRINGS
+      files->lastMessage = in.error != T1_OK && in.error != T1_END_OF_CHARSTRINGS
                               ? T1ErrorText(in.error)
                               : "the file ends before its glyph programs are complete";
       // Damaged segments of a PFB file say where: a header that is none is
@@ -223,9 +217,9 @@ std::unique_ptr<FONT> ReadType1(FONTLIST* list, const char* path, int* error) {
       // file ended early.
       const std::string& damage = in.SegmentDamage();
       if (damage.rfind("the PFB segment header", 0) == 0)
-        list->lastMessage = damage;
+        files->lastMessage = damage;
       else if (!damage.empty())
-        list->lastMessage += ": " + damage;
+        files->lastMessage += ": " + damage;
       return nullptr;
     }
   }
@@ -371,10 +365,10 @@ std::string FailureMessage(const OTF_READER& reader) {
 
 // A file another program cut, grew or rewrote while it was read: what was
 // read may be half old, half new, so the open fails and says why.
-bool ChangedWhileRead(FONTLIST* list, const TTF_FILE& file, const char* path, int* error) {
+bool ChangedWhileRead(FONTFILES* files, const TTF_FILE& file, const char* path, int* error) {
   if (!file.ChangedSinceOpen()) return false;
   *error = kOpenCannotRead;
-  list->lastMessage = std::string("\"") + path + "\": the file changed while it was read";
+  files->lastMessage = std::string("\"") + path + "\": the file changed while it was read";
   return true;
 }
 
@@ -386,15 +380,14 @@ std::string FileNameOf(const char* path) {
 // What an open that succeeded dropped or mended (a table cut short or
 // damaged, lookups kept without rules): a line each in the output panel,
 // naming the file.
-void ReportOpenLines(FONTLIST* list, const char* path, const std::vector<std::string>& lines) {
-  if (!list->frame) return;
+void ReportOpenLines(FONTFILES* files, const char* path, const std::vector<std::string>& lines) {
   for (const std::string& m : lines) {
     const std::string line = "\"" + FileNameOf(path) + "\": " + m + "\n";
-    list->frame->OnMessage(UM_OUTPUTLINE, 0, LParam(line.c_str()));
+    files->OnOutputLine(line.c_str());
   }
 }
 
-std::unique_ptr<FONT> ReadSfnt(FONTLIST* list, const char* path, int type, int* error) {
+std::unique_ptr<FONT> ReadSfnt(FONTFILES* files, const char* path, int type, int* error) {
   // Read through a window: opening reads every glyph with a seek of its own.
   TTF_FILE_BUFFERED file(path, TTF_OPEN_READ);
   if (file.state < 0 || file.fd < 0) {
@@ -402,7 +395,7 @@ std::unique_ptr<FONT> ReadSfnt(FONTLIST* list, const char* path, int type, int* 
     return nullptr;
   }
   if (std::unique_ptr<FONT> native = ReadEmbeddedNative(&file)) {
-    if (ChangedWhileRead(list, file, path, error)) return nullptr;
+    if (ChangedWhileRead(files, file, path, error)) return nullptr;
     return native;
   }
   file.Seek(0, 0);
@@ -411,21 +404,43 @@ std::unique_ptr<FONT> ReadSfnt(FONTLIST* list, const char* path, int type, int* 
   OTF_READER reader;
   reader.layout = layout.get();
   auto font = std::make_unique<FONT>(true);
-  const int r = reader.Read(&file, font.get(), list->interactive ? list->progress : nullptr, 0,
+  const int r = reader.Read(&file, font.get(), Progress(files), 0,
                             ReaderFlags(type));
-  if (ChangedWhileRead(list, file, path, error)) return nullptr;
+  if (ChangedWhileRead(files, file, path, error)) return nullptr;
   if (r != 0) {
     *error = kOpenTrueTypeBroken;
-    list->lastMessage = FailureMessage(reader);
+    files->lastMessage = FailureMessage(reader);
     return nullptr;
   }
-  ReportOpenLines(list, path, reader.messages);
+  ReportOpenLines(files, path, reader.messages);
   FinishSfntFont(font.get(), std::move(layout));
   return font;
 }
 
-// A collection: the members chosen are read and added to the list.
-void ReadCollection(FONTLIST* list, const char* path, int* error) {
+// A member of a collection made ready to open: the first 224 glyphs
+// encoded from code 32 on, charted by that encoding, unmodified.
+std::unique_ptr<FONT> ReadyCollectionMember(std::unique_ptr<FONT> font) {
+  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
+  font->chartSelection = -1;
+  ENCODING* enc = font->encoding.get();
+  if (enc->Count() < 256) enc->Reset();
+  for (int32 i = 0; i < 224 && i < font->GlyphCount(); ++i) {
+    const GLYPH* g = font->glyphs->items[i];
+    if (g && g->GetName()) enc->SetName(i + 32, g->GetName());
+  }
+  if (!font->ownEncoding) font->ownEncoding = std::make_unique<ENCODING>();
+  font->ownEncoding->Assign(enc);
+  font->chartMode = kChartEncoding;
+  font->encodingNumber = 0;
+  font->MapEncoding();
+  // Freshly read: nothing to save yet, whatever the reader left.
+  font->modified = 0;
+  return font;
+}
+
+// A collection: the members chosen are read and handed on to be opened
+// (FONTFILES::OnCollectionFont).
+void ReadCollection(FONTFILES* files, const char* path, int* error) {
   // Read through a window: opening reads every glyph with a seek of its own.
   TTF_FILE_BUFFERED file(path, TTF_OPEN_READ);
   if (file.state < 0 || file.fd < 0) {
@@ -436,14 +451,14 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
   if (file.Seek(0, 0) != 0 || file.Read(head, 12) != 12 || std::memcmp(head, "ttcf", 4) != 0) {
     *error = kOpenCannotRead;
     if (file.Length() >= 4 && std::memcmp(head, "ttcf", 4) == 0)
-      list->lastMessage = "the collection header is cut short: the file ends at byte " +
+      files->lastMessage = "the collection header is cut short: the file ends at byte " +
                           std::to_string(file.Length());
     return;
   }
   const uint32 count = GetU32BE(head + 8);
   if (count > kMaxCollectionMembers) {
     *error = kOpenCannotRead;
-    list->lastMessage = "the collection header at byte 0 lists " + std::to_string(count) +
+    files->lastMessage = "the collection header at byte 0 lists " + std::to_string(count) +
                         " fonts, more than the " + std::to_string(kMaxCollectionMembers) +
                         " this program reads";
     return;
@@ -451,7 +466,7 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
   std::vector<uint8> raw(size_t(count) * 4);
   if (count && file.Read(raw.data(), int32(raw.size())) != int32(raw.size())) {
     *error = kOpenCannotRead;
-    list->lastMessage = "the collection's list of " + std::to_string(count) +
+    files->lastMessage = "the collection's list of " + std::to_string(count) +
                         " font offsets at byte 12 is cut short: the file ends at byte " +
                         std::to_string(file.Length());
     return;
@@ -475,10 +490,10 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
   }
 
   std::vector<int32> chosen;
-  if (list->chooseMembers) {
-    if (!list->chooseMembers(list->chooserContext, names, &chosen)) chosen.clear();
+  if (const auto& choose = fileops::Hooks().chooseMembers) {
+    if (!choose(names, &chosen)) chosen.clear();
   } else {
-    chosen = list->collectionMembers;
+    chosen = files->collectionMembers;
   }
   std::sort(chosen.begin(), chosen.end());
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
@@ -486,7 +501,7 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
   for (int32 member : chosen) {
     if (member < 0 || uint32(member) >= count || offsets[size_t(member)] < 0) {
       *error = kOpenTrueTypeBroken;
-      list->lastMessage =
+      files->lastMessage =
           "font " + std::to_string(member) + " of the collection is not in the file";
       return;
     }
@@ -497,18 +512,18 @@ void ReadCollection(FONTLIST* list, const char* path, int* error) {
     reader.fontOffset = offsets[size_t(member)];
     auto font = std::make_unique<FONT>(true);
     file.Seek(0, 0);
-    const int r = reader.Read(&file, font.get(), list->interactive ? list->progress : nullptr, 0,
+    const int r = reader.Read(&file, font.get(), Progress(files), 0,
                               ReaderFlags(kFileTrueType));
-    if (ChangedWhileRead(list, file, path, error)) return;
+    if (ChangedWhileRead(files, file, path, error)) return;
     if (r != 0) {
       *error = kOpenTrueTypeBroken;
-      list->lastMessage = FailureMessage(reader);
+      files->lastMessage = FailureMessage(reader);
       return;
     }
-    ReportOpenLines(list, path, reader.messages);
+    ReportOpenLines(files, path, reader.messages);
     FinishSfntFont(font.get(), std::move(layout));
     FinalPass(font.get());
-    list->AddCollectionFont(std::move(font));
+    files->OnCollectionFont(ReadyCollectionMember(std::move(font)));
   }
 }
 
@@ -559,11 +574,11 @@ std::string AccessProblem(const char* path) {
 
 // The reason for a file a reader refused whose first bytes show no kind of
 // font at all: that is the cause, whatever its extension promised.
-void NameUnknownContent(FONTLIST* list, const char* path, const FontFileTypeRow* row) {
+void NameUnknownContent(FONTFILES* files, const char* path, const FontFileTypeRow* row) {
   if (row->reader == FileReader::kWorkspace || FileTypeOfContent(path) != kFileUnknown) return;
   struct stat st {};
   const bool empty = ::stat(path, &st) == 0 && st.st_size == 0;
-  list->lastMessage = "\"" + FileNameOf(path) + "\" is not a font of any kind this program reads (" +
+  files->lastMessage = "\"" + FileNameOf(path) + "\" is not a font of any kind this program reads (" +
                       (empty ? std::string("the file is empty")
                              : std::string("its first bytes show no font")) +
                       ")";
@@ -571,7 +586,7 @@ void NameUnknownContent(FONTLIST* list, const char* path, const FontFileTypeRow*
 
 }  // namespace
 
-std::unique_ptr<FONT> FONTLIST::ReadFontFile(const char* path, int* error) {
+std::unique_ptr<FONT> FONTFILES::ReadFontFile(const char* path, int* error) {
   int ignored;
   if (!error) error = &ignored;
   *error = kOpenOK;
@@ -608,8 +623,7 @@ std::unique_ptr<FONT> FONTLIST::ReadFontFile(const char* path, int* error) {
     case FileReader::kWorkspace:
       // A workspace is a script; without a main frame there is nothing to
       // run it.
-      // A frame that cannot run scripts answers 0.
-      if (frame && frame->OnMessage(UM_RUNMACROFILE, 0, reinterpret_cast<LParam>(path)) != 0) {
+      if (OnRunScript(path)) {
         *error = kOpenHandled;
       } else {
         *error = kOpenNotSupported;
@@ -627,51 +641,7 @@ std::unique_ptr<FONT> FONTLIST::ReadFontFile(const char* path, int* error) {
   return font;
 }
 
-int FONTLIST::OpenFont(const char* path, int32* index) {
-  if (index) *index = -1;
-  if (!path || !*path) return kOpenUnknownType;
-  const std::string absolute = AbsolutePath(path);
-  for (int32 i = 0; i < Count(); ++i) {
-    const FONTLISTITEM& item = items[size_t(i)];
-    const char* name = item.font ? item.font->file_name.get() : item.saved.fileName.get();
-    if (!name || !*name) continue;
-    if (SameFile(AbsolutePath(name), absolute)) {
-      if (index) *index = i;
-      return kOpenHandled;
-    }
-  }
-  int code = kOpenOK;
-  std::unique_ptr<FONT> font = ReadFontFile(absolute.c_str(), &code);
-  if (code == kOpenOK || code == kOpenHandled) SetLastFolder(absolute, "FontOpen");
-  if (!font) return code;
-  font->modified = 0;
-  SetString(&font->file_name, absolute.c_str());
-  AddFont(std::move(font), absolute.c_str());
-  return code;
-}
-
-void FONTLIST::AddCollectionFont(std::unique_ptr<FONT> font) {
-  if (!font) return;
-  if (!font->encoding) font->encoding = std::make_unique<ENCODING>();
-  font->chartSelection = -1;
-  ENCODING* enc = font->encoding.get();
-  if (enc->Count() < 256) enc->Reset();
-  for (int32 i = 0; i < 224 && i < font->GlyphCount(); ++i) {
-    const GLYPH* g = font->glyphs->items[i];
-    if (g && g->GetName()) enc->SetName(i + 32, g->GetName());
-  }
-  if (!font->ownEncoding) font->ownEncoding = std::make_unique<ENCODING>();
-  font->ownEncoding->Assign(enc);
-  font->chartMode = kChartEncoding;
-  font->encodingNumber = 0;
-  font->MapEncoding();
-  // Freshly read: nothing to save yet, whatever the reader left.
-  font->modified = 0;
-  AddFont(std::move(font), nullptr);
-  if (frame) frame->OnMessage(UM_FONTADDED, WParam(interactive), 0);
-}
-
-int FONTLIST::ReadFontName(const char* path, char* buffer, int size) {
+int FONTFILES::ReadFontName(const char* path, char* buffer, int size) {
   if (!buffer || size <= 0) return 0;
   buffer[0] = 0;
   if (!path) return 0;

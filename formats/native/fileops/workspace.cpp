@@ -9,10 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
-#include "model/font.h"
-#include "platform/atomicfile.h"
-#include "platform/messages.h"
 #include "platform/profile.h"
 #include "platform/sha256.h"
 
@@ -243,82 +239,3 @@ std::string FirstLines(const std::string& contents, int lines) {
 }
 
 }  // namespace workspace
-
-namespace {
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-}  // namespace
-
-int FONTLIST::SaveWorkspace(const char* path) {
-  if (!path || !*path) return 0;
-  ATOMICFILE out(path);
-  if (!out.IsOpen()) return 0;
-  // What is written is also kept, to be remembered as saved here.
-  std::string text;
-  auto write = [&](const std::string& line) {
-    text += line;
-    out.Write(line);
-  };
-  const workspace::HOOKS& hooks = workspace::Hooks();
-  bool allSaved = true;
-  for (int32 index = 0; index < Count(); ++index) {
-    FONT* font = GetFont(index);
-    // A font never saved, or a member of a collection, is not listed.
-    if (!font || !font->file_name || !font->file_name[0]) continue;
-    const std::string own = font->file_name.get();
-    const std::string native = workspace::NativePath(own);
-    // A native file beside the font that is not its own is replaced only
-    // when the user agrees.
-    bool save = true;
-    if (native != own && FileExists(native))
-      save = interactive && hooks.confirmReplace && hooks.confirmReplace(native.c_str());
-    auto saveAt = [&](const std::string& target) {
-      const int32 wasInteractive = interactive;
-      interactive = 0;
-      const bool ok = GenerateFont(index, target.c_str(), 0, -1) == 0;
-      interactive = wasInteractive;
-      return ok;
-    };
-    bool saved = save && saveAt(native);
-    std::string listed = saved || native == own ? native : own;
-    // Edits that could not go beside the font (a folder the user may not
-    // write, a native file there they keep) go beside the workspace, so
-    // that opening it gives them back.
-    if (!saved && font->modified) {
-      const std::string besideWorkspace = workspace::BesideWorkspace(path, native);
-      if (besideWorkspace != native) {
-        bool replace = true;
-        if (FileExists(besideWorkspace))
-          replace = interactive && hooks.confirmReplace &&
-                    hooks.confirmReplace(besideWorkspace.c_str());
-        if (replace && saveAt(besideWorkspace)) {
-          saved = true;
-          listed = besideWorkspace;
-        }
-      }
-      if (!saved && frame) {
-        const std::string line = "ERROR: " + std::string(path) + ": the unsaved changes of " + own +
-                                 " could not be saved with the workspace\n";
-        frame->OnMessage(UM_OUTPUTLINE, 0, LParam(line.c_str()));
-      }
-    }
-    if (!saved) allSaved = false;
-    write("kv.Open(" + workspace::PythonLiteral(listed) + ")\r\n");
-
-    workspace::WINDOWPLACE place;
-    if (!hooks.placeOf || !hooks.placeOf(index, &place)) continue;
-    const int32 state =
-        place.state == place.kMinimised || place.state == place.kMaximised ? place.state
-                                                                            : place.kNormal;
-    write("kv.SetFontWindow(-1,  Rect(" + std::to_string(place.left) + ", " +
-              std::to_string(place.top) + ", " + std::to_string(place.right) + ", " +
-              std::to_string(place.bottom) + "), " + std::to_string(state) + ")\r\n");
-  }
-  if (!out.Commit()) return 0;
-  workspace::Trust(text);
-  return allSaved ? 1 : 0;
-}

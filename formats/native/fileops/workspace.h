@@ -11,7 +11,7 @@
 // (two blanks after the first comma; state 1 minimised, 2 maximised, else
 // 0; -1 stands for the font the line before opened). Lines end in CR LF.
 // Writing a workspace saves every listed font as a native file first (see
-// FONTLIST::SaveWorkspace in formats/native/fileops/fontlist.h), so that the script opens
+// FONTLIST::SaveWorkspace in session/fontlist.h), so that the script opens
 // native files.
 //
 // Paths are written as Python string literals in which every character

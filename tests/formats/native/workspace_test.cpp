@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/native/openstream.h"
 #include "model/font.h"
 #include "model/strings.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/postscript/t1reader.h"
 #include "formats/postscript/t1writer.h"
 #include "model/designspace.h"

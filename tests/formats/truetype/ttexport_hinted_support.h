@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "hinting/tthinterp.h"
 #include "model/contour.h"
 #include "model/font.h"

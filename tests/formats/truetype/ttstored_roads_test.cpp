@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "model/bytestream.h"
 #include "model/font.h"
 #include "model/glyph.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/native/openstream.h"
 #include "hinting/tthinterp.h"
 #include "model/font.h"

@@ -38,6 +38,7 @@
 #include "platform/messages.h"
 #include "tests/support/font_snapshot.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_file_hooks.h"
 
 namespace {
 
@@ -939,9 +940,9 @@ TEST_F(GenerateByType, OpenContourCheckHighlightsOnlyWhenAsked) {
     int asked = 0;
   } answer{false, false};
   list.interactive = 1;
-  list.prompts.context = &answer;
-  list.prompts.openContours = [](void* context, bool* closedOnly, bool* highlight) {
-    auto* a = static_cast<ANSWER*>(context);
+  ScopedFileHooks hooks;
+  hooks->openContours = [&answer](bool* closedOnly, bool* highlight) {
+    ANSWER* a = &answer;
     ++a->asked;
     *closedOnly = false;
     *highlight = a->highlight;
@@ -1044,13 +1045,14 @@ TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
     // Stopped midway by the progress callback: nothing written, nothing
     // changed.
     list.interactive = 1;
-    list.progress = CancelAtStep;
+    ScopedFileHooks hooks;
+    hooks->progress = CancelAtStep;
     g_stepsLeft = 20;
     const std::string stopped = dir.File(std::string("stopped_") + c.out);
     EXPECT_EQ(Write(stopped, c.type), kWriteCancelled);
     EXPECT_LE(g_stepsLeft, 0);
     list.interactive = 0;
-    list.progress = nullptr;
+    hooks->progress = nullptr;
     EXPECT_FALSE(fs::exists(stopped));
     EXPECT_EQ(Changes(before, Snapshot(font, dir.File("after.qgf"))), "");
   }

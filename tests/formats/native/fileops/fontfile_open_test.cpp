@@ -15,6 +15,7 @@
 #include "model/strings.h"
 #include "platform/messages.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_file_hooks.h"
 
 namespace {
 
@@ -426,7 +427,8 @@ TEST_F(OpenByType, AFileCutShortWhileItOpensFails) {
     g_cutPath = dir.File("big.ttf");
     ASSERT_TRUE(CopyFile(source, g_cutPath));
     list.interactive = 1;
-    list.progress = CutFileOnFirstReport;
+    ScopedFileHooks hooks;
+    hooks->progress = CutFileOnFirstReport;
     g_cuts = 0;
     int32 index = 5;
     EXPECT_EQ(list.OpenFont(g_cutPath.c_str(), &index), kOpenCannotRead);
@@ -436,7 +438,7 @@ TEST_F(OpenByType, AFileCutShortWhileItOpensFails) {
     EXPECT_NE(list.lastMessage.find("big.ttf"), std::string::npos) << list.lastMessage;
     EXPECT_NE(list.lastMessage.find("the file changed while it was read"), std::string::npos)
         << list.lastMessage;
-    list.progress = nullptr;
+    hooks->progress = nullptr;
     ASSERT_TRUE(CopyFile(source, g_cutPath));
     EXPECT_EQ(list.OpenFont(g_cutPath.c_str(), &index), kOpenOK) << list.lastMessage;
     while (list.Count() > 0) list.RemoveFont(0);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "formats/native/fileops/fontfile.h"
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 #include "formats/postscript/oracle_run.h"
 #include "model/codepage.h"
 #include "model/encoding.h"

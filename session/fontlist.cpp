@@ -1,4 +1,4 @@
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "formats/native/fileops/workspace.h"
 #include "formats/native/openstream.h"
 #include "formats/native/qgfformat.h"
 #include "formats/native/savestream.h"
@@ -22,7 +23,10 @@
 #include "model/otdata.h"
 #include "model/strings.h"
 #include "opentype/otfeaturefile.h"
+#include "platform/atomicfile.h"
 #include "platform/folders.h"
+#include "platform/lastfolder.h"
+#include "platform/messages.h"
 #include "platform/tempfolder.h"
 
 namespace {
@@ -50,6 +54,28 @@ std::string MakeSwapFile() {
   fchmod(fd, S_IRUSR | S_IWUSR);
   close(fd);
   return name;
+}
+
+std::string AbsolutePath(const char* path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path p = fs::absolute(fs::path(path), ec);
+  if (ec) return path;
+  return p.lexically_normal().string();
+}
+
+// The same file: the same object on disk when both exist, else the same
+// absolute path.
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  return a == b;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
 }
 
 const char* DisplayNameOf(const FONT* font) {
@@ -294,8 +320,130 @@ void FONTLIST::NoteSaved(int32 index) {
   items[size_t(index)].accessTime = SecondsSinceStart();
 }
 
-// FONTLIST::GetFileType reads the file-type table of
-// formats/native/fileops/fontfile.h and lives beside it.
+// ---------------------------------------------------------------------------
+// Opening, generating and the notices of the file operations
+
+int FONTLIST::OpenFont(const char* path, int32* index) {
+  if (index) *index = -1;
+  if (!path || !*path) return kOpenUnknownType;
+  const std::string absolute = AbsolutePath(path);
+  for (int32 i = 0; i < Count(); ++i) {
+    const FONTLISTITEM& item = items[size_t(i)];
+    const char* name = item.font ? item.font->file_name.get() : item.saved.fileName.get();
+    if (!name || !*name) continue;
+    if (SameFile(AbsolutePath(name), absolute)) {
+      if (index) *index = i;
+      return kOpenHandled;
+    }
+  }
+  int code = kOpenOK;
+  std::unique_ptr<FONT> font = ReadFontFile(absolute.c_str(), &code);
+  if (code == kOpenOK || code == kOpenHandled) SetLastFolder(absolute, "FontOpen");
+  if (!font) return code;
+  font->modified = 0;
+  SetString(&font->file_name, absolute.c_str());
+  AddFont(std::move(font), absolute.c_str());
+  return code;
+}
+
+void FONTLIST::OnCollectionFont(std::unique_ptr<FONT> font) {
+  if (!font) return;
+  AddFont(std::move(font), nullptr);
+  if (frame) frame->OnMessage(UM_FONTADDED, WParam(interactive), 0);
+}
+
+int FONTLIST::GenerateFont(int32 index, const char* path, int allMasters, int type) {
+  FONT* font = GetFont(index);
+  if (!font) return kWriteNoFont;
+  return WriteFontFile(font, path, allMasters, type, index);
+}
+
+void FONTLIST::OnOutputLine(const char* line) {
+  if (frame) frame->OnMessage(UM_OUTPUTLINE, 0, LParam(line));
+}
+
+bool FONTLIST::OnRunScript(const char* path) {
+  // A frame that cannot run scripts answers 0.
+  return frame && frame->OnMessage(UM_RUNMACROFILE, 0, reinterpret_cast<LParam>(path)) != 0;
+}
+
+void FONTLIST::OnGlyphMoved(int32 from, int32 to) {
+  if (frame) frame->OnMessage(UM_GLYPHMOVED, WParam(from), LParam(to));
+}
+
+int32 FONTLIST::OnChartPage(int32 index) {
+  return frame ? int32(frame->OnMessage(UM_QUERY, QUERY_CHARTPAGE, index)) : -1;
+}
+
+int FONTLIST::SaveWorkspace(const char* path) {
+  if (!path || !*path) return 0;
+  ATOMICFILE out(path);
+  if (!out.IsOpen()) return 0;
+  // What is written is also kept, to be remembered as saved here.
+  std::string text;
+  auto write = [&](const std::string& line) {
+    text += line;
+    out.Write(line);
+  };
+  const workspace::HOOKS& hooks = workspace::Hooks();
+  bool allSaved = true;
+  for (int32 index = 0; index < Count(); ++index) {
+    FONT* font = GetFont(index);
+    // A font never saved, or a member of a collection, is not listed.
+    if (!font || !font->file_name || !font->file_name[0]) continue;
+    const std::string own = font->file_name.get();
+    const std::string native = workspace::NativePath(own);
+    // A native file beside the font that is not its own is replaced only
+    // when the user agrees.
+    bool save = true;
+    if (native != own && FileExists(native))
+      save = interactive && hooks.confirmReplace && hooks.confirmReplace(native.c_str());
+    auto saveAt = [&](const std::string& target) {
+      const int32 wasInteractive = interactive;
+      interactive = 0;
+      const bool ok = GenerateFont(index, target.c_str(), 0, -1) == 0;
+      interactive = wasInteractive;
+      return ok;
+    };
+    bool saved = save && saveAt(native);
+    std::string listed = saved || native == own ? native : own;
+    // Edits that could not go beside the font (a folder the user may not
+    // write, a native file there they keep) go beside the workspace, so
+    // that opening it gives them back.
+    if (!saved && font->modified) {
+      const std::string besideWorkspace = workspace::BesideWorkspace(path, native);
+      if (besideWorkspace != native) {
+        bool replace = true;
+        if (FileExists(besideWorkspace))
+          replace = interactive && hooks.confirmReplace &&
+                    hooks.confirmReplace(besideWorkspace.c_str());
+        if (replace && saveAt(besideWorkspace)) {
+          saved = true;
+          listed = besideWorkspace;
+        }
+      }
+      if (!saved) {
+        const std::string line = "ERROR: " + std::string(path) + ": the unsaved changes of " + own +
+                                 " could not be saved with the workspace\n";
+        OnOutputLine(line.c_str());
+      }
+    }
+    if (!saved) allSaved = false;
+    write("kv.Open(" + workspace::PythonLiteral(listed) + ")\r\n");
+
+    workspace::WINDOWPLACE place;
+    if (!hooks.placeOf || !hooks.placeOf(index, &place)) continue;
+    const int32 state =
+        place.state == place.kMinimised || place.state == place.kMaximised ? place.state
+                                                                            : place.kNormal;
+    write("kv.SetFontWindow(-1,  Rect(" + std::to_string(place.left) + ", " +
+              std::to_string(place.top) + ", " + std::to_string(place.right) + ", " +
+              std::to_string(place.bottom) + "), " + std::to_string(state) + ")\r\n");
+  }
+  if (!out.Commit()) return 0;
+  workspace::Trust(text);
+  return allSaved ? 1 : 0;
+}
 
 void MakeFontFileStem(char* buffer, const FONT* font) {
   const char* name = nullptr;

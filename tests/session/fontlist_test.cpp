@@ -1,4 +1,4 @@
-#include "formats/native/fileops/fontlist.h"
+#include "session/fontlist.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
