@@ -299,12 +299,22 @@ class FONT {
   // the outline, and no glyph's component) are not copied but borrowed
   // (GLYPHLIST::Borrow): the font must then outlive the copy, unchanged
   // while the copy is in use. A step of the copy that would change every
-  // glyph (an exchange or removal of glyphs renumbers references) first
-  // makes them all the copy's own (OwnBorrowedGlyphs).
-  std::unique_ptr<FONT> CopyForGeneration(bool shareUntouched = false) const;
+  // glyph (a removal or reordering of glyphs renumbers references) first
+  // makes them all the copy's own (OwnBorrowedGlyphs); an exchange of two
+  // glyphs makes only those that refer to either its own.
+  //
+  // shareHinted (with shareUntouched): the glyphs with hints and those that
+  // stand as components are borrowed too, for a generation whose output
+  // only reads the glyphs (Type 1): the preparation makes a borrowed glyph
+  // whose hints it changes the copy's own first (OwnBorrowedGlyph).
+  std::unique_ptr<FONT> CopyForGeneration(bool shareUntouched = false,
+                                          bool shareHinted = false) const;
   // Replaces every glyph the list borrows by the copy a generation makes of
   // it (answering for its identity).
   void OwnBorrowedGlyphs();
+  // The same for the glyph of slot i alone, when it is borrowed; the glyph
+  // of the slot afterwards.
+  GLYPH* OwnBorrowedGlyph(int32 i);
 
   // ---- Moving, reordering, deleting, reencoding (model/font_moves.cpp) ----
   void ReorderGlyphs(const int32* order);

@@ -244,16 +244,36 @@ void FONT::GenerateUnicodes(bool keep) {
   if (!keep) ClearUnicodes();
   modified = 1;
   std::vector<bool> given(static_cast<size_t>(n), false);
+  auto give = [&](int32 g, uint16 unicode) {
+    GLYPH* glyph = glyphs->items[g];
+    if (!given[size_t(g)]) {
+      glyph->ClearUnicodes();
+      given[size_t(g)] = true;
+    }
+    glyph->AddUnicode(unicode);
+  };
   if (g_nameTable) {
-    for (const NAMEENTRY& entry : g_nameTable->entries) {
+    // Each entry's value goes to the first glyph of its name, in entry
+    // order. The entries of the table's name index are looked up from the
+    // glyphs' side (a font has far fewer glyphs than the table entries);
+    // entries appended since the index was built, one by one after them.
+    const std::vector<NAMEENTRY>& entries = g_nameTable->entries;
+    const size_t indexed = std::min(size_t(g_nameTable->nameIndex.count), entries.size());
+    std::vector<int32> named;
+    for (int32 i = 0; i < n; ++i) {
+      const GLYPH* glyph = glyphs->items[i];
+      if (!glyph || !glyph->GetName() || !glyph->GetName()[0]) continue;
+      g_nameTable->FindAllNamed(glyph->GetName(), &named);
+      if (named.empty()) continue;
+      int32 first;
+      if (!FindGlyph(glyph->GetName(), &first, true) || first != i) continue;
+      for (int32 e : named)
+        if (size_t(e) < indexed) give(i, entries[size_t(e)].unicode);
+    }
+    for (size_t e = indexed; e < entries.size(); ++e) {
       int32 g;
-      if (!entry.name || !FindGlyph(entry.name.get(), &g, true)) continue;
-      GLYPH* glyph = glyphs->items[g];
-      if (!given[g]) {
-        glyph->ClearUnicodes();
-        given[g] = true;
-      }
-      glyph->AddUnicode(entry.unicode);
+      if (!entries[e].name || !FindGlyph(entries[e].name.get(), &g, true)) continue;
+      give(g, entries[e].unicode);
     }
   }
   for (int32 i = 0; i < n; ++i) {
@@ -358,7 +378,7 @@ void FONT::Assign(const FONT* source, bool withGlyphs) {
   modified = 1;
 }
 
-std::unique_ptr<FONT> FONT::CopyForGeneration(bool shareUntouched) const {
+std::unique_ptr<FONT> FONT::CopyForGeneration(bool shareUntouched, bool shareHinted) const {
   auto out = std::make_unique<FONT>(false);
   out->info.Assign(info);
   out->ttinfo.Assign(ttinfo);
@@ -440,7 +460,7 @@ std::unique_ptr<FONT> FONT::CopyForGeneration(bool shareUntouched) const {
   std::vector<uint8> component;
   if (shareUntouched) {
     component.assign(size_t(slots), 0);
-    for (int32 i = 0; i < slots; ++i)
+    for (int32 i = 0; i < slots && !shareHinted; ++i)
       if (const GLYPH* s = glyphs->items[i]; s && s->components)
         for (int32 c = 0; c < s->components->count; ++c) {
           const int32 b = s->components->items[c].glyph;
@@ -451,7 +471,7 @@ std::unique_ptr<FONT> FONT::CopyForGeneration(bool shareUntouched) const {
   for (int32 i = 0; i < slots; ++i) {
     GLYPH* s = glyphs->items[i];
     if (!s) continue;
-    if (shareUntouched && !s->hints && !s->swapped && !component[size_t(i)]) {
+    if (shareUntouched && !s->swapped && (shareHinted || (!s->hints && !component[size_t(i)]))) {
       out->glyphs->Borrow(i, s);
       continue;
     }
@@ -465,6 +485,12 @@ void FONT::OwnBorrowedGlyphs() {
   if (!glyphs || !glyphs->HasBorrowed()) return;
   for (int32 i = 0; i < glyphs->count * glyphs->width; ++i)
     if (const GLYPH* s = glyphs->items[i]; glyphs->Borrowed(s)) glyphs->Own(i, GenerationCopyOf(s));
+}
+
+GLYPH* FONT::OwnBorrowedGlyph(int32 i) {
+  if (!glyphs || i < 0 || i >= glyphs->count * glyphs->width) return nullptr;
+  if (const GLYPH* s = glyphs->items[i]; glyphs->Borrowed(s)) glyphs->Own(i, GenerationCopyOf(s));
+  return glyphs->items[i];
 }
 
 bool FONT::SameHintingParameters(const FONT* other) const {

@@ -641,8 +641,6 @@ void FONT::RemoveCollectionRange(int32 first, int32 last) {
 void FONT::SwapGlyphs(int32 a, int32 b) {
   int32 n = GlyphCount();
   if (a == b || a < 0 || b < 0 || a >= n || b >= n) return;
-  // Every glyph's references are renumbered: none may be another font's.
-  OwnBorrowedGlyphs();
   modified = 1;
   if (undo) undo->SwapKeys(a, b);
   ClearNameIndex();
@@ -651,8 +649,17 @@ void FONT::SwapGlyphs(int32 a, int32 b) {
     if (e == a) e = b;
     else if (e == b) e = a;
   }
-  for (int32 i = 0; i < n; ++i)
-    if (GLYPH* g = glyphs->items[i]) g->SwapGlyphIndices(a, b);
+  // The glyphs whose references are renumbered: a borrowed one becomes
+  // the copy's own first (the others stay borrowed where they move).
+  for (int32 i = 0; i < n; ++i) {
+    GLYPH* g = glyphs->items[i];
+    if (!g) continue;
+    if (glyphs->Borrowed(g)) {
+      if (!g->RefersToGlyph(a, b)) continue;
+      g = OwnBorrowedGlyph(i);
+    }
+    g->SwapGlyphIndices(a, b);
+  }
   std::swap(glyphs->items[a], glyphs->items[b]);
   if (cellMapValid) {
     if (chartMode == kChartEncoding) {

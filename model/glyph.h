@@ -496,6 +496,9 @@ class GLYPH : public CONTOUR {
   void SetTTProgram(const uint8* bytes, int32 n);
   int Changed();
   int CheckHintsValid();
+  // The state CheckHintsValid would leave, without changing the glyph;
+  // *conflict tells whether it finds a hint conflict.
+  uint32 CheckedHintState(bool* conflict) const;
   int CheckMaskCompatible();
   int SwapMask(int status);
   void DeleteMask();
@@ -671,6 +674,8 @@ class GLYPH : public CONTOUR {
   // (RemapGlyphIndicesFiltered).
   void RemapGlyphIndices(const int32* map, int32 mapCount);
   void SwapGlyphIndices(int k1, int k2);
+  // Whether a kerning pair or a component refers to glyph k1 or k2.
+  bool RefersToGlyph(int k1, int k2) const;
   // Flags of RemapGlyphIndicesFiltered and RemoveGlyphRange: the old
   // indices stay (kRenumberKeepIndices; the component bases too unless
   // kRenumberDecompose), and a component whose base goes is decomposed

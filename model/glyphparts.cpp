@@ -730,14 +730,20 @@ int GLYPH::Changed() {
 }
 
 int GLYPH::CheckHintsValid() {
-  state &= ~uint32(kStateHintConflict | kStateReplacementValid);
-  if (!hints || swapped) return 0;
+  bool conflict = false;
+  state = CheckedHintState(&conflict);
+  return conflict ? 1 : 0;
+}
+
+uint32 GLYPH::CheckedHintState(bool* conflict) const {
+  *conflict = false;
+  const uint32 checked = state & ~uint32(kStateHintConflict | kStateReplacementValid);
+  if (!hints || swapped) return checked;
   if (HasHintConflicts()) {
-    state |= kStateHintConflict;
-    return 1;
+    *conflict = true;
+    return checked | kStateHintConflict;
   }
-  if (hints->replace.count > 0) state |= kStateReplacementValid;
-  return 0;
+  return hints->replace.count > 0 ? checked | kStateReplacementValid : checked;
 }
 
 int GLYPH::CheckMaskCompatible() {

@@ -357,6 +357,15 @@ void GLYPH::SwapGlyphIndices(int k1, int k2) {
     for (int i = 0; i < components->count; ++i) swap(components->items[i].glyph);
 }
 
+bool GLYPH::RefersToGlyph(int k1, int k2) const {
+  for (int i = 0; i < kernGlyphs.count; ++i)
+    if (kernGlyphs.items[i] == k1 || kernGlyphs.items[i] == k2) return true;
+  if (components)
+    for (int i = 0; i < components->count; ++i)
+      if (components->items[i].glyph == k1 || components->items[i].glyph == k2) return true;
+  return false;
+}
+
 namespace {
 
 // The common walk of the filtered remap and the range removal. newIndex

@@ -300,6 +300,22 @@ int32 NAMETABLE::FindName(const char* name) const {
   return -1;
 }
 
+void NAMETABLE::FindAllNamed(const char* name, std::vector<int32>* out) const {
+  out->clear();
+  if (!name || !*name) return;
+  const unsigned char first = static_cast<unsigned char>(name[0]);
+  if (!(firstBytes[first >> 5] & (1u << (first & 31)))) return;
+  auto nameOf = [this](uint16 e) {
+    return size_t(e) < entries.size() && entries[size_t(e)].name ? entries[size_t(e)].name.get() : "";
+  };
+  const uint16* begin = nameIndex.items;
+  const uint16* end = begin + nameIndex.count;
+  const uint16* at = std::lower_bound(
+      begin, end, name, [&](uint16 e, const char* n) { return std::strcmp(nameOf(e), n) < 0; });
+  for (; at != end && std::strcmp(nameOf(*at), name) == 0; ++at) out->push_back(*at);
+  std::sort(out->begin(), out->end());
+}
+
 int32 NAMETABLE::FindUnicode(const char* name) const {
   if (!name) return -1;
   int32 i = FindName(name);
@@ -366,6 +382,14 @@ int32 ALIASTABLE::Find(const char* name) const {
 }
 
 char* MakePlaceholderName(char* buffer, int32 code) {
+  // Every slot of every encoding gets one: the four-digit codes without
+  // the formatter.
+  if (code >= 0 && code <= 9999) {
+    buffer[0] = '_';
+    for (int i = 4; i >= 1; --i, code /= 10) buffer[i] = char('0' + code % 10);
+    buffer[5] = 0;
+    return buffer;
+  }
   std::snprintf(buffer, 16, "_%04d", int(code));
   return buffer;
 }

@@ -67,6 +67,9 @@ class NAMETABLE {
   bool GetName(char* buffer, int32 value) const;
   // Entry index with exactly this name, or -1.
   int32 FindName(const char* name) const;
+  // Every entry the name index holds (those before entries appended since
+  // it was built) with exactly this name, in entry order, into *out.
+  void FindAllNamed(const char* name, std::vector<int32>* out) const;
   // The Unicode value of a name (known name, else a uniXXXX name), or -1.
   int32 FindUnicode(const char* name) const;
 

@@ -162,9 +162,18 @@ void PrepareForGeneration(FONT* font, int flags, FONT::GENERATIONPLACES* places)
 
   if (flags & FONT::kPrepareZones) font->AutoZones(0);
 
+  // Autohinting changes the hints of every glyph.
+  if (flags & FONT::kPrepareAutohint) font->OwnBorrowedGlyphs();
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
     if (!g || !g->hints) continue;
+    if (font->glyphs->Borrowed(g)) {
+      // A borrowed glyph whose hints and state the checks leave as they
+      // are stays borrowed; any other becomes the copy's own first.
+      bool conflict = false;
+      if (g->CheckedHintState(&conflict) == g->state && !conflict) continue;
+      g = font->OwnBorrowedGlyph(i);
+    }
     const bool indexed = !g->indexed && g->count > 10 && g->BuildNodeIndex();
     if (g->HasHintConflicts()) AutoReplaceHints(g);
     g->CheckHintsValid();

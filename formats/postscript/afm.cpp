@@ -401,7 +401,10 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
         ownCodes.Find(metrics->glyphs[i] ? metrics->glyphs[i]->name.get() : nullptr);
   std::vector<int32> order(static_cast<size_t>(n));
   for (int32 i = 0; i < n; ++i) order[size_t(i)] = i;
-  auto last = [&](int32 i) { return std::strcmp(nameOf(i), ".notdef") == 0; };
+  // .notdef goes last (and is not listed); known once for each glyph.
+  std::vector<char> notdefAt(size_t(n), 0);
+  for (int32 i = 0; i < n; ++i) notdefAt[size_t(i)] = std::strcmp(nameOf(i), ".notdef") == 0;
+  auto last = [&](int32 i) { return notdefAt[size_t(i)] != 0; };
   std::stable_sort(order.begin(), order.end(), [&](int32 a, int32 b) {
     const bool la = last(a), lb = last(b);
     if (la || lb) return !la && lb;
@@ -411,21 +414,46 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
     return std::strcmp(nameOf(a), nameOf(b)) < 0;
   });
 
-  auto charLine = [&](int32 i, const std::string& code) {
-    const GLYPHMETRICS* g = metrics->glyphs[i].get();
-    return kw(AFM_C) + " " + code + " ; " + kw(AFM_WX) + " " + num(g->width) + " ; " + kw(AFM_N) +
-           " " + nameOf(i) + " ; " + kw(AFM_B) + " " + num(g->bbox.xmin) + " " + num(g->bbox.ymin) +
-           " " + num(g->bbox.xmax) + " " + num(g->bbox.ymax) + " ;";
+  // The character lines, appended to one text (a font has thousands).
+  const std::string cWord = kw(AFM_C), wxWord = kw(AFM_WX), nWord = kw(AFM_N), bWord = kw(AFM_B);
+  std::string chars;
+  int64 charCount = 0;
+  auto put = [&chars](int64 v) {
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, v);
+    chars.append(digits, r.ptr);
   };
-  std::vector<std::string> chars;
+  auto charLine = [&](int32 i, int64 code) {
+    const GLYPHMETRICS* g = metrics->glyphs[i].get();
+    chars += cWord;
+    chars += ' ';
+    put(code);
+    chars += " ; ";
+    chars += wxWord;
+    chars += ' ';
+    put(g->width);
+    chars += " ; ";
+    chars += nWord;
+    chars += ' ';
+    chars += nameOf(i);
+    chars += " ; ";
+    chars += bWord;
+    for (const int64 v : {int64(g->bbox.xmin), int64(g->bbox.ymin), int64(g->bbox.xmax),
+                          int64(g->bbox.ymax)}) {
+      chars += ' ';
+      put(v);
+    }
+    chars += " ;\r\n";
+    ++charCount;
+  };
   for (int32 code = 0; code < 256; ++code) {
     int32 i = byCode[size_t(code)];
-    if (i >= 0 && marked[size_t(i)] && !last(i)) chars.push_back(charLine(i, num(code)));
+    if (i >= 0 && marked[size_t(i)] && !last(i)) charLine(i, code);
   }
   for (int32 i : order)
-    if (!marked[size_t(i)] && metrics->glyphs[i] && !last(i)) chars.push_back(charLine(i, "-1"));
-  line(kw(AFM_STARTCHARMETRICS) + " " + num(int64(chars.size())));
-  for (const std::string& c : chars) line(c);
+    if (!marked[size_t(i)] && metrics->glyphs[i] && !last(i)) charLine(i, -1);
+  line(kw(AFM_STARTCHARMETRICS) + " " + num(charCount));
+  out += chars;
   line(kw(AFM_ENDCHARMETRICS));
 
   std::string kern;

@@ -59,7 +59,10 @@ std::unique_ptr<GLYPH> OutputCopy(const GLYPH* src) {
 }  // namespace
 
 struct T1GLYPHPROGRAMS::WORK {
-  std::unique_ptr<GLYPH> glyph;
+  // What the program is made from: the source glyph itself where output
+  // takes it as it is, else owned, a copy changed for output.
+  GLYPH* glyph = nullptr;
+  std::unique_ptr<GLYPH> owned;
   bool seac = false;
   int baseCode = 0;
   int accentCode = 0;
@@ -106,6 +109,53 @@ T1GLYPHPROGRAMS::T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECT
   blockIndex_.assign(n, -1);
   listIndex_.assign(n, -1);
   readied_.resize(n);
+  // An instance's glyphs have one master.
+  boxMasters_ = source_ == glyphs ? std::clamp<int>(font_->Masters(), 1, T1_MAX_MASTERS) : 1;
+  boxes_.resize(n * size_t(boxMasters_));
+  boxKnown_.assign(n * size_t(boxMasters_), false);
+  sides_.resize(n * size_t(masters_));
+  sideKnown_.assign(n, false);
+}
+
+SRECT T1GLYPHPROGRAMS::SourceBounds(int32 g, int m) {
+  SRECT r;
+  r.SetEmpty();
+  if (!source_ || g < 0 || g >= source_->count || m < 0 || !source_->items[g]) return r;
+  GLYPH* glyph = source_->items[g];
+  if (m >= boxMasters_) {
+    glyph->GetBounds(m, &r, source_, 0.0);
+    return r;
+  }
+  const size_t at = size_t(g) * size_t(boxMasters_) + size_t(m);
+  if (!boxKnown_[at]) {
+    glyph->GetBounds(m, &boxes_[at], source_, 0.0);
+    boxKnown_[at] = true;
+  }
+  return boxes_[at];
+}
+
+void T1GLYPHPROGRAMS::SideBearings(int32 g, const WORK& w, int32* sbx) {
+  const int gm = w.glyph->masters;
+  auto mm = [gm](int m) { return m < gm ? m : 0; };
+  if (!w.owned) {
+    // Read in place, without components: the source's own box.
+    for (int m = 0; m < masters_; ++m) {
+      const SRECT r = SourceBounds(g, mm(m));
+      sbx[m] = r.xmin > r.xmax ? 0 : r.xmin;
+    }
+    return;
+  }
+  const bool kept = g >= 0 && size_t(g) < sideKnown_.size();
+  const size_t at = kept ? size_t(g) * size_t(masters_) : 0;
+  if (kept && sideKnown_[size_t(g)]) {
+    std::copy_n(sides_.begin() + std::ptrdiff_t(at), masters_, sbx);
+    return;
+  }
+  for (int m = 0; m < masters_; ++m) sbx[m] = SideBearing(w.glyph, mm(m), nullptr);
+  if (kept) {
+    std::copy_n(sbx, masters_, sides_.begin() + std::ptrdiff_t(at));
+    sideKnown_[size_t(g)] = true;
+  }
 }
 
 T1GLYPHPROGRAMS::~T1GLYPHPROGRAMS() = default;
@@ -205,12 +255,33 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g) {
   return w;
 }
 
+bool T1GLYPHPROGRAMS::OutputChanges(const GLYPH* glyph) const {
+  if (glyph->count <= 0) return false;
+  return HasOffCurveNodes(glyph) ||
+         ((flags_ & T1E_OMIT_OPEN_CONTOURS) && glyph->HasOpenContour());
+}
+
 std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
-  const GLYPH* src = Source(g);
-  if (!src) return nullptr;
+  if (!Source(g)) return nullptr;
+  GLYPH* src = source_->items[g];
   auto w = std::make_unique<WORK>();
-  w->glyph = OutputCopy(src);
-  GLYPH* gl = w->glyph.get();
+  // A glyph that output takes as it is (its own outline shown, no
+  // component to decompose, nothing to raise or leave out) is read in
+  // place; every other one is copied first.
+  if (!src->swapped && !OutputChanges(src)) {
+    if (SeacEligible(src, &w->baseCode, &w->accentCode)) {
+      w->seac = true;
+      w->glyph = src;
+      return w;
+    }
+    if (!src->components || src->components->count == 0) {
+      w->glyph = src;
+      return w;
+    }
+  }
+  w->owned = OutputCopy(src);
+  w->glyph = w->owned.get();
+  GLYPH* gl = w->glyph;
   // Output takes the real outline, never the mask shown in its place.
   if (gl->swapped) gl->SwapMask(0);
   if (SeacEligible(gl, &w->baseCode, &w->accentCode)) {
@@ -223,7 +294,9 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
 }
 
 void T1GLYPHPROGRAMS::ReadyOutline(WORK* w) const {
-  GLYPH* gl = w->glyph.get();
+  GLYPH* gl = w->glyph;
+  // A glyph read in place needs nothing (OutputChanges).
+  if (!w->owned) return;
   if (gl->count > 0) {
     if (HasOffCurveNodes(gl)) {
       GlyphToCubicForOutput(gl);
@@ -268,7 +341,7 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   // is decomposed there has its hints here.
   std::unique_ptr<WORK> w = CopyWork(g);
   if (!w) return;
-  GLYPH* gl = w->glyph.get();
+  GLYPH* gl = w->glyph;
   if (gl->count <= 0 || !gl->hints) return;
   // Raising the outline to cubic curves adds no hint: a glyph without any
   // is left for its program to convert.
@@ -285,12 +358,18 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   const int gm = gl->masters;
 
   int32 sbx[T1_MAX_MASTERS] = {};
-  for (int m = 0; m < n; ++m) sbx[m] = SideBearing(gl, m < gm ? m : 0, nullptr);
+  SideBearings(g, work, sbx);
 
   gl->hints->CountAll(&hc, &vc);
   if (hc + vc <= 0) return;
-  std::vector<SHINT> hs(size_t(std::max(16, hc)) * kMaxHintMasters, kDefaultHint);
-  std::vector<SHINT> vs(size_t(std::max(16, vc)) * kMaxHintMasters, kDefaultHint);
+  // The records of every glyph in the same blocks: CollectHints writes
+  // each record it counts, and only those are read.
+  std::vector<SHINT>& hs = hintRecords_[0];
+  std::vector<SHINT>& vs = hintRecords_[1];
+  if (hs.size() < size_t(std::max(16, hc)) * kMaxHintMasters)
+    hs.resize(size_t(std::max(16, hc)) * kMaxHintMasters, kDefaultHint);
+  if (vs.size() < size_t(std::max(16, vc)) * kMaxHintMasters)
+    vs.resize(size_t(std::max(16, vc)) * kMaxHintMasters, kDefaultHint);
   gl->hints->CollectHints(gl, hs.data(), vs.data(), &hc, &vc, true);
   auto hint = [&](int dir, int i) {
     return (dir == 1 ? hs.data() : vs.data()) + size_t(i) * kMaxHintMasters;
@@ -419,7 +498,7 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
   if (g >= 0 && size_t(g) < readied_.size()) w = std::move(readied_[size_t(g)]);
   if (!w) w = MakeWork(g);
   if (!w) return {};
-  GLYPH* gl = w->glyph.get();
+  GLYPH* gl = w->glyph;
   const int n = masters_;
   const int gm = gl->masters;
   auto mm = [gm](int m) { return m < gm ? m : 0; };
@@ -431,7 +510,7 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
 
   if (gl->count > 0) {
     int32 sbx[T1_MAX_MASTERS] = {};
-    for (int m = 0; m < n; ++m) sbx[m] = SideBearing(gl, mm(m), nullptr);
+    SideBearings(g, *w, sbx);
     cs.Hsbw(sbx, width);
     if (const std::vector<uint8>* block = HintBlock(g)) cs.Bytes(block->data(), block->size());
 
@@ -511,10 +590,16 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
     GLYPH* accentGlyph = source_->items[accent.glyph];
     int32 sb[T1_MAX_MASTERS] = {}, asb[T1_MAX_MASTERS] = {};
     int32 adx[T1_MAX_MASTERS] = {}, ady[T1_MAX_MASTERS] = {};
+    // A composite read in place, and its accent (which has no
+    // components), are measured as the source list measures them.
+    auto sourceSide = [this](int32 glyph, int m) {
+      const SRECT r = SourceBounds(glyph, m);
+      return r.xmin > r.xmax ? 0 : int32(r.xmin);
+    };
     for (int m = 0; m < n; ++m) {
-      sb[m] = SideBearing(gl, mm(m), source_);
+      sb[m] = w->owned ? SideBearing(gl, mm(m), source_) : sourceSide(g, mm(m));
       // The accent's own program starts with this side bearing.
-      asb[m] = accentGlyph->count > 0 ? SideBearing(accentGlyph, mm(m), nullptr) : 0;
+      asb[m] = accentGlyph->count > 0 ? sourceSide(accent.glyph, mm(m)) : 0;
       adx[m] = asb[m] + accent.shift[mm(m)].x - sb[m];
       ady[m] = accent.shift[mm(m)].y;
     }

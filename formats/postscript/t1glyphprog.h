@@ -19,6 +19,8 @@
 
 #include "model/base.h"
 #include "model/exarray.h"
+#include "model/geometry.h"
+#include "model/glyphhints.h"
 
 class ENCODING;
 class FONT;
@@ -71,6 +73,10 @@ class T1GLYPHPROGRAMS {
   // The glyph list programs are made from: the font's own, or its glyphs
   // blended at the weight vector for an instance.
   const EXARRAY<GLYPH*>* Glyphs() const { return source_; }
+  // The box of master m of glyph g of that list (GLYPH::GetBounds, its
+  // components included), measured once; an empty box for a glyph or
+  // master that does not exist.
+  SRECT SourceBounds(int32 g, int m);
 
   struct WORK;
 
@@ -100,6 +106,19 @@ class T1GLYPHPROGRAMS {
   // Per glyph, the outline the hint pass raised to cubic curves, until its
   // program takes it.
   std::vector<std::unique_ptr<WORK>> readied_;
+  // SourceBounds, per glyph and master (boxMasters_ of them).
+  std::vector<SRECT> boxes_;
+  std::vector<bool> boxKnown_;
+  int boxMasters_ = 1;
+  // Per glyph and output master, the side bearing the hint pass found for
+  // a glyph copied for output, for its program to take (sideKnown_).
+  std::vector<int32> sides_;
+  std::vector<bool> sideKnown_;
+  // The hint pass's horizontal and vertical hint records.
+  std::vector<SHINT> hintRecords_[2];
+
+  // The side bearings of work w of glyph g in the output masters.
+  void SideBearings(int32 g, const WORK& w, int32* sbx);
 
   const GLYPH* Source(int32 g) const;
   const EXARRAY<GLYPH*>* FlatList();
@@ -109,6 +128,8 @@ class T1GLYPHPROGRAMS {
   // decomposed, then its outline made ready for output.
   std::unique_ptr<WORK> CopyWork(int32 g);
   void ReadyOutline(WORK* w) const;
+  // Whether ReadyOutline changes this outline for output.
+  bool OutputChanges(const GLYPH* glyph) const;
   bool MayHaveHints(int32 g, int depth);
   bool SeacEligible(const GLYPH* glyph, int* baseCode, int* accentCode) const;
 };

@@ -147,6 +147,10 @@ int T1ISTREAM::InterpretGlyph(const uint8* bytes, uint32 length, int glyphNumber
   out.reset();
   ResetGlyphState(masters);
   glyph_ = std::make_unique<GLYPH>(masters_);
+  // Room for the nodes the program draws, about a curve for every few of
+  // its bytes, taken at once rather than a step at a time; the glyph is
+  // compacted to its size at the end.
+  glyph_->Reserve(std::min<uint32>(length, 4096) * 4 * uint32(masters_));
   // A record left by an earlier charstring that was dropped must not make
   // this glyph a composite.
   if (T1SEACRECORD* rec = SeacRecord(glyphNumber)) rec->used = 0;

@@ -23,7 +23,13 @@ int T1ISTREAM::ReadCharStrings(FONT* font) {
   if (failed_ || !SkipTo("begin")) return 0;
   // The declared count is only a hint for the room to reserve: each entry
   // needs bytes of the file, so no more than those can follow.
-  if (n > 0) font->glyphs->Reserve(int32(std::min<int64>({n, length_ / 4 + 1, 65536})));
+  // The accented-character records, one for each glyph number, grow with
+  // the glyphs: their room is reserved with them.
+  if (n > 0) {
+    const int32 room = int32(std::min<int64>({n, length_ / 4 + 1, 65536}));
+    font->glyphs->Reserve(room);
+    seacs.Reserve(room);
+  }
   char name[kTokenSize];
   char tok[kTokenSize];
   std::vector<uint8> bytes;  // the entry being read, its room kept for the next

@@ -564,12 +564,17 @@ void T1ESTREAM::MasterBoxes(FONT* font, int16 box[4][16]) const {
     box[0][m] = box[1][m] = 32767;
     box[2][m] = box[3][m] = -32767;
   }
+  // The glyph programs measure the same glyphs again: they keep the boxes.
+  T1GLYPHPROGRAMS* measures = programs_ && programs_->Glyphs() == glyphs ? programs_.get() : nullptr;
   for (int32 i = 0; glyphs && i < glyphs->count; ++i) {
     GLYPH* g = glyphs->items[i];
     if (!g) continue;
     for (int m = 0; m < n && m < g->masters; ++m) {
       SRECT r;
-      g->GetBounds(m, &r, glyphs, 0.0);
+      if (measures)
+        r = measures->SourceBounds(i, m);
+      else
+        g->GetBounds(m, &r, glyphs, 0.0);
       if (r.xmin > r.xmax || r.ymin > r.ymax) continue;
       box[0][m] = std::min(box[0][m], r.xmin);
       box[1][m] = std::min(box[1][m], r.ymin);

@@ -83,7 +83,9 @@ bool SetOption(OPTIONS& options, const char* assignment) {
 }
 // The tables, the generation services and the feature compiler behind the
 // cache of compiled layout, as FONT_SERVICES gives them to the editor.
-struct SERVICES : PROGRAM_TABLES {
+struct SERVICES {
+  // Given back with the process's memory, as the fonts are (see main).
+  PROGRAM_TABLES* tables = new PROGRAM_TABLES;
   SERVICES() {
     StartGenerationServices(ErrorLine);
     static MODULEFEATURECOMPILER compiler(KORVANE_FEALIB_MODULE);
@@ -93,7 +95,12 @@ struct SERVICES : PROGRAM_TABLES {
   ~SERVICES() {
     RegisterFeatureCompiler(nullptr);
     StopGenerationServices();
+#if defined(__SANITIZE_ADDRESS__)
+    delete tables;
+#endif
   }
+  SERVICES(const SERVICES&) = delete;
+  SERVICES& operator=(const SERVICES&) = delete;
 };
 }  // namespace
 

@@ -303,8 +303,9 @@ void RunDeviceMetrics(FONTFILES* files, const FONT* font, ATOMICFILE* file, cons
 //
 // shareUntouched: the glyphs the preparation and a TrueType builder only
 // read are borrowed from the font, not copied (FONT::CopyForGeneration).
-std::unique_ptr<FONT> PreparedCopy(const FONT* font, int flags, bool shareUntouched = false) {
-  std::unique_ptr<FONT> copy = font->CopyForGeneration(shareUntouched);
+std::unique_ptr<FONT> PreparedCopy(const FONT* font, int flags, bool shareUntouched = false,
+                                   bool shareHinted = false) {
+  std::unique_ptr<FONT> copy = font->CopyForGeneration(shareUntouched, shareHinted);
   // As the editor has always prepared: the glyphs the file needs are
   // appended, not charted.
   FONT::GENERATIONPLACES places;
@@ -485,10 +486,12 @@ int WriteType1(FONTFILES* files, FONT* source, const std::string& target, bool p
       source->info.ms_charset == 0) {
     if (!ask.encodingExport(&charset)) return kWriteCancelled;
   }
-  // The writer measures the font's box itself.
+  // The writer measures the font's box itself. It and the metrics files
+  // only read the glyphs: the copy borrows every glyph its preparation
+  // leaves as it is.
   const int prepare = FONT::kPrepareAverageWidth;
   const std::unique_ptr<FONT> font =
-      PreparedCopy(source, g.generateSpace ? prepare | FONT::kPrepareSpace : prepare);
+      PreparedCopy(source, g.generateSpace ? prepare | FONT::kPrepareSpace : prepare, true, true);
   font->info.ms_charset = charset;
   WORKSCOPE work(files, IDS_EXPORTING_TYPE1, IDS_WORKING);
   uint16 flags = uint16(mode);
