@@ -208,16 +208,20 @@ class ACTION_BEARING : public ACTION_FIELDS {
   }
 };
 
-// The ink measure of AUTOSPACING: sets the sidebearings (both starting at
-// `start`) and the advance of master m from the glyph's ink, at the density
-// factor. It belongs to the glyph painter of the window layer, which
-// installs it; without it AUTOSPACING answers 0 and changes nothing.
-using AUTOSPACING_MEASURE = int (*)(GLYPH* glyph, int start, double density, int master,
-                                    const EXARRAY<GLYPH*>* glyphs);
-void SetAutospacingMeasure(AUTOSPACING_MEASURE measure);
-
 class ACTION_AUTOSPACING : public ACTION_FIELDS {
  public:
+  // The late-bound slots of every Autospacing action.
+  struct HOOKS {
+    // The ink measure: sets the sidebearings (both starting at `start`) and
+    // the advance of master m from the glyph's ink, at the density factor.
+    // It belongs to the glyph painter of the window layer, which installs
+    // it; unset, Apply answers 0 and changes nothing.
+    std::function<int(GLYPH* glyph, int start, double density, int master,
+                      const EXARRAY<GLYPH*>* glyphs)>
+        measure;
+  };
+  static HOOKS& Hooks();
+
   int32 whiteSpace = 2, inflation = 2;
   explicit ACTION_AUTOSPACING(ACTION_OWNER* o);
   int Apply(GLYPH* glyph, FONT* font, int master) override;

@@ -195,20 +195,20 @@ int ACTION_AUTOSPACING::StartingSidebearing(int baseWidth) const {
   return static_cast<int>(std::ceil(double(baseWidth) / kDivisor[level] - 0.5));
 }
 
-namespace {
-AUTOSPACING_MEASURE g_autospacingMeasure = nullptr;
+ACTION_AUTOSPACING::HOOKS& ACTION_AUTOSPACING::Hooks() {
+  static HOOKS hooks;
+  return hooks;
 }
 
-void SetAutospacingMeasure(AUTOSPACING_MEASURE measure) { g_autospacingMeasure = measure; }
-
 int ACTION_AUTOSPACING::Apply(GLYPH* glyph, FONT* font, int master) {
-  if (!glyph || !g_autospacingMeasure) return 0;
+  const auto& measure = Hooks().measure;
+  if (!glyph || !measure) return 0;
   static const double kDensity[5] = {0.1, 0.3, 0.55, 0.73, 1.0};
   const double density = kDensity[inflation < 0 ? 0 : inflation > 4 ? 4 : inflation];
   int first, last;
   MasterRange(glyph, master, &first, &last);
   for (int m = first; m <= last; ++m)
-    g_autospacingMeasure(glyph, StartingSidebearing(BaseWidth(font, m)), density, m, GlyphList(font));
+    measure(glyph, StartingSidebearing(BaseWidth(font, m)), density, m, GlyphList(font));
   return 1;
 }
 

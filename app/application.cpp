@@ -188,7 +188,7 @@ bool CKorvaneApp::InitInstance(const QStringList& arguments) {
   SetSplashEnabled(true);
   // Glyph collections travel on the desktop clipboard, between fonts and
   // between running copies of the editor.
-  SetClipboardBackend(MakeQtClipboardBackend());
+  sysclipboard::Hooks().backend = MakeQtClipboardBackend();
   // 8. The recent-file list.
   recentFiles.Load();
   // What saves of a run that was killed left half done beside the recent
@@ -261,7 +261,7 @@ int CKorvaneApp::ExitInstance() {
   recentFiles.Save();
   instance_.reset();
   ClearContextMenus();
-  SetClipboardBackend(nullptr);
+  sysclipboard::Hooks().backend = nullptr;
   Profile::Instance().Sync();
   return 0;
 }

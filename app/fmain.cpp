@@ -205,7 +205,7 @@ FMAIN::FMAIN() {
   LoadEncodingTables();
   LoadTemplatePictures();
   // The glyph actions, with the glyph painter's ink measure for Autospacing.
-  SetAutospacingMeasure(MeasureAutospacing);
+  ACTION_AUTOSPACING::Hooks().measure = MeasureAutospacing;
   BuildActionList();
   // 16. The saved options.
   g_options->Load(profile);
@@ -288,7 +288,7 @@ FMAIN::~FMAIN() {
   // The glyph actions and the loaded transformation program.
   FreeProgram();
   FreeActionList();
-  SetAutospacingMeasure(nullptr);
+  ACTION_AUTOSPACING::Hooks().measure = nullptr;
   // 4. Tables and paint resources.
   FreeDataTables();
   g_ownedNameTable.reset();

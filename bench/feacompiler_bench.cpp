@@ -89,7 +89,7 @@ Job& Kern() {
 void Ours(benchmark::State& state, Job& (*make)()) {
   // Every iteration compiles: a cached result would be read back instead.
   static FeaLibCompiler compiler;
-  RegisterFeatureCompiler(&compiler);
+  featurecompiler::Hooks().compiler = &compiler;
   Job& job = make();
   auto once = [&job]() {
     std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(nullptr, nullptr);

@@ -1,9 +1,15 @@
 #include "model/clock.h"
 
-namespace {
-std::time_t (*g_clock)() = nullptr;
-}  // namespace
+namespace wallclock {
 
-std::time_t WallClock() { return g_clock ? g_clock() : std::time(nullptr); }
+HOOKS& Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
 
-void SetWallClock(std::time_t (*clock)()) { g_clock = clock; }
+}  // namespace wallclock
+
+std::time_t WallClock() {
+  const auto& now = wallclock::Hooks().now;
+  return now ? now() : std::time(nullptr);
+}

@@ -5,9 +5,17 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 
 // Seconds since 1970, UTC.
 std::time_t WallClock();
 
-// Replaces the clock for the whole process; null restores the system clock.
-void SetWallClock(std::time_t (*clock)());
+namespace wallclock {
+
+struct HOOKS {
+  // Replaces the clock for the whole process; unset: the system clock.
+  std::function<std::time_t()> now;
+};
+HOOKS& Hooks();
+
+}  // namespace wallclock

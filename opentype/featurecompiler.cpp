@@ -27,12 +27,14 @@
 #include "platform/folders.h"
 #include "platform/tempfolder.h"
 
-namespace {
-FeatureCompiler* g_compiler = nullptr;
-}  // namespace
+namespace featurecompiler {
 
-void RegisterFeatureCompiler(FeatureCompiler* compiler) { g_compiler = compiler; }
-FeatureCompiler* RegisteredFeatureCompiler() { return g_compiler; }
+HOOKS& Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
+
+}  // namespace featurecompiler
 
 namespace {
 
@@ -192,7 +194,7 @@ int OT_COMPILER_CLIENT::Compile(OT_COMPILER_CLIENT* client, FONT* font, const ch
   }
 
   FEATURE_COMPILER_RESULT out;
-  FeatureCompiler* compiler = RegisteredFeatureCompiler();
+  FeatureCompiler* compiler = featurecompiler::Hooks().compiler;
   if (!compiler) {
     out.failed = true;
     out.messages.push_back({kMessageFatal, "no feature compiler in this program", "", 0, 0});

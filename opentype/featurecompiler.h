@@ -94,9 +94,16 @@ class FeatureCompiler {
   virtual bool CacheDependencies(FEATURE_COMPILER_DEPENDENCIES* dependencies) { return false; }
 };
 
-// The compiler of this process (not owned), null when none is registered.
-void RegisterFeatureCompiler(FeatureCompiler* compiler);
-FeatureCompiler* RegisteredFeatureCompiler();
+namespace featurecompiler {
+
+struct HOOKS {
+  // The compiler of this process (not owned), installed by the program's
+  // start-up; unset: there is none, and feature text is not compiled.
+  FeatureCompiler* compiler = nullptr;
+};
+HOOKS& Hooks();
+
+}  // namespace featurecompiler
 
 // ---- The client the layout code calls ----
 

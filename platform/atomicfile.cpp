@@ -18,8 +18,6 @@
 #include <set>
 #include <utility>
 
-int (*g_fontWriteCommitHook)(const char* tempPath, const char* target) = nullptr;
-
 namespace {
 
 long SystemWrite(int fd, const void* data, size_t size) { return long(::write(fd, data, size)); }
@@ -42,9 +40,19 @@ int SystemSyncFolder(const char* folder) {
 
 const ATOMICIO kSystemAtomicIo = {SystemWrite, SystemFsync,  SystemLink,
                                   SystemRename, SystemUnlink, SystemSyncFolder};
-ATOMICIO g_atomicIo = kSystemAtomicIo;
+
+namespace atomicfile {
+
+HOOKS& Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
+
+}  // namespace atomicfile
 
 namespace {
+
+const ATOMICIO& Io() { return atomicfile::Hooks().io; }
 
 thread_local ATOMICSET* t_currentSet = nullptr;
 
@@ -93,7 +101,7 @@ struct FREETEXT {
 };
 using CHEAPTEXT = std::unique_ptr<char, FREETEXT>;
 
-void SyncFolder(const std::string& folder) { (void)g_atomicIo.syncFolder(folder.c_str()); }
+void SyncFolder(const std::string& folder) { (void)Io().syncFolder(folder.c_str()); }
 
 // The process number hidden names carry, so that the files of a process
 // that is gone can be told from those of one still saving.
@@ -115,7 +123,7 @@ std::string FolderOf(const std::string& path) {
 bool LinkFresh(const std::string& from, const std::string& prefix, std::string* name) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string candidate = prefix + PidText() + "." + RandomSuffix();
-    if (g_atomicIo.link(from.c_str(), candidate.c_str()) == 0) {
+    if (Io().link(from.c_str(), candidate.c_str()) == 0) {
       *name = candidate;
       return true;
     }
@@ -256,16 +264,16 @@ void RollBack(const std::vector<JOURNALENTRY>& entries) {
     if (!e.old.empty()) {
       // Without the old file's second name no target had moved yet.
       if (Exists(e.old)) {
-        (void)g_atomicIo.rename(e.old.c_str(), e.target.c_str());
+        (void)Io().rename(e.old.c_str(), e.target.c_str());
         // Renaming a file over another name of itself leaves both.
-        if (Exists(e.old)) (void)g_atomicIo.unlink(e.old.c_str());
+        if (Exists(e.old)) (void)Io().unlink(e.old.c_str());
       }
-      if (Exists(e.fresh)) (void)g_atomicIo.unlink(e.fresh.c_str());
+      if (Exists(e.fresh)) (void)Io().unlink(e.fresh.c_str());
     } else if (Exists(e.fresh)) {
-      (void)g_atomicIo.unlink(e.fresh.c_str());
+      (void)Io().unlink(e.fresh.c_str());
     } else if (Exists(e.target)) {
       // The new file had moved into place where none stood before.
-      (void)g_atomicIo.unlink(e.target.c_str());
+      (void)Io().unlink(e.target.c_str());
     }
   }
   for (const std::string& f : folders) SyncFolder(f);
@@ -274,8 +282,8 @@ void RollBack(const std::vector<JOURNALENTRY>& entries) {
 // A journal of a set whose files are all in place: what is left to remove.
 void Complete(const std::vector<JOURNALENTRY>& entries) {
   for (const JOURNALENTRY& e : entries) {
-    if (!e.old.empty() && Exists(e.old)) (void)g_atomicIo.unlink(e.old.c_str());
-    if (Exists(e.fresh)) (void)g_atomicIo.unlink(e.fresh.c_str());
+    if (!e.old.empty() && Exists(e.old)) (void)Io().unlink(e.old.c_str());
+    if (Exists(e.fresh)) (void)Io().unlink(e.fresh.c_str());
   }
 }
 
@@ -349,7 +357,7 @@ bool ATOMICFILE::Write(const void* data, size_t size) {
   if (!IsOpen()) return false;
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
-    const long w = g_atomicIo.write(fd_, p, size);
+    const long w = Io().write(fd_, p, size);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       SetError(w < 0 ? errno : ENOSPC);
@@ -440,10 +448,12 @@ bool ATOMICFILE::Finish(bool replace) {
     }
   }
   if (!error_ && ::fchmod(fd_, mode) != 0) SetError(errno);
-  if (!error_ && g_atomicIo.fsync(fd_) != 0) SetError(errno);
+  if (!error_ && Io().fsync(fd_) != 0) SetError(errno);
   if (!error_ && beforeReplace && !beforeReplace(path_, target_)) SetError(ECANCELED);
-  if (!error_ && g_fontWriteCommitHook && g_fontWriteCommitHook(path_.c_str(), target_.c_str()) != 0)
-    SetError(ECANCELED);
+  if (!error_) {
+    const auto& beforeCommit = atomicfile::Hooks().beforeCommit;
+    if (beforeCommit && beforeCommit(path_.c_str(), target_.c_str()) != 0) SetError(ECANCELED);
+  }
   if (error_) {
     Discard();
     return false;
@@ -459,17 +469,17 @@ bool ATOMICFILE::Finish(bool replace) {
   bool placed;
   if (replace) {
     std::string name;
-    placed = LinkBeside(&name) && g_atomicIo.rename(name.c_str(), target_.c_str()) == 0;
+    placed = LinkBeside(&name) && Io().rename(name.c_str(), target_.c_str()) == 0;
     if (placed) named_.clear();
   } else if (named_.empty()) {
     // link never replaces an existing name.
-    placed = g_atomicIo.link(path_.c_str(), target_.c_str()) == 0;
+    placed = Io().link(path_.c_str(), target_.c_str()) == 0;
   } else {
     placed = ::renameat2(AT_FDCWD, named_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0;
     if (placed) {
       named_.clear();
     } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-      placed = g_atomicIo.link(named_.c_str(), target_.c_str()) == 0;
+      placed = Io().link(named_.c_str(), target_.c_str()) == 0;
     }
   }
   if (!placed) SetError(errno);
@@ -485,7 +495,7 @@ bool ATOMICFILE::CommitNew() { return Finish(false); }
 void ATOMICFILE::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!named_.empty()) (void)g_atomicIo.unlink(named_.c_str());
+  if (!named_.empty()) (void)Io().unlink(named_.c_str());
   named_.clear();
   path_.clear();
 }
@@ -562,7 +572,7 @@ bool ATOMICSET::Adopt(ATOMICFILE* file) {
 
 void ATOMICSET::Discard() {
   for (auto& p : pending_) {
-    if (!p->old.empty()) (void)g_atomicIo.unlink(p->old.c_str());
+    if (!p->old.empty()) (void)Io().unlink(p->old.c_str());
     p->file.Discard();
   }
   pending_.clear();
@@ -602,20 +612,20 @@ bool ATOMICSET::Commit() {
   const std::string done = journalPrefix + "done." + tail;
   bool written = false;
   if (!WriteJournal(journal, &written)) {
-    if (written) (void)g_atomicIo.unlink(journal.c_str());
+    if (written) (void)Io().unlink(journal.c_str());
     return fail(errno ? errno : EIO);
   }
   auto failMoved = [&](int error) {
-    (void)g_atomicIo.unlink(journal.c_str());
+    (void)Io().unlink(journal.c_str());
     return fail(error);
   };
   for (auto& p : pending_) {
     if (p->file.named_.empty()) {
-      if (g_atomicIo.link(p->file.path_.c_str(), p->fresh.c_str()) != 0) return failMoved(errno);
+      if (Io().link(p->file.path_.c_str(), p->fresh.c_str()) != 0) return failMoved(errno);
       p->file.named_ = p->fresh;
     }
     if (p->existed) {
-      if (g_atomicIo.link(p->file.target_.c_str(), p->oldName.c_str()) != 0) return failMoved(errno);
+      if (Io().link(p->file.target_.c_str(), p->oldName.c_str()) != 0) return failMoved(errno);
       p->old = p->oldName;
     }
   }
@@ -623,7 +633,7 @@ bool ATOMICSET::Commit() {
   for (const std::string& f : folders) SyncFolder(f);
   for (size_t i = 0; i < pending_.size(); ++i) {
     PENDING& p = *pending_[i];
-    if (g_atomicIo.rename(p.file.named_.c_str(), p.file.target_.c_str()) == 0) {
+    if (Io().rename(p.file.named_.c_str(), p.file.target_.c_str()) == 0) {
       p.file.named_.clear();
       p.placed = true;
       continue;
@@ -634,9 +644,9 @@ bool ATOMICSET::Commit() {
       PENDING& q = *pending_[k];
       if (!q.placed) continue;
       if (q.existed) {
-        if (g_atomicIo.rename(q.old.c_str(), q.file.target_.c_str()) == 0) q.old.clear();
+        if (Io().rename(q.old.c_str(), q.file.target_.c_str()) == 0) q.old.clear();
       } else {
-        (void)g_atomicIo.unlink(q.file.target_.c_str());
+        (void)Io().unlink(q.file.target_.c_str());
       }
     }
     for (const std::string& f : folders) SyncFolder(f);
@@ -644,14 +654,14 @@ bool ATOMICSET::Commit() {
   }
   for (const std::string& f : folders) SyncFolder(f);
   // Every file is in place: the journal says so before the old files go.
-  if (g_atomicIo.rename(journal.c_str(), done.c_str()) == 0) {
+  if (Io().rename(journal.c_str(), done.c_str()) == 0) {
     SyncFolder(FolderOf(done));
     Discard();
-    (void)g_atomicIo.unlink(done.c_str());
+    (void)Io().unlink(done.c_str());
   } else {
     // The set is in place and the journal cannot say it: it goes, with the
     // old files.
-    (void)g_atomicIo.unlink(journal.c_str());
+    (void)Io().unlink(journal.c_str());
     Discard();
   }
   return true;
@@ -674,17 +684,17 @@ bool ATOMICSET::WriteJournal(const std::string& path, bool* written) {
   if (fd < 0) return false;
   bool ok = true;
   for (size_t at = 0; ok && at < text.size();) {
-    const long w = g_atomicIo.write(fd, text.data() + at, text.size() - at);
+    const long w = Io().write(fd, text.data() + at, text.size() - at);
     if (w < 0 && errno == EINTR) continue;
     if (w <= 0) ok = false;
     else at += size_t(w);
   }
-  ok = ok && g_atomicIo.fsync(fd) == 0;
+  ok = ok && Io().fsync(fd) == 0;
   const int error = errno;
   ::close(fd);
-  if (!ok || g_atomicIo.rename(temp.c_str(), path.c_str()) != 0) {
+  if (!ok || Io().rename(temp.c_str(), path.c_str()) != 0) {
     const int e = ok ? errno : error;
-    (void)g_atomicIo.unlink(temp.c_str());
+    (void)Io().unlink(temp.c_str());
     errno = e;
     return false;
   }
@@ -730,13 +740,13 @@ int ATOMICSET::Recover(const std::string& path) {
       else Complete(entries);
       ++handled;
     }
-    (void)g_atomicIo.unlink(name.c_str());
+    (void)Io().unlink(name.c_str());
   }
   for (const auto& [kind, name] : found) {
     struct stat hs {};
     if (kind != HIDDEN::kJournal && kind != HIDDEN::kDone && ::lstat(name.c_str(), &hs) == 0 &&
         hs.st_uid == user)
-      (void)g_atomicIo.unlink(name.c_str());
+      (void)Io().unlink(name.c_str());
   }
   SyncFolder(folder);
   return handled;

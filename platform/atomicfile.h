@@ -64,8 +64,8 @@
 // set or the new one as the next open finds it, and nothing hidden for good.
 //
 // Every call that changes the disk (write, file sync, link, rename, unlink,
-// folder sync) goes through g_atomicIo, so tests can record their order or
-// stop the process at any one of them.
+// folder sync) goes through atomicfile::Hooks().io, so tests can record
+// their order or stop the process at any one of them.
 #pragma once
 
 #include <cstddef>
@@ -87,16 +87,24 @@ struct ATOMICIO {
   // Flushes a folder's entries to the disk.
   int (*syncFolder)(const char* folder);
 };
-extern ATOMICIO g_atomicIo;
-// The system's own calls, to restore g_atomicIo or to forward to.
+// The system's own calls, to restore the hooks' io or to forward to.
 extern const ATOMICIO kSystemAtomicIo;
 
-// Test hook: called at every commit once the new file is complete and on the
-// disk, just before it replaces the target; a non-zero answer makes the
-// commit fail (the temporary file goes, the target stays). Tests also kill
-// the process here to show that a write stopped half-way leaves the target
-// intact and no temporary file.
-extern int (*g_fontWriteCommitHook)(const char* tempPath, const char* target);
+namespace atomicfile {
+
+struct HOOKS {
+  // The calls that change the disk; the system's own unless replaced.
+  ATOMICIO io = kSystemAtomicIo;
+  // Called at every commit once the new file is complete and on the disk,
+  // just before it replaces the target; a non-zero answer makes the commit
+  // fail (the temporary file goes, the target stays). Tests also kill the
+  // process here to show that a write stopped half-way leaves the target
+  // intact and no temporary file. Unset: every commit goes ahead.
+  std::function<int(const char* tempPath, const char* target)> beforeCommit;
+};
+HOOKS& Hooks();
+
+}  // namespace atomicfile
 
 class ATOMICFILE {
  public:

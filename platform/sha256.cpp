@@ -110,7 +110,7 @@ bool HasShaExtensions() {
 
 void Blocks(uint32_t h[8], const unsigned char* p, size_t blocks) {
 #ifdef KORVANE_SHA_EXTENSIONS
-  if (HasShaExtensions() && !g_sha256Portable) {
+  if (HasShaExtensions() && !sha256::Hooks().portable) {
     ExtensionBlocks(h, p, blocks);
     return;
   }
@@ -120,7 +120,14 @@ void Blocks(uint32_t h[8], const unsigned char* p, size_t blocks) {
 
 }  // namespace
 
-bool g_sha256Portable = false;
+namespace sha256 {
+
+HOOKS& Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
+
+}  // namespace sha256
 
 std::string Sha256Hex(const void* data, size_t size) {
   uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,

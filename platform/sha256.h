@@ -8,6 +8,13 @@
 std::string Sha256Hex(const void* data, size_t size);
 inline std::string Sha256Hex(const std::string& bytes) { return Sha256Hex(bytes.data(), bytes.size()); }
 
-// Test hook: true takes the portable code even where the processor has
-// SHA instructions.
-extern bool g_sha256Portable;
+namespace sha256 {
+
+struct HOOKS {
+  // Tests set it to take the portable code even where the processor has
+  // SHA instructions; unset: the instructions wherever there are any.
+  bool portable = false;
+};
+HOOKS& Hooks();
+
+}  // namespace sha256

@@ -6,7 +6,7 @@
 
 namespace {
 
-class MemoryClipboard : public ClipboardBackend {
+class MEMORY_CLIPBOARD : public ClipboardBackend {
  public:
   bool Put(const std::string& mime, const std::vector<uint8>& bytes) override {
     blocks_.clear();
@@ -46,22 +46,34 @@ class MemoryClipboard : public ClipboardBackend {
   bool hasPicture_ = false;
 };
 
-std::unique_ptr<ClipboardBackend>& Backend() {
-  static std::unique_ptr<ClipboardBackend> backend = std::make_unique<MemoryClipboard>();
-  return backend;
+}  // namespace
+
+namespace sysclipboard {
+
+HOOKS& Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
+
+std::shared_ptr<ClipboardBackend> NewMemoryClipboard() { return std::make_shared<MEMORY_CLIPBOARD>(); }
+
+}  // namespace sysclipboard
+
+namespace {
+
+ClipboardBackend& Backend() {
+  if (ClipboardBackend* installed = sysclipboard::Hooks().backend.get()) return *installed;
+  static MEMORY_CLIPBOARD memory;
+  return memory;
 }
 
 }  // namespace
-
-void SetClipboardBackend(std::unique_ptr<ClipboardBackend> backend) {
-  Backend() = backend ? std::move(backend) : std::make_unique<MemoryClipboard>();
-}
 
 bool PutClipboardBlock(uint32 format, const uint8* data, int32 length) {
   const std::string mime = ClipboardFormatMime(format);
   if (mime.empty() || length < 0 || size_t(length) > kMaxClipboardBlock || (!data && length))
     return false;
-  return Backend()->Put(mime, std::vector<uint8>(data, data + length));
+  return Backend().Put(mime, std::vector<uint8>(data, data + length));
 }
 
 bool PutClipboardBlocks(const std::vector<std::pair<uint32, std::vector<uint8>>>& blocks) {
@@ -71,13 +83,13 @@ bool PutClipboardBlocks(const std::vector<std::pair<uint32, std::vector<uint8>>>
     if (mime.empty() || b.second.size() > kMaxClipboardBlock) return false;
     named.emplace_back(mime, b.second);
   }
-  return !named.empty() && Backend()->PutMany(named);
+  return !named.empty() && Backend().PutMany(named);
 }
 
 bool GetClipboardBlock(uint32 format, std::vector<uint8>* out) {
   const std::string mime = ClipboardFormatMime(format);
   if (mime.empty() || !out) return false;
-  if (!Backend()->Get(mime, out)) return false;
+  if (!Backend().Get(mime, out)) return false;
   if (out->size() > kMaxClipboardBlock) {
     out->clear();
     return false;
@@ -87,7 +99,7 @@ bool GetClipboardBlock(uint32 format, std::vector<uint8>* out) {
 
 bool HasClipboardFormat(uint32 format) {
   const std::string mime = ClipboardFormatMime(format);
-  return !mime.empty() && Backend()->Has(mime);
+  return !mime.empty() && Backend().Has(mime);
 }
 
 size_t MONOPICTURE::BytesFor(int32 w, int32 h) {
@@ -98,11 +110,11 @@ size_t MONOPICTURE::BytesFor(int32 w, int32 h) {
 bool PutClipboardPicture(const MONOPICTURE& picture) {
   const size_t n = MONOPICTURE::BytesFor(picture.width, picture.height);
   if (n == 0 || picture.bits.size() < n || n > kMaxClipboardBlock) return false;
-  return Backend()->PutPicture(picture);
+  return Backend().PutPicture(picture);
 }
 
 bool GetClipboardPicture(MONOPICTURE* picture) {
-  if (!picture || !Backend()->GetPicture(picture)) return false;
+  if (!picture || !Backend().GetPicture(picture)) return false;
   const size_t n = MONOPICTURE::BytesFor(picture->width, picture->height);
   if (n == 0 || picture->bits.size() < n) {
     *picture = MONOPICTURE();
@@ -111,4 +123,4 @@ bool GetClipboardPicture(MONOPICTURE* picture) {
   return true;
 }
 
-bool HasClipboardPicture() { return Backend()->HasPicture(); }
+bool HasClipboardPicture() { return Backend().HasPicture(); }

@@ -1,8 +1,8 @@
 // The system clipboard as the engine sees it: blocks of bytes under the
 // program's registered private formats (platform/clipboard_formats.h). The
 // window layer installs the Qt clipboard at start-up
-// (ui/desktop/sysclipboard_qt.h); until then, and in tests, the clipboard
-// lives in this process's memory.
+// (ui/desktop/sysclipboard_qt.h) in sysclipboard::Hooks(); until then, and
+// in tests, the clipboard lives in this process's memory.
 #pragma once
 
 #include <memory>
@@ -49,8 +49,20 @@ class ClipboardBackend {
   virtual bool HasPicture() const = 0;
 };
 
-// Installs a backend (null: back to the in-memory clipboard).
-void SetClipboardBackend(std::unique_ptr<ClipboardBackend> backend);
+namespace sysclipboard {
+
+struct HOOKS {
+  // The clipboard every call below goes to, owned together with whoever
+  // installed it; unset: this process's in-memory clipboard.
+  std::shared_ptr<ClipboardBackend> backend;
+};
+HOOKS& Hooks();
+
+// A new, empty clipboard in this process's memory (tests install one to
+// start from an empty clipboard).
+std::shared_ptr<ClipboardBackend> NewMemoryClipboard();
+
+}  // namespace sysclipboard
 
 // Blocks larger than this are neither put nor taken.
 constexpr size_t kMaxClipboardBlock = size_t(1) << 30;

@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int32 member = argc == 4 ? int32(std::atoi(argv[3])) : 0;
-  SetWallClock(FixedClock);
+  wallclock::Hooks().now = FixedClock;
   PROGRAM_TABLES tables;
   OPTIONS& options = tables.options;
   if (const char* t = std::getenv("MODELDUMP_TRUETYPE")) {

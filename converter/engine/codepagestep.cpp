@@ -27,7 +27,6 @@ namespace cvt {
 namespace {
 
 uint16* g_sharedTable = nullptr;
-std::time_t (*g_clock)() = nullptr;
 
 uint16* Table() {
   if (!g_sharedTable) g_sharedTable = new uint16[256]();
@@ -43,7 +42,8 @@ void FillSharedTable(const CODEPAGE& cp) {
 }
 
 std::string LocalDateTime() {
-  const std::time_t now = g_clock ? g_clock() : std::time(nullptr);
+  const auto& clock = CODEPAGE_STEP::Hooks().clock;
+  const std::time_t now = clock ? clock() : std::time(nullptr);
   std::tm tm{};
   localtime_r(&now, &tm);
   std::ostringstream s;
@@ -73,7 +73,10 @@ bool IsTrueTypeDest(int32 kind) { return kind == kItemMacTrueType || kind == kIt
 
 const uint16* SharedCodeTable() { return Table(); }
 
-void CODEPAGE_STEP::SetClock(std::time_t (*clock)()) { g_clock = clock; }
+CODEPAGE_STEP::HOOKS& CODEPAGE_STEP::Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
 
 CODEPAGE_STEP::CODEPAGE_STEP(int32 sourceDefault, int32 destDefault,
                              const SOURCE_FONT_ITEM* source, const DEST_FONT_ITEM* dest,

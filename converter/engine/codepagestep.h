@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -60,9 +61,13 @@ class CODEPAGE_STEP {
   // the glyph's list); -1 when none.
   static int32 GlyphOfCode(const FONT* font, int32 code, int* position);
 
-  // The clock the unique identifier's date and time come from (null: the
-  // system's).
-  static void SetClock(std::time_t (*clock)());
+  // The late-bound slots of every step.
+  struct HOOKS {
+    // The clock the unique identifier's date and time come from; unset:
+    // the system's.
+    std::function<std::time_t()> clock;
+  };
+  static HOOKS& Hooks();
 
  private:
   const CODEPAGE* ListEntry(int32 index) const;

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <new>
 
-size_t (*g_fileStreamWriteHook)(size_t count) = nullptr;
-
 namespace {
 
 constexpr int64 kLimit = int64(1) << 32;  // positions and sizes are 32-bit
@@ -129,9 +127,15 @@ void FILE_STREAM::Read(void* buffer, uint32 count) {
   }
 }
 
+FILE_STREAM::HOOKS& FILE_STREAM::Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
+
 void FILE_STREAM::Write(const void* buffer, uint32 count) {
   const uint8* in = static_cast<const uint8*>(buffer);
-  size_t allowed = g_fileStreamWriteHook ? g_fileStreamWriteHook(count) : count;
+  const auto& writeAllowance = Hooks().writeAllowance;
+  size_t allowed = writeAllowance ? writeAllowance(count) : count;
   if (allowed > count) allowed = count;
   size_t done = 0;
   while (done < allowed) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,11 +50,6 @@ class MAC_ERROR {
   int systemError_;
   std::string message_;
 };
-
-// Test hook: asked before every write of a FILE_STREAM with the number of
-// bytes to write; the answer is how many of them may be written (the rest
-// fails as a full disk would). Null: no limit.
-extern size_t (*g_fileStreamWriteHook)(size_t count);
 
 class BYTE_STREAM {
  public:
@@ -103,6 +99,15 @@ enum : uint32 {
 
 class FILE_STREAM : public BYTE_STREAM {
  public:
+  // The late-bound slots of every file stream.
+  struct HOOKS {
+    // Asked before every write with the number of bytes to write; the
+    // answer is how many of them may be written (the rest fails as a full
+    // disk would). Tests set it; unset: no limit.
+    std::function<size_t(size_t count)> writeAllowance;
+  };
+  static HOOKS& Hooks();
+
   FILE_STREAM() = default;
   ~FILE_STREAM() override;
 

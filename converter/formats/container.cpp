@@ -219,7 +219,8 @@ bool ReadExchange(MAC_CONTAINER_IMPORTER* r, const std::string& info, const std:
                   const std::string& pcName) {
   int fd = open(info.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  uint32 cluster = MAC_CONTAINER_IMPORTER::clusterSize(dir);
+  const auto& clusterSize = MAC_CONTAINER_IMPORTER::Hooks().clusterSize;
+  uint32 cluster = clusterSize ? clusterSize(dir) : DefaultClusterSize(dir);
   if (cluster < 92) cluster = 512;
   std::vector<uint8> block;
   try {
@@ -323,7 +324,10 @@ std::string ResourcePath(const LAYOUT& l, const std::string& dir, const std::str
 
 }  // namespace
 
-uint32 (*MAC_CONTAINER_IMPORTER::clusterSize)(const std::string&) = DefaultClusterSize;
+MAC_CONTAINER_IMPORTER::HOOKS& MAC_CONTAINER_IMPORTER::Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
 
 std::string MacNameFromPcName(const std::string& pc) {
   std::string out;

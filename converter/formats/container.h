@@ -8,6 +8,7 @@
 // unfit. Work is linear in the companion files' sizes.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/types.h"
@@ -35,8 +36,13 @@ class MAC_CONTAINER_IMPORTER {
   // Writes the MacBinary file; a failure leaves no file at outPath.
   bool Import(const std::string& outPath);
 
-  // The cluster size of the volume holding a folder (tests replace it).
-  static uint32 (*clusterSize)(const std::string& folder);
+  // The late-bound slots of every importer.
+  struct HOOKS {
+    // The cluster size of the volume holding a folder (tests replace it);
+    // unset: the volume's own.
+    std::function<uint32(const std::string& folder)> clusterSize;
+  };
+  static HOOKS& Hooks();
 
   int32 kind = 0;
   std::string name;  // at most 31 characters

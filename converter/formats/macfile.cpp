@@ -23,9 +23,6 @@ int32 SystemUtcOffset(int64 t) {
   return int32(local.tm_gmtoff);
 }
 
-int64 (*g_now)() = SystemNow;
-int32 (*g_utcOffset)(int64) = SystemUtcOffset;
-
 constexpr int64 kMacEpoch = 2082844800;  // 1904-01-01 to 1970-01-01 in seconds
 
 uint64 Padded(uint64 length) { return (length + 127) / 128 * 128; }
@@ -39,14 +36,25 @@ void WriteZeros(STREAM_HOLDER* stream, uint64 from, uint64 to) {
 
 }  // namespace
 
-void SetMacFileClock(int64 (*now)(), int32 (*utcOffset)(int64)) {
-  g_now = now ? now : SystemNow;
-  g_utcOffset = utcOffset ? utcOffset : SystemUtcOffset;
+namespace macfile {
+
+HOOKS& Hooks() {
+  static HOOKS hooks;
+  return hooks;
 }
 
-int64 MacFileNow() { return g_now(); }
+}  // namespace macfile
 
-int64 MacEpochOffset() { return kMacEpoch + g_utcOffset(g_now()); }
+int64 MacFileNow() {
+  const auto& now = macfile::Hooks().now;
+  return now ? now() : SystemNow();
+}
+
+int64 MacEpochOffset() {
+  const auto& utcOffset = macfile::Hooks().utcOffset;
+  const int64 now = MacFileNow();
+  return kMacEpoch + (utcOffset ? utcOffset(now) : SystemUtcOffset(now));
+}
 
 uint16 MacBinaryCrc(const uint8* data, size_t size) {
   static const auto table = [] {

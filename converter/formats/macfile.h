@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,10 +23,20 @@
 
 class ATOMICFILE;
 
-// The clock and time zone the dates are converted with; tests inject fixed
-// ones. utcOffset answers the local offset from UTC in seconds at a moment.
-// Null restores the system's.
-void SetMacFileClock(int64 (*now)(), int32 (*utcOffset)(int64 unixTime));
+namespace macfile {
+
+// The clock and time zone the dates are converted with; tests install
+// fixed ones. Each slot unset: the system's.
+struct HOOKS {
+  // Seconds since 1970, UTC.
+  std::function<int64()> now;
+  // The local offset from UTC in seconds at a moment.
+  std::function<int32(int64 unixTime)> utcOffset;
+};
+HOOKS& Hooks();
+
+}  // namespace macfile
+
 int64 MacFileNow();
 // Seconds from 1904-01-01 local time to 1970-01-01 UTC, at this moment:
 // Mac time = Unix time + MacEpochOffset().

@@ -93,8 +93,11 @@ bool SidecarEntry(const std::vector<uint8>& b, uint32 id, DOUBLE_ENTRY* e) {
   return true;
 }
 
-MAC_VOLUME_LOOKUP g_defaultLookup;
-MAC_VOLUME_LOOKUP* g_lookup = &g_defaultLookup;
+MAC_VOLUME_LOOKUP& Volumes() {
+  if (MAC_VOLUME_LOOKUP* installed = macprepare::Hooks().volumes) return *installed;
+  static MAC_VOLUME_LOOKUP standard;
+  return standard;
+}
 
 std::string TypeText(uint32 type) {
   std::string out;
@@ -119,14 +122,14 @@ CConverterLog& Log() { return g_converterLog; }
 bool TryMacVolume(const std::string& path, std::string* outPath) {
   Log().Write("~ Trying to check if it MacDrive file");
   MAC_VOLUME_INFO info;
-  if (!g_lookup->GetMacInfo(path, &info)) return false;
+  if (!Volumes().GetMacInfo(path, &info)) return false;
   if (info.type != MacType("FFIL") && info.type != MacType("LWFN")) {
     Log().Write("~ File has inappropriate type: " + TypeText(info.type));
     return false;
   }
   Log().Write("~ Trying to create MacDrive stream");
   std::vector<uint8> fork;
-  int got = g_lookup->ReadResourceFork(path, &fork);
+  int got = Volumes().ReadResourceFork(path, &fork);
   if (got < 0) {
     Log().Write("- Stream creating failure. Cancelling");
     return false;
@@ -203,9 +206,14 @@ int MAC_VOLUME_LOOKUP::ReadResourceFork(const std::string& path, std::vector<uin
   return ReadWhole(path + "/rsrc", out);
 }
 
-void SetMacVolumeLookup(MAC_VOLUME_LOOKUP* lookup) {
-  g_lookup = lookup ? lookup : &g_defaultLookup;
+namespace macprepare {
+
+HOOKS& Hooks() {
+  static HOOKS hooks;
+  return hooks;
 }
+
+}  // namespace macprepare
 
 int PrepareMacBinary(const std::string& path, int section, std::string* outPath, int* outMore) {
   if (outMore) *outMore = 0;

@@ -32,8 +32,16 @@ class MAC_VOLUME_LOOKUP {
   virtual int ReadResourceFork(const std::string& path, std::vector<uint8>* out);
 };
 
-// Null restores the default.
-void SetMacVolumeLookup(MAC_VOLUME_LOOKUP* lookup);
+namespace macprepare {
+
+struct HOOKS {
+  // The look-up PrepareMacBinary asks (not owned); unset: the default one
+  // above.
+  MAC_VOLUME_LOOKUP* volumes = nullptr;
+};
+HOOKS& Hooks();
+
+}  // namespace macprepare
 
 // Result 1: *outPath names a temporary MacBinary file the caller deletes.
 // Result 0: *outPath is the source path, empty after a BinHex decoding

@@ -5,6 +5,7 @@
 // tables (ttexport_extra.cpp) follow, then the TTF container writes the file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,10 +152,14 @@ class TT_EXPORT {
   // The compiler's error and fatal lines of the last Export (whether or not
   // outputLine took them), for the caller's reason of a failed generation.
   std::vector<std::string> featureErrors;
-  // Set by a program with an output panel: shows a line there and answers
-  // true, or false when no panel is there (then the line is kept in
-  // messages).
-  static bool (*outputLine)(const char* line);
+  // The late-bound slots of every export.
+  struct HOOKS {
+    // Set by a program with an output panel: shows a line there and
+    // answers true, or false when no panel is there (then the line is kept
+    // in messages). Unset: every line is kept in messages.
+    std::function<bool(const char* line)> outputLine;
+  };
+  static HOOKS& Hooks();
   // The threads that convert and hint the glyphs of one Export, this one
   // among them: 0 as many as the machine runs at once, 1 this thread
   // alone. The font is the same whatever the number.

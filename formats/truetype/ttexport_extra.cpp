@@ -83,7 +83,8 @@ void FeatureCompilerMessage(OT_COMPILER_CLIENT* client, int kind, const char* te
   if (line.size() > 255) line.resize(255);
   auto* exporter = static_cast<TT_EXPORT*>(client->user);
   if (kind >= kMessageError) exporter->featureErrors.push_back(line);
-  if (TT_EXPORT::outputLine && TT_EXPORT::outputLine(line.c_str())) return;
+  const auto& outputLine = TT_EXPORT::Hooks().outputLine;
+  if (outputLine && outputLine(line.c_str())) return;
   exporter->messages.push_back(line);
 }
 
@@ -100,7 +101,10 @@ void AddRawTable(TTF& ttf, int32 kind, const char* tag, const uint8* data, size_
 
 }  // namespace
 
-bool (*TT_EXPORT::outputLine)(const char* line) = nullptr;
+TT_EXPORT::HOOKS& TT_EXPORT::Hooks() {
+  static HOOKS hooks;
+  return hooks;
+}
 
 bool TT_EXPORT::CompileFeatures(WORK& w, const std::string& text, bool withMessages,
                                 std::vector<uint8>* gsub, std::vector<uint8>* gpos,
@@ -211,6 +215,7 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     maxContext = kept->maxContext;
     for (const OT_NAME_STRING& n : kept->names)
       names.push_back({n.nameID, n.platform, n.encoding, n.language, n.text});
+    const auto& outputLine = Hooks().outputLine;
     if (!outputLine || !outputLine(kKeptLayoutLine)) messages.push_back(kKeptLayoutLine);
   } else if (!CompileFeatures(w, made.text, true, &gsub, &gpos, &maxContext, false, &compiledGdef,
                               &names)) {
@@ -218,7 +223,7 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     // the font the user made: the generation fails with the compiler's
     // reasons. Only a program with no compiler at all (the engine's own
     // tests) writes it without layout, and says so in the notes.
-    if (RegisteredFeatureCompiler()) {
+    if (featurecompiler::Hooks().compiler) {
       if (featureErrors.empty())
         featureErrors.push_back("[FATAL] the feature text could not be compiled\n");
       error = TTEXPORT_FEATURES_FAILED;

@@ -306,5 +306,5 @@ bool FeaLibCompiler::CacheDependencies(FEATURE_COMPILER_DEPENDENCIES* dependenci
 void RegisterFeaLibCompiler() {
   static FeaLibCompiler compiler;
   static FeatureCompilerCache cache(&compiler);
-  RegisterFeatureCompiler(&cache);
+  featurecompiler::Hooks().compiler = &cache;
 }

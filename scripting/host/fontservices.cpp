@@ -9,7 +9,7 @@ void StartFontServices(bool (*outputLine)(const char* line)) {
 }
 
 void StopFontServices() {
-  RegisterFeatureCompiler(nullptr);
+  featurecompiler::Hooks().compiler = nullptr;
   StopGenerationServices();
 }
 

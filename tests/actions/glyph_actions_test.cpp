@@ -17,6 +17,7 @@
 #include "outline/contourorder.h"
 #include "outline/curveconv.h"
 #include "tests/outline/outline_build.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -183,10 +184,11 @@ TEST(MetricActions, AlignWidthAndAutospacing) {
   // With one, every treated master is measured from its starting value.
   static std::vector<std::string> calls;
   calls.clear();
-  SetAutospacingMeasure([](GLYPH*, int start, double density, int m, const EXARRAY<GLYPH*>*) {
+  ScopedEngineHooks hooks(ACTION_AUTOSPACING::Hooks());
+  hooks->measure = [](GLYPH*, int start, double density, int m, const EXARRAY<GLYPH*>*) {
     calls.push_back(std::to_string(start) + " " + std::to_string(density) + " " + std::to_string(m));
     return 1;
-  });
+  };
   GLYPH two(2);
   Rect(two, 0, 0, 10, 10);
   spacing->ParseParameters("0 4");
@@ -194,7 +196,7 @@ TEST(MetricActions, AlignWidthAndAutospacing) {
   FONT f(false);
   f.info.upm = 2048;  // no glyphs: half the em
   Make(21, "4 0")->Apply(&two, &f, 1);
-  SetAutospacingMeasure(nullptr);
+  hooks->measure = nullptr;
   EXPECT_EQ(calls, (std::vector<std::string>{"12 1.000000 0", "12 1.000000 1", "205 0.100000 1"}));
 }
 

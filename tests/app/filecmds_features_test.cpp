@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "ui/desktop/messaging.h"
 #include "tests/formats/truetype/ttexport_support.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ class GenerateWithFeatures : public FileCommands {
     // The bars, the Output panel among them; not a first start.
     Profile::Instance().WriteInt("General", "Initialized", 1);
     ASSERT_EQ(frame->OnCreate(), 0);
-    real = RegisteredFeatureCompiler();
+    real = featurecompiler::Hooks().compiler;
     ASSERT_TRUE(real);
     noting = std::make_unique<CursorNotingCompiler>(real);
-    RegisterFeatureCompiler(noting.get());
+    compilerHooks->compiler = noting.get();
     // As the editor's start-up routes them.
-    TT_EXPORT::outputLine = [](const char* line) {
+    exportHooks->outputLine = [](const char* line) {
       SendToMainWindow(UM_OUTPUTLINE, 0, PtrParam(line));
       return true;
     };
@@ -61,8 +62,8 @@ class GenerateWithFeatures : public FileCommands {
     g_options->exportSettings.TTEExportUnicode = 1;
   }
   void TearDown() override {
-    TT_EXPORT::outputLine = nullptr;
-    RegisterFeatureCompiler(real);
+    exportHooks->outputLine = nullptr;
+    compilerHooks->compiler = real;
     FileCommands::TearDown();
   }
   // A small Type 1 font of our writer with the feature file beside it.
@@ -101,6 +102,8 @@ class GenerateWithFeatures : public FileCommands {
 
   FeatureCompiler* real = nullptr;
   std::unique_ptr<CursorNotingCompiler> noting;
+  ScopedEngineHooks<featurecompiler::HOOKS> compilerHooks{featurecompiler::Hooks()};
+  ScopedEngineHooks<TT_EXPORT::HOOKS> exportHooks{TT_EXPORT::Hooks()};
 };
 
 TEST_F(GenerateWithFeatures, CompilesUnderTheWaitCursor) {

@@ -33,7 +33,9 @@
 #include "platform/profile.h"
 #include "ui/desktop/commands.h"
 #include "ui/desktop/dialog_units.h"
+#include "platform/atomicfile.h"
 #include "tests/support/envvar.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace filecmdtest {
 
@@ -169,6 +171,8 @@ class FileCommands : public ::testing::Test {
  protected:
   oracle::TEMPDIR dir;
   FMAIN* frame = nullptr;
+  // A test's commit hook goes with the test.
+  ScopedEngineHooks<atomicfile::HOOKS> atomicHooks{atomicfile::Hooks()};
 
   void SetUp() override {
     EnsureTestApp();
@@ -180,10 +184,8 @@ class FileCommands : public ::testing::Test {
     LoadCodepages(DataRoot());
     g_options->Backup = 1;
     g_fontList.interactive = 1;
-    g_fontWriteCommitHook = nullptr;
   }
   void TearDown() override {
-    g_fontWriteCommitHook = nullptr;
     g_type1WriteClock = nullptr;
     // Closed through the frame, so their windows let go of them first.
     while (g_fontList.Count() > 0) {

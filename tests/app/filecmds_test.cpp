@@ -249,12 +249,12 @@ TEST_F(FileCommands, SaveKeepsBackupAndReportsRefusals) {
   // A write that fails at its end: the old file stays byte for byte, no
   // ".bak", the font stays modified and the user is told.
   const std::string saved = oracle::ReadFile(qgf);
-  g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
+  atomicHooks->beforeCommit = [](const char*, const char*) { return 1; };
   font->modified = 1;
   Modals modals;
   modals.Then(Answer(&shown));
   ASSERT_TRUE(Run(ID_FILE_SAVE));
-  g_fontWriteCommitHook = nullptr;
+  atomicHooks->beforeCommit = nullptr;
   EXPECT_EQ(oracle::ReadFile(qgf), saved);
   EXPECT_FALSE(fs::exists(dir.File("Font.bak")));
   EXPECT_EQ(font->modified, 1);
@@ -465,7 +465,7 @@ TEST_F(GenerateResults, EveryResultIsShown) {
     SetString(&font->info.menu_name, c.family);
     frame->RecentFiles() = RecentFileList(8);
     g_options->exportSettings.T1AFM = c.afm;
-    if (c.failHook) g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
+    if (c.failHook) atomicHooks->beforeCommit = [](const char*, const char*) { return 1; };
     std::vector<std::string> shown;
     Modals modals;
     modals.Then(TypeFile(dir.File("out"), c.name, [](QFileDialog* d) {
@@ -484,7 +484,7 @@ TEST_F(GenerateResults, EveryResultIsShown) {
       });
     for (size_t i = 0; i < c.messages.size(); ++i) modals.Then(Answer(&shown));
     ASSERT_TRUE(Run(ID_FILE_GENERATE));
-    g_fontWriteCommitHook = nullptr;
+    atomicHooks->beforeCommit = nullptr;
     EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
     EXPECT_EQ(modals.Left(), 0u);
     ASSERT_EQ(shown.size(), c.messages.size());
@@ -654,11 +654,11 @@ TEST_F(FileCommands, CloseAllStopsAtCancelAndAtAFailedSave) {
   EXPECT_EQ(Font(0)->modified, 1);
   // Yes on a font whose save fails: it stays too.
   g_fontList.current = 1;
-  g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
+  atomicHooks->beforeCommit = [](const char*, const char*) { return 1; };
   std::vector<std::string> shown;
   modals.Then(record(1900)).Then(Answer(&shown));
   EXPECT_EQ(win::SendMessage(frame, UM_FONTCLOSED, 1, 1), 0);
-  g_fontWriteCommitHook = nullptr;
+  atomicHooks->beforeCommit = nullptr;
   EXPECT_EQ(g_fontList.Count(), 2);
   EXPECT_EQ(Font(1)->modified, 1);
   // No for both: all closed.

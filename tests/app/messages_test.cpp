@@ -25,6 +25,7 @@
 #include "ui/desktop/commands.h"
 #include "ui/desktop/messaging.h"
 #include "ui/paint/paint_resources.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -271,13 +272,13 @@ TEST_F(HubTest, TheFrameBuildsAndFreesTheProgramWideServices) {
 TEST(FrameStartUp, SeedsTheRandomGeneratorOnceFromTheClock) {
   EnsureTestApp();
   Profile::Instance().SetBackend(nullptr);
-  SetWallClock([] { return std::time_t(424242); });
+  ScopedEngineHooks clock(wallclock::Hooks());
+  clock->now = [] { return std::time_t(424242); };
   SeedRandom(7);
   {
     FMAIN frame;
     EXPECT_EQ(RandomState(), 424242u);
   }
-  SetWallClock(nullptr);
   Profile::Instance().SetBackend(nullptr);
   CommandRegistry::Instance().Reset();
 }

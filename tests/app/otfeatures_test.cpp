@@ -38,6 +38,7 @@
 #include "ui/commandids.h"
 #include "ui/desktop/ansitext.h"
 #include "ui/desktop/messaging.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -507,11 +508,12 @@ TEST_F(OpenTypePanelTest, CompileErrorsSelectTheirLine) {
   EXPECT_EQ(Selected(panel->ClassEditor()), "@two = [c d;");
   // No compiler: its message, and nothing changes.
   TypeInto(panel->ClassEditor(), QStringLiteral("@one = [a b];"));
-  FeatureCompiler* real = RegisteredFeatureCompiler();
-  RegisterFeatureCompiler(nullptr);
   const size_t lookups = font->otData->lookups.size();
-  Press(ID_OT_COMPILE);
-  RegisterFeatureCompiler(real);
+  {
+    ScopedEngineHooks hooks(featurecompiler::Hooks());
+    hooks->compiler = nullptr;
+    Press(ID_OT_COMPILE);
+  }
   EXPECT_NE(OutputText().find("[FATAL] no feature compiler in this program"), std::string::npos) << OutputText();
   EXPECT_EQ(font->otData->lookups.size(), lookups);
 }

@@ -32,6 +32,7 @@
 #include "ui/desktop/profile_qt.h"
 #include "platform/sysclipboard.h"
 #include "support/mainwindow_fixture.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace batchtest {
 
@@ -53,13 +54,11 @@ class NoticeSpy : public QWidget, public MessageTarget {
 class FontWindowTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    SetClipboardBackend(nullptr);
+    clipboard->backend = sysclipboard::NewMemoryClipboard();
     MainWindowFixture::SetUp();
   }
-  void TearDown() override {
-    SetClipboardBackend(nullptr);
-    MainWindowFixture::TearDown();
-  }
+  // Every test starts from an empty clipboard of its own.
+  ScopedEngineHooks<sysclipboard::HOOKS> clipboard{sysclipboard::Hooks()};
   // A font made in memory, in a window of its own (the list owns it).
   FCHART* Adopt(FONT* font) {
     SendToMainWindow(UM_COMMAND, CMD_ADDFONT, PtrParam(font));

@@ -21,6 +21,7 @@
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
 #include "support/scoped_hooks.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 using namespace fonttest;
 
@@ -57,6 +58,7 @@ GLYPH* BoxGlyph(const char* name, std::vector<int32> unicodes = {}, int16 width 
 class FontPrintTest : public ::testing::Test {
  protected:
   ScopedHooks hooks;
+  ScopedEngineHooks<wallclock::HOOKS> clock{wallclock::Hooks()};
   void SetUp() override {
     EnsureTestApp();
     if (!g_paintResources) {
@@ -64,7 +66,7 @@ class FontPrintTest : public ::testing::Test {
       ownResources_ = true;
     }
     ASSERT_TRUE(dir_.isValid());
-    SetWallClock(FixedClock);
+    clock->now = FixedClock;
     CPrintChart::SetRememberedPrinter(nullptr);
     hooks->print.error = [this](const QString& text) { errors.push_back(text); };
     Answer(Pdf("out.pdf"), 0, 0);
@@ -75,7 +77,6 @@ class FontPrintTest : public ::testing::Test {
     hooks->print.error = nullptr;
     CPrintChart::SetRememberedPrinter(nullptr);
     CPrintChart::beforePage = nullptr;
-    SetWallClock(nullptr);
     if (ownResources_) {
       g_ownedPaintResources.reset();
     }

@@ -37,6 +37,7 @@
 #include "platform/sysclipboard.h"
 #include "support/mainwindow_fixture.h"
 #include "support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -64,13 +65,12 @@ class RefusingClipboard : public ClipboardBackend {
 class FontClipboardTest : public MainWindowFixture {
  protected:
   void SetUp() override {
-    SetClipboardBackend(nullptr);
+    clipboard->backend = sysclipboard::NewMemoryClipboard();
     StartMainWindow();
   }
-  void TearDown() override {
-    SetClipboardBackend(nullptr);
-    StopMainWindow();
-  }
+  void TearDown() override { StopMainWindow(); }
+  // Every test starts from an empty clipboard of its own.
+  ScopedEngineHooks<sysclipboard::HOOKS> clipboard{sysclipboard::Hooks()};
   static QPoint CellCentre(CFontChart* chart, int cell) {
     const GRECT r = chart->GetCellRect(cell);
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2 + chart->captionHeight / 2);
@@ -309,12 +309,12 @@ TEST_F(FontClipboardTest, CutDeletesOnlyWhatTheClipboardHolds) {
   for (int id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_DELETE}) EXPECT_TRUE(Enabled(w, id)) << id;
 
   const int n = font->GlyphCount();
-  SetClipboardBackend(std::make_unique<RefusingClipboard>());
+  clipboard->backend = std::make_shared<RefusingClipboard>();
   w->OnCommand(ID_EDIT_CUT);
   EXPECT_EQ(font->GlyphCount(), n);
   ASSERT_TRUE(font->GetCellGlyph('A'));
 
-  SetClipboardBackend(nullptr);
+  clipboard->backend = sysclipboard::NewMemoryClipboard();
   w->chart->SelectRange('A', 'B');
   w->OnCommand(ID_EDIT_CUT);
   EXPECT_EQ(font->GlyphCount(), n - 2);

@@ -18,6 +18,7 @@
 #include "tests/glyphwindow/view_fixture.h"
 #include "glyphwindow/tools/edittool.h"
 #include "glyphwindow/tools/handtool.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -874,12 +875,14 @@ TEST_F(EditWnd, CopyThenPastePictureGivesTheSameBitsFittedToTheGlyph) {
   EXPECT_EQ(view_->PastePicture(false), 0);
   ShowGlyph(2);  // no picture
   EXPECT_EQ(view_->CopyPicture(), 0);
-  SetClipboardBackend(nullptr);
+  ScopedEngineHooks clipboard(sysclipboard::Hooks());
+  clipboard->backend = sysclipboard::NewMemoryClipboard();
   EXPECT_EQ(view_->PastePicture(false), 0);
 }
 
 TEST_F(EditWnd, AColourPictureArrivesAsOneBitPerPixel) {
-  SetClipboardBackend(MakeQtClipboardBackend());
+  ScopedEngineHooks clipboard(sysclipboard::Hooks());
+  clipboard->backend = MakeQtClipboardBackend();
   QImage colour(4, 2, QImage::Format_RGB32);
   colour.fill(Qt::white);
   colour.setPixel(0, 0, qRgb(255, 0, 0));
@@ -901,7 +904,6 @@ TEST_F(EditWnd, AColourPictureArrivesAsOneBitPerPixel) {
   EXPECT_EQ(out.size(), QSize(4, 2));
   EXPECT_EQ(qGray(out.pixel(0, 0)), 0);
   EXPECT_EQ(qGray(out.pixel(1, 0)), 255);
-  SetClipboardBackend(nullptr);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/scoped_engine_hooks.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -173,9 +175,9 @@ TEST_F(AtomicFile, DroppedOrFailedWritesLeaveNothing) {
     // A writer that opens the temporary file by its path.
     ATOMICFILE out(target);
     std::ofstream(out.TempPath(), std::ios::binary | std::ios::trunc) << "through the path";
-    g_fontWriteCommitHook = [](const char*, const char*) { return 1; };
+    ScopedEngineHooks hooks(atomicfile::Hooks());
+    hooks->beforeCommit = [](const char*, const char*) { return 1; };
     EXPECT_FALSE(out.Commit());
-    g_fontWriteCommitHook = nullptr;
   }
   EXPECT_EQ(Read(target), "old");
   EXPECT_EQ(Names(), std::set<std::string>{"t.bin"});
@@ -311,7 +313,7 @@ TEST_F(AtomicFile, KilledHalfWayLeavesTheOldFile) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    g_fontWriteCommitHook = [](const char*, const char*) {
+    atomicfile::Hooks().beforeCommit = [](const char*, const char*) {
       ::raise(SIGKILL);
       return 0;
     };
@@ -520,14 +522,14 @@ class AtomicCalls : public AtomicFile {
     g_calls = &calls;
     g_killAt = -1;
     g_callCount = 0;
-    g_atomicIo = kRecording;
+    hooks->io = kRecording;
   }
   void TearDown() override {
-    g_atomicIo = kSystemAtomicIo;
     g_calls = nullptr;
     AtomicFile::TearDown();
   }
   std::vector<std::string> calls;
+  ScopedEngineHooks<atomicfile::HOOKS> hooks{atomicfile::Hooks()};
 };
 
 // One file: its bytes, its sync, a hidden name, the rename over the target
@@ -581,7 +583,7 @@ int SaveSetInChild(const std::string& dir, long killAt, useconds_t delay, pid_t*
   g_calls = nullptr;
   g_killAt = killAt;
   g_callCount = 0;
-  g_atomicIo = kRecording;
+  atomicfile::Hooks().io = kRecording;
   (void)delay;
   ATOMICSET set;
   for (const std::string& n : kSetNames)

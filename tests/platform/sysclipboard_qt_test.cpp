@@ -7,6 +7,7 @@
 #include <QMimeData>
 
 #include "platform/clipboard_formats.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ QGuiApplication* App() {
 TEST(QtClipboard, BlocksTravelUnderTheirMimeTypes) {
   ASSERT_NE(App(), nullptr);
   RegisterPrivateClipboardFormats();
-  SetClipboardBackend(MakeQtClipboardBackend());
+  ScopedEngineHooks clipboard(sysclipboard::Hooks());
+  clipboard->backend = MakeQtClipboardBackend();
   const uint32 kv4 = g_clipboardFormats[CF_KV4_GLYPH_COLLECTION];
   const uint32 glyph = g_clipboardFormats[CF_KV_GLYPH];
   const std::vector<uint8> bytes = {1, 9, 7, 1, 0, 255, 15};
@@ -35,15 +37,14 @@ TEST(QtClipboard, BlocksTravelUnderTheirMimeTypes) {
   EXPECT_EQ(back, bytes);
   EXPECT_FALSE(GetClipboardBlock(glyph, &back));
   EXPECT_FALSE(PutClipboardBlock(0x1234, bytes.data(), 3));  // not a registered format
-  SetClipboardBackend(nullptr);
 }
 
 TEST(QtClipboard, FormatChecksReadTheListOnlyAfterAChange) {
   ASSERT_NE(App(), nullptr);
   RegisterPrivateClipboardFormats();
-  auto owned = MakeQtClipboardBackend();
-  ClipboardBackend* backend = owned.get();
-  SetClipboardBackend(std::move(owned));
+  ScopedEngineHooks clipboard(sysclipboard::Hooks());
+  clipboard->backend = MakeQtClipboardBackend();
+  ClipboardBackend* backend = clipboard->backend.get();
   const uint32 kv4 = g_clipboardFormats[CF_KV4_GLYPH_COLLECTION];
   const uint32 glyph = g_clipboardFormats[CF_KV_GLYPH];
   const std::vector<uint8> bytes = {1, 2, 3};
@@ -63,5 +64,4 @@ TEST(QtClipboard, FormatChecksReadTheListOnlyAfterAChange) {
   data->setData(QString::fromStdString(ClipboardFormatMime(glyph)), QByteArray("x"));
   QGuiApplication::clipboard()->setMimeData(data);
   EXPECT_TRUE(HasClipboardFormat(glyph));
-  SetClipboardBackend(nullptr);
 }

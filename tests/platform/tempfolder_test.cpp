@@ -18,6 +18,7 @@
 
 #include "platform/sha256.h"
 #include "tests/support/envvar.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -100,9 +101,9 @@ TEST(Sha256, MatchesSha256sum) {
     ASSERT_EQ(std::fread(out, 1, 64, p), 64u);
     ::pclose(p);
     EXPECT_EQ(Sha256Hex(s), std::string(out)) << s.size();
-    g_sha256Portable = true;
+    ScopedEngineHooks hooks(sha256::Hooks());
+    hooks->portable = true;
     EXPECT_EQ(Sha256Hex(s), std::string(out)) << s.size() << " portable";
-    g_sha256Portable = false;
   }
   std::remove(file.c_str());
 }

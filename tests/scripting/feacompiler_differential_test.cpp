@@ -25,6 +25,7 @@
 // The program's feature compiler, registered by the test main.
 #include "scripting/host/feacompiler.h"
 #include "tests/formats/truetype/ttexport_support.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -84,13 +85,12 @@ class FeatureDifferential : public ::testing::TestWithParam<const char*> {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     savedXdg = xdg ? xdg : "";
     CompilerLines().clear();
-    TT_EXPORT::outputLine = [](const char* line) {
+    exportHooks->outputLine = [](const char* line) {
       CompilerLines().push_back(line);
       return true;
     };
   }
   void TearDown() override {
-    TT_EXPORT::outputLine = nullptr;
     SetProgramFolder(savedProgramFolder);
     if (savedXdg.empty())
       unsetenv("XDG_DATA_HOME");
@@ -100,6 +100,7 @@ class FeatureDifferential : public ::testing::TestWithParam<const char*> {
 
   fonttest::Tables tables;
   std::string savedProgramFolder, savedXdg;
+  ScopedEngineHooks<TT_EXPORT::HOOKS> exportHooks{TT_EXPORT::Hooks()};
 };
 
 TEST_P(FeatureDifferential, ShapesAsMakeotfexeBuilds) {

@@ -30,6 +30,7 @@
 #include "scripting/host/pyruntime.h"
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -286,11 +287,13 @@ TEST(FeatureCompiler, OldContextRuleReversesBacktrack) {
 
 TEST(FeatureCompiler, NoCompilerRegisteredIsAFatalMessage) {
   auto font = Letters();
-  FeatureCompiler* saved = RegisteredFeatureCompiler();
-  ASSERT_NE(saved, nullptr);
-  RegisterFeatureCompiler(nullptr);
-  const Compiled c = CompileText(font.get(), "feature liga { sub f i by fi; } liga;\n");
-  RegisterFeatureCompiler(saved);
+  ASSERT_NE(featurecompiler::Hooks().compiler, nullptr);
+  Compiled c;
+  {
+    ScopedEngineHooks hooks(featurecompiler::Hooks());
+    hooks->compiler = nullptr;
+    c = CompileText(font.get(), "feature liga { sub f i by fi; } liga;\n");
+  }
   ASSERT_TRUE(c.threw);
   EXPECT_EQ(Joined(c), "3 no feature compiler in this program\n");
 }

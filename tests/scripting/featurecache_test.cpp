@@ -27,6 +27,7 @@
 #include "tests/formats/truetype/ttf_test_util.h"
 #include "tests/model/font_fixture.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ class FeatureCache : public ::testing::Test {
     return found;
   }
   static FeatureCompilerCache* Cache() {
-    return dynamic_cast<FeatureCompilerCache*>(RegisteredFeatureCompiler());
+    return dynamic_cast<FeatureCompilerCache*>(featurecompiler::Hooks().compiler);
   }
 };
 
@@ -101,7 +102,8 @@ TEST_F(FeatureCache, WarmGenerationWritesTheColdBytesWithoutTheInterpreter) {
   ASSERT_NE(Cache(), nullptr);
   fonttest::Tables tables;
   tables.Options().exportSettings.TTEHint = 0;
-  SetWallClock(FixedClock);
+  ScopedEngineHooks clock(wallclock::Hooks());
+  clock->now = FixedClock;
   struct Case {
     const char* source;
     const char* output;
@@ -149,7 +151,6 @@ TEST_F(FeatureCache, WarmGenerationWritesTheColdBytesWithoutTheInterpreter) {
     EXPECT_EQ(dump.substr(0, cut + 1), dump.substr(cut + 1));
     EXPECT_NE(dump.substr(0, 2), "0 ");
   }
-  SetWallClock(nullptr);
 }
 
 struct Input {
@@ -181,7 +182,7 @@ const std::string kText =
 // The result of the compiler alone, never cached.
 FEATURE_COMPILER_RESULT Uncached(const FEATURE_COMPILER_INPUT& input) {
   FEATURE_COMPILER_RESULT r;
-  static_cast<FeatureCompilerCache*>(RegisteredFeatureCompiler())->Inner()->Compile(input, &r);
+  static_cast<FeatureCompilerCache*>(featurecompiler::Hooks().compiler)->Inner()->Compile(input, &r);
   return r;
 }
 

@@ -32,6 +32,7 @@
 #include "scripting/host/fontservices.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ size_t Count(const std::string& text, const std::string& what) {
 class LayoutReuse : public ::testing::Test {
  protected:
   FONT_SERVICES services;
+  ScopedEngineHooks<TT_EXPORT::HOOKS> exportHooks{TT_EXPORT::Hooks()};
   oracle::TEMPDIR dir;
   FONTLIST list;
   FRAME frame;
@@ -73,13 +75,12 @@ class LayoutReuse : public ::testing::Test {
     ::unsetenv("KORVANE_LAYOUT_REUSE");
     list.interactive = 0;
     list.frame = &frame;
-    TT_EXPORT::outputLine = [](const char* line) {
+    exportHooks->outputLine = [](const char* line) {
       g_said += line;
       return true;
     };
   }
   void TearDown() override {
-    TT_EXPORT::outputLine = nullptr;
     ::unsetenv("KORVANE_LAYOUT_REUSE");
   }
 

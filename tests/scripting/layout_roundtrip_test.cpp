@@ -33,6 +33,7 @@
 #include "scripting/host/fontservices.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -241,12 +242,13 @@ TEST_F(LayoutRoundTrip, OldKernPairsBesideAKernFeatureJoinItInOpenTypeCff) {
       // Its old table holds no pair the feature does not.
       {"FreeSans", "merged 0", 1},
   };
-  FeatureCompiler* real = RegisteredFeatureCompiler();
+  FeatureCompiler* real = featurecompiler::Hooks().compiler;
   ASSERT_NE(real, nullptr);
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.font);
     COUNTING_COMPILER counting(real);
-    RegisterFeatureCompiler(&counting);
+    ScopedEngineHooks hooks(featurecompiler::Hooks());
+    hooks->compiler = &counting;
     FONTLIST list;
     FRAME frame;
     list.interactive = 0;
@@ -255,7 +257,7 @@ TEST_F(LayoutRoundTrip, OldKernPairsBesideAKernFeatureJoinItInOpenTypeCff) {
     ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK) << list.lastMessage;
     const std::string out = dir.File(std::string(c.font) + ".otf");
     const int written = list.WriteFontFile(list.CurrentFont(), out.c_str(), 0, -1, list.current);
-    RegisterFeatureCompiler(real);
+    hooks->compiler = real;
     ASSERT_EQ(written, kWriteOK) << frame.text.substr(0, 4000);
     EXPECT_EQ(counting.compiles, c.compiles);
     const oracle::RESULT ots = oracle::Run({sysfiles::kOtsSanitize, out});
@@ -296,7 +298,8 @@ TEST_F(LayoutRoundTrip, FontioWritesTheEditorsBytesAndSaysWhyItFails) {
     SCOPED_TRACE(ext);
     const std::string mine = dir.File(std::string("editor") + ext);
     {
-      SetWallClock([] { return std::time_t(1000000000); });
+      ScopedEngineHooks clock(wallclock::Hooks());
+      clock->now = [] { return std::time_t(1000000000); };
       FONTLIST list;
       FRAME frame;
       list.interactive = 0;
@@ -304,7 +307,6 @@ TEST_F(LayoutRoundTrip, FontioWritesTheEditorsBytesAndSaysWhyItFails) {
       ASSERT_EQ(list.OpenFont(source.c_str(), nullptr), kOpenOK);
       // What File > Generate calls with the chosen path.
       ASSERT_EQ(list.GenerateFont(list.current, mine.c_str(), 0, -1), kWriteOK);
-      SetWallClock(nullptr);
     }
     const std::string theirs = dir.File(std::string("fontio") + ext);
     ::setenv("FONTIO_CLOCK", "1000000000", 1);
@@ -366,7 +368,8 @@ TEST_F(LayoutRoundTrip, TypedFeaturesApplyEverywhereAndErrorsNameTheirFeature) {
   data->AddDefinition(
       std::make_unique<OT_FEATURE_INFO>("ss04", "feature ss04 { sub e by e.alt; } ss04;"));
   static std::string said;
-  TT_EXPORT::outputLine = [](const char* line) {
+  ScopedEngineHooks hooks(TT_EXPORT::Hooks());
+  hooks->outputLine = [](const char* line) {
     said += line;
     return true;
   };
@@ -379,7 +382,6 @@ TEST_F(LayoutRoundTrip, TypedFeaturesApplyEverywhereAndErrorsNameTheirFeature) {
     EXPECT_NE(lines.find("feature ss03, line 1: Expected"), std::string::npos) << lines;
     EXPECT_EQ(lines.find(".fea"), std::string::npos) << lines;
   }
-  TT_EXPORT::outputLine = nullptr;
 }
 
 // Glyphs the feature text names, renamed by the font's rename (the glyph
@@ -450,12 +452,14 @@ TEST_F(LayoutRoundTrip, RenamedGlyphsKeepTheirRulesAndDeletedOnesSayWhere) {
   font->RemoveGlyphs(gone, gone);
   static std::string said;
   said.clear();
-  TT_EXPORT::outputLine = [](const char* line) {
-    said += line;
-    return true;
-  };
-  list.WriteFontFile(font, dir.File("deleted.ttf").c_str(), 0, -1, list.current);
-  TT_EXPORT::outputLine = nullptr;
+  {
+    ScopedEngineHooks hooks(TT_EXPORT::Hooks());
+    hooks->outputLine = [](const char* line) {
+      said += line;
+      return true;
+    };
+    list.WriteFontFile(font, dir.File("deleted.ttf").c_str(), 0, -1, list.current);
+  }
   EXPECT_NE(said.find("f_i.liga"), std::string::npos) << said;
   EXPECT_NE(said.find("f_i.liga (first found at feature kern, line "), std::string::npos) << said;
 }

@@ -26,6 +26,7 @@
 // The program's feature compiler, registered by the test main.
 #include "scripting/host/feacompiler.h"
 #include "tests/formats/truetype/ttexport_support.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -282,12 +283,11 @@ class LayoutRoundTrip : public ::testing::TestWithParam<const char*> {
     tables.Options().TTIStoreTables = 1;
     list.interactive = 0;
     Lines().clear();
-    TT_EXPORT::outputLine = [](const char* line) {
+    exportHooks->outputLine = [](const char* line) {
       Lines().push_back(line);
       return true;
     };
   }
-  void TearDown() override { TT_EXPORT::outputLine = nullptr; }
   static std::vector<std::string>& Lines() {
     static std::vector<std::string> lines;
     return lines;
@@ -300,6 +300,7 @@ class LayoutRoundTrip : public ::testing::TestWithParam<const char*> {
 
   fonttest::Tables tables;
   FONTLIST list;
+  ScopedEngineHooks<TT_EXPORT::HOOKS> exportHooks{TT_EXPORT::Hooks()};
 };
 
 constexpr char kFreeSerifSubset[] = "FreeSerif subset";

@@ -18,6 +18,7 @@
 #include "opentype/featurecompiler.h"
 #include "scripting/host/feacompiler.h"
 #include "tests/formats/truetype/ttexport_support.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -205,14 +206,17 @@ std::vector<std::string> g_panel;
 TEST_F(TTExportLayout, CompilerLinesGoToTheOutputPanelWhenThereIsOne) {
   Define("liga", "feature liga {\n  sub f i by ;\n} liga;\n");
   g_panel.clear();
-  TT_EXPORT::outputLine = [](const char* line) {
-    g_panel.push_back(line);
-    return true;
-  };
   path = Temp("panel.ttf");
   TT_EXPORT e(path.c_str());
-  const int32 result = e.Export(&font, nullptr, TTE_UNICODE, nullptr, nullptr);
-  TT_EXPORT::outputLine = nullptr;
+  int32 result = 0;
+  {
+    ScopedEngineHooks hooks(TT_EXPORT::Hooks());
+    hooks->outputLine = [](const char* line) {
+      g_panel.push_back(line);
+      return true;
+    };
+    result = e.Export(&font, nullptr, TTE_UNICODE, nullptr, nullptr);
+  }
   EXPECT_EQ(result, TTEXPORT_FEATURES_FAILED);
   EXPECT_TRUE(e.messages.empty());
   ASSERT_EQ(g_panel.size(), 2u);
@@ -223,10 +227,12 @@ TEST_F(TTExportLayout, CompilerLinesGoToTheOutputPanelWhenThereIsOne) {
 
 TEST_F(TTExportLayout, NoCompilerWritesTheFontWithoutLayout) {
   Define("liga", "feature liga {\n  sub f i by fi;\n} liga;\n");
-  FeatureCompiler* saved = RegisteredFeatureCompiler();
-  RegisterFeatureCompiler(nullptr);
-  const std::string facts = Generate("nocompiler.ttf");
-  RegisterFeatureCompiler(saved);
+  std::string facts;
+  {
+    ScopedEngineHooks hooks(featurecompiler::Hooks());
+    hooks->compiler = nullptr;
+    facts = Generate("nocompiler.ttf");
+  }
   EXPECT_NE(facts.find("tables GDEF\n"), std::string::npos) << facts;
   EXPECT_TRUE(notes & TTE_NOTE_FEATURES_SKIPPED);
 }

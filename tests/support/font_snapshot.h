@@ -17,6 +17,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/otdata.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace fontsnapshot {
 
@@ -73,12 +74,12 @@ inline std::vector<std::string> Snapshot(FONT* f, const std::string& scratch) {
     for (int16& v : mi.bbox) v = 0;
     mi.averageWidth = mi.maximumWidth = 0;
   }
-  SetWallClock(FixedClock);
   {
+    ScopedEngineHooks clock(wallclock::Hooks());
+    clock->now = FixedClock;
     SAVESTREAM native(scratch.c_str());
     EXPECT_TRUE(native.is_open() && native.WriteFont(f, nullptr) && native.Close());
   }
-  SetWallClock(nullptr);
   for (int m = 0; m < MASTER_SET::kMasters; ++m) f->masterSet.masters[m] = derived[m];
   std::ifstream in(scratch, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -90,10 +90,10 @@ struct SERVICES {
     StartGenerationServices(ErrorLine);
     static MODULEFEATURECOMPILER compiler(KORVANE_FEALIB_MODULE);
     static FeatureCompilerCache cache(&compiler);
-    RegisterFeatureCompiler(&cache);
+    featurecompiler::Hooks().compiler = &cache;
   }
   ~SERVICES() {
-    RegisterFeatureCompiler(nullptr);
+    featurecompiler::Hooks().compiler = nullptr;
     StopGenerationServices();
 #if defined(__SANITIZE_ADDRESS__)
     delete tables;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fontio: FONTIO_CLOCK is a number of seconds\n");
       return 1;
     }
-    SetWallClock(FixedClock);
+    wallclock::Hooks().now = FixedClock;
   }
   // The program's tables and services, as the editor starts them. The
   // feature compiler of the embedded interpreter comes from its module,

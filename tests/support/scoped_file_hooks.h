@@ -5,16 +5,9 @@
 #pragma once
 
 #include "formats/native/fileops/fontfile.h"
+#include "tests/support/scoped_engine_hooks.h"
 
-class ScopedFileHooks {
+class ScopedFileHooks : public ScopedEngineHooks<fileops::HOOKS> {
  public:
-  ScopedFileHooks() : saved_(fileops::Hooks()) {}
-  ~ScopedFileHooks() { fileops::Hooks() = saved_; }
-  ScopedFileHooks(const ScopedFileHooks&) = delete;
-  ScopedFileHooks& operator=(const ScopedFileHooks&) = delete;
-
-  fileops::HOOKS* operator->() const { return &fileops::Hooks(); }
-
- private:
-  fileops::HOOKS saved_;
+  ScopedFileHooks() : ScopedEngineHooks(fileops::Hooks()) {}
 };

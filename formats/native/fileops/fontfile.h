@@ -186,7 +186,7 @@ std::string WriteFailureReason(int error);
 // file operations whose WriteFontFile is running.
 void CompilerMessageSink(int kind, const char* text);
 
-// The test hook g_fontWriteCommitHook, called before every write replaces its
+// The hook atomicfile::Hooks().beforeCommit, called before every write replaces its
 // target, is in platform/atomicfile.h.
 
 // Test hook: the clock of the Type 1 writer's creation date (null: the

@@ -18,11 +18,11 @@ void StartGenerationServices(bool (*outputLine)(const char* line)) {
   mallopt(M_TOP_PAD, 32 << 20);
 #endif
   TTP_InstrTable::Init();
-  TT_EXPORT::outputLine = outputLine;
+  TT_EXPORT::Hooks().outputLine = outputLine;
 }
 
 void StopGenerationServices() {
-  TT_EXPORT::outputLine = nullptr;
+  TT_EXPORT::Hooks().outputLine = nullptr;
   TTP_InstrTable::Free();
 }
 

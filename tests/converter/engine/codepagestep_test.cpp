@@ -24,6 +24,7 @@
 #include "tests/converter/formats/t1test_util.h"
 #include "tests/formats/postscript/oracle_run.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 using namespace cvt;
 using enginetest::LoadAll;
@@ -97,7 +98,8 @@ TEST(CodepageStep, StyleNamesAndSelectionFlags) {
 TEST(CodepageStep, NamesAndIdentifier) {
   LoadAll();
   SETTINGS_KEEP keep;
-  CODEPAGE_STEP::SetClock(FixedClock);
+  ScopedEngineHooks hooks(CODEPAGE_STEP::Hooks());
+  hooks->clock = FixedClock;
   struct Case { int32 destKind; int menuIsFam; const char* menu; };
   const Case cases[] = {{kItemPCType1, 1, "Dest Family"}, {kItemPCType1, 0, "Dest Full"},
                         {kItemPCTrueType, 1, "Group Menu"}, {kItemMacType1, 0, "Group Menu"}};
@@ -130,7 +132,6 @@ TEST(CodepageStep, NamesAndIdentifier) {
   ASSERT_TRUE(step.ApplyNaming(font.get()));
   EXPECT_EQ(std::string(font->info.tt_u_id.get()), "Someone;Named;1.5;" + Fixed("%x %X"));
   EXPECT_EQ(font->info.ms_id, 2);
-  CODEPAGE_STEP::SetClock(nullptr);
 }
 
 TEST(CodepageStep, TwoCodesOfOneValueNameTheLowerOnly) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/converter/formats/mactest_util.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 using namespace mactest;
 
@@ -71,9 +72,10 @@ class ContainerTest : public ::testing::Test {
     char pattern[] = "/tmp/container_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    MAC_CONTAINER_IMPORTER::clusterSize = TestCluster;
+    hooks->clusterSize = TestCluster;
   }
   void TearDown() override { RemoveTree(dir_); }
+  ScopedEngineHooks<MAC_CONTAINER_IMPORTER::HOOKS> hooks{MAC_CONTAINER_IMPORTER::Hooks()};
   std::string P(const std::string& n) const { return dir_ + "/" + n; }
   void Dir(const std::string& n) const { mkdir(P(n).c_str(), 0700); }
   std::string dir_;

@@ -2,6 +2,7 @@
 // reading, dates, and writes that fail half-way.
 #include "converter/formats/macfile.h"
 #include "tests/support/process.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -69,15 +70,17 @@ class MacFileTest : public ::testing::Test {
     char pattern[] = "/tmp/macfile_test_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    SetMacFileClock(FixedNow, FixedOffset);
+    clock->now = FixedNow;
+    clock->utcOffset = FixedOffset;
   }
   void TearDown() override {
-    SetMacFileClock(nullptr, nullptr);
-    g_fileStreamWriteHook = nullptr;
     for (const std::string& f : FilesIn(dir_)) unlink((dir_ + "/" + f).c_str());
     rmdir(dir_.c_str());
   }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  ScopedEngineHooks<macfile::HOOKS> clock{macfile::Hooks()};
+  ScopedEngineHooks<FILE_STREAM::HOOKS> streams{FILE_STREAM::Hooks()};
 
   // A MacBinary file made byte by byte: the header fields a case changes.
   std::vector<uint8> Handmade(uint8 nameLength, const std::string& name, uint32 dataLength,
@@ -278,7 +281,7 @@ TEST_F(MacFileTest, DatesSurviveInTheSameZoneAndFollowTheZone) {
   std::vector<uint8> second = ReadAll(path);
   ASSERT_GE(second.size(), 128u);
   EXPECT_TRUE(std::equal(first.begin() + 91, first.begin() + 99, second.begin() + 91));
-  SetMacFileClock(FixedNow, OtherOffset);
+  clock->utcOffset = OtherOffset;
   MAC_FILE f;
   f.Open(path);
   EXPECT_EQ(f.creationTime, 1000000000 + 3600 + 5 * 3600);
@@ -316,7 +319,7 @@ TEST_F(MacFileTest, FailedWriteKeepsTheOldFile) {
     SCOPED_TRACE(budget);
     WriteAll(path, old);
     g_budget = budget;
-    g_fileStreamWriteHook = Budget;
+    streams->writeAllowance = Budget;
     MAC_FILE f;
     f.Create(path, MacType("FFIL"), MacType("DMOV"));
     f.NewDataFork()->data.assign(150, 7);
@@ -328,7 +331,7 @@ TEST_F(MacFileTest, FailedWriteKeepsTheOldFile) {
     } catch (const MAC_ERROR& e) {
       EXPECT_EQ(e.Code(), 39u);
     }
-    g_fileStreamWriteHook = nullptr;
+    streams->writeAllowance = nullptr;
     EXPECT_EQ(f.State(), MAC_FILE::CLOSED);
     EXPECT_EQ(ReadAll(path), old);
     EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"old.bin"});

@@ -18,6 +18,7 @@
 #include "converter/formats/binhex.h"
 #include "converter/formats/tempfiles.h"
 #include "tests/converter/formats/mactest_util.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 using namespace mactest;
 
@@ -58,11 +59,11 @@ class PrepareTest : public ::testing::Test {
     ClearPrivateTempFolder();
   }
   void TearDown() override {
-    SetMacVolumeLookup(nullptr);
     g_converterLog.Stop();
     RemoveTree(dir_);
   }
   std::string P(const std::string& n) const { return dir_ + "/" + n; }
+  ScopedEngineHooks<macprepare::HOOKS> volumes{macprepare::Hooks()};
 
   // Logging on into this test's folder.
   void StartLog() {
@@ -332,7 +333,7 @@ TEST_F(PrepareTest, MacVolumeStandIn) {
 
   // The look-up replaced: an 'LWFN' fork from the volume.
   FAKE_VOLUME volume;
-  SetMacVolumeLookup(&volume);
+  volumes->volumes = &volume;
   ASSERT_EQ(PrepareMacBinary(suit, 0, &out, nullptr), 1);
   m = ParseMacBinary(ReadAll(out));
   EXPECT_EQ(m.type, MacType("LWFN"));

@@ -10,6 +10,7 @@
 #include "model/clock.h"
 #include "model/font.h"
 #include "model/strings.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ std::string Str(const std::unique_ptr<char[]>& f) { return f ? f.get() : "<null>
 std::time_t Clock2003() { return 1055678400; }
 
 struct FixedClock {
-  FixedClock() { SetWallClock(Clock2003); }
-  ~FixedClock() { SetWallClock(nullptr); }
+  FixedClock() { clock->now = Clock2003; }
+  ScopedEngineHooks<wallclock::HOOKS> clock{wallclock::Hooks()};
 };
 
 TEST(KeyNames, BuildNamesTable) {

@@ -34,6 +34,7 @@
 #include "tests/formats/truetype/ttexport_support.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -689,7 +690,8 @@ TEST(GlyphThreads, EveryNumberWritesTheSameFont) {
   OPTIONS options;
   g_options = &options;
   // The dates in 'head' from a stopped clock.
-  SetWallClock([] { return std::time_t(1700000000); });
+  ScopedEngineHooks clock(wallclock::Hooks());
+  clock->now = [] { return std::time_t(1700000000); };
   int n = 0;
   for (const CASE& c : cases) {
     FONTLIST list;
@@ -711,7 +713,6 @@ TEST(GlyphThreads, EveryNumberWritesTheSameFont) {
     }
     ++n;
   }
-  SetWallClock(nullptr);
   g_options = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "model/clock.h"
 #include "tests/support/system_files.h"
 #include "ttf_test_util.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 namespace {
 
@@ -86,13 +87,16 @@ TEST(headTABLE, WrittenDatesAndChecksumAdjustment) {
 
 // Files compared byte for byte are written with the clock fixed.
 TEST(headTABLE, ModifiedComesFromTheWallClock) {
-  SetWallClock([]() -> std::time_t { return 1893456000; });  // 2030-01-01
   TTF font;
   font.Glyf()->CreateGlyphs(1);
   font.Head()->created = MacDateFromTime(1700000000);
   const auto path = TempPath("clock.ttf");
-  const int32 written = WriteFont(font, path);
-  SetWallClock(nullptr);
+  int32 written = -1;
+  {
+    ScopedEngineHooks clock(wallclock::Hooks());
+    clock->now = []() -> std::time_t { return 1893456000; };  // 2030-01-01
+    written = WriteFont(font, path);
+  }
   ASSERT_EQ(written, 0);
   std::string out;
   ASSERT_EQ(RunProgram({sysfiles::kPython, "-c",

@@ -37,6 +37,7 @@
 #include "platform/atomicfile.h"
 #include "platform/messages.h"
 #include "tests/support/font_snapshot.h"
+#include "tests/support/scoped_engine_hooks.h"
 #include "tests/support/system_files.h"
 #include "tests/support/scoped_file_hooks.h"
 
@@ -375,9 +376,11 @@ TEST_F(GenerateByType, FailedAndKilledWritesKeepTheTarget) {
     font->modified = 1;
 
     // The writer's failure.
-    g_fontWriteCommitHook = g_failHook;
-    EXPECT_EQ(Write(target), kWriteFailed);
-    g_fontWriteCommitHook = nullptr;
+    {
+      ScopedEngineHooks hooks(atomicfile::Hooks());
+      hooks->beforeCommit = g_failHook;
+      EXPECT_EQ(Write(target), kWriteFailed);
+    }
     EXPECT_EQ(oracle::ReadFile(target), before);
     EXPECT_EQ(font->modified, 1);
 
@@ -386,7 +389,7 @@ TEST_F(GenerateByType, FailedAndKilledWritesKeepTheTarget) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      g_fontWriteCommitHook = [](const char*, const char*) {
+      atomicfile::Hooks().beforeCommit = [](const char*, const char*) {
         raise(SIGKILL);
         return 0;
       };
@@ -480,7 +483,7 @@ TEST_F(GenerateByType, EveryWriterSavesSafely) {
       ASSERT_GE(child, 0);
       if (child == 0) {
         if (failure == 0) {
-          g_fontWriteCommitHook = [](const char*, const char*) {
+          atomicfile::Hooks().beforeCommit = [](const char*, const char*) {
             raise(SIGKILL);
             return 0;
           };
@@ -570,9 +573,11 @@ TEST_F(TypeOneSet, OldSetOrNewSetWhole) {
     g_commits = 0;
     g_failAt = at;
     g_kill = false;
-    g_fontWriteCommitHook = CountingHook;
-    EXPECT_EQ(WriteSet(folder), kWriteFailed);
-    g_fontWriteCommitHook = nullptr;
+    {
+      ScopedEngineHooks hooks(atomicfile::Hooks());
+      hooks->beforeCommit = CountingHook;
+      EXPECT_EQ(WriteSet(folder), kWriteFailed);
+    }
     EXPECT_EQ(Contents(folder), old);
     EXPECT_EQ(TemporaryFiles(), std::vector<std::string>{});
     // Killed there.
@@ -583,7 +588,7 @@ TEST_F(TypeOneSet, OldSetOrNewSetWhole) {
       g_commits = 0;
       g_failAt = at;
       g_kill = true;
-      g_fontWriteCommitHook = CountingHook;
+      atomicfile::Hooks().beforeCommit = CountingHook;
       WriteSet(folder);
       _exit(0);
     }
@@ -646,7 +651,7 @@ TEST_F(TypeOneSet, KilledBetweenItsRenamesTheNextOpenFindsOneWholeSet) {
     if (child == 0) {
       g_moves = 0;
       g_moveKillAt = at;
-      g_atomicIo = kCountingMoves;
+      atomicfile::Hooks().io = kCountingMoves;
       _exit(WriteSet(folder) == kWriteOK ? 0 : 1);
     }
     int status = 0;
@@ -711,7 +716,7 @@ TEST_F(TypeOneSet, AStartMendsTheSetsKilledBesideRecentFilesAndWorkspaces) {
     if (child == 0) {
       g_moves = 0;
       g_moveKillAt = at;
-      g_atomicIo = kCountingMoves;
+      atomicfile::Hooks().io = kCountingMoves;
       _exit(WriteSet(folder) == kWriteOK ? 0 : 1);
     }
     int status = 0;
