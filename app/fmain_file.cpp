@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStyle>
 
 #include <cstdio>
@@ -278,6 +279,18 @@ bool PlaceOfFontWindow(int32 index, workspace::WINDOWPLACE* place) {
   return window && DocumentWindowPlace(window, place);
 }
 
+// Saving a workspace where a native file that is not the font's own
+// already stands beside the font: "No" keeps it (the font is then saved
+// beside the workspace).
+bool ConfirmReplace(const char* nativePath) {
+  const QString text = QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                           .arg(QString::fromUtf8(nativePath));
+  return QMessageBox::question(QApplication::activeWindow(),
+                               QString::fromStdString(LoadResString(IDS_APP_TITLE)), text,
+                               QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
 }  // namespace
 
 void FMAIN::InstallFileCallbacks() {
@@ -296,17 +309,15 @@ void FMAIN::InstallFileCallbacks() {
   p.customTables = AskCustomTables;
   p.otfUpm = AskOtfUpm;
   p.terminal = T1ExportTerminal;
-  workspace::HOOKS hooks = workspace::Hooks();
+  workspace::HOOKS& hooks = workspace::Hooks();
   hooks.placeOf = PlaceOfFontWindow;
-  workspace::SetHooks(hooks);
+  hooks.confirmReplace = ConfirmReplace;
 }
 
 void FMAIN::RemoveFileCallbacks() {
   if (g_fontList.frame == this) g_fontList.frame = nullptr;
   fileops::Hooks() = fileops::HOOKS();
-  workspace::HOOKS hooks = workspace::Hooks();
-  hooks.placeOf = nullptr;
-  workspace::SetHooks(hooks);
+  workspace::Hooks() = workspace::HOOKS();
 }
 
 RecentFileList& FMAIN::RecentFiles() {

@@ -552,7 +552,27 @@ uint64 GLYPH::OutlineKey() const {
   bool damaged = false;
   auto step = [&](KEY_HASH& k) {
     if (at + 8 > end) return false;
-    const uint32 size = 2u + pointBytes * (reinterpret_cast<const NODE*>(at)->header & 0xFu);
+    const uint32 points = reinterpret_cast<const NODE*>(at)->header & 0xFu;
+    // The nodes of a one-master outline are lines and off-curve points (6
+    // bytes) or curves (14): their sizes are constants here, so that the
+    // walk runs ahead of the loads of the headers it steps over.
+    if (pointBytes == 4 && points == 1) {
+      uint64 first;
+      std::memcpy(&first, at, 8);
+      k.Word(first & kKeep & kWithin[6]);
+      at += 6;
+      return true;
+    }
+    if (pointBytes == 4 && points == 3 && at + 16 <= end) {
+      uint64 first, rest;
+      std::memcpy(&first, at, 8);
+      std::memcpy(&rest, at + 8, 8);
+      k.Word(first & kKeep);
+      k.Word(rest & kWithin[6]);
+      at += 14;
+      return true;
+    }
+    const uint32 size = 2u + pointBytes * points;
     if (at + size > end) {
       damaged = true;
       return false;

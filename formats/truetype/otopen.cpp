@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "formats/postscript/cffimport.h"
 #include "formats/truetype/ttf_glyf.h"
@@ -38,14 +39,29 @@ constexpr uint32 kImportFlagBits = 0xFFFF;
 // glyph is renamed only when its name was seen before, so no name in the
 // set changes.
 void MakeGlyphNamesUnique(FONT* font) {
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(size_t(std::max<int32>(font->GlyphCount(), 0)));
+  // An open-addressed set of the names' own storage, at most half full: a
+  // font of tens of thousands of glyphs makes no node per name.
+  const size_t n = size_t(std::max<int32>(font->GlyphCount(), 0));
+  size_t capacity = 16;
+  while (capacity < 2 * n + 2) capacity *= 2;
+  std::vector<const char*> slots(capacity, nullptr);
+  auto insert = [&](const char* name) {
+    const std::string_view key(name);
+    for (size_t at = std::hash<std::string_view>{}(key) & (capacity - 1);;
+         at = (at + 1) & (capacity - 1)) {
+      if (!slots[at]) {
+        slots[at] = name;
+        return true;
+      }
+      if (key == slots[at]) return false;
+    }
+  };
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->GetName() || !g->GetName()[0] || seen.insert(g->GetName()).second) continue;
+    if (!g || !g->GetName() || !g->GetName()[0] || insert(g->GetName())) continue;
     const std::string unique = font->MakeNumberedName(g->GetName());
     g->SetGlyphName(unique.c_str());
-    seen.insert(g->GetName());
+    insert(g->GetName());
     font->ClearNameIndex();
   }
 }

@@ -178,6 +178,11 @@ class TT_IMPORT {
     int32 askedPoints = -1;
     size_t linesBeforeAsk = 0;
     bool tookPoints = false;
+    // The record source this work's records take (recordSource when null):
+    // a thread of its own has a source of its own over the same bytes, so
+    // that the records it makes count their holders on a counter no other
+    // thread writes.
+    std::shared_ptr<const TTRECORDSOURCE> source;
 
     void AllocateBuffers();
   };
@@ -196,8 +201,14 @@ class TT_IMPORT {
                                TTImportProgress progress, uint32 flags, int32 threads);
   // What the glyph loop does with a converted glyph: its name, its hints
   // and node flags; then the font takes it.
+  // A glyph that a helper thread named already (PostGlyphName) keeps its
+  // name: nameSet.
   void FinishGlyph(FONT* font, TTGLYPH* source, int32 i, int32 named, uint32 flags,
-                   std::unique_ptr<GLYPH> glyph);
+                   std::unique_ptr<GLYPH> glyph, bool nameSet = false);
+  // The name of glyph i that the 'post' table gives (empty: none, the
+  // glyph left unnamed): true when the table names it, false when the
+  // glyph takes the font's default name instead.
+  static bool PostGlyphName(const TTGLYPH* source, int32 i, int32 named, std::string& name);
   void Report(GLYPHWORK& w, const std::string& line);
   // The line of a glyph that the point budget leaves without its outline.
   static std::string PointBudgetLine(int32 index);
@@ -217,7 +228,7 @@ class TT_IMPORT {
   // record's lists are decoded again from recordSource when first asked
   // for. False, with nothing made, when the glyph's bytes are not the
   // source's.
-  bool BindTTDataToSource(GLYPH* glyph, const TTGLYPH* source,
+  bool BindTTDataToSource(const GLYPHWORK& w, GLYPH* glyph, const TTGLYPH* source,
                           const std::vector<uint16>& contourEnds) const;
   // The record source over the table's bytes in memory, or null.
   static std::shared_ptr<const TTRECORDSOURCE> MakeRecordSource(const glyfTABLE* table);

@@ -210,22 +210,31 @@ int TT_IMPORT::BuildInto(FONT* font, TTImportProgress progress, uint32 flags) {
   return kTTImportOK;
 }
 
+bool TT_IMPORT::PostGlyphName(const TTGLYPH* source, int32 i, int32 named, std::string& name) {
+  name.clear();
+  if (!source->postName || i >= named) return false;
+  // A later glyph under the standard .notdef is left unnamed here (it
+  // takes a name from its character or the default one below); a name the
+  // font gives as its own, "null" too, is kept.
+  const TTPostName& pn = *source->postName;
+  if (!(i > 0 && pn.index == 0)) name = TTImportCleanName(pn.GetName());
+  return true;
+}
+
 void TT_IMPORT::FinishGlyph(FONT* font, TTGLYPH* source, int32 i, int32 named, uint32 flags,
-                            std::unique_ptr<GLYPH> glyph) {
+                            std::unique_ptr<GLYPH> glyph, bool nameSet) {
   if (glyph) {
-    std::string name;
-    if (source->postName && i < named) {
-      // A later glyph under the standard .notdef is left unnamed here (it
-      // takes a name from its character or the default one below); a
-      // name the font gives as its own, "null" too, is kept.
-      const TTPostName& pn = *source->postName;
-      if (!(i > 0 && pn.index == 0)) name = TTImportCleanName(pn.GetName());
-    } else {
-      font->ClearNameIndex();
-      name = font->MakeDefaultGlyphName(font->GlyphCount(), false);
+    if (!nameSet) {
+      std::string name;
+      if (!PostGlyphName(source, i, named, name)) {
+        font->ClearNameIndex();
+        name = font->MakeDefaultGlyphName(font->GlyphCount(), false);
+      }
+      glyph->SetGlyphName(name.empty() ? nullptr : name.c_str());
     }
-    glyph->SetGlyphName(name.empty() ? nullptr : name.c_str());
-    if (glyph->count > 0) {
+    // The flags first: the outline of a glyph another thread converted is
+    // not looked at when nothing is done to it.
+    if ((flags & (kTTIConvertCurves | kTTIAutohint)) && glyph->count > 0) {
       if (flags & kTTIAutohint) {
         if (glyph->count > 10) glyph->BuildNodeIndex();
         Autohint(glyph.get(), 0, nullptr, 0, nullptr, int(font->info.upm));
@@ -262,6 +271,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
     int32 askedPoints = -1;
     size_t linesBeforeAsk = 0;
     bool tookPoints = false;
+    bool named = false;  // the glyph has the name 'post' gives it
   };
   // The kind of every glyph before any is converted: what a helper judges
   // composites by.
@@ -290,6 +300,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
   auto convertBatch = [&](GLYPHWORK& w, int32 b) {
     const int32 first = b * kRecordBatch, last = std::min(count, first + kRecordBatch);
     try {
+      std::string name;
       for (int32 i = first; i < last && !stop.load(std::memory_order_relaxed); ++i) {
         TTGLYPH* source = glyf->Glyph(i);
         if (!source || !convertsAlone(source)) continue;
@@ -305,6 +316,11 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
         // hand, rather than in a walk of every glyph afterwards.
         if (bindHere && c.glyph && c.glyph->ttData && c.glyph->ttData->outlineKey == 0)
           c.glyph->BindTTData();
+        // Named here too, while the glyph is in this thread's cache.
+        if (c.glyph && PostGlyphName(source, i, named, name)) {
+          c.glyph->SetGlyphName(name.empty() ? nullptr : name.c_str());
+          c.named = true;
+        }
         c.alone = true;
         c.lines.swap(w.lines);
         c.askedPoints = w.askedPoints;
@@ -324,6 +340,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
     GLYPHWORK w;
     w.deferred = true;
     w.kinds = &kinds;
+    if (recordSource) w.source = MakeRecordSource(glyf);
     for (;;) {
       const int32 b = next.fetch_add(1);
       if (b >= batches) return;
@@ -390,6 +407,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
       TTGLYPH* source = glyf->Glyph(i);
       CONVERTED& c = converted[size_t(i)];
       std::unique_ptr<GLYPH> glyph;
+      bool nameSet = false;
       if (source && !c.alone) {
         // The other glyphs' records are left alone from here on.
         for (; waited < batches; ++waited) waitFor(waited);
@@ -397,6 +415,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
         glyph = Convert(work, source, flags, std::move(c.glyph));
       } else if (source) {
         glyph = std::move(c.glyph);
+        nameSet = c.named;
         const bool over = c.askedPoints >= 0 && c.askedPoints > pointBudget;
         const size_t kept = over ? c.linesBeforeAsk : c.lines.size();
         for (size_t k = 0; k < kept; ++k) Report(c.lines[k]);
@@ -410,7 +429,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
           pointBudget -= c.askedPoints;
         }
       }
-      FinishGlyph(font, source, i, named, flags, std::move(glyph));
+      FinishGlyph(font, source, i, named, flags, std::move(glyph), nameSet);
       if (progress && i % 5 == 0 && progress(1, intptr_t(i))) cancelled = true;
     }
   } catch (...) {

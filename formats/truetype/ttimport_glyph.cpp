@@ -343,7 +343,7 @@ std::unique_ptr<GLYPH> TT_IMPORT::Convert(GLYPHWORK& w, TTGLYPH* g, uint32 flags
   if (flags & kTTIKeepTrueType) {
     // A glyph decoded from the table's bytes leaves its record's lists to
     // be decoded again when they are asked for.
-    if (!intoOutline || !BindTTDataToSource(glyph, g, readEnds))
+    if (!intoOutline || !BindTTDataToSource(w, glyph, g, readEnds))
       CopyTTData(glyph, g, read, readEnds, intoOutline ? outline.instructions : g->instructions);
   }
 
@@ -689,7 +689,7 @@ std::shared_ptr<const TTRECORDSOURCE> TT_IMPORT::MakeRecordSource(const glyfTABL
   return std::make_shared<const TT_RECORD_BYTES>(table->fileBytes);
 }
 
-bool TT_IMPORT::BindTTDataToSource(GLYPH* glyph, const TTGLYPH* g,
+bool TT_IMPORT::BindTTDataToSource(const GLYPHWORK& w, GLYPH* glyph, const TTGLYPH* g,
                                    const std::vector<uint16>& contourEnds) const {
   if (!glyph || !g || !recordSource || g->kind != kTTGlyphSimple || g->error || g->decoded ||
       g->resident)
@@ -707,6 +707,6 @@ bool TT_IMPORT::BindTTDataToSource(GLYPH* glyph, const TTGLYPH* g,
   }
   TTGLYPHDATA* d = NewRecord(glyph, g);
   CountContours(d, g, contourEnds);
-  d->SetSource(recordSource, g->fileOffset, n);
+  d->SetSource(w.source ? w.source : recordSource, g->fileOffset, n);
   return true;
 }

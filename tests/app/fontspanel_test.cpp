@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QProcess>
 
 #include "app/filecmds_support.h"
@@ -235,6 +236,66 @@ TEST_F(FontsPanelRestTest, ProjectsAreSafeScriptsAndOpenWaitsForScripting) {
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   // Every font was saved as a native file beside its own.
   EXPECT_TRUE(QFile::exists(odd + "/a b'c.qgf"));
+}
+
+// A native file beside the font that is not the font's own is replaced only
+// when the user says Yes to the question the project's save asks.
+TEST_F(FontsPanelRestTest, SavingAProjectAsksBeforeReplacingAnotherNativeFile) {
+  QTemporaryDir dir;
+  const QString fonts_ = dir.path() + QStringLiteral("/fonts");
+  const QString projects = dir.path() + QStringLiteral("/projects");
+  ASSERT_TRUE(QDir().mkpath(fonts_) && QDir().mkpath(projects));
+  ASSERT_TRUE(QFile::copy(QString::fromLatin1(sysfiles::kDejaVuSans), fonts_ + "/a.ttf"));
+  const QString native = fonts_ + "/a.qgf";
+  const QByteArray foreign("not the font's own native file");
+  auto writeForeign = [&] {
+    QFile f(native);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(foreign);
+  };
+  auto nativeBytes = [&] {
+    QFile f(native);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  writeForeign();
+  ASSERT_TRUE(frame->OpenFontFile(fonts_ + "/a.ttf", 0));
+  ASSERT_EQ(g_fontList.Count(), 1);
+
+  struct Case {
+    QMessageBox::StandardButton answer;
+    bool replaced;
+  };
+  for (const Case& c : {Case{QMessageBox::No, false}, Case{QMessageBox::Yes, true}}) {
+    SCOPED_TRACE(c.replaced ? "Yes" : "No");
+    writeForeign();
+    std::string asked;
+    Modals modals;
+    const std::string name = c.replaced ? "yes.kvw" : "no.kvw";
+    std::vector<std::string> told;
+    modals.Then(filecmdtest::TypeFile(projects.toStdString(), name))
+        .Then([&asked, &c](QWidget* w) {
+          auto* box = qobject_cast<QMessageBox*>(w);
+          ASSERT_TRUE(box) << w->metaObject()->className();
+          asked = box->text().toStdString();
+          QTest::mouseClick(box->button(c.answer), Qt::LeftButton);
+        });
+    // Kept, the font is saved nowhere (its folder holds the other file and
+    // it has no edits to save beside the project): the save says so.
+    if (!c.replaced) modals.Then(filecmdtest::Answer(&told));
+    ASSERT_TRUE(
+        CommandRegistry::Instance().Dispatch(ID_FONTS_SAVEPROJECT, fonts, RouteScope::OriginOnly));
+    EXPECT_TRUE(modals.unexpected.empty()) << modals.unexpected.front();
+    EXPECT_EQ(modals.Left(), 0u);
+    EXPECT_NE(asked.find(native.toStdString()), std::string::npos) << asked;
+    ASSERT_TRUE(QFile::exists(projects + "/" + QString::fromStdString(name)));
+    EXPECT_EQ(told.size(), c.replaced ? 0u : 1u);
+    if (c.replaced) {
+      // The font's own native file now, in place of the other one.
+      EXPECT_TRUE(nativeBytes().startsWith("\x1aQZV")) << nativeBytes().left(16).toHex().toStdString();
+    } else {
+      EXPECT_EQ(nativeBytes(), foreign);
+    }
+  }
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ int DecodeUtf8(const std::string& s, size_t i, uint32* cp) {
 
 }  // namespace
 
-void SetHooks(const HOOKS& hooks) { g_hooks = hooks; }
-const HOOKS& Hooks() { return g_hooks; }
+HOOKS& Hooks() { return g_hooks; }
 
 std::string NativePath(const std::string& fileName) {
   const size_t slash = fileName.find_last_of('/');

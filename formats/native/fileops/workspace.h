@@ -19,6 +19,7 @@
 // literal early or add code to the script.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,10 @@ struct WINDOWPLACE {
 // file that is not the font's own may be replaced (false: keep it). Without
 // them no font has a window and no such file is replaced.
 struct HOOKS {
-  bool (*placeOf)(int32 index, WINDOWPLACE* place) = nullptr;
-  bool (*confirmReplace)(const char* nativePath) = nullptr;
+  std::function<bool(int32 index, WINDOWPLACE* place)> placeOf;
+  std::function<bool(const char* nativePath)> confirmReplace;
 };
-void SetHooks(const HOOKS& hooks);
-const HOOKS& Hooks();
+HOOKS& Hooks();
 
 // Running a workspace runs the code it holds: one this editor saved on this
 // machine, or one the user agreed to run, is remembered by the SHA-256 of

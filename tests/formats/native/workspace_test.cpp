@@ -83,10 +83,10 @@ class Workspace : public testing::Test {
     g_windowIndex = -1;
     g_asked.clear();
     g_agree = false;
-    workspace::SetHooks({&PlaceOf, &ConfirmReplace});
+    workspace::Hooks() = {&PlaceOf, &ConfirmReplace};
   }
   void TearDown() override {
-    workspace::SetHooks({});
+    workspace::Hooks() = {};
     for (const std::string& folder : g_folders) {
       std::error_code ignored;
       std::filesystem::remove_all(folder, ignored);
