@@ -247,10 +247,8 @@ class FONT {
   // Writes a default name no glyph bears; returns the number after the one
   // used.
   int32 MakeUniqueGlyphName(int32 number, std::string* out, bool hexForm) const;
-  // What seeds the random numbers MakeUniqueGlyphName falls back on: the
-  // wall clock, or the given source for the whole process (tests fix it so
-  // the names drawn repeat); null restores the clock.
-  static void SetGlyphNameSeed(uint32 (*seed)());
+  // The random numbers it falls back on are seeded from the wall clock
+  // (model/clock.h; tests fix the clock so the names drawn repeat).
   // name.001, name.002, ... (name.NNN counts on from NNN) that no glyph bears.
   std::string MakeNumberedName(const char* name) const;
   GLYPH* GetCellGlyph(int32 cell) const;

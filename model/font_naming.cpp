@@ -94,15 +94,9 @@ std::string FONT::MakeDefaultGlyphName(int32 number, bool hexForm) const {
   return FormatGlyphNumber(glyphNameFormat, number);
 }
 
-namespace {
-uint32 (*g_glyphNameSeed)() = nullptr;
-}  // namespace
-
-void FONT::SetGlyphNameSeed(uint32 (*seed)()) { g_glyphNameSeed = seed; }
-
 int32 FONT::MakeUniqueGlyphName(int32 number, std::string* out, bool hexForm) const {
   std::string name = MakeDefaultGlyphName(number, hexForm);
-  SeedRandom(g_glyphNameSeed ? g_glyphNameSeed() : static_cast<uint32>(WallClock()));
+  SeedRandom(static_cast<uint32>(WallClock()));
   int retries = 0;
   while (NameTaken(name.c_str())) {
     ++number;

@@ -2,10 +2,12 @@
 // mode, renaming, and the hook calls these make.
 #include <gtest/gtest.h>
 
+#include "model/clock.h"
 #include "model/strings.h"
 #include "model/undostore.h"
 #include "opentype/otfeaturefile.h"
 #include "tests/model/font_fixture.h"
+#include "tests/support/scoped_engine_hooks.h"
 
 using namespace fonttest;
 
@@ -78,8 +80,9 @@ TEST_F(NamingTest, UniqueNamesEndWhenEveryRandomNumberIsTaken) {
     std::snprintf(name, sizeof name, "_%d", i);
     Put(f, MakeGlyph(name));
   }
-  // A fixed seed, so the draws are the same on every run.
-  FONT::SetGlyphNameSeed([]() -> uint32 { return 1; });
+  // A fixed clock, so the draws are the same on every run.
+  ScopedEngineHooks<wallclock::HOOKS> clock{wallclock::Hooks()};
+  clock->now = [] { return std::time_t(1); };
   std::string s;
   int32 next = f.MakeUniqueGlyphName(10, &s, false);
   int32 i;
@@ -102,10 +105,9 @@ TEST_F(NamingTest, UniqueNamesEndWhenEveryRandomNumberIsTaken) {
   EXPECT_EQ(s, "_2104");
   EXPECT_EQ(g.MakeUniqueGlyphName(10, &s, false), 29);
   EXPECT_EQ(s, "_2104");  // the seed is taken afresh on each call
-  FONT::SetGlyphNameSeed([]() -> uint32 { return 20261219; });
+  clock->now = [] { return std::time_t(20261219); };
   EXPECT_EQ(g.MakeUniqueGlyphName(10, &s, false), 29);
   EXPECT_EQ(s, "_2938");
-  FONT::SetGlyphNameSeed(nullptr);
 }
 
 TEST_F(NamingTest, AddingToTheEncodingChartMovesTheOldGlyphAside) {

@@ -5,20 +5,13 @@
 #pragma once
 
 #include "scripting/host/hooks.h"
+#include "tests/support/scoped_engine_hooks.h"
 #include "ui/hooks.h"
 
 template <typename HOOKS, HOOKS& (*Get)()>
-class ScopedHookStruct {
+class ScopedHookStruct : public ScopedEngineHooks<HOOKS> {
  public:
-  ScopedHookStruct() : saved_(Get()) {}
-  ~ScopedHookStruct() { Get() = saved_; }
-  ScopedHookStruct(const ScopedHookStruct&) = delete;
-  ScopedHookStruct& operator=(const ScopedHookStruct&) = delete;
-
-  HOOKS* operator->() const { return &Get(); }
-
- private:
-  HOOKS saved_;
+  ScopedHookStruct() : ScopedEngineHooks<HOOKS>(Get()) {}
 };
 
 using ScopedHooks = ScopedHookStruct<WindowHooks, &Hooks>;
