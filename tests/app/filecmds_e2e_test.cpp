@@ -31,7 +31,7 @@ class Terminal : public FileCommands {
  protected:
   void SetUp() override {
     FileCommands::SetUp();
-    g_type1WriteClock = FixedClock;
+    fileops::Hooks().type1WriteClock = FixedClock;
     g_options->exportSettings.T1AFM = 0;
     g_options->exportSettings.T1PFM = 0;
     g_options->exportSettings.T1Encoding = 1;

@@ -69,7 +69,7 @@ class GenerateMM : public FileCommands {
  protected:
   void SetUp() override {
     FileCommands::SetUp();
-    g_type1WriteClock = FixedClock;
+    fileops::Hooks().type1WriteClock = FixedClock;
     g_options->exportSettings.T1AFM = 1;
     g_options->exportSettings.T1PFM = 1;
     g_options->exportSettings.T1Encoding = 1;

@@ -186,7 +186,7 @@ class FileCommands : public ::testing::Test {
     g_fontList.interactive = 1;
   }
   void TearDown() override {
-    g_type1WriteClock = nullptr;
+    fileops::Hooks().type1WriteClock = nullptr;
     // Closed through the frame, so their windows let go of them first.
     while (g_fontList.Count() > 0) {
       g_fontList.GetFont(0)->modified = 0;

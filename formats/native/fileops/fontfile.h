@@ -189,10 +189,6 @@ void CompilerMessageSink(int kind, const char* text);
 // The hook atomicfile::Hooks().beforeCommit, called before every write replaces its
 // target, is in platform/atomicfile.h.
 
-// Test hook: the clock of the Type 1 writer's creation date (null: the
-// system clock), so two generations can be compared byte for byte.
-extern std::time_t (*g_type1WriteClock)();
-
 // The string ids the writers give the prompts (captions, messages and
 // questions); the window layer's string table holds their texts.
 enum : uint32 {
@@ -215,6 +211,9 @@ namespace fileops {
 // question is then not asked and the operation goes on as if it had been
 // answered with the default.
 struct HOOKS {
+  // The clock of the Type 1 writer's creation date; unset: the system clock
+  // (tests fix it, so that two generations compare byte for byte).
+  std::time_t (*type1WriteClock)() = nullptr;
   // The progress step handed to the readers and writers (kind 2 announces
   // the range, kind 1 a position); not 0 cancels.
   std::function<int(int kind, intptr_t argument)> progress;

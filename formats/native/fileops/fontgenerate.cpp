@@ -44,8 +44,6 @@
 #include "platform/runprogram.h"
 #include "platform/tempfolder.h"
 
-std::time_t (*g_type1WriteClock)() = nullptr;
-
 namespace {
 
 constexpr int32 kMaxGeneratedGlyphs = kFontFileGlyphLimit;
@@ -513,7 +511,7 @@ int WriteType1(FONTFILES* files, FONT* source, const std::string& target, bool p
   {
     T1ESTREAM out(&file, pfa);
     if (Interactive(files) && s.T1Terminal && ask.terminal) out.SetTerminal(HookTerminal);
-    if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
+    if (auto clock = fileops::Hooks().type1WriteClock) out.SetClock(clock);
     const T1EPROGRESS progress = Progress(files);
     ok = allMasters ? out.WriteFont(font.get(), flags, progress)
                     : out.WriteSingleMasterFont(font.get(), flags, nullptr, progress);
@@ -589,7 +587,7 @@ int WriteOpenType(FONTFILES* files, FONT* source, const std::string& target,
   {
     std::string pfb;
     T1ESTREAM out(&pfb, false);
-    if (g_type1WriteClock) out.SetClock(g_type1WriteClock);
+    if (auto clock = fileops::Hooks().type1WriteClock) out.SetClock(clock);
     // Every glyph in the font's order: written as a subset, accented
     // composites are decomposed, so the outlines do not depend on how the
     // converter reads seac.

@@ -347,10 +347,10 @@ TEST_P(T1WriterMMFonts, GeneratedByTypeAndReadByEveryOutsideReader) {
   FONTLIST list;
   list.interactive = 0;
   const std::string pfb = dir_.File("mm.pfb"), pfa = dir_.File("mm.pfa");
-  g_type1WriteClock = FixedClock;
+  fileops::Hooks().type1WriteClock = FixedClock;
   ASSERT_EQ(list.WriteFontFile(f.get(), pfb.c_str(), 0, kFilePFBAllMasters, -1), kWriteOK);
   ASSERT_EQ(list.WriteFontFile(f.get(), pfa.c_str(), 0, kFilePFAAllMasters, -1), kWriteOK);
-  g_type1WriteClock = nullptr;
+  fileops::Hooks().type1WriteClock = nullptr;
   // All masters bring their MMM file only.
   EXPECT_TRUE(fs::exists(dir_.File("mm.mmm")));
   EXPECT_FALSE(fs::exists(dir_.File("mm.afm")));
