@@ -185,7 +185,7 @@ const CommandTable<CEditFrame>& CEditFrame::GlyphCommands() {
        [](F& f, int) {
          const GLYPH* g = f.HasGlyph() ? f.Glyph() : nullptr;
          return g_options && g_options->MaskMetrics && g && !f.HasLockFlag(kLockMetrics) && g->mask &&
-                g->maskMetrics && g->maskMetrics[0].x != -32000;
+                g->maskMetrics[0].x != kMaskMetricsUnset;
        }},
       // The one-action dialog on this window's glyph and master: enabled
       // here, the main frame opens it.
@@ -680,9 +680,10 @@ void CEditFrame::MaskWidthToGlyph() {
   if (!HasGlyph()) return;
   GLYPH* g = Glyph();
   const int m = view->view.master;
-  if (!g->mask || !g->maskMetrics || g->maskMetrics[0].x == -32000 || m < 0 || m >= g->masters) return;
+  const MASKMETRICS& maskMetrics = g->maskMetrics;
+  if (!g->mask || maskMetrics[0].x == kMaskMetricsUnset || m < 0 || m >= g->masters) return;
   AnnounceChange(UNDOKIND_OUTLINE);
-  g->Metrics(m).x = g->maskMetrics[m].x;
+  g->Metrics(m).x = maskMetrics[m].x;
   AnnounceChanged();
 }
 

@@ -225,11 +225,11 @@ void CEditFrame::CopyToTemplate() {
     // aside meanwhile.
     std::unique_ptr<CONTOUR> kept = std::move(g->mask);
     SPOINT keptMetrics[kMaxMasters];
-    std::copy(g->maskMetrics, g->maskMetrics + kMaxMasters, keptMetrics);
+    g->maskMetrics.CopyTo(keptMetrics);
     ::CopyToMask(g, &view->view, 0);
     std::unique_ptr<CONTOUR> part = std::move(g->mask);
     g->mask = std::move(kept);
-    std::copy(keptMetrics, keptMetrics + kMaxMasters, g->maskMetrics);
+    g->maskMetrics.Assign(keptMetrics);
     if (part && part->count > 0) {
       if (!font->templateOutline) font->templateOutline = std::make_unique<CONTOUR>(1);
       const int m = std::max(0, view->view.master);

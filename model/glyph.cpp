@@ -49,13 +49,12 @@ void CopyMetrics(GLYPH* g, const GLYPH* src) {
 // Construction and destruction
 
 // The member initialisers give the empty state of InitParts but for the
-// per-master metrics and the unset mask metrics.
+// per-master metrics.
 GLYPH::GLYPH(int masters) : CONTOUR(masters) {
   kernGlyphs.step = 16;
   const int n = std::clamp(this->masters, 1, kMaxMasters);
   metrics.Reset(n);
   vsb.Reset(n);
-  maskMetrics[0].x = kMaskMetricsUnset;
 }
 
 GLYPH::GLYPH(const GLYPH* src) : GLYPH(1) {
@@ -81,7 +80,7 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : GLYPH(1) {
   }
   if (src->mask) {
     mask = std::make_unique<CONTOUR>(*src->mask, blend ? -1 : (m < src->mask->masters ? m : 0), wv);
-    std::memcpy(maskMetrics, src->maskMetrics, sizeof maskMetrics);
+    maskMetrics.Assign(src->maskMetrics);
   }
   kernGlyphs.Assign(src->kernGlyphs);
   // metrics and vsb stay inline (one master).
@@ -158,8 +157,7 @@ void GLYPH::InitParts(int n) {
   anchors.reset();
   auditResults.reset();
   mask.reset();
-  for (SPOINT& p : maskMetrics) p = SPOINT();
-  maskMetrics[0].x = kMaskMetricsUnset;
+  maskMetrics.Reset();
   swapped = 0;
   workOutline.reset();
   cellImage.reset();
@@ -255,7 +253,7 @@ void GLYPH::CopyMask(const GLYPH* src) {
     if (!mask) mask = std::make_unique<CONTOUR>(1);
     mask->Assign(*src->mask);
     maskWeights.Assign(src->maskWeights);
-    std::memcpy(maskMetrics, src->maskMetrics, sizeof maskMetrics);
+    maskMetrics.Assign(src->maskMetrics);
   } else {
     DeleteMask();
   }

@@ -8,6 +8,7 @@
 // Parts that are not used are null; every operation accepts their absence.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -138,12 +139,12 @@ class TTGLYPHDATA {
   int16 endPointCount = 0;
   std::vector<uint8> extra;  // the device widths, one per 'hdmx' record
 
-  const std::vector<uint16>& EndPoints() const { return Filled(endPoints); }
-  std::vector<uint16>& EndPoints() { return Filled(endPoints); }
-  const std::vector<TTPOINT>& Points() const { return Filled(points); }
-  std::vector<TTPOINT>& Points() { return Filled(points); }
-  const std::vector<uint8>& Instructions() const { return Filled(instructions); }
-  std::vector<uint8>& Instructions() { return Filled(instructions); }
+  const std::vector<uint16>& EndPoints() const { return Get().endPoints; }
+  std::vector<uint16>& EndPoints() { return Own().endPoints; }
+  const std::vector<TTPOINT>& Points() const { return Get().points; }
+  std::vector<TTPOINT>& Points() { return Own().points; }
+  const std::vector<uint8>& Instructions() const { return Get().instructions; }
+  std::vector<uint8>& Instructions() { return Own().instructions; }
   // The lists are those of the source's glyph at [offset, offset + length),
   // filled when first asked for.
   void SetSource(std::shared_ptr<const TTRECORDSOURCE> from, uint32 offset, uint32 length);
@@ -180,24 +181,27 @@ class TTGLYPHDATA {
   void Read(BYTESTREAM* s);
 
  private:
-  std::vector<uint16> endPoints;
-  std::vector<TTPOINT> points;
-  std::vector<uint8> instructions;
+  struct LISTS {
+    std::vector<uint16> endPoints;
+    std::vector<TTPOINT> points;
+    std::vector<uint8> instructions;
+  };
+  // Null while every list is empty: a record read from a font waits for its
+  // source, and a composite's record keeps no points, so that most records
+  // of a large font hold no lists until they are asked for.
+  mutable std::unique_ptr<LISTS> lists;
   std::shared_ptr<const TTRECORDSOURCE> source;  // null: the lists are the record's own
   uint32 sourceOffset = 0, sourceLength = 0;
   mutable std::once_flag filled;
 
   // The lists from the source, the first time any is asked for.
   void Fill() const;
-  template <typename T>
-  T& Filled(T& list) {
+  const LISTS& Get() const;
+  // The lists to change, made (empty) when there are none.
+  LISTS& Own() {
     Fill();
-    return list;
-  }
-  template <typename T>
-  const T& Filled(const T& list) const {
-    Fill();
-    return list;
+    if (!lists) lists = std::make_unique<LISTS>();
+    return *lists;
   }
   // The lists are the record's own from now on, as they stand, for an
   // operation that sets them anew.
@@ -291,6 +295,56 @@ class MASKWEIGHTS {
   }
 };
 
+// The advances the mask keeps, one per master slot (kMaxMasters). Nearly
+// every glyph keeps the unset ones (master 0's x kMaskMetricsUnset, the
+// rest 0), which need no room of their own: a glyph holds the array once
+// a slot is written, or read through a glyph that is not const.
+class MASKMETRICS {
+ public:
+  MASKMETRICS() = default;
+  MASKMETRICS(const MASKMETRICS&) = delete;
+  MASKMETRICS& operator=(const MASKMETRICS&) = delete;
+
+  const SPOINT& operator[](int m) const { return Data()[m]; }
+  SPOINT& operator[](int m) { return Edit()[m]; }
+  // The kMaxMasters slots.
+  const SPOINT* Data() const { return own ? own.get() : Unset(); }
+  SPOINT* Edit() {
+    if (!own) {
+      own = std::make_unique<SPOINT[]>(kMaxMasters);
+      std::memcpy(static_cast<void*>(own.get()), Unset(), sizeof(SPOINT) * kMaxMasters);
+    }
+    return own.get();
+  }
+  // Every slot as src has it.
+  void Assign(const MASKMETRICS& src) {
+    if (&src == this) return;
+    if (!src.own)
+      own.reset();
+    else
+      std::memcpy(static_cast<void*>(Edit()), src.own.get(), sizeof(SPOINT) * kMaxMasters);
+  }
+  // The kMaxMasters slots from `from`.
+  void Assign(const SPOINT* from) {
+    std::memcpy(static_cast<void*>(Edit()), from, sizeof(SPOINT) * kMaxMasters);
+  }
+  // The kMaxMasters slots into `to`.
+  void CopyTo(SPOINT* to) const { std::memcpy(static_cast<void*>(to), Data(), sizeof(SPOINT) * kMaxMasters); }
+  // The unset slots again.
+  void Reset() { own.reset(); }
+
+ private:
+  std::unique_ptr<SPOINT[]> own;
+  static const SPOINT* Unset() {
+    static const auto kUnset = [] {
+      std::array<SPOINT, kMaxMasters> a{};
+      a[0].x = kMaskMetricsUnset;
+      return a;
+    }();
+    return kUnset.data();
+  }
+};
+
 class GLYPH : public CONTOUR {
  public:
   // The name with its terminating zero (a short one inline); empty for a
@@ -311,7 +365,7 @@ class GLYPH : public CONTOUR {
   SRECT imageRect;
   MASKWEIGHTS maskWeights;
   std::unique_ptr<CONTOUR> mask;
-  SPOINT maskMetrics[kMaxMasters];
+  MASKMETRICS maskMetrics;
   int32 swapped = 0;
   // Above 0 while an edit renumbers the references by a map of its own
   // (NUMBERING_HOLD): the node primitives then leave them alone.

@@ -103,7 +103,7 @@ std::unique_ptr<GLYPH> GLYPH::AddAxis() {
     for (int k = 0; k < n; ++k) out->maskMetrics[n + k] = maskMetrics[k];
     for (int k = 0; k < n; ++k) out->maskMetrics[k] = maskMetrics[k];
   } else {
-    std::memcpy(out->maskMetrics, maskMetrics, sizeof maskMetrics);
+    out->maskMetrics.Assign(maskMetrics);
   }
   if (hints) ReplacePart(out->hints, hints->DoubleMasters());
   if (guides) ReplacePart(out->guides, guides->DoubleMasters());
@@ -152,7 +152,7 @@ std::unique_ptr<GLYPH> GLYPH::RemoveAxis(int n, const IPOINT* pairs, double t) {
     ReplacePart(out->mask, std::move(m));
   }
   // The mask keeps its first widths as they were.
-  std::memcpy(out->maskMetrics, maskMetrics, sizeof maskMetrics);
+  out->maskMetrics.Assign(maskMetrics);
   if (hints) ReplacePart(out->hints, hints->InterpolateMasters(n, pairs, t));
   if (guides) ReplacePart(out->guides, guides->InterpolateMasters(n, pairs, t));
   for (int k = 0; k < n; ++k) {

@@ -327,9 +327,7 @@ void TTGLYPHDATA::SetSource(std::shared_ptr<const TTRECORDSOURCE> from, uint32 o
   // A record's lists are filled from a source once: one that had a source
   // keeps the lists it has.
   if (source) return;
-  endPoints = {};
-  points = {};
-  instructions = {};
+  lists.reset();
   source = std::move(from);
   sourceOffset = offset;
   sourceLength = length;
@@ -340,25 +338,30 @@ void TTGLYPHDATA::Fill() const {
   std::call_once(filled, [this] {
     // The record was made without const: the lists are filled where they
     // stand, before anyone reads them.
-    auto* self = const_cast<TTGLYPHDATA*>(this);
-    source->Fill(sourceOffset, sourceLength, self->endPoints, self->points, self->instructions);
+    lists = std::make_unique<LISTS>();
+    source->Fill(sourceOffset, sourceLength, lists->endPoints, lists->points,
+                 lists->instructions);
   });
+}
+
+const TTGLYPHDATA::LISTS& TTGLYPHDATA::Get() const {
+  static const LISTS kNone;
+  Fill();
+  return lists ? *lists : kNone;
 }
 
 void TTGLYPHDATA::FreeLists() {
   Detach();
-  endPoints = {};
+  lists.reset();
   endPointCount = 0;
-  points = {};
-  instructions = {};
   extra = {};
 }
 
 bool TTGLYPHDATA::SetPointCount(int n) {
   Fill();  // the other lists stay as they were
-  points = {};
+  if (lists) lists->points = {};
   if (n <= 0 || n > kMaxList) return n == 0;
-  points.assign(size_t(n), TTPOINT{255, int32(0x7FFF7FFF)});
+  Own().points.assign(size_t(n), TTPOINT{255, int32(0x7FFF7FFF)});
   return true;
 }
 
@@ -372,10 +375,16 @@ void TTGLYPHDATA::Assign(const TTGLYPHDATA& src) {
   std::memcpy(box, src.box, sizeof box);
   Detach();
   // Without a list the copy keeps no contour count.
-  endPoints = src.EndPoints();
-  endPointCount = endPoints.empty() ? 0 : src.endPointCount;
-  points = src.Points();
-  instructions = src.Instructions();
+  const LISTS& from = src.Get();
+  if (from.endPoints.empty() && from.points.empty() && from.instructions.empty()) {
+    lists.reset();
+  } else {
+    LISTS& to = Own();
+    to.endPoints = from.endPoints;
+    to.points = from.points;
+    to.instructions = from.instructions;
+  }
+  endPointCount = from.endPoints.empty() ? 0 : src.endPointCount;
   extra = src.extra;
   outlineKey = src.outlineKey;
   metricsFor = src.metricsFor;
@@ -393,7 +402,9 @@ void TTGLYPHDATA::Write(BYTESTREAM* s) const {
   s->PutInt(bearingY);
   s->PutInt(flag);
   for (int16 v : box) s->PutInt(v);
-  Fill();
+  const LISTS& l = Get();
+  const std::vector<uint16>& endPoints = l.endPoints;
+  const std::vector<TTPOINT>& points = l.points;
   s->PutByte(42);
   int n = endPoints.empty() ? 0 : std::min<int>(endPointCount, int(endPoints.size()));
   s->PutInt(n);
@@ -412,7 +423,7 @@ void TTGLYPHDATA::Write(BYTESTREAM* s) const {
   s->PutByte(43);
   n = InstructionLength();
   s->PutInt(n);
-  if (n > 0) s->PutBytes(instructions.data(), n);
+  if (n > 0) s->PutBytes(l.instructions.data(), n);
   s->PutByte(44);
   n = ExtraLength();
   s->PutInt(n);
@@ -447,11 +458,12 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
       flag = static_cast<uint8>(s->GetInt());
       for (int16& v : box) v = static_cast<int16>(s->GetInt());
     } else if (tag == 42) {
-      endPoints = {};
+      if (lists) lists->endPoints = {};
       endPointCount = 0;
       int32 n = count(kMaxList, 1);
       if (n < 0) return;
       if (n > 0) {
+        std::vector<uint16>& endPoints = Own().endPoints;
         endPoints.resize(size_t(n));
         for (uint16& e : endPoints) e = static_cast<uint16>(s->GetInt());
         endPointCount = static_cast<int16>(n);
@@ -460,18 +472,21 @@ void TTGLYPHDATA::Read(BYTESTREAM* s) {
       if (n < 0) return;
       SetPointCount(n);
       int x = 0, y = 0;
-      for (TTPOINT& p : points) {
-        // Deltas add modulo 2^16; a stored delta may be any 32-bit value.
-        x = int16(uint16(uint32(x) + uint32(s->GetInt())));
-        y = int16(uint16(uint32(y) + uint32(s->GetInt())));
-        p.flags = s->GetByte();
-        p.point = int32(uint32(uint16(x)) | (uint32(uint16(y)) << 16));
+      if (n > 0) {
+        for (TTPOINT& p : Points()) {
+          // Deltas add modulo 2^16; a stored delta may be any 32-bit value.
+          x = int16(uint16(uint32(x) + uint32(s->GetInt())));
+          y = int16(uint16(uint32(y) + uint32(s->GetInt())));
+          p.flags = s->GetByte();
+          p.point = int32(uint32(uint16(x)) | (uint32(uint16(y)) << 16));
+        }
       }
     } else if (tag == 43) {
-      instructions = {};
+      if (lists) lists->instructions = {};
       int32 n = count(kMaxList, 1);
       if (n < 0) return;
       if (n > 0) {
+        std::vector<uint8>& instructions = Own().instructions;
         instructions.resize(size_t(n));
         s->GetBytes(instructions.data(), n);
       }
@@ -777,7 +792,7 @@ int GLYPH::SwapMask(int status) {
     for (int m = 0; m < n; ++m) saved[m] = metrics[m];
     if (maskMetrics[0].x != kMaskMetricsUnset)
       for (int m = 0; m < n; ++m) metrics[m] = maskMetrics[m];
-    std::memcpy(maskMetrics, saved, sizeof maskMetrics);
+    maskMetrics.Assign(saved);
   }
   if (!swapped && mask && mask->masters != masters) {
     auto converted = std::make_unique<CONTOUR>(masters);

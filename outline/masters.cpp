@@ -197,7 +197,7 @@ int MaskToMaster(GLYPH* glyph, int master, int flags) {
   // A mask that matching cannot pair would be put back as the mask with
   // master 0 in every master: kept aside, so that a refusal changes nothing.
   SPOINT keptMaskMetrics[kMaxMasters], keptMetrics[kMaxMasters];
-  std::copy(glyph->maskMetrics, glyph->maskMetrics + kMaxMasters, keptMaskMetrics);
+  glyph->maskMetrics.CopyTo(keptMaskMetrics);
   std::copy(glyph->metrics.data(), glyph->metrics.data() + glyph->masters, keptMetrics);
   // Flag 1: the user allows new nodes (path matching); otherwise only a
   // compatible drawing is written.
@@ -205,7 +205,7 @@ int MaskToMaster(GLYPH* glyph, int master, int flags) {
                                       (flags & 1) ? 0 : GLYPH::kMasterOnlyCompatible);
   if (result == GLYPH::kMasterToMask) {
     PartOf(glyph->mask)->Assign(drawing);
-    std::copy(keptMaskMetrics, keptMaskMetrics + kMaxMasters, glyph->maskMetrics);
+    glyph->maskMetrics.Assign(keptMaskMetrics);
     std::copy(keptMetrics, keptMetrics + glyph->masters, glyph->metrics.data());
     glyph->CheckMaskCompatible();
   }

@@ -680,8 +680,12 @@ void TT_IMPORT::CopyTTData(GLYPH* glyph, const TTGLYPH* g, const std::vector<TTP
   if (!glyph || !g || g->kind == kTTGlyphEmpty) return;
   TTGLYPHDATA* d = NewRecord(glyph, g);
   CountContours(d, g, contourEnds);
-  RecordLists(g->kind == kTTGlyphSimple, pts, contourEnds, program, d->EndPoints(), d->Points(),
-              d->Instructions());
+  // A new record's lists are empty: one that gets none (a composite without
+  // a program) makes no room for them.
+  const bool simple = g->kind == kTTGlyphSimple;
+  if ((simple && (!pts.empty() || !contourEnds.empty())) || !program.empty())
+    RecordLists(simple, pts, contourEnds, program, d->EndPoints(), d->Points(),
+                d->Instructions());
 }
 
 std::shared_ptr<const TTRECORDSOURCE> TT_IMPORT::MakeRecordSource(const glyfTABLE* table) {

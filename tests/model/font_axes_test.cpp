@@ -62,7 +62,7 @@ std::string Dump(const GLYPH* g) {
   std::string out(reinterpret_cast<const char*>(s.data), size_t(s.Length()));
   if (g->mask) out.append(reinterpret_cast<const char*>(g->mask->data), g->mask->used);
   // Mask widths past the master count are not part of the glyph.
-  out.append(reinterpret_cast<const char*>(g->maskMetrics), sizeof(SPOINT) * size_t(g->masters));
+  out.append(reinterpret_cast<const char*>(g->maskMetrics.Data()), sizeof(SPOINT) * size_t(g->masters));
   return out;
 }
 

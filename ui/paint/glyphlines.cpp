@@ -88,7 +88,7 @@ ADVANCE AdvanceOf(const GLYPH* g, const VIEWXFORM* view) {
   ADVANCE a;
   const int masters = std::max(1, g->masters);
   const SPOINT* pairs = g->metrics.data();
-  if (g->swapped && g_options && g_options->MaskMetrics) pairs = g->maskMetrics;
+  if (g->swapped && g_options && g_options->MaskMetrics) pairs = g->maskMetrics.Data();
   if (pairs) {
     a.x = Blend16(view, &pairs[0].x, int(sizeof(SPOINT)), masters, false);
     a.y = Blend16(view, &pairs[0].y, int(sizeof(SPOINT)), masters, true);
