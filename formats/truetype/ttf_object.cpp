@@ -1,5 +1,6 @@
 #include "formats/truetype/ttf_object.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -200,8 +201,51 @@ void TTBytes::Take(std::vector<uint8>&& copy) {
   hold_ = std::move(held);
 }
 
+namespace {
+
+// From this size on a copy read in place goes into memory of its own, which
+// the system may back with large pages: the 'glyf' table of a large font
+// (tens of megabytes, kept while its glyphs' records refer to it) then
+// costs a few page faults instead of one for every 4 KB.
+constexpr uint32 kLargeCopy = 4u << 20;
+
+// n bytes of anonymous memory (never a mapping of the file), let go with
+// the last holder; null when the system gives none.
+std::shared_ptr<void> LargeCopyBlock(uint32 n) {
+  void* at = mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return nullptr;
+  // Only a hint: without large pages the block works as any other.
+  madvise(at, n, MADV_HUGEPAGE);
+  try {
+    return std::shared_ptr<void>(at, [n](void* p) { munmap(p, n); });
+  } catch (const std::bad_alloc&) {
+    munmap(at, n);
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 bool TTStreamed::ReadInPlace(TTBytes& out, uint32 n) {
   out.clear();
+  if (n >= kLargeCopy && n <= uint32(INT32_MAX)) {
+    // A range the stream is known to hold; any other goes through
+    // ReadBlock, which checks it and reads what is there in pieces.
+    TTF_FILE* f = ResolveReadFile();
+    const int64 pos = f ? f->Tell() : -1;
+    std::shared_ptr<void> block;
+    if (pos >= 0 && int64(n) <= f->Length() - pos) block = LargeCopyBlock(n);
+    if (block) {
+      if (ReadItems(block.get(), 1, int32(n)) != int32(n)) {
+        if (!error) error = TTERR_SHORT;
+        return false;
+      }
+      out.bytes_ = static_cast<const uint8*>(block.get());
+      out.size_ = n;
+      out.hold_ = std::move(block);
+      return true;
+    }
+  }
   // Without a stream, ReadBlock says so.
   std::vector<uint8> copy;
   if (!ReadBlock(copy, n)) return false;

@@ -130,9 +130,10 @@ TEST(TTStreamed, LargeReadsGoInChunksAndShortOnesFail) {
 // A range of any stream is read into a copy the holders share (never a
 // mapping another program's truncation could pull away): the bytes are the
 // file's, the stream stands after them, and a range past the end fails.
+// Ranges of 4 MB and more go into memory of their own.
 TEST(TTStreamed, ReadInPlaceGivesTheFilesBytes) {
   const fs::path path = TempPath("read_in_place.bin");
-  const int32 size = 3 << 20;
+  const int32 size = 9 << 20;
   {
     TTF_FILE_PC out(path.c_str(), TTF_OPEN_CREATE);
     std::vector<uint8> bytes(size_t(size) + 1);
@@ -153,7 +154,10 @@ TEST(TTStreamed, ReadInPlaceGivesTheFilesBytes) {
   for (const Case& c : {Case{"at an odd place", TTF_OPEN_READ, 12345, 2 << 20},
                         Case{"to the end", TTF_OPEN_READ, size - (2 << 20), 2 << 20},
                         Case{"small range", TTF_OPEN_READ, 100, 5000},
-                        Case{"open for writing", O_RDWR, 4097, 2 << 20}}) {
+                        Case{"open for writing", O_RDWR, 4097, 2 << 20},
+                        Case{"large, at an odd place", TTF_OPEN_READ, 12345, (6 << 20) + 3},
+                        Case{"large, to the end", TTF_OPEN_READ, size - (4 << 20), 4 << 20},
+                        Case{"large, open for writing", O_RDWR, 4097, 5 << 20}}) {
     for (bool buffered : {false, true}) {
       std::unique_ptr<TTF_FILE> f;
       if (buffered)
@@ -181,7 +185,7 @@ TEST(TTStreamed, ReadInPlaceGivesTheFilesBytes) {
     }
   }
   // Past the end: nothing, and an error, for a large and a small range.
-  for (int32 n : {2 << 20, 5000}) {
+  for (int32 n : {6 << 20, 2 << 20, 5000}) {
     TTF_FILE_PC f(path.c_str(), TTF_OPEN_READ);
     Items it;
     it.readFile = &f;
