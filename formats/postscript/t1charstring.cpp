@@ -163,6 +163,12 @@ void T1CHARSTRING::Blend2(const int32* a, const int32* b) {
 void T1CHARSTRING::SetSideBearing(const int32* sbx) { std::copy(sbx, sbx + n_, sbx_); }
 
 void T1CHARSTRING::SetCurrentPoint(const int32* x, const int32* y) {
+  if (n_ == 1) {
+    // One master: two stores rather than two copies of one value.
+    curx_[0] = x[0];
+    cury_[0] = y[0];
+    return;
+  }
   std::copy(x, x + n_, curx_);
   std::copy(y, y + n_, cury_);
 }
