@@ -529,9 +529,13 @@ def _reread(glyphs, text, main_file, folders):
     last = _last_reading
     if last is None or last.glyphs != glyphs:
         return None
+    # feaLib's build keeps in each statement of a cvParameters block the
+    # name ID it gave it, so a tree that may hold one is never built twice.
+    if "cvParameters" in last.text:
+        return None
     if last.text == text:
         return _Reading(glyphs, text, last.tree, last.starts)
-    if _may_include(last.text) or _may_include(text):
+    if _may_include(last.text) or _may_include(text) or "cvParameters" in text:
         return None
     starts = last.statement_starts()
     if not starts:
