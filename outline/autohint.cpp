@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "model/glyph.h"
@@ -121,10 +122,20 @@ bool IsGhost(const GLYPH* g, int dir, int i) {
   return dir == 1 && (w == kGhostWidth1 || w == kGhostWidth2);
 }
 
+// The working hints' room, kept from run to run within the thread: a run
+// takes it at its start and gives it back at its end (a second run alive
+// at the same time starts from none).
+std::vector<SHINT>* SpareWork() {
+  thread_local std::vector<SHINT> spare[2];
+  return spare;
+}
+
 }  // namespace
 
 PS_AUTOHINTER::PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount)
     : glyph_(glyph), hEdges_(1), vEdges_(1), touches_(1) {
+  std::vector<SHINT>* spare = SpareWork();
+  for (int d = 0; d < 2; ++d) work_[d].swap(spare[d]);
   // An edge record outgrows the arrays' own step of one: grow by more.
   hEdges_.step = vEdges_.step = 16;
   masterCount_ = glyph ? glyph->masters : 1;
@@ -166,6 +177,16 @@ void PS_AUTOHINTER::SetLinkHints(const SHINT* h, int hCount, const SHINT* v, int
     linkHints_[d].clear();
     if (src[d] && n[d] > 0) linkHints_[d].assign(src[d], src[d] + size_t(n[d]) * kMaxHintMasters);
   }
+}
+
+
+PS_AUTOHINTER::~PS_AUTOHINTER() {
+  std::vector<SHINT>* spare = SpareWork();
+  for (int d = 0; d < 2; ++d)
+    if (spare[d].capacity() < work_[d].capacity()) {
+      work_[d].clear();
+      spare[d].swap(work_[d]);
+    }
 }
 
 int PS_AUTOHINTER::Scaled(int value) const { return static_cast<int>(unitsPerEm * 0.001 * value); }
@@ -899,7 +920,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   const bool convert = g->masters == 1 && g->count > 0 && HasOffCurveNodes(g);
   const bool reverse =
       g->count > 0 && (clockwise >= 0 ? clockwise != 0 : IsOutlineClockwise(g, m) != 0);
-  std::unique_ptr<CONTOUR> saved;
+  std::optional<CONTOUR> saved;
   std::vector<SHINT> linkValues[2];
   const bool wasIndexed = g->indexed != 0;
   // With the removal option on, the run starts from no hints of the glyph.
@@ -931,7 +952,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
       if (reverse) work.Reverse(nullptr);
     }
     if (work.error == 0) {
-      saved = std::make_unique<CONTOUR>(g->masters);
+      saved.emplace(g->masters);
       saved->TakeData(g);
       g->TakeData(&work);
       if (wasIndexed) g->BuildNodeIndex();
@@ -949,7 +970,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
 
   if (saved) {
     // Taking the nodes back rebuilds an index the run kept.
-    g->TakeData(saved.get());
+    g->TakeData(&*saved);
     if (wasIndexed && !g->indexed) g->BuildNodeIndex();
   }
   // The run gives a glyph without hints its record.

@@ -71,6 +71,7 @@ class PS_AUTOHINTER {
 
   // zones: count SHINT of the master (may be null with count 0).
   PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount);
+  ~PS_AUTOHINTER();
   PS_AUTOHINTER(const PS_AUTOHINTER&) = delete;
   PS_AUTOHINTER& operator=(const PS_AUTOHINTER&) = delete;
 
