@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -87,7 +86,16 @@ struct EDGE_NODES {
   std::vector<int32> nodes;
   std::vector<SPOINT> points;  // masters per node
 
-  explicit EDGE_NODES(const CONTOUR* outline) : masters(outline->masters) {
+  EDGE_NODES() = default;
+  explicit EDGE_NODES(const CONTOUR* outline) { Load(outline); }
+
+  // The candidates of another outline; the lists keep their room.
+  void Load(const CONTOUR* outline) {
+    masters = outline->masters;
+    nodes.clear();
+    points.clear();
+    near.clear();
+    for (SORTED& s : sorted_) s.master = -1;
     nodes.reserve(size_t(std::max(outline->count, 0)));
     points.reserve(size_t(std::max(outline->count, 0)) * size_t(std::max(masters, 0)));
     near.reserve(size_t(std::max(outline->count, 0)));
@@ -640,8 +648,10 @@ void ConvertedLinks(const GLYPHHINTS& hints, const CONTOUR* outline, int master,
   const bool convert = outline && outline->masters == masters;
   const bool linkable = convert && outline->masters >= 1 && outline->masters <= kMaxHintMasters &&
                         master < outline->masters;
-  std::optional<EDGE_NODES> edges;
-  if (linkable) edges.emplace(outline);
+  // The candidates' lists are kept from glyph to glyph within the thread.
+  thread_local EDGE_NODES candidates;
+  if (linkable) candidates.Load(outline);
+  const EDGE_NODES* edges = linkable ? &candidates : nullptr;
   for (int dir = 1; dir <= 2; ++dir) {
     std::vector<HLINK>& out = *(dir == 1 ? h : v);
     out.clear();
