@@ -587,7 +587,7 @@ def _reread(glyphs, text, main_file, folders):
     source = io.StringIO("\n" * line + " " * column + piece)
     source.name = main_file
     saved_lexer = fea_parser.IncludingLexer
-    fea_parser.IncludingLexer = _lexer_class(folders)
+    fea_parser.IncludingLexer = _lexer_class(folders, not _needs_own_lexer(piece))
     try:
         parser = fea_parser.Parser(source, glyphNames=glyphs)
         classes, lookups, anchors, values = _definitions_before(last.tree.statements[:first])
