@@ -216,10 +216,11 @@ std::shared_ptr<void> LargeCopyBlock(uint32 n) {
   if (at == MAP_FAILED) return nullptr;
   // Only a hint: without large pages the block works as any other.
   madvise(at, n, MADV_HUGEPAGE);
+  // When the holder cannot be made, its constructor lets the block go
+  // through the deleter itself.
   try {
     return std::shared_ptr<void>(at, [n](void* p) { munmap(p, n); });
   } catch (const std::bad_alloc&) {
-    munmap(at, n);
     return nullptr;
   }
 }
