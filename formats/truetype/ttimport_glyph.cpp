@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include "formats/truetype/ttf_device.h"
@@ -450,7 +451,21 @@ int32 TT_IMPORT::NormaliseContours(GLYPHWORK& w, TTPoint* pts, uint16* ends, int
 
 namespace {
 
-inline bool Same(const SPOINT& a, const SPOINT& b) { return a.x == b.x && a.y == b.y; }
+// A point's two coordinates as one word, so that points compare in one step
+// rather than one branch for each coordinate.
+inline uint32 PackedXY(const SPOINT& p) {
+  uint32 v;
+  std::memcpy(&v, &p, sizeof v);
+  return v;
+}
+inline uint32 PackedXY(const TTPoint& p) {
+  static_assert(offsetof(TTPoint, y) == offsetof(TTPoint, x) + 2);
+  uint32 v;
+  std::memcpy(&v, &p.x, sizeof v);
+  return v;
+}
+static_assert(sizeof(SPOINT) == 4 && offsetof(SPOINT, y) == 2);
+inline bool Same(const SPOINT& a, const SPOINT& b) { return PackedXY(a) == PackedXY(b); }
 
 // Writes a glyph's points as one-point nodes in place, after its nodes, by
 // the rules of SIMPLE_ITERATOR's MoveTo, AddPoint and EndContour: a point on
@@ -558,25 +573,30 @@ bool WriteLineNodes(CONTOUR* glyph, const TTPoint* pts, const uint16* ends, int3
         const TTPoint& t = pts[i];
         const SPOINT read(t.x, t.y);
         const int readOn = t.flags & TTPT_ON_CURVE;
+        // The two cases below are told apart without a branch on the
+        // flags, which outlines mix too irregularly for a branch on them to
+        // be foreseen: only a point that is one of them takes a branch.
+        // The contour's last point has no point after it and is neither;
+        // it is weighed against itself.
+        const int hasNext = k + 1 < size;
+        const TTPoint& next = pts[hasNext ? i + step : i];
+        const int nextOn = next.flags & TTPT_ON_CURVE;
+        // An off-curve point on the on-curve point before it, followed by
+        // another off-curve point: the piece up to the point they imply is
+        // straight. Dropping the repeated point would move that implied
+        // point, so the implied point itself is written.
+        const int straight = prevOn & (nextOn ^ 1) & int(PackedXY(prev) == PackedXY(t));
+        // An off-curve point with the on-curve point after it on top of it
+        // draws a straight line to that point: written as a line, so that
+        // dropping the repeated point keeps the outline.
+        const int onTop = nextOn & int(PackedXY(next) == PackedXY(t));
         SPOINT p = read;
         int on = readOn;
-        if (!on && k + 1 < size) {
-          const TTPoint& next = pts[i + step];
-          const bool nextOn = (next.flags & TTPT_ON_CURVE) != 0;
-          if (prevOn && !nextOn && Same(prev, p)) {
-            // An off-curve point on the on-curve point before it, followed
-            // by another off-curve point: the piece up to the point they
-            // imply is straight. Dropping the repeated point would move
-            // that implied point, so the implied point itself is written.
+        if ((readOn ^ 1) & hasNext & (straight | onTop)) {
+          if (straight)
             p = SPOINT(int16(RoundInt((p.x + next.x) / 2.0)),
                        int16(RoundInt((p.y + next.y) / 2.0)));
-            on = 1;
-          } else if (nextOn && next.x == p.x && next.y == p.y) {
-            // An off-curve point with the on-curve point after it on top
-            // of it draws a straight line to that point: written as a
-            // line, so that dropping the repeated point keeps the outline.
-            on = 1;
-          }
+          on = 1;
         }
         nodes.AddPoint(p, on);
         prev = read;

@@ -136,6 +136,49 @@ TEST(TTImportGlyph, ReversedContour) {
   EXPECT_EQ(n[2].y, 100);
 }
 
+// The point after a contour's last one belongs to the next contour: it
+// makes no line of it. A reversed contour weighs each point against the one
+// it writes next.
+TEST(TTImportGlyph, LineCasesLookAtTheNextPointWritten) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<TTPoint>> contours;
+    uint32 flags;
+    std::vector<NodeRec> nodes;
+  };
+  const Case cases[] = {
+      {"a last off-curve point under the next contour's start stays off-curve",
+       {{P(0, 0), P(100, 100), P(100, 0, false)}, {P(100, 0), P(200, 0), P(200, 100)}},
+       0,
+       {{nMOVE, 0, 0}, {nLINE, 100, 100}, {nOFF, 100, 0},
+        {nMOVE, 100, 0}, {nLINE, 200, 0}, {nLINE, 200, 100}}},
+      {"reversed: an off-curve point on the start keeps the implied point",
+       {{P(0, 0), P(200, 0), P(100, 100, false), P(0, 0, false)}},
+       kTTIReverse,
+       {{nMOVE, 0, 0}, {nLINE, 50, 50}, {nOFF, 100, 100}, {nLINE, 200, 0}}},
+      {"reversed: an off-curve point on the on-curve point written next draws a line",
+       {{P(0, 0), P(100, 0), P(100, 0, false), P(0, 100)}},
+       kTTIReverse,
+       {{nMOVE, 0, 0}, {nLINE, 0, 100}, {nLINE, 100, 0}}},
+  };
+  for (const Case& c : cases) {
+    MemoryFont f(1);
+    TTGLYPH* g0 = f.glyf->Glyph(0);
+    g0->kind = kTTGlyphSimple;
+    for (const auto& contour : c.contours) g0->AddContour(contour.data(), int32(contour.size()));
+    g0->ComputeBounds();
+    g0->leftSideBearing = g0->xMin;
+    auto g = f.Convert(0, c.flags);
+    const auto got = Nodes(*g);
+    ASSERT_EQ(got.size(), c.nodes.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].type, c.nodes[i].type) << c.what << " node " << i;
+      EXPECT_EQ(got[i].x, c.nodes[i].x) << c.what << " node " << i;
+      EXPECT_EQ(got[i].y, c.nodes[i].y) << c.what << " node " << i;
+    }
+  }
+}
+
 TEST(TTImportGlyph, CubicRaiseIsExactPerPiece) {
   MemoryFont f(1);
   // on (0,0), off (100,0), off (100,101), on (0,100): two pieces meeting at
