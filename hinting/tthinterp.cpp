@@ -319,8 +319,10 @@ void TTH_INTERPRETER::LoadPoints(const EXARRAY<GLYPH*>* glyphs) {
   const bool skipOpen = g_options && g_options->EditNotFillOpen;
   const int masters = source->masters;
   bool skipping = false;
+  // The nodes in order, without the node index.
+  const NODE* node = nullptr;
   for (int n = 0; n < source->count; ++n) {
-    const NODE* node = source->GetNode(n);
+    node = n == 0 ? source->GetNode(0) : node->Next(masters);
     if (!node) break;
     const int type = node->Type();
     if (type == nMOVE) skipping = skipOpen && (node->header & nOPEN);
