@@ -1412,8 +1412,16 @@ struct TagRecord {
 
 struct TagTable {
   std::vector<TagRecord> records;
+  // The first record of each kind and tag (TagKey), by its index: a
+  // feature text names a tag in every script, language and feature block.
+  std::unordered_map<uint64, uint32> first;
   bool fileTried = false;
 };
+
+uint64 TagKey(const uint8* tag, int16 kind) {
+  return uint64(uint16(kind)) << 32 | uint64(tag[0]) << 24 | uint64(tag[1]) << 16 |
+         uint64(tag[2]) << 8 | uint64(tag[3]);
+}
 
 TagTable& Tags() {
   static TagTable table;
@@ -1456,6 +1464,7 @@ void LoadTagTable(std::istream& in) {
     OTTAG::Set(r.tag, tag);
     r.kind = k;
     std::memcpy(r.name, name, sizeof r.name);
+    table.first.emplace(TagKey(r.tag, k), uint32(table.records.size()));
     table.records.push_back(r);
   }
 }
@@ -1463,15 +1472,15 @@ void LoadTagTable(std::istream& in) {
 int GetTagName(const uint8* tag, int16 kind, char* destination, int length) {
   if (!tag || !destination || length <= 0) return 0;
   LoadTagTableFile();
-  for (const TagRecord& r : Tags().records) {
-    if (r.kind != kind || std::memcmp(r.tag, tag, 4) != 0) continue;
-    // The destination holds length characters and the closing zero.
-    const size_t n = std::min(std::strlen(r.name), size_t(length));
-    std::memcpy(destination, r.name, n);
-    destination[n] = 0;
-    return 1;
-  }
-  return 0;
+  const TagTable& table = Tags();
+  const auto found = table.first.find(TagKey(tag, kind));
+  if (found == table.first.end()) return 0;
+  const TagRecord& r = table.records[found->second];
+  // The destination holds length characters and the closing zero.
+  const size_t n = std::min(std::strlen(r.name), size_t(length));
+  std::memcpy(destination, r.name, n);
+  destination[n] = 0;
+  return 1;
 }
 
 
