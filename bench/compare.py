@@ -4,8 +4,10 @@ figures, in one run.
 
 Every row runs whole programs on the same files and the same work, best of
 several runs, and gives for each program its wall time, its processor time
-(user + system of every thread and of the programs it starts) and the
-most threads it had at once (counted in one more run under strace, over
+(user + system of every thread and of the programs it starts), its peak
+resident memory (both through bench/tools/peakrun, so that the peak is the
+program's own and not this interpreter's) and the most threads it had at
+once (counted in one more run under strace, over
 every process it starts); the goals of generation and opening are judged
 in processor time, those of the editor in wall time.
 
@@ -153,19 +155,30 @@ def plural(n, word):
     return "%d %s%s" % (n, word, "" if n == 1 else "s")
 
 
+# bench/peakrun of the build (set by main).
+PEAKRUN = None
+
+
 def run(cmd, env=None):
     """Wall seconds, processor seconds and peak resident kilobytes of one
-    run of cmd."""
-    start = time.perf_counter()
-    child = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
-    err = child.stderr.read().decode(errors="replace")
-    _, status, usage = os.wait4(child.pid, 0)
-    elapsed = time.perf_counter() - start
-    child.stderr.close()
-    child.returncode = os.waitstatus_to_exitcode(status)
-    if child.returncode != 0:
-        raise RuntimeError("%s failed: %s" % (" ".join(cmd), err.strip()[-400:]))
-    return elapsed, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    run of cmd. The program is started through peakrun, which gives its
+    processor time and its peak: Linux counts in a program's peak the
+    resident size of the process that started it, so a program started
+    from this interpreter would never weigh less than the interpreter did
+    (about 14 MB, more as this driver grows), which hid most of what the
+    smaller runs use."""
+    with tempfile.NamedTemporaryFile(prefix="peakrun_", suffix=".txt") as report:
+        start = time.perf_counter()
+        child = subprocess.Popen([PEAKRUN, report.name] + cmd, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.PIPE, env=env)
+        err = child.stderr.read().decode(errors="replace")
+        child.wait()
+        elapsed = time.perf_counter() - start
+        child.stderr.close()
+        if child.returncode != 0:
+            raise RuntimeError("%s failed: %s" % (" ".join(cmd), err.strip()[-400:]))
+        user, system, rss = report.read().decode().split()
+    return elapsed, float(user) + float(system), int(rss)
 
 
 def threads(cmd, env=None):
@@ -471,12 +484,14 @@ def main():
     tools = {name: os.path.join(bench, name)
              for name in ("fontio", "ftload", "ftrender", "startup_bench", "fontwindow_bench",
                           "edittool_drag_bench", "overlap_bench", "editgenerate_bench",
-                          "glyphpaint_bench")}
+                          "glyphpaint_bench", "peakrun")}
     for tool in tools.values():
         if not os.access(tool, os.X_OK):
             print("missing %s: build with make bench" % tool)
             return 1
     fontio = tools["fontio"]
+    global PEAKRUN
+    PEAKRUN = tools["peakrun"]
     runs = args.runs
     table = Table()
     print("best of %d runs; processor time is user + system of every thread" % runs)

@@ -44,6 +44,12 @@ struct AUTOHINTER_LISTS {
   std::vector<LINK> links;
   // The glyph's links with its hints that fall on nodes made links.
   std::vector<HLINK> converted[2];
+  // The stems of SpecialStems, their nodes, the orderings it compares and
+  // the loops it keeps.
+  std::vector<LINK> stems;
+  std::vector<int> stemNodes;
+  std::vector<const TTH_COMMAND*> before, after;
+  std::vector<TTH_PROBLEM> loops;
 };
 
 AUTOHINTER_LISTS& Lists() {
@@ -56,7 +62,7 @@ class AUTOHINTER {
   AUTOHINTER(TTH_INTERPRETER& in, GLYPH& g, int options, AUTOHINTER_LISTS& lists)
       : in_(in), g_(g), options_(options), x_(lists.x), y_(lists.y), on_(lists.on),
         first_(lists.first), last_(lists.last), doneX_(lists.doneX), doneY_(lists.doneY),
-        flat_(lists.flat), links_(lists.links), converted_(lists.converted) {}
+        flat_(lists.flat), links_(lists.links), converted_(lists.converted), lists_(lists) {}
   void Run();
 
  private:
@@ -82,6 +88,7 @@ class AUTOHINTER {
   // The links of each direction (horizontal hints first) the stages start
   // from.
   std::vector<HLINK>* converted_;
+  AUTOHINTER_LISTS& lists_;
   int lowest_ = -1, highest_ = -1, leftmost_ = -1, rightmost_ = -1;
 
   int Coord(int i, bool x) const { return x ? x_[size_t(i)] : y_[size_t(i)]; }
@@ -437,7 +444,8 @@ void AUTOHINTER::TieToStem(int left, int right, const std::vector<int>& stemNode
 
 bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
   if (links.size() < 2 || links.size() > 3) return false;
-  std::vector<LINK> stems = links;
+  std::vector<LINK>& stems = lists_.stems;
+  stems.assign(links.begin(), links.end());
   for (LINK& l : stems)
     if (x_[size_t(l.a)] > x_[size_t(l.b)]) std::swap(l.a, l.b);
   std::stable_sort(stems.begin(), stems.end(),
@@ -447,7 +455,8 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
     const int s = in_.FindStemForPoints(true, l.a, l.b);
     return s < 0 ? kTthNoStemRound : s;
   };
-  std::vector<int> nodes;
+  std::vector<int>& nodes = lists_.stemNodes;
+  nodes.clear();
   for (const LINK& l : stems) nodes.push_back(l.a), nodes.push_back(l.b);
   const int n = n_;
   if (stems.size() == 3) {
@@ -469,9 +478,13 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
     // Each size orders the commands again. An ordering that left the list
     // as it was leaves it so again (and finds the same loops) until a
     // command is added: such a list is not ordered again.
-    std::vector<const TTH_COMMAND*> before, after;
+    std::vector<const TTH_COMMAND*>& before = lists_.before;
+    std::vector<const TTH_COMMAND*>& after = lists_.after;
+    before.clear();
+    after.clear();
     bool settled = false;
-    std::vector<TTH_PROBLEM> loops;
+    std::vector<TTH_PROBLEM>& loops = lists_.loops;
+    loops.clear();
     auto take = [this](std::vector<const TTH_COMMAND*>* list) {
       list->clear();
       for (int k = 0; k < C(); ++k) list->push_back(Cmd(k));

@@ -413,6 +413,23 @@ void TTH_INTERPRETER::ExecuteFrom(int size, bool sort, bool load, bool horizonta
     if (c->type >= kTthFinalDeltaH && runs(*c)) c->Execute(this);
 }
 
+namespace {
+
+// The working lists of the slices (HintedAdvances, HintedX), kept from
+// glyph to glyph so that their room is taken once per thread.
+struct SLICE_LISTS {
+  std::vector<uint8> needed;
+  std::vector<TTH_COMMAND*> slice, order;
+  std::vector<size_t> scaled;
+};
+
+SLICE_LISTS& SliceLists() {
+  thread_local SLICE_LISTS lists;
+  return lists;
+}
+
+}  // namespace
+
 // No command moves a point in the other axis, the interpolation of
 // untouched points leaves the phantom points alone (each is a contour of one
 // point) and a final delta reads no other point: the phantom points' x come
@@ -441,9 +458,11 @@ bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* width
   problems.clear();
   SetFont(font);
 
-  std::vector<uint8> needed(n, 0);
+  SLICE_LISTS& lists = SliceLists();
+  std::vector<uint8>& needed = lists.needed;
+  std::vector<TTH_COMMAND*>& slice = lists.slice;
+  needed.assign(n, 0);
   needed[n - 2] = needed[n - 1] = 1;
-  std::vector<TTH_COMMAND*> slice;
   if (!HorizontalSlice(&needed, &slice)) {
     slice.clear();
     for (bool finals : {false, true})
@@ -451,8 +470,8 @@ bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* width
         if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) slice.push_back(c.get());
     needed.assign(n, 1);
   }
-  std::vector<size_t> scaled;
-  scaled.reserve(n);
+  std::vector<size_t>& scaled = lists.scaled;
+  scaled.clear();
   for (size_t k = 0; k < n; ++k)
     if (needed[k]) scaled.push_back(k);
 
@@ -467,8 +486,8 @@ bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* width
 
 bool TTH_INTERPRETER::HorizontalSlice(std::vector<uint8>* needed, std::vector<TTH_COMMAND*>* slice) const {
   const size_t n = needed->size();
-  std::vector<TTH_COMMAND*> order;
-  order.reserve(commands.size());
+  std::vector<TTH_COMMAND*>& order = SliceLists().order;
+  order.clear();
   for (bool finals : {false, true})
     for (const std::unique_ptr<TTH_COMMAND>& c : commands)
       if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) order.push_back(c.get());
@@ -520,14 +539,16 @@ void TTH_INTERPRETER::RunSlice(int size, const std::vector<size_t>& scaled,
 bool TTH_INTERPRETER::HintedX(int point, int size, int32* x, int32* unhinted) {
   const size_t n = sourcePoints_.size();
   if (upm == 0 || point < 0 || size_t(point) + 2 >= n) return false;
-  std::vector<uint8> needed(n, 0);
+  SLICE_LISTS& lists = SliceLists();
+  std::vector<uint8>& needed = lists.needed;
+  std::vector<TTH_COMMAND*>& slice = lists.slice;
+  needed.assign(n, 0);
   needed[size_t(point)] = 1;
-  std::vector<TTH_COMMAND*> slice;
   if (!HorizontalSlice(&needed, &slice)) return false;
   for (const TTH_COMMAND* c : slice)
     if (c->type >= kTthFinalDeltaH) return false;  // they run after the interpolation
-  std::vector<size_t> scaled;
-  scaled.reserve(n);
+  std::vector<size_t>& scaled = lists.scaled;
+  scaled.clear();
   for (size_t k = 0; k < n; ++k)
     if (needed[k]) scaled.push_back(k);
   SetFont(font);

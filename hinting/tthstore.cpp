@@ -268,8 +268,12 @@ void TTH_INTERPRETER::SortCommands() {
 }
 
 void TTH_INTERPRETER::ExpandDeltas() {
+  // The list's room goes back and forth between the program and this spare
+  // one of the thread, which holds no command between calls.
+  thread_local TTH_COMMAND_LIST spare;
   TTH_COMMAND_LIST list = Take(commands);
-  TTH_COMMAND_LIST out;
+  TTH_COMMAND_LIST out = std::move(spare);
+  out.clear();
   out.reserve(list.size());
   for (std::unique_ptr<TTH_COMMAND>& owned : list) {
     if (!IsDelta(owned->type)) {
@@ -295,6 +299,8 @@ void TTH_INTERPRETER::ExpandDeltas() {
   }
   SortDeltas(out);
   Put(commands, std::move(out));
+  list.clear();  // the deltas that went
+  spare = std::move(list);
 }
 
 void TTH_INTERPRETER::NormalizeDeltas() {

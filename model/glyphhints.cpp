@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -87,7 +86,17 @@ struct EDGE_NODES {
   std::vector<int32> nodes;
   std::vector<SPOINT> points;  // masters per node
 
-  explicit EDGE_NODES(const CONTOUR* outline) : masters(outline->masters) {
+  EDGE_NODES() = default;
+  explicit EDGE_NODES(const CONTOUR* outline) { Load(outline); }
+
+  // The candidates of another outline; the lists keep their room.
+  void Load(const CONTOUR* outline) {
+    masters = outline->masters;
+    nodes.clear();
+    points.clear();
+    near.clear();
+    nearFirst.clear();
+    for (SORTED& s : sorted_) s.master = -1;
     nodes.reserve(size_t(std::max(outline->count, 0)));
     points.reserve(size_t(std::max(outline->count, 0)) * size_t(std::max(masters, 0)));
     near.reserve(size_t(std::max(outline->count, 0)));
@@ -146,7 +155,9 @@ struct EDGE_NODES {
   mutable SORTED sorted_[2];
 
  public:
-  mutable std::vector<size_t> near;  // scratch of LinkFromHint
+  // Scratch of LinkFromHint: the candidates near the first edge, and near
+  // the second.
+  mutable std::vector<size_t> nearFirst, near;
 };
 
 int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master, HLINK* out) {
@@ -201,18 +212,18 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
   // target can count: they are looked up by coordinate, in candidate order,
   // and give what the walk over every candidate gives.
   const bool one = mFirst == mLast;
-  std::vector<size_t>& near = edges.near;
-  auto within3 = [&](const int* target) {
-    edges.Near(dir, mFirst, target[mFirst], 3, &near);
+  auto within3 = [&](const int* target, std::vector<size_t>* into) {
+    edges.Near(dir, mFirst, target[mFirst], 3, into);
   };
 
   // First edge: the first exact node, else the nearest within 3 units.
   size_t k1 = kNone;
   int64 nearest = INT64_MAX;
   size_t nearestNode = kNone;
-  if (one) within3(target1);
-  for (size_t j = 0, n = one ? near.size() : candidates; j < n; ++j) {
-    const size_t k = one ? near[j] : j;
+  const std::vector<size_t>& nearFirst = edges.nearFirst;
+  if (one) within3(target1, &edges.nearFirst);
+  for (size_t j = 0, n = one ? nearFirst.size() : candidates; j < n; ++j) {
+    const size_t k = one ? nearFirst[j] : j;
     bool exact;
     int64 d = distance(k, target1, &exact);
     if (exact) {
@@ -242,7 +253,8 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
   // Second edge: the candidate within 3 units nearest to node1.
   size_t k2 = kNone;
   double bestScore = 1e16;
-  if (one) within3(target2);
+  const std::vector<size_t>& near = edges.near;
+  if (one) within3(target2, &edges.near);
   for (size_t j = 0, n = one ? near.size() : candidates; j < n; ++j) {
     const size_t k = one ? near[j] : j;
     bool exact;
@@ -262,9 +274,13 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
     return 0;
   }
   // First edge again, now judged by nearness to node2.
-  if (one) within3(first);
-  for (size_t j = 0, n = one ? near.size() : candidates; j < n; ++j) {
-    const size_t k = one ? near[j] : j;
+  // The first edge's target is the hint's position but for a top ghost:
+  // its candidates are those looked up for it above.
+  const bool sameFirst = first[mFirst] == target1[mFirst];
+  if (one && !sameFirst) within3(first, &edges.near);
+  const std::vector<size_t>& nearAgain = sameFirst ? nearFirst : near;
+  for (size_t j = 0, n = one ? nearAgain.size() : candidates; j < n; ++j) {
+    const size_t k = one ? nearAgain[j] : j;
     bool exact;
     int64 d = distance(k, first, &exact);
     if (d > 3) continue;
@@ -640,8 +656,10 @@ void ConvertedLinks(const GLYPHHINTS& hints, const CONTOUR* outline, int master,
   const bool convert = outline && outline->masters == masters;
   const bool linkable = convert && outline->masters >= 1 && outline->masters <= kMaxHintMasters &&
                         master < outline->masters;
-  std::optional<EDGE_NODES> edges;
-  if (linkable) edges.emplace(outline);
+  // The candidates' lists are kept from glyph to glyph within the thread.
+  thread_local EDGE_NODES candidates;
+  if (linkable) candidates.Load(outline);
+  const EDGE_NODES* edges = linkable ? &candidates : nullptr;
   for (int dir = 1; dir <= 2; ++dir) {
     std::vector<HLINK>& out = *(dir == 1 ? h : v);
     out.clear();

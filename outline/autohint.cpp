@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
+#include <vector>
 
 #include "model/glyph.h"
 #include "model/glyphhints.h"
@@ -14,6 +17,7 @@
 #include "outline/cleanup.h"
 #include "outline/curveconv.h"
 #include "outline/hintreplace.h"
+#include "outline/quad2cubic.h"
 
 namespace {
 
@@ -118,10 +122,20 @@ bool IsGhost(const GLYPH* g, int dir, int i) {
   return dir == 1 && (w == kGhostWidth1 || w == kGhostWidth2);
 }
 
+// The working hints' room, kept from run to run within the thread: a run
+// takes it at its start and gives it back at its end (a second run alive
+// at the same time starts from none).
+std::vector<SHINT>* SpareWork() {
+  thread_local std::vector<SHINT> spare[2];
+  return spare;
+}
+
 }  // namespace
 
 PS_AUTOHINTER::PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount)
     : glyph_(glyph), hEdges_(1), vEdges_(1), touches_(1) {
+  std::vector<SHINT>* spare = SpareWork();
+  for (int d = 0; d < 2; ++d) work_[d].swap(spare[d]);
   // An edge record outgrows the arrays' own step of one: grow by more.
   hEdges_.step = vEdges_.step = 16;
   masterCount_ = glyph ? glyph->masters : 1;
@@ -163,6 +177,16 @@ void PS_AUTOHINTER::SetLinkHints(const SHINT* h, int hCount, const SHINT* v, int
     linkHints_[d].clear();
     if (src[d] && n[d] > 0) linkHints_[d].assign(src[d], src[d] + size_t(n[d]) * kMaxHintMasters);
   }
+}
+
+
+PS_AUTOHINTER::~PS_AUTOHINTER() {
+  std::vector<SHINT>* spare = SpareWork();
+  for (int d = 0; d < 2; ++d)
+    if (spare[d].capacity() < work_[d].capacity()) {
+      work_[d].clear();
+      spare[d].swap(work_[d]);
+    }
 }
 
 int PS_AUTOHINTER::Scaled(int value) const { return static_cast<int>(unitsPerEm * 0.001 * value); }
@@ -588,6 +612,302 @@ void PS_AUTOHINTER::AddGhostHints() {
 
 namespace {
 
+// ---- The working outline of a TrueType glyph ----
+//
+// What OutlineToCubic(g, &work, false) and then work.Reverse(nullptr) make
+// of an outline of one master whose closed contours hold move, line and
+// off-curve nodes (every TrueType glyph), node for node and flag for flag,
+// in one pass over the nodes: the quadratic runs go through the quick fit
+// as the segment stream would send them, and the curves and lines land as
+// its writer would store them (zero-length pieces dropped, flat curves as
+// lines, smooth and fixed joints marked, no closing line back to a
+// contour's start), without the stream's calls and the second outline the
+// reversal builds. Any other outline takes the general conversion.
+
+struct WORK_NODE {
+  uint16 header;
+  SPOINT p[3];  // the end point, then a curve's controls: leaving, arriving
+  int Type() const { return header & 0xFF; }
+};
+
+inline int16 Short16(int32 v) { return static_cast<int16>(uint16(uint32(v))); }
+inline IPOINT Stored(const IPOINT& p) { return IPOINT(Short16(p.x), Short16(p.y)); }
+inline IPOINT Halved(const IPOINT& p) { return IPOINT(p.x / 2, p.y / 2); }
+inline bool SamePoint(const IPOINT& a, const IPOINT& b) { return a.x == b.x && a.y == b.y; }
+inline SPOINT Packed(const IPOINT& p) { return SPOINT(Short16(p.x), Short16(p.y)); }
+
+class QUICK_CUBIC {
+ public:
+  QUICK_CUBIC(std::vector<WORK_NODE>* nodes, std::vector<IPOINT>* run) : out_(*nodes), run_(*run) {
+    out_.clear();
+    run_.clear();
+  }
+
+  // The nodes of the outline in order, as the segment stream reads them.
+  void Walk(const CONTOUR& g) {
+    IPOINT prev, q0, q1, contourStart;
+    bool pending = false, begun = false;
+    const NODE* node = nullptr;
+    for (int i = 0; i < g.count; ++i) {
+      node = i == 0 ? g.GetNode(0) : node->Next(1);
+      const SPOINT& s = node->Point(0, 0, 1);
+      const IPOINT cur(s.x, s.y);
+      switch (node->Type()) {
+        case nMOVE:
+          if (pending) {
+            Spline(q0, q1, IPOINT(2 * contourStart.x, 2 * contourStart.y), false);
+            pending = false;
+          }
+          if (begun) EndContour();
+          contourStart = cur;
+          MoveTo(cur);
+          begun = true;
+          break;
+        case nLINE:
+          if (pending) {
+            Spline(q0, q1, IPOINT(2 * cur.x, 2 * cur.y), true);
+            pending = false;
+          } else {
+            LineTo(cur);
+          }
+          break;
+        default:  // nOFF
+          if (pending) {
+            const IPOINT mid(q1.x + cur.x, q1.y + cur.y);  // twice the implied point
+            Spline(q0, q1, mid, false);
+            q0 = mid;
+          } else {
+            q0 = IPOINT(2 * prev.x, 2 * prev.y);
+            pending = true;
+          }
+          q1 = cur;
+          break;
+      }
+      prev = cur;
+    }
+    if (pending) Spline(q0, q1, IPOINT(2 * contourStart.x, 2 * contourStart.y), false);
+    if (begun) EndContour();
+  }
+
+ private:
+  std::vector<WORK_NODE>& out_;
+  std::vector<IPOINT>& run_;  // the off-curve points of the run being collected
+  // The writer: its current point, its contour's start and the kind of the
+  // last node it wrote.
+  IPOINT current_, start_;
+  uint16 lastKind_ = nMOVE;
+  // The fitter's sink: the current point as the fit gave it and as stored.
+  IPOINT fitCurrent_, fitStored_;
+  // The run: whether one is open, its start, and the contour's start.
+  bool inRun_ = false;
+  IPOINT runStart_, contourStart_;
+
+  void Append(uint16 header, const IPOINT& a) {
+    WORK_NODE n{};
+    n.header = header;
+    n.p[0] = Packed(a);
+    out_.push_back(n);
+  }
+
+  // ---- The segment stream's calls ----
+  void MoveTo(const IPOINT& p) {
+    contourStart_ = p;
+    // A closed contour's move with nothing after it is moved instead.
+    if (!out_.empty() && lastKind_ == nMOVE && out_.back().Type() == nMOVE) {
+      out_.back().header = nMOVE;
+      out_.back().p[0] = Packed(p);
+    } else {
+      Append(nMOVE, p);
+    }
+    lastKind_ = nMOVE;
+    current_ = p;
+    start_ = p;
+  }
+
+  // A quadratic piece in doubled units: s0 its start, control its
+  // off-curve point (font units), s2 its end; ends when s2 is a node.
+  void Spline(const IPOINT& s0, const IPOINT& control, const IPOINT& s2, bool ends) {
+    if (!inRun_) {
+      inRun_ = true;
+      runStart_ = Halved(s0);
+      run_.clear();
+      fitCurrent_ = runStart_;
+      fitStored_ = Stored(runStart_);
+    }
+    run_.push_back(control);
+    if (ends) EndRun(Halved(s2));
+  }
+
+  void EndRun(const IPOINT& end) {
+    Fit(runStart_, run_.data(), int(run_.size()), end);
+    run_.clear();
+    runStart_ = end;
+    inRun_ = false;
+  }
+
+  void EndContour() {
+    if (inRun_) EndRun(contourStart_);
+    // A closed contour never ends with a line back to its start.
+    if (!out_.empty() && lastKind_ == nLINE && SamePoint(current_, start_) &&
+        out_.back().Type() == nLINE)
+      out_.pop_back();
+  }
+
+  // ---- The quick fit of a run, halved where one cubic does not fit ----
+  void Fit(const IPOINT& p0, const IPOINT* q, int m, const IPOINT& e) {
+    CURVE c;
+    if (FitSplineRun(p0, q, m, e, &c, false)) {
+      FitCurveTo(c);
+      return;
+    }
+    const int s = SplineRunSplit(m);
+    const IPOINT ms((q[s - 2].x + q[s - 1].x) / 2, (q[s - 2].y + q[s - 1].y) / 2);
+    Fit(p0, q, s - 1, ms);
+    Fit(ms, q + (s - 1), m - s + 1, e);
+  }
+
+  // ---- The fitter's sink: 16-bit points, pieces of no length left out ----
+  void FitLineTo(const IPOINT& p) {
+    if (SamePoint(p, fitCurrent_)) return;
+    fitCurrent_ = p;
+    fitStored_ = Stored(p);
+    LineTo(fitStored_);
+  }
+
+  void FitCurveTo(const CURVE& c) {
+    const CURVE::Reduction left = c.ReduceFrom(fitCurrent_);
+    if (left == CURVE::kCurveStays) return;
+    if (left == CURVE::kCurveStraight) {
+      FitLineTo(c.p3);
+      return;
+    }
+    const CURVE s(fitStored_, Stored(c.p1), Stored(c.p2), Stored(c.p3));
+    fitCurrent_ = c.p3;
+    fitStored_ = s.p3;
+    CurveTo(s);
+  }
+
+  // ---- The writer ----
+  void LineTo(const IPOINT& p) {
+    if (SamePoint(p, current_)) return;
+    Append(nLINE, p);
+    current_ = p;
+    lastKind_ = nLINE;
+  }
+
+  void CurveTo(const CURVE& c) {
+    const CURVE::Reduction left = c.ReduceFrom(current_);
+    if (left == CURVE::kCurveStays) return;
+    if (left == CURVE::kCurveStraight) {
+      LineTo(c.p3);
+      return;
+    }
+    if (lastKind_ == nCURVE && !out_.empty() && out_.back().Type() == nCURVE) {
+      // The joint at the current point, in 16-bit units.
+      WORK_NODE& prev = out_.back();
+      const SPOINT h = prev.p[2];
+      const int16 jx = Short16(current_.x), jy = Short16(current_.y);
+      const int32 ix = int16(uint16(jx - h.x)), iy = int16(uint16(jy - h.y));
+      const int32 ox = int16(uint16(Short16(c.p1.x) - jx)), oy = int16(uint16(Short16(c.p1.y) - jy));
+      int64 cross = int64(ix) * oy - int64(iy) * ox;
+      if (cross < 0) cross = -cross;
+      if (2 * cross < int64(std::abs(ix)) + std::abs(iy) + std::abs(ox) + std::abs(oy)) {
+        if ((ix == 0) != (iy == 0)) {
+          prev.header |= nFIXED;
+        } else if (int64(ix) * ix + int64(iy) * iy >= 2 && int64(ox) * ox + int64(oy) * oy >= 2) {
+          prev.header |= nSMOOTH;
+        }
+      }
+    }
+    WORK_NODE n{};
+    n.header = nCURVE;
+    n.p[0] = Packed(c.p3);
+    n.p[1] = Packed(c.p1);
+    n.p[2] = Packed(c.p2);
+    out_.push_back(n);
+    current_ = c.p3;
+    lastKind_ = nCURVE;
+  }
+};
+
+// The outlines the quick path takes.
+bool QuickCubicOutline(const CONTOUR& g) {
+  if (g.masters != 1 || g.count <= 0 || !g.data) return false;
+  const NODE* node = nullptr;
+  const uint8* end = g.data + g.used;
+  for (int i = 0; i < g.count; ++i) {
+    node = i == 0 ? g.GetNode(0) : node->Next(1);
+    if (!node || reinterpret_cast<const uint8*>(node) + 2 > end ||
+        reinterpret_cast<const uint8*>(node) + node->Size(1) > end)
+      return false;
+    const int type = node->Type();
+    if (i == 0 && type != nMOVE) return false;
+    if (type == nMOVE ? (node->header & nOPEN) != 0 : type != nLINE && type != nOFF) return false;
+  }
+  return true;
+}
+
+// CONTOUR::Reverse over nodes of the three kinds the quick path writes.
+void ReverseWorkNodes(const std::vector<WORK_NODE>& f, std::vector<WORK_NODE>* out) {
+  out->clear();
+  const size_t n = f.size();
+  size_t moveAt = 0;
+  bool haveMove = false;
+  for (size_t j = n; j-- > 0;) {
+    const WORK_NODE& J = f[j];
+    const WORK_NODE& F = f[j + 1 == n ? 0 : j + 1];
+    WORK_NODE T{};
+    T.header = static_cast<uint16>(F.header & 0x8BFF);
+    if (F.Type() == nCURVE) {
+      T.p[1] = F.p[2];
+      T.p[2] = F.p[1];
+    }
+    T.header = static_cast<uint16>((T.header & ~(nALIGNMENT | nSELECTED)) |
+                                   (J.header & (nALIGNMENT | nSELECTED)));
+    if (F.Type() == nMOVE) {
+      moveAt = out->size();
+      haveMove = true;
+    }
+    T.p[0] = J.p[0];
+    out->push_back(T);
+    if (J.Type() == nMOVE && haveMove) {
+      WORK_NODE& mv = (*out)[moveAt];
+      mv.header = static_cast<uint16>((mv.header & ~nOPEN) | (J.header & nOPEN));
+    }
+  }
+}
+
+}  // namespace
+
+bool TrueTypeWorkingOutline(const CONTOUR& g, bool reverse, CONTOUR* work) {
+  if (!QuickCubicOutline(g)) return false;
+  thread_local std::vector<WORK_NODE> forward, reversed;
+  thread_local std::vector<IPOINT> run;
+  try {
+    QUICK_CUBIC(&forward, &run).Walk(g);
+    if (reverse) ReverseWorkNodes(forward, &reversed);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const std::vector<WORK_NODE>& nodes = reverse ? reversed : forward;
+  uint32 bytes = 0;
+  for (const WORK_NODE& w : nodes) bytes += NODE::SizeOf(w.header, 1);
+  work->Reserve(bytes);
+  for (const WORK_NODE& w : nodes) {
+    NODE* at = work->AppendBlankNode(w.header);
+    if (!at) break;
+    for (int j = 0; j < at->PointCount(); ++j) at->Point(j, 0, 1) = w.p[j];
+  }
+  if (work->error) {
+    work->Clear();
+    return false;
+  }
+  work->Compact(true);
+  return true;
+}
+
+namespace {
+
 void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int unitsPerEm,
                    int clockwise, bool forTrueType) {
   if (g->count > PS_AUTOHINTER::kMaxNodes) return;
@@ -600,7 +920,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   const bool convert = g->masters == 1 && g->count > 0 && HasOffCurveNodes(g);
   const bool reverse =
       g->count > 0 && (clockwise >= 0 ? clockwise != 0 : IsOutlineClockwise(g, m) != 0);
-  std::unique_ptr<CONTOUR> saved;
+  std::optional<CONTOUR> saved;
   std::vector<SHINT> linkValues[2];
   const bool wasIndexed = g->indexed != 0;
   // With the removal option on, the run starts from no hints of the glyph.
@@ -627,10 +947,12 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
     // The run reads only the nodes' kinds and points: the copy is an
     // outline alone, without the alignment flags a converted glyph is given.
     CONTOUR work(g->masters);
-    if (!convert || OutlineToCubic(*g, &work, !forTrueType) != 0) work.Assign(*g);
-    if (reverse) work.Reverse(nullptr);
+    if (!(forTrueType && convert && TrueTypeWorkingOutline(*g, reverse, &work))) {
+      if (!convert || OutlineToCubic(*g, &work, !forTrueType) != 0) work.Assign(*g);
+      if (reverse) work.Reverse(nullptr);
+    }
     if (work.error == 0) {
-      saved = std::make_unique<CONTOUR>(g->masters);
+      saved.emplace(g->masters);
       saved->TakeData(g);
       g->TakeData(&work);
       if (wasIndexed) g->BuildNodeIndex();
@@ -648,7 +970,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
 
   if (saved) {
     // Taking the nodes back rebuilds an index the run kept.
-    g->TakeData(saved.get());
+    g->TakeData(&*saved);
     if (wasIndexed && !g->indexed) g->BuildNodeIndex();
   }
   // The run gives a glyph without hints its record.

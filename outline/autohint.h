@@ -28,6 +28,15 @@ class GLYPH;
 void AutohintForTrueType(GLYPH* g, int master, const SHINT* zones, int zoneCount, int unitsPerEm,
                          int clockwise);
 
+// The working outline AutohintForTrueType hints a quadratic glyph on, made
+// in one pass: what OutlineToCubic(g, work, false) and then, when reverse,
+// work->Reverse(nullptr) make of the glyph, node for node and flag for
+// flag. It takes outlines of one master whose closed contours hold move,
+// line and off-curve nodes (every TrueType glyph); for any other, or when
+// memory runs out, it is false and work (empty, of one master) is left
+// empty for the general conversion.
+bool TrueTypeWorkingOutline(const CONTOUR& g, bool reverse, CONTOUR* work);
+
 // One line of the outline on which pieces run in one direction.
 struct HINT_EDGE {
   // Bit k (most significant bit of byte k / 8 first) is set when a piece
@@ -62,6 +71,7 @@ class PS_AUTOHINTER {
 
   // zones: count SHINT of the master (may be null with count 0).
   PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount);
+  ~PS_AUTOHINTER();
   PS_AUTOHINTER(const PS_AUTOHINTER&) = delete;
   PS_AUTOHINTER& operator=(const PS_AUTOHINTER&) = delete;
 

@@ -3,7 +3,10 @@
 The editor calls compile() with the glyph names in font order and gets the
 compiled tables, the compiler's messages, the missing glyph names and the
 maximum context back. fontTools' feaLib does the work; this module adapts
-the text of older feature files and the way includes are found.
+the text of older feature files and the way includes are found. The
+interpreter keeps the last text read with its tree: a text that differs
+from it in a few statements (the editor compiles again after every edit of
+kerning or features) has only those read again, and is built as whole.
 """
 
 import logging
@@ -56,6 +59,17 @@ _NAME_CONTINUATION = frozenset(
 _TAG_KEYWORDS = ("feature", "script", "language", "languagesystem")
 
 
+def _may_include(text):
+    """Whether the word include stands anywhere in the text, not continued
+    by a character of a name (comments and strings too)."""
+    at = text.find("include")
+    while at >= 0:
+        if text[at + 7:at + 8] not in _NAME_CONTINUATION:  # also at the end
+            return True
+        at = text.find("include", at + 7)
+    return False
+
+
 def _needs_own_lexer(text):
     """Whether the text may hold what only our lexer handles: an include
     statement (the word not continued by a character of a name) or a tag in
@@ -64,11 +78,8 @@ def _needs_own_lexer(text):
     strings too, so that a text without them lexes the same through
     feaLib's lexer alone; plain searches, which cost far less than a call
     of ours for every token."""
-    at = text.find("include")
-    while at >= 0:
-        if text[at + 7:at + 8] not in _NAME_CONTINUATION:  # also at the end
-            return True
-        at = text.find("include", at + 7)
+    if _may_include(text):
+        return True
     at = text.find('"')
     while at >= 0:
         end = at
@@ -375,18 +386,243 @@ def fill_empty_sets(font):
             sets.Coverage[i] = empty
 
 
-def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
-    _keep_out_lxml()
-    _usable_lexer()
-    from fontTools.feaLib import parser as fea_parser
-    from fontTools.feaLib.error import FeatureLibError
-    from fontTools.otlLib.maxContextCalc import maxCtxFont
-    from fontTools.ttLib import TTFont
+def _line_starts(text):
+    """The offset of each line of the text (line 1 first)."""
+    starts = [0]
+    at = text.find("\n")
+    while at >= 0:
+        starts.append(at + 1)
+        at = text.find("\n", at + 1)
+    return starts
 
-    result = {"GSUB": None, "GPOS": None, "GDEF": None, "messages": [], "fatal": None,
+
+class _Reading:
+    """A text as the parser read it (after adapt_text) for a glyph order,
+    its tree, and where each statement at the top of the tree starts in the
+    text (None: not known)."""
+
+    def __init__(self, glyphs, text, tree, starts=None, read_again=0):
+        self.glyphs = glyphs
+        self.text = text
+        self.tree = tree
+        self.starts = starts
+        self.read_again = read_again  # statements read for this reading
+
+    def statement_starts(self):
+        if self.starts is None:
+            lines = _line_starts(self.text)
+            starts = []
+            for statement in self.tree.statements:
+                loc = getattr(statement, "location", None)
+                line = getattr(loc, "line", None)
+                column = getattr(loc, "column", None)
+                if not line or not column or line > len(lines):
+                    return None
+                starts.append(lines[line - 1] + column - 1)
+            if starts != sorted(starts):
+                return None
+            self.starts = starts
+        return self.starts
+
+
+# The last text this interpreter read whole or in part, so that the next
+# compile of a text that differs from it in a few statements reads only
+# those (the editor compiles again after every edit of kerning or
+# features; reading the rest is most of the compile).
+_last_reading = None
+# How many statements at the top of the file the last compile read again
+# (None: it read the whole text).
+read_in_part = None
+
+
+def _common_prefix(a, b):
+    lo, hi = 0, min(len(a), len(b))
+    while lo < hi:
+        mid = (lo + hi + 1) // 2
+        if a[:mid] == b[:mid]:
+            lo = mid
+        else:
+            hi = mid - 1
+    return lo
+
+
+def _common_suffix(a, b, most):
+    lo, hi = 0, most
+    while lo < hi:
+        mid = (lo + hi + 1) // 2
+        if a[len(a) - mid:] == b[len(b) - mid:]:
+            lo = mid
+        else:
+            hi = mid - 1
+    return lo
+
+
+def _blocks():
+    from fontTools.feaLib import ast
+    return (ast.FeatureBlock, ast.LookupBlock, ast.VariationBlock, ast.NestedBlock,
+            ast.TableBlock)
+
+
+def _definitions_before(statements):
+    """What the parser knows after these statements at the top of a file:
+    the glyph and mark classes and the lookups by name (wherever they were
+    defined), and the named anchors and value records defined at the top."""
+    from fontTools.feaLib import ast
+    blocks = _blocks()
+    classes, lookups, anchors, values, marks = {}, {}, {}, {}, set()
+
+    def walk(items, top):
+        for st in items:
+            if isinstance(st, ast.GlyphClassDefinition):
+                classes[st.name] = st
+            elif isinstance(st, ast.MarkClassDefinition):
+                name = st.markClass.name
+                if name not in marks:  # the parser defines it at its first
+                    marks.add(name)
+                    classes[name] = st.markClass
+            elif top and isinstance(st, ast.AnchorDefinition):
+                anchors[st.name] = st
+            elif top and isinstance(st, ast.ValueRecordDefinition):
+                values[st.name] = st
+            if isinstance(st, blocks):
+                walk(st.statements, False)
+                if isinstance(st, ast.LookupBlock):
+                    lookups[st.name] = st
+
+    walk(statements, True)
+    return classes, lookups, anchors, values
+
+
+def _changes_definitions(statements):
+    """The lookup names the statements define, or None when they define
+    what a later statement could name by its object (a glyph or mark class,
+    a named anchor or value record at the top)."""
+    from fontTools.feaLib import ast
+    blocks = _blocks()
+    names = set()
+
+    def walk(items, top):
+        for st in items:
+            if isinstance(st, (ast.GlyphClassDefinition, ast.MarkClassDefinition,
+                               ast.IncludeStatement)):
+                return False
+            if top and isinstance(st, (ast.AnchorDefinition, ast.ValueRecordDefinition)):
+                return False
+            if isinstance(st, blocks):
+                if isinstance(st, ast.LookupBlock):
+                    names.add(st.name)
+                if not walk(st.statements, False):
+                    return False
+        return True
+
+    return names if walk(statements, True) else None
+
+
+def _reread(glyphs, text, main_file, folders):
+    """The reading of text from the last reading when the two differ only
+    within some statements at the top of the file that define no class,
+    anchor or value record and the same lookups: only those statements are
+    read again, in what the parser knew before them, and the tree is the
+    last one with them replaced, as a reading of the whole text gives it
+    (later statements name lookups by name, and everything else they name
+    comes before). None when the last reading does not serve."""
+    last = _last_reading
+    if last is None or last.glyphs != glyphs:
+        return None
+    # feaLib's build keeps in each statement of a cvParameters block the
+    # name ID it gave it, so a tree that may hold one is never built twice.
+    if "cvParameters" in last.text:
+        return None
+    if last.text == text:
+        return _Reading(glyphs, text, last.tree, last.starts)
+    if _may_include(last.text) or _may_include(text) or "cvParameters" in text:
+        return None
+    starts = last.statement_starts()
+    if not starts:
+        return None
+    old = last.text
+    prefix = _common_prefix(old, text)
+    suffix = _common_suffix(old, text, min(len(old), len(text)) - prefix)
+    changed_end = len(old) - suffix
+    # The statements [first, end) hold the change.
+    first = 0
+    while first + 1 < len(starts) and starts[first + 1] <= prefix:
+        first += 1
+    end = first + 1
+    while end < len(starts) and starts[end] < changed_end:
+        end += 1
+    begin = 0 if first == 0 else starts[first]
+    stop = starts[end] if end < len(starts) else len(old)
+    if begin > prefix or stop < changed_end:
+        return None
+    piece = text[begin:len(text) - (len(old) - stop)]
+    # Read alone, the piece must end where its last token ends in the whole
+    # text (a comment runs to the end of its line) and begin after a token
+    # that cannot run into it.
+    if stop < len(old) and not piece.endswith("\n"):
+        return None
+    if begin > 0 and text[begin - 1] not in " \t\r\n;}":
+        return None
+    replaced = last.tree.statements[first:end]
+    before = _changes_definitions(replaced)
+    if before is None:
+        return None
+
+    import io
+    from fontTools.feaLib import ast
+    from fontTools.feaLib import parser as fea_parser
+    lines = _line_starts(text)
+    line = len(lines) - 1
+    while lines[line] > begin:
+        line -= 1
+    column = begin - lines[line]
+    # Padded to the place it stands in the text, so that every location
+    # read is the one a reading of the whole text gives.
+    source = io.StringIO("\n" * line + " " * column + piece)
+    source.name = main_file
+    saved_lexer = fea_parser.IncludingLexer
+    fea_parser.IncludingLexer = _lexer_class(folders)
+    try:
+        parser = fea_parser.Parser(source, glyphNames=glyphs)
+        classes, lookups, anchors, values = _definitions_before(last.tree.statements[:first])
+        for table, known in ((parser.glyphclasses_, classes), (parser.lookups_, lookups),
+                             (parser.anchors_, anchors), (parser.valuerecords_, values)):
+            for name, item in known.items():
+                table.define(name, item)
+        read = parser.parse()
+    except Exception:  # the whole text is read again, and says what is wrong
+        return None
+    finally:
+        fea_parser.IncludingLexer = saved_lexer
+    if parser.missing or _changes_definitions(read.statements) != before:
+        return None
+    piece_starts = []
+    for statement in read.statements:
+        loc = getattr(statement, "location", None)
+        at_line = getattr(loc, "line", None)
+        at_column = getattr(loc, "column", None)
+        if not at_line or not at_column or at_line > len(lines):
+            return None
+        piece_starts.append(lines[at_line - 1] + at_column - 1)
+    shift = len(text) - len(old)
+    tree = ast.FeatureFile()
+    tree.markClasses = last.tree.markClasses
+    tree.statements = (last.tree.statements[:first] + read.statements +
+                       last.tree.statements[end:])
+    new_starts = starts[:first] + piece_starts + [at + shift for at in starts[end:]]
+    if new_starts != sorted(new_starts):
+        return None
+    return _Reading(glyphs, text, tree, new_starts, len(read.statements))
+
+
+def _build(glyphs, main_file, tree, old_context, reserved, messages):
+    """The result of building the tree (see compile()), the messages of the
+    build put in messages; raises FeatureLibError."""
+    from fontTools.otlLib.maxContextCalc import maxCtxFont
+    from fontTools.ttLib import TTFont, newTable
+
+    result = {"GSUB": None, "GPOS": None, "GDEF": None, "messages": messages, "fatal": None,
               "missing": [], "maxContext": 0}
-    messages = result["messages"]
-    from fontTools.ttLib import newTable
     font = TTFont()
     font.setGlyphOrder(list(glyphs))
     # The font's own name IDs stand in the table, so that the names the
@@ -399,26 +635,11 @@ def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     handler = _Messages(messages)
     logger = logging.getLogger("fontTools")
     logger.addHandler(handler)
-    saved_lexer = fea_parser.IncludingLexer
-    fea_parser.IncludingLexer = _lexer_class(folders, _plain_text(main_file))
-    parser = None
     try:
-        parser = fea_parser.Parser(main_file, glyphNames=glyphs)
-        tree = parser.parse()
         builder = _builder_class()(font, main_file)
         builder.parseTree = tree
         builder.build(tables={"GSUB", "GPOS", "GDEF", "name"})
-    except FeatureLibError as error:
-        file, line, column = _location(error)
-        if parser is not None and parser.missing:
-            result["missing"] = list(parser.missing)
-            file, line, column = _place(next(iter(parser.missing.values())))
-        messages.append((2, str(error), file, line, column))
-        messages.append((3, "aborting because of errors", file, line, column))
-        result["fatal"] = (file, line)
-        return result
     finally:
-        fea_parser.IncludingLexer = saved_lexer
         logger.removeHandler(handler)
     add_empty_systems(font, empty_systems(tree))
     fill_empty_sets(font)
@@ -434,6 +655,69 @@ def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
             data = font[tag].compile(font)
             if data:
                 result[tag] = data
+    return result
+
+
+def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
+    global _last_reading, read_in_part
+    read_in_part = None
+    _keep_out_lxml()
+    _usable_lexer()
+    from fontTools.feaLib import parser as fea_parser
+    from fontTools.feaLib.error import FeatureLibError
+
+    glyphs = list(glyphs)
+    try:
+        text = adapt_text(_file_text(main_file))
+    except (OSError, ValueError):
+        text = None
+    reading = _reread(glyphs, text, main_file, folders) if text is not None else None
+    if reading is not None:
+        # Built from the tree read in part as from one read whole; a build
+        # that fails or says anything is done again from the whole text,
+        # so that every message and its place are those of that reading.
+        try:
+            built = _build(glyphs, main_file, reading.tree, old_context, reserved, [])
+        except Exception:
+            built = None
+        if built is not None and not built["messages"]:
+            _last_reading = reading
+            read_in_part = reading.read_again
+            return built
+    messages = []
+    saved_lexer = fea_parser.IncludingLexer
+    fea_parser.IncludingLexer = _lexer_class(folders, _plain_text(main_file))
+    parser = None
+    handler = _Messages(messages)
+    logger = logging.getLogger("fontTools")
+    logger.addHandler(handler)
+    try:
+        parser = fea_parser.Parser(main_file, glyphNames=glyphs)
+        tree = parser.parse()
+    except FeatureLibError as error:
+        return _failed(error, parser, messages)
+    finally:
+        fea_parser.IncludingLexer = saved_lexer
+        logger.removeHandler(handler)
+    if text is not None:
+        _last_reading = _Reading(glyphs, text, tree)
+    try:
+        return _build(glyphs, main_file, tree, old_context, reserved, messages)
+    except FeatureLibError as error:
+        return _failed(error, None, messages)
+
+
+def _failed(error, parser, messages):
+    """The result of a compile that stopped at error."""
+    result = {"GSUB": None, "GPOS": None, "GDEF": None, "messages": messages, "fatal": None,
+              "missing": [], "maxContext": 0}
+    file, line, column = _location(error)
+    if parser is not None and parser.missing:
+        result["missing"] = list(parser.missing)
+        file, line, column = _place(next(iter(parser.missing.values())))
+    messages.append((2, str(error), file, line, column))
+    messages.append((3, "aborting because of errors", file, line, column))
+    result["fatal"] = (file, line)
     return result
 
 

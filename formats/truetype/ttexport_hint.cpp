@@ -318,12 +318,14 @@ bool TT_EXPORT::InstructGlyph(WORK& w, TTH_INTERPRETER& in, TT_PROGRAM_GENERATOR
   const int32 limit = out->PointCount() + 2;
   out->linearThreshold = 1;
   if (w.hdmx && advance && !w.hdmx->records.empty()) {
-    // The hinted advances at the sizes, from the last record to the first.
-    std::vector<int32> sizes;
-    sizes.reserve(w.hdmx->records.size());
+    // The hinted advances at the sizes, from the last record to the first;
+    // the lists' room is kept from glyph to glyph.
+    thread_local std::vector<int32> sizes;
+    thread_local std::vector<int64> hinted;
+    sizes.clear();
     for (int32 r = int32(w.hdmx->records.size()) - 1; r >= 0; --r)
       sizes.push_back(w.hdmx->records[size_t(r)].pixelSize);
-    std::vector<int64> hinted(sizes.size(), 0);
+    hinted.assign(sizes.size(), 0);
     const bool moves = in.UsesPhantomPoints() &&
                        in.HintedAdvances(sizes.data(), int(sizes.size()), hinted.data());
     const int32 A = *advance;

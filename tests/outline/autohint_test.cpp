@@ -2,7 +2,9 @@
 // thresholds of the options record, the working outline (clockwise and
 // quadratic glyphs keep their own nodes and data), several masters, the
 // node limit, and the replacement program of overlapping hints (and none
-// for TrueType output).
+// for TrueType output), and the one-pass working outline of TrueType glyphs
+// against the general conversion, on small outlines and on every glyph of
+// a font.
 #include "outline/autohint.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +17,11 @@
 #include "model/glyph.h"
 #include "model/glyphhints.h"
 #include "model/options.h"
+#include "outline/curveconv.h"
 #include "outline/hintreplace.h"
 #include "outline/outline_build.h"
+#include "tests/outline/font_outlines.h"
+#include "tests/support/system_files.h"
 
 using namespace testing_outline;
 
@@ -430,4 +435,87 @@ TEST(Autohint, HintsNoReplacementCanSeparateLeaveTheRunsOwnFirst) {
   ASSERT_FALSE(h.empty());
   EXPECT_EQ(h[0], (Hint{3, 57}));
   EXPECT_EQ(u.CheckHintsValid(), 0);
+}
+
+namespace {
+
+// What the general conversion makes of src as the working outline: the
+// quick fit, then the reversal.
+std::vector<std::string> GeneralWorkingOutline(const CONTOUR& src, bool reverse) {
+  CONTOUR ref(src.masters);
+  if (OutlineToCubic(src, &ref, false) != 0) ref.Assign(src);
+  if (reverse) ref.Reverse(nullptr);
+  return Nodes(ref);
+}
+
+void ExpectSameWorkingOutline(const CONTOUR& src, const std::string& what) {
+  for (const bool reverse : {false, true}) {
+    CONTOUR quick(1);
+    ASSERT_TRUE(TrueTypeWorkingOutline(src, reverse, &quick)) << what;
+    EXPECT_EQ(Nodes(quick), GeneralWorkingOutline(src, reverse)) << what << (reverse ? ", reversed" : "");
+  }
+}
+
+}  // namespace
+
+TEST(AutohintWorkingOutline, SameAsTheGeneralConversion) {
+  // Runs of one and of many off-curve points, runs that close on the
+  // contour's start, a contour of off-curve points only, pieces of no
+  // length and flat runs, a closing line back to the start, a contour of a
+  // lone move node, smooth and fixed joints, and points at the 16-bit edge.
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"ring", {"M 0 350 0", "O 0 0", "L 100 0", "L 400 0", "O 500 0", "L 500 350", "O 500 700",
+                "L 250 700", "O 0 700", "M 100 350 0", "O 100 600", "L 250 600", "O 400 600",
+                "L 400 350", "O 400 100", "L 250 100", "O 100 100"}},
+      {"off-curve only", {"M 0 0 0", "O 100 0", "O 100 100", "O 0 100"}},
+      {"long run", {"M 0 0 0", "O 300 -40", "O 520 90", "O 610 400", "O 480 700", "O 200 820",
+                    "O -90 700", "L -200 400"}},
+      {"wavy run", {"M 0 0 0", "O 100 200", "O 200 -200", "O 300 200", "O 400 -200", "L 500 0",
+                    "L 500 -300"}},
+      {"flat run", {"M 0 0 0", "O 50 0", "O 80 0", "L 100 0", "L 100 100"}},
+      {"no length", {"M 0 0 0", "O 0 0", "L 0 0", "L 100 0", "O 100 0", "L 100 100", "L 0 0"}},
+      {"line back to start", {"M 0 0 0", "L 100 0", "O 100 100", "L 0 100", "L 0 0"}},
+      {"lone move", {"M 10 10 0", "M 0 0 0", "L 100 0", "O 100 100", "L 0 100"}},
+      {"ellipse", {"M 0 -100 0", "O 100 -100", "L 100 0", "O 100 100", "L 0 100", "O -100 100",
+                   "L -100 0", "O -100 -100"}},
+      {"tilted", {"M 0 0 0", "O 60 10", "L 100 50", "O 140 90", "L 150 160", "O 100 170",
+                  "O 20 120"}},
+      {"16-bit edge", {"M -32768 -32768 0", "O 32767 -32768", "O 32767 32767", "L -32768 32767",
+                       "O -32768 0"}},
+  };
+  for (const auto& [name, nodes] : cases) {
+    CONTOUR src(1);
+    font_outlines::Build(nodes, src);
+    ExpectSameWorkingOutline(src, name);
+  }
+}
+
+TEST(AutohintWorkingOutline, OtherOutlinesAreLeftToTheGeneralConversion) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"open contour", {"M 0 0 1", "O 100 0", "L 100 100"}},
+      {"cubic curve", {"M 0 0 0", "C 50 0 100 50 100 100", "O 0 100"}},
+      {"no move first", {"L 0 0", "O 100 0", "L 100 100"}},
+  };
+  for (const auto& [name, nodes] : cases) {
+    CONTOUR src(1), work(1);
+    font_outlines::Build(nodes, src);
+    EXPECT_FALSE(TrueTypeWorkingOutline(src, true, &work)) << name;
+    EXPECT_EQ(work.count, 0) << name;
+  }
+  CONTOUR two(2), work(1);
+  font_outlines::Build({"M 0 0 0", "O 100 0", "L 100 100"}, two, 0.5);
+  EXPECT_FALSE(TrueTypeWorkingOutline(two, true, &work));
+  CONTOUR empty(1);
+  EXPECT_FALSE(TrueTypeWorkingOutline(empty, true, &work));
+}
+
+TEST(AutohintWorkingOutline, EveryGlyphOfAFont) {
+  const auto glyphs = font_outlines::Dump(sysfiles::kDejaVuSans);
+  ASSERT_GT(glyphs.size(), 5000u);
+  for (const auto& g : glyphs) {
+    CONTOUR src(1);
+    font_outlines::Build(g.nodes, src);
+    if (src.count == 0) continue;
+    ExpectSameWorkingOutline(src, g.name);
+  }
 }

@@ -5,11 +5,14 @@
 // shows the edit. KORVANE_LAYOUT_REUSE=0 compiles always. The tables are
 // checked before they are trusted.
 #include <gtest/gtest.h>
+
+#include <Python.h>
 #include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -30,6 +33,7 @@
 #include "opentype/keptlayout.h"
 #include "platform/messages.h"
 #include "scripting/host/fontservices.h"
+#include "scripting/host/pyruntime.h"
 #include "tests/support/process.h"
 #include "tests/support/system_files.h"
 #include "tests/support/scoped_engine_hooks.h"
@@ -327,6 +331,109 @@ TEST_F(LayoutReuse, EditsOfTheLayoutCompileAgain) {
       }
     }
   }
+}
+
+// The compiler keeps the last text it read: after an edit it reads again
+// only the statements the edit changed. Each font so generated is the font
+// a fresh interpreter, reading the whole edited text, generates: every
+// table of the same bytes ('head' but for its time) and the texts shaped
+// alike. Edits that define what later statements name are read whole.
+TEST_F(LayoutReuse, EditsReadInPartGiveTheFontOfAWholeReading) {
+  const std::string source = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  FONT* font = Open(source);
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(font->otData, nullptr);
+  auto glyph = [font](const char* name) {
+    int32 i = -1;
+    return font->FindGlyph(name, &i, false) ? i : -1;
+  };
+  // Text added to a feature's definition before its closing brace.
+  auto addToFeature = [font](const char* tag, const std::string& rules) {
+    const int32 at = font->otData->FindFeature(tag);
+    if (at < 0) return false;
+    OT_FEATURE_INFO* feature = font->otData->definitions[size_t(at)].get();
+    std::string text = feature->text ? feature->text.get() : "";
+    const size_t close = text.rfind('}');
+    if (close == std::string::npos) return false;
+    text.insert(close, rules);
+    feature->SetText(text.c_str());
+    return true;
+  };
+  const int32 a = glyph("A"), v = glyph("V"), t = glyph("T"), o = glyph("o");
+  ASSERT_TRUE(a >= 0 && v >= 0 && t >= 0 && o >= 0);
+  const char* saved = std::getenv("XDG_CACHE_HOME");
+  const std::string savedCache = saved ? saved : "";
+  int caches = 0;
+  // No compiled layout from a cache: every generation compiles.
+  auto generate = [&](const std::string& out) {
+    ::setenv("XDG_CACHE_HOME", dir.File("cache" + std::to_string(++caches)).c_str(), 1);
+    return Generate(font, out);
+  };
+  // Whether the compiler's last compile read the text in part.
+  auto readInPart = [] {
+    PyObject* module = PyImport_ImportModule("kvfeac");
+    PyObject* part = module ? PyObject_GetAttrString(module, "read_in_part") : nullptr;
+    const bool yes = part && PyObject_IsTrue(part) == 1;
+    Py_XDECREF(part);
+    Py_XDECREF(module);
+    PyErr_Clear();
+    return yes;
+  };
+  const std::string texts = Texts("latin", kLatin);
+
+  // The first compile since the open reads the whole text.
+  font->GetGlyph(a)->SetKerning(v, -10, 0, 1, 0);
+  std::string said = generate(dir.File("first.ttf"));
+  ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said.substr(0, 3000);
+  EXPECT_FALSE(readInPart());
+
+  struct EDIT {
+    const char* label;
+    std::function<bool()> apply;
+    bool inPart;
+    const char* shows;  // a text the edit shapes otherwise than the source
+  };
+  const EDIT edits[] = {
+      {"a pair's value", [&] { return font->GetGlyph(a)->SetKerning(v, -20, 0, 1, 0), true; },
+       true, "AV"},
+      {"a pair added", [&] { return font->GetGlyph(t)->SetKerning(o, -150, 0, 1, 0), true; }, true,
+       "To"},
+      {"the kern feature's text", [&] { return addToFeature("kern", "  pos T o -90;\n"); }, true,
+       nullptr},
+      {"a ligature rule", [&] { return addToFeature("liga", "  sub T o by fi;\n"); }, true,
+       nullptr},
+      {"a class defined", [&] { return addToFeature("dlig", "  @added = [A V];\n"); }, false,
+       nullptr},
+  };
+  for (const EDIT& e : edits) {
+    SCOPED_TRACE(e.label);
+    ASSERT_TRUE(e.apply());
+    const std::string warm = dir.File(std::string("warm-") + e.label + ".ttf");
+    said = generate(warm);
+    ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said.substr(0, 3000);
+    EXPECT_EQ(readInPart(), e.inPart);
+    // A fresh interpreter has no text read before.
+    ASSERT_TRUE(StopInterpreter());
+    const std::string cold = dir.File(std::string("cold-") + e.label + ".ttf");
+    said = generate(cold);
+    ASSERT_EQ(said.rfind("FAILED", 0), std::string::npos) << said.substr(0, 3000);
+    EXPECT_FALSE(readInPart());
+    const oracle::RESULT same = oracle::Run({sysfiles::kPython, Reuse(), "same", cold, warm});
+    EXPECT_EQ(same.status, 0) << same.out.substr(0, 3000);
+    ExpectShapedAlike(cold, warm, texts);
+    EXPECT_EQ(oracle::Run({sysfiles::kOtsSanitize, warm}).status, 0);
+    if (e.shows) {
+      const oracle::RESULT shaped =
+          oracle::Run({"/usr/bin/hb-shape", "--no-glyph-names", "--no-clusters", warm, e.shows});
+      const oracle::RESULT unedited =
+          oracle::Run({"/usr/bin/hb-shape", "--no-glyph-names", "--no-clusters", source, e.shows});
+      EXPECT_NE(shaped.out, unedited.out) << shaped.out;
+    }
+  }
+  if (saved)
+    ::setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+  else
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 // Saved in the native format and opened again, the font keeps the tables

@@ -10,6 +10,11 @@ kept SOURCE OUT: OUT's GSUB and GPOS decompile to the source's (every
   usMaxContext is what fontTools computes for its tables. Exit 1 with the
   first difference.
 feature TAG OUT: exit 0 when OUT's GSUB or GPOS has a feature TAG.
+same A B: A and B have the same tables, of the same bytes but for 'head',
+  whose decompiled XML is the same but for its modification time and
+  checksum adjustment (GSUB, GPOS and GDEF that differ are decompiled too,
+  to say whether they differ as fontTools reads them). Exit 1 naming each
+  table that differs.
 """
 import io
 import sys
@@ -159,7 +164,33 @@ def has_feature(tag, out):
     return 1
 
 
+def same(path_a, path_b):
+    a, b = TTFont(path_a), TTFont(path_b)
+    problems = []
+    if sorted(a.keys()) != sorted(b.keys()):
+        problems.append("tables %s against %s" % (sorted(a.keys()), sorted(b.keys())))
+    for tag in sorted(set(a.keys()) & set(b.keys())):
+        if tag == "GlyphOrder":
+            if a.getGlyphOrder() != b.getGlyphOrder():
+                problems.append("glyph orders differ")
+            continue
+        if tag == "head":
+            for field in ("modified", "checkSumAdjustment"):
+                setattr(b["head"], field, getattr(a["head"], field))
+            if xml(a, tag) != xml(b, tag):
+                problems.append("head differs")
+        elif a.reader[tag] != b.reader[tag]:
+            problems.append("%s: bytes differ" % tag)
+            if tag in ("GSUB", "GPOS", "GDEF") and xml(a, tag) != xml(b, tag):
+                problems.append("%s: decompiled tables differ" % tag)
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
 if __name__ == "__main__":
+    if sys.argv[1] == "same":
+        sys.exit(same(sys.argv[2], sys.argv[3]))
     if sys.argv[1] == "kept":
         sys.exit(kept(sys.argv[2], sys.argv[3]))
     if sys.argv[1] == "feature":
