@@ -488,8 +488,13 @@ bool PS_AUTOHINTER::AreFacing(const EXARRAY<HINT_EDGE>& list, int a, int b) {
   const HINT_EDGE& ea = list.items[a];
   const HINT_EDGE& eb = list.items[b];
   if (Sign(ea.length) == Sign(eb.length)) return false;
-  for (int k = 0; k < 32; ++k)
-    if (ea.coverage[k] & eb.coverage[k]) return true;
+  // Some cell covered by both, sixty-four cells at a time.
+  for (int k = 0; k < 32; k += 8) {
+    uint64 u, v;
+    std::memcpy(&u, ea.coverage + k, 8);
+    std::memcpy(&v, eb.coverage + k, 8);
+    if (u & v) return true;
+  }
   return false;
 }
 

@@ -18,3 +18,24 @@ int RunProgram(const std::vector<std::string>& argv, int (*poll)(void* context),
 // normally.
 int RunProgramIn(const std::vector<std::string>& argv, const std::string& workFolder,
                  const std::string& outputPath);
+
+// A program started as RunProgramIn starts it, running beside the caller
+// until Wait. It is always waited for: at the latest when the object goes,
+// so that nothing it uses is removed under it and no finished process is
+// left behind.
+class STARTED_PROGRAM {
+ public:
+  STARTED_PROGRAM(const std::vector<std::string>& argv, const std::string& workFolder,
+                  const std::string& outputPath);
+  ~STARTED_PROGRAM();
+  STARTED_PROGRAM(const STARTED_PROGRAM&) = delete;
+  STARTED_PROGRAM& operator=(const STARTED_PROGRAM&) = delete;
+
+  // Waits for its end: the exit status, -1 when it could not be started or
+  // did not exit normally (each call gives the same).
+  int Wait();
+
+ private:
+  int pid_ = -1;
+  int status_ = -1;
+};

@@ -410,19 +410,25 @@ class _Reading:
 
     def statement_starts(self):
         if self.starts is None:
-            lines = _line_starts(self.text)
-            starts = []
-            for statement in self.tree.statements:
-                loc = getattr(statement, "location", None)
-                line = getattr(loc, "line", None)
-                column = getattr(loc, "column", None)
-                if not line or not column or line > len(lines):
-                    return None
-                starts.append(lines[line - 1] + column - 1)
-            if starts != sorted(starts):
+            starts = _offsets(self.tree.statements, _line_starts(self.text))
+            if starts is None or starts != sorted(starts):
                 return None
             self.starts = starts
         return self.starts
+
+
+def _offsets(statements, lines):
+    """Where each statement starts in the text whose lines start at lines,
+    or None when one has no place in it."""
+    offsets = []
+    for statement in statements:
+        loc = getattr(statement, "location", None)
+        line = getattr(loc, "line", None)
+        column = getattr(loc, "column", None)
+        if not line or not column or line > len(lines):
+            return None
+        offsets.append(lines[line - 1] + column - 1)
+    return offsets
 
 
 # The last text this interpreter read whole or in part, so that the next
@@ -581,7 +587,7 @@ def _reread(glyphs, text, main_file, folders):
     source = io.StringIO("\n" * line + " " * column + piece)
     source.name = main_file
     saved_lexer = fea_parser.IncludingLexer
-    fea_parser.IncludingLexer = _lexer_class(folders)
+    fea_parser.IncludingLexer = _lexer_class(folders, not _needs_own_lexer(piece))
     try:
         parser = fea_parser.Parser(source, glyphNames=glyphs)
         classes, lookups, anchors, values = _definitions_before(last.tree.statements[:first])
@@ -596,14 +602,9 @@ def _reread(glyphs, text, main_file, folders):
         fea_parser.IncludingLexer = saved_lexer
     if parser.missing or _changes_definitions(read.statements) != before:
         return None
-    piece_starts = []
-    for statement in read.statements:
-        loc = getattr(statement, "location", None)
-        at_line = getattr(loc, "line", None)
-        at_column = getattr(loc, "column", None)
-        if not at_line or not at_column or at_line > len(lines):
-            return None
-        piece_starts.append(lines[at_line - 1] + at_column - 1)
+    piece_starts = _offsets(read.statements, lines)
+    if piece_starts is None:
+        return None
     shift = len(text) - len(old)
     tree = ast.FeatureFile()
     tree.markClasses = last.tree.markClasses

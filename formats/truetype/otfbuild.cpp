@@ -274,9 +274,10 @@ void DropCodesTakenByNames(const std::vector<const char*>& order, CODE_LISTS* co
 
 // The GlyphOrderAndAliasDB: .notdef, then the font's named glyphs in
 // order, each with the Unicode values it takes; dropped gets the glyphs
-// some of whose values the file leaves out.
+// some of whose values the file leaves out, names the names in the
+// file's order (the converter's glyph order, as it is given the file).
 std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& byCode,
-                         std::set<std::string>* dropped) {
+                         std::set<std::string>* dropped, std::vector<std::string>* names) {
   CODE_LISTS codes;
   codes.reserve(byCode.size());
   for (const auto& [code, name] : byCode) codes[name].push_back(code);
@@ -291,6 +292,7 @@ std::string GlyphOrderDB(const FONT* font, const std::map<uint32, std::string>& 
     if (listed.insert(g->GetName()).second) order.push_back(g->GetName());
   }
   DropCodesTakenByNames(order, &codes, byCode, dropped);
+  names->assign(order.begin(), order.end());
   std::string out;
   out.reserve(order.size() * 24);
   for (const char* name : order) {
@@ -597,10 +599,12 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   if (!WriteText(fea, TableBlocks(font))) return report.Fail(FileError(fea));
   if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
   std::set<std::string> dropped;
-  if (!WriteText(order, GlyphOrderDB(font, byCode, &dropped))) return report.Fail(FileError(order));
+  std::vector<std::string> givenOrder;
+  if (!WriteText(order, GlyphOrderDB(font, byCode, &dropped, &givenOrder)))
+    return report.Fail(FileError(order));
 
-  std::error_code ec;
-  const std::string input = std::filesystem::absolute(type1Path, ec).string();
+  std::error_code absoluteError;
+  const std::string input = std::filesystem::absolute(type1Path, absoluteError).string();
   std::vector<std::string> argv{
       builder->converter, "-f", input, "-o", built, "-ff", fea, "-mf", menu,
       // The converter's own order (-nga) puts the glyphs of
@@ -611,7 +615,66 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   if (style & 32) argv.push_back("-b");
   if (style & 1) argv.push_back("-i");
   if (readFlags & OTCFF_UNHINTED) argv.push_back("-shw");
-  const int status = RunProgramIn(argv, work.Path(), log);
+
+  // The layout's compile, in the editor's client, against a glyph order;
+  // its messages wait in held where a compile that may be replaced runs.
+  COMPILECONTEXT context{&report};
+  std::unique_ptr<OT_COMPILER_CLIENT> client;
+  std::vector<std::pair<int, std::string>> held;
+  std::vector<uint8> gsub, gpos, gdef;
+  std::vector<FEATURE_COMPILER_NAME> featureNames;
+  int32 maxContext = 0;
+  std::error_code ec;
+  auto makeClient = [&](const std::vector<std::string>& glyphOrder) {
+    client = OT_COMPILER_CLIENT::Create(
+        builder->includeFolder2.empty() ? nullptr : builder->includeFolder2.c_str(),
+        CompilerMessage);
+    if (!client) return false;
+    client->user = &context;
+    // Included files are looked for beside the target, where the main file
+    // of the feature text is written by the generation.
+    client->includeFolder1 = FolderOf(std::filesystem::absolute(target, ec).string());
+    client->glyphOrder = glyphOrder;
+    // The main file is the font's definitions after its classes (when they
+    // are asked for): messages name the definition and its line.
+    if (OT_DATA* data = font->otData.get()) {
+      std::string classes;
+      const int32 prefix =
+          g_options && g_options->OTAddClasses ? font->ClassesToFeatureText(&classes) : 0;
+      client->placeOfLine = [data, prefix](int32 n) {
+        if (n <= prefix) return "the font's classes, line " + std::to_string(n);
+        return PlaceOfLine(data, n - prefix);
+      };
+    }
+    return true;
+  };
+  auto compile = [&](const char* file, bool hold) {
+    context.held = hold ? &held : nullptr;
+    OT_COMPILED_LAYOUT layout;
+    bool ok = true;
+    try {
+      OT_COMPILER_CLIENT::Compile(client.get(), font, file, &layout, oldContextRule);
+      gsub = std::move(layout.gsub);
+      gpos = std::move(layout.gpos);
+      gdef = client->gdef;
+      featureNames = client->names;
+      maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
+    } catch (int) {
+      ok = false;
+    }
+    context.held = nullptr;
+    return ok;
+  };
+
+  // The converter runs beside the layout's first compile, which takes the
+  // glyph order the converter is given; its messages wait for the
+  // converter's. The converter's font says afterwards whether that is its
+  // order: if not, the compile is made again.
+  STARTED_PROGRAM converter(argv, work.Path(), log);
+  const bool early = !builder->keptLayout && !builder->featureFileLater && featureFile &&
+                     *featureFile && makeClient(givenOrder);
+  const bool earlyOk = early && compile(featureFile, true);
+  const int status = converter.Wait();
   std::string output;
   {
     std::vector<uint8> bytes;
@@ -653,9 +716,6 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
 
   // The layout compiled against the converter's glyph order, or the
   // source's own tables when that order is the source's.
-  std::vector<uint8> gsub, gpos, gdef;
-  std::vector<FEATURE_COMPILER_NAME> featureNames;
-  int32 maxContext = 0;
   std::string lateFile;
   const OT_KEPT_LAYOUT* kept = builder->keptLayout.get();
   if (kept) {
@@ -680,52 +740,17 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
     featureFile = lateFile.c_str();
   }
   if (featureFile && *featureFile) {
-    COMPILECONTEXT context{&report};
-    std::unique_ptr<OT_COMPILER_CLIENT> client = OT_COMPILER_CLIENT::Create(
-        builder->includeFolder2.empty() ? nullptr : builder->includeFolder2.c_str(),
-        CompilerMessage);
-    if (!client) return report.Fail("out of memory");
-    client->user = &context;
-    // Included files are looked for beside the target, where the main file
-    // of the feature text is written by the generation.
-    std::string targetFolder = FolderOf(std::filesystem::absolute(target, ec).string());
-    client->includeFolder1 = targetFolder;
-    client->glyphOrder = glyphOrder;
-    // The main file is the font's definitions after its classes (when they
-    // are asked for): messages name the definition and its line.
-    if (OT_DATA* data = font->otData.get()) {
-      std::string classes;
-      const int32 prefix =
-          g_options && g_options->OTAddClasses ? font->ClassesToFeatureText(&classes) : 0;
-      client->placeOfLine = [data, prefix](int32 n) {
-        if (n <= prefix) return "the font's classes, line " + std::to_string(n);
-        return PlaceOfLine(data, n - prefix);
-      };
-    }
-    std::vector<std::pair<int, std::string>> held;
-    auto compile = [&](const char* file, bool hold) {
-      context.held = hold ? &held : nullptr;
-      OT_COMPILED_LAYOUT layout;
-      bool ok = true;
-      try {
-        OT_COMPILER_CLIENT::Compile(client.get(), font, file, &layout, oldContextRule);
-        gsub = std::move(layout.gsub);
-        gpos = std::move(layout.gpos);
-        gdef = client->gdef;
-        featureNames = client->names;
-        maxContext = OT_COMPILER_CLIENT::GetMaxContext(client.get());
-      } catch (int) {
-        ok = false;
-      }
-      context.held = nullptr;
-      return ok;
-    };
     auto sayHeld = [&] {
       for (const auto& [kind, text] : held) report.Say(kind, text);
       held.clear();
     };
     const bool completing = bool(builder->completeFeatureFile);
-    bool ok = compile(featureFile, completing);
+    bool ok = earlyOk;
+    if (!early || glyphOrder != givenOrder) {
+      held.clear();
+      if (!makeClient(glyphOrder)) return report.Fail("out of memory");
+      ok = compile(featureFile, completing);
+    }
     if (ok && completing) {
       std::string completed;
       if (!builder->completeFeatureFile(gpos, glyphOrder, &completed)) {

@@ -557,10 +557,12 @@ int WriteOpenType(FONTFILES* files, FONT* source, const std::string& target,
   // the texts follow the user's renames in the user's font (the copy
   // shares them).
   if (source->otData && s.TTEExportOT) FollowGlyphRenames(source->otData.get(), source);
-  // The Type 1 writer measures the font's box itself.
+  // The Type 1 writer measures the font's box itself. It, the feature text
+  // and the build only read the glyphs: the copy borrows every glyph its
+  // preparation leaves as it is, as the Type 1 output's does.
   const int prepare = FONT::kPrepareAverageWidth;
   const std::unique_ptr<FONT> prepared =
-      PreparedCopy(source, g.generateSpace ? prepare | FONT::kPrepareSpace : prepare);
+      PreparedCopy(source, g.generateSpace ? prepare | FONT::kPrepareSpace : prepare, true, true);
   FONT* font = prepared.get();
   WORKSCOPE work(files, IDS_EXPORTING_OPENTYPE, IDS_WORKING);
   TEMPFOLDER folder;

@@ -1007,6 +1007,9 @@ TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
     // The generation adds .null, CR and space and moves them to places
     // 1 to 3, renumbering the references of every glyph of its copy.
     bool addCharacters = false;
+    // A kerning pair of the user's (an OpenType CFF build compiles it,
+    // which needs the feature compiler: its layout is kept as read).
+    bool kerning = true;
   };
   const CASE cases[] = {
       {"Type 1 with hints", kPFB, false, kFilePFB, "t1.pfb"},
@@ -1015,6 +1018,11 @@ TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
       {"two masters as Type 1", kPFB, true, kFilePFBAllMasters, "mm.pfb"},
       {"OpenType as TrueType", kOTF, false, kFileTrueType, "ot.ttf"},
       {"TrueType unhinted with control glyphs added", kPFB, false, kFileTrueType, "ctl.ttf", true},
+      // The OpenType CFF build borrows hinted glyphs and components too.
+      {"Type 1 with hints as OpenType CFF", kPFB, false, kFileOpenType, "t1.otf", false, false},
+      {"TrueType as OpenType CFF", sysfiles::kLiberationSans, false, kFileOpenType, "tt.otf", false,
+       false},
+      {"OpenType CFF as OpenType CFF", kOTF, false, kFileOpenType, "ot.otf", false, false},
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.label);
@@ -1032,7 +1040,7 @@ TEST_F(GenerateByType, GenerationLeavesTheFontAsItWas) {
     int32 a = -1, v = -1;
     ASSERT_TRUE(font->FindGlyph("A", &a, false));
     ASSERT_TRUE(font->FindGlyph("V", &v, false));
-    font->GetGlyph(a)->SetKerning(v, -97, 0, 1, 0);
+    if (c.kerning) font->GetGlyph(a)->SetKerning(v, -97, 0, 1, 0);
     if (c.addCharacters) font->ttinfo.head_flags |= kHeadAddCharacters;
     o.exportSettings.TTEHint = c.addCharacters ? 0 : 1;
     font->modified = 0;
