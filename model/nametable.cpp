@@ -29,7 +29,7 @@ constexpr size_t kNameLimit = 511;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-bool StartsWith(const std::string& s, const char* prefix) {
+bool StartsWith(std::string_view s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
@@ -67,21 +67,26 @@ bool ReadCInteger(const char* p, const char** end, long long* value) {
 }
 
 // A number in C integer syntax (decimal, 0x hexadecimal, 0 octal) and the
-// name token after it, as the scanning format " %i %s" reads them.
-bool ParseNameLine(const std::string& line, long long* number, std::string* name) {
-  const char* p = line.c_str();
-  while (IsBlank(*p)) ++p;
-  if (!*p) return false;
+// name token after it, as the scanning format " %i %s" reads them from the
+// line's text up to its first zero byte. The line is a view into the
+// file's text: what follows it there (a line end, or the zero after the
+// text) is no digit, so the number ends within it.
+bool ParseNameLine(std::string_view line, long long* number, std::string_view* name) {
+  const char* p = line.data();
+  const char* e = p + line.size();
+  if (const void* zero = std::memchr(p, 0, line.size())) e = static_cast<const char*>(zero);
+  while (p < e && IsBlank(*p)) ++p;
+  if (p == e) return false;
   const char* end;
   long long v;
   if (!ReadCInteger(p, &end, &v)) return false;
   p = end;
-  while (IsBlank(*p)) ++p;
+  while (p < e && IsBlank(*p)) ++p;
   const char* n = p;
-  while (*p && !IsBlank(*p)) ++p;
+  while (p < e && !IsBlank(*p)) ++p;
   if (p == n) return false;
   *number = v;
-  name->assign(n, p);
+  *name = std::string_view(n, size_t(p - n));
   return true;
 }
 
@@ -98,6 +103,9 @@ NAMEENTRY::NAMEENTRY(const char* glyphName, uint16 value, uint16 entryFlags)
     : unicode(value), flags(entryFlags) {
   SetString(&name, glyphName);
 }
+
+NAMEENTRY::NAMEENTRY(std::string_view glyphName, uint16 value, uint16 entryFlags)
+    : name(DuplicateTrimmed(glyphName.data(), glyphName.size())), unicode(value), flags(entryFlags) {}
 
 // ---- Finding the files ----
 
@@ -159,11 +167,18 @@ void NAMETABLE::Clear() {
   entries.clear();
   nameIndex.Clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
+  ClearUnicodeIndex();
+}
+
+void NAMETABLE::ClearUnicodeIndex() {
+  // Only BuildIndexes writes values into it; empty, it stays so.
+  if (!unicodesIndexed_) return;
   std::fill(unicodeIndex.get(), unicodeIndex.get() + 65536, kNone);
+  unicodesIndexed_ = false;
 }
 
 void NAMETABLE::BuildIndexes() {
-  std::fill(unicodeIndex.get(), unicodeIndex.get() + 65536, kNone);
+  ClearUnicodeIndex();
   nameIndex.Clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
   const int32 n = std::min(int32(entries.size()), kMaxEntries);
@@ -171,8 +186,10 @@ void NAMETABLE::BuildIndexes() {
   nameIndex.Extend(n - 1);
   for (int32 i = 0; i < n; ++i) {
     const NAMEENTRY& e = entries[size_t(i)];
-    if (!(e.flags & NAMEENTRY::kSecondary) && unicodeIndex[e.unicode] == kNone)
+    if (!(e.flags & NAMEENTRY::kSecondary) && unicodeIndex[e.unicode] == kNone) {
       unicodeIndex[e.unicode] = uint16(i);
+      unicodesIndexed_ = true;
+    }
     uint16 idx = uint16(i);
     nameIndex.Append(&idx, 1);
     const unsigned char first = e.name ? static_cast<unsigned char>(e.name[0]) : 0;
@@ -230,11 +247,11 @@ bool NAMETABLE::LoadFromPath(const std::string& path) {
   ReadWholeFile(f, &text);
   std::fclose(f);
   TEXTLINES lines(text);
-  std::string line;
+  std::string_view line;
   bool overlong;
   if (!lines.Next(&line, kFirstLineLimit, &overlong) || !StartsWith(line, kNameHeader)) return false;
   long long number;
-  std::string name;
+  std::string_view name;
   while (lines.Next(&line, kLineLimit, &overlong)) {
     if (overlong || line.empty() || line[0] == '%') continue;
     if (!ParseNameLine(line, &number, &name)) continue;
@@ -242,11 +259,11 @@ bool NAMETABLE::LoadFromPath(const std::string& path) {
     uint16 flags = 0;
     if (name[0] == '!') {
       flags = NAMEENTRY::kSecondary;
-      name.erase(0, 1);
+      name.remove_prefix(1);
     }
     if (name.empty() || name.size() > kNameLimit) continue;
     if (entries.size() >= size_t(kMaxEntries)) break;
-    entries.emplace_back(name.c_str(), uint16(number), flags);
+    entries.emplace_back(name, uint16(number), flags);
   }
   BuildIndexes();
   return true;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/base.h"
@@ -26,6 +27,7 @@ struct NAMEENTRY {
 
   NAMEENTRY() = default;
   NAMEENTRY(const char* glyphName, uint16 value, uint16 entryFlags = 0);
+  NAMEENTRY(std::string_view glyphName, uint16 value, uint16 entryFlags = 0);
 };
 
 class NAMETABLE {
@@ -76,6 +78,11 @@ class NAMETABLE {
   void Clear();
   // Rebuilds both indexes from the entries in their present order.
   void BuildIndexes();
+
+ private:
+  // Whether unicodeIndex holds any entry: an empty one is not cleared again.
+  bool unicodesIndexed_ = false;
+  void ClearUnicodeIndex();
 };
 
 class ALIASTABLE {

@@ -7,7 +7,11 @@
 
 std::unique_ptr<char[]> DuplicateTrimmed(const char* text) {
   if (!text) return nullptr;
-  size_t n = std::strlen(text);
+  return DuplicateTrimmed(text, std::strlen(text));
+}
+
+std::unique_ptr<char[]> DuplicateTrimmed(const char* text, size_t n) {
+  if (!text) return nullptr;
   while (n > 0 && static_cast<unsigned char>(text[n - 1]) < 32) --n;
   if (n == 0) return nullptr;
   std::unique_ptr<char[]> copy(new char[n + 1]);
@@ -100,7 +104,14 @@ void ReadWholeFile(std::FILE* f, std::string* text) {
 }
 
 bool TEXTLINES::Next(std::string* line, size_t limit, bool* overlong) {
-  line->clear();
+  std::string_view view;
+  const bool more = Next(&view, limit, overlong);
+  line->assign(view.data(), view.size());
+  return more;
+}
+
+bool TEXTLINES::Next(std::string_view* line, size_t limit, bool* overlong) {
+  *line = std::string_view();
   *overlong = false;
   if (p_ == end_) return false;
   const char* eol = static_cast<const char*>(std::memchr(p_, '\n', size_t(end_ - p_)));
@@ -114,7 +125,7 @@ bool TEXTLINES::Next(std::string* line, size_t limit, bool* overlong) {
     kept = limit;
     *overlong = true;
   }
-  line->assign(p_, kept);
+  *line = std::string_view(p_, kept);
   p_ = eol ? eol + 1 : end_;
   return true;
 }

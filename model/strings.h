@@ -8,12 +8,15 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "model/base.h"
 
 // A new copy of text without its trailing control characters (codes below
 // 32; 128..255 count as printable), or null when nothing is left.
 std::unique_ptr<char[]> DuplicateTrimmed(const char* text);
+// The same for the n characters at text (which need not end in a zero).
+std::unique_ptr<char[]> DuplicateTrimmed(const char* text, size_t n);
 // Replaces the field's text with a trimmed copy of text (which may be the
 // field's own); returns the field's new text.
 const char* SetString(std::unique_ptr<char[]>* field, const char* text);
@@ -47,6 +50,8 @@ class TEXTLINES {
   explicit TEXTLINES(const std::string& text)
       : p_(text.data()), end_(text.data() + text.size()) {}
   bool Next(std::string* line, size_t limit, bool* overlong);
+  // The same line as a view into the text, without a copy.
+  bool Next(std::string_view* line, size_t limit, bool* overlong);
 
  private:
   const char* p_;

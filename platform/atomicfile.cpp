@@ -303,7 +303,10 @@ ATOMICFILE::ATOMICFILE(const std::string& target) : target_(target) {
   folder_ = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/")
                                                                        : target_.substr(0, slash);
   // What saves of processes now gone left beside the target goes first.
-  ATOMICSET::Recover(target_);
+  // The files of one set share the folder's scan: the set's commit scans
+  // each folder again before it moves anything.
+  ATOMICSET* const set = ATOMICSET::Current();
+  if (!set || set->scanned_.insert(folder_).second) ATOMICSET::Recover(target_);
   if (::stat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
       SetError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
@@ -610,6 +613,9 @@ bool ATOMICSET::Commit() {
   const std::string tail = PidText() + "." + RandomSuffix();
   const std::string journal = journalPrefix + "set." + tail;
   const std::string done = journalPrefix + "done." + tail;
+  // The journal's name reaches the disk with the second names, in the one
+  // folder sync below: until then no target has moved, and a journal or
+  // hidden name that a crash leaves alone is removed by Recover.
   bool written = false;
   if (!WriteJournal(journal, &written)) {
     if (written) (void)Io().unlink(journal.c_str());
@@ -629,7 +635,8 @@ bool ATOMICSET::Commit() {
       p->old = p->oldName;
     }
   }
-  // The second names are on the disk before any target is replaced.
+  // The journal and the second names are on the disk before any target is
+  // replaced (the journal is in the first target's folder, one of these).
   for (const std::string& f : folders) SyncFolder(f);
   for (size_t i = 0; i < pending_.size(); ++i) {
     PENDING& p = *pending_[i];
@@ -699,7 +706,6 @@ bool ATOMICSET::WriteJournal(const std::string& path, bool* written) {
     return false;
   }
   *written = true;
-  SyncFolder(FolderOf(path));
   return true;
 }
 

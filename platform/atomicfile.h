@@ -56,8 +56,11 @@
 // a journal beside the first target: ".<name>.~set.<pid>.<random>" while the
 // files move, renamed ".<name>.~done.<pid>.<random>" once all are in place.
 // It lists each target, the hidden name of its new file and the hidden
-// second name of its old one. ATOMICSET::Recover, which the next open of a
-// file of the folder and every save run, rolls a journal of a process that
+// second name of its old one; its bytes are synced before it gets its
+// name, and its name reaches the disk with the second names, in one sync of
+// the folder, before any target moves. ATOMICSET::Recover, which the next
+// open of a file of the folder (once per folder for the files of one set)
+// and every save run, rolls a journal of a process that
 // is gone back (every target gets its old file again) or completes it, and
 // removes the hidden files such a process left (".<name>.~<pid>.<random>",
 // ".<name>.~old.<pid>.<random>"). So a kill at any instant leaves the old
@@ -71,6 +74,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -214,4 +218,7 @@ class ATOMICSET {
   bool open_ = true;
   int error_ = 0;
   std::vector<std::unique_ptr<PENDING>> pending_;
+  // The folders whose leftovers a file of the set had Recover handle when
+  // it was opened.
+  std::set<std::string> scanned_;
 };

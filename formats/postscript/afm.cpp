@@ -12,6 +12,7 @@
 #include <limits>
 #include <locale>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -369,7 +370,9 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
     const GLYPHMETRICS* g = i >= 0 && i < n ? metrics->glyphs[i].get() : nullptr;
     return g && g->name ? g->name.get() : ".notdef";
   };
-  std::unordered_map<std::string, int32> firstByName;
+  // Keyed by views of the records' own names, which outlive the map.
+  std::unordered_map<std::string_view, int32> firstByName;
+  firstByName.reserve(size_t(n));
   for (int32 i = 0; i < n; ++i)
     if (metrics->glyphs[i] && metrics->glyphs[i]->name)
       firstByName.emplace(metrics->glyphs[i]->name.get(), i);
@@ -414,36 +417,52 @@ int WriteAFM(FONTMETRICS* metrics, const char* path, uint32 flags) {
     return std::strcmp(nameOf(a), nameOf(b)) < 0;
   });
 
-  // The character lines, appended to one text (a font has thousands).
+  // The character lines, appended to one text (a font has thousands). The
+  // parts before and after the name are made in a buffer each, which holds
+  // them whole: the keywords are one or two letters, a number at most 20
+  // characters.
   const std::string cWord = kw(AFM_C), wxWord = kw(AFM_WX), nWord = kw(AFM_N), bWord = kw(AFM_B);
   std::string chars;
+  chars.reserve(size_t(n) * 48);
   int64 charCount = 0;
-  auto put = [&chars](int64 v) {
-    char digits[24];
-    const auto r = std::to_chars(digits, digits + sizeof digits, v);
-    chars.append(digits, r.ptr);
+  struct PIECE {
+    char text[256];
+    char* end = text;
+    void Add(std::string_view s) {
+      const size_t k = std::min(s.size(), size_t(text + sizeof text - end));
+      std::memcpy(end, s.data(), k);
+      end += k;
+    }
+    void Add(int64 v) {
+      const auto r = std::to_chars(end, text + sizeof text, v);
+      if (r.ec == std::errc()) end = r.ptr;
+    }
   };
   auto charLine = [&](int32 i, int64 code) {
     const GLYPHMETRICS* g = metrics->glyphs[i].get();
-    chars += cWord;
-    chars += ' ';
-    put(code);
-    chars += " ; ";
-    chars += wxWord;
-    chars += ' ';
-    put(g->width);
-    chars += " ; ";
-    chars += nWord;
-    chars += ' ';
+    PIECE head;
+    head.Add(cWord);
+    head.Add(" ");
+    head.Add(code);
+    head.Add(" ; ");
+    head.Add(wxWord);
+    head.Add(" ");
+    head.Add(int64(g->width));
+    head.Add(" ; ");
+    head.Add(nWord);
+    head.Add(" ");
+    chars.append(head.text, head.end);
     chars += nameOf(i);
-    chars += " ; ";
-    chars += bWord;
+    PIECE tail;
+    tail.Add(" ; ");
+    tail.Add(bWord);
     for (const int64 v : {int64(g->bbox.xmin), int64(g->bbox.ymin), int64(g->bbox.xmax),
                           int64(g->bbox.ymax)}) {
-      chars += ' ';
-      put(v);
+      tail.Add(" ");
+      tail.Add(v);
     }
-    chars += " ;\r\n";
+    tail.Add(" ;\r\n");
+    chars.append(tail.text, tail.end);
     ++charCount;
   };
   for (int32 code = 0; code < 256; ++code) {

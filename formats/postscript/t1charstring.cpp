@@ -163,6 +163,12 @@ void T1CHARSTRING::Blend2(const int32* a, const int32* b) {
 void T1CHARSTRING::SetSideBearing(const int32* sbx) { std::copy(sbx, sbx + n_, sbx_); }
 
 void T1CHARSTRING::SetCurrentPoint(const int32* x, const int32* y) {
+  if (n_ == 1) {
+    // One master: two stores rather than two copies of one value.
+    curx_[0] = x[0];
+    cury_[0] = y[0];
+    return;
+  }
   std::copy(x, x + n_, curx_);
   std::copy(y, y + n_, cury_);
 }
@@ -256,6 +262,25 @@ bool T1CHARSTRING::VStem3() { return Triplet(vtrip_, &vcount_, true, T1C_VSTEM3)
 // ---- Path ----
 
 void T1CHARSTRING::Line(const int32* x, const int32* y, int hcmd, int vcmd, int rcmd) {
+  if (n_ == 1) {
+    // One master: what the blends below write for equal values, plain
+    // numbers, without the per-master arrays.
+    const int32 dx = Diff(x[0], curx_[0]), dy = Diff(y[0], cury_[0]);
+    if (dy == 0) {
+      Number(dx);
+      Command(hcmd);
+    } else if (dx == 0) {
+      Number(dy);
+      Command(vcmd);
+    } else {
+      Number(dx);
+      Number(dy);
+      Command(rcmd);
+    }
+    curx_[0] = x[0];
+    cury_[0] = y[0];
+    return;
+  }
   int32 dx[T1_MAX_MASTERS], dy[T1_MAX_MASTERS];
   bool flatY = true, flatX = true;
   for (int m = 0; m < n_; m++) {
@@ -316,6 +341,25 @@ void T1CHARSTRING::CurveTo(const int32* x1, const int32* y1, const int32* x2, co
                            const int32* x3, const int32* y3) {
   // The three legs: current point to first control, between the controls,
   // second control to end point.
+  if (n_ == 1) {
+    // One master: plain numbers, as Args4 and Args6 write equal values.
+    const int32 dx1 = Diff(x1[0], curx_[0]), dy1 = Diff(y1[0], cury_[0]);
+    const int32 dx2 = Diff(x2[0], x1[0]), dy2 = Diff(y2[0], y1[0]);
+    const int32 dx3 = Diff(x3[0], x2[0]), dy3 = Diff(y3[0], y2[0]);
+    if (dy1 == 0 && dx3 == 0) {
+      Number(dx1), Number(dx2), Number(dy2), Number(dy3);
+      Command(T1C_HVCURVETO);
+    } else if (dx1 == 0 && dy3 == 0) {
+      Number(dy1), Number(dx2), Number(dy2), Number(dx3);
+      Command(T1C_VHCURVETO);
+    } else {
+      Number(dx1), Number(dy1), Number(dx2), Number(dy2), Number(dx3), Number(dy3);
+      Command(T1C_RRCURVETO);
+    }
+    curx_[0] = x3[0];
+    cury_[0] = y3[0];
+    return;
+  }
   int32 dx1[T1_MAX_MASTERS], dy1[T1_MAX_MASTERS], dx2[T1_MAX_MASTERS], dy2[T1_MAX_MASTERS];
   int32 dx3[T1_MAX_MASTERS], dy3[T1_MAX_MASTERS];
   bool hv = true, vh = true;

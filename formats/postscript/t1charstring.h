@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "model/base.h"
@@ -170,6 +171,13 @@ class T1CHARSTRING {
   // A copy of the bytes written so far (empty for an empty builder); the
   // caller encrypts it with T1EncryptCharstring.
   std::vector<uint8> Take() const { return buf_; }
+  // The bytes written so far, without a copy; the builder is left empty
+  // (as after Reset) and without its room.
+  std::vector<uint8> Release() {
+    std::vector<uint8> out = std::move(buf_);
+    buf_.clear();
+    return out;
+  }
 
   void LeadingBytes() { Bytes(T1_LEADING_BYTES, T1_LENIV); }
   // Inline: a glyph program is mostly numbers and commands.

@@ -17,13 +17,6 @@ namespace {
 // come from a damaged font that refers to itself).
 constexpr int kMaxComponentDepth = 16;
 
-// One entry of a hint set: direction (1 horizontal, 2 vertical) and the
-// index into that direction's hint table.
-struct SETENTRY {
-  int dir;
-  int index;
-};
-
 int32 SideBearing(GLYPH* g, int m, const EXARRAY<GLYPH*>* glyphs) {
   SRECT r;
   g->GetBounds(m, &r, glyphs, 0.0);
@@ -57,6 +50,13 @@ std::unique_ptr<GLYPH> OutputCopy(const GLYPH* src) {
 }
 
 }  // namespace
+
+// One entry of a hint set: direction (1 horizontal, 2 vertical) and the
+// index into that direction's hint table.
+struct T1GLYPHPROGRAMS::SETENTRY {
+  int dir;
+  int index;
+};
 
 struct T1GLYPHPROGRAMS::WORK {
   // What the program is made from: the source glyph itself where output
@@ -382,36 +382,52 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   }
 
   // The hint sets: the entries before the first replacement point, then
-  // one set after each point.
-  std::vector<std::vector<SETENTRY>> sets(1);
+  // one set after each point. Set s is entries [starts[s], starts[s + 1]),
+  // in lists kept from glyph to glyph.
+  std::vector<SETENTRY>& entries = setEntries_;
+  std::vector<size_t>& starts = setStarts_;
+  entries.clear();
+  starts.assign(1, 0);
   const EXARRAY<REPLACERECORD>& rep = gl->hints->replace;
   const bool replacing = !work.dropReplacement && rep.count > 0;
   if (replacing) {
     for (int32 r = 0; r < rep.count; ++r) {
       const REPLACERECORD& e = rep.items[r];
       if (e.kind == REPLACERECORD::kNewSet) {
-        sets.emplace_back();
+        starts.push_back(entries.size());
       } else if ((e.kind == REPLACERECORD::kHorizontal && e.value >= 0 && e.value < hc) ||
                  (e.kind == REPLACERECORD::kVertical && e.value >= 0 && e.value < vc)) {
-        sets.back().push_back({e.kind, int(e.value)});
+        entries.push_back({e.kind, int(e.value)});
       }
     }
   } else {
-    for (int i = 0; i < hc; ++i) sets[0].push_back({1, i});
-    for (int i = 0; i < vc; ++i) sets[0].push_back({2, i});
+    for (int i = 0; i < hc; ++i) entries.push_back({1, i});
+    for (int i = 0; i < vc; ++i) entries.push_back({2, i});
   }
+  starts.push_back(entries.size());
+  const size_t setCount = starts.size() - 1;
+  struct SET {
+    const SETENTRY* first;
+    const SETENTRY* last;
+    const SETENTRY* begin() const { return first; }
+    const SETENTRY* end() const { return last; }
+    bool empty() const { return first == last; }
+  };
+  auto set = [&](size_t s) {
+    return SET{entries.data() + starts[s], entries.data() + starts[s + 1]};
+  };
 
   // Stem triplets are used in every set of the glyph or in none: a glyph
   // that mixes hstem3 with plain hstem across its sets is malformed.
   const uint32 bits = font_->GetGlyph(g) ? font_->GetGlyph(g)->state : gl->state;
   bool useH3 = (bits & kStateHStem3) && hc == 3;
   bool useV3 = (bits & kStateVStem3) && vc == 3;
-  for (const std::vector<SETENTRY>& set : sets) {
+  for (size_t s = 0; s < setCount; ++s) {
     if (!useH3 && !useV3) break;
     T1CHARSTRING probe(n);
     probe.SetSideBearing(sbx);
     bool anyH = false, anyV = false;
-    for (const SETENTRY& e : set) {
+    for (const SETENTRY& e : set(s)) {
       if (e.dir == 1) {
         probe.HStem(hint(1, e.index), hc);
         anyH = true;
@@ -426,8 +442,8 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
 
   T1CHARSTRING cs(n);
   cs.SetSideBearing(sbx);
-  auto emit = [&](const std::vector<SETENTRY>& set, bool inSubr) {
-    for (const SETENTRY& e : set) {
+  auto emit = [&](const SET& entriesOfSet, bool inSubr) {
+    for (const SETENTRY& e : entriesOfSet) {
       if (e.dir == 1)
         cs.HStem(hint(1, e.index), hc);
       else
@@ -439,7 +455,7 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
       cs.Reset();
       if (inSubr) cs.LeadingBytes();
       auto plain = [&](int dir) {
-        for (const SETENTRY& e : set)
+        for (const SETENTRY& e : entriesOfSet)
           if (e.dir == dir) {
             if (dir == 1)
               cs.HStem(hint(1, e.index), 0);
@@ -459,19 +475,20 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
     cs.ClearTriplets();
   };
 
-  if (!sets[0].empty()) {
-    emit(sets[0], false);
+  if (!set(0).empty()) {
+    emit(set(0), false);
     if (cs.Length() > 0) {
       blockIndex_[size_t(g)] = int32(blocks_.size());
       blocks_.push_back(cs.Take());
     }
   }
-  if (sets.size() > 1 && subrs) {
+  if (setCount > 1 && subrs) {
     std::vector<int> numbers;
-    for (size_t s = 1; s < sets.size(); ++s) {
+    numbers.reserve(setCount - 1);
+    for (size_t s = 1; s < setCount; ++s) {
       cs.Reset();
       cs.LeadingBytes();
-      emit(sets[s], true);
+      emit(set(s), true);
       cs.Command(T1C_RETURN);
       T1SUBR sub;
       sub.number = subrs->empty() ? 0 : subrs->back().number + 1;
@@ -615,5 +632,5 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
     cs.Command(T1C_HSBW);
     cs.Command(T1C_ENDCHAR);
   }
-  return cs.Take();
+  return cs.Release();
 }

@@ -81,6 +81,8 @@ class T1GLYPHPROGRAMS {
   struct WORK;
 
  private:
+  struct SETENTRY;
+
   const FONT* font_;
   int masters_;
   const ENCODING* seacEncoding_;
@@ -114,8 +116,11 @@ class T1GLYPHPROGRAMS {
   // a glyph copied for output, for its program to take (sideKnown_).
   std::vector<int32> sides_;
   std::vector<bool> sideKnown_;
-  // The hint pass's horizontal and vertical hint records.
+  // The hint pass's horizontal and vertical hint records, and its hint
+  // sets (their entries, and where each set starts among them).
   std::vector<SHINT> hintRecords_[2];
+  std::vector<SETENTRY> setEntries_;
+  std::vector<size_t> setStarts_;
 
   // The side bearings of work w of glyph g in the output masters.
   void SideBearings(int32 g, const WORK& w, int32* sbx);

@@ -22,8 +22,14 @@ void AppendRecord(GLYPH* g, uint16 type, const SPOINT (*points)[T1_STACK_MASTERS
   NODE* node = reinterpret_cast<NODE*>(buf);
   node->header = type;
   const int np = type & 0xF;
-  for (int j = 0; j < np; ++j)
-    for (int m = 0; m < masters; ++m) node->Point(j, m, masters) = points[j][m];
+  if (masters == 1) {
+    // Most fonts: one point per step, without the copy a loop over the
+    // masters becomes.
+    for (int j = 0; j < np; ++j) node->Point(j, 0, 1) = points[j][0];
+  } else {
+    for (int j = 0; j < np; ++j)
+      for (int m = 0; m < masters; ++m) node->Point(j, m, masters) = points[j][m];
+  }
   g->AppendNodeRecord(node);
 }
 
@@ -57,15 +63,6 @@ int T1STACK::Check(int n) {
   return 0;
 }
 
-void T1STACK::Push(int32 v) {
-  if (count >= T1_STACK_SIZE) {
-    error = T1_ERR_STACK_FULL;
-    return;
-  }
-  for (int32& m : value_[count]) m = v;
-  ++count;
-}
-
 int32 T1STACK::Pop() {
   if (count <= 0) {
     error = T1_ERR_STACK_EMPTY;
@@ -82,11 +79,6 @@ void T1STACK::Drop(int n) {
 int32 T1STACK::Peek(int d) const {
   if (d < 0 || d >= count) return 0;
   return value_[count - 1 - d][0];
-}
-
-int32 T1STACK::MasterValue(int m, int d) const {
-  if (d < 0 || d >= count || m < 0 || m >= T1_STACK_MASTERS) return 0;
-  return value_[count - 1 - d][m];
 }
 
 void T1STACK::DropBlended(int n) { Drop(n); }

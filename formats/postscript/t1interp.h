@@ -50,7 +50,9 @@ const char* T1ErrorText(int code);
 
 // The operand stack. Every operand carries one value per master: a plain
 // number holds the same value for all of them, the results of a blend hold
-// each master's own. The value of master 0 is the operand itself.
+// each master's own. The value of master 0 is the operand itself. Masters
+// past the stack's own count always hold master 0's value, so only the
+// first `masters` values are stored.
 class T1STACK {
  public:
   int32 count = 0;
@@ -60,13 +62,25 @@ class T1STACK {
   void Reset(int masterCount);
   // 0 when at least n operands are present; else T1_ERR_STACK_EMPTY and 1.
   int Check(int n);
-  void Push(int32 v);
+  void Push(int32 v) {
+    if (count >= T1_STACK_SIZE) {
+      error = T1_ERR_STACK_FULL;
+      return;
+    }
+    int32* values = value_[count];
+    values[0] = v;
+    for (int m = 1; m < masters; ++m) values[m] = v;
+    ++count;
+  }
   int32 Pop();
   void Drop(int n);
   // The operand at depth d (0 = top), 0 when there is none.
   int32 Peek(int d) const;
-  // Master m's value of the operand at depth d.
-  int32 MasterValue(int m, int d) const;
+  // Master m's value of the operand at depth d, 0 when there is none.
+  int32 MasterValue(int m, int d) const {
+    if (d < 0 || d >= count || m < 0 || m >= T1_STACK_MASTERS) return 0;
+    return value_[count - 1 - d][m < masters ? m : 0];
+  }
   // Removes the n top operands together with their per-master values.
   void DropBlended(int n);
   // The blend OtherSubr for n results: pops the argument count (which must

@@ -261,7 +261,9 @@ uint8 T1ISTREAM::ReadByte() {
   if (failed_) return 0;
   if (progress_ && pos_ % 1024 == 0 && progress_(1, intptr_t(pos_)) != 0)
     error = T1_ERR_CANCELLED;
-  if (pfb_) {
+  // Inside a segment there is no header to step over (EnsureSegment's own
+  // test, made here without the call for each byte).
+  if (pfb_ && pos_ >= segmentEnd_) {
     EnsureSegment();
     if (failed_) return 0;
   }

@@ -89,6 +89,32 @@ TEST(NameTable, FileLinesAndLookups) {
   EXPECT_EQ(t.FindUnicode(nullptr), -1);
 }
 
+// A line ends at its first zero byte, a name loses the control characters
+// it ends in, and lines of blanks give nothing (nor reach into the next).
+TEST(NameTable, ZeroBytesAndControlCharactersInLines) {
+  QTemporaryDir dir;
+  const std::string text = std::string("%%KORVANE NAMETABLE\n") + "   \n" + "\t\r\n" +
+                           "0x0048 H\n" + "0x0049 I\x01\n" + std::string("0x004A J\0K\n", 11) +
+                           "0x004B \x01\x02\n" + std::string("0x00\0" "4C L\n", 10) + "  \n" +
+                           "0x004D M";
+  NAMETABLE t;
+  ASSERT_TRUE(t.LoadFromPath(WriteFile(dir, "z.nam", text)));
+  EXPECT_EQ(int32(t.entries.size()), 5);
+  EXPECT_EQ(t.FindUnicode("H"), 0x48);
+  EXPECT_EQ(t.FindUnicode("I"), 0x49);
+  EXPECT_EQ(Name(t, 0x49), "I");
+  EXPECT_EQ(t.FindUnicode("J"), 0x4A);
+  EXPECT_EQ(t.FindName("K"), -1);
+  EXPECT_STREQ(t.entries[size_t(t.FindName("J"))].name.get(), "J");
+  EXPECT_EQ(Name(t, 0x4B), "uni004B");  // the name trims to nothing
+  EXPECT_EQ(t.FindUnicode("L"), -1);
+  EXPECT_EQ(Name(t, 0x4D), "M");
+  // Loaded again from another file, the first file's values are gone.
+  ASSERT_TRUE(t.LoadFromPath(WriteFile(dir, "y.nam", "%%KORVANE NAMETABLE\n0x0050 P\n")));
+  EXPECT_EQ(Name(t, 0x48), "uni0048");
+  EXPECT_EQ(Name(t, 0x50), "P");
+}
+
 // The number of a line reads as the C library's strtoll reads C integers
 // (base 0); a name running on from the number is the glyph's name.
 TEST(NameTable, NumbersReadAsTheCLibraryReadsThem) {

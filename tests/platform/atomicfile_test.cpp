@@ -542,10 +542,11 @@ TEST_F(AtomicCalls, OneFileIsWrittenSyncedRenamedAndItsFolderSynced) {
   EXPECT_EQ(Read(File("a.ttf")), "new");
 }
 
-// A set: every file on the disk first; the journal written, synced and in
-// place before any second name exists; the second names on the disk before
-// any target moves; the renames; the folder synced; the journal marked done
-// and synced before the old files go.
+// A set: every file on the disk first; the journal written, synced and
+// named before any second name exists; the journal's name and the second
+// names on the disk, in one folder sync, before any target moves; the
+// renames; the folder synced; the journal marked done and synced before the
+// old files go.
 TEST_F(AtomicCalls, ASetIsJournalledBeforeItsFilesMove) {
   Put(File("a.pfb"), "old pfb");
   Put(File("a.afm"), "old afm");
@@ -558,7 +559,7 @@ TEST_F(AtomicCalls, ASetIsJournalledBeforeItsFilesMove) {
   const std::vector<std::string> expected = {
       "write", "fsync", "write", "fsync", "write", "fsync",
       // the journal
-      "write", "fsync", "rename tmp(a.pfb) set(a.pfb)", "syncfolder folder",
+      "write", "fsync", "rename tmp(a.pfb) set(a.pfb)",
       // second names
       "link temp new(a.pfb)", "link a.pfb old(a.pfb)", "link temp new(a.afm)",
       "link a.afm old(a.afm)", "link temp new(a.pfm)", "syncfolder folder",
