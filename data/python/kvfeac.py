@@ -653,10 +653,42 @@ def _build(glyphs, main_file, tree, old_context, reserved, messages):
         result["maxContext"] = maxCtxFont(font)
     for tag in ("GSUB", "GPOS", "GDEF"):
         if tag in font:
-            data = font[tag].compile(font)
+            data = _compiled(font, tag, glyphs)
             if data:
                 result[tag] = data
     return result
+
+
+# The tables of the last build whose compiled bytes are kept, each with the
+# glyph order, the table pickled as it stood before it was compiled (the
+# compile changes it) and the bytes. An edit of positioning (a kerning edit
+# above all) builds the same GSUB and GDEF again, and compiling GSUB costs
+# as much as a tenth of the whole compile. The pickle holds every object of
+# the table with its class, values and shared parts, so a table that
+# pickles the same compiles to the same bytes. GPOS, which those edits
+# change, is compiled always: pickling it costs a quarter of compiling it.
+_KEPT_TABLES = ("GSUB", "GDEF")
+_kept_tables = {}
+
+
+def _compiled(font, tag, glyphs):
+    """The bytes of font[tag], those kept from the last build when the
+    table is the same as it was then."""
+    if tag not in _KEPT_TABLES:
+        return font[tag].compile(font)
+    import pickle
+    try:
+        state = pickle.dumps(font[tag].table, pickle.HIGHEST_PROTOCOL)
+    except Exception:  # a table that cannot be pickled is compiled
+        state = None
+    kept = _kept_tables.pop(tag, None)
+    if state is not None and kept is not None and kept[1] == state and kept[0] == glyphs:
+        _kept_tables[tag] = kept
+        return kept[2]
+    data = font[tag].compile(font)
+    if state is not None:
+        _kept_tables[tag] = (list(glyphs), state, data)
+    return data
 
 
 def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
