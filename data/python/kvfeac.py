@@ -40,9 +40,30 @@ def adapt_text(text):
     spellings of exclude_dflt and include_dflt, and lookup flag words
     separated by blanks instead of commas. Line breaks are kept, so line
     numbers stay those of the file."""
-    text = _OLD_WORDS.sub(
-        lambda m: "exclude_dflt" if m.group(1) == "excludeDFLT" else "include_dflt", text)
+    # The searches run only where they may change something: a scan of the
+    # patterns over a whole file cost more than a tenth of reading one rule
+    # of it again.
+    if "cludeDFLT" in text:
+        text = _OLD_WORDS.sub(
+            lambda m: "exclude_dflt" if m.group(1) == "excludeDFLT" else "include_dflt", text)
+    if not _lookupflag_commas(text):
+        return text
     return _LOOKUPFLAG.sub(lambda m: m.group(0).replace(",", " "), text)
+
+
+def _lookupflag_commas(text):
+    """Whether a comma stands between the word lookupflag and the next
+    semicolon anywhere in the text (where a lookupflag statement holds
+    one, it does)."""
+    at = text.find("lookupflag")
+    while at >= 0:
+        end = text.find(";", at)
+        if text.find(",", at, len(text) if end < 0 else end) >= 0:
+            return True
+        if end < 0:
+            return False
+        at = text.find("lookupflag", end)
+    return False
 
 
 def _file_text(path):
