@@ -986,12 +986,21 @@ def compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     """glyphs: the glyph names in font order; folders: where includes are
     looked for, in order; reserved: the name IDs the font's own name
     records hold. A dictionary of the results (see the editor's feature
-    compiler). Script tracing is off while it runs."""
+    compiler). Script tracing is off while it runs, and so is the
+    collector of reference cycles: a compile makes hundreds of thousands of
+    objects, which set it off again and again, each time going through
+    every object of the interpreter (a fifth of a compile of DejaVu Sans
+    after a kerning edit); the cycles it leaves are collected after it."""
+    import gc
     trace = sys.gettrace()
     sys.settrace(None)
+    collecting = gc.isenabled()
+    gc.disable()
     try:
         return _compile(glyphs, font_name, main_file, folders, old_context, reserved)
     finally:
+        if collecting:
+            gc.enable()
         sys.settrace(trace)
 
 
