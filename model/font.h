@@ -333,6 +333,8 @@ class FONT {
   // Keeps the n largest values of the master; the others become 0.
   void KeepLargestKerning(int n, int master);
   int CountKerningPairs(int master) const;
+  // CountKerningPairs(master) > 0, found at the first pair.
+  bool HasKerningPairs(int master) const;
   bool HasKerning() const;
   // Mean advance of the capitals' cells 65..90 (every cell with all).
   int AverageWidth(int master, bool all) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -100,17 +101,29 @@ void FONT::KeepLargestKerning(int n, int master) {
   modified = 1;
 }
 
-int FONT::CountKerningPairs(int master) const {
+namespace {
+
+// The font's pairs of a non-zero value in master `master`, counted up to
+// `limit`.
+int CountPairsUpTo(const FONT& font, int master, int limit) {
   int count = 0;
-  for (int32 i = 0; i < GlyphCount(); ++i) {
-    GLYPH* g = GetGlyph(i);
+  for (int32 i = 0; i < font.GlyphCount(); ++i) {
+    GLYPH* g = font.GetGlyph(i);
     if (!HasPairs(g) || master < 0 || master >= g->kernValues->width) continue;
     const int pairs = std::min(g->kernGlyphs.count, g->kernValues->count);
     for (int p = 0; p < pairs; ++p)
-      if (KernValue(g, p, master) != 0) ++count;
+      if (KernValue(g, p, master) != 0 && ++count == limit) return count;
   }
   return count;
 }
+
+}  // namespace
+
+int FONT::CountKerningPairs(int master) const {
+  return CountPairsUpTo(*this, master, std::numeric_limits<int>::max());
+}
+
+bool FONT::HasKerningPairs(int master) const { return CountPairsUpTo(*this, master, 1) > 0; }
 
 bool FONT::HasKerning() const {
   for (int32 i = 0; i < GlyphCount(); ++i) {

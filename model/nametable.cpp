@@ -1,6 +1,7 @@
 #include "model/nametable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <cerrno>
 #include <cstdio>
@@ -159,11 +160,18 @@ std::string FindMappingFile(const char* fileName) {
 // ---- NAMETABLE ----
 
 NAMETABLE::NAMETABLE() : unicodeIndex(new uint16[65536]) {
+  NewIndexGeneration();
   entries.reserve(4096);
   std::fill(unicodeIndex.get(), unicodeIndex.get() + 65536, kNone);
 }
 
+void NAMETABLE::NewIndexGeneration() {
+  static std::atomic<uint64_t> last{0};
+  indexGeneration_ = ++last;
+}
+
 void NAMETABLE::Clear() {
+  NewIndexGeneration();
   entries.clear();
   nameIndex.Clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
@@ -178,20 +186,21 @@ void NAMETABLE::ClearUnicodeIndex() {
 }
 
 void NAMETABLE::BuildIndexes() {
+  NewIndexGeneration();
   ClearUnicodeIndex();
   nameIndex.Clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
   const int32 n = std::min(int32(entries.size()), kMaxEntries);
   if (n == 0) return;
-  nameIndex.Extend(n - 1);
+  // Every entry's index, in entry order, then sorted below.
+  uint16* order = nameIndex.Append(nullptr, n);
   for (int32 i = 0; i < n; ++i) {
     const NAMEENTRY& e = entries[size_t(i)];
     if (!(e.flags & NAMEENTRY::kSecondary) && unicodeIndex[e.unicode] == kNone) {
       unicodeIndex[e.unicode] = uint16(i);
       unicodesIndexed_ = true;
     }
-    uint16 idx = uint16(i);
-    nameIndex.Append(&idx, 1);
+    order[i] = uint16(i);
     const unsigned char first = e.name ? static_cast<unsigned char>(e.name[0]) : 0;
     firstBytes[first >> 5] |= 1u << (first & 31);
   }

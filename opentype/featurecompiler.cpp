@@ -259,7 +259,7 @@ void ForEachKerningPair(const FONT* font,
 }
 
 void WriteKernFeatureText(const FONT* font, std::ostream& out) {
-  if (!font || font->CountKerningPairs(0) == 0) return;
+  if (!font || !font->HasKerningPairs(0)) return;
   // Made as one text and written at once: a stream insertion for each word
   // of thousands of pairs costs more than the words.
   std::string text = "feature kern {\n";
@@ -326,13 +326,13 @@ int32 WritePairsNotIn(const FONT* font, const OT_DATA& compiled, const std::vect
 }  // namespace
 
 int32 WriteKernPairsNotIn(const FONT* font, const OT_DATA& compiled, std::ostream& out) {
-  if (!font || font->CountKerningPairs(0) == 0) return 0;
+  if (!font || !font->HasKerningPairs(0)) return 0;
   return WritePairsNotIn(font, compiled, nullptr, out);
 }
 
 int32 WriteKernPairsNotIn(const FONT* font, const std::vector<uint8>& gpos,
                           const std::vector<std::string>& glyphOrder, std::ostream& out) {
-  if (!font || font->CountKerningPairs(0) == 0) return 0;
+  if (!font || !font->HasKerningPairs(0)) return 0;
   std::unordered_map<std::string_view, int32> byName;
   byName.reserve(glyphOrder.size());
   for (size_t g = 0; g < glyphOrder.size(); ++g) byName.emplace(glyphOrder[g], int32(g));

@@ -12,7 +12,7 @@ GENERATION_FEATURE_TEXT MakeGenerationFeatureText(FONT* font, OT_DATA* data, boo
                                                   bool exportOT, bool writeKern, bool withClasses) {
   GENERATION_FEATURE_TEXT made;
   if (!font) return made;
-  const bool pairs = writeKern && font->CountKerningPairs(0) > 0;
+  const bool pairs = writeKern && font->HasKerningPairs(0);
   std::ostringstream text;
   if (data && exportOT && (!trueType || !data->definitions.empty())) {
     if (withClasses) {

@@ -1127,7 +1127,7 @@ std::string FeatureTextDigest(const FONT* font, const std::string& text) {
     int32 value;
   };
   std::vector<PAIR> pairs;
-  if (font && font->CountKerningPairs(0) > 0)
+  if (font && font->HasKerningPairs(0))
     ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
       pairs.push_back({left->GetName(), right->GetName(), value});
     });
@@ -1170,7 +1170,7 @@ std::string FeatureTextDigest(const FONT* font, const std::string& text) {
 
 std::string KerningPairWalk(const FONT* font) {
   std::string walk;
-  if (font && font->CountKerningPairs(0) > 0)
+  if (font && font->HasKerningPairs(0))
     ForEachKerningPair(font, [&walk](const GLYPH* left, const GLYPH* right, int32 value) {
       walk += left->GetName();
       walk.push_back('\0');
@@ -1188,7 +1188,7 @@ namespace {
 bool SameKerningPairWalk(const FONT* font, const std::string& walk) {
   size_t at = 0;
   bool same = true;
-  if (font && font->CountKerningPairs(0) > 0)
+  if (font && font->HasKerningPairs(0))
     ForEachKerningPair(font, [&](const GLYPH* left, const GLYPH* right, int32 value) {
       if (!same) return;
       for (const char* name : {left->GetName(), right->GetName()}) {
@@ -1313,7 +1313,7 @@ void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::
   GENERATION_FEATURE_TEXT openType;
   if (sameText) {
     openType = trueType;
-    openType.uncoveredPairs = s.TTEWriteKernFeature != 0 && font->CountKerningPairs(0) > 0 &&
+    openType.uncoveredPairs = s.TTEWriteKernFeature != 0 && font->HasKerningPairs(0) &&
                               data->FindFeature("kern") >= 0;
   } else {
     openType = MakeGenerationFeatureText(font, data, false, s.TTEExportOT != 0,

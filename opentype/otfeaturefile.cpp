@@ -1412,8 +1412,16 @@ struct TagRecord {
 
 struct TagTable {
   std::vector<TagRecord> records;
+  // The first record of each kind and tag (TagKey), by its index: a
+  // feature text names a tag in every script, language and feature block.
+  std::unordered_map<uint64, uint32> first;
   bool fileTried = false;
 };
+
+uint64 TagKey(const uint8* tag, int16 kind) {
+  return uint64(uint16(kind)) << 32 | uint64(tag[0]) << 24 | uint64(tag[1]) << 16 |
+         uint64(tag[2]) << 8 | uint64(tag[3]);
+}
 
 TagTable& Tags() {
   static TagTable table;
@@ -1422,10 +1430,15 @@ TagTable& Tags() {
 
 }  // namespace
 
-void ReadQuotedField(std::istream& in, char* destination, int length) {
+namespace {
+
+// ReadQuotedField with the characters taken from `next`, which gives each
+// character in turn or EOF at the end.
+template <class NEXT>
+void ReadQuotedFieldFrom(NEXT&& next, char* destination, int length) {
   std::string field;
   for (int i = 0; i < 255; ++i) {
-    const int c = in.get();
+    const int c = next();
     if (c == std::char_traits<char>::eof() || c == ',') break;
     field.push_back(char(c));
   }
@@ -1438,24 +1451,51 @@ void ReadQuotedField(std::istream& in, char* destination, int length) {
   std::memcpy(destination, value.c_str(), value.size() + 1);
 }
 
+}  // namespace
+
+void ReadQuotedField(std::istream& in, char* destination, int length) {
+  ReadQuotedFieldFrom([&in] { return in.get(); }, destination, length);
+}
+
 void LoadTagTable(std::istream& in) {
   TagTable& table = Tags();
+  // The characters straight from the stream's buffer: a thousand records
+  // through the stream's checks character by character cost more than the
+  // look-ups they serve. The stream is left as get() would leave it: a
+  // stream not good gives nothing, and the end of the input sets eof and
+  // fail.
+  std::streambuf* buffer = in.rdbuf();
+  if (!buffer || !in.good()) {
+    in.setstate(std::ios::failbit);
+    return;
+  }
+  bool ended = false;
+  auto next = [buffer, &ended] {
+    if (ended) return std::char_traits<char>::eof();
+    const int c = buffer->sbumpc();
+    if (c == std::char_traits<char>::eof()) ended = true;
+    return c;
+  };
   for (;;) {
     char kind[128] = {};
-    ReadQuotedField(in, kind, sizeof kind);
-    if (!kind[0] || std::strcmp(kind, "END") == 0) return;
+    ReadQuotedFieldFrom(next, kind, sizeof kind);
+    if (!kind[0] || std::strcmp(kind, "END") == 0) {
+      if (ended) in.setstate(std::ios::eofbit | std::ios::failbit);
+      return;
+    }
     int16 k = 0;
     if (strcasecmp(kind, "SCRIPT") == 0) k = kTagScript;
     else if (strcasecmp(kind, "LANGUAGE") == 0) k = kTagLanguage;
     else if (strcasecmp(kind, "FEATURE") == 0) k = kTagFeature;
     if (!k) continue;
     char name[64] = {}, tag[16] = {};
-    ReadQuotedField(in, name, sizeof name);
-    ReadQuotedField(in, tag, sizeof tag);
+    ReadQuotedFieldFrom(next, name, sizeof name);
+    ReadQuotedFieldFrom(next, tag, sizeof tag);
     TagRecord r{};
     OTTAG::Set(r.tag, tag);
     r.kind = k;
     std::memcpy(r.name, name, sizeof r.name);
+    table.first.emplace(TagKey(r.tag, k), uint32(table.records.size()));
     table.records.push_back(r);
   }
 }
@@ -1463,15 +1503,15 @@ void LoadTagTable(std::istream& in) {
 int GetTagName(const uint8* tag, int16 kind, char* destination, int length) {
   if (!tag || !destination || length <= 0) return 0;
   LoadTagTableFile();
-  for (const TagRecord& r : Tags().records) {
-    if (r.kind != kind || std::memcmp(r.tag, tag, 4) != 0) continue;
-    // The destination holds length characters and the closing zero.
-    const size_t n = std::min(std::strlen(r.name), size_t(length));
-    std::memcpy(destination, r.name, n);
-    destination[n] = 0;
-    return 1;
-  }
-  return 0;
+  const TagTable& table = Tags();
+  const auto found = table.first.find(TagKey(tag, kind));
+  if (found == table.first.end()) return 0;
+  const TagRecord& r = table.records[found->second];
+  // The destination holds length characters and the closing zero.
+  const size_t n = std::min(std::strlen(r.name), size_t(length));
+  std::memcpy(destination, r.name, n);
+  destination[n] = 0;
+  return 1;
 }
 
 

@@ -291,13 +291,32 @@ void OT_COVERAGE::WriteText(std::ostream& out, const OT_DATA* data, int32 start,
   // The list made whole and written at once (a list may hold every glyph).
   std::string text;
   text.reserve(size_t(end - start) * 12 + 2);
-  if (bracketMode != kOTBracketNever) text += '[';
-  for (int64 k = start; k < end; ++k) {
-    if (k > start) text += ' ';
-    text += glyphs[size_t(k)].name.view();
-  }
-  if (bracketMode != kOTBracketNever) text += ']';
+  AppendText(&text, data, start, count, bracketMode);
   out.write(text.data(), std::streamsize(text.size()));
+}
+
+void OT_COVERAGE::AppendText(std::string* out, const OT_DATA* data, int32 start, int32 count,
+                             int bracketMode) const {
+  if (classIndex >= 0) {
+    if (start == 0) {
+      *out += '@';
+      if (data) *out += data->ClassName(classIndex);
+    }
+    return;
+  }
+  const int64 end = count < 0 ? int64(Count()) : std::min<int64>(int64(start) + count, Count());
+  if (count < 0 && start > 0) return;
+  if (start < 0 || start >= end) return;
+  if (end - start == 1 && bracketMode != kOTBracketAlways) {
+    *out += glyphs[size_t(start)].name.view();
+    return;
+  }
+  if (bracketMode != kOTBracketNever) *out += '[';
+  for (int64 k = start; k < end; ++k) {
+    if (k > start) *out += ' ';
+    *out += glyphs[size_t(k)].name.view();
+  }
+  if (bracketMode != kOTBracketNever) *out += ']';
 }
 
 int OT_CLASSDEFINITION::Read(OT_BUFFER& buffer, uint32 offset, FONT* font) {
@@ -369,15 +388,22 @@ void OT_VALUE::Read(OT_BUFFER& buffer, uint32 position, uint16 format) {
 
 // The value records of a table are written by the million: each is made in
 // place and written at once.
-void OT_VALUE::Write(std::ostream& out) const {
-  char text[32];
+char* OT_VALUE::Format(char* text, bool compact) const {
+  // An advance alone is written as its number.
+  if (compact && !values[0] && !values[1] && !values[3])
+    return std::to_chars(text, text + 8, values[2]).ptr;
   char* p = text;
   for (int k = 0; k < 4; ++k) {
     *p++ = k ? ' ' : '<';
-    p = std::to_chars(p, text + sizeof text, values[k]).ptr;
+    p = std::to_chars(p, text + 31, values[k]).ptr;
   }
   *p++ = '>';
-  out.write(text, p - text);
+  return p;
+}
+
+void OT_VALUE::Write(std::ostream& out) const {
+  char text[32];
+  out.write(text, Format(text, false) - text);
 }
 
 void OT_VALUE::WriteAdvance(std::ostream& out) const {
@@ -386,10 +412,18 @@ void OT_VALUE::WriteAdvance(std::ostream& out) const {
 }
 
 void OT_VALUE::WriteCompact(std::ostream& out) const {
-  if (!values[0] && !values[1] && !values[3])
-    WriteAdvance(out);
-  else
-    Write(out);
+  char text[32];
+  out.write(text, Format(text, true) - text);
+}
+
+void OT_VALUE::Append(std::string* out) const {
+  char text[32];
+  out->append(text, Format(text, false));
+}
+
+void OT_VALUE::AppendCompact(std::string* out) const {
+  char text[32];
+  out->append(text, Format(text, true));
 }
 
 char* FindToken(char* text, const char* word, const char* delimiters) {

@@ -190,6 +190,9 @@ class OT_COVERAGE : public OT_OBJECT {
   int PositionalForm(int32 i, int32 separator) const;
   void WriteText(std::ostream& out, const OT_DATA* data, int32 start, int32 count,
                  int bracketMode) const;
+  // The same appended to a text being made.
+  void AppendText(std::string* out, const OT_DATA* data, int32 start, int32 count,
+                  int bracketMode) const;
   // Hash of the glyph names, equal for lists that Equals.
   size_t ContentHash() const;
 
@@ -235,6 +238,14 @@ class OT_VALUE {
   void Write(std::ostream& out) const;
   void WriteAdvance(std::ostream& out) const;
   void WriteCompact(std::ostream& out) const;
+  // Write and WriteCompact appended to a text being made.
+  void Append(std::string* out) const;
+  void AppendCompact(std::string* out) const;
+
+ private:
+  // The record as Write (compact: WriteCompact) gives it, into `text` (of
+  // at least 32 characters); its end.
+  char* Format(char* text, bool compact) const;
 };
 
 // The first token of text (split at the delimiters, the text modified as

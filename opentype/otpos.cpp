@@ -253,43 +253,45 @@ void OT_LSP_PAIR::WriteFeatureText(std::ostream& out, OT_DATA* data) {
   int32 lines = 0;
   bool breakDue = false;
   const OT_PAIR* previous = nullptr;
+  // The rules made as one text and written at once, as the mark rules are.
+  std::string text;
   for (const std::unique_ptr<OT_PAIR>& owned : pairs) {
     const OT_PAIR* p = owned.get();
     // Between class pairs of one first class a break would hide the later
     // pairs (a shaper stops at the first subtable covering the first
     // glyph): the break waits for the next first class.
     if (breakDue && !(previous && previous->Count() > 1 && p->Count() > 1 && p->Equals(*previous))) {
-      out << "subtable;\n";
+      text += "subtable;\n";
       breakDue = false;
     }
     previous = p;
     const int mode = p->Count() > 1 || p->second->Count() > 1 ? kOTBracketAlways : kOTBracketNever;
-    out << "    pos ";
-    p->WriteText(out, data, 0, -1, mode);
+    text += "    pos ";
+    p->AppendText(&text, data, 0, -1, mode);
     if (valueFormat2 != 0) {
       // The second glyph's value stands after that glyph: "pos A <v1> V <v2>;".
-      out << " ";
-      p->value1.Write(out);
-      out << " ";
-      p->second->WriteText(out, data, 0, -1, mode);
-      out << " ";
-      p->value2.Write(out);
+      text += ' ';
+      p->value1.Append(&text);
+      text += ' ';
+      p->second->AppendText(&text, data, 0, -1, mode);
+      text += ' ';
+      p->value2.Append(&text);
     } else {
-      out << " ";
-      p->second->WriteText(out, data, 0, -1, mode);
+      text += ' ';
+      p->second->AppendText(&text, data, 0, -1, mode);
       if (valueFormat1 != 0) {
-        out << " ";
-        p->value1.WriteCompact(out);
+        text += ' ';
+        p->value1.AppendCompact(&text);
       }
     }
-    out << ";\n";
+    text += ";\n";
     if (lines++ == 100) {
       breakDue = true;
       lines = 0;
     }
   }
-  if (breakDue) out << "subtable;\n";
-  out << std::flush;
+  if (breakDue) text += "subtable;\n";
+  out << text << std::flush;
 }
 
 void OT_LSP_PAIR::BuildIndex() const {

@@ -547,6 +547,10 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
     // Points of a node in builder order (one per output master).
     SPOINT p[3][T1_MAX_MASTERS];
     auto points = [&](const NODE* node, int count) {
+      if (n == 1) {
+        for (int j = 0; j < count; ++j) p[j][0] = node->Point(j, 0, gm);
+        return;
+      }
       for (int j = 0; j < count; ++j)
         for (int m = 0; m < n; ++m) p[j][m] = node->Point(j, mm(m), gm);
     };

@@ -315,6 +315,11 @@ int T1ESTREAM::WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weight
   clear_.clear();
   private_.clear();
   file_.clear();
+  // Room for the whole file from the start (glyph programs take a hundred
+  // bytes or two each in most fonts): the file is not copied and its pages
+  // are not touched anew at every doubling. Room not written is never
+  // touched.
+  file_.reserve(size_t(16384) + size_t(std::max<int32>(0, font->GlyphCount())) * 256);
   subrs_.clear();
   eexec_ = false;
   pendingSpace_ = false;

@@ -170,7 +170,7 @@ void TT_EXPORT::WriteLayout(WORK& w) {
     }
   }
   // 3. The kern feature from the pairs.
-  const bool kernFeature = data->FindFeature("kern") < 0 && font->CountKerningPairs(0) > 0 &&
+  const bool kernFeature = data->FindFeature("kern") < 0 && font->HasKerningPairs(0) &&
                            w.settings.TTEWriteKernFeature;
   // 4. GDEF.
   std::vector<uint8> gdef;

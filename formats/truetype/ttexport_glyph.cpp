@@ -90,9 +90,14 @@ void TT_EXPORT_ITERATOR::AddQuadraticOutline(const CONTOUR& outline, bool skipOp
   bool begun = false;     // a contour has its move point
   bool skipping = false;  // the nodes of an open contour left out
   // No more points than nodes; without the room the contours still go in
-  // one by one.
+  // one by one. The contour ends of most glyphs take the smallest block
+  // there is: room for a dozen is made at once, not grown end by end.
   try {
-    if (target) target->points.reserve(target->points.size() + size_t(std::max(outline.count, 0)));
+    if (target) {
+      target->points.reserve(target->points.size() + size_t(std::max(outline.count, 0)));
+      target->contourEnds.reserve(target->contourEnds.size() +
+                                  size_t(std::clamp(outline.count, 0, 12)));
+    }
   } catch (const std::bad_alloc&) {
   }
   for (int i = 0; i < outline.count && at && at < end; ++i) {

@@ -57,22 +57,30 @@ void TTComponent::Set(uint16 index, int16 a1, int16 a2, bool argsAreXY, bool rou
 // glyphs being expanded (to stop at loops), the depth and a work budget.
 struct TTOutlineWalk {
   glyfTABLE* table = nullptr;
-  std::vector<int32> chain;
+  // The chain, glyph `depth - 1` the innermost: Enter refuses a chain
+  // longer than kTTMaxComponentDepth + 1, so it never outgrows its room.
+  int32 chain[kTTMaxComponentDepth + 2] = {};
+  int32 depth = 0;
   int32 budget = kComponentBudget;
   bool bad = false;
 
+  // The walk starts at glyph `g`.
+  void Start(int32 g) {
+    chain[0] = g;
+    depth = 1;
+  }
   // May component glyph `g` be entered from the current chain?
   bool Enter(int32 g) {
     if (bad) return false;
-    if (--budget < 0 || int32(chain.size()) > kTTMaxComponentDepth ||
-        std::find(chain.begin(), chain.end(), g) != chain.end()) {
+    if (--budget < 0 || depth > kTTMaxComponentDepth ||
+        std::find(chain, chain + depth, g) != chain + depth) {
       bad = true;
       return false;
     }
-    chain.push_back(g);
+    chain[depth++] = g;
     return true;
   }
-  void Leave() { chain.pop_back(); }
+  void Leave() { --depth; }
 
   // A point of a component on its way through the transforms.
   struct EXACT {
@@ -86,6 +94,13 @@ struct TTOutlineWalk {
   // applied one after the other to exact values, and the outline rounded
   // once, as fontTools and the composed transform give it.
   void Exact(TTGLYPH* g, std::vector<EXACT>& pts, std::vector<uint16>& ends);
+
+ private:
+  // Exact appending to pts and ends: the glyph's points after those there,
+  // its contour ends numbered in the whole list. Each component is placed
+  // where it was appended, so that a composite of any depth is made in one
+  // pair of lists.
+  void AppendExact(TTGLYPH* g, std::vector<EXACT>& pts, std::vector<uint16>& ends);
 };
 
 namespace {
@@ -252,74 +267,82 @@ void TTOutlineWalk::Outline(TTGLYPH* g, std::vector<TTPoint>& pts, std::vector<u
 void TTOutlineWalk::Exact(TTGLYPH* g, std::vector<EXACT>& pts, std::vector<uint16>& ends) {
   pts.clear();
   ends.clear();
+  AppendExact(g, pts, ends);
+}
+
+void TTOutlineWalk::AppendExact(TTGLYPH* g, std::vector<EXACT>& pts, std::vector<uint16>& ends) {
   LoadedGlyph hold(g);
+  // This glyph's points are those from `start` on.
+  const size_t start = pts.size();
   if (g->kind == kTTGlyphSimple) {
-    pts.reserve(g->points.size());
+    pts.reserve(start + g->points.size());
     for (const TTPoint& p : g->points) pts.push_back({double(p.x), double(p.y), p.flags});
-    ends = g->contourEnds;
+    for (uint16 e : g->contourEnds) ends.push_back(uint16(e + start));
     return;
   }
   if (g->kind != kTTGlyphComposite) return;
   const int32 count = table ? table->GlyphCount() : 0;
-  std::vector<EXACT> cp;
-  std::vector<uint16> ce;
   constexpr double kUnit = 16384.0;  // F2Dot14
   for (const TTComponent& c : g->components) {
     if (bad) return;
     if (c.glyphIndex == g->glyphIndex || c.glyphIndex >= count) continue;
     TTGLYPH* sub = table->Glyph(c.glyphIndex);
     if (!sub || !Enter(c.glyphIndex)) continue;
-    Exact(sub, cp, ce);
+    // The component's points and contour ends are those appended here.
+    const size_t base = pts.size();
+    const size_t endsBase = ends.size();
+    AppendExact(sub, pts, ends);
     Leave();
     if (bad) return;
+    const auto cp = pts.begin() + long(base);
+    const size_t subCount = pts.size() - base;
     if (c.flags & TTCF_WE_HAVE_A_SCALE) {
       const double k = c.scale / kUnit;
-      for (EXACT& p : cp) {
-        p.x *= k;
-        p.y *= k;
+      for (auto p = cp; p != pts.end(); ++p) {
+        p->x *= k;
+        p->y *= k;
       }
     } else if (c.flags & (TTCF_WE_HAVE_AN_X_AND_Y_SCALE | TTCF_WE_HAVE_A_TWO_BY_TWO)) {
-      for (EXACT& p : cp) {
-        const double x = p.x, y = p.y;
-        p.x = (x * c.xscale + y * c.scale10) / kUnit;
-        p.y = (x * c.scale01 + y * c.yscale) / kUnit;
+      for (auto p = cp; p != pts.end(); ++p) {
+        const double x = p->x, y = p->y;
+        p->x = (x * c.xscale + y * c.scale10) / kUnit;
+        p->y = (x * c.scale01 + y * c.yscale) / kUnit;
       }
     }
-    // Offset: coordinates, or the distance between two matched points.
+    // Offset: coordinates, or the distance between two matched points (a
+    // point of the glyph so far against one of the component).
     double dx = 0, dy = 0;
     if (c.flags & TTCF_ARGS_ARE_XY_VALUES) {
       dx = c.argument1;
       dy = c.argument2;
-    } else if (!(c.argument1 == 0 && c.argument2 == 0) && !pts.empty()) {
+    } else if (!(c.argument1 == 0 && c.argument2 == 0) && base > start) {
       const uint16 a1 = uint16(c.argument1), a2 = uint16(c.argument2);
-      if (a1 < pts.size() && a2 < cp.size()) {
-        dx = pts[a1].x - cp[a2].x;
-        dy = pts[a1].y - cp[a2].y;
+      if (a1 < base - start && a2 < subCount) {
+        dx = pts[start + a1].x - cp[a2].x;
+        dy = pts[start + a1].y - cp[a2].y;
       }
     }
-    for (EXACT& p : cp) {
-      p.x += dx;
-      p.y += dy;
+    for (auto p = cp; p != pts.end(); ++p) {
+      p->x += dx;
+      p->y += dy;
     }
     // A mirroring transform reverses the direction of the contours.
     if (c.flags & (TTCF_WE_HAVE_A_SCALE | TTCF_WE_HAVE_AN_X_AND_Y_SCALE | TTCF_WE_HAVE_A_TWO_BY_TWO)) {
       const int16 det = int16(((int32(c.yscale) * c.xscale) >> 14) - ((int32(c.scale01) * c.scale10) >> 14));
       if (det < 0) {
-        size_t start = 0;
-        for (uint16 e : ce) {
-          if (e >= cp.size() || e + 1u < start) break;
-          std::reverse(cp.begin() + long(start), cp.begin() + long(e) + 1);
-          start = size_t(e) + 1;
+        size_t from = base;
+        for (size_t k = endsBase; k < ends.size(); ++k) {
+          const size_t e = ends[k];
+          if (e >= pts.size() || e + 1 < from) break;
+          std::reverse(pts.begin() + long(from), pts.begin() + long(e) + 1);
+          from = e + 1;
         }
       }
     }
-    if (pts.size() + cp.size() > size_t(kMaxOutlinePoints)) {
+    if (pts.size() - start > size_t(kMaxOutlinePoints)) {
       bad = true;
       return;
     }
-    const uint16 base = uint16(pts.size());
-    for (uint16 e : ce) ends.push_back(uint16(e + base));
-    pts.insert(pts.end(), cp.begin(), cp.end());
   }
 }
 
@@ -808,7 +831,7 @@ int32 TTGLYPH::GetOutline(std::vector<TTPoint>& pts, std::vector<uint16>& ends) 
   if (glyfTABLE* t = Table()) t->state = kTTChanged;
   TTOutlineWalk walk;
   walk.table = Table();
-  walk.chain.push_back(glyphIndex);
+  walk.Start(glyphIndex);
   walk.Outline(this, pts, ends);
   if (walk.bad) {
     pts.clear();
@@ -1237,7 +1260,7 @@ CompositeSums Sums(glyfTABLE* table, int32 i) {
   CompositeSums s;
   TTOutlineWalk walk;
   walk.table = table;
-  walk.chain.push_back(i);
+  walk.Start(i);
   SumComposite(table, i, walk, s);
   return s;
 }

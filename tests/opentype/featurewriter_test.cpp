@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -708,7 +709,21 @@ TEST(TagTable, RecordsOfThreeQuotedFields) {
       "\"SCRIPT\",\"Zedish\",\"zzzz\",\n\"BOGUS\",\"feature\",\"Blue\",\"zzzy\",\n"
       "\"feature\",\"A very long tag field\",\"zzzxyz\",\nEND,\n\"SCRIPT\",\"After\",\"zzzw\",\n");
   LoadTagTable(in);
+  // Read up to the END record's comma and no further.
+  EXPECT_TRUE(in.good());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "\n\"SCRIPT\",\"After\",\"zzzw\",\n");
+  // Without END the table runs to the end of the input, which the stream
+  // then reports; a stream that has failed gives nothing.
+  std::istringstream open("\"SCRIPT\",\"Zedish two\",\"zzzv\"");
+  LoadTagTable(open);
+  EXPECT_TRUE(open.eof() && open.fail());
+  std::istringstream failed("\"SCRIPT\",\"Zedish three\",\"zzzu\",");
+  failed.setstate(std::ios::failbit);
+  LoadTagTable(failed);
   char name[64] = {};
+  EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("zzzv"), kTagScript, name, 63), 1);
+  EXPECT_STREQ(name, "Zedish two");
+  EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("zzzu"), kTagScript, name, 63), 0);
   EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("zzzz"), kTagScript, name, 63), 1);
   EXPECT_STREQ(name, "Zedish");
   EXPECT_EQ(GetTagName(reinterpret_cast<const uint8*>("zzzz"), kTagFeature, name, 63), 0);
