@@ -46,6 +46,13 @@ Catalogue& TheCatalogue() {
 struct PARSEDFILE {
   std::string text;
   std::vector<std::string> names;
+  // The name table's answers for the names, as UpdateUnicodes looks them
+  // up, made while the table had the index `generation`: for each code the
+  // entry FindName gives its name, or -1 and the value FindUnicode gives a
+  // name the table lacks (-1 for an empty slot too).
+  const NAMETABLE* table = nullptr;
+  uint64_t generation = 0;
+  std::vector<int32> entry, value;
 };
 
 struct PARSEDFILES {
@@ -56,6 +63,46 @@ struct PARSEDFILES {
 PARSEDFILES& ParsedFiles() {
   static PARSEDFILES files;
   return files;
+}
+
+// ENCODING::UpdateUnicodes for an encoding holding a parsed file's names.
+// The table's answers are kept with the file: while the table's index stays
+// as it was, a name's entry gives its value as the entry stands now, and a
+// name the table lacks the value it was given, without a search.
+void UpdateUnicodesOfParsed(ENCODING* encoding, PARSEDFILE* parsed) {
+  const NAMETABLE* table = g_nameTable;
+  if (!table) {
+    encoding->UpdateUnicodes();
+    return;
+  }
+  const int32 n = encoding->Count();
+  const bool kept = parsed->table == table && parsed->generation == table->IndexGeneration() &&
+                    parsed->entry.size() == size_t(n) && parsed->value.size() == size_t(n);
+  if (!kept) {
+    parsed->table = table;
+    parsed->generation = table->IndexGeneration();
+    parsed->entry.assign(size_t(n), -1);
+    parsed->value.assign(size_t(n), -1);
+  }
+  EXARRAY<int16>& unicodes = encoding->unicodes;
+  if (n < unicodes.count) unicodes.RemoveAt(n, unicodes.count, true);
+  if (n > 0) unicodes.At(n - 1);
+  for (int32 i = 0; i < n; ++i) {
+    const char* name = encoding->slots[size_t(i)].get();
+    int32 u = -1;
+    if (name) {
+      int32 e = parsed->entry[size_t(i)];
+      if (!kept) {
+        e = table->FindName(name);
+        if (e >= 0) parsed->entry[size_t(i)] = e;
+        else parsed->value[size_t(i)] = table->FindUnicode(name);
+      }
+      if (e < 0) u = parsed->value[size_t(i)];
+      else if (size_t(e) < table->entries.size()) u = table->entries[size_t(e)].unicode;
+      else u = table->FindUnicode(name);  // entries dropped behind the index's back
+    }
+    unicodes.items[i] = static_cast<int16>(static_cast<uint16>(u < 0 ? 0xFFFF : u));
+  }
 }
 
 }  // namespace
@@ -154,7 +201,7 @@ bool ENCODING::Load(const char* path) {
       if (names.size() > slots.size()) slots.resize(names.size());
       for (size_t code = 0; code < names.size(); ++code)
         if (!names[code].empty()) SetName(int32(code), names[code].c_str());
-      UpdateUnicodes();
+      UpdateUnicodesOfParsed(this, &it->second);
       return true;
     }
   }
@@ -215,7 +262,9 @@ bool ENCODING::Load(const char* path) {
     for (const std::unique_ptr<char[]>& slot : slots) entry.names.emplace_back(slot ? slot.get() : "");
     PARSEDFILES& parsed = ParsedFiles();
     std::lock_guard<std::mutex> hold(parsed.lock);
-    parsed.byPath[path] = std::move(entry);
+    PARSEDFILE& kept = parsed.byPath[path] = std::move(entry);
+    UpdateUnicodesOfParsed(this, &kept);
+    return true;
   }
   UpdateUnicodes();
   return true;

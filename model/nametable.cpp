@@ -1,6 +1,7 @@
 #include "model/nametable.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <cerrno>
 #include <cstdio>
@@ -159,11 +160,18 @@ std::string FindMappingFile(const char* fileName) {
 // ---- NAMETABLE ----
 
 NAMETABLE::NAMETABLE() : unicodeIndex(new uint16[65536]) {
+  NewIndexGeneration();
   entries.reserve(4096);
   std::fill(unicodeIndex.get(), unicodeIndex.get() + 65536, kNone);
 }
 
+void NAMETABLE::NewIndexGeneration() {
+  static std::atomic<uint64_t> last{0};
+  indexGeneration_ = ++last;
+}
+
 void NAMETABLE::Clear() {
+  NewIndexGeneration();
   entries.clear();
   nameIndex.Clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
@@ -178,6 +186,7 @@ void NAMETABLE::ClearUnicodeIndex() {
 }
 
 void NAMETABLE::BuildIndexes() {
+  NewIndexGeneration();
   ClearUnicodeIndex();
   nameIndex.Clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);

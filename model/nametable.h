@@ -8,6 +8,7 @@
 // name table's indexes are built once after the read by one sort.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -78,8 +79,14 @@ class NAMETABLE {
   void Clear();
   // Rebuilds both indexes from the entries in their present order.
   void BuildIndexes();
+  // A number that names the name index as it stands: every Clear and
+  // BuildIndexes (of any table of the process) gives a new one, so that
+  // FindName answers a name as it did while the number stays the same.
+  uint64_t IndexGeneration() const { return indexGeneration_; }
 
  private:
+  uint64_t indexGeneration_ = 0;
+  void NewIndexGeneration();
   // Whether unicodeIndex holds any entry: an empty one is not cleared again.
   bool unicodesIndexed_ = false;
   void ClearUnicodeIndex();

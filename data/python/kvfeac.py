@@ -40,9 +40,30 @@ def adapt_text(text):
     spellings of exclude_dflt and include_dflt, and lookup flag words
     separated by blanks instead of commas. Line breaks are kept, so line
     numbers stay those of the file."""
-    text = _OLD_WORDS.sub(
-        lambda m: "exclude_dflt" if m.group(1) == "excludeDFLT" else "include_dflt", text)
+    # The searches run only where they may change something: a scan of the
+    # patterns over a whole file cost more than a tenth of reading one rule
+    # of it again.
+    if "cludeDFLT" in text:
+        text = _OLD_WORDS.sub(
+            lambda m: "exclude_dflt" if m.group(1) == "excludeDFLT" else "include_dflt", text)
+    if not _lookupflag_commas(text):
+        return text
     return _LOOKUPFLAG.sub(lambda m: m.group(0).replace(",", " "), text)
+
+
+def _lookupflag_commas(text):
+    """Whether a comma stands between the word lookupflag and the next
+    semicolon anywhere in the text (where a lookupflag statement holds
+    one, it does)."""
+    at = text.find("lookupflag")
+    while at >= 0:
+        end = text.find(";", at)
+        if text.find(",", at, len(text) if end < 0 else end) >= 0:
+            return True
+        if end < 0:
+            return False
+        at = text.find("lookupflag", end)
+    return False
 
 
 def _file_text(path):
@@ -156,7 +177,10 @@ def _lexer_class(folders, plain=False):
                 data = file_or_path.read()
                 name = getattr(file_or_path, "name", "<features>")
                 if isinstance(data, str):
-                    return Lexer(adapt_text(data), name)
+                    lexer = Lexer(adapt_text(data), name)
+                    # A piece of a text read again starts on its line.
+                    lexer.line_ = getattr(file_or_path, "first_line", 1)
+                    return lexer
                 file_or_path = name
                 try:
                     text = data.decode("utf-8")
@@ -173,6 +197,19 @@ def _lexer_class(folders, plain=False):
         make_lexer_ = staticmethod(KorvaneLexer.make_lexer_)
 
     return PlainLexer
+
+
+class _Piece(object):
+    """Statements of a text read again: their text, which starts in the
+    column it has there (blanks before it), and the line it starts on."""
+
+    def __init__(self, text, name, first_line):
+        self.text = text
+        self.name = name
+        self.first_line = first_line
+
+    def read(self):
+        return self.text
 
 
 def _plain_text(path):
@@ -401,12 +438,26 @@ class _Reading:
     its tree, and where each statement at the top of the tree starts in the
     text (None: not known)."""
 
-    def __init__(self, glyphs, text, tree, starts=None, read_again=0):
+    def __init__(self, glyphs, text, tree, starts=None, read_again=0, known=None):
         self.glyphs = glyphs
         self.text = text
         self.tree = tree
         self.starts = starts
         self.read_again = read_again  # statements read for this reading
+        # What the parser knows before statement n at the top, by n (the
+        # statements before it being those of the reading it came from).
+        self.known = known if known is not None else {}
+
+    def known_before(self, first):
+        known = self.known.get(first)
+        if known is None:
+            known = self.known[first] = _definitions_before(self.tree.statements[:first])
+        return known
+
+    def known_up_to(self, first):
+        """What the parser knows before each statement up to first, for a
+        reading whose statements before first are these."""
+        return {n: known for n, known in self.known.items() if n <= first}
 
     def statement_starts(self):
         if self.starts is None:
@@ -436,8 +487,8 @@ def _offsets(statements, lines):
 # those (the editor compiles again after every edit of kerning or
 # features; reading the rest is most of the compile).
 _last_reading = None
-# How many statements at the top of the file the last compile read again
-# (None: it read the whole text).
+# How many statements the last compile read again, at the top of the file
+# or inside a block there (None: it read the whole text).
 read_in_part = None
 
 
@@ -469,13 +520,21 @@ def _blocks():
             ast.TableBlock)
 
 
-def _definitions_before(statements):
-    """What the parser knows after these statements at the top of a file:
-    the glyph and mark classes and the lookups by name (wherever they were
-    defined), and the named anchors and value records defined at the top."""
+def _definitions_before(statements, *enclosing, known=None):
+    """What the parser knows after these statements at the top of a file
+    (and then the statements of each list of enclosing, those of a block
+    ahead of the place in it, outer blocks first): the glyph and mark
+    classes and the lookups by name (wherever they were defined), the
+    named anchors and value records defined at the top or in the blocks
+    enclosing the place, and the names of the mark classes. known: what
+    the parser knew before the statements, as this gives it (not
+    changed)."""
     from fontTools.feaLib import ast
     blocks = _blocks()
-    classes, lookups, anchors, values, marks = {}, {}, {}, {}, set()
+    if known is None:
+        classes, lookups, anchors, values, marks = {}, {}, {}, {}, set()
+    else:
+        classes, lookups, anchors, values, marks = (part.copy() for part in known)
 
     def walk(items, top):
         for st in items:
@@ -496,7 +555,9 @@ def _definitions_before(statements):
                     lookups[st.name] = st
 
     walk(statements, True)
-    return classes, lookups, anchors, values
+    for items in enclosing:
+        walk(items, True)
+    return classes, lookups, anchors, values, marks
 
 
 def _changes_definitions(statements):
@@ -540,7 +601,7 @@ def _reread(glyphs, text, main_file, folders):
     if "cvParameters" in last.text:
         return None
     if last.text == text:
-        return _Reading(glyphs, text, last.tree, last.starts)
+        return _Reading(glyphs, text, last.tree, last.starts, 0, last.known)
     if _may_include(last.text) or _may_include(text) or "cvParameters" in text:
         return None
     starts = last.statement_starts()
@@ -557,6 +618,11 @@ def _reread(glyphs, text, main_file, folders):
     end = first + 1
     while end < len(starts) and starts[end] < changed_end:
         end += 1
+    if end == first + 1:
+        inside = _reread_inside(last, glyphs, text, main_file, folders, first, prefix,
+                                changed_end)
+        if inside is not None:
+            return inside
     begin = 0 if first == 0 else starts[first]
     stop = starts[end] if end < len(starts) else len(old)
     if begin > prefix or stop < changed_end:
@@ -574,7 +640,6 @@ def _reread(glyphs, text, main_file, folders):
     if before is None:
         return None
 
-    import io
     from fontTools.feaLib import ast
     from fontTools.feaLib import parser as fea_parser
     lines = _line_starts(text)
@@ -582,15 +647,14 @@ def _reread(glyphs, text, main_file, folders):
     while lines[line] > begin:
         line -= 1
     column = begin - lines[line]
-    # Padded to the place it stands in the text, so that every location
-    # read is the one a reading of the whole text gives.
-    source = io.StringIO("\n" * line + " " * column + piece)
-    source.name = main_file
+    # Placed where it stands in the text, so that every location read is
+    # the one a reading of the whole text gives.
+    source = _Piece(" " * column + piece, main_file, line + 1)
     saved_lexer = fea_parser.IncludingLexer
     fea_parser.IncludingLexer = _lexer_class(folders, not _needs_own_lexer(piece))
     try:
         parser = fea_parser.Parser(source, glyphNames=glyphs)
-        classes, lookups, anchors, values = _definitions_before(last.tree.statements[:first])
+        classes, lookups, anchors, values, _ = last.known_before(first)
         for table, known in ((parser.glyphclasses_, classes), (parser.lookups_, lookups),
                              (parser.anchors_, anchors), (parser.valuerecords_, values)):
             for name, item in known.items():
@@ -613,7 +677,171 @@ def _reread(glyphs, text, main_file, folders):
     new_starts = starts[:first] + piece_starts + [at + shift for at in starts[end:]]
     if new_starts != sorted(new_starts):
         return None
-    return _Reading(glyphs, text, tree, new_starts, len(read.statements))
+    return _Reading(glyphs, text, tree, new_starts, len(read.statements), last.known_up_to(first))
+
+
+_BLOCK_NAME = re.compile(r"[A-Za-z0-9_.]{1,63}")
+
+
+def _reread_inside(last, glyphs, text, main_file, folders, first, prefix, changed_end):
+    """The reading of text from the last reading when the change lies
+    within some statements inside the feature or lookup block at the top
+    of the file that is last.tree.statements[first] (or a lookup block in
+    it), which define nothing a later statement names, keep their lines
+    and end with a line: only those are read again, in the blocks that hold
+    them, and the tree is the last one with them replaced in copies of
+    those blocks (an edit of one kerning pair reads one rule, not the
+    hundreds of its feature). None when that does not serve; the caller
+    then reads the statements at the top again.
+
+    The statements of a block at the top keep the lines and columns of the
+    text they were read from, which later edits elsewhere may have moved
+    as a whole: each statement inside is found from the place of the block
+    (known) by the lines it stands below the block's line, and the
+    statements read again take the same reckoning."""
+    from fontTools.feaLib import ast
+    old = last.text
+    starts = last.starts
+    top = last.tree.statements[first]
+    if type(top) not in (ast.FeatureBlock, ast.LookupBlock):
+        return None
+    block_at = starts[first]
+    block_end = starts[first + 1] if first + 1 < len(starts) else len(old)
+    loc = getattr(top, "location", None)
+    top_line, top_column = getattr(loc, "line", None), getattr(loc, "column", None)
+    if not top_line or not top_column:
+        return None
+    line0 = block_at - (top_column - 1)
+    if line0 < 0 or (line0 > 0 and old[line0 - 1] != "\n") or "\n" in old[line0:block_at]:
+        return None
+    # lines[k]: where the line k below the block's line starts.
+    lines = [line0]
+    at = old.find("\n", line0, block_end)
+    while at >= 0:
+        lines.append(at + 1)
+        at = old.find("\n", at + 1, block_end)
+
+    def offsets(statements):
+        found = []
+        for st in statements:
+            loc = getattr(st, "location", None)
+            line, column = getattr(loc, "line", None), getattr(loc, "column", None)
+            if not line or not column or not 0 <= line - top_line < len(lines):
+                return None
+            found.append(lines[line - top_line] + column - 1)
+        return found
+
+    # The blocks from the top one to the innermost holding the change, each
+    # with the statements [i, j) of it that hold it.
+    path = []
+    block = top
+    while True:
+        inner = block.statements
+        offs = offsets(inner)
+        if not offs or any(a >= b for a, b in zip(offs, offs[1:])) or offs[0] > prefix:
+            break
+        i = 0
+        while i + 1 < len(offs) and offs[i + 1] <= prefix:
+            i += 1
+        j = i + 1
+        while j < len(offs) and offs[j] < changed_end:
+            j += 1
+        if j == len(offs) or offs[j] > block_end:
+            break  # where the last statement ends is not known
+        path.append((block, i, j, offs))
+        if j != i + 1 or type(inner[i]) is not ast.LookupBlock:
+            break
+        block = inner[i]
+    if not path:
+        return None
+    block, i, j, offs = path[-1]
+    if not all(_BLOCK_NAME.fullmatch(b.name) for b, _, _, _ in path):
+        return None
+    begin, stop = offs[i], offs[j]
+    new_stop = stop + len(text) - len(old)
+    piece, old_piece = text[begin:new_stop], old[begin:stop]
+    # No comment in the piece (the parser gives one inside a statement as
+    # a statement after it), as many lines as before, and the next
+    # statement where it was on a line of its own, so that every statement
+    # after keeps its line and column; no block of rules the parser may
+    # rewrite as a whole (single and multiple substitutions mixed).
+    if ("#" in piece or "#" in old_piece or old[stop] in " \t\r\n#" or old[begin] in " \t\r\n"
+            or text[begin - 1] not in " \t\r\n;{}"
+            or piece.count("\n") != old_piece.count("\n")
+            or piece.rpartition("\n")[1:] != old_piece.rpartition("\n")[1:]
+            or piece.rpartition("\n")[2].strip(" \t")):
+        return None
+    substitutions = (ast.SingleSubstStatement, ast.MultipleSubstStatement)
+    if any(isinstance(st, substitutions) for st in block.statements):
+        return None
+    replaced = block.statements[i:j]
+    if any(isinstance(st, _blocks()) for st in replaced):
+        return None
+    before = _changes_definitions(replaced)
+    if before != set():
+        return None
+
+    import copy
+    from fontTools.feaLib import parser as fea_parser
+    line = len(lines) - 1
+    while lines[line] > begin:
+        line -= 1
+    column = begin - lines[line]
+    # The piece inside blocks of the same names as those that hold it,
+    # opened on the line before it, placed where it stands below them.
+    opening = " ".join(("feature %s {" if type(b) is ast.FeatureBlock else "lookup %s {") % b.name
+                       for b, _, _, _ in path)
+    closing = "".join("} %s;\n" % b.name for b, _, _, _ in reversed(path))
+    source = _Piece(opening + "\n" + " " * column + piece + "\n" + closing, main_file,
+                    top_line + line - 1)
+    saved_lexer = fea_parser.IncludingLexer
+    fea_parser.IncludingLexer = _lexer_class(folders, not _needs_own_lexer(piece))
+    try:
+        parser = fea_parser.Parser(source, glyphNames=glyphs)
+        classes, lookups, anchors, values, _ = _definitions_before(
+            (), *[b.statements[:k] for b, k, _, _ in path], known=last.known_before(first))
+        for table, known in ((parser.glyphclasses_, classes), (parser.lookups_, lookups),
+                             (parser.anchors_, anchors), (parser.valuerecords_, values)):
+            for name, item in known.items():
+                table.define(name, item)
+        read = parser.parse()
+    except Exception:  # the statements at the top are read again
+        return None
+    finally:
+        fea_parser.IncludingLexer = saved_lexer
+    if parser.missing:
+        return None
+    statements = read.statements
+    for _ in path:
+        if len(statements) != 1 or type(statements[0]) not in (ast.FeatureBlock, ast.LookupBlock):
+            return None
+        statements = statements[0].statements
+    if (any(isinstance(st, _blocks() + substitutions) for st in statements)
+            or _changes_definitions(statements) != before):
+        return None
+    # Where the statements read stand, reckoned from the block's line.
+    lines = [line0]
+    at = text.find("\n", line0, new_stop)
+    while at >= 0:
+        lines.append(at + 1)
+        at = text.find("\n", at + 1, new_stop)
+    read_at = offsets(statements)
+    if read_at is None or any(not begin <= at < new_stop for at in read_at):
+        return None
+    # Copies of the blocks, the innermost first, each holding the next.
+    held = None
+    for b, k, e, _ in reversed(path):
+        made = copy.copy(b)
+        made.statements = (b.statements[:k] + (statements if held is None else [held]) +
+                           b.statements[e:])
+        held = made
+    tree = ast.FeatureFile()
+    tree.markClasses = last.tree.markClasses
+    tree.statements = (last.tree.statements[:first] + [held] +
+                       last.tree.statements[first + 1:])
+    shift = len(text) - len(old)
+    new_starts = starts[:first + 1] + [at + shift for at in starts[first + 1:]]
+    return _Reading(glyphs, text, tree, new_starts, len(statements), last.known_up_to(first))
 
 
 def _build(glyphs, main_file, tree, old_context, reserved, messages):
@@ -653,10 +881,42 @@ def _build(glyphs, main_file, tree, old_context, reserved, messages):
         result["maxContext"] = maxCtxFont(font)
     for tag in ("GSUB", "GPOS", "GDEF"):
         if tag in font:
-            data = font[tag].compile(font)
+            data = _compiled(font, tag, glyphs)
             if data:
                 result[tag] = data
     return result
+
+
+# The tables of the last build whose compiled bytes are kept, each with the
+# glyph order, the table pickled as it stood before it was compiled (the
+# compile changes it) and the bytes. An edit of positioning (a kerning edit
+# above all) builds the same GSUB and GDEF again, and compiling GSUB costs
+# as much as a tenth of the whole compile. The pickle holds every object of
+# the table with its class, values and shared parts, so a table that
+# pickles the same compiles to the same bytes. GPOS, which those edits
+# change, is compiled always: pickling it costs a quarter of compiling it.
+_KEPT_TABLES = ("GSUB", "GDEF")
+_kept_tables = {}
+
+
+def _compiled(font, tag, glyphs):
+    """The bytes of font[tag], those kept from the last build when the
+    table is the same as it was then."""
+    if tag not in _KEPT_TABLES:
+        return font[tag].compile(font)
+    import pickle
+    try:
+        state = pickle.dumps(font[tag].table, pickle.HIGHEST_PROTOCOL)
+    except Exception:  # a table that cannot be pickled is compiled
+        state = None
+    kept = _kept_tables.pop(tag, None)
+    if state is not None and kept is not None and kept[1] == state and kept[0] == glyphs:
+        _kept_tables[tag] = kept
+        return kept[2]
+    data = font[tag].compile(font)
+    if state is not None:
+        _kept_tables[tag] = (list(glyphs), state, data)
+    return data
 
 
 def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
@@ -726,12 +986,21 @@ def compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
     """glyphs: the glyph names in font order; folders: where includes are
     looked for, in order; reserved: the name IDs the font's own name
     records hold. A dictionary of the results (see the editor's feature
-    compiler). Script tracing is off while it runs."""
+    compiler). Script tracing is off while it runs, and so is the
+    collector of reference cycles: a compile makes hundreds of thousands of
+    objects, which set it off again and again, each time going through
+    every object of the interpreter (a fifth of a compile of DejaVu Sans
+    after a kerning edit); the cycles it leaves are collected after it."""
+    import gc
     trace = sys.gettrace()
     sys.settrace(None)
+    collecting = gc.isenabled()
+    gc.disable()
     try:
         return _compile(glyphs, font_name, main_file, folders, old_context, reserved)
     finally:
+        if collecting:
+            gc.enable()
         sys.settrace(trace)
 
 

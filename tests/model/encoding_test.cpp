@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +137,57 @@ TEST(Encoding, LoadingAgainGivesTheFileAsItIsNow) {
   LoadLines(reused, dir, "B 66\nC 300\n");
   EXPECT_EQ(reused.Count(), 301);
   EXPECT_EQ(Name(reused, 300), "C");
+}
+
+// A file read again has the values the name table gives its names now:
+// after a value changed in place, entries added and indexed, another table
+// and none.
+TEST(Encoding, LoadingAgainFollowsTheNameTable) {
+  oracle::TEMPDIR dir;
+  ASSERT_TRUE(dir.ok());
+  const std::string body = "A 65\nB 66\nzeta 67\nuni00E9 68\nnosuchname 69\nC 300\n";
+  NAMETABLE first, second;
+  first.entries.emplace_back("A", 0x41);
+  first.entries.emplace_back("B", 0x42);
+  first.BuildIndexes();
+  second.entries.emplace_back("B", 0x1234);
+  second.entries.emplace_back("zeta", 0x3B6);
+  second.BuildIndexes();
+  NAMETABLE* const old = g_nameTable;
+  const std::function<void()> changes[] = {
+      [] {},
+      [&] { first.entries[1].unicode = 0x2042; },
+      [&] { first.entries.emplace_back("zeta", 0x3B6); },
+      [&] { first.BuildIndexes(); },
+      [&] { g_nameTable = &second; },
+      [&] { g_nameTable = nullptr; },
+      [&] { g_nameTable = &first; },
+  };
+  g_nameTable = &first;
+  int step = 0;
+  for (const auto& change : changes) {
+    change();
+    for (int round = 0; round < 2; ++round) {
+      ENCODING e;
+      LoadLines(e, dir, body);
+      ENCODING looked;
+      LoadLines(looked, dir, body);
+      looked.UpdateUnicodes();
+      ASSERT_EQ(e.unicodes.count, looked.unicodes.count) << step;
+      for (int32 code = 0; code < e.unicodes.count; ++code)
+        EXPECT_EQ(e.unicodes.items[code], looked.unicodes.items[code]) << step << " " << code;
+    }
+    ++step;
+  }
+  g_nameTable = &first;
+  ENCODING e;
+  LoadLines(e, dir, body);
+  EXPECT_EQ(e.unicodes.items[65], 0x41);
+  EXPECT_EQ(uint16(e.unicodes.items[66]), 0x2042);
+  EXPECT_EQ(e.unicodes.items[67], 0x3B6);
+  EXPECT_EQ(e.unicodes.items[68], 0xE9);
+  EXPECT_EQ(e.unicodes.items[69], -1);
+  g_nameTable = old;
 }
 
 TEST(Encoding, SaveAndLoadAgain) {

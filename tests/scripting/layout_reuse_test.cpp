@@ -398,6 +398,17 @@ TEST_F(LayoutReuse, EditsReadInPartGiveTheFontOfAWholeReading) {
        true, "AV"},
       {"a pair added", [&] { return font->GetGlyph(t)->SetKerning(o, -150, 0, 1, 0), true; }, true,
        "To"},
+      {"a pair's value in more digits",
+       [&] { return font->GetGlyph(a)->SetKerning(v, -300, 0, 1, 0), true; }, true, "AV"},
+      // Read in part after a reading in part that gave the kern feature's
+      // statements a line more above them.
+      {"a pair's value after a line added ahead of its feature",
+       [&] {
+         return addToFeature("mkmk", "  # added\n") &&
+                generate(dir.File("ahead.ttf")).rfind("FAILED", 0) == std::string::npos &&
+                readInPart() && (font->GetGlyph(a)->SetKerning(v, -45, 0, 1, 0), true);
+       },
+       true, "AV"},
       {"the kern feature's text", [&] { return addToFeature("kern", "  pos T o -90;\n"); }, true,
        nullptr},
       {"a ligature rule", [&] { return addToFeature("liga", "  sub T o by fi;\n"); }, true,
