@@ -613,8 +613,8 @@ def main():
                 "s", 0.3)
     print("the editor generating DejaVu Sans as TrueType after a kerning edit, interpreter "
           "started: ours %.3f s wall, %.3f s processor (goal 0.3 s wall; the pair goes to the "
-          "'kern' table, the layout is the one read)%s" % (gen.wall / 1000, gen.cpu / 1000,
-                                                            mark(ok)))
+          "'kern' table and into the kern feature's text, which is compiled)%s" % (
+              gen.wall / 1000, gen.cpu / 1000, mark(ok)))
     fea, row = google_bench(tools["editgenerate_bench"],
                             "BM_GenerateAfterKernFeatureEdit/iterations:5/process_time/real_time", 1)
     print("the editor generating DejaVu Sans as TrueType after an edit of its kern feature's "

@@ -3,11 +3,11 @@
 // compiler's modules loaded by an earlier generation: each iteration changes
 // the value of one pair (so the layout is compiled anew, never taken from
 // the cache of compiled layout) and writes the font through the editor's
-// generation entry. DejaVu Sans has a kern feature of its own, so the pair
-// goes to the 'kern' table and the layout is the one read. A second row
-// edits the kern feature's text instead (one rule added, its value new at
-// each iteration), so the layout is compiled at every generation, and a
-// third edits nothing. The cache folder is a fresh one of this run.
+// generation entry. DejaVu Sans has a kern feature of its own: the pair
+// goes to the 'kern' table and is carried into that feature's text, so the
+// layout is compiled, the compiler reading again only the rules the edit
+// changed. A second row edits the kern feature's text instead (one rule
+// added, its value new at each iteration), and a third edits nothing. The cache folder is a fresh one of this run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -109,6 +109,12 @@ class AUTOHINTER {
   bool NearNeighbour(int k, int i, bool x) const {
     return k == i || (k >= 0 && k < n_ && Within(k, Coord(i, x), x) && Neighbours(k, i));
   }
+  // FindStemForPoints of two nodes: the interpreter's glyph being this one,
+  // its nodes' points lie apart as their x_ and y_ do.
+  int StemFor(bool vertical, int a, int b) const {
+    if (in_.glyph != &g_ || a < 0 || b < 0 || a >= n_ || b >= n_) return in_.FindStemForPoints(vertical, a, b);
+    return in_.FindStem(vertical, double(x_[size_t(a)]) - x_[size_t(b)], double(y_[size_t(a)]) - y_[size_t(b)]);
+  }
   bool Covered(int i, int end, bool x) const;
   bool CoveredH(int i) const;
   int DeltaBound(int stem, bool vertical) const;
@@ -406,7 +412,7 @@ void AUTOHINTER::VerticalStage() {
     if (y_[size_t(l.a)] == y_[size_t(l.b)]) continue;
     int a, b;
     lowUp(l, &a, &b);
-    int s = in_.FindStemForPoints(false, a, b);
+    int s = StemFor(false, a, b);
     if (s < 0) s = kTthNoStemRound;
     const int za = in_.FindZone(y_[size_t(a)]);
     const int zb = in_.FindZone(y_[size_t(b)]);
@@ -452,7 +458,7 @@ bool AUTOHINTER::SpecialStems(const std::vector<LINK>& links) {
                    [&](const LINK& u, const LINK& v) { return x_[size_t(u.a)] < x_[size_t(v.a)]; });
   auto width = [&](const LINK& l) { return x_[size_t(l.b)] - x_[size_t(l.a)]; };
   auto stemOf = [&](const LINK& l) {
-    const int s = in_.FindStemForPoints(true, l.a, l.b);
+    const int s = StemFor(true, l.a, l.b);
     return s < 0 ? kTthNoStemRound : s;
   };
   std::vector<int>& nodes = lists_.stemNodes;
@@ -592,7 +598,7 @@ void AUTOHINTER::HorizontalStage() {
       const int xa = x_[size_t(a)], xb = x_[size_t(b)];
       const int w = xb - xa;
       if (std::abs(w - A) < A / 5 && !(A <= in_.upm / 3)) continue;
-      int s = in_.FindStemForPoints(true, a, b);
+      int s = StemFor(true, a, b);
       if (s < 0) s = kTthNoStemRound;
       // Attach to an existing link.
       int attached = 0;  // 0 none, 1 made, 2 skipped
@@ -763,8 +769,10 @@ void AUTOHINTER::Run() {
   first_.assign(size_t(n_), 0);
   last_.assign(size_t(n_), 0);
   int start = 0;
+  // The nodes in order, without the node index.
+  const NODE* node = nullptr;
   for (int i = 0; i < n_; ++i) {
-    const NODE* node = g_.GetNode(i);
+    node = i == 0 ? g_.GetNode(0) : node->Next(masters);
     if (!node || node->PointCount() == 0) return;
     const SPOINT& at = node->Point(0, 0, masters);
     x_[size_t(i)] = at.x - in_.originX;

@@ -28,9 +28,14 @@ void RoundAxis(TTH_POINT& p, bool x, int kind) {
     p.RoundY(kind);
 }
 
-// The unhinted distance from p0 to p1 in the axis.
+// The point and the unhinted point i of a command whose points HasPoints
+// has found in the lists: read without the accessors' checks.
+TTH_POINT& At(TTH_INTERPRETER* in, int32 i) { return in->points[size_t(i)]; }
+const TTH_POINT& UnhintedAt(const TTH_INTERPRETER* in, int32 i) { return in->unhintedPoints[size_t(i)]; }
+
+// The unhinted distance from p0 to p1 in the axis (the points checked).
 int32 Distance(const TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
-  return tth::Clamp32(int64(Axis(*in->Unhinted(c->p[1]), x)) - Axis(*in->Unhinted(c->p[0]), x));
+  return tth::Clamp32(int64(Axis(UnhintedAt(in, c->p[1]), x)) - Axis(UnhintedAt(in, c->p[0]), x));
 }
 
 // Zone alignment: a zone 0 pixels high holds the point at its position
@@ -55,8 +60,8 @@ void ExecuteAlign(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
 void ExecuteSingleLink(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
   if (!in->HasPoints(c, 2)) return;
   const int32 d = Distance(in, c, x);
-  const int32 from = Axis(*in->Point(c->p[0]), x);
-  TTH_POINT& to = *in->Point(c->p[1]);
+  const int32 from = Axis(At(in, c->p[0]), x);
+  TTH_POINT& to = At(in, c->p[1]);
   SetAxis(to, x, tth::Clamp32(int64(from) + in->StemDistance(d, c->p[2], !x)));
   RoundAxis(to, x, c->p[3]);
   Touch(to, x);
@@ -64,8 +69,8 @@ void ExecuteSingleLink(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
 
 void ExecuteDoubleLink(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
   if (!in->HasPoints(c, 2)) return;
-  TTH_POINT& a = *in->Point(c->p[0]);
-  TTH_POINT& b = *in->Point(c->p[1]);
+  TTH_POINT& a = At(in, c->p[0]);
+  TTH_POINT& b = At(in, c->p[1]);
   const int32 a0 = Axis(a, x), b0 = Axis(b, x);
   SetAxis(a, x, tth::RoundByKind(a0, tth::kRoundGrid));
   SetAxis(b, x, tth::RoundByKind(b0, tth::kRoundGrid));
@@ -88,9 +93,9 @@ void ExecuteDoubleLink(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
 
 void ExecuteInterpolate(TTH_INTERPRETER* in, const TTH_COMMAND* c, bool x) {
   if (!in->HasPoints(c, 3)) return;
-  TTH_POINT& p = *in->Point(c->p[0]);
-  const int32 a = Axis(*in->Point(c->p[1]), x), v = Axis(*in->Point(c->p[2]), x);
-  const int32 b = Axis(*in->Unhinted(c->p[1]), x), e = Axis(*in->Unhinted(c->p[2]), x);
+  TTH_POINT& p = At(in, c->p[0]);
+  const int32 a = Axis(At(in, c->p[1]), x), v = Axis(At(in, c->p[2]), x);
+  const int32 b = Axis(UnhintedAt(in, c->p[1]), x), e = Axis(UnhintedAt(in, c->p[2]), x);
   SetAxis(p, x, TTH_POINT::Interpolate(Axis(p, x), a, v, b, e));
   RoundAxis(p, x, c->p[3]);
   Touch(p, x);
@@ -319,8 +324,10 @@ void TTH_INTERPRETER::LoadPoints(const EXARRAY<GLYPH*>* glyphs) {
   const bool skipOpen = g_options && g_options->EditNotFillOpen;
   const int masters = source->masters;
   bool skipping = false;
+  // The nodes in order, without the node index.
+  const NODE* node = nullptr;
   for (int n = 0; n < source->count; ++n) {
-    const NODE* node = source->GetNode(n);
+    node = n == 0 ? source->GetNode(0) : node->Next(masters);
     if (!node) break;
     const int type = node->Type();
     if (type == nMOVE) skipping = skipOpen && (node->header & nOPEN);
@@ -563,9 +570,9 @@ bool TTH_INTERPRETER::HintedX(int point, int size, int32* x, int32* unhinted) {
 }
 
 bool TTH_INTERPRETER::HasPoints(const TTH_COMMAND* c, int n) const {
+  const size_t limit = std::min(points.size(), unhintedPoints.size());
   for (int i = 0; i < n && i < TTH_COMMAND::kMaxParameters; ++i)
-    if (c->p[i] < 0 || size_t(c->p[i]) >= points.size() || size_t(c->p[i]) >= unhintedPoints.size())
-      return false;
+    if (c->p[i] < 0 || size_t(c->p[i]) >= limit) return false;
   return true;
 }
 

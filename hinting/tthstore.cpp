@@ -35,6 +35,29 @@ constexpr std::array<int8, kKinds> kRanks = [] {
   return r;
 }();
 
+// A stable sort of the commands in [first, last): the short runs a glyph's
+// deltas make (a few out of place) are sorted by insertion, which costs
+// them less than the merge sort's buffer does; long ones by the library.
+// Either gives the one stable order.
+template <typename It, typename Less>
+void StableSortCommands(It first, It last, Less less) {
+  constexpr long kShort = 48;
+  if (last - first > kShort) {
+    std::stable_sort(first, last, less);
+    return;
+  }
+  for (It i = first + (first == last ? 0 : 1); i < last; ++i) {
+    if (!less(*i, *(i - 1))) continue;
+    auto moving = std::move(*i);
+    It j = i;
+    do {
+      *j = std::move(*(j - 1));
+      --j;
+    } while (j != first && less(moving, *(j - 1)));
+    *j = std::move(moving);
+  }
+}
+
 // Execution rank of a kind; kinds outside the list come first.
 int Rank(int type) { return type >= 0 && type < kKinds ? kRanks[size_t(type)] : -1; }
 
@@ -63,7 +86,7 @@ void OrderByRank(TTH_COMMAND_LIST& list, TTH_COMMAND_LIST& out) {
   for (int type : {kTthMiddleDeltaH, kTthMiddleDeltaV}) {
     const size_t r = size_t(Rank(type) + 1);
     const auto first = list.begin() + long(begin[r]), last = list.begin() + long(begin[r + 1]);
-    if (!std::is_sorted(first, last, byPointAndShift)) std::stable_sort(first, last, byPointAndShift);
+    if (!std::is_sorted(first, last, byPointAndShift)) StableSortCommands(first, last, byPointAndShift);
   }
 }
 
@@ -82,7 +105,7 @@ void SortDeltas(TTH_COMMAND_LIST& list) {
     if (IsDelta(list[i]->type))
       while (j < list.size() && list[j]->type == list[i]->type) ++j;
     const auto first = list.begin() + long(i), last = list.begin() + long(j);
-    if (j - i > 1 && !std::is_sorted(first, last, less)) std::stable_sort(first, last, less);
+    if (j - i > 1 && !std::is_sorted(first, last, less)) StableSortCommands(first, last, less);
     i = j;
   }
 }

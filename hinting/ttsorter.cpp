@@ -1,5 +1,6 @@
 #include "hinting/ttsorter.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -11,9 +12,14 @@ void CTTInstructionSorter::Reset(int rows) {
   rowCount_ = rows < 0 ? 0 : rows;
   instructions_.count = 0;
   rowOf_.clear();
-  rows_.clear();
+  ClearRows();
   items_.clear();
   stack_.clear();
+}
+
+void CTTInstructionSorter::ClearRows() {
+  for (const int32 r : touched_) rows_[size_t(r)] = ROW{};
+  touched_.clear();
 }
 
 void CTTInstructionSorter::Reserve(int n) {
@@ -43,15 +49,22 @@ void CTTInstructionSorter::Add(int point, const INSTRUCTION& in) {
 }
 
 void CTTInstructionSorter::BuildRows() {
+  ClearRows();
   try {
-    rows_.assign(size_t(rowCount_), ROW{});
+    // Rows of no instruction stay as they are between runs (empty): only
+    // those of this run's instructions are laid out, and emptied again.
+    if (rows_.size() < size_t(rowCount_)) rows_.resize(size_t(rowCount_));
     items_.assign(rowOf_.size(), 0);
+    touched_.reserve(rowOf_.size());
   } catch (const std::bad_alloc&) {
     throw 2005;
   }
-  for (const int32 r : rowOf_) ++rows_[size_t(r)].count;
+  for (const int32 r : rowOf_)
+    if (rows_[size_t(r)].count++ == 0) touched_.push_back(r);
+  std::sort(touched_.begin(), touched_.end());
   int32 at = 0;
-  for (ROW& row : rows_) {
+  for (const int32 r : touched_) {
+    ROW& row = rows_[size_t(r)];
     row.first = at;
     at += row.count;
     row.count = 0;
@@ -86,8 +99,9 @@ void CTTInstructionSorter::AddDelta(int command, int point) {
 
 void CTTInstructionSorter::Run() {
   BuildRows();
-  for (int r = 0; r < rowCount_; ++r)
-    if (rows_[size_t(r)].count > 0) Visit(r);  // a row without instructions emits nothing
+  // In row order; a row without instructions emits nothing.
+  for (const int32 r : touched_)
+    if (rows_[size_t(r)].count > 0) Visit(r);
 }
 
 // The depth-first walk: a row follows the reference rows of each of its

@@ -79,12 +79,17 @@ class CTTInstructionSorter {
   // order that inserting its instructions one by one, moves before deltas,
   // by binary search gives.
   void BuildRows();
+  // Empties the rows the last layout filled.
+  void ClearRows();
   void Visit(int row);
 
   int rowCount_ = 0;
   ARRAY<INSTRUCTION> instructions_;
   std::vector<int32> rowOf_;  // the row of each instruction
+  // Every row, empty but for those of touched_ (the rows of the laid-out
+  // instructions, in row order).
   std::vector<ROW> rows_;
+  std::vector<int32> touched_;
   std::vector<int32> items_;
   std::vector<FRAME> stack_;  // the walk's stack, kept between rows
 };

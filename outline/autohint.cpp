@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/glyph.h"
@@ -926,6 +927,9 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   const bool reverse =
       g->count > 0 && (clockwise >= 0 ? clockwise != 0 : IsOutlineClockwise(g, m) != 0);
   std::optional<CONTOUR> saved;
+  // The index of the glyph's own nodes waits beside them while the copy is
+  // in place: the nodes come back as they were, and the index with them.
+  std::unique_ptr<EXARRAY<int32>> savedIndex;
   std::vector<SHINT> linkValues[2];
   const bool wasIndexed = g->indexed != 0;
   // With the removal option on, the run starts from no hints of the glyph.
@@ -957,6 +961,8 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
       if (reverse) work.Reverse(nullptr);
     }
     if (work.error == 0) {
+      savedIndex = std::move(g->index);
+      g->indexed = 0;
       saved.emplace(g->masters);
       saved->TakeData(g);
       g->TakeData(&work);
@@ -974,9 +980,10 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   }
 
   if (saved) {
-    // Taking the nodes back rebuilds an index the run kept.
+    g->DropNodeIndex();
     g->TakeData(&*saved);
-    if (wasIndexed && !g->indexed) g->BuildNodeIndex();
+    std::swap(g->index, savedIndex);
+    g->indexed = wasIndexed && g->index ? 1 : 0;
   }
   // The run gives a glyph without hints its record.
   GLYPHHINTS* const hints = g->hints.get();

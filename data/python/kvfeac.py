@@ -438,12 +438,16 @@ class _Reading:
     its tree, and where each statement at the top of the tree starts in the
     text (None: not known)."""
 
-    def __init__(self, glyphs, text, tree, starts=None, read_again=0, known=None):
+    def __init__(self, glyphs, text, tree, starts=None, read_again=0, known=None,
+                 gsub_of=None):
         self.glyphs = glyphs
         self.text = text
         self.tree = tree
         self.starts = starts
         self.read_again = read_again  # statements read for this reading
+        # The tree of another reading whose GSUB this one's is (see
+        # _reread_inside), or None.
+        self.gsub_of = gsub_of
         # What the parser knows before statement n at the top, by n (the
         # statements before it being those of the reading it came from).
         self.known = known if known is not None else {}
@@ -601,7 +605,7 @@ def _reread(glyphs, text, main_file, folders):
     if "cvParameters" in last.text:
         return None
     if last.text == text:
-        return _Reading(glyphs, text, last.tree, last.starts, 0, last.known)
+        return _Reading(glyphs, text, last.tree, last.starts, 0, last.known, last.tree)
     if _may_include(last.text) or _may_include(text) or "cvParameters" in text:
         return None
     starts = last.statement_starts()
@@ -841,12 +845,29 @@ def _reread_inside(last, glyphs, text, main_file, folders, first, prefix, change
                        last.tree.statements[first + 1:])
     shift = len(text) - len(old)
     new_starts = starts[:first + 1] + [at + shift for at in starts[first + 1:]]
-    return _Reading(glyphs, text, tree, new_starts, len(statements), last.known_up_to(first))
+    # Pair positioning rules replaced by others inside a named lookup block
+    # (which holds rules of one type only, and keeps its rules in a lookup
+    # of their own, apart from every rule outside it) make GPOS lookups
+    # alone: the GSUB built is the one of the last reading's tree.
+    pairs_only = (type(block) is ast.LookupBlock and statements and
+                  all(type(st) is ast.PairPosStatement for st in replaced + statements))
+    return _Reading(glyphs, text, tree, new_starts, len(statements), last.known_up_to(first),
+                    last.tree if pairs_only else None)
 
 
-def _build(glyphs, main_file, tree, old_context, reserved, messages):
+# The GSUB of the last build: the tree built, what else decides the GSUB
+# (glyph order, the option of older contextual rules, the reserved name
+# IDs), its bytes (None: none made), its part of the maximum context, and
+# whether the build said nothing.
+_last_gsub = None
+
+
+def _build(glyphs, main_file, tree, old_context, reserved, messages, gsub_of=None):
     """The result of building the tree (see compile()), the messages of the
-    build put in messages; raises FeatureLibError."""
+    build put in messages; raises FeatureLibError. gsub_of: a tree whose
+    GSUB this tree's is; when the last build was of that tree and said
+    nothing, its GSUB is taken and none is built."""
+    global _last_gsub
     from fontTools.otlLib.maxContextCalc import maxCtxFont
     from fontTools.ttLib import TTFont, newTable
 
@@ -861,29 +882,44 @@ def _build(glyphs, main_file, tree, old_context, reserved, messages):
     font["name"].names = []
     for name_id in sorted(reserved):
         font["name"].setName(" ", name_id, 3, 1, 0x409)
+    last = _last_gsub
+    _last_gsub = None
+    # Without GSUB the builder makes no lookup, feature or script of it
+    # (nor of aalt), and nothing of the other tables depends on them.
+    gsub = (last if gsub_of is not None and last is not None and last[0] is gsub_of and
+            last[6] and last[1:4] == (glyphs, bool(old_context), reserved) else None)
     handler = _Messages(messages)
     logger = logging.getLogger("fontTools")
     logger.addHandler(handler)
     try:
         builder = _builder_class()(font, main_file)
         builder.parseTree = tree
-        builder.build(tables={"GSUB", "GPOS", "GDEF", "name"})
+        builder.build(tables={"GPOS", "GDEF", "name"} if gsub else {"GSUB", "GPOS", "GDEF", "name"})
     finally:
         logger.removeHandler(handler)
-    add_empty_systems(font, empty_systems(tree))
+    systems = empty_systems(tree)
+    add_empty_systems(font, [s for s in systems if s[0] != "GSUB"] if gsub else systems)
     fill_empty_sets(font)
     result["names"] = _feature_names(font, builder, reserved)
     for tag in ("GSUB", "GPOS"):
         if tag in font:
             if old_context:
                 reverse_backtracks(font[tag].table)
-    if "GSUB" in font or "GPOS" in font:
-        result["maxContext"] = maxCtxFont(font)
+    # The maximum context of each table, GSUB's first (maxCtxFont's order).
+    context = {tag: maxCtxFont({tag: font[tag]}) for tag in ("GSUB", "GPOS") if tag in font}
+    if gsub:
+        result["GSUB"] = gsub[4]
+        if gsub[4] is not None or gsub[5] is not None:
+            context["GSUB"] = gsub[5]
+    if context:
+        result["maxContext"] = max(context.values())
     for tag in ("GSUB", "GPOS", "GDEF"):
         if tag in font:
             data = _compiled(font, tag, glyphs)
             if data:
                 result[tag] = data
+    _last_gsub = (tree, list(glyphs), bool(old_context), reserved, result["GSUB"],
+                  context.get("GSUB"), not messages)
     return result
 
 
@@ -938,7 +974,8 @@ def _compile(glyphs, font_name, main_file, folders, old_context, reserved=()):
         # that fails or says anything is done again from the whole text,
         # so that every message and its place are those of that reading.
         try:
-            built = _build(glyphs, main_file, reading.tree, old_context, reserved, [])
+            built = _build(glyphs, main_file, reading.tree, old_context, reserved, [],
+                           reading.gsub_of)
         except Exception:
             built = None
         if built is not None and not built["messages"]:
