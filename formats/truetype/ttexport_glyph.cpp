@@ -83,12 +83,44 @@ void TT_EXPORT_ITERATOR::EndContour() {
   buffer.count = 0;
 }
 
-void TT_EXPORT_ITERATOR::AddQuadraticOutline(const CONTOUR& outline, bool skipOpen) {
+namespace {
+
+// The points of master 0 of a quadratic outline, contour by contour:
+// add(x, y, onCurve) for each, endContour() after each contour but the last,
+// whose end is left to the caller. Whether a last contour was begun.
+template <class ADD, class END>
+bool WalkQuadratic(const CONTOUR& outline, bool skipOpen, ADD&& add, END&& endContour) {
   const int M = outline.masters;
   const uint8* at = outline.data;
   const uint8* end = at ? at + outline.used : nullptr;
   bool begun = false;     // a contour has its move point
   bool skipping = false;  // the nodes of an open contour left out
+  for (int i = 0; i < outline.count && at && at < end; ++i) {
+    const NODE* node = reinterpret_cast<const NODE*>(at);
+    at += node->Size(M);
+    if (node->PointCount() == 0) continue;
+    const SPOINT& p = node->Point(0, 0, M);
+    switch (node->Type()) {
+      case nMOVE:
+        if (begun) endContour();
+        skipping = skipOpen && (node->header & nOPEN);
+        begun = !skipping;
+        if (begun) add(p.x, p.y, true);
+        break;
+      case nLINE:
+      case nOFF:
+        if (!skipping) add(p.x, p.y, node->Type() == nLINE);
+        break;
+      default:  // hidden points draw nothing
+        break;
+    }
+  }
+  return begun;
+}
+
+}  // namespace
+
+void TT_EXPORT_ITERATOR::AddQuadraticOutline(const CONTOUR& outline, bool skipOpen) {
   // No more points than nodes; without the room the contours still go in
   // one by one. The contour ends of most glyphs take the smallest block
   // there is: room for a dozen is made at once, not grown end by end.
@@ -100,27 +132,53 @@ void TT_EXPORT_ITERATOR::AddQuadraticOutline(const CONTOUR& outline, bool skipOp
     }
   } catch (const std::bad_alloc&) {
   }
-  for (int i = 0; i < outline.count && at && at < end; ++i) {
-    const NODE* node = reinterpret_cast<const NODE*>(at);
-    at += node->Size(M);
-    if (node->PointCount() == 0) continue;
-    const SPOINT& p = node->Point(0, 0, M);
-    switch (node->Type()) {
-      case nMOVE:
-        if (begun) EndContour();
-        skipping = skipOpen && (node->header & nOPEN);
-        begun = !skipping;
-        if (begun) AddPoint(p.x, p.y, true);
-        break;
-      case nLINE:
-      case nOFF:
-        if (!skipping) AddPoint(p.x, p.y, node->Type() == nLINE);
-        break;
-      default:  // hidden points draw nothing
-        break;
-    }
+  if (!target || buffer.count != 0) {
+    const bool begun = WalkQuadratic(
+        outline, skipOpen, [this](int32 x, int32 y, bool on) { AddPoint(x, y, on); },
+        [this] { EndContour(); });
+    if (begun) EndContour();
+    return;
   }
-  if (begun) EndContour();
+  // The points go straight to the glyph, each contour's taken back where
+  // EndContour would not add it: the same contours without the copy of
+  // every point out of the buffer.
+  std::vector<TTPoint>& points = target->points;
+  size_t first = points.size();  // the current contour's first point
+  auto endContour = [&] {
+    const size_t n = points.size() - first;
+    // The contour end list counts points in 16 bits.
+    const bool fits = int64(first) + int64(n) <= 0xFFFF && target->numberOfContours < 0x7FFF;
+    if (n >= 2 && !fits) target->error = TTERR_DATA;
+    if (n >= 2 && fits) {
+      target->state = kTTChanged;
+      target->contourEnds.push_back(uint16(points.size() - 1));
+      ++target->numberOfContours;
+    } else {
+      points.resize(first);
+    }
+    first = points.size();
+  };
+  auto add = [&points](int32 x, int32 y, bool onCurve) {
+    TTPoint p;
+    p.flags = onCurve ? TTPT_ON_CURVE : 0;
+    // Coordinates keep their low 16 bits.
+    p.x = static_cast<int16>(static_cast<uint16>(x));
+    p.y = static_cast<int16>(static_cast<uint16>(y));
+    points.push_back(p);
+  };
+  try {
+    if (WalkQuadratic(outline, skipOpen, add, endContour)) {
+      endContour();
+    } else if (points.size() > first) {
+      // Points ahead of any move wait in the buffer for the next contour,
+      // as AddPoint leaves them.
+      buffer.Append(points.data() + first, int32(points.size() - first));
+      points.resize(first);
+    }
+  } catch (const std::bad_alloc&) {
+    points.resize(first);
+    target->error = TTERR_MEMORY;
+  }
 }
 
 // ---- One glyph ----

@@ -901,7 +901,6 @@ void TTGLYPH::EncodeSimple(BinWriter& w) {
   for (uint16 e : contourEnds) w.U16BE(e);
   w.U16BE(uint16(instructions.size()));
   w.Bytes(instructions.data(), instructions.size());
-  if (resident) PackFlags();
   const size_t n = points.size();
   // A point takes at most five bytes: a flag (a repeat count covers at
   // least two points) and two words.
@@ -910,6 +909,66 @@ void TTGLYPH::EncodeSimple(BinWriter& w) {
   buf.resize(at + 5 * n);
   uint8* const begin = buf.data() + at;
   uint8* out = begin;
+  if (resident) {
+    // The flags made as PackFlags makes them, in three passes over the
+    // points instead of five: the flags and the size of the x deltas, the
+    // runs of equal flags (each point marked when the next has its flags),
+    // then both axes' deltas at once, the y ones after the x ones.
+    size_t xBytes = 0;
+    int16 px = 0, py = 0;
+    for (TTPoint& p : points) {
+      uint16 f = p.flags & TTPT_ON_CURVE;
+      const int16 dx = int16(p.x - px), dy = int16(p.y - py);
+      if (dx == 0) {
+        f |= TTPT_X_SAME;
+      } else if (dx > -256 && dx < 256) {
+        f |= TTPT_X_SHORT | (dx > 0 ? TTPT_X_SAME : 0);
+        xBytes += 1;
+      } else {
+        xBytes += 2;
+      }
+      if (dy == 0)
+        f |= TTPT_Y_SAME;
+      else if (dy > -256 && dy < 256)
+        f |= TTPT_Y_SHORT | (dy > 0 ? TTPT_Y_SAME : 0);
+      p.flags = f;
+      px = p.x;
+      py = p.y;
+    }
+    for (size_t i = 0; i < n;) {
+      const uint16 f = points[i].flags;
+      size_t repeat = 0;
+      while (repeat < 255 && i + repeat + 1 < n && points[i + repeat + 1].flags == f) ++repeat;
+      *out++ = uint8(f | (repeat ? TTPT_REPEAT : 0));
+      if (repeat) *out++ = uint8(repeat);
+      for (size_t k = 0; k < repeat; ++k) points[i + k].flags |= TTPT_REPEAT;
+      const size_t last = i + repeat;
+      if (last + 1 < n && points[last + 1].flags == f) points[last].flags |= TTPT_REPEAT;
+      i = last + 1;
+    }
+    uint8* x = out;
+    uint8* y = out + xBytes;
+    px = py = 0;
+    for (const TTPoint& p : points) {
+      const int16 dx = int16(p.x - px), dy = int16(p.y - py);
+      if (p.flags & TTPT_X_SHORT) {
+        *x++ = uint8((p.flags & TTPT_X_SAME) ? dx : -dx);
+      } else if (!(p.flags & TTPT_X_SAME)) {
+        *x++ = uint8(uint16(dx) >> 8);
+        *x++ = uint8(dx);
+      }
+      if (p.flags & TTPT_Y_SHORT) {
+        *y++ = uint8((p.flags & TTPT_Y_SAME) ? dy : -dy);
+      } else if (!(p.flags & TTPT_Y_SAME)) {
+        *y++ = uint8(uint16(dy) >> 8);
+        *y++ = uint8(dy);
+      }
+      px = p.x;
+      py = p.y;
+    }
+    buf.resize(at + size_t(y - begin));
+    return;
+  }
   for (size_t i = 0; i < n;) {
     points[i].flags &= 0x3F;
     size_t repeat = 0;

@@ -128,6 +128,28 @@ TEST(TTGLYPH, DeltasUseTheShortestForm) {
   EXPECT_EQ(g.points[3].flags & 0x37, 0x01 | 0x10 | 0x04);  // one byte, negative
 }
 
+// Encoding leaves every point with the flags PackFlags gives it (as the
+// file holds them, without the bits above them): runs longer than a flag
+// byte can count, runs broken by a change of either axis, the last point.
+TEST(TTGLYPH, EncodingLeavesThePackedFlags) {
+  std::vector<TTPoint> pts;
+  for (int i = 0; i < 300; ++i) pts.push_back(P(i, 7));
+  for (const TTPoint& p : {P(299, 7), P(299, 7, false), P(600, 7), P(600, -300), P(601, -299),
+                           P(602, -298, false), P(602, -298, false)})
+    pts.push_back(p);
+  for (TTPoint& p : pts) p.flags |= 0xC0;  // bits the file does not hold
+  TTGLYPH encoded, packed;
+  for (TTGLYPH* g : {&encoded, &packed}) {
+    g->kind = kTTGlyphSimple;
+    g->AddContour(pts.data(), int32(pts.size()));
+  }
+  ASSERT_FALSE(Encode(encoded).empty());
+  packed.PackFlags();
+  ASSERT_EQ(encoded.points.size(), packed.points.size());
+  for (size_t i = 0; i < pts.size(); ++i)
+    EXPECT_EQ(encoded.points[i].flags, packed.points[i].flags & 0x3F) << i;
+}
+
 // Every kind of delta on both axes (a word, a byte added, a byte taken
 // away, none), with the glyph's bytes ending right after the last
 // coordinate and with bytes to spare after it: the same points either way.
