@@ -423,13 +423,14 @@ def fill_empty_sets(font):
             sets.Coverage[i] = empty
 
 
-def _line_starts(text):
-    """The offset of each line of the text (line 1 first)."""
-    starts = [0]
-    at = text.find("\n")
+def _line_starts(text, begin=0, end=None):
+    """The offset of each line of text[begin:end], the one at begin first."""
+    end = len(text) if end is None else end
+    starts = [begin]
+    at = text.find("\n", begin, end)
     while at >= 0:
         starts.append(at + 1)
-        at = text.find("\n", at + 1)
+        at = text.find("\n", at + 1, end)
     return starts
 
 
@@ -719,11 +720,7 @@ def _reread_inside(last, glyphs, text, main_file, folders, first, prefix, change
     if line0 < 0 or (line0 > 0 and old[line0 - 1] != "\n") or "\n" in old[line0:block_at]:
         return None
     # lines[k]: where the line k below the block's line starts.
-    lines = [line0]
-    at = old.find("\n", line0, block_end)
-    while at >= 0:
-        lines.append(at + 1)
-        at = old.find("\n", at + 1, block_end)
+    lines = _line_starts(old, line0, block_end)
 
     def offsets(statements):
         found = []
@@ -824,11 +821,7 @@ def _reread_inside(last, glyphs, text, main_file, folders, first, prefix, change
             or _changes_definitions(statements) != before):
         return None
     # Where the statements read stand, reckoned from the block's line.
-    lines = [line0]
-    at = text.find("\n", line0, new_stop)
-    while at >= 0:
-        lines.append(at + 1)
-        at = text.find("\n", at + 1, new_stop)
+    lines = _line_starts(text, line0, new_stop)
     read_at = offsets(statements)
     if read_at is None or any(not begin <= at < new_stop for at in read_at):
         return None

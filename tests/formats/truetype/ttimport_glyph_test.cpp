@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
@@ -33,6 +35,17 @@ std::vector<NodeRec> Nodes(const CONTOUR& c) {
     out.push_back({n->Type(), n->Point(0, 0, c.masters).x, n->Point(0, 0, c.masters).y});
   }
   return out;
+}
+
+// The contour's nodes are the expected ones, type and point.
+void ExpectNodes(const CONTOUR& c, const std::vector<NodeRec>& expected, const std::string& what) {
+  const auto got = Nodes(c);
+  ASSERT_EQ(got.size(), expected.size()) << what;
+  for (size_t i = 0; i < got.size(); ++i) {
+    EXPECT_EQ(got[i].type, expected[i].type) << what << " node " << i;
+    EXPECT_EQ(got[i].x, expected[i].x) << what << " node " << i;
+    EXPECT_EQ(got[i].y, expected[i].y) << what << " node " << i;
+  }
 }
 
 // A font in memory whose glyphs the tests fill by hand.
@@ -97,13 +110,7 @@ TEST(TTImportGlyph, ContourNormalisation) {
     MemoryFont f(1);
     f.Simple(0, {c.points});
     auto g = f.Convert(0, 0);
-    const auto got = Nodes(*g);
-    ASSERT_EQ(got.size(), c.nodes.size()) << c.what;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].type, c.nodes[i].type) << c.what << " node " << i;
-      EXPECT_EQ(got[i].x, c.nodes[i].x) << c.what << " node " << i;
-      EXPECT_EQ(got[i].y, c.nodes[i].y) << c.what << " node " << i;
-    }
+    ExpectNodes(*g, c.nodes, c.what);
   }
 }
 
@@ -169,13 +176,7 @@ TEST(TTImportGlyph, LineCasesLookAtTheNextPointWritten) {
     g0->ComputeBounds();
     g0->leftSideBearing = g0->xMin;
     auto g = f.Convert(0, c.flags);
-    const auto got = Nodes(*g);
-    ASSERT_EQ(got.size(), c.nodes.size()) << c.what;
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].type, c.nodes[i].type) << c.what << " node " << i;
-      EXPECT_EQ(got[i].x, c.nodes[i].x) << c.what << " node " << i;
-      EXPECT_EQ(got[i].y, c.nodes[i].y) << c.what << " node " << i;
-    }
+    ExpectNodes(*g, c.nodes, c.what);
   }
 }
 
