@@ -423,6 +423,20 @@ def fill_empty_sets(font):
             sets.Coverage[i] = empty
 
 
+def _holding(starts, prefix, changed_end):
+    """The statements [first, end) of those starting at the ascending
+    offsets starts that hold a change of the text from offset prefix to
+    changed_end: first is the last to start at or before prefix (0 when
+    none does), end the first after it to start at or past changed_end."""
+    first = 0
+    while first + 1 < len(starts) and starts[first + 1] <= prefix:
+        first += 1
+    end = first + 1
+    while end < len(starts) and starts[end] < changed_end:
+        end += 1
+    return first, end
+
+
 def _line_starts(text, begin=0, end=None):
     """The offset of each line of text[begin:end], the one at begin first."""
     end = len(text) if end is None else end
@@ -617,12 +631,7 @@ def _reread(glyphs, text, main_file, folders):
     suffix = _common_suffix(old, text, min(len(old), len(text)) - prefix)
     changed_end = len(old) - suffix
     # The statements [first, end) hold the change.
-    first = 0
-    while first + 1 < len(starts) and starts[first + 1] <= prefix:
-        first += 1
-    end = first + 1
-    while end < len(starts) and starts[end] < changed_end:
-        end += 1
+    first, end = _holding(starts, prefix, changed_end)
     if end == first + 1:
         inside = _reread_inside(last, glyphs, text, main_file, folders, first, prefix,
                                 changed_end)
@@ -741,12 +750,7 @@ def _reread_inside(last, glyphs, text, main_file, folders, first, prefix, change
         offs = offsets(inner)
         if not offs or any(a >= b for a, b in zip(offs, offs[1:])) or offs[0] > prefix:
             break
-        i = 0
-        while i + 1 < len(offs) and offs[i + 1] <= prefix:
-            i += 1
-        j = i + 1
-        while j < len(offs) and offs[j] < changed_end:
-            j += 1
+        i, j = _holding(offs, prefix, changed_end)
         if j == len(offs) or offs[j] > block_end:
             break  # where the last statement ends is not known
         path.append((block, i, j, offs))
