@@ -17,5 +17,10 @@ function(korvane_add_fontio)
       -Wl,--whole-archive $<TARGET_FILE:korvane_engine> $<TARGET_FILE:korvane_model>
       -Wl,--no-whole-archive korvane_engine)
     set_target_properties(fontio PROPERTIES ENABLE_EXPORTS ON)
+    # The C++ library linked in as well: loading and relocating its shared
+    # copy was two thirds of the work of starting the program. The module
+    # loads the shared copy when it comes; the program's exported copy
+    # answers its calls, as it answers those into the engine.
+    target_link_options(fontio PRIVATE -static-libstdc++)
   endif()
 endfunction()
