@@ -98,6 +98,17 @@ int HexDigit(char c) {
   return -1;
 }
 
+// The first eight bytes of a name, zero-padded past its end, as one
+// big-endian number: two keys order as strcmp orders those bytes (unsigned,
+// the end before any character).
+uint64_t NameKey(const char* name) {
+  uint64_t key = 0;
+  int k = 0;
+  for (; k < 8 && name[k]; ++k) key = key << 8 | uint64_t(static_cast<unsigned char>(name[k]));
+  // An empty name is all padding (a shift by the key's whole width is undefined).
+  return k == 0 ? 0 : key << (8 * (8 - k));
+}
+
 }  // namespace
 
 NAMEENTRY::NAMEENTRY(const char* glyphName, uint16 value, uint16 entryFlags)
@@ -174,6 +185,7 @@ void NAMETABLE::Clear() {
   NewIndexGeneration();
   entries.clear();
   nameIndex.Clear();
+  nameKeys_.clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
   ClearUnicodeIndex();
 }
@@ -189,6 +201,7 @@ void NAMETABLE::BuildIndexes() {
   NewIndexGeneration();
   ClearUnicodeIndex();
   nameIndex.Clear();
+  nameKeys_.clear();
   std::fill(std::begin(firstBytes), std::end(firstBytes), 0u);
   const int32 n = std::min(int32(entries.size()), kMaxEntries);
   if (n == 0) return;
@@ -211,14 +224,7 @@ void NAMETABLE::BuildIndexes() {
   // order, without reaching into each name's own allocation for most.
   const NAMEENTRY* items = entries.data();
   std::vector<uint64_t> prefix(size_t(n), 0);
-  for (int32 i = 0; i < n; ++i) {
-    const char* name = items[i].name ? items[i].name.get() : "";
-    uint64_t key = 0;
-    int k = 0;
-    for (; k < 8 && name[k]; ++k) key = key << 8 | uint64_t(static_cast<unsigned char>(name[k]));
-    // An empty name is all padding (a shift by the key's whole width is undefined).
-    prefix[size_t(i)] = k == 0 ? 0 : key << (8 * (8 - k));
-  }
+  for (int32 i = 0; i < n; ++i) prefix[size_t(i)] = NameKey(items[i].name ? items[i].name.get() : "");
   std::sort(nameIndex.items, nameIndex.items + nameIndex.count,
             [items, &prefix](uint16 a, uint16 b) {
               const uint64_t pa = prefix[a], pb = prefix[b];
@@ -228,6 +234,16 @@ void NAMETABLE::BuildIndexes() {
               if ((pa & 0xFF) == 0) return false;
               return std::strcmp(items[a].name.get() + 8, items[b].name.get() + 8) < 0;
             });
+  nameKeys_ = std::move(prefix);
+}
+
+int NAMETABLE::CompareKeyed(const char* name, uint64_t key, uint16 e) const {
+  const uint64_t other = nameKeys_[e];
+  if (key != other) return key < other ? -1 : 1;
+  // Equal first eight bytes: equal names when they end within them, else
+  // the rest decides (both are longer than eight bytes then).
+  if ((key & 0xFF) == 0) return 0;
+  return std::strcmp(name + 8, entries[e].name.get() + 8);
 }
 
 bool NAMETABLE::Load(const char* fileName) {
@@ -313,12 +329,21 @@ int32 NAMETABLE::FindName(const char* name) const {
   if (!name) return -1;
   const unsigned char first = static_cast<unsigned char>(name[0]);
   if (!(firstBytes[first >> 5] & (1u << (first & 31)))) return -1;
+  // Each step compares as strcmp would, by the keys where they differ: the
+  // search takes the same steps and finds the same entry.
+  const bool keyed = KeysCover();
+  const uint64_t key = keyed ? NameKey(name) : 0;
   int32 lo = 0, hi = nameIndex.count - 1;
   while (lo <= hi) {
     int32 mid = lo + (hi - lo) / 2;
     int32 e = nameIndex.items[mid];
-    const char* n = size_t(e) < entries.size() && entries[size_t(e)].name ? entries[size_t(e)].name.get() : "";
-    int c = std::strcmp(name, n);
+    int c;
+    if (keyed) {
+      c = CompareKeyed(name, key, uint16(e));
+    } else {
+      const char* n = size_t(e) < entries.size() && entries[size_t(e)].name ? entries[size_t(e)].name.get() : "";
+      c = std::strcmp(name, n);
+    }
     if (c == 0) return e;
     if (c < 0) hi = mid - 1;
     else lo = mid + 1;
@@ -336,9 +361,18 @@ void NAMETABLE::FindAllNamed(const char* name, std::vector<int32>* out) const {
   };
   const uint16* begin = nameIndex.items;
   const uint16* end = begin + nameIndex.count;
-  const uint16* at = std::lower_bound(
-      begin, end, name, [&](uint16 e, const char* n) { return std::strcmp(nameOf(e), n) < 0; });
-  for (; at != end && std::strcmp(nameOf(*at), name) == 0; ++at) out->push_back(*at);
+  if (KeysCover()) {
+    // The same run of equal names, found by the keys first.
+    const uint64_t key = NameKey(name);
+    const uint16* at = std::lower_bound(begin, end, name, [&](uint16 e, const char* n) {
+      return CompareKeyed(n, key, e) > 0;
+    });
+    for (; at != end && CompareKeyed(name, key, *at) == 0; ++at) out->push_back(*at);
+  } else {
+    const uint16* at = std::lower_bound(
+        begin, end, name, [&](uint16 e, const char* n) { return std::strcmp(nameOf(e), n) < 0; });
+    for (; at != end && std::strcmp(nameOf(*at), name) == 0; ++at) out->push_back(*at);
+  }
   std::sort(out->begin(), out->end());
 }
 

@@ -90,6 +90,15 @@ class NAMETABLE {
   // Whether unicodeIndex holds any entry: an empty one is not cleared again.
   bool unicodesIndexed_ = false;
   void ClearUnicodeIndex();
+  // The first eight bytes of each indexed entry's name as one big-endian
+  // number, zero-padded past its end (by entry index, as BuildIndexes sorts
+  // by them): the searches compare these before the names themselves.
+  // Held for the entries the index was built on while the list still has
+  // them all.
+  std::vector<uint64_t> nameKeys_;
+  bool KeysCover() const { return !nameKeys_.empty() && nameKeys_.size() <= entries.size(); }
+  // strcmp's sign for name (whose key is key) against indexed entry e.
+  int CompareKeyed(const char* name, uint64_t key, uint16 e) const;
 };
 
 class ALIASTABLE {
