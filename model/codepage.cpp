@@ -220,8 +220,9 @@ Lists& Codepages() {
 bool LoadCodepages(const std::vector<std::string>& dataRoots) {
   FreeCodepages();
   bool anyFile = false;
+  // Only whether there are any: the list itself is read on first use.
   for (const std::string& root : dataRoots)
-    if (!FindDataFiles(root, "codepage", ".cpg").empty()) anyFile = true;
+    if (!anyFile && HasDataFiles(root, "codepage", ".cpg")) anyFile = true;
   if (!anyFile) return false;
   Lists& l = TheLists();
   l.pendingRoots = dataRoots;

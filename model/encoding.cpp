@@ -107,8 +107,12 @@ void UpdateUnicodesOfParsed(ENCODING* encoding, PARSEDFILE* parsed) {
 
 }  // namespace
 
-std::vector<std::string> FindDataFiles(const std::string& root, const char* folder,
-                                       const char* extension) {
+namespace {
+
+// The files of FindDataFiles in its order; with firstOnly, no more than
+// the first.
+std::vector<std::string> DataFiles(const std::string& root, const char* folder,
+                                   const char* extension, bool firstOnly) {
   std::vector<std::string> found;
   auto join = [](const std::string& a, const std::string& b) {
     if (a.empty()) return b;
@@ -138,8 +142,20 @@ std::vector<std::string> FindDataFiles(const std::string& root, const char* fold
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     found.push_back(path);
+    if (firstOnly) break;
   }
   return found;
+}
+
+}  // namespace
+
+std::vector<std::string> FindDataFiles(const std::string& root, const char* folder,
+                                       const char* extension) {
+  return DataFiles(root, folder, extension, false);
+}
+
+bool HasDataFiles(const std::string& root, const char* folder, const char* extension) {
+  return !DataFiles(root, folder, extension, true).empty();
 }
 
 std::vector<std::string> DataRoots() { return {UserDataFolder(), ProgramFolder()}; }

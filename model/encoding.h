@@ -123,3 +123,6 @@ std::vector<std::string> DataRoots();
 // up under root the same way.
 std::vector<std::string> FindDataFiles(const std::string& root, const char* folder,
                                        const char* extension);
+// Whether FindDataFiles would find any file: the first that matches ends
+// the look.
+bool HasDataFiles(const std::string& root, const char* folder, const char* extension);
