@@ -118,21 +118,40 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The names in a folder, listed on the first look that needs them: the
+// metrics files beside a font are looked for under several names, and the
+// folder is read once for all of them.
+struct FOLDERLIST {
+  explicit FOLDERLIST(const std::string& f) : folder(f) {}
+  const std::string folder;  // with its trailing slash, or empty
+  const std::vector<std::string>& Names() {
+    if (!listed) {
+      listed = true;
+      if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+        while (dirent* e = readdir(dir)) names.push_back(e->d_name);
+        closedir(dir);
+      }
+    }
+    return names;
+  }
+
+ private:
+  bool listed = false;
+  std::vector<std::string> names;
+};
+
 // The file folder + name, or one whose name differs from it only in letter
 // case (metrics files copied from other systems often carry capitals);
 // empty when there is none.
-std::string FindFile(const std::string& folder, const std::string& name) {
-  const std::string exact = folder + name;
+std::string FindFile(FOLDERLIST& list, const std::string& name) {
+  const std::string exact = list.folder + name;
   if (IsRegularFile(exact)) return exact;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return std::string();
   std::vector<std::string> found;
-  while (dirent* e = readdir(dir))
-    if (strcasecmp(e->d_name, name.c_str()) == 0) found.push_back(e->d_name);
-  closedir(dir);
+  for (const std::string& n : list.Names())
+    if (strcasecmp(n.c_str(), name.c_str()) == 0) found.push_back(n);
   std::sort(found.begin(), found.end());
   for (const std::string& f : found)
-    if (IsRegularFile(folder + f)) return folder + f;
+    if (IsRegularFile(list.folder + f)) return list.folder + f;
   return std::string();
 }
 
@@ -229,30 +248,32 @@ int LoadMetricsFiles(FONT* font, const char* path, int master) {
   const std::string pfmFolder = at.folder + "pfm/";
   const int masterCount = font->Masters();
   if (master >= masterCount) return -1;
+  FOLDERLIST beside(at.folder), inPfm(pfmFolder);
 
   if (master < 0) {
     if (masterCount >= 2) {
-      std::string mmm = FindFile(at.folder, at.base + ".mmm");
-      if (mmm.empty()) mmm = FindFile(pfmFolder, at.base + ".mmm");
+      std::string mmm = FindFile(beside, at.base + ".mmm");
+      if (mmm.empty()) mmm = FindFile(inPfm, at.base + ".mmm");
       if (!mmm.empty()) return ReadMMMFile(font, mmm.c_str(), 9);
     }
     master = 0;
   }
 
-  std::string file, folder;
+  std::string file;
+  FOLDERLIST* folder = nullptr;
   bool isPfm = false;
   const struct {
-    const std::string* folder;
+    FOLDERLIST* folder;
     const char* extension;
     bool pfm;
-  } candidates[] = {{&at.folder, ".afm", false},
-                    {&at.folder, ".pfm", true},
-                    {&pfmFolder, ".afm", false},
-                    {&pfmFolder, ".pfm", true}};
+  } candidates[] = {{&beside, ".afm", false},
+                    {&beside, ".pfm", true},
+                    {&inPfm, ".afm", false},
+                    {&inPfm, ".pfm", true}};
   for (const auto& c : candidates) {
     file = FindFile(*c.folder, at.base + c.extension);
     if (!file.empty()) {
-      folder = *c.folder;
+      folder = c.folder;
       isPfm = c.pfm;
       break;
     }
@@ -275,7 +296,7 @@ int LoadMetricsFiles(FONT* font, const char* path, int master) {
     const int weightValue = WeightFromName(record.weight.get());
     record.weight_code = weightValue > 0 ? weightValue : font->info.weight_code;
     record.UpdateStyle();
-    const std::string inf = FindFile(folder, at.base + ".inf");
+    const std::string inf = FindFile(*folder, at.base + ".inf");
     if (!inf.empty())
       if (int r = ReadINF(&record, inf.c_str())) return r;
   }

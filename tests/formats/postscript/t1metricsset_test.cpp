@@ -187,6 +187,22 @@ TEST_F(MetricsSet, NoMetricsFileAndTheSearchOrder) {
   oracle::WriteFile(dir.File("y.afm"), "StartFontMetrics 2.0\nFamilyName Other\nEndFontMetrics\n");
   EXPECT_EQ(LoadMetricsFiles(&f, dir.File("y.pfb").c_str(), -1), 1);
   EXPECT_STREQ(f.info.menu_name.get(), "Menu From Inf");
+  // Files whose names differ from the font's only in letter case, the INF
+  // beside the AFM found as well.
+  oracle::WriteFile(dir.File("Z.AFM"),
+                    "StartFontMetrics 2.0\nFamilyName Capitals\nStartCharMetrics 1\n"
+                    "C 65 ; WX 650 ; N A ; B 0 0 650 700 ;\nEndCharMetrics\nEndFontMetrics\n");
+  oracle::WriteFile(dir.File("Z.Inf"), "MSMenuName (Menu From Capitals)\r\n");
+  FONT g;
+  Put(g, MakeGlyph("A", {}, 1, 600));
+  ASSERT_EQ(LoadMetricsFiles(&g, dir.File("z.pfb").c_str(), -1), 0);
+  EXPECT_STREQ(g.info.menu_name.get(), "Menu From Capitals");
+  // Without the INF, the family name of the AFM names the menu.
+  std::filesystem::remove(dir.File("Z.Inf"));
+  FONT h;
+  Put(h, MakeGlyph("A", {}, 1, 600));
+  ASSERT_EQ(LoadMetricsFiles(&h, dir.File("z.pfb").c_str(), -1), 0);
+  EXPECT_STREQ(h.info.menu_name.get(), "Capitals");
 }
 
 TEST_F(MetricsSet, SavingWritesTheFilesTheFlagsAskFor) {
