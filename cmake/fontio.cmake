@@ -20,7 +20,13 @@ function(korvane_add_fontio)
     # The C++ library linked in as well: loading and relocating its shared
     # copy was two thirds of the work of starting the program. The module
     # loads the shared copy when it comes; the program's exported copy
-    # answers its calls, as it answers those into the engine.
-    target_link_options(fontio PRIVATE -static-libstdc++)
+    # answers its calls, as it answers those into the engine. Linked at a
+    # fixed address, the program's own tables need no relocation at start
+    # (some 11,000 entries, and the pages they are on copied). A sanitized
+    # build keeps the shared library, whose allocation calls the sanitizer
+    # answers.
+    if(NOT KORVANE_SANITIZE AND NOT KORVANE_FUZZ)
+      target_link_options(fontio PRIVATE -static-libstdc++ -no-pie)
+    endif()
   endif()
 endfunction()
