@@ -131,6 +131,26 @@ std::vector<SHINT>* SpareWork() {
   return spare;
 }
 
+// The same for the blocks of the edge and touch lists: a run starts from
+// the blocks the last one left and empties them (the slots past the count
+// are written before they are read).
+struct SPARE_LISTS {
+  EXARRAY<HINT_EDGE> h{1}, v{1};
+  EXARRAY<ZONE_TOUCH> touches{1};
+};
+
+SPARE_LISTS& SpareLists() {
+  thread_local SPARE_LISTS spare;
+  return spare;
+}
+
+template <typename T>
+void SwapBlocks(EXARRAY<T>* a, EXARRAY<T>* b) {
+  std::swap(a->items, b->items);
+  std::swap(a->capacity, b->capacity);
+  a->count = b->count = 0;
+}
+
 }  // namespace
 
 PS_AUTOHINTER::PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount)
@@ -139,6 +159,10 @@ PS_AUTOHINTER::PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int z
   for (int d = 0; d < 2; ++d) work_[d].swap(spare[d]);
   // An edge record outgrows the arrays' own step of one: grow by more.
   hEdges_.step = vEdges_.step = 16;
+  SPARE_LISTS& lists = SpareLists();
+  SwapBlocks(&hEdges_, &lists.h);
+  SwapBlocks(&vEdges_, &lists.v);
+  SwapBlocks(&touches_, &lists.touches);
   masterCount_ = glyph ? glyph->masters : 1;
   master_ = master < masterCount_ - 1 ? master : masterCount_ - 1;
   if (master_ < 0) master_ = 0;
@@ -188,6 +212,15 @@ PS_AUTOHINTER::~PS_AUTOHINTER() {
       work_[d].clear();
       spare[d].swap(work_[d]);
     }
+  // The larger block of each list waits for the next run.
+  SPARE_LISTS& lists = SpareLists();
+  auto keep = [](auto* mine, auto* kept) {
+    if (kept->capacity < mine->capacity) SwapBlocks(mine, kept);
+    mine->count = 0;
+  };
+  keep(&hEdges_, &lists.h);
+  keep(&vEdges_, &lists.v);
+  keep(&touches_, &lists.touches);
 }
 
 int PS_AUTOHINTER::Scaled(int value) const { return static_cast<int>(unitsPerEm * 0.001 * value); }
@@ -224,10 +257,19 @@ void PS_AUTOHINTER::Run() {
   };
   filter(&vEdges_, minV);
   filter(&hEdges_, minH);
-  for (EXARRAY<HINT_EDGE>* list : {&vEdges_, &hEdges_})
-    std::stable_sort(
-        list->items, list->items + list->count,
-        [](const HINT_EDGE& a, const HINT_EDGE& b) { return a.position < b.position; });
+  // By position, edges at one position in the order they were found: an
+  // insertion sort, as the lists are short and a stable sort would take a
+  // buffer for each.
+  for (EXARRAY<HINT_EDGE>* list : {&vEdges_, &hEdges_}) {
+    HINT_EDGE* e = list->items;
+    for (int i = 1; i < list->count; ++i) {
+      if (!(e[i].position < e[i - 1].position)) continue;
+      const HINT_EDGE moving = e[i];
+      int j = i;
+      for (; j > 0 && moving.position < e[j - 1].position; --j) e[j] = e[j - 1];
+      e[j] = moving;
+    }
+  }
 
   Pair(&vEdges_, false);
   Pair(&hEdges_, true);
@@ -349,6 +391,11 @@ void PS_AUTOHINTER::Walk() {
 
 void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
   if (p0.x == p1.x && p0.y == p1.y) return;
+  // Neither run of the test below takes a piece whose sides are within a
+  // factor of five of each other: its unit vector is then at least
+  // 1 / sqrt(26) > 0.1 along both axes.
+  const int64 adx = std::llabs(int64(p1.x) - p0.x), ady = std::llabs(int64(p1.y) - p0.y);
+  if (5 * adx >= ady && 5 * ady >= adx) return;
   const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
   const double length = std::sqrt(dx * dx + dy * dy);
   const double ux = dx / length, uy = dy / length;
