@@ -242,7 +242,7 @@ PS_AUTOHINTER::~PS_AUTOHINTER() {
 
 int PS_AUTOHINTER::Scaled(int value) const { return static_cast<int>(unitsPerEm * 0.001 * value); }
 
-int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundInt(v * axisScale_); }
+inline int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundInt(v * axisScale_); }
 
 void PS_AUTOHINTER::Run() {
   tolerance_ = unitsPerEm * 6 / 1000;
