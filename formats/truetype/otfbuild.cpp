@@ -703,7 +703,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
                      {menu, Sha256Hex(menuText)},
                      {order, Sha256Hex(orderText)}},
                     built,
-                    {work.Path(), FolderOf(input)}};
+                    {input, work.Path(), FolderOf(input)}};
   const CONVERTER_CACHE cache;
   const std::string cacheKey = cache.Key(run);
   std::string output;
