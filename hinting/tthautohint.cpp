@@ -761,7 +761,9 @@ void AUTOHINTER::Cusps() {
 void AUTOHINTER::Run() {
   in_.Clear();
   n_ = g_.count;
-  if (!g_.hints || n_ <= 0 || g_.HasOpenContour()) return;
+  // An open contour leaves the glyph without commands: the walk below
+  // stops at its move.
+  if (!g_.hints || n_ <= 0) return;
   const int masters = g_.masters;
   x_.assign(size_t(n_), 0);
   y_.assign(size_t(n_), 0);
@@ -774,6 +776,7 @@ void AUTOHINTER::Run() {
   for (int i = 0; i < n_; ++i) {
     node = i == 0 ? g_.GetNode(0) : node->Next(masters);
     if (!node || node->PointCount() == 0) return;
+    if (node->Type() == nMOVE && (node->header & nOPEN)) return;
     const SPOINT& at = node->Point(0, 0, masters);
     x_[size_t(i)] = at.x - in_.originX;
     y_[size_t(i)] = at.y - in_.originY;
