@@ -176,8 +176,10 @@ bool AUTOHINTER::FlatNode(int i, bool vertical) const {
       if (lt > 0 && dot / (lp * lt) > 0.9) m = 6;
     }
   }
+  // m is 4 or 6: the quotient by a constant, without a 64-bit division.
+  auto part = [m](int64 v) { return m == 4 ? v / 4 : v / 6; };
   auto within = [&](int64 dx, int64 dy) {
-    return vertical ? std::llabs(dy) < std::llabs(dx) / m : std::llabs(dx) < std::llabs(dy) / m;
+    return vertical ? std::llabs(dy) < part(std::llabs(dx)) : std::llabs(dx) < part(std::llabs(dy));
   };
   return within(px, py) || within(nxx, ny);
 }
