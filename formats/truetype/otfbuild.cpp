@@ -621,13 +621,12 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   std::string menuText =
       "[" + psName + "]\nf=" + FeatureString(font->info.family_name.get(), 63) + "\ns=" +
       FeatureString(HasText(font->info.style_name.get()) ? font->info.style_name.get() : "Regular", 63) + "\n";
+  // Written for the converter only when it runs (its cache asks for them
+  // by their texts).
   const std::string tableText = TableBlocks(font);
-  if (!WriteText(fea, tableText)) return report.Fail(FileError(fea));
-  if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
   std::set<std::string> dropped;
   std::vector<std::string> givenOrder;
   const std::string orderText = GlyphOrderDB(font, byCode, &dropped, &givenOrder);
-  if (!WriteText(order, orderText)) return report.Fail(FileError(order));
 
   std::error_code absoluteError;
   const std::string input = std::filesystem::absolute(type1Path, absoluteError).string();
@@ -704,13 +703,18 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
                      {menu, Sha256Hex(menuText)},
                      {order, Sha256Hex(orderText)}},
                     built,
-                    {work.Path(), FolderOf(input)}};
+                    {input, work.Path(), FolderOf(input)}};
   const CONVERTER_CACHE cache;
   const std::string cacheKey = cache.Key(run);
   std::string output;
   const bool cached = cache.Take(cacheKey, run, &output);
   std::optional<STARTED_PROGRAM> converter;
-  if (!cached) converter.emplace(argv, work.Path(), log);
+  if (!cached) {
+    if (!WriteText(fea, tableText)) return report.Fail(FileError(fea));
+    if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
+    if (!WriteText(order, orderText)) return report.Fail(FileError(order));
+    converter.emplace(argv, work.Path(), log);
+  }
   const bool early = !builder->keptLayout && !builder->featureFileLater && featureFile &&
                      *featureFile && makeClient(givenOrder);
   const bool earlyOk = early && compile(featureFile, true);

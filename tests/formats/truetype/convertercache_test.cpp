@@ -80,6 +80,14 @@ TEST(ConverterCache, EntriesGiveTheFontAndTheMessagesOfTheirRun) {
   cache.Keep(key, one, "makeotfexe [WARNING] at [" + x.Folder("one") + "/tables.fea 3]\n");
   ASSERT_TRUE(cache.Take(key, two, &messages));
   EXPECT_EQ(messages, "makeotfexe [WARNING] at [" + x.Folder("two") + "/tables.fea 3]\n");
+  // A text holding another is hidden whole: a file named in the folder
+  // comes back as the other run's file.
+  CONVERTER_RUN named = one, other = two;
+  named.hidden.insert(named.hidden.begin(), x.Folder("one") + "/font.pfb");
+  other.hidden.insert(other.hidden.begin(), x.Folder("two") + "/b.pfb");
+  cache.Keep(key, named, "[" + x.Folder("one") + "/font.pfb] in " + x.Folder("one") + "\n");
+  ASSERT_TRUE(cache.Take(key, other, &messages));
+  EXPECT_EQ(messages, "[" + x.Folder("two") + "/b.pfb] in " + x.Folder("two") + "\n");
   EXPECT_EQ(oracle::ReadFile(two.output), font);
   struct stat st;
   ASSERT_EQ(::stat(x.dir.File("cache/" + key).c_str(), &st), 0);
