@@ -14,8 +14,9 @@ in processor time, those of the editor in wall time.
 Every generation row runs this project's fontio three ways: with an empty
 cache of compiled layout (XDG_CACHE_HOME pointing at a fresh folder: the
 first generation of a font as a user meets it, judged against the first
-generation goals), best of several runs with the cache that run filled
-(judged against the cached goals), and once more with an empty cache and
+generation goals; best of several runs, each with a fresh folder), best of
+several runs with a cache that an earlier run filled (judged against the
+cached goals), and once more with an empty cache and
 KORVANE_LAYOUT_REUSE=0 ("edited layout": the layout compiled from the
 feature text as after an edit of kerning or features; printed, not
 judged). Each peer runs by its fastest route: FontForge both as the
@@ -213,8 +214,9 @@ def best(cmd, runs, env=None):
 
 
 class Ours:
-    """fontio on one source: first (empty cache), cached (best of runs) and
-    edited (empty cache, the layout compiled), each with its output."""
+    """fontio on one source: first (empty cache, best of runs), cached (best
+    of runs) and edited (empty cache, the layout compiled), each with its
+    output."""
 
     def __init__(self, fontio, options, src, ext, runs, scratch, name):
         def cache_env(**more):
@@ -228,10 +230,14 @@ class Ours:
         self.first_out = os.path.join(scratch, "%s_first%s" % (name, ext))
         self.cached_out = os.path.join(scratch, "%s_cached%s" % (name, ext))
         self.edited_out = os.path.join(scratch, "%s_edited%s" % (name, ext))
-        counted = cache_env()
+        # Every first generation has a cache of its own, empty when it
+        # starts: the best of several such runs is still a first generation,
+        # and it does not hang on one run's noise.
+        firsts = [run(cmd(self.first_out), cache_env()) for _ in range(runs)]
+        self.first = Figures(min(f[0] for f in firsts), min(f[1] for f in firsts),
+                             max(f[2] for f in firsts), threads(cmd(self.first_out), cache_env()))
         env = cache_env()
-        wall, cpu, rss = run(cmd(self.first_out), env)
-        self.first = Figures(wall, cpu, rss, threads(cmd(self.first_out), counted))
+        run(cmd(self.cached_out), env)
         self.cached = best(cmd(self.cached_out), runs, env)
         wall, cpu, rss = run(cmd(self.edited_out), cache_env(KORVANE_LAYOUT_REUSE="0"))
         self.edited = Figures(wall, cpu, rss, self.first.threads)

@@ -96,7 +96,6 @@ struct EDGE_NODES {
     points.clear();
     near.clear();
     nearFirst.clear();
-    for (SORTED& s : sorted_) s.master = -1;
     nodes.reserve(size_t(std::max(outline->count, 0)));
     points.reserve(size_t(std::max(outline->count, 0)) * size_t(std::max(masters, 0)));
     near.reserve(size_t(std::max(outline->count, 0)));
@@ -112,49 +111,29 @@ struct EDGE_NODES {
   }
   const SPOINT& Point(size_t k, int m) const { return points[k * size_t(masters) + size_t(m)]; }
 
-  // The candidates by their coordinate across the direction (y for 1, x
-  // for 2) in one master, sorted by coordinate and then candidate: made
-  // once per direction and master for the hints that look near a value.
-  // A key holds the coordinate (its sign bit flipped, so that keys compare
-  // as the coordinates do) above the candidate.
-  static uint64 Key(int32 coordinate, uint32 candidate) {
-    return (uint64(uint32(coordinate) ^ 0x80000000u) << 32) | candidate;
-  }
-  static int32 CoordinateOf(uint64 key) { return int32(uint32(key >> 32) ^ 0x80000000u); }
-  const std::vector<uint64>& Sorted(int dir, int m) const {
-    SORTED& s = sorted_[dir == 1 ? 0 : 1];
-    if (s.master != m) {
-      s.master = m;
-      s.keys.clear();
-      s.keys.reserve(nodes.size());
-      for (size_t k = 0; k < nodes.size(); ++k) {
-        const SPOINT& p = Point(k, m);
-        s.keys.push_back(Key(dir == 1 ? p.y : p.x, uint32(k)));
-      }
-      std::sort(s.keys.begin(), s.keys.end());
-    }
-    return s.keys;
-  }
-  // The candidates whose coordinate lies within slack of target, in
-  // candidate order.
+  // The candidates whose coordinate across the direction (y for 1, x for
+  // 2) in master m lies within slack of target, in candidate order: one
+  // pass over the candidates, whose few dozen coordinates are read faster
+  // in a row than through an ordered copy.
   void Near(int dir, int m, int64 target, int64 slack, std::vector<size_t>* out) const {
-    out->clear();
-    const std::vector<uint64>& keys = Sorted(dir, m);
     const int64 low = target - slack, high = target + slack;
-    if (low > INT32_MAX || high < INT32_MIN) return;
-    auto at = std::lower_bound(keys.begin(), keys.end(), Key(int32(std::max<int64>(low, INT32_MIN)), 0));
-    for (; at != keys.end() && CoordinateOf(*at) <= high; ++at) out->push_back(uint32(*at));
-    std::sort(out->begin(), out->end());
+    const size_t n = nodes.size(), step = size_t(masters);
+    if (n == 0) {
+      out->clear();
+      return;
+    }
+    out->resize(n);
+    size_t* at = out->data();
+    size_t found = 0;
+    const SPOINT* p = points.data() + m;
+    for (size_t k = 0; k < n; ++k, p += step) {
+      const int64 c = dir == 1 ? p->y : p->x;
+      at[found] = k;
+      found += c >= low && c <= high;
+    }
+    out->resize(found);
   }
 
- private:
-  struct SORTED {
-    int master = -1;
-    std::vector<uint64> keys;
-  };
-  mutable SORTED sorted_[2];
-
- public:
   // Scratch of LinkFromHint: the candidates near the first edge, and near
   // the second.
   mutable std::vector<size_t> nearFirst, near;

@@ -131,14 +131,44 @@ std::vector<SHINT>* SpareWork() {
   return spare;
 }
 
+// The same for the blocks of the edge and touch lists: a run starts from
+// the blocks the last one left and empties them (the slots past the count
+// are written before they are read).
+struct SPARE_LISTS {
+  EXARRAY<HINT_EDGE> h{1}, v{1};
+  EXARRAY<ZONE_TOUCH> touches{1};
+};
+
+SPARE_LISTS& SpareLists() {
+  thread_local SPARE_LISTS spare;
+  return spare;
+}
+
+template <typename T>
+void SwapBlocks(EXARRAY<T>* a, EXARRAY<T>* b) {
+  std::swap(a->items, b->items);
+  std::swap(a->capacity, b->capacity);
+  a->count = b->count = 0;
+}
+
 }  // namespace
 
-PS_AUTOHINTER::PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount)
+PS_AUTOHINTER::PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount,
+                             bool given, const AUTOHINT_NODE* nodes, int nodeCount)
     : glyph_(glyph), hEdges_(1), vEdges_(1), touches_(1) {
+  if (given) {
+    given_ = true;
+    nodes_ = nodes;
+    nodeCount_ = nodes && nodeCount > 0 ? nodeCount : 0;
+  }
   std::vector<SHINT>* spare = SpareWork();
   for (int d = 0; d < 2; ++d) work_[d].swap(spare[d]);
   // An edge record outgrows the arrays' own step of one: grow by more.
   hEdges_.step = vEdges_.step = 16;
+  SPARE_LISTS& lists = SpareLists();
+  SwapBlocks(&hEdges_, &lists.h);
+  SwapBlocks(&vEdges_, &lists.v);
+  SwapBlocks(&touches_, &lists.touches);
   masterCount_ = glyph ? glyph->masters : 1;
   master_ = master < masterCount_ - 1 ? master : masterCount_ - 1;
   if (master_ < 0) master_ = 0;
@@ -148,7 +178,18 @@ PS_AUTOHINTER::PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int z
     for (int i = 0; i < zoneCount_; ++i) zones_[i] = zones[i];
   }
   bounds_.SetEmpty();
-  if (glyph) {
+  if (given_) {
+    // The box of every point, as the bounds of the outline in place give it.
+    for (int i = 0; i < nodeCount_; ++i) {
+      const AUTOHINT_NODE& n = nodes_[i];
+      for (int j = 0, k = n.Type() == nCURVE ? 3 : 1; j < k; ++j) {
+        bounds_.xmin = std::min(bounds_.xmin, n.p[j].x);
+        bounds_.xmax = std::max(bounds_.xmax, n.p[j].x);
+        bounds_.ymin = std::min(bounds_.ymin, n.p[j].y);
+        bounds_.ymax = std::max(bounds_.ymax, n.p[j].y);
+      }
+    }
+  } else if (glyph) {
     VIEWXFORM view;
     view.master = master_;
     view.masterMask = 0;
@@ -188,11 +229,20 @@ PS_AUTOHINTER::~PS_AUTOHINTER() {
       work_[d].clear();
       spare[d].swap(work_[d]);
     }
+  // The larger block of each list waits for the next run.
+  SPARE_LISTS& lists = SpareLists();
+  auto keep = [](auto* mine, auto* kept) {
+    if (kept->capacity < mine->capacity) SwapBlocks(mine, kept);
+    mine->count = 0;
+  };
+  keep(&hEdges_, &lists.h);
+  keep(&vEdges_, &lists.v);
+  keep(&touches_, &lists.touches);
 }
 
 int PS_AUTOHINTER::Scaled(int value) const { return static_cast<int>(unitsPerEm * 0.001 * value); }
 
-int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundInt(v * axisScale_); }
+inline int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundInt(v * axisScale_); }
 
 void PS_AUTOHINTER::Run() {
   tolerance_ = unitsPerEm * 6 / 1000;
@@ -204,7 +254,7 @@ void PS_AUTOHINTER::Run() {
     hints->vHints->count = 0;
     hints->ClearReplacement();
   }
-  if (glyph_->count <= 0) return;
+  if (OutlineCount() <= 0) return;
 
   // The extremes of the glyph count as zones of their own.
   zones_[zoneCount_++] = SHINT{bounds_.ymin, 1};
@@ -224,10 +274,19 @@ void PS_AUTOHINTER::Run() {
   };
   filter(&vEdges_, minV);
   filter(&hEdges_, minH);
-  for (EXARRAY<HINT_EDGE>* list : {&vEdges_, &hEdges_})
-    std::stable_sort(
-        list->items, list->items + list->count,
-        [](const HINT_EDGE& a, const HINT_EDGE& b) { return a.position < b.position; });
+  // By position, edges at one position in the order they were found: an
+  // insertion sort, as the lists are short and a stable sort would take a
+  // buffer for each.
+  for (EXARRAY<HINT_EDGE>* list : {&vEdges_, &hEdges_}) {
+    HINT_EDGE* e = list->items;
+    for (int i = 1; i < list->count; ++i) {
+      if (!(e[i].position < e[i - 1].position)) continue;
+      const HINT_EDGE moving = e[i];
+      int j = i;
+      for (; j > 0 && moving.position < e[j - 1].position; --j) e[j] = e[j - 1];
+      e[j] = moving;
+    }
+  }
 
   Pair(&vEdges_, false);
   Pair(&hEdges_, true);
@@ -253,7 +312,7 @@ void PS_AUTOHINTER::FillWorkingHints() {
     const int own = list ? list->count : 0;
     const int linked = haveLinkHints_ ? int(linkHints_[dir - 1].size() / kMaxHintMasters)
                                       : (links ? links->count : 0);
-    const int64 want = int64(own) + linked + 2 * int64(glyph_->count);
+    const int64 want = int64(own) + linked + 2 * int64(OutlineCount());
     workCapacity_[dir - 1] = int(want < kMaxHints ? want : kMaxHints);
     work.reserve(size_t(workCapacity_[dir - 1]) * kMaxHintMasters);
     auto room = [&]() { return int(work.size() / kMaxHintMasters) < workCapacity_[dir - 1]; };
@@ -280,19 +339,63 @@ void PS_AUTOHINTER::FillWorkingHints() {
   }
 }
 
+// What the walk reads of a node: its kind and flags, and its end point and
+// a curve's controls in the master walked.
+struct WALK_NODE {
+  int type = 0;
+  uint16 header = 0;
+  int pointCount = 0;
+  const SPOINT* end = nullptr;
+  const SPOINT* leaving = nullptr;
+  const SPOINT* arriving = nullptr;
+};
+
 void PS_AUTOHINTER::Walk() {
+  if (given_) {
+    WalkWith([this](int i, WALK_NODE* w) {
+      const AUTOHINT_NODE& n = nodes_[i];
+      w->type = n.Type();
+      w->header = n.header;
+      w->pointCount = n.Type() == nCURVE ? 3 : 1;
+      w->end = &n.p[0];
+      w->leaving = &n.p[1];
+      w->arriving = &n.p[2];
+      return true;
+    });
+    return;
+  }
   const int M = glyph_->masters;
   const int m = master_;
+  const NODE* node = nullptr;
+  WalkWith([&](int i, WALK_NODE* w) {
+    node = i == 0 ? glyph_->GetNode(0) : node->Next(M);
+    if (!node) return false;
+    w->type = node->Type();
+    w->header = node->header;
+    w->pointCount = node->PointCount();
+    if (w->pointCount == 0) return true;
+    w->end = &EndPoint(node, m, M);
+    if (w->type == nCURVE) {
+      w->leaving = &node->Point(1, m, M);
+      w->arriving = &node->Point(2, m, M);
+    }
+    return true;
+  });
+}
+
+template <typename NEXT>
+void PS_AUTOHINTER::WalkWith(NEXT next) {
   IPOINT prev, startPoint;
   int startNode = -1;
   bool toClose = false, afterOff = false, inOpen = false, started = false;
-  const NODE* node = nullptr;
-  for (int i = 0; i < glyph_->count; ++i) {
-    node = i == 0 ? glyph_->GetNode(0) : node->Next(M);
-    if (!node) break;
-    const int type = node->Type();
-    if (node->PointCount() == 0) continue;
-    const SPOINT& sp = EndPoint(node, m, M);
+  const int count = OutlineCount();
+  WALK_NODE w;
+  for (int i = 0; i < count; ++i) {
+    if (!next(i, &w)) break;
+    const WALK_NODE* node = &w;
+    const int type = node->type;
+    if (node->pointCount == 0) continue;
+    const SPOINT& sp = *node->end;
     const IPOINT pt(sp.x, sp.y);
     if (type == nMOVE) {
       if (toClose)
@@ -328,8 +431,8 @@ void PS_AUTOHINTER::Walk() {
         afterOff = false;
         break;
       case nCURVE: {
-        const SPOINT& c1 = node->Point(1, m, M);
-        const SPOINT& c2 = node->Point(2, m, M);
+        const SPOINT& c1 = *node->leaving;
+        const SPOINT& c2 = *node->arriving;
         AddSegment(prev, IPOINT(c1.x, c1.y), i - 1, kSegmentLeaving);
         AddSegment(IPOINT(c2.x, c2.y), pt, i, kSegmentArriving);
         break;
@@ -343,12 +446,17 @@ void PS_AUTOHINTER::Walk() {
     }
     prev = pt;
   }
-  if (toClose && startNode != glyph_->count - 1)
+  if (toClose && startNode != count - 1)
     AddSegment(prev, startPoint, startNode, afterOff ? kSegmentArriving : kSegmentStraight);
 }
 
 void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
   if (p0.x == p1.x && p0.y == p1.y) return;
+  // Neither run of the test below takes a piece whose sides are within a
+  // factor of five of each other: its unit vector is then at least
+  // 1 / sqrt(26) > 0.1 along both axes.
+  const int64 adx = std::llabs(int64(p1.x) - p0.x), ady = std::llabs(int64(p1.y) - p0.y);
+  if (5 * adx >= ady && 5 * ady >= adx) return;
   const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
   const double length = std::sqrt(dx * dx + dy * dy);
   const double ux = dx / length, uy = dy / length;
@@ -567,7 +675,7 @@ void PS_AUTOHINTER::AddEdgeHint(bool horizontal, int a, int b) {
   SHINT values[kMaxHintMasters];
   for (SHINT& s : values) s = kDefaultHint;
   const int M = masterCount_;
-  if (M == 1) {
+  if (M == 1 || given_) {
     values[0] = MakeHint(ea.position, eb.position, horizontal);
   } else {
     // Every master takes the edges from the nodes that made them.
@@ -602,15 +710,24 @@ void PS_AUTOHINTER::AddGhostHints() {
   const int M = masterCount_;
   for (int i = 0; i < touches_.count; ++i) {
     const ZONE_TOUCH& t = touches_.items[i];
-    const NODE* node = glyph_->GetNode(t.node);
-    if (!node || node->PointCount() == 0) continue;
-    if (IsOnHorizontalHintEdge(EndPoint(node, master_, M).y)) continue;
     const bool top = zones_[t.zone].width <= 0;
     SHINT values[kMaxHintMasters];
     for (SHINT& s : values) s = kDefaultHint;
-    for (int k = 0; k < M && k < kMaxHintMasters; ++k) {
-      const int y = EndPoint(node, k, M).y;
-      values[k] = top ? SHINT{Clamp16(y), kGhostWidth2} : SHINT{Clamp16(y + 21), kGhostWidth1};
+    auto ghost = [top](int y) {
+      return top ? SHINT{Clamp16(y), kGhostWidth2} : SHINT{Clamp16(y + 21), kGhostWidth1};
+    };
+    if (given_) {
+      // One master.
+      const int k = t.node < 0 ? 0 : t.node;  // as GetNode reads a node number
+      if (k >= nodeCount_) continue;
+      const int y = nodes_[k].p[0].y;
+      if (IsOnHorizontalHintEdge(y)) continue;
+      values[0] = ghost(y);
+    } else {
+      const NODE* node = glyph_->GetNode(t.node);
+      if (!node || node->PointCount() == 0) continue;
+      if (IsOnHorizontalHintEdge(EndPoint(node, master_, M).y)) continue;
+      for (int k = 0; k < M && k < kMaxHintMasters; ++k) values[k] = ghost(EndPoint(node, k, M).y);
     }
     AddHint(1, values);
   }
@@ -630,11 +747,7 @@ namespace {
 // contour's start), without the stream's calls and the second outline the
 // reversal builds. Any other outline takes the general conversion.
 
-struct WORK_NODE {
-  uint16 header;
-  SPOINT p[3];  // the end point, then a curve's controls: leaving, arriving
-  int Type() const { return header & 0xFF; }
-};
+using WORK_NODE = AUTOHINT_NODE;
 
 inline int16 Short16(int32 v) { return static_cast<int16>(uint16(uint32(v))); }
 inline IPOINT Stored(const IPOINT& p) { return IPOINT(Short16(p.x), Short16(p.y)); }
@@ -883,19 +996,27 @@ void ReverseWorkNodes(const std::vector<WORK_NODE>& f, std::vector<WORK_NODE>* o
   }
 }
 
-}  // namespace
-
-bool TrueTypeWorkingOutline(const CONTOUR& g, bool reverse, CONTOUR* work) {
-  if (!QuickCubicOutline(g)) return false;
+// The nodes of the working outline, in lists of the thread that the next
+// call fills again; null where TrueTypeWorkingOutline is false.
+const std::vector<WORK_NODE>* TrueTypeWorkingNodes(const CONTOUR& g, bool reverse) {
+  if (!QuickCubicOutline(g)) return nullptr;
   thread_local std::vector<WORK_NODE> forward, reversed;
   thread_local std::vector<IPOINT> run;
   try {
     QUICK_CUBIC(&forward, &run).Walk(g);
     if (reverse) ReverseWorkNodes(forward, &reversed);
   } catch (const std::bad_alloc&) {
-    return false;
+    return nullptr;
   }
-  const std::vector<WORK_NODE>& nodes = reverse ? reversed : forward;
+  return reverse ? &reversed : &forward;
+}
+
+}  // namespace
+
+bool TrueTypeWorkingOutline(const CONTOUR& g, bool reverse, CONTOUR* work) {
+  const std::vector<WORK_NODE>* list = TrueTypeWorkingNodes(g, reverse);
+  if (!list) return false;
+  const std::vector<WORK_NODE>& nodes = *list;
   uint32 bytes = 0;
   for (const WORK_NODE& w : nodes) bytes += NODE::SizeOf(w.header, 1);
   work->Reserve(bytes);
@@ -920,9 +1041,10 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   if (unitsPerEm <= 0) unitsPerEm = 1000;
   const int m = master < 0 ? 0 : (master >= g->masters ? g->masters - 1 : master);
 
-  // The run wants cubic, counter-clockwise contours. It works on a copy put
-  // in place of the outline; the glyph's own nodes come back afterwards, so
-  // its TrueType data, links and node numbers stay as they were.
+  // The run wants cubic, counter-clockwise contours. It works on a copy:
+  // the nodes of a TrueType glyph's quick fit, or an outline put in place
+  // of the glyph's own, whose nodes come back afterwards; either way the
+  // glyph's TrueType data, links and node numbers stay as they were.
   const bool convert = g->masters == 1 && g->count > 0 && HasOffCurveNodes(g);
   const bool reverse =
       g->count > 0 && (clockwise >= 0 ? clockwise != 0 : IsOutlineClockwise(g, m) != 0);
@@ -931,6 +1053,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
   // in place: the nodes come back as they were, and the index with them.
   std::unique_ptr<EXARRAY<int32>> savedIndex;
   std::vector<SHINT> linkValues[2];
+  const std::vector<WORK_NODE>* quick = nullptr;
   const bool wasIndexed = g->indexed != 0;
   // With the removal option on, the run starts from no hints of the glyph.
   const bool keepOld = Options().AutohintingRemoveHints == 0;
@@ -953,13 +1076,23 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
         }
       }
     }
+    // A TrueType glyph's working outline is read as the list of its nodes
+    // (what TrueTypeWorkingOutline would put in place), the glyph's own
+    // outline staying where it is.
+    if (forTrueType && convert) quick = TrueTypeWorkingNodes(*g, reverse);
+  }
+  if (quick) {
+    PS_AUTOHINTER run(g, m, zones, zoneCount, true, quick->data(), int(quick->size()));
+    run.unitsPerEm = unitsPerEm;
+    run.SetLinkHints(linkValues[0].data(), int(linkValues[0].size() / kMaxHintMasters),
+                     linkValues[1].data(), int(linkValues[1].size() / kMaxHintMasters));
+    run.Run();
+  } else if (convert || reverse) {
     // The run reads only the nodes' kinds and points: the copy is an
     // outline alone, without the alignment flags a converted glyph is given.
     CONTOUR work(g->masters);
-    if (!(forTrueType && convert && TrueTypeWorkingOutline(*g, reverse, &work))) {
-      if (!convert || OutlineToCubic(*g, &work, !forTrueType) != 0) work.Assign(*g);
-      if (reverse) work.Reverse(nullptr);
-    }
+    if (!convert || OutlineToCubic(*g, &work, !forTrueType) != 0) work.Assign(*g);
+    if (reverse) work.Reverse(nullptr);
     if (work.error == 0) {
       savedIndex = std::move(g->index);
       g->indexed = 0;
@@ -970,7 +1103,7 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
     }
   }
 
-  {
+  if (!quick) {
     PS_AUTOHINTER run(g, m, zones, zoneCount);
     run.unitsPerEm = unitsPerEm;
     if (saved)

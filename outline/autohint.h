@@ -37,6 +37,15 @@ void AutohintForTrueType(GLYPH* g, int master, const SHINT* zones, int zoneCount
 // empty for the general conversion.
 bool TrueTypeWorkingOutline(const CONTOUR& g, bool reverse, CONTOUR* work);
 
+// One node of an outline of one master as the stem run reads it: the node
+// kind and flags, its end point, and a curve's controls (leaving, then
+// arriving).
+struct AUTOHINT_NODE {
+  uint16 header;
+  SPOINT p[3];
+  int Type() const { return header & 0xFF; }
+};
+
 // One line of the outline on which pieces run in one direction.
 struct HINT_EDGE {
   // Bit k (most significant bit of byte k / 8 first) is set when a piece
@@ -69,8 +78,13 @@ class PS_AUTOHINTER {
 
   int unitsPerEm = 1000;
 
-  // zones: count SHINT of the master (may be null with count 0).
-  PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount);
+  // zones: count SHINT of the master (may be null with count 0). With
+  // nodes given (nodeCount of them, maybe none, of a glyph of one master,
+  // every node with its points, no open contour) the run reads them in
+  // place of the glyph's outline, which it leaves alone; the glyph's hints
+  // are still the ones it works on.
+  PS_AUTOHINTER(GLYPH* glyph, int master, const SHINT* zones, int zoneCount,
+                bool given = false, const AUTOHINT_NODE* nodes = nullptr, int nodeCount = 0);
   ~PS_AUTOHINTER();
   PS_AUTOHINTER(const PS_AUTOHINTER&) = delete;
   PS_AUTOHINTER& operator=(const PS_AUTOHINTER&) = delete;
@@ -111,6 +125,10 @@ class PS_AUTOHINTER {
 
  private:
   GLYPH* glyph_;
+  // The outline read in place of the glyph's, when given.
+  bool given_ = false;
+  const AUTOHINT_NODE* nodes_ = nullptr;
+  int nodeCount_ = 0;
   int masterCount_ = 1;
   int master_ = 0;
   int tolerance_ = 6;
@@ -136,6 +154,10 @@ class PS_AUTOHINTER {
   int CheckStem(const EXARRAY<HINT_EDGE>& list, int a, int b, bool horizontal) const;
   void FillWorkingHints();
   void Walk();
+  // The walk over the nodes that next(i) gives (null past the end).
+  template <typename NEXT>
+  void WalkWith(NEXT next);
+  int OutlineCount() const { return given_ ? nodeCount_ : glyph_->count; }
   void Pair(EXARRAY<HINT_EDGE>* list, bool horizontal);
   void AddEdgeHint(bool horizontal, int a, int b);
   void AddHint(int dir, SHINT* values);

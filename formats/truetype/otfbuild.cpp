@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "formats/postscript/cffreader.h"
+#include "formats/truetype/convertercache.h"
 #include "formats/truetype/ttf_cmap.h"
 #include "formats/truetype/ttf_file.h"
 #include "formats/truetype/ttf_font.h"
@@ -47,6 +49,7 @@
 #include "platform/atomicfile.h"
 #include "platform/profile.h"
 #include "platform/runprogram.h"
+#include "platform/sha256.h"
 #include "platform/tempfolder.h"
 
 namespace {
@@ -417,6 +420,28 @@ void CompilerMessage(OT_COMPILER_CLIENT* client, int kind, const char* text) {
     c->report->Say(kind, text ? text : "");
 }
 
+// The bytes of a PFB that decide the converter's font: all but the date of
+// the "%%CreationDate:" comment of its clear-text segment, which the writer
+// takes from the clock and the converter, reading a comment, passes over.
+std::string Type1KeyBytes(const std::vector<uint8>& pfb) {
+  std::string bytes(pfb.begin(), pfb.end());
+  if (bytes.size() < 6) return bytes;
+  const size_t length = std::min<size_t>(
+      uint32(pfb[2]) | uint32(pfb[3]) << 8 | uint32(pfb[4]) << 16 | uint32(pfb[5]) << 24,
+      bytes.size() - 6);
+  const std::string_view clear(bytes.data() + 6, length);
+  // At the start of a line (ended by CR, LF or both).
+  const std::string_view tag = "%%CreationDate:";
+  size_t at = clear.find(tag);
+  while (at != std::string_view::npos && at > 0 && clear[at - 1] != '\r' && clear[at - 1] != '\n')
+    at = clear.find(tag, at + 1);
+  if (at == std::string_view::npos) return bytes;
+  const size_t from = at + tag.size();
+  const size_t end = clear.find_first_of("\r\n", from);
+  bytes.erase(6 + from, (end == std::string_view::npos ? clear.size() : end) - from);
+  return bytes;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
@@ -596,12 +621,12 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   std::string menuText =
       "[" + psName + "]\nf=" + FeatureString(font->info.family_name.get(), 63) + "\ns=" +
       FeatureString(HasText(font->info.style_name.get()) ? font->info.style_name.get() : "Regular", 63) + "\n";
-  if (!WriteText(fea, TableBlocks(font))) return report.Fail(FileError(fea));
-  if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
+  // Written for the converter only when it runs (its cache asks for them
+  // by their texts).
+  const std::string tableText = TableBlocks(font);
   std::set<std::string> dropped;
   std::vector<std::string> givenOrder;
-  if (!WriteText(order, GlyphOrderDB(font, byCode, &dropped, &givenOrder)))
-    return report.Fail(FileError(order));
+  const std::string orderText = GlyphOrderDB(font, byCode, &dropped, &givenOrder);
 
   std::error_code absoluteError;
   const std::string input = std::filesystem::absolute(type1Path, absoluteError).string();
@@ -670,13 +695,31 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
   // glyph order the converter is given; its messages wait for the
   // converter's. The converter's font says afterwards whether that is its
   // order: if not, the compile is made again.
-  STARTED_PROGRAM converter(argv, work.Path(), log);
+  // The same input converted before gives the font and messages of then
+  // (convertercache.h), without starting the converter.
+  CONVERTER_RUN run{argv,
+                    {{input, Sha256Hex(Type1KeyBytes(pfb))},
+                     {fea, Sha256Hex(tableText)},
+                     {menu, Sha256Hex(menuText)},
+                     {order, Sha256Hex(orderText)}},
+                    built,
+                    {input, work.Path(), FolderOf(input)}};
+  const CONVERTER_CACHE cache;
+  const std::string cacheKey = cache.Key(run);
+  std::string output;
+  const bool cached = cache.Take(cacheKey, run, &output);
+  std::optional<STARTED_PROGRAM> converter;
+  if (!cached) {
+    if (!WriteText(fea, tableText)) return report.Fail(FileError(fea));
+    if (!WriteText(menu, menuText)) return report.Fail(FileError(menu));
+    if (!WriteText(order, orderText)) return report.Fail(FileError(order));
+    converter.emplace(argv, work.Path(), log);
+  }
   const bool early = !builder->keptLayout && !builder->featureFileLater && featureFile &&
                      *featureFile && makeClient(givenOrder);
   const bool earlyOk = early && compile(featureFile, true);
-  const int status = converter.Wait();
-  std::string output;
-  {
+  const int status = cached ? 0 : converter->Wait();
+  if (!cached) {
     std::vector<uint8> bytes;
     if (ReadWhole(log, &bytes, size_t(16) << 20)) output.assign(bytes.begin(), bytes.end());
   }
@@ -695,6 +738,7 @@ int OT_CFF_BUILDER::Build(OT_CFF_BUILDER* builder, int readFlags, OT_CFF_MESSAGE
                                     " stopped with status " + std::to_string(status));
     return 0;
   }
+  if (!cached) cache.Keep(cacheKey, run, output);
 
   // The converter's font, read back through the container.
   TTF_FILE_PC in(built.c_str(), TTF_OPEN_READ);

@@ -7,7 +7,9 @@
 // on the Type 1 file and the data files written there: a feature file of
 // table blocks only (head, OS/2, hhea: what the Type 1 file cannot carry),
 // a FontMenuNameDB and a GlyphOrderAndAliasDB (the glyph order and every
-// glyph's Unicode values, as the font has them). Its output is read back
+// glyph's Unicode values, as the font has them). The same input converted
+// again takes the program's font and messages from the cache of its runs
+// (formats/truetype/convertercache.h). Its output is read back
 // through the TrueType container, which then sets what the program cannot
 // (the name records, the OS/2 values it does not take, the exact font
 // revision, default and break characters, the Unicode character map as the

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -620,6 +622,98 @@ TEST_F(GenerateOpenType, PathsAreNeverCommands) {
     EXPECT_TRUE(name != "pwned" && name != "pwned2") << e.path();
   }
   EXPECT_FALSE(fs::exists("pwned"));
+}
+
+std::time_t g_clock = 0;
+std::time_t TestClock() { return g_clock; }
+
+// The converter runs once for an input: the same font generated again (its
+// Type 1 file written at another time) takes the converter's font and
+// messages from the cache and gives the same font, its times in 'head'
+// aside. A damaged entry, another converter file or another outline runs
+// the converter again.
+TEST_F(GenerateOpenType, ConverterRunsOncePerInput) {
+  FONT* font = Open(sysfiles::Urw("NimbusSans-Regular", sysfiles::URW::kPfb));
+  ASSERT_NE(font, nullptr);
+  ENV cache("XDG_CACHE_HOME", dir.File("cache"));
+  const std::string runs = dir.File("runs"), wrapper = dir.File("converter");
+  ASSERT_TRUE(oracle::WriteFile(wrapper, "#!/bin/sh\necho run >> '" + runs + "'\nexec " +
+                                             std::string(sysfiles::kMakeOtfExe) + " \"$@\"\n"));
+  fs::permissions(wrapper, fs::perms::owner_all);
+  Profile::Instance().WriteString("Options", "MakeOTFPath", wrapper);
+  struct RESET {
+    ~RESET() {
+      Profile::Instance().WriteString("Options", "MakeOTFPath", "");
+      fileops::Hooks().type1WriteClock = nullptr;
+    }
+  } reset;
+  fileops::Hooks().type1WriteClock = TestClock;
+  auto count = [&] {
+    const std::string text = oracle::ReadFile(runs);
+    return std::count(text.begin(), text.end(), '\n');
+  };
+  // Every table the same, and 'head' but for its times and checksum.
+  auto same = [&](const std::string& a, const std::string& b) {
+    const oracle::RESULT r = oracle::Python(
+        "import sys\nfrom fontTools.ttLib import TTFont\n"
+        "a=TTFont(sys.argv[1]);b=TTFont(sys.argv[2])\n"
+        "for f in (a,b):\n"
+        "  f['head'].created=f['head'].modified=f['head'].checkSumAdjustment=0\n"
+        "ka,kb=sorted(a.reader.keys()),sorted(b.reader.keys())\n"
+        "d=[t for t in ka if t!='head' and a.reader[t]!=b.reader[t]]\n"
+        "if a['head'].compile(a)!=b['head'].compile(b): d.append('head')\n"
+        "print(ka==kb, d)\n",
+        {a, b});
+    return r.out == "True []\n" ? "same" : r.out;
+  };
+  std::vector<std::string> messages;
+  auto write = [&](const std::string& name) {
+    frame.lines.clear();
+    const int code = Write(font, dir.File(name));
+    messages.push_back(frame.All());
+    return code;
+  };
+  g_clock = 1767000000;
+  ASSERT_EQ(write("a.otf"), kWriteOK) << frame.All();
+  EXPECT_EQ(count(), 1);
+  EXPECT_NE(messages[0].find("[WARNING] unhinted <"), std::string::npos) << messages[0];
+  g_clock += 3600;
+  ASSERT_EQ(write("b.otf"), kWriteOK) << frame.All();
+  EXPECT_EQ(count(), 1);
+  EXPECT_EQ(messages[1], messages[0]);
+  EXPECT_EQ(same(dir.File("a.otf"), dir.File("b.otf")), "same");
+  EXPECT_EQ(OtsSanitize(dir.File("b.otf")), 0);
+  // A damaged entry is a miss, and is replaced.
+  std::vector<fs::path> entries;
+  for (const auto& e : fs::directory_iterator(dir.File("cache/korvane/converter")))
+    entries.push_back(e.path());
+  ASSERT_EQ(entries.size(), 1u);
+  {
+    std::fstream f(entries[0], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(200);
+    f.put('\x7f');
+  }
+  ASSERT_EQ(write("c.otf"), kWriteOK) << frame.All();
+  EXPECT_EQ(count(), 2);
+  EXPECT_EQ(messages[2], messages[0]);
+  EXPECT_EQ(same(dir.File("a.otf"), dir.File("c.otf")), "same");
+  ASSERT_EQ(write("d.otf"), kWriteOK) << frame.All();
+  EXPECT_EQ(count(), 2);
+  // Another file of the converter.
+  fs::last_write_time(wrapper, fs::last_write_time(wrapper) + std::chrono::seconds(10));
+  ASSERT_EQ(write("e.otf"), kWriteOK) << frame.All();
+  EXPECT_EQ(count(), 3);
+  EXPECT_EQ(same(dir.File("a.otf"), dir.File("e.otf")), "same");
+  // Another outline.
+  int32 a = -1;
+  ASSERT_TRUE(font->FindGlyph("a", &a, false));
+  const SPOINT right(7, 0);
+  GLYPH* g = font->GetGlyph(a);
+  static_cast<CONTOUR*>(g)->Shift(0, &right, 0, g->count - 1);
+  ASSERT_EQ(write("f.otf"), kWriteOK) << frame.All();
+  EXPECT_EQ(count(), 4);
+  EXPECT_NE(same(dir.File("a.otf"), dir.File("f.otf")), "same");
+  EXPECT_EQ(OtsSanitize(dir.File("f.otf")), 0);
 }
 
 std::vector<std::pair<int, std::string>> g_builderMessages;
