@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/cachefolder.h"
 #include "platform/folders.h"
 #include "platform/sha256.h"
 
@@ -23,44 +24,13 @@ const char kEntryMagic[] = "korvane feature cache entry 2\n";
 const char kStampMagic[] = "korvane feature cache dependencies 1\n";
 const char kKeyFormat[] = "korvane feature cache key 2";
 constexpr size_t kHexSize = 64;
-// Temporary files a killed process left behind are removed after this.
-constexpr time_t kStaleTemp = 3600;
 
-bool IsHex(const std::string& s, size_t from) {
-  if (s.size() != from + kHexSize) return false;
-  for (size_t i = from; i < s.size(); ++i)
-    if (!((s[i] >= '0' && s[i] <= '9') || (s[i] >= 'a' && s[i] <= 'f'))) return false;
-  return true;
-}
-
-// Our files in the folder: entries, dependency records, temporary files.
-bool IsEntryName(const std::string& name) { return IsHex(name, 0); }
+// Our files in the folder: entries and dependency records.
+bool IsEntryName(const std::string& name) { return IsDigestName(name); }
 bool IsStampName(const std::string& name) {
-  return name.compare(0, 5, "deps-") == 0 && IsHex(name, 5);
+  return name.compare(0, 5, "deps-") == 0 && IsDigestName(name, 5);
 }
-bool IsTempName(const std::string& name) { return name.compare(0, 5, ".tmp-") == 0; }
-
-// The whole file, at most limit bytes; false when it cannot be read or is
-// larger, or (own) is not the user's.
-bool ReadFile(const std::string& path, uint64_t limit, std::string* out, bool own = false) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit &&
-            (!own || st.st_uid == ::geteuid());
-  if (ok) {
-    out->resize(size_t(st.st_size));
-    size_t done = 0;
-    while (ok && done < out->size()) {
-      const ssize_t n = ::read(fd, out->data() + done, out->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else done += size_t(n);
-    }
-  }
-  ::close(fd);
-  return ok;
-}
+bool IsOurs(const std::string& name) { return IsEntryName(name) || IsStampName(name); }
 
 class Writer {
  public:
@@ -243,98 +213,8 @@ bool Unseal(const std::string& bytes, const char* magic, std::string* inner) {
   return true;
 }
 
-// The folder as this program makes it, or not there yet: one that others
-// may write to (or that is not the user's) is not used at all, for what
-// it holds could have been put there by them.
-bool PrivateOrMissing(const std::string& folder) {
-  struct stat st;
-  if (::lstat(folder.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
-}
-
-bool MakeFolder(const std::string& folder) {
-  // Each missing level, private to the user.
-  for (size_t at = 1; at <= folder.size(); ++at) {
-    if (at != folder.size() && folder[at] != '/') continue;
-    const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st;
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// A private temporary file in the folder renamed to the name once whole.
-// Not ATOMICFILE: an entry stays 0600 (a saved file takes the user's usual
-// mode), is not flushed to the disk (a lost entry is only a miss), and must
-// not join a set of files the user is saving at the time.
-bool WriteAtomically(const std::string& folder, const std::string& name, const std::string& bytes) {
-  if (!MakeFolder(folder)) return false;
-  std::string temp = folder + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
-  if (fd < 0) return false;
-  bool ok = true;
-  for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += size_t(n);
-  }
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), (folder + name).c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
-}
-
-struct FolderFile {
-  std::string name;
-  uint64_t size;
-  struct timespec used;
-};
-
-std::vector<FolderFile> OurFiles(const std::string& folder) {
-  std::vector<FolderFile> files;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return files;
-  while (const dirent* e = ::readdir(dir)) {
-    const std::string name = e->d_name;
-    if (!IsEntryName(name) && !IsStampName(name) && !IsTempName(name)) continue;
-    struct stat st;
-    if (::lstat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    files.push_back({name, uint64_t(st.st_size), st.st_mtim});
-  }
-  ::closedir(dir);
-  return files;
-}
-
 void DropAll(const std::string& folder) {
-  for (const FolderFile& f : OurFiles(folder)) ::unlink((folder + f.name).c_str());
-}
-
-// Removes temporary files left behind, then the files used longest ago
-// while the folder holds more than the limit.
-void Bound(const std::string& folder) {
-  std::vector<FolderFile> files = OurFiles(folder);
-  const time_t now = std::time(nullptr);
-  uint64_t total = 0;
-  std::vector<FolderFile> kept;
-  for (FolderFile& f : files) {
-    if (IsTempName(f.name)) {
-      if (now - f.used.tv_sec > kStaleTemp) ::unlink((folder + f.name).c_str());
-      continue;
-    }
-    total += f.size;
-    kept.push_back(std::move(f));
-  }
-  if (total <= FeatureCompilerCache::kLimit) return;
-  std::sort(kept.begin(), kept.end(), [](const FolderFile& a, const FolderFile& b) {
-    return a.used.tv_sec != b.used.tv_sec ? a.used.tv_sec < b.used.tv_sec
-                                          : a.used.tv_nsec < b.used.tv_nsec;
-  });
-  for (const FolderFile& f : kept) {
-    if (total <= FeatureCompilerCache::kLimit) break;
-    ::unlink((folder + f.name).c_str());
-    total -= f.size;
-  }
+  for (const CACHE_FILE& f : CacheFiles(folder, IsOurs)) ::unlink((folder + f.name).c_str());
 }
 
 std::string StampName(const std::string& identity) { return "deps-" + Sha256Hex(identity); }
@@ -345,7 +225,7 @@ std::string StampName(const std::string& identity) { return "deps-" + Sha256Hex(
 std::string CheckedStamp(const std::string& folder, const std::string& identity) {
   const std::string path = folder + StampName(identity);
   std::string bytes, inner;
-  if (!ReadFile(path, 1 << 20, &bytes, true)) return {};
+  if (!ReadCacheFile(path, 1 << 20, &bytes, true)) return {};
   FEATURE_COMPILER_DEPENDENCIES deps;
   std::string state;
   bool ok = Unseal(bytes, kStampMagic, &inner);
@@ -456,17 +336,7 @@ bool ReadEntry(const std::string& bytes, const std::string& key,
 
 }  // namespace
 
-std::string FeatureCacheFolder() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  std::string base;
-  if (xdg && *xdg == '/') {
-    base = WithTrailingSlash(xdg);
-  } else {
-    const char* home = std::getenv("HOME");
-    base = WithTrailingSlash(home && *home ? home : "/tmp") + ".cache/";
-  }
-  return base + "korvane/features/";
-}
+std::string FeatureCacheFolder() { return UserCacheFolder("features"); }
 
 FeatureCompilerCache::FeatureCompilerCache(FeatureCompiler* inner, std::string folder)
     : inner_(inner), folder_(folder.empty() ? std::string() : WithTrailingSlash(folder)) {}
@@ -485,7 +355,8 @@ bool FeatureCompilerCache::CacheDependencies(FEATURE_COMPILER_DEPENDENCIES* depe
 
 std::string FeatureCompilerCache::EntryPath(const FEATURE_COMPILER_INPUT& input) {
   std::string identity, text;
-  if (!CacheIdentity(&identity) || !ReadFile(input.mainFile, kLimit, &text) || MayInclude(text))
+  if (!CacheIdentity(&identity) || !ReadCacheFile(input.mainFile, kLimit, &text, false) ||
+      MayInclude(text))
     return {};
   const std::string folder = Folder();
   const std::string stamp = CheckedStamp(folder, identity);
@@ -496,13 +367,13 @@ void FeatureCompilerCache::Compile(const FEATURE_COMPILER_INPUT& input,
                                    FEATURE_COMPILER_RESULT* result) {
   lastHit_ = false;
   std::string identity, text;
-  if (!inner_ || !inner_->CacheIdentity(&identity) || !ReadFile(input.mainFile, kLimit, &text) ||
-      MayInclude(text)) {
+  if (!inner_ || !inner_->CacheIdentity(&identity) ||
+      !ReadCacheFile(input.mainFile, kLimit, &text, false) || MayInclude(text)) {
     if (inner_) inner_->Compile(input, result);
     return;
   }
   const std::string folder = Folder();
-  if (!PrivateOrMissing(folder)) {
+  if (!CacheFolderUsable(folder)) {
     inner_->Compile(input, result);
     return;
   }
@@ -510,7 +381,7 @@ void FeatureCompilerCache::Compile(const FEATURE_COMPILER_INPUT& input,
   if (!stamp.empty()) {
     const std::string path = folder + Key(identity, stamp, input, text);
     std::string bytes;
-    if (ReadFile(path, kLimit, &bytes, true)) {
+    if (ReadCacheFile(path, kLimit, &bytes, true)) {
       if (ReadEntry(bytes, path.substr(folder.size()), input, result)) {
         ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);  // used now
         lastHit_ = true;
@@ -531,9 +402,9 @@ void FeatureCompilerCache::Compile(const FEATURE_COMPILER_INPUT& input,
   if (state.empty()) return;
   const std::string stampBytes = StampBytes(deps, state);
   const std::string newStamp = stampBytes.substr(stampBytes.size() - kHexSize);
-  if (newStamp != stamp && !WriteAtomically(folder, StampName(identity), stampBytes)) return;
+  if (newStamp != stamp && !WriteCacheFile(folder, StampName(identity), stampBytes)) return;
   const std::string key = Key(identity, newStamp, input, text);
   const std::string entry = EntryBytes(key, input, *result);
   if (entry.size() > kLimit / 4) return;
-  if (WriteAtomically(folder, key, entry)) Bound(folder);
+  if (WriteCacheFile(folder, key, entry)) BoundCacheFolder(folder, kLimit, IsOurs);
 }

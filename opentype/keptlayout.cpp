@@ -1115,24 +1115,24 @@ std::string GlyphNamesDigest(const FONT* font, int32* count) {
   return Digest(all);
 }
 
-std::string FeatureTextDigest(const FONT* font, const std::string& text) {
+namespace {
+
+// A kerning pair by its glyphs' names, as the digest of a feature text
+// takes it.
+struct NAMED_PAIR {
+  const char* left;
+  const char* right;
+  int32 value;
+};
+
+std::string TextAndPairsDigest(const std::string& text, const std::vector<NAMED_PAIR>& pairs) {
   // The pairs as a set: a generation that moves glyphs (TrueType output
   // of a CFF font puts .null and CR after .notdef) walks them in another
   // order. Only where one pair of glyphs is given twice does the order
-  // tell which value holds, and then it is kept. The names are the
-  // glyphs' own (the font outlives this call), compared as bytes.
-  struct PAIR {
-    const char* left;
-    const char* right;
-    int32 value;
-  };
-  std::vector<PAIR> pairs;
-  if (font && font->HasKerningPairs(0))
-    ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
-      pairs.push_back({left->GetName(), right->GetName(), value});
-    });
-  std::vector<PAIR> sorted = pairs;
-  std::sort(sorted.begin(), sorted.end(), [](const PAIR& a, const PAIR& b) {
+  // tell which value holds, and then it is kept. The names are compared
+  // as bytes.
+  std::vector<NAMED_PAIR> sorted = pairs;
+  std::sort(sorted.begin(), sorted.end(), [](const NAMED_PAIR& a, const NAMED_PAIR& b) {
     if (const int c = std::strcmp(a.left, b.left)) return c < 0;
     if (const int c = std::strcmp(a.right, b.right)) return c < 0;
     return a.value < b.value;
@@ -1156,7 +1156,7 @@ std::string FeatureTextDigest(const FONT* font, const std::string& text) {
   }
   all.push_back('\0');
   char number[16];
-  for (const PAIR& p : twice ? pairs : sorted) {
+  for (const NAMED_PAIR& p : twice ? pairs : sorted) {
     all += p.left;
     all.push_back(' ');
     all += p.right;
@@ -1166,6 +1166,42 @@ std::string FeatureTextDigest(const FONT* font, const std::string& text) {
     all.push_back('\n');
   }
   return Digest(all);
+}
+
+// The pairs of a walk KerningPairWalk made, their names pointing into it.
+std::vector<NAMED_PAIR> PairsOfWalk(const std::string& walk) {
+  std::vector<NAMED_PAIR> pairs;
+  const char* at = walk.data();
+  const char* const end = walk.data() + walk.size();
+  auto name = [&]() -> const char* {
+    const void* zero = std::memchr(at, '\0', size_t(end - at));
+    if (!zero) return nullptr;
+    const char* n = at;
+    at = static_cast<const char*>(zero) + 1;
+    return n;
+  };
+  while (at < end) {
+    NAMED_PAIR p;
+    p.left = name();
+    p.right = p.left ? name() : nullptr;
+    if (!p.right || size_t(end - at) < sizeof p.value) break;
+    std::memcpy(&p.value, at, sizeof p.value);
+    at += sizeof p.value;
+    pairs.push_back(p);
+  }
+  return pairs;
+}
+
+}  // namespace
+
+std::string FeatureTextDigest(const FONT* font, const std::string& text) {
+  // The names are the glyphs' own (the font outlives this call).
+  std::vector<NAMED_PAIR> pairs;
+  if (font && font->HasKerningPairs(0))
+    ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
+      pairs.push_back({left->GetName(), right->GetName(), value});
+    });
+  return TextAndPairsDigest(text, pairs);
 }
 
 std::string KerningPairWalk(const FONT* font) {
@@ -1179,6 +1215,33 @@ std::string KerningPairWalk(const FONT* font) {
       walk.append(reinterpret_cast<const char*>(&value), sizeof value);
     });
   return walk;
+}
+
+std::string KeptDigest(const OT_KEPT_LAYOUT& kept, KEPT_DIGEST which) {
+  switch (which) {
+    case KEPT_DIGEST::kNames:
+      return kept.namesLeft ? GlyphNamesDigest(kept.glyphNames) : kept.namesDigest;
+    case KEPT_DIGEST::kOpenType:
+      if (!kept.openTypeLeft) return kept.openTypeDigest;
+      [[fallthrough]];
+    case KEPT_DIGEST::kTrueType:
+      return kept.trueTypeLeft ? TextAndPairsDigest(kept.digestedText, PairsOfWalk(kept.digestedPairs))
+                               : kept.trueTypeDigest;
+  }
+  return std::string();
+}
+
+bool KeptDigestGiven(const OT_KEPT_LAYOUT& kept, KEPT_DIGEST which) {
+  switch (which) {
+    case KEPT_DIGEST::kNames:
+      return kept.namesLeft || !kept.namesDigest.empty();
+    case KEPT_DIGEST::kOpenType:
+      if (!kept.openTypeLeft) return !kept.openTypeDigest.empty();
+      [[fallthrough]];
+    case KEPT_DIGEST::kTrueType:
+      return kept.trueTypeLeft || !kept.trueTypeDigest.empty();
+  }
+  return false;
 }
 
 namespace {
@@ -1221,8 +1284,8 @@ std::shared_ptr<const OT_KEPT_LAYOUT> KeptLayoutFor(const FONT* font, const std:
   if (!font || !font->otData || !LayoutReuseAllowed()) return nullptr;
   std::shared_ptr<const OT_KEPT_LAYOUT> kept = font->otData->keptLayout;
   if (!kept) return nullptr;
-  const std::string& digest = openType ? kept->openTypeDigest : kept->trueTypeDigest;
-  if (digest.empty() || font->info.upm != kept->unitsPerEm) return nullptr;
+  const KEPT_DIGEST which = openType ? KEPT_DIGEST::kOpenType : KEPT_DIGEST::kTrueType;
+  if (!KeptDigestGiven(*kept, which) || font->info.upm != kept->unitsPerEm) return nullptr;
   const int old = g_options && g_options->OTOldContextRule ? 1 : 0;
   if (old != kept->oldContextRule) return nullptr;
   // A name record of the font's own under an ID the features' parameters
@@ -1231,18 +1294,24 @@ std::shared_ptr<const OT_KEPT_LAYOUT> KeptLayoutFor(const FONT* font, const std:
     if (r &&
         std::find(kept->nameIds.begin(), kept->nameIds.end(), r->nameID) != kept->nameIds.end())
       return nullptr;
-  // The text and the pairs the open digested give its digest.
-  const bool asDigested = kept->digested && digest == kept->trueTypeDigest &&
-                          text == kept->digestedText &&
+  // The text and the pairs the open digested give its digest (for the
+  // OpenType CFF generation, where its digest is the TrueType one).
+  const bool sameDigest =
+      !openType || kept->openTypeLeft ||
+      (!kept->trueTypeLeft && kept->openTypeDigest == kept->trueTypeDigest);
+  const bool asDigested = kept->digested && sameDigest && text == kept->digestedText &&
                           SameKerningPairWalk(font, kept->digestedPairs);
-  if (!asDigested && FeatureTextDigest(font, text) != digest) return nullptr;
+  if (!asDigested && FeatureTextDigest(font, text) != KeptDigest(*kept, which)) return nullptr;
   return kept;
 }
 
 bool KeptTablesFor(const OT_KEPT_LAYOUT& kept, const std::vector<std::string>& names,
                    std::vector<uint8>* gsub, std::vector<uint8>* gpos, std::vector<uint8>* gdef,
                    OT_LAYOUT_TABLES* tables) {
-  if (names.size() == size_t(kept.glyphCount) && GlyphNamesDigest(names) == kept.namesDigest) {
+  // Names left undigested are compared as they are: the digest of a list
+  // of names tells no more than the names.
+  if (names.size() == size_t(kept.glyphCount) &&
+      (kept.namesLeft ? names == kept.glyphNames : GlyphNamesDigest(names) == kept.namesDigest)) {
     *tables = {&kept.gsub, &kept.gpos, &kept.gdef};
     return true;
   }
@@ -1259,12 +1328,21 @@ void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::
   // What the open could not read whole is not trusted.
   if (!data->unreadLookups.empty() || !data->definitionsCut.empty()) return;
   auto kept = std::make_shared<OT_KEPT_LAYOUT>();
-  kept->namesDigest = GlyphNamesDigest(font, &kept->glyphCount);
+  kept->glyphCount = font->GlyphCount();
   kept->glyphNames.reserve(size_t(std::max<int32>(kept->glyphCount, 0)));
+  bool everySlot = true;
   for (int32 i = 0; i < kept->glyphCount; ++i) {
     const GLYPH* g = font->GetGlyph(i);
+    everySlot = everySlot && g;
     kept->glyphNames.emplace_back(g && g->GetName() ? g->GetName() : "");
   }
+  // The names are the digest's whole input where every slot holds a glyph
+  // (an empty slot is no name, which the list cannot tell from an empty
+  // one).
+  if (everySlot)
+    kept->namesLeft = true;
+  else
+    kept->namesDigest = GlyphNamesDigest(font, nullptr);
   const uint32 glyphs = uint32(std::max<int32>(kept->glyphCount, 0));
   uint32 markSets = 0;
   if (!gdef->empty() && !CheckKeptGdefTable(gdef->data(), gdef->size(), glyphs, &markSets, nullptr))
@@ -1296,7 +1374,7 @@ void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::
   // A kern feature the generation would make of the pairs is no part of
   // the source's GPOS.
   if (!trueType.kernFromPairs) {
-    kept->trueTypeDigest = FeatureTextDigest(font, trueType.text);
+    kept->trueTypeLeft = true;
     kept->digested = true;
     kept->digestedText = trueType.text;
     kept->digestedPairs = KerningPairWalk(font);
@@ -1326,11 +1404,15 @@ void KeepSourceLayout(FONT* font, OT_DATA* data, std::vector<uint8>* gsub, std::
     std::ostringstream uncovered;
     openTypeFits = WriteKernPairsNotIn(font, *data, uncovered) == 0;
   }
-  if (openTypeFits)
-    kept->openTypeDigest = !kept->trueTypeDigest.empty() && openType.text == trueType.text
-                               ? kept->trueTypeDigest
-                               : FeatureTextDigest(font, openType.text);
-  if (kept->trueTypeDigest.empty() && kept->openTypeDigest.empty()) return;
+  if (openTypeFits) {
+    if (kept->trueTypeLeft && openType.text == trueType.text)
+      kept->openTypeLeft = true;
+    else
+      kept->openTypeDigest = FeatureTextDigest(font, openType.text);
+  }
+  if (!KeptDigestGiven(*kept, KEPT_DIGEST::kTrueType) &&
+      !KeptDigestGiven(*kept, KEPT_DIGEST::kOpenType))
+    return;
   kept->gsub = std::move(*gsub);
   kept->gpos = std::move(*gpos);
   kept->gdef = std::move(*gdef);
@@ -1382,20 +1464,22 @@ bool IsDigest(const std::string& d) {
 }  // namespace
 
 bool WriteKeptLayoutRecord(const OT_KEPT_LAYOUT& kept, BYTESTREAM* out) {
+  const std::string namesDigest = KeptDigest(kept, KEPT_DIGEST::kNames);
+  const std::string trueTypeDigest = KeptDigest(kept, KEPT_DIGEST::kTrueType);
+  const std::string openTypeDigest = KeptDigest(kept, KEPT_DIGEST::kOpenType);
   // Each part takes its bytes and a length of at most five.
   uint64 total = 64 + kept.gsub.size() + kept.gpos.size() + kept.gdef.size() +
-                 kept.namesDigest.size() + kept.trueTypeDigest.size() +
-                 kept.openTypeDigest.size();
+                 namesDigest.size() + trueTypeDigest.size() + openTypeDigest.size();
   for (const std::string& n : kept.glyphNames) total += n.size() + 5;
   for (const OT_NAME_STRING& n : kept.names) total += 25 + 3 * uint64(n.text.size());
   if (total > uint64(INT32_MAX) - 1024 || kept.glyphNames.size() != size_t(kept.glyphCount))
     return false;
   out->PutInt(kKeptRecordLayout);
   out->PutInt(kept.glyphCount);
-  PutBlock(out, kept.namesDigest.data(), kept.namesDigest.size());
+  PutBlock(out, namesDigest.data(), namesDigest.size());
   for (const std::string& n : kept.glyphNames) PutBlock(out, n.data(), n.size());
-  PutBlock(out, kept.trueTypeDigest.data(), kept.trueTypeDigest.size());
-  PutBlock(out, kept.openTypeDigest.data(), kept.openTypeDigest.size());
+  PutBlock(out, trueTypeDigest.data(), trueTypeDigest.size());
+  PutBlock(out, openTypeDigest.data(), openTypeDigest.size());
   out->PutInt(kept.oldContextRule);
   out->PutInt(kept.unitsPerEm);
   out->PutInt(kept.maxContext);

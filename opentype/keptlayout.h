@@ -39,6 +39,16 @@ struct OT_KEPT_LAYOUT {
   // that generation cannot take the tables, as it would add kerning the
   // source's GPOS does not hold).
   std::string trueTypeDigest, openTypeDigest;
+  // Digests the open leaves to be made when they are asked for
+  // (KeptDigest), the strings above staying empty: most generations find
+  // their text and pairs to be the ones digested and need none of them.
+  // namesLeft: namesDigest is that of glyphNames (every source slot held a
+  // glyph); trueTypeLeft: trueTypeDigest is that of digestedText and
+  // digestedPairs; openTypeLeft: openTypeDigest is trueTypeDigest (the
+  // OpenType CFF text was the TrueType one).
+  bool namesLeft = false;
+  bool trueTypeLeft = false;
+  bool openTypeLeft = false;
   int oldContextRule = 0;  // the option the compile would be given
   int32 unitsPerEm = 0;    // of the font as opened
   // OS/2 usMaxContext as the compile computes it from the tables.
@@ -56,6 +66,13 @@ struct OT_KEPT_LAYOUT {
   std::string digestedText;
   std::string digestedPairs;
 };
+
+// The digests of a kept layout, those the open left made here.
+enum class KEPT_DIGEST { kNames, kTrueType, kOpenType };
+std::string KeptDigest(const OT_KEPT_LAYOUT& kept, KEPT_DIGEST which);
+// Whether the generation (TrueType, or OpenType CFF) may take the tables
+// at all: its digest is given or left to be made.
+bool KeptDigestGiven(const OT_KEPT_LAYOUT& kept, KEPT_DIGEST which);
 
 // Checks a GSUB (gpos false) or GPOS table whole: the header, script,
 // feature and lookup lists, every subtable of every lookup type (through

@@ -1,17 +1,15 @@
 #include "formats/truetype/convertercache.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
+#include "platform/cachefolder.h"
 #include "platform/folders.h"
 #include "platform/sha256.h"
 
@@ -22,41 +20,11 @@ const char kKeyFormat[] = "korvane converter cache key 1";
 constexpr size_t kHexSize = 64;
 // A font larger than this is not kept.
 constexpr uint64_t kEntryLimit = kConverterCacheLimit / 2;
-// Temporary files a killed process left behind are removed after this.
-constexpr time_t kStaleTemp = 3600;
 // Stands for hidden text i in a kept message: the escape, the digit, the
 // escape. Messages that hold an escape of their own are not kept.
 constexpr char kMark = '\x1B';
 
-bool IsEntryName(const std::string& name) {
-  if (name.size() != kHexSize) return false;
-  for (char c : name)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-bool IsTempName(const std::string& name) { return name.compare(0, 5, ".tmp-") == 0; }
-
-// The whole file, at most limit bytes; false when it cannot be read or is
-// larger, or (own) is not the user's own regular file.
-bool ReadFile(const std::string& path, uint64_t limit, std::string* out, bool own) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (own ? O_NOFOLLOW : 0));
-  if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit &&
-            (!own || st.st_uid == ::geteuid());
-  if (ok) {
-    out->resize(size_t(st.st_size));
-    size_t done = 0;
-    while (ok && done < out->size()) {
-      const ssize_t n = ::read(fd, out->data() + done, out->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) ok = false;
-      else done += size_t(n);
-    }
-  }
-  ::close(fd);
-  return ok;
-}
+bool IsEntryName(const std::string& name) { return IsDigestName(name); }
 
 bool WriteAll(int fd, const char* data, size_t size) {
   for (size_t done = 0; done < size;) {
@@ -88,66 +56,6 @@ bool GetStr(const std::string& in, size_t* at, std::string* s) {
   s->assign(in, *at, n);
   *at += n;
   return true;
-}
-
-// The folder as this program makes it, or not there yet: one that others
-// may write to (or that is not the user's) is not used at all, for what
-// it holds could have been put there by them.
-bool PrivateOrMissing(const std::string& folder) {
-  struct stat st;
-  if (::lstat(folder.c_str(), &st) != 0) return errno == ENOENT;
-  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 022) == 0;
-}
-
-bool MakeFolder(const std::string& folder) {
-  // Each missing level, private to the user.
-  for (size_t at = 1; at <= folder.size(); ++at) {
-    if (at != folder.size() && folder[at] != '/') continue;
-    const std::string part = folder.substr(0, at);
-    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st;
-  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-struct FolderFile {
-  std::string name;
-  uint64_t size;
-  struct timespec used;
-};
-
-// Removes temporary files left behind, then the entries used longest ago
-// while the folder holds more than the limit.
-void Bound(const std::string& folder) {
-  std::vector<FolderFile> kept;
-  uint64_t total = 0;
-  const time_t now = std::time(nullptr);
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      const bool entry = IsEntryName(name);
-      if (!entry && !IsTempName(name)) continue;
-      struct stat st;
-      if (::lstat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      if (!entry) {
-        if (now - st.st_mtim.tv_sec > kStaleTemp) ::unlink((folder + name).c_str());
-        continue;
-      }
-      total += uint64_t(st.st_size);
-      kept.push_back({name, uint64_t(st.st_size), st.st_mtim});
-    }
-    ::closedir(dir);
-  }
-  if (total <= kConverterCacheLimit) return;
-  std::sort(kept.begin(), kept.end(), [](const FolderFile& a, const FolderFile& b) {
-    return a.used.tv_sec != b.used.tv_sec ? a.used.tv_sec < b.used.tv_sec
-                                          : a.used.tv_nsec < b.used.tv_nsec;
-  });
-  for (const FolderFile& f : kept) {
-    if (total <= kConverterCacheLimit) break;
-    ::unlink((folder + f.name).c_str());
-    total -= f.size;
-  }
 }
 
 // The messages with each hidden text as its mark; false when they hold a
@@ -189,24 +97,14 @@ bool ShowTexts(const std::string& text, const std::vector<std::string>& hidden, 
 
 }  // namespace
 
-std::string ConverterCacheFolder() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  std::string base;
-  if (xdg && *xdg == '/') {
-    base = WithTrailingSlash(xdg);
-  } else {
-    const char* home = std::getenv("HOME");
-    base = WithTrailingSlash(home && *home ? home : "/tmp") + ".cache/";
-  }
-  return base + "korvane/converter/";
-}
+std::string ConverterCacheFolder() { return UserCacheFolder("converter"); }
 
 CONVERTER_CACHE::CONVERTER_CACHE(std::string folder)
     : folder_(folder.empty() ? std::string() : WithTrailingSlash(folder)) {}
 
 std::string CONVERTER_CACHE::Key(const CONVERTER_RUN& run) const {
   const std::string folder = folder_.empty() ? ConverterCacheFolder() : folder_;
-  if (run.argv.empty() || run.output.empty() || !PrivateOrMissing(folder)) return {};
+  if (run.argv.empty() || run.output.empty() || !CacheFolderUsable(folder)) return {};
   struct stat st;
   if (::stat(run.argv[0].c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   std::string key = kKeyFormat;
@@ -237,7 +135,7 @@ bool CONVERTER_CACHE::Take(const std::string& key, const CONVERTER_RUN& run,
   const std::string folder = folder_.empty() ? ConverterCacheFolder() : folder_;
   const std::string path = folder + key;
   std::string bytes;
-  if (!ReadFile(path, kEntryLimit + (1 << 20), &bytes, true)) return false;
+  if (!ReadCacheFile(path, kEntryLimit + (1 << 20), &bytes, true)) return false;
   // Its magic and key at the front, the digest of the rest at the end.
   const size_t m = std::strlen(kEntryMagic);
   std::string text, font, shown;
@@ -272,22 +170,14 @@ void CONVERTER_CACHE::Keep(const std::string& key, const CONVERTER_RUN& run,
   if (key.empty()) return;
   const std::string folder = folder_.empty() ? ConverterCacheFolder() : folder_;
   std::string font, text;
-  if (!ReadFile(run.output, kEntryLimit, &font, false) || font.empty() ||
-      !HideTexts(messages, run.hidden, &text) || !PrivateOrMissing(folder) || !MakeFolder(folder))
+  if (!ReadCacheFile(run.output, kEntryLimit, &font, false) || font.empty() ||
+      !HideTexts(messages, run.hidden, &text) || !CacheFolderUsable(folder))
     return;
   std::string bytes = kEntryMagic;
   bytes += key;
   PutStr(&bytes, text);
   PutStr(&bytes, font);
   bytes += Sha256Hex(bytes);
-  // A private temporary file renamed to the entry's name once whole; not
-  // flushed to the disk (a lost entry is only a miss).
-  std::string temp = folder + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
-  if (fd < 0) return;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), (folder + key).c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  Bound(folder);
+  if (WriteCacheFile(folder, key, bytes))
+    BoundCacheFolder(folder, kConverterCacheLimit, IsEntryName);
 }

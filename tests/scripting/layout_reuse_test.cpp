@@ -57,6 +57,11 @@ class FRAME : public MessageTarget {
 // The TrueType generation's lines (the Output panel's in the editor).
 std::string g_said;
 
+// A digest as the kept layout gives it: SHA-256 in lower-case hex.
+bool IsDigestText(const std::string& d) {
+  return d.size() == 64 && d.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
 constexpr char kDaletDalet[] = "\xd7\x93\xd7\x93";
 constexpr char kKeptWords[] = "The layout is the one the font was opened with";
 
@@ -476,8 +481,8 @@ TEST_F(LayoutReuse, NativeFilesKeepTheTablesAsRead) {
     const OT_KEPT_LAYOUT& b = *again->otData->keptLayout;
     EXPECT_TRUE(a.gsub == b.gsub && a.gpos == b.gpos && a.gdef == b.gdef);
     EXPECT_EQ(a.glyphNames, b.glyphNames);
-    EXPECT_EQ(a.trueTypeDigest, b.trueTypeDigest);
-    EXPECT_EQ(a.openTypeDigest, b.openTypeDigest);
+    for (KEPT_DIGEST which : {KEPT_DIGEST::kNames, KEPT_DIGEST::kTrueType, KEPT_DIGEST::kOpenType})
+      EXPECT_EQ(KeptDigest(a, which), KeptDigest(b, which));
     if (edit) {
       // A pair the source's GPOS does not have: dalet dalet at -123.
       int32 dalet = -1;
@@ -547,15 +552,21 @@ TEST_F(LayoutReuse, KeptLayoutRecordsAreCheckedWhenRead) {
     in.Attach(bytes.data(), int32(bytes.size()));
     return ReadKeptLayoutRecord(&in);
   };
+  // The open leaves its digests to be made when asked for; made, they are
+  // those of the font as it was opened.
+  EXPECT_TRUE(kept.namesLeft && kept.trueTypeLeft);
+  EXPECT_EQ(KeptDigest(kept, KEPT_DIGEST::kNames), GlyphNamesDigest(font, nullptr));
+  EXPECT_EQ(KeptDigest(kept, KEPT_DIGEST::kTrueType), FeatureTextDigest(font, kept.digestedText));
   const std::vector<uint8> whole = record(kept);
   const std::shared_ptr<OT_KEPT_LAYOUT> back = read(whole);
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->gsub == kept.gsub && back->gpos == kept.gpos && back->gdef == kept.gdef);
   EXPECT_EQ(back->glyphCount, kept.glyphCount);
-  EXPECT_EQ(back->namesDigest, kept.namesDigest);
   EXPECT_EQ(back->glyphNames, kept.glyphNames);
-  EXPECT_EQ(back->trueTypeDigest, kept.trueTypeDigest);
-  EXPECT_EQ(back->openTypeDigest, kept.openTypeDigest);
+  for (KEPT_DIGEST which : {KEPT_DIGEST::kNames, KEPT_DIGEST::kTrueType, KEPT_DIGEST::kOpenType}) {
+    EXPECT_TRUE(IsDigestText(KeptDigest(kept, which)));
+    EXPECT_EQ(KeptDigest(*back, which), KeptDigest(kept, which));
+  }
   EXPECT_EQ(back->oldContextRule, kept.oldContextRule);
   EXPECT_EQ(back->unitsPerEm, kept.unitsPerEm);
   EXPECT_EQ(back->maxContext, kept.maxContext);
@@ -591,7 +602,12 @@ TEST_F(LayoutReuse, KeptLayoutRecordsAreCheckedWhenRead) {
   };
   for (const CHANGE& c : changes) {
     SCOPED_TRACE(c.what);
+    // With every digest made, so that a change can reach them.
     OT_KEPT_LAYOUT changed = kept;
+    changed.namesDigest = KeptDigest(kept, KEPT_DIGEST::kNames);
+    changed.trueTypeDigest = KeptDigest(kept, KEPT_DIGEST::kTrueType);
+    changed.openTypeDigest = KeptDigest(kept, KEPT_DIGEST::kOpenType);
+    changed.namesLeft = changed.trueTypeLeft = changed.openTypeLeft = false;
     c.change(&changed);
     EXPECT_EQ(read(record(changed)), nullptr);
   }
