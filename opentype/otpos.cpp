@@ -32,8 +32,20 @@ void AddGlyphAnchor(FONT* font, int32 index, const char* name, const OT_ANCHOR& 
   ANCHORDATA::InitAnchor(&a);
   a.x.value = at.x;
   a.y.value = at.y;
-  std::snprintf(a.name, sizeof a.name, "%s", name);
+  // Cut to the field as a formatted copy would cut it.
+  const size_t n = std::min(std::strlen(name), sizeof a.name - 1);
+  std::memcpy(a.name, name, n);
+  a.name[n] = '\0';
   g->anchors->anchors.push_back(a);
+}
+
+// An anchor's name, the prefix and the number after it: a font's marks
+// make thousands of them as it opens.
+void AnchorName(char (&out)[32], const char* prefix, unsigned number) {
+  const size_t n = std::strlen(prefix);
+  std::memcpy(out, prefix, n);
+  char* const end = std::to_chars(out + n, out + sizeof out - 1, number).ptr;
+  *end = '\0';
 }
 
 void AddValues(OT_POSITION* slot, const OT_VALUE& v) {
@@ -389,9 +401,9 @@ int OT_LSP_CURSIVE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     if (buffer.glyphAnchors && i < uint32(coverage.Count())) {
       char name[32];
       const int32 glyph = coverage.glyphs[i].glyphIndex;
-      std::snprintf(name, sizeof name, "cursive%u", unsigned(i));
+      AnchorName(name, "cursive", unsigned(i));
       if (entry) AddGlyphAnchor(font, glyph, name, r.entry);
-      std::snprintf(name, sizeof name, "_cursive%u", unsigned(i));
+      AnchorName(name, "_cursive", unsigned(i));
       if (exit) AddGlyphAnchor(font, glyph, name, r.exit);
     }
   }
@@ -461,7 +473,7 @@ void OT_LSP_MARKTOBASE::ReadMarks(OT_BUFFER& buffer, uint32 s, FONT* font, bool 
     ReadAnchor(buffer, m + buffer.ReadU16(m + 4 + 4 * i), &r.anchor);
     markRecords.push_back(r);
     if (glyphAnchors && buffer.glyphAnchors && i < uint32(marks.Count())) {
-      std::snprintf(name, sizeof name, "_mark%u", unsigned(r.markClass));
+      AnchorName(name, "_mark", unsigned(r.markClass));
       AddGlyphAnchor(font, marks.glyphs[i].glyphIndex, name, r.anchor);
     }
   }
@@ -501,7 +513,7 @@ int OT_LSP_MARKTOBASE::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
     for (uint32 c = 0; c < classCount; ++c) {
       const OT_ANCHOR& a = baseAnchors[c + size_t(j) * classCount];
       if (a.Absent()) continue;
-      std::snprintf(name, sizeof name, "mark%u", unsigned(c));
+      AnchorName(name, "mark", unsigned(c));
       AddGlyphAnchor(font, bases.glyphs[j].glyphIndex, name, a);
     }
   return 0;

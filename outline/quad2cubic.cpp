@@ -223,9 +223,13 @@ bool SolveStrips(const double a[4][4], const double b[4], double z[4]) {
 // weighted sum of the squared bounds, so does every (p1, p2). The weights
 // start equal and grow on the conditions the last solution misses most.
 // Tangents of no length leave a control point free: then nothing is ruled
-// out.
+// out. A tangent along an axis keeps its control point on the tangent line
+// itself (the fit's offset along it has a zero component, which stays zero
+// through both roundings): a narrow strip stands for that line, as the
+// weights need a width, and rules out far more runs than the rounding's.
 bool AccurateFitCannotPass(const RUN& r) {
   constexpr double kRounding = 0.6;  // per coordinate of a control point
+  constexpr double kOnAxis = 0.05;   // half width about a tangent along an axis
   constexpr int kRounds = 8;
   const double t0x = double(r.Q(1).x) - r.p0.x, t0y = double(r.Q(1).y) - r.p0.y;
   const double t3x = double(r.Q(r.m).x) - r.e.x, t3y = double(r.Q(r.m).y) - r.e.y;
@@ -244,7 +248,7 @@ bool AccurateFitCannotPass(const RUN& r) {
   auto strip = [](double tx, double ty, const IPOINT& on) {
     const double len = std::sqrt(tx * tx + ty * ty);
     const double nx = -ty / len, ny = tx / len;
-    const double half = kRounding * (std::fabs(nx) + std::fabs(ny));
+    const double half = tx == 0 || ty == 0 ? kOnAxis : kRounding * (std::fabs(nx) + std::fabs(ny));
     return STRIP{nx, ny, -(nx * on.x + ny * on.y), half * half, 1.0};
   };
   STRIP strips[2] = {strip(t0x, t0y, r.p0), strip(t3x, t3y, r.e)};
