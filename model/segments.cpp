@@ -55,69 +55,26 @@ int64 RoundScaled(int64 v, DIVISOR twiceN3) {
   return int64(lifted / d) - int64(kLift);
 }
 
-// Writes the flattened polyline of the cubic q[0..3] after q[0]; see
-// CURVE::Flatten. With params, step indexes are stored too.
-int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
-  auto put = [&](int k, const IPOINT& p, int stepIndex) {
-    if (out) out[k] = p;
-    if (pout) pout[k].x = p.x, pout[k].y = p.y, pout[k].step = stepIndex;
-  };
-  bool huge = false;
-  for (int i = 0; i < 4; ++i) huge = huge || HugeValue(q[i].x) || HugeValue(q[i].y);
-  const int64 s = huge ? 0 : Dist2(q[1], q[0]) + Dist2(q[2], q[1]) + Dist2(q[3], q[2]);
-  if (huge || s <= 1) {
-    put(0, q[3], 1);
-    return Same(q[3], q[0]) ? 0 : 1;
-  }
-  int count;
-  if (16 * int64(n) * n / 9 >= s) {
-    count = s < 12 ? 2 : static_cast<int>(std::ceil(0.75 * std::sqrt(double(s)) - 0.5));
-  } else {
-    count = n;
-  }
-  if (count > kMaxFlattenSteps) count = kMaxFlattenSteps;
-  if (count < 1) count = 1;
-
-  // The points at t = i / count relative to q[0], exactly: scaled by
-  // count^3 the Bernstein form has integer coefficients; rounded half up.
+// The walk of FlattenCubic over the steps 1 .. count, for one kind of
+// output (points, points with step indexes, or both). The distinct points
+// of the walk come one at a time; each is judged when the next one is
+// known, so that none is stored. C is the last chosen point (q[0] at
+// first), P the point waiting for its successor, and W (with its step) a
+// chosen point that waits until the next chosen one shows whether it is
+// needed. The state lives in plain locals rather than in lambdas' captures,
+// so that the loop keeps it in registers.
+template <bool kPoints, bool kParams, typename DIVISOR>
+int FlattenWalk(const IPOINT* q, int count, DIVISOR twiceN3, IPOINT* out, PARAMPOINT* pout) {
   const int64 N = count, N3 = N * N * N;
   const int64 ax = int64(q[1].x) - q[0].x, ay = int64(q[1].y) - q[0].y;
   const int64 bx = int64(q[2].x) - q[0].x, by = int64(q[2].y) - q[0].y;
   const int64 cx = int64(q[3].x) - q[0].x, cy = int64(q[3].y) - q[0].y;
-  struct Pt {
-    IPOINT r;       // rounded
-    double ux, uy;  // exact, relative to q[0]
-  };
-  // The distinct points of the walk come one at a time; each is judged
-  // when the next one is known, so that none is stored. C is the last
-  // chosen point (q[0] at first), P the point waiting for its successor,
-  // and W (with its step) a chosen point that waits until the next chosen
-  // one shows whether it is needed.
-  Pt C{q[0], 0.0, 0.0}, P{q[0], 0.0, 0.0};
-  int stepP = 0;
-  bool pending = false;  // P is a point of the walk after q[0]
-  IPOINT W = q[0];
-  int stepW = 0;
-  bool waiting = false;
+  const int64 ox = q[0].x, oy = q[0].y;
   int written = 0;
-  auto onLineFromStart = [&](const IPOINT& p, const IPOINT& to) {
-    return Cross(int64(p.x) - q[0].x, int64(p.y) - q[0].y, int64(to.x) - p.x, int64(to.y) - p.y) == 0;
-  };
-  auto judge = [&](const Pt& Q) {
-    const int64 inx = int64(P.r.x) - C.r.x, iny = int64(P.r.y) - C.r.y;
-    const int64 outx = int64(Q.r.x) - P.r.x, outy = int64(Q.r.y) - P.r.y;
-    const int64 cr = Cross(inx, iny, outx, outy);
-    bool keep = false;  // the walk turns here the way the curve does, or turns back
-    if (cr != 0) {
-      const double cu = (P.ux - C.ux) * (Q.uy - P.uy) - (P.uy - C.uy) * (Q.ux - P.ux);
-      keep = cu == 0 || (cr > 0) == (cu > 0);
-    }
-    if (!keep && !(inx * outx + iny * outy < 0)) return;
-    if (waiting && !onLineFromStart(W, P.r)) put(written++, W, stepW);
-    W = P.r;
-    stepW = stepP;
-    waiting = true;
-    C = P;
+  auto put = [&](int32 x, int32 y, int stepIndex) {
+    if constexpr (kPoints) out[written] = IPOINT(x, y);
+    if constexpr (kParams) pout[written].x = x, pout[written].y = y, pout[written].step = stepIndex;
+    ++written;
   };
   // The scaled point at step i is a cubic in i with integer coefficients:
   // walked by its forward differences from step 1 on, exactly.
@@ -132,36 +89,100 @@ int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
   int64 vy = y1, dy1 = y2 - y1, dy2 = y3 - 2 * y2 + y1;
   const int64 dy3 = y4 - 3 * y3 + 3 * y2 - y1;
   const double scale = double(N3);
-  auto walk = [&](auto twiceN3) {
-    for (int i = 1; i <= count; ++i, vx += dx1, dx1 += dx2, dx2 += dx3, vy += dy1, dy1 += dy2, dy2 += dy3) {
-      IPOINT r(static_cast<int32>(q[0].x + RoundScaled(vx, twiceN3)),
-               static_cast<int32>(q[0].y + RoundScaled(vy, twiceN3)));
-      if (i == count) r = q[3];
-      // Leading points on the start and repeated points are left out.
-      if (Same(r, P.r)) continue;
-      const Pt Q{r, double(vx) / scale, double(vy) / scale};
-      if (pending) judge(Q);
-      P = Q;
-      stepP = i;
-      pending = true;
+  // Rounded points are relative to q[0] (exact in int64); the exact ones
+  // (u) are relative to q[0] as well.
+  int64 cRx = 0, cRy = 0;
+  double cUx = 0.0, cUy = 0.0;
+  int64 pRx = 0, pRy = 0;
+  double pUx = 0.0, pUy = 0.0;
+  int stepP = 0;
+  bool pending = false;  // P is a point of the walk after q[0]
+  int64 wRx = 0, wRy = 0;
+  int stepW = 0;
+  bool waiting = false;
+  for (int i = 1; i <= count; ++i, vx += dx1, dx1 += dx2, dx2 += dx3, vy += dy1, dy1 += dy2, dy2 += dy3) {
+    int64 rx, ry;
+    if (i == count) {
+      rx = cx, ry = cy;
+    } else {
+      rx = int64(static_cast<int32>(ox + RoundScaled(vx, twiceN3))) - ox;
+      ry = int64(static_cast<int32>(oy + RoundScaled(vy, twiceN3))) - oy;
     }
-  };
-  // Curves of some length take the full step count.
-  constexpr uint64 kFullTwiceN3 = 2 * uint64(kMaxFlattenSteps) * kMaxFlattenSteps * kMaxFlattenSteps;
-  if (count == kMaxFlattenSteps)
-    walk(std::integral_constant<uint64, kFullTwiceN3>{});
-  else
-    walk(uint64(2 * N3));
+    // Leading points on the start and repeated points are left out.
+    if (rx == pRx && ry == pRy) continue;
+    const double qUx = double(vx) / scale, qUy = double(vy) / scale;
+    if (pending) {
+      const int64 inx = pRx - cRx, iny = pRy - cRy;
+      const int64 outx = rx - pRx, outy = ry - pRy;
+      const int64 cr = inx * outy - iny * outx;
+      bool keep = false;  // the walk turns here the way the curve does, or turns back
+      if (cr != 0) {
+        const double cu = (pUx - cUx) * (qUy - pUy) - (pUy - cUy) * (qUx - pUx);
+        keep = cu == 0 || (cr > 0) == (cu > 0);
+      }
+      if (keep || inx * outx + iny * outy < 0) {
+        // W is needed unless it lies on the line from q[0] to P.
+        if (waiting && wRx * (pRy - wRy) - wRy * (pRx - wRx) != 0)
+          put(int32(ox + wRx), int32(oy + wRy), stepW);
+        wRx = pRx, wRy = pRy;
+        stepW = stepP;
+        waiting = true;
+        cRx = pRx, cRy = pRy, cUx = pUx, cUy = pUy;
+      }
+    }
+    pRx = rx, pRy = ry, pUx = qUx, pUy = qUy;
+    stepP = i;
+    pending = true;
+  }
   if (!pending) return 0;
 
   if (waiting) {
-    const IPOINT& e = q[3];
-    const bool onLine = onLineFromStart(W, e);
-    const bool back = (int64(W.x) - q[0].x) * (int64(e.x) - W.x) + (int64(W.y) - q[0].y) * (int64(e.y) - W.y) < 0;
-    if (!onLine || back) put(written++, W, stepW);
+    const bool onLine = wRx * (cy - wRy) - wRy * (cx - wRx) == 0;
+    const bool back = wRx * (cx - wRx) + wRy * (cy - wRy) < 0;
+    if (!onLine || back) put(int32(ox + wRx), int32(oy + wRy), stepW);
   }
-  put(written++, q[3], count);
+  put(q[3].x, q[3].y, count);
   return written;
+}
+
+// Writes the flattened polyline of the cubic q[0..3] after q[0]; see
+// CURVE::Flatten. With params, step indexes are stored too.
+int FlattenCubic(const IPOINT* q, int n, IPOINT* out, PARAMPOINT* pout) {
+  bool huge = false;
+  for (int i = 0; i < 4; ++i) huge = huge || HugeValue(q[i].x) || HugeValue(q[i].y);
+  const int64 s = huge ? 0 : Dist2(q[1], q[0]) + Dist2(q[2], q[1]) + Dist2(q[3], q[2]);
+  if (huge || s <= 1) {
+    if (out) out[0] = q[3];
+    if (pout) pout[0].x = q[3].x, pout[0].y = q[3].y, pout[0].step = 1;
+    return Same(q[3], q[0]) ? 0 : 1;
+  }
+  int count;
+  if (16 * int64(n) * n / 9 >= s) {
+    count = s < 12 ? 2 : static_cast<int>(std::ceil(0.75 * std::sqrt(double(s)) - 0.5));
+  } else {
+    count = n;
+  }
+  if (count > kMaxFlattenSteps) count = kMaxFlattenSteps;
+  if (count < 1) count = 1;
+
+  // The points at t = i / count relative to q[0], exactly: scaled by
+  // count^3 the Bernstein form has integer coefficients; rounded half up.
+  // Curves of some length take the full step count, whose divisor is known
+  // when compiling.
+  constexpr uint64 kFullTwiceN3 = 2 * uint64(kMaxFlattenSteps) * kMaxFlattenSteps * kMaxFlattenSteps;
+  const uint64 twiceN3 = 2 * uint64(count) * uint64(count) * uint64(count);
+  const std::integral_constant<uint64, kFullTwiceN3> full;
+  if (out && pout)
+    return count == kMaxFlattenSteps ? FlattenWalk<true, true>(q, count, full, out, pout)
+                                     : FlattenWalk<true, true>(q, count, twiceN3, out, pout);
+  if (pout)
+    return count == kMaxFlattenSteps ? FlattenWalk<false, true>(q, count, full, out, pout)
+                                     : FlattenWalk<false, true>(q, count, twiceN3, out, pout);
+  if (out)
+    return count == kMaxFlattenSteps ? FlattenWalk<true, false>(q, count, full, out, pout)
+                                     : FlattenWalk<true, false>(q, count, twiceN3, out, pout);
+  return count == kMaxFlattenSteps ? FlattenWalk<false, false>(q, count, full, out, pout)
+                                   : FlattenWalk<false, false>(q, count, twiceN3, out, pout);
 }
 
 // Nearest point of a polyline with step indexes to the query; see

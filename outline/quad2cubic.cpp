@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double kLimit = 3.0;  // squared distance accepted between the curves
+constexpr double kInverseLimit = 1 / kLimit;
 constexpr double kThird = 0.3333333333333333;
 
 // A run without copies: start, m off-curve points, end.
@@ -212,6 +213,36 @@ bool SolveStrips(const double a[4][4], const double b[4], double z[4]) {
   return std::isfinite(z[0]) && std::isfinite(z[1]) && std::isfinite(z[2]) && std::isfinite(z[3]);
 }
 
+// The tests of QuadPieceFits on each piece k = 1 .. m of a run of m pieces,
+// as weights of p0, p1, p2, e: 16 per piece (the start, the end, the inner
+// point after the start and the one before the end). They depend on m
+// alone, so they are worked out once per m on each thread; runs of more
+// pieces than the table holds take them anew.
+const double* PieceTestWeights(int m) {
+  constexpr int kTabled = 64;
+  thread_local std::vector<double> tabled[kTabled];
+  thread_local std::vector<double> untabled;
+  std::vector<double>& w = m < kTabled ? tabled[m] : untabled;
+  if (m < kTabled && !w.empty()) return w.data();
+  w.resize(size_t(16) * size_t(m));
+  for (int k = 1; k <= m; ++k) {
+    const double t1 = double(k - 1) / m, t2 = double(k) / m;
+    double k0[4], k1[4], k2[4], k3[4];
+    BlossomWeights(t1, t1, t1, k0);
+    BlossomWeights(t1, t1, t2, k1);
+    BlossomWeights(t1, t2, t2, k2);
+    BlossomWeights(t2, t2, t2, k3);
+    double* piece = w.data() + 16 * (k - 1);
+    for (int i = 0; i < 4; ++i) {
+      piece[i] = k0[i];
+      piece[4 + i] = k3[i];
+      piece[8 + i] = 0.75 * k1[i] + 0.25 * k0[i];
+      piece[12 + i] = 0.75 * k2[i] + 0.25 * k3[i];
+    }
+  }
+  return w.data();
+}
+
 // Whether no cubic the accurate fit can give passes Fits, so that the fit
 // need not be run. Its inner control points p1 and p2 lie on the end
 // tangents (p0 + u t0, e + v t3) up to a rounding of at most 0.6 per
@@ -223,9 +254,13 @@ bool SolveStrips(const double a[4][4], const double b[4], double z[4]) {
 // weighted sum of the squared bounds, so does every (p1, p2). The weights
 // start equal and grow on the conditions the last solution misses most.
 // Tangents of no length leave a control point free: then nothing is ruled
-// out.
+// out. A tangent along an axis keeps its control point on the tangent line
+// itself (the fit's offset along it has a zero component, which stays zero
+// through both roundings): a narrow strip stands for that line, as the
+// weights need a width, and rules out far more runs than the rounding's.
 bool AccurateFitCannotPass(const RUN& r) {
   constexpr double kRounding = 0.6;  // per coordinate of a control point
+  constexpr double kOnAxis = 0.05;   // half width about a tangent along an axis
   constexpr int kRounds = 8;
   const double t0x = double(r.Q(1).x) - r.p0.x, t0y = double(r.Q(1).y) - r.p0.y;
   const double t3x = double(r.Q(r.m).x) - r.e.x, t3y = double(r.Q(r.m).y) - r.e.y;
@@ -238,14 +273,14 @@ bool AccurateFitCannotPass(const RUN& r) {
     double weight;
   };
   struct STRIP {
-    double nx, ny, base, bound2;
+    double nx, ny, base, bound2, inverseBound2;
     double weight;
   };
   auto strip = [](double tx, double ty, const IPOINT& on) {
     const double len = std::sqrt(tx * tx + ty * ty);
     const double nx = -ty / len, ny = tx / len;
-    const double half = kRounding * (std::fabs(nx) + std::fabs(ny));
-    return STRIP{nx, ny, -(nx * on.x + ny * on.y), half * half, 1.0};
+    const double half = tx == 0 || ty == 0 ? kOnAxis : kRounding * (std::fabs(nx) + std::fabs(ny));
+    return STRIP{nx, ny, -(nx * on.x + ny * on.y), half * half, 1 / (half * half), 1.0};
   };
   STRIP strips[2] = {strip(t0x, t0y, r.p0), strip(t3x, t3y, r.e)};
   // The tests' room is kept from run to run.
@@ -256,28 +291,26 @@ bool AccurateFitCannotPass(const RUN& r) {
     tests.push_back(TEST{w[1], w[2], w[0] * r.p0.x + w[3] * r.e.x - target.x,
                          w[0] * r.p0.y + w[3] * r.e.y - target.y, 1.0});
   };
+  const double* weights = PieceTestWeights(r.m);
   for (int k = 1; k <= r.m; ++k) {
-    // The tests of QuadPieceFits on piece k, as weights of p0, p1, p2, e.
-    const double t1 = double(k - 1) / r.m, t2 = double(k) / r.m;
+    // The tests of QuadPieceFits on piece k: its ends, and its two inner
+    // points against the quadratic's.
+    const double* w = weights + 16 * (k - 1);
     const DPOINT S = r.M(k - 1), E = r.M(k);
     const DPOINT Q(r.Q(k).x, r.Q(k).y);
-    double k0[4], k1[4], k2[4], k3[4], w[4];
-    BlossomWeights(t1, t1, t1, k0);
-    BlossomWeights(t1, t1, t2, k1);
-    BlossomWeights(t1, t2, t2, k2);
-    BlossomWeights(t2, t2, t2, k3);
-    test(k0, S);
-    test(k3, E);
-    for (int i = 0; i < 4; ++i) w[i] = 0.75 * k1[i] + 0.25 * k0[i];
-    test(w, DPOINT(0.5 * (S.x + Q.x), 0.5 * (S.y + Q.y)));
-    for (int i = 0; i < 4; ++i) w[i] = 0.75 * k2[i] + 0.25 * k3[i];
-    test(w, DPOINT(0.5 * (E.x + Q.x), 0.5 * (E.y + Q.y)));
+    test(w, S);
+    test(w + 4, E);
+    test(w + 8, DPOINT(0.5 * (S.x + Q.x), 0.5 * (S.y + Q.y)));
+    test(w + 12, DPOINT(0.5 * (E.x + Q.x), 0.5 * (E.y + Q.y)));
   }
+  // The weights are kept comparable (the largest one) by a scale applied
+  // as they are read in the next round.
+  double scale = 1.0;
   for (int round = 0; round < kRounds; ++round) {
     // The normal equations a z = b of the weighted sum of squares.
-    double s11 = 0, s12 = 0, s22 = 0, b[4] = {}, allowed = 0;
-    for (const TEST& t : tests) {
-      const double g = t.weight;
+    double s11 = 0, s12 = 0, s22 = 0, b[4] = {}, sum = 0;
+    for (TEST& t : tests) {
+      const double g = t.weight *= scale;
       s11 += g * t.w1 * t.w1;
       s12 += g * t.w1 * t.w2;
       s22 += g * t.w2 * t.w2;
@@ -285,19 +318,21 @@ bool AccurateFitCannotPass(const RUN& r) {
       b[1] -= g * t.w1 * t.by;
       b[2] -= g * t.w2 * t.bx;
       b[3] -= g * t.w2 * t.by;
-      allowed += g * kLimit;
+      sum += g;
     }
+    double allowed = sum * kLimit;
     double a[4][4] = {{s11, 0, s12, 0}, {0, s11, 0, s12}, {s12, 0, s22, 0}, {0, s12, 0, s22}};
     for (int i = 0; i < 2; ++i) {
-      const STRIP& st = strips[i];
+      STRIP& st = strips[i];
+      const double g = st.weight *= scale;
       const int at = 2 * i;
-      a[at][at] += st.weight * st.nx * st.nx;
-      a[at][at + 1] += st.weight * st.nx * st.ny;
-      a[at + 1][at] += st.weight * st.nx * st.ny;
-      a[at + 1][at + 1] += st.weight * st.ny * st.ny;
-      b[at] -= st.weight * st.nx * st.base;
-      b[at + 1] -= st.weight * st.ny * st.base;
-      allowed += st.weight * st.bound2;
+      a[at][at] += g * st.nx * st.nx;
+      a[at][at + 1] += g * st.nx * st.ny;
+      a[at + 1][at] += g * st.nx * st.ny;
+      a[at + 1][at + 1] += g * st.ny * st.ny;
+      b[at] -= g * st.nx * st.base;
+      b[at + 1] -= g * st.ny * st.base;
+      allowed += g * st.bound2;
     }
     double z[4];
     if (!SolveStrips(a, b, z)) return false;
@@ -306,14 +341,14 @@ bool AccurateFitCannotPass(const RUN& r) {
       const double x = t.bx + t.w1 * z[0] + t.w2 * z[2], y = t.by + t.w1 * z[1] + t.w2 * z[3];
       const double length2 = x * x + y * y;
       least += t.weight * length2;
-      t.weight *= std::max(length2 / kLimit, 1e-3);
+      t.weight *= std::max(length2 * kInverseLimit, 1e-3);
       top = std::max(top, t.weight);
     }
     for (int i = 0; i < 2; ++i) {
       STRIP& st = strips[i];
       const double v = st.nx * z[2 * i] + st.ny * z[2 * i + 1] + st.base;
       least += st.weight * v * v;
-      st.weight *= std::max(v * v / st.bound2, 1e-3);
+      st.weight *= std::max(v * v * st.inverseBound2, 1e-3);
       top = std::max(top, st.weight);
     }
     // The solution is the least one up to the rounding of the elimination:
@@ -322,8 +357,7 @@ bool AccurateFitCannotPass(const RUN& r) {
     const double most = allowed * (1 + 1e-6) + 1e-3;
     if (least > most && least - LeastSquaresGap(a, b, z) > most) return true;
     if (!(top > 0)) return false;
-    for (TEST& t : tests) t.weight /= top;  // kept comparable
-    for (STRIP& st : strips) st.weight /= top;
+    scale = 1 / top;
   }
   return false;
 }
