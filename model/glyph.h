@@ -24,6 +24,7 @@
 #include "model/heapbytes.h"
 #include "model/image.h"
 #include "model/inlinestore.h"
+#include "model/slab.h"
 #include "model/weightvector.h"
 
 class BYTESTREAM;
@@ -347,6 +348,10 @@ class MASKMETRICS {
 
 class GLYPH : public CONTOUR {
  public:
+  // A font holds tens of thousands of glyphs: their records lie densely in
+  // a pool of their own (model/slab.h).
+  KORVANE_SLAB_RECORDS(GLYPH)
+
   // The name with its terminating zero (a short one inline); empty for a
   // glyph without a name.
   INLINESTORE<char, kInlineNameLength + 1> name;

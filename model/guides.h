@@ -15,6 +15,7 @@
 #include "model/exarray.h"
 #include "model/geometry.h"
 #include "model/glyphhints.h"
+#include "model/slab.h"
 
 class BYTESTREAM;
 class WEIGHTVECTOR;
@@ -82,6 +83,10 @@ struct OTANCHOR {
 
 class ANCHORDATA {
  public:
+  // A font whose 'GDEF' table gives every glyph a class holds one for each
+  // glyph: they lie densely in a pool of their own (model/slab.h).
+  KORVANE_SLAB_RECORDS(ANCHORDATA)
+
   // The glyph's class, numbered as in the OpenType GDEF table.
   enum : uint16 {
     kClassNone = 0,

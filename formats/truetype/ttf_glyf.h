@@ -15,6 +15,7 @@
 
 #include "formats/truetype/ttf_object.h"
 #include "formats/truetype/ttf_post.h"
+#include "model/slab.h"
 
 // One point: flags (low byte used), absolute coordinates.
 struct TTPoint {
@@ -92,6 +93,10 @@ struct TTOutline {
 
 class TTGLYPH : public TTStreamed {
  public:
+  // One for every glyph of a font, made together when the font is read:
+  // they lie densely in a pool of their own (model/slab.h).
+  KORVANE_SLAB_RECORDS(TTGLYPH)
+
   int32 resident = 1;  // 1: stays decoded; 0: decoded on demand, released after use
   int32 decoded = 0;
   int32 kind = kTTGlyphEmpty;

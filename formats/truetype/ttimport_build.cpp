@@ -264,12 +264,14 @@ void TT_IMPORT::FinishGlyph(FONT* font, TTGLYPH* source, int32 i, int32 named, u
 bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count, int32 named,
                                         TTImportProgress progress, uint32 flags,
                                         int32 threadCount) {
+  // One for every glyph of the font, all alive at once: kept small (the
+  // lines, which few glyphs have, held apart).
   struct CONVERTED {
     std::unique_ptr<GLYPH> glyph;  // the record, converted when `alone`
-    bool alone = false;
-    std::vector<std::string> lines;
+    std::unique_ptr<std::vector<std::string>> lines;  // null: the glyph reported nothing
     int32 askedPoints = -1;
-    size_t linesBeforeAsk = 0;
+    uint32 linesBeforeAsk = 0;
+    bool alone = false;
     bool tookPoints = false;
     bool named = false;  // the glyph has the name 'post' gives it
   };
@@ -322,9 +324,10 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
           c.named = true;
         }
         c.alone = true;
-        c.lines.swap(w.lines);
+        if (!w.lines.empty())
+          c.lines = std::make_unique<std::vector<std::string>>(std::move(w.lines));
         c.askedPoints = w.askedPoints;
-        c.linesBeforeAsk = w.linesBeforeAsk;
+        c.linesBeforeAsk = uint32(w.linesBeforeAsk);
         c.tookPoints = w.tookPoints;
       }
     } catch (...) {
@@ -417,8 +420,9 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
         glyph = std::move(c.glyph);
         nameSet = c.named;
         const bool over = c.askedPoints >= 0 && c.askedPoints > pointBudget;
-        const size_t kept = over ? c.linesBeforeAsk : c.lines.size();
-        for (size_t k = 0; k < kept; ++k) Report(c.lines[k]);
+        const size_t lines = c.lines ? c.lines->size() : 0;
+        const size_t kept = std::min<size_t>(over ? c.linesBeforeAsk : lines, lines);
+        for (size_t k = 0; k < kept; ++k) Report((*c.lines)[k]);
         if (over) {
           // Past the budget: the glyph keeps no outline, as on one thread.
           Report(PointBudgetLine(i));
