@@ -176,8 +176,10 @@ bool AUTOHINTER::FlatNode(int i, bool vertical) const {
       if (lt > 0 && dot / (lp * lt) > 0.9) m = 6;
     }
   }
+  // m is 4 or 6: the quotient by a constant, without a 64-bit division.
+  auto part = [m](int64 v) { return m == 4 ? v / 4 : v / 6; };
   auto within = [&](int64 dx, int64 dy) {
-    return vertical ? std::llabs(dy) < std::llabs(dx) / m : std::llabs(dx) < std::llabs(dy) / m;
+    return vertical ? std::llabs(dy) < part(std::llabs(dx)) : std::llabs(dx) < part(std::llabs(dy));
   };
   return within(px, py) || within(nxx, ny);
 }
@@ -761,7 +763,9 @@ void AUTOHINTER::Cusps() {
 void AUTOHINTER::Run() {
   in_.Clear();
   n_ = g_.count;
-  if (!g_.hints || n_ <= 0 || g_.HasOpenContour()) return;
+  // An open contour leaves the glyph without commands: the walk below
+  // stops at its move.
+  if (!g_.hints || n_ <= 0) return;
   const int masters = g_.masters;
   x_.assign(size_t(n_), 0);
   y_.assign(size_t(n_), 0);
@@ -774,6 +778,7 @@ void AUTOHINTER::Run() {
   for (int i = 0; i < n_; ++i) {
     node = i == 0 ? g_.GetNode(0) : node->Next(masters);
     if (!node || node->PointCount() == 0) return;
+    if (node->Type() == nMOVE && (node->header & nOPEN)) return;
     const SPOINT& at = node->Point(0, 0, masters);
     x_[size_t(i)] = at.x - in_.originX;
     y_[size_t(i)] = at.y - in_.originY;

@@ -261,9 +261,11 @@ void GLYPH::CopyMask(const GLYPH* src) {
 
 void GLYPH::CopyFrom(const GLYPH* src) { CopyParts(src, true); }
 
-void GLYPH::CopyForGeneration(const GLYPH* src) { CopyParts(src, false); }
+void GLYPH::CopyForGeneration(const GLYPH* src, bool trueTypeRecord) {
+  CopyParts(src, false, trueTypeRecord);
+}
 
-void GLYPH::CopyParts(const GLYPH* src, bool pictures) {
+void GLYPH::CopyParts(const GLYPH* src, bool pictures, bool trueTypeRecord) {
   if (!src || src == this) return;
   if (src->masters != masters) Clear();
   Assign(*src);
@@ -312,7 +314,9 @@ void GLYPH::CopyParts(const GLYPH* src, bool pictures) {
   // state (DropTrueType would keep them while swapped and leak them here).
   ttData.reset();
   FreeBlock(&ttProgram, &ttProgramLength);
-  if (src->ttData) {
+  // Copying a record read from a font decodes it: a copy that goes
+  // without it is spared that.
+  if (src->ttData && trueTypeRecord) {
     ttData = std::make_unique<TTGLYPHDATA>();
     ttData->Assign(*src->ttData);
   }

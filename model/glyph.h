@@ -469,8 +469,10 @@ class GLYPH : public CONTOUR {
   virtual void AssignWidthAndBytes(const GLYPH* src);
   virtual void CopyFrom(const GLYPH* src);
   // CopyFrom for a generation's copy of a font: the same but for the cell
-  // picture and the background image, which no writer reads.
-  void CopyForGeneration(const GLYPH* src);
+  // picture and the background image, which no writer reads; and without
+  // the stored TrueType record (ttData) when trueTypeRecord is false, for a
+  // writer that drops it unread.
+  void CopyForGeneration(const GLYPH* src, bool trueTypeRecord = true);
   virtual void AssignParts(const GLYPH* src, int layers, int baseGlyph,
                            const EXARRAY<GLYPH*>* glyphs, const EXARRAY<GLYPH*>* srcGlyphs);
 
@@ -776,8 +778,9 @@ class GLYPH : public CONTOUR {
   // metrics and vsb for `n` masters: one value (master 0's kept) or n
   // zeroed ones.
   void SizeMetrics(int n);
-  // CopyFrom, with the cell picture and the background image or without.
-  void CopyParts(const GLYPH* src, bool pictures);
+  // CopyFrom, with the cell picture and the background image or without,
+  // and with the stored TrueType record or without.
+  void CopyParts(const GLYPH* src, bool pictures, bool trueTypeRecord = true);
   void CopyComponents(const GLYPH* src);
   void CopyKerning(const GLYPH* src);
   void CopyMask(const GLYPH* src);

@@ -98,7 +98,6 @@ struct EDGE_NODES {
     nearFirst.clear();
     nodes.reserve(size_t(std::max(outline->count, 0)));
     points.reserve(size_t(std::max(outline->count, 0)) * size_t(std::max(masters, 0)));
-    near.reserve(size_t(std::max(outline->count, 0)));
     // The records in order, without building a node index.
     const NODE* node = nullptr;
     for (int n = 0; n < outline->count; ++n) {
@@ -111,19 +110,27 @@ struct EDGE_NODES {
   }
   const SPOINT& Point(size_t k, int m) const { return points[k * size_t(masters) + size_t(m)]; }
 
+  // A list of candidates found near a coordinate. Its room only grows, so
+  // that a look-up writes no more than the candidates it reads.
+  struct NEAR_LIST {
+    std::vector<size_t> at;
+    size_t count = 0;
+    size_t size() const { return count; }
+    size_t operator[](size_t j) const { return at[j]; }
+    void clear() { count = 0; }
+  };
+
   // The candidates whose coordinate across the direction (y for 1, x for
   // 2) in master m lies within slack of target, in candidate order: one
   // pass over the candidates, whose few dozen coordinates are read faster
   // in a row than through an ordered copy.
-  void Near(int dir, int m, int64 target, int64 slack, std::vector<size_t>* out) const {
+  void Near(int dir, int m, int64 target, int64 slack, NEAR_LIST* out) const {
     const int64 low = target - slack, high = target + slack;
     const size_t n = nodes.size(), step = size_t(masters);
-    if (n == 0) {
-      out->clear();
-      return;
-    }
-    out->resize(n);
-    size_t* at = out->data();
+    out->count = 0;
+    if (n == 0) return;
+    if (out->at.size() < n) out->at.resize(n);
+    size_t* at = out->at.data();
     size_t found = 0;
     const SPOINT* p = points.data() + m;
     for (size_t k = 0; k < n; ++k, p += step) {
@@ -131,12 +138,12 @@ struct EDGE_NODES {
       at[found] = k;
       found += c >= low && c <= high;
     }
-    out->resize(found);
+    out->count = found;
   }
 
   // Scratch of LinkFromHint: the candidates near the first edge, and near
   // the second.
-  mutable std::vector<size_t> nearFirst, near;
+  mutable NEAR_LIST nearFirst, near;
 };
 
 int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master, HLINK* out) {
@@ -191,7 +198,7 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
   // target can count: they are looked up by coordinate, in candidate order,
   // and give what the walk over every candidate gives.
   const bool one = mFirst == mLast;
-  auto within3 = [&](const int* target, std::vector<size_t>* into) {
+  auto within3 = [&](const int* target, EDGE_NODES::NEAR_LIST* into) {
     edges.Near(dir, mFirst, target[mFirst], 3, into);
   };
 
@@ -199,7 +206,7 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
   size_t k1 = kNone;
   int64 nearest = INT64_MAX;
   size_t nearestNode = kNone;
-  const std::vector<size_t>& nearFirst = edges.nearFirst;
+  const EDGE_NODES::NEAR_LIST& nearFirst = edges.nearFirst;
   if (one) within3(target1, &edges.nearFirst);
   for (size_t j = 0, n = one ? nearFirst.size() : candidates; j < n; ++j) {
     const size_t k = one ? nearFirst[j] : j;
@@ -232,7 +239,7 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
   // Second edge: the candidate within 3 units nearest to node1.
   size_t k2 = kNone;
   double bestScore = 1e16;
-  const std::vector<size_t>& near = edges.near;
+  const EDGE_NODES::NEAR_LIST& near = edges.near;
   if (one) within3(target2, &edges.near);
   for (size_t j = 0, n = one ? near.size() : candidates; j < n; ++j) {
     const size_t k = one ? near[j] : j;
@@ -257,7 +264,7 @@ int LinkFromHint(const EDGE_NODES& edges, const SHINT* hint, int dir, int master
   // its candidates are those looked up for it above.
   const bool sameFirst = first[mFirst] == target1[mFirst];
   if (one && !sameFirst) within3(first, &edges.near);
-  const std::vector<size_t>& nearAgain = sameFirst ? nearFirst : near;
+  const EDGE_NODES::NEAR_LIST& nearAgain = sameFirst ? nearFirst : near;
   for (size_t j = 0, n = one ? nearAgain.size() : candidates; j < n; ++j) {
     const size_t k = one ? nearAgain[j] : j;
     bool exact;

@@ -33,9 +33,11 @@
 // The builder's own copy of a glyph it changes on the way: what the file is
 // made of, without the cell and background pictures (the generation's copy
 // of the font holds the user's own glyphs where it only reads them).
-inline std::unique_ptr<GLYPH> BuilderCopyOf(const GLYPH* glyph) {
+// Without kept TrueType data the builder drops the copy's stored record
+// unread (TT_EXPORT::ConvertCopy): such a copy is made without it.
+inline std::unique_ptr<GLYPH> BuilderCopyOf(const GLYPH* glyph, bool trueTypeRecord = true) {
   auto copy = std::make_unique<GLYPH>(1);
-  copy->CopyForGeneration(glyph);
+  copy->CopyForGeneration(glyph, trueTypeRecord);
   return copy;
 }
 
@@ -203,7 +205,10 @@ class TT_EXPORT::GLYPH_QUEUE {
     if (!job.copy && !kit.interpreter &&
         x_.ConvertUnchanged(w_, kit.sink, job.source, job.name, job.output, job.out))
       return;
-    if (!job.copy && job.source) job.copy = BuilderCopyOf(job.source);
+    // The source here shows its own outline (a glyph showing its mask was
+    // copied by the loop), so ConvertCopy drops the record of the copy
+    // whenever the data are not kept.
+    if (!job.copy && job.source) job.copy = BuilderCopyOf(job.source, w_.keep || job.source->swapped);
     GLYPH* copy = job.copy.get();
     const int clockwise = x_.ConvertCopy(w_, kit.sink, job.source, copy, job.name, job.output, job.out);
     if (kit.interpreter) {

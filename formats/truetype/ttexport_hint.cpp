@@ -76,9 +76,14 @@ void TT_EXPORT::SettleHinting(WORK& w) {
       if (!g) continue;
       const bool program = g->HasData(GLYPH::kDataTTProgram) != 0;
       if (askVisual && program) w.visual = true;
-      const TTGLYPHDATA* d = g->CurrentTTData();
-      const bool instructed = d && !d->Instructions().empty();
-      if ((flags & TTE_AUTOHINT) && g->count > 1 && !(w.keep && instructed) &&
+      // Whether the glyph brought instructions counts only when they are
+      // kept: the look (the outline's key, the record decoded) is made only
+      // then.
+      auto instructed = [g]() {
+        const TTGLYPHDATA* d = g->CurrentTTData();
+        return d && !d->Instructions().empty();
+      };
+      if ((flags & TTE_AUTOHINT) && g->count > 1 && !(w.keep && instructed()) &&
           !(askVisual && program))
         w.autohint = true;
     }
