@@ -213,6 +213,62 @@ bool SolveStrips(const double a[4][4], const double b[4], double z[4]) {
   return std::isfinite(z[0]) && std::isfinite(z[1]) && std::isfinite(z[2]) && std::isfinite(z[3]);
 }
 
+// A test of Fits as a condition on the inner control points: its residual
+// base + w1 p1 + w2 p2 (base = (bx, by)) is at most sqrt(kLimit) long.
+struct TEST {
+  double w1, w2, bx, by;
+  double weight;
+};
+
+// Whether no cubic the accurate fit can give passes the tests, when its two
+// tangents run along the two axes, one along each: its control points are
+// then p0 + i d0 and e + j d3 for integers i and j (d0, d3 the tangents'
+// unit steps; the offsets' zero components stay zero through the
+// roundings), and each test's residual splits into a component that
+// depends on i alone and one that depends on j alone, each at most
+// sqrt(kLimit). The integers those bounds leave (with a margin far above
+// their rounding) are tried with Fits itself: when none passes, neither
+// can the fit's cubic. Too many to try, or a bound missing: not ruled out.
+bool AxesGridCannotPass(const RUN& r, const std::vector<TEST>& tests) {
+  constexpr double kReach = 1.7320508075688772 + 1e-3;  // sqrt(kLimit), and the margin
+  constexpr int64 kMostTried = 256;
+  constexpr double kFar = 1 << 20;
+  const IPOINT t0(r.Q(1).x - r.p0.x, r.Q(1).y - r.p0.y), t3(r.Q(r.m).x - r.e.x, r.Q(r.m).y - r.e.y);
+  const bool x0 = t0.y == 0 && t0.x != 0, y0 = t0.x == 0 && t0.y != 0;
+  const bool x3 = t3.y == 0 && t3.x != 0, y3 = t3.x == 0 && t3.y != 0;
+  if (!((x0 && y3) || (y0 && x3))) return false;
+  for (const IPOINT& p : {r.p0, r.e})
+    if (std::abs(p.x) > (1 << 29) || std::abs(p.y) > (1 << 29)) return false;
+  double lo[2] = {-HUGE_VAL, -HUGE_VAL}, hi[2] = {HUGE_VAL, HUGE_VAL};  // of i and of j
+  auto bound = [&](int which, double c, double w) {
+    if (!(std::fabs(w) > 1e-6)) return;  // too little hold on it
+    double a = (-kReach - c) / w, b = (kReach - c) / w;
+    if (a > b) std::swap(a, b);
+    lo[which] = std::max(lo[which], a);
+    hi[which] = std::min(hi[which], b);
+  };
+  for (const TEST& t : tests) {
+    const double cx = t.bx + t.w1 * r.p0.x + t.w2 * r.e.x, cy = t.by + t.w1 * r.p0.y + t.w2 * r.e.y;
+    bound(0, x0 ? cx : cy, t.w1);
+    bound(1, x0 ? cy : cx, t.w2);
+  }
+  for (int k = 0; k < 2; ++k)
+    if (!(lo[k] >= -kFar && hi[k] <= kFar)) return false;
+  const int64 i0 = int64(std::ceil(lo[0])), i1 = int64(std::floor(hi[0]));
+  const int64 j0 = int64(std::ceil(lo[1])), j1 = int64(std::floor(hi[1]));
+  if (i0 > i1 || j0 > j1) return true;
+  if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMostTried) return false;
+  for (int64 i = i0; i <= i1; ++i)
+    for (int64 j = j0; j <= j1; ++j) {
+      const IPOINT p1 = x0 ? IPOINT(int32(r.p0.x + i), r.p0.y) : IPOINT(r.p0.x, int32(r.p0.y + i));
+      const IPOINT p2 = x3 ? IPOINT(int32(r.e.x + j), r.e.y) : IPOINT(r.e.x, int32(r.e.y + j));
+      CURVE c;
+      c.Set(r.p0, p1, p2, r.e);
+      if (Fits(c, r)) return false;
+    }
+  return true;
+}
+
 // The tests of QuadPieceFits on each piece k = 1 .. m of a run of m pieces,
 // as weights of p0, p1, p2, e: 16 per piece (the start, the end, the inner
 // point after the start and the one before the end). They depend on m
@@ -258,6 +314,8 @@ const double* PieceTestWeights(int m) {
 // itself (the fit's offset along it has a zero component, which stays zero
 // through both roundings): a narrow strip stands for that line, as the
 // weights need a width, and rules out far more runs than the rounding's.
+// When the weights prove nothing and both tangents run along axes, one
+// along each, the control points the fit can give are tried on a grid.
 bool AccurateFitCannotPass(const RUN& r) {
   constexpr double kRounding = 0.6;  // per coordinate of a control point
   constexpr double kOnAxis = 0.05;   // half width about a tangent along an axis
@@ -268,10 +326,6 @@ bool AccurateFitCannotPass(const RUN& r) {
   // The unknowns z are (p1x, p1y, p2x, p2y). A test's residual is
   // base + w1 p1 + w2 p2, at most sqrt(kLimit) long; a strip's is
   // n . p + base (n the unit normal of the tangent), at most half wide.
-  struct TEST {
-    double w1, w2, bx, by;
-    double weight;
-  };
   struct STRIP {
     double nx, ny, base, bound2, inverseBound2;
     double weight;
@@ -335,7 +389,7 @@ bool AccurateFitCannotPass(const RUN& r) {
       allowed += g * st.bound2;
     }
     double z[4];
-    if (!SolveStrips(a, b, z)) return false;
+    if (!SolveStrips(a, b, z)) break;
     double least = 0, top = 0;
     for (TEST& t : tests) {
       const double x = t.bx + t.w1 * z[0] + t.w2 * z[2], y = t.by + t.w1 * z[1] + t.w2 * z[3];
@@ -356,10 +410,10 @@ bool AccurateFitCannotPass(const RUN& r) {
     // far above the rounding of the sums.
     const double most = allowed * (1 + 1e-6) + 1e-3;
     if (least > most && least - LeastSquaresGap(a, b, z) > most) return true;
-    if (!(top > 0)) return false;
+    if (!(top > 0)) break;
     scale = 1 / top;
   }
-  return false;
+  return AxesGridCannotPass(r, tests);
 }
 
 CURVE ExactCubic(const IPOINT& p0, const IPOINT& q, const IPOINT& e) {
