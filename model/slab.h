@@ -71,8 +71,16 @@ class SLAB_POOL {
 // Routes a class's operator new and delete through a pool of its own.
 // `Record` is the class itself, whose size fixes the pool's slots; a class
 // derived from it with a larger size is made on the heap as before (delete
-// tells them apart by address).
+// tells them apart by address). Address checking is told by GCC through
+// __SANITIZE_ADDRESS__ and by clang (the fuzz build) through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_SLAB_RECORDS_ON_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_SLAB_RECORDS_ON_HEAP 1
+#endif
+#endif
+#ifdef KORVANE_SLAB_RECORDS_ON_HEAP
 #define KORVANE_SLAB_RECORDS(Record)
 #else
 #define KORVANE_SLAB_RECORDS(Record)                                       \
