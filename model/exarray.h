@@ -5,7 +5,12 @@
 // about 64 bytes; every slot brought into use is zeroed and then given `fill`.
 // Elements are moved as raw bytes and never destroyed one by one, so T must
 // be relocatable by memcpy; an owner whose elements own memory cleans them
-// before removing them.
+// before removing them. An element type may instead declare
+// `static constexpr bool kExarrayOwnsElements = true`: its elements are then
+// copied into the array by copy construction and destroyed when they leave
+// it (removed, overwritten by FillRange or Assign, or cleared). Such a type
+// is still moved as raw bytes, its all-zero bytes must be a value that owns
+// nothing, and so must the array's fill.
 //
 // The growth step follows the real element size of this build (an array of
 // pointers has 8-byte elements here, so its step is 8).
@@ -26,8 +31,17 @@
 #include "model/base.h"
 #include "model/heapbytes.h"
 
+// Whether EXARRAY copies and destroys the elements of T one by one.
+template <typename T, typename = void>
+struct EXARRAY_OWNS : std::false_type {};
+template <typename T>
+struct EXARRAY_OWNS<T, std::void_t<decltype(T::kExarrayOwnsElements)>>
+    : std::bool_constant<T::kExarrayOwnsElements> {};
+
 template <typename T>
 class EXARRAY {
+  static constexpr bool kOwns = EXARRAY_OWNS<T>::value;
+
  public:
   int32 count = 0;        // elements in use
   int32 capacity = 0;     // element slots allocated
@@ -87,7 +101,7 @@ class EXARRAY {
     else
       Reserve(n);
     T* at = items ? items + static_cast<size_t>(count) * width : nullptr;
-    if (n > 0 && src) std::memcpy(static_cast<void*>(at), src, Bytes(n));
+    if (n > 0 && src) CopyInto(at, src, n);
     count += n;
     return at;
   }
@@ -103,10 +117,13 @@ class EXARRAY {
       std::memmove(static_cast<void*>(items + static_cast<size_t>(index + n) * width),
                    items + static_cast<size_t>(index) * width, Bytes(count - index));
       to = items + static_cast<size_t>(index) * width;
+      // The gap holds the bytes of elements that moved on: they are not
+      // destroyed, only forgotten.
+      if constexpr (kOwns) std::memset(static_cast<void*>(to), 0, Bytes(n));
     } else {
       to = items + static_cast<size_t>(count) * width;
     }
-    if (src) std::memcpy(static_cast<void*>(to), src, Bytes(n));
+    if (src) CopyInto(to, src, n);
     count += n;
   }
 
@@ -117,18 +134,36 @@ class EXARRAY {
     if (index > count) index = count;
     if (n < 0) n = 0;
     int64 end = static_cast<int64>(index) + n;
+    if constexpr (kOwns) DestroyLive(index, end - 1);
     if (end < count)
       std::memmove(static_cast<void*>(items + static_cast<size_t>(index) * width),
                    items + static_cast<size_t>(end) * width,
                    Bytes(static_cast<int32>(count - end)));
     int64 left = static_cast<int64>(count) - n;
+    const int32 was = count;
     count = static_cast<int32>(left > index ? left : index);
+    // The slots past the new end hold elements destroyed or moved down.
+    if constexpr (kOwns)
+      if (items && was > count)
+        std::memset(static_cast<void*>(items + static_cast<size_t>(count) * width), 0,
+                    Bytes(was - count));
     if (compact) CompactToStep();
   }
 
   // Makes this array a copy of other's elements (width, step and fill stay).
   void Assign(const EXARRAY& other) {
     if (&other == this) return;
+    if constexpr (kOwns) {
+      Clear();
+      if (other.count > 0 && other.items) {
+        Grow(other.count);
+        const int64 have = static_cast<int64>(other.count) * other.width;
+        const int64 room = static_cast<int64>(other.count) * width;
+        for (int64 k = 0; k < room && k < have; ++k) items[k] = other.items[k];
+      }
+      count = other.count;
+      return;
+    }
     if (other.count > count) {
       Grow(static_cast<int64>(other.count) - count);
       count = other.count;
@@ -166,6 +201,7 @@ class EXARRAY {
 
   // Empties the array and releases the block; it stays ready for use.
   void Clear() {
+    if constexpr (kOwns) DestroyLive(0, static_cast<int64>(count) - 1);
     count = 0;
     Release();
   }
@@ -194,9 +230,28 @@ class EXARRAY {
   void PrepareSlots(int64 first, int64 last, const T* value) {
     if (last < first || !items) return;
     T v = *value;  // value may point into the slots being reset
+    if constexpr (kOwns) DestroyLive(first, last);
     std::memset(static_cast<void*>(items + first * width), 0, Bytes(last - first + 1));
     if (IsZeroBytes(v)) return;  // the zeroed bytes are the value already
     for (int64 k = first * width, e = (last + 1) * width; k < e; ++k) items[k] = v;
+  }
+
+  // n elements from src into slots past the end (which own nothing).
+  void CopyInto(T* to, const T* src, int64 n) {
+    if constexpr (kOwns) {
+      for (int64 k = 0, e = n * width; k < e; ++k) new (static_cast<void*>(to + k)) T(src[k]);
+    } else {
+      std::memcpy(static_cast<void*>(to), src, Bytes(n));
+    }
+  }
+
+  // Destroys the elements in use among slots first..last; their bytes are
+  // left as they are, to be zeroed or overwritten.
+  void DestroyLive(int64 first, int64 last) {
+    if (first < 0) first = 0;
+    if (last >= count) last = static_cast<int64>(count) - 1;
+    if (!items || last < first) return;
+    for (int64 k = first * width, e = (last + 1) * width; k < e; ++k) items[k].~T();
   }
 
   static bool IsZeroBytes(const T& v) {
@@ -215,7 +270,7 @@ class EXARRAY {
     if (newCap > INT32_MAX || newCap * elementSize > static_cast<int64>(INT32_MAX))
       throw std::bad_alloc();
     const bool fresh = items == nullptr;
-    void* block = items ? std::realloc(items, static_cast<size_t>(newCap) * elementSize)
+    void* block = items ? std::realloc(static_cast<void*>(items), static_cast<size_t>(newCap) * elementSize)
                         : std::calloc(static_cast<size_t>(newCap), elementSize);
     if (!block) throw std::bad_alloc();
     items = static_cast<T*>(block);
@@ -226,7 +281,7 @@ class EXARRAY {
   }
 
   void Resize(int32 newCap) {
-    void* block = std::realloc(items, static_cast<size_t>(newCap) * elementSize);
+    void* block = std::realloc(static_cast<void*>(items), static_cast<size_t>(newCap) * elementSize);
     if (!block) return;  // keeping the larger block is harmless
     items = static_cast<T*>(block);
     capacity = newCap;

@@ -101,9 +101,13 @@ GLYPH::GLYPH(const GLYPH* src, int master, const WEIGHTVECTOR* wv) : GLYPH(1) {
       SEACDATA r;
       r.glyph = c.glyph;
       if (blend && wv) {
-        wv->Blend(&r.shift[0], c.shift);
-        r.scale[0].x = wv->BlendDoubleX(&c.scale[0].x, sizeof(DPOINT));
-        r.scale[0].y = wv->BlendDoubleY(&c.scale[0].y, sizeof(DPOINT));
+        SPOINT shifts[kMaxMasters];
+        DPOINT scales[kMaxMasters];
+        c.shift.CopyTo(shifts);
+        c.scale.CopyTo(scales);
+        wv->Blend(&r.shift[0], shifts);
+        r.scale[0].x = wv->BlendDoubleX(&scales[0].x, sizeof(DPOINT));
+        r.scale[0].y = wv->BlendDoubleY(&scales[0].y, sizeof(DPOINT));
       } else {
         r.shift[0] = c.shift[m];
         r.scale[0] = c.scale[m];

@@ -70,11 +70,110 @@ enum : int {
   kLayerReference = 0x800,
 };
 
+// The value every slot of a field of a new component holds.
+template <class T>
+struct MASTERSLOT_UNIT;
+template <>
+struct MASTERSLOT_UNIT<SPOINT> {
+  static SPOINT Get() { return SPOINT(); }
+};
+template <>
+struct MASTERSLOT_UNIT<DPOINT> {
+  static DPOINT Get() { return DPOINT(1.0, 1.0); }
+};
+
+// The kMaxMasters values of one per-master field of a component. Nearly
+// every font has one master, and a font of tens of thousands of composites
+// would spend most of their room on slots it never uses: slot 0 is kept in
+// place, and the other slots are one of two shared blocks of constants
+// (every slot zero, or every slot the unit value of a new component) until
+// one of them is written or the run of all the slots is asked for, when the
+// slots get a block of their own. The all-zero bytes are the state in which
+// every slot is zero (an element of a list that was only zeroed). Reading
+// never changes the state.
+template <class T>
+class MASTERSLOTS {
+ public:
+  MASTERSLOTS() = default;
+  MASTERSLOTS(const MASTERSLOTS& o) : block_(o.block_), first_(o.first_) {
+    if (o.Owned()) block_ = Copy(o.block_);
+  }
+  MASTERSLOTS& operator=(const MASTERSLOTS& o) {
+    if (&o == this) return *this;
+    if (o.Owned() && Owned()) {
+      std::memcpy(static_cast<void*>(block_), o.block_, sizeof(T) * kMaxMasters);
+    } else {
+      T* b = o.Owned() ? Copy(o.block_) : o.block_;
+      if (Owned()) delete[] block_;
+      block_ = b;
+    }
+    first_ = o.first_;
+    return *this;
+  }
+  ~MASTERSLOTS() {
+    if (Owned()) delete[] block_;
+  }
+
+  const T& operator[](int m) const {
+    if (Owned()) return block_[m];
+    return m == 0 ? first_ : Constant();
+  }
+  T& operator[](int m) {
+    if (m == 0 && !Owned()) return first_;
+    return Run()[m];
+  }
+  // The kMaxMasters slots one after another, the slots' own from now on.
+  T* Run() {
+    if (!Owned()) {
+      T* b = new T[kMaxMasters];
+      b[0] = first_;
+      for (int m = 1; m < kMaxMasters; ++m) b[m] = Constant();
+      block_ = b;
+    }
+    return block_;
+  }
+  // The kMaxMasters slots into `to`.
+  void CopyTo(T* to) const {
+    for (int m = 0; m < kMaxMasters; ++m) to[m] = (*this)[m];
+  }
+  // Every slot the unit value; the slots' own block, when they had one,
+  // goes.
+  void Reset() {
+    if (Owned()) delete[] block_;
+    block_ = UnitTag();
+    first_ = MASTERSLOT_UNIT<T>::Get();
+  }
+
+ private:
+  // Null: slots 1 and up are zero; UnitTag(): they are the unit value; else
+  // the slots' own block of all kMaxMasters slots, slot 0 included.
+  T* block_ = nullptr;
+  T first_{};  // slot 0 while the slots have no block of their own
+
+  static T* UnitTag() { return reinterpret_cast<T*>(uintptr_t(1)); }
+  bool Owned() const { return block_ && block_ != UnitTag(); }
+  // The value of slots 1 and up while they have no block.
+  const T& Constant() const {
+    static const T kZero{};
+    static const T kUnit = MASTERSLOT_UNIT<T>::Get();
+    return block_ ? kUnit : kZero;
+  }
+  static T* Copy(const T* from) {
+    T* b = new T[kMaxMasters];
+    std::memcpy(static_cast<void*>(b), from, sizeof(T) * kMaxMasters);
+    return b;
+  }
+};
+
 // One component: a reference to another glyph of the font, placed by a
 // shift and a scale per master.
 struct SEACDATA {
-  SPOINT shift[kMaxMasters];
-  DPOINT scale[kMaxMasters];
+  // Its slots own memory: the component lists copy and free them
+  // element by element (EXARRAY).
+  static constexpr bool kExarrayOwnsElements = true;
+
+  MASTERSLOTS<SPOINT> shift;
+  MASTERSLOTS<DPOINT> scale;
   int32 glyph;
 
   SEACDATA() { Init(); }
@@ -127,6 +226,10 @@ class TTRECORDSOURCE {
 // whichever thread asks).
 class TTGLYPHDATA {
  public:
+  // A font read keeps one record for nearly every glyph: they lie densely
+  // in a pool of their own, as the glyphs do (model/slab.h).
+  KORVANE_SLAB_RECORDS(TTGLYPHDATA)
+
   static constexpr int kMaxList = 32767;
 
   uint16 advanceX = 0;

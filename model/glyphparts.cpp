@@ -140,10 +140,8 @@ int32 GLYPH::GetRPoint() const {
 // Components
 
 void SEACDATA::Init() {
-  for (int m = 0; m < kMaxMasters; ++m) {
-    shift[m] = SPOINT();
-    scale[m] = DPOINT(1.0, 1.0);
-  }
+  shift.Reset();
+  scale.Reset();
   glyph = -1;
 }
 

@@ -42,8 +42,14 @@ void MasterInfoFields(IO& io, INFO& mi) {
 // of the sixteen masters, then their scales, then the glyph.
 template <class IO, class COMPONENT>
 void OldComponentFields(IO& io, COMPONENT& c) {
-  for (auto& s : c.shift) io.I16(s.x), io.I16(s.y);  // 0: 16 x (dx, dy)
-  for (auto& s : c.scale) io.F64(s.x), io.F64(s.y);  // 64: 16 x (sx, sy)
+  for (int m = 0; m < kMaxMasters; ++m) {  // 0: 16 x (dx, dy)
+    auto& s = c.shift[m];
+    io.I16(s.x), io.I16(s.y);
+  }
+  for (int m = 0; m < kMaxMasters; ++m) {  // 64: 16 x (sx, sy)
+    auto& s = c.scale[m];
+    io.F64(s.x), io.F64(s.y);
+  }
   io.I32(c.glyph);                                    // 320
 }
 

@@ -74,7 +74,7 @@ PyObject* NewOrphanComponent(std::unique_ptr<SEACDATA> record) {
 void* RunOf(PyObject* owner, intptr_t tag) {
   SEACDATA* r = ComponentOf(owner);
   if (!r) return nullptr;
-  return tag == 0 ? static_cast<void*>(r->shift) : static_cast<void*>(r->scale);
+  return tag == 0 ? static_cast<void*>(r->shift.Run()) : static_cast<void*>(r->scale.Run());
 }
 
 void Dealloc(PyObject* self) {

@@ -403,3 +403,90 @@ TEST(Glyph, HintConflicts) {
 }
 
 }  // namespace
+
+// A component's per-master slots read the same whether they keep only
+// slot 0 in place or have a block of their own, and its lists copy and free
+// those blocks element by element (the sanitized build sees every block
+// freed once).
+TEST(Glyph, ComponentSlotsKeepTheirValuesThroughListOperations) {
+  // Every slot of component `c` as `tag` made it: slot m of shift (tag + m,
+  // -m), of scale (tag, m); tag 0 is a new component.
+  auto expect = [](const SEACDATA& c, int tag, int glyph) {
+    EXPECT_EQ(c.glyph, glyph);
+    for (int m = 0; m < kMaxMasters; ++m) {
+      const SPOINT s = tag ? SPOINT(int16(tag + m), int16(-m)) : SPOINT();
+      const DPOINT k = tag ? DPOINT(tag, m) : DPOINT(1.0, 1.0);
+      EXPECT_EQ(c.shift[m].x, s.x) << "tag " << tag << " master " << m;
+      EXPECT_EQ(c.shift[m].y, s.y) << "tag " << tag << " master " << m;
+      EXPECT_EQ(c.scale[m].x, k.x) << "tag " << tag << " master " << m;
+      EXPECT_EQ(c.scale[m].y, k.y) << "tag " << tag << " master " << m;
+    }
+  };
+  auto made = [](int tag, int glyph) {
+    SEACDATA c;
+    c.glyph = glyph;
+    for (int m = kMaxMasters - 1; m >= 0; --m) {
+      c.shift[m] = SPOINT(int16(tag + m), int16(-m));
+      c.scale[m] = DPOINT(tag, m);
+    }
+    return c;
+  };
+
+  // A new component, one written in slot 0 only, one made element by
+  // element by a zeroed list.
+  SEACDATA fresh;
+  expect(fresh, 0, -1);
+  SEACDATA one;
+  one.shift[0] = SPOINT(7, 8);
+  one.scale[0] = DPOINT(0.5, 2.0);
+  EXPECT_EQ(one.shift[1].x, 0);
+  EXPECT_EQ(one.scale[15].x, 1.0);
+  EXPECT_EQ(one.shift[0].y, 8);
+  EXARRAY<SEACDATA> zeroed;
+  const SEACDATA* z = zeroed.At(2);
+  for (int m = 0; m < kMaxMasters; ++m) {
+    EXPECT_EQ(z->scale[m].x, 0.0) << m;
+    EXPECT_EQ(z->shift[m].x, 0) << m;
+  }
+  // The run of all the slots holds slot 0 as it was and lets a view write
+  // any slot.
+  SPOINT* run = one.shift.Run();
+  EXPECT_EQ(run[0].x, 7);
+  run[4] = SPOINT(1, 2);
+  EXPECT_EQ(one.shift[4].y, 2);
+  EXPECT_EQ(one.shift[0].x, 7);
+
+  EXARRAY<SEACDATA> list;
+  list.step = 1;
+  for (int i = 0; i < 4; ++i) {
+    const SEACDATA c = made(10 * (i + 1), i);
+    list.Append(&c, 1);
+  }
+  {
+    const SEACDATA c = made(99, 9);
+    list.InsertAt(&c, 1, 1);  // 10 99 20 30 40
+  }
+  list.RemoveAt(2, 1, true);  // 10 99 30 40
+  ASSERT_EQ(list.count, 4);
+  const int tags[] = {10, 99, 30, 40}, glyphs[] = {0, 9, 2, 3};
+  for (int i = 0; i < 4; ++i) expect(list.items[i], tags[i], glyphs[i]);
+
+  EXARRAY<SEACDATA> copy;
+  copy.Append(&fresh, 1);
+  copy.Assign(list);
+  list.items[0].shift[3] = SPOINT(0, 0);  // the copy's blocks are its own
+  list.Clear();
+  ASSERT_EQ(copy.count, 4);
+  for (int i = 0; i < 4; ++i) expect(copy.items[i], tags[i], glyphs[i]);
+
+  SEACDATA kept = copy.items[3];
+  copy.FillRange(1, 3, &fresh);
+  expect(kept, 40, 3);
+  expect(copy.items[0], 10, 0);
+  for (int i = 1; i < 4; ++i) expect(copy.items[i], 0, -1);
+  copy.items[2] = kept;
+  copy.RemoveAt(0, 2, false);
+  ASSERT_EQ(copy.count, 2);
+  expect(copy.items[0], 40, 3);
+  expect(copy.items[1], 0, -1);
+}
