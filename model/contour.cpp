@@ -6,8 +6,253 @@
 #include <cstring>
 #include <new>
 
+#include "model/contour_heap.h"
 #include "model/iterator.h"
+#include "model/slab.h"
 #include "model/weightvector.h"
+
+#ifndef KORVANE_SLAB_RECORDS_ON_HEAP
+#include <sys/mman.h>
+
+#include <atomic>
+#include <mutex>
+#endif
+
+// ---------------------------------------------------------------------------
+// The buffers' heap.
+
+namespace contour_heap {
+
+#ifdef KORVANE_SLAB_RECORDS_ON_HEAP
+
+uint8* Allocate(uint32 n) { return static_cast<uint8*>(std::malloc(n > 0 ? n : 1)); }
+uint8* Resize(uint8* p, uint32 n) { return static_cast<uint8*>(std::realloc(p, n > 0 ? n : 1)); }
+void Free(uint8* p) { std::free(p); }
+size_t Blocks() { return 0; }
+BULK::BULK() = default;
+BULK::~BULK() = default;
+
+#else
+
+namespace {
+
+// The head before every buffer's bytes: where it came from and, for one of
+// a block, the bytes it may use. Sixteen bytes, so that the bytes keep the
+// C heap's alignment.
+struct HEAD {
+  uint32 from;
+  uint32 room;
+  uint64 unused;
+};
+constexpr uint32 kHead = sizeof(HEAD);
+static_assert(kHead == 16, "the head keeps the bytes 16-byte aligned");
+constexpr uint32 kFromHeap = 0x50414548u;
+constexpr uint32 kFromBlock = 0x4B434C42u;
+
+// A block: 2 MB aligned to its size (a buffer finds its block from its own
+// address), its head in the first bytes, then sixteen pieces.
+constexpr size_t kBlockSize = size_t(2) << 20;
+constexpr size_t kBlockHead = 64;
+constexpr uint32 kPieces = 16;
+constexpr uint32 kPieceSize = uint32((kBlockSize - kBlockHead) / kPieces) / 16 * 16;
+// Larger buffers always come from the C heap.
+constexpr uint32 kLargest = kPieceSize / 4;
+// A piece holds at most this many buffers.
+constexpr int64 kPerPiece = kPieceSize / 16;
+
+constexpr uint32 RoundUp16(uint64 n) { return uint32((n + 15) / 16 * 16); }
+
+// The head of a block. Holds: every buffer cut from it and not yet freed,
+// one while buffers are still cut from it; a thread's piece holds
+// kPerPiece from when it is taken, giving back those it did not use when it
+// is done, so that the count never falls to zero while a piece is in use.
+struct BLOCKHEAD {
+  std::atomic<int64> holds;
+};
+
+std::atomic<size_t> g_blocks{0};
+
+uint8* BlockOf(const void* p) {
+  return reinterpret_cast<uint8*>(reinterpret_cast<uintptr_t>(p) & ~uintptr_t(kBlockSize - 1));
+}
+
+// n holds fewer on the block; the last gives it back to the system.
+void Release(uint8* block, int64 n) {
+  if (n <= 0) return;
+  auto* h = reinterpret_cast<BLOCKHEAD*>(block);
+  if (h->holds.fetch_sub(n, std::memory_order_acq_rel) == n) {
+    h->~BLOCKHEAD();
+    munmap(block, kBlockSize);
+    g_blocks.fetch_sub(1, std::memory_order_relaxed);
+  }
+}
+
+// kBlockSize bytes of anonymous memory aligned to their size, or null.
+uint8* MapBlock(bool largePages) {
+  void* at = mmap(nullptr, 2 * kBlockSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(at);
+  const uintptr_t aligned = (start + kBlockSize - 1) & ~uintptr_t(kBlockSize - 1);
+  if (aligned > start) munmap(at, aligned - start);
+  if (aligned + kBlockSize < start + 2 * kBlockSize)
+    munmap(reinterpret_cast<void*>(aligned + kBlockSize), start + 2 * kBlockSize - (aligned + kBlockSize));
+  // Only a hint: without large pages the block works as any other.
+  if (largePages) madvise(reinterpret_cast<void*>(aligned), kBlockSize, MADV_HUGEPAGE);
+  return reinterpret_cast<uint8*>(aligned);
+}
+
+// The block pieces are cut from, shared by every thread.
+struct CUTTER {
+  std::mutex lock;
+  uint8* block = nullptr;  // null: none yet, or every BULK ended
+  uint32 pieces = 0;       // pieces cut from it
+  int32 bulks = 0;         // threads inside a BULK
+  size_t mapped = 0;       // blocks mapped so far: the first takes no large pages
+};
+CUTTER& Cutter() {
+  static CUTTER* cutter = new CUTTER;  // never destroyed
+  return *cutter;
+}
+
+// A thread's piece, filled from its start.
+struct PIECE {
+  uint8* next = nullptr;  // its next free byte; null: no piece
+  uint8* end = nullptr;
+  HEAD* last = nullptr;   // the last buffer cut, which may still shrink or grow in place
+  int64 cut = 0;          // buffers cut from it
+  int32 depth = 0;        // BULK scopes alive on the thread
+};
+thread_local PIECE t_piece;
+
+// The thread's piece is done: the holds it did not use go back.
+void EndPiece(PIECE& t) {
+  if (t.next) Release(BlockOf(t.next - 1), kPerPiece - t.cut);
+  t.next = t.end = nullptr;
+  t.last = nullptr;
+  t.cut = 0;
+}
+
+// A new piece for the thread; false without memory.
+bool NewPiece(PIECE& t) {
+  CUTTER& c = Cutter();
+  uint8* piece;
+  {
+    std::lock_guard<std::mutex> hold(c.lock);
+    if (!c.block || c.pieces == kPieces) {
+      uint8* b = MapBlock(c.mapped > 0);
+      if (!b) return false;
+      ++c.mapped;
+      g_blocks.fetch_add(1, std::memory_order_relaxed);
+      new (b) BLOCKHEAD{{1}};
+      if (c.block) Release(c.block, 1);
+      c.block = b;
+      c.pieces = 0;
+    }
+    piece = c.block + kBlockHead + size_t(c.pieces++) * kPieceSize;
+    reinterpret_cast<BLOCKHEAD*>(c.block)->holds.fetch_add(kPerPiece, std::memory_order_relaxed);
+  }
+  EndPiece(t);
+  t.next = piece;
+  t.end = piece + kPieceSize;
+  return true;
+}
+
+uint8* FromHeap(uint32 n) {
+  auto* h = static_cast<HEAD*>(std::malloc(size_t(n) + kHead));
+  if (!h) return nullptr;
+  h->from = kFromHeap;
+  h->room = 0;
+  return reinterpret_cast<uint8*>(h) + kHead;
+}
+
+HEAD* HeadOf(uint8* p) { return reinterpret_cast<HEAD*>(p - kHead); }
+
+}  // namespace
+
+size_t Blocks() { return g_blocks.load(); }
+
+BULK::BULK() {
+  if (t_piece.depth++ > 0) return;
+  CUTTER& c = Cutter();
+  std::lock_guard<std::mutex> hold(c.lock);
+  ++c.bulks;
+}
+
+BULK::~BULK() {
+  if (--t_piece.depth > 0) return;
+  EndPiece(t_piece);
+  CUTTER& c = Cutter();
+  std::lock_guard<std::mutex> hold(c.lock);
+  // With no thread left reading, the block being cut goes back once its
+  // buffers are freed.
+  if (--c.bulks == 0 && c.block) {
+    Release(c.block, 1);
+    c.block = nullptr;
+  }
+}
+
+uint8* Allocate(uint32 n) {
+  PIECE& t = t_piece;
+  if (t.depth == 0 || n > kLargest) return FromHeap(n);
+  const uint32 total = RoundUp16(uint64(n) + kHead);
+  if ((!t.next || uint64(t.end - t.next) < total) && !NewPiece(t)) return FromHeap(n);
+  auto* h = reinterpret_cast<HEAD*>(t.next);
+  h->from = kFromBlock;
+  h->room = total - kHead;
+  t.next += total;
+  t.last = h;
+  ++t.cut;
+  return reinterpret_cast<uint8*>(h) + kHead;
+}
+
+uint8* Resize(uint8* p, uint32 n) {
+  if (!p) return Allocate(n);
+  HEAD* h = HeadOf(p);
+  if (h->from == kFromHeap) {
+    void* grown = std::realloc(h, size_t(n) + kHead);
+    return grown ? static_cast<uint8*>(grown) + kHead : nullptr;
+  }
+  PIECE& t = t_piece;
+  // The thread's last buffer shrinks or grows where it is, within its piece.
+  if (h == t.last && n <= kLargest) {
+    const uint32 total = RoundUp16(uint64(n) + kHead);
+    uint8* start = reinterpret_cast<uint8*>(h);
+    if (uint64(t.end - start) >= total) {
+      t.next = start + total;
+      h->room = total - kHead;
+      return p;
+    }
+  }
+  if (n <= h->room) return p;  // shrinking, or growing within its room
+  // Growing past its room: the buffer moves.
+  uint8* moved = Allocate(n);
+  if (!moved) return nullptr;
+  std::memcpy(moved, p, h->room);
+  Free(p);
+  return moved;
+}
+
+void Free(uint8* p) {
+  if (!p) return;
+  HEAD* h = HeadOf(p);
+  if (h->from == kFromHeap) {
+    std::free(h);
+    return;
+  }
+  PIECE& t = t_piece;
+  if (h == t.last) {
+    // The thread's last buffer: its bytes are cut again.
+    t.next = reinterpret_cast<uint8*>(h);
+    t.last = nullptr;
+    --t.cut;
+    return;
+  }
+  Release(BlockOf(h), 1);
+}
+
+#endif
+
+}  // namespace contour_heap
 
 namespace {
 
@@ -56,7 +301,7 @@ CONTOUR::CONTOUR(const CONTOUR& source, int m, const WEIGHTVECTOR* wv) {
   }
 }
 
-CONTOUR::~CONTOUR() = default;
+CONTOUR::~CONTOUR() { contour_heap::DropBuffer(buffer_); }
 
 void CONTOUR::Init(int m) {
   // Re-initialising an outline releases what it holds.
@@ -69,7 +314,7 @@ void CONTOUR::Init(int m) {
   used = 0;
   capacity = 0;
   data = nullptr;
-  buffer_.reset();
+  contour_heap::DropBuffer(buffer_);
   step = 32u * static_cast<uint32>(m) + 8u;
 }
 
@@ -119,7 +364,7 @@ void CONTOUR::AssignMaster(const CONTOUR* source, int m) {
 void CONTOUR::Clear() {
   DropNodeIndex();
   data = nullptr;
-  buffer_.reset();
+  contour_heap::DropBuffer(buffer_);
   used = capacity = 0;
   count = 0;
 }
@@ -133,7 +378,7 @@ int CONTOUR::Reserve(uint32 n) {
   }
   uint32 newCap = capacity + grow;
   if (!data) {
-    buffer_.reset(static_cast<uint8*>(std::malloc(newCap)));
+    contour_heap::SetBuffer(buffer_, contour_heap::Allocate(newCap));
     if (!buffer_) {
       error = kContourMemory;
       return 0;
@@ -143,19 +388,22 @@ int CONTOUR::Reserve(uint32 n) {
     return 0;
   }
   if (owns()) {
-    if (!ReallocBlock(buffer_, newCap)) {
+    uint8* grown = contour_heap::Resize(buffer_.get(), newCap);
+    if (!grown) {
       error = kContourMemory;
       return 0;
     }
+    (void)buffer_.release();  // Resize has taken it over
+    buffer_.reset(grown);
   } else {
     // A buffer that is not ours is never resized in place.
-    HEAPBYTES block(static_cast<uint8*>(std::malloc(newCap)));
+    uint8* block = contour_heap::Allocate(newCap);
     if (!block) {
       error = kContourMemory;
       return 0;
     }
-    std::memcpy(block.get(), data, used);
-    buffer_ = std::move(block);
+    std::memcpy(block, data, used);
+    contour_heap::SetBuffer(buffer_, block);
   }
   data = buffer_.get();
   capacity = newCap;
@@ -170,7 +418,7 @@ void CONTOUR::Compact(bool toStep) {
   if (used == 0 || count == 0 || !data) {
     DropNodeIndex();
     data = nullptr;
-    buffer_.reset();
+    contour_heap::DropBuffer(buffer_);
     capacity = used = 0;
     count = 0;
     return;
@@ -183,7 +431,10 @@ void CONTOUR::Compact(bool toStep) {
     newCap = used;
   }
   if (newCap == capacity) return;
-  if (!ReallocBlock(buffer_, newCap)) return;  // keeping the larger block is harmless
+  uint8* fitted = contour_heap::Resize(buffer_.get(), newCap);
+  if (!fitted) return;  // keeping the larger block is harmless
+  (void)buffer_.release();  // Resize has taken it over
+  buffer_.reset(fitted);
   data = buffer_.get();
   capacity = newCap;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/contour.h"
+#include "model/contour_heap.h"
 
 namespace {
 
@@ -220,7 +221,7 @@ void CONTOUR::TakeData(CONTOUR* source) {
     data = buffer_.get();
   } else if (source->data) {
     // Never adopt a buffer that its outline did not own: copy it.
-    buffer_.reset(static_cast<uint8*>(std::malloc(capacity ? capacity : 1)));
+    contour_heap::SetBuffer(buffer_, contour_heap::Allocate(capacity ? capacity : 1));
     if (!buffer_) {
       used = capacity = 0;
       count = 0;

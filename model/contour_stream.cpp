@@ -9,6 +9,7 @@
 
 #include "model/bytestream.h"
 #include "model/contour.h"
+#include "model/contour_heap.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ bool CONTOUR::Read(BYTESTREAM& s) {
     if (n != 0) return false;
     return true;
   }
-  buffer_.reset(static_cast<uint8*>(std::malloc(static_cast<size_t>(size))));
+  contour_heap::SetBuffer(buffer_, contour_heap::Allocate(static_cast<uint32>(size)));
   if (!buffer_) {
     error = kContourMemory;
     return false;

@@ -19,6 +19,7 @@
 #include "formats/truetype/ttf_maxp.h"
 #include "formats/truetype/ttf_post.h"
 #include "formats/truetype/ttimport.h"
+#include "model/contour_heap.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "outline/autohint.h"
@@ -340,6 +341,9 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
     changed.notify_all();
   };
   auto help = [&] {
+    // The outlines of every glyph, made at once: in the outline heap's own
+    // blocks (model/contour_heap.h).
+    contour_heap::BULK bulk;
     GLYPHWORK w;
     w.deferred = true;
     w.kinds = &kinds;
@@ -374,6 +378,7 @@ bool TT_IMPORT::ConvertGlyphsInParallel(FONT* font, glyfTABLE* glyf, int32 count
   }
 
   bool cancelled = false;
+  contour_heap::BULK bulk;
   try {
     for (int32 b = 0; b < batches; ++b) {
       const int32 first = b * kRecordBatch, last = std::min(count, first + kRecordBatch);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "model/contour_heap.h"
 #include "model/weightvector.h"
 #include "outline/outline_build.h"
 #include "outline/transform.h"
@@ -240,6 +242,84 @@ TEST(ContourCopy, TakeDataLeavesTheSourceWithoutOwnership) {
   EXPECT_EQ(dst.GetNode(1)->Point(0, 1, 2).y, 4);
   dst.TakeData(nullptr);
   EXPECT_EQ(dst.count, 0);
+}
+
+// Buffers made while a thread reads many outlines at once: each keeps its
+// bytes when it shrinks, grows (and moves), changes owner or thread, and
+// when its neighbours go; the last freed gives its block back (the pooled
+// Release build checks the blocks, the sanitized one the heap's blocks).
+TEST(ContourHeap, BulkBuffersKeepTheirBytesThroughEditsAndFrees) {
+  constexpr int kThreads = 4, kEach = 3000;
+  std::vector<std::unique_ptr<CONTOUR>> made(kThreads * kEach);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      contour_heap::BULK bulk;
+      contour_heap::BULK nested;
+      for (int i = 0; i < kEach; ++i) {
+        auto c = std::make_unique<CONTOUR>(i % 7 == 0 ? 2 : 1);
+        Square(*c, i, t, 10 + i % 50);
+        if (i % 3 == 0) c->Compact(false);
+        if (i % 11 == 0) Line(*c, -1, -2);  // grows within the bulk
+        // Raw buffers too: shrunk and grown in place as the thread's last,
+        // and moved when another follows.
+        uint8* p = contour_heap::Allocate(64);
+        for (int k = 0; k < 64; ++k) p[k] = uint8(k + i);
+        p = contour_heap::Resize(p, 24);
+        uint8* q = contour_heap::Allocate(uint32(i % 40000));
+        p = contour_heap::Resize(p, 3000);
+        for (int k = 0; k < 24; ++k) ASSERT_EQ(p[k], uint8(k + i)) << i;
+        contour_heap::Free(q);
+        contour_heap::Free(p);
+        made[size_t(t * kEach + i)] = std::move(c);
+      }
+    });
+  for (std::thread& th : threads) th.join();
+
+  auto expect = [](const CONTOUR& c, int i, int t) {
+    const int s = 10 + i % 50;
+    Lines want = {"0011 " + std::to_string(i) + " " + std::to_string(t),
+                  "0001 " + std::to_string(i + s) + " " + std::to_string(t),
+                  "0001 " + std::to_string(i + s) + " " + std::to_string(t + s),
+                  "0001 " + std::to_string(i) + " " + std::to_string(t + s)};
+    if (i % 11 == 0) want.push_back("0001 -1 -2");
+    if (i % 13 == 0) want.push_back("0001 -3 -4");
+    for (int m = 0; m < c.masters; ++m) EXPECT_EQ(Nodes(c, m), want) << i << " " << t;
+  };
+  // Every third outline freed on this thread, some grown (moved out of
+  // their blocks) and some handed to another outline.
+  std::vector<CONTOUR> taken(made.size());
+  for (size_t n = 0; n < made.size(); ++n) {
+    const int i = int(n % kEach);
+    if (i % 3 == 1) {
+      made[n].reset();
+    } else if (i % 13 == 0) {
+      Line(*made[n], -3, -4);
+    } else if (i % 5 == 0) {
+      taken[n].TakeData(made[n].get());
+      made[n].reset();
+    }
+  }
+  for (size_t n = 0; n < made.size(); ++n) {
+    const int i = int(n % kEach), t = int(n / kEach);
+    if (made[n])
+      expect(*made[n], i, t);
+    else if (taken[n].count > 0)
+      expect(taken[n], i, t);
+  }
+  made.clear();
+  taken.clear();
+  EXPECT_EQ(contour_heap::Blocks(), 0u);
+
+  // A buffer larger than a block's pieces comes from the C heap, inside a
+  // bulk too.
+  contour_heap::BULK bulk;
+  uint8* big = contour_heap::Allocate(300000);
+  for (int k = 0; k < 300000; k += 1000) big[k] = uint8(k / 1000);
+  big = contour_heap::Resize(big, 600000);
+  for (int k = 0; k < 300000; k += 1000) ASSERT_EQ(big[k], uint8(k / 1000));
+  contour_heap::Free(big);
+  contour_heap::Free(nullptr);
 }
 
 // ---------------------------------------------------------------------------
