@@ -251,10 +251,17 @@ int AxesGridTry(const RUN& r, const std::vector<TEST>& tests) {
     lo[which] = std::max(lo[which], a);
     hi[which] = std::min(hi[which], b);
   };
+  // Each test's residual: (ci + w1 i, cj + w2 j) along the axes of i and j.
+  struct GRID_TEST {
+    double ci, cj, w1, w2;
+  };
+  thread_local std::vector<GRID_TEST> grid;
+  grid.clear();
   for (const TEST& t : tests) {
     const double cx = t.bx + t.w1 * r.p0.x + t.w2 * r.e.x, cy = t.by + t.w1 * r.p0.y + t.w2 * r.e.y;
     bound(0, x0 ? cx : cy, t.w1);
     bound(1, x0 ? cy : cx, t.w2);
+    grid.push_back(GRID_TEST{x0 ? cx : cy, x0 ? cy : cx, t.w1, t.w2});
   }
   for (int k = 0; k < 2; ++k)
     if (!(lo[k] >= -kFar && hi[k] <= kFar)) return kUnknown;
@@ -264,6 +271,14 @@ int AxesGridTry(const RUN& r, const std::vector<TEST>& tests) {
   if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMostTried) return kUnknown;
   for (int64 i = i0; i <= i1; ++i)
     for (int64 j = j0; j <= j1; ++j) {
+      // The tests with their margin first, at a fraction of Fits' cost.
+      bool near = true;
+      for (size_t k = 0; k < grid.size() && near; ++k) {
+        const GRID_TEST& t = grid[k];
+        const double a = t.ci + t.w1 * double(i), b = t.cj + t.w2 * double(j);
+        near = a * a + b * b <= kReach * kReach;
+      }
+      if (!near) continue;
       const IPOINT p1 = x0 ? IPOINT(int32(r.p0.x + i), r.p0.y) : IPOINT(r.p0.x, int32(r.p0.y + i));
       const IPOINT p2 = x3 ? IPOINT(int32(r.e.x + j), r.e.y) : IPOINT(r.e.x, int32(r.e.y + j));
       CURVE c;
@@ -287,7 +302,7 @@ int AxesGridTry(const RUN& r, const std::vector<TEST>& tests) {
 // leave (with a margin far above their rounding) are tried with Fits
 // itself: when none passes, neither can the fit's cubic. Too many to try,
 // or a bound missing: not known.
-int AxisLineTry(const RUN& r, const std::vector<TEST>& tests) {
+int LineTry(const RUN& r, const std::vector<TEST>& tests) {
   constexpr double kReach = 1.7320508075688772 + 1e-3;  // sqrt(kLimit), and the margin
   constexpr double kReach2 = kReach * kReach;
   constexpr double kRounding = 0.6;  // per coordinate, above 0.5 + 0.5 / 6
@@ -297,14 +312,13 @@ int AxisLineTry(const RUN& r, const std::vector<TEST>& tests) {
   constexpr double kFar = 1 << 20;
   const IPOINT t0(r.Q(1).x - r.p0.x, r.Q(1).y - r.p0.y), t3(r.Q(r.m).x - r.e.x, r.Q(r.m).y - r.e.y);
   const bool axis0 = (t0.x == 0) != (t0.y == 0), axis3 = (t3.x == 0) != (t3.y == 0);
-  if (!axis0 && !axis3) return kUnknown;
   if (axis0 && axis3 && (t0.x == 0) != (t3.x == 0)) return kUnknown;  // across: AxesGridTry
   auto far = [](const IPOINT& p) { return std::abs(p.x) > (1 << 24) || std::abs(p.y) > (1 << 24); };
   if (far(r.p0) || far(r.e)) return kUnknown;
   for (int k = 0; k < r.m; ++k)
     if (far(r.q[k])) return kUnknown;
-  // Side a is p1 when its tangent runs along an axis, else p2.
-  const bool aFirst = axis0;
+  // Side a is p1 unless only the other tangent runs along an axis.
+  const bool aFirst = axis0 || !axis3;
   const IPOINT ta = aFirst ? t0 : t3, tb = aFirst ? t3 : t0;
   const bool alongX = ta.y == 0;
   // Each test as its residual at i = 0, w = 0 (cx, cy) and the weights of
@@ -319,10 +333,14 @@ int AxisLineTry(const RUN& r, const std::vector<TEST>& tests) {
     lt.push_back(LINE_TEST{cx, cy, aFirst ? t.w1 : t.w2, aFirst ? t.w2 : t.w1});
   }
   int64 tried = 0;
-  auto passes = [&](int64 i, int64 wx, int64 wy) {
+  auto passes = [&](const IPOINT& wa, const IPOINT& wb) {  // the offsets of a and b
+    // The tests with their margin first, at a fraction of Fits' cost.
+    for (const LINE_TEST& t : lt) {
+      const double x = t.cx + t.wa * wa.x + t.wb * wb.x, y = t.cy + t.wa * wa.y + t.wb * wb.y;
+      if (x * x + y * y > kReach2) return false;
+    }
     const IPOINT oa = aFirst ? r.p0 : r.e, ob = aFirst ? r.e : r.p0;
-    const IPOINT pa = alongX ? IPOINT(int32(oa.x + i), oa.y) : IPOINT(oa.x, int32(oa.y + i));
-    const IPOINT pb(int32(ob.x + wx), int32(ob.y + wy));
+    const IPOINT pa(oa.x + wa.x, oa.y + wa.y), pb(ob.x + wb.x, ob.y + wb.y);
     CURVE c;
     c.Set(r.p0, aFirst ? pa : pb, aFirst ? pb : pa, r.e);
     return Fits(c, r);
@@ -366,46 +384,90 @@ int AxisLineTry(const RUN& r, const std::vector<TEST>& tests) {
       if (!(jlo >= -kFar && jhi <= kFar)) return kUnknown;
       for (int64 j = int64(std::ceil(jlo)); j <= int64(std::floor(jhi)); ++j) {
         if (++tried > kMostTried) return kUnknown;
-        if (passes(i, alongX ? j : 0, alongX ? 0 : j)) return kOnePasses;
+        const IPOINT wa = alongX ? IPOINT(int32(i), 0) : IPOINT(0, int32(i));
+        if (passes(wa, alongX ? IPOINT(int32(j), 0) : IPOINT(0, int32(j)))) return kOnePasses;
       }
     }
     return kRuledOut;
   }
-  // Across tb (unit normal n), w's part is at most the rounding's.
+  // Side a's offsets: on its line, u ta within the rounding (none when ta
+  // runs along an axis: then ta is the axis' unit step and u an integer).
+  const bool aOnAxis = axis0 || axis3;
+  const double tax = aOnAxis ? (alongX ? 1.0 : 0.0) : double(ta.x);
+  const double tay = aOnAxis ? (alongX ? 0.0 : 1.0) : double(ta.y);
+  const double aRounding = aOnAxis ? 0.0 : kRounding;
+  // Across tb (unit normal n), b's offset is at most the rounding's, and
+  // so is a's beside u ta: each test bounds u.
   const double len = std::sqrt(double(tb.x) * tb.x + double(tb.y) * tb.y);
-  const double nx = -tb.y / len, ny = tb.x / len, nd = alongX ? nx : ny;
+  const double nx = -tb.y / len, ny = tb.x / len, nd = nx * tax + ny * tay;
   const double spread = kRounding * (std::fabs(nx) + std::fabs(ny));
+  const double aSpread = aOnAxis ? 0.0 : spread;
   for (const LINE_TEST& t : lt)
     if (std::fabs(t.wa * nd) > kHold)
-      cut(nx * t.cx + ny * t.cy, t.wa * nd, kReach + spread * std::fabs(t.wb), &ilo, &ihi);
+      cut(nx * t.cx + ny * t.cy, t.wa * nd,
+          kReach + spread * std::fabs(t.wb) + aSpread * std::fabs(t.wa), &ilo, &ihi);
   if (!(ilo >= -kFar && ihi <= kFar)) return kUnknown;
-  const int64 i0 = int64(std::ceil(ilo)), i1 = int64(std::floor(ihi));
-  if (i1 - i0 + 1 > kMostLines) return kUnknown;
-  // w's coordinates: the one along which tb runs further indexes it.
+  // The offsets of a, by the coordinate along which ta runs further.
+  const bool aByY = std::fabs(tay) >= std::fabs(tax);
+  const double aMajor = aByY ? tay : tax, aMinor = aByY ? tax : tay;
+  auto span = [](double u1, double u2, double f, double room, double* lo, double* hi) {
+    *lo = std::min(u1 * f, u2 * f) - room;
+    *hi = std::max(u1 * f, u2 * f) + room;
+  };
+  double alo, ahi;
+  span(ilo, ihi, aMajor, aRounding, &alo, &ahi);
+  if (ahi - alo > double(kMostLines)) return kUnknown;
+  thread_local std::vector<IPOINT> aOffsets;
+  aOffsets.clear();
+  for (int64 A = int64(std::ceil(alo)); A <= int64(std::floor(ahi)); ++A) {
+    double u1 = (double(A) - aRounding) / aMajor, u2 = (double(A) + aRounding) / aMajor;
+    if (u1 > u2) std::swap(u1, u2);
+    u1 = std::max(u1, ilo), u2 = std::min(u2, ihi);
+    if (u1 > u2) continue;
+    double blo, bhi;
+    span(u1, u2, aMinor, aRounding, &blo, &bhi);
+    for (int64 B = int64(std::ceil(blo)); B <= int64(std::floor(bhi)); ++B) {
+      if (aOffsets.size() >= size_t(kMostLines)) return kUnknown;
+      aOffsets.push_back(aByY ? IPOINT(int32(B), int32(A)) : IPOINT(int32(A), int32(B)));
+    }
+  }
+  // b's coordinates: the one along which tb runs further indexes it.
   const bool byY = std::abs(tb.y) >= std::abs(tb.x);
   const double major = byY ? tb.y : tb.x, minor = byY ? tb.x : tb.y;
-  for (int64 i = i0; i <= i1; ++i) {
+  // For a's offset o, each test keeps b's offset in the disc about
+  // (k - o wa / wb) of radius kReach / |wb|: its box, a little wider.
+  struct BOX_TEST {
+    double kx, ky, slope, radius;
+  };
+  thread_local std::vector<BOX_TEST> boxes;
+  boxes.clear();
+  for (const LINE_TEST& t : lt)
+    if (std::fabs(t.wb) > kHold) {
+      const double inverse = 1 / t.wb;
+      boxes.push_back(BOX_TEST{-t.cx * inverse, -t.cy * inverse, -t.wa * inverse,
+                               kReach * std::fabs(inverse) * (1 + 1e-9)});
+    }
+  for (const IPOINT& ao : aOffsets) {
     double xlo = -HUGE_VAL, xhi = HUGE_VAL, ylo = -HUGE_VAL, yhi = HUGE_VAL;
-    for (const LINE_TEST& t : lt) {
-      if (!(std::fabs(t.wb) > kHold)) continue;
-      const double bx = t.cx + (alongX ? t.wa * double(i) : 0.0);
-      const double by = t.cy + (alongX ? 0.0 : t.wa * double(i));
-      cut(bx, t.wb, kReach, &xlo, &xhi);
-      cut(by, t.wb, kReach, &ylo, &yhi);
+    for (const BOX_TEST& t : boxes) {
+      const double x = t.kx + t.slope * ao.x, y = t.ky + t.slope * ao.y;
+      xlo = std::max(xlo, x - t.radius), xhi = std::min(xhi, x + t.radius);
+      ylo = std::max(ylo, y - t.radius), yhi = std::min(yhi, y + t.radius);
     }
     if (!(xlo >= -kFar && xhi <= kFar && ylo >= -kFar && yhi <= kFar)) return kUnknown;
     const double mlo = byY ? ylo : xlo, mhi = byY ? yhi : xhi;
     const double olo = byY ? xlo : ylo, ohi = byY ? xhi : yhi;
     if (mhi - mlo > double(kMostTried)) return kUnknown;
-    for (int64 a = int64(std::ceil(mlo)); a <= int64(std::floor(mhi)); ++a) {
-      // The multiples u tb within the rounding of a along the major
+    for (int64 A = int64(std::ceil(mlo)); A <= int64(std::floor(mhi)); ++A) {
+      // The multiples u tb within the rounding of A along the major
       // coordinate, and the minor coordinates within the rounding of them.
-      const double u1 = (double(a) - kRounding) / major, u2 = (double(a) + kRounding) / major;
-      const double lo = std::max(olo, std::min(u1 * minor, u2 * minor) - kRounding);
-      const double hi = std::min(ohi, std::max(u1 * minor, u2 * minor) + kRounding);
-      for (int64 b = int64(std::ceil(lo)); b <= int64(std::floor(hi)); ++b) {
+      double lo, hi;
+      span((double(A) - kRounding) / major, (double(A) + kRounding) / major, minor, kRounding, &lo, &hi);
+      lo = std::max(lo, olo), hi = std::min(hi, ohi);
+      for (int64 B = int64(std::ceil(lo)); B <= int64(std::floor(hi)); ++B) {
         if (++tried > kMostTried) return kUnknown;
-        if (passes(i, byY ? b : a, byY ? a : b)) return kOnePasses;
+        if (passes(ao, byY ? IPOINT(int32(B), int32(A)) : IPOINT(int32(A), int32(B))))
+          return kOnePasses;
       }
     }
   }
@@ -503,9 +565,10 @@ bool AccurateFitCannotPass(const RUN& r) {
     test(w + 8, DPOINT(0.5 * (S.x + Q.x), 0.5 * (S.y + Q.y)));
     test(w + 12, DPOINT(0.5 * (E.x + Q.x), 0.5 * (E.y + Q.y)));
   }
-  if ((t0x == 0) != (t0y == 0) || (t3x == 0) != (t3y == 0)) {
+  const bool onAxis = (t0x == 0) != (t0y == 0) || (t3x == 0) != (t3y == 0);
+  if (onAxis) {
     const bool across = (t0x == 0) != (t3x == 0) && (t0x == 0) != (t0y == 0) && (t3x == 0) != (t3y == 0);
-    const int found = across ? AxesGridTry(r, tests) : AxisLineTry(r, tests);
+    const int found = across ? AxesGridTry(r, tests) : LineTry(r, tests);
     if (found != kUnknown) return found == kRuledOut;
   }
   // The weights are kept comparable (the largest one) by a scale applied
@@ -564,7 +627,7 @@ bool AccurateFitCannotPass(const RUN& r) {
     if (!(top > 0)) break;
     scale = 1 / top;
   }
-  return false;
+  return !onAxis && LineTry(r, tests) == kRuledOut;
 }
 
 CURVE ExactCubic(const IPOINT& p0, const IPOINT& q, const IPOINT& e) {
