@@ -226,10 +226,6 @@ class TTRECORDSOURCE {
 // whichever thread asks).
 class TTGLYPHDATA {
  public:
-  // A font read keeps one record for nearly every glyph: they lie densely
-  // in a pool of their own, as the glyphs do (model/slab.h).
-  KORVANE_SLAB_RECORDS(TTGLYPHDATA)
-
   static constexpr int kMaxList = 32767;
 
   uint16 advanceX = 0;
