@@ -329,8 +329,10 @@ void OT_LSP_PAIR::BuildIndex() const {
     for (const OT_GLYPH& b : p->second->glyphs) s.push_back(uint16(b.glyphIndex));
     if (!std::is_sorted(s.begin(), s.end())) std::sort(s.begin(), s.end());
   }
-  std::stable_sort(index.begin(), index.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  // Glyph pairs are read in key order: most indexes need no sort.
+  auto before = [](const auto& x, const auto& y) { return x.first < y.first; };
+  if (!std::is_sorted(index.begin(), index.end(), before))
+    std::stable_sort(index.begin(), index.end(), before);
   indexed = true;
 }
 
