@@ -86,6 +86,12 @@ T1CHARSTRING::T1CHARSTRING(int masters, std::vector<uint8>&& room)
     for (int i = 0; i < 3; i++) coll[i] = kEmpty;
 }
 
+void T1CHARSTRING::LongNumber(int32 v) {
+  uint8 b[5];
+  const int len = T1EncodeNumber(v, b);
+  buf_.insert(buf_.end(), b, b + len);
+}
+
 void T1CHARSTRING::Bytes(const uint8* p, size_t n) {
   if (p && n) buf_.insert(buf_.end(), p, p + n);
 }

@@ -227,6 +227,33 @@ void T1ESTREAM::PutCharString(uint8* p, size_t n) {
   r_ = r;
 }
 
+void T1ESTREAM::EntryHead(const char* first, const int64* number, size_t length) {
+  const size_t k = std::strlen(first);
+  if (k > 256) {
+    // Longer than any name the writer makes: token by token.
+    Token(first);
+    if (number) Int(*number);
+    Int(int64(length));
+    Token("RD");
+    return;
+  }
+  // What the tokens put, in one piece: each followed by one blank.
+  char head[320];
+  char* end = head;
+  char* const limit = head + sizeof head;
+  std::memcpy(end, first, k);
+  end += k;
+  *end++ = ' ';
+  if (number) {
+    end = std::to_chars(end, limit, *number).ptr;
+    *end++ = ' ';
+  }
+  end = std::to_chars(end, limit, int64(length)).ptr;
+  std::memcpy(end, " RD ", 4);
+  end += 4;
+  PutBytes(reinterpret_cast<const uint8*>(head), size_t(end - head));
+}
+
 void T1ESTREAM::Put(const char* text) {
   if (text) PutBytes(reinterpret_cast<const uint8*>(text), std::strlen(text));
 }
@@ -868,14 +895,16 @@ void T1ESTREAM::Subrs() {
   Int(int64(subrs_.size()));
   Token("array");
   Line();
+  const char* dup = GetType1Keyword(T1KW_DUP);
+  if (!dup) {
+    error = T1E_ERR_KEYWORD;
+    return;
+  }
   for (const T1SUBR& s : subrs_) {
-    Keyword(T1KW_DUP);
-    Int(s.number);
-    Int(int64(s.bytes.size()));
-    Token("RD");
+    const int64 number = s.number;
+    EntryHead(dup, &number, s.bytes.size());
     PutBytes(s.bytes.data(), s.bytes.size());
-    Put(" NP");
-    Line();
+    PutBytes(reinterpret_cast<const uint8*>(" NP\r"), 4);
   }
   Put("ND");
   Line();
@@ -979,12 +1008,9 @@ void T1ESTREAM::CharStrings(FONT* font) {
       programs_->PlainProgramInto(g, &program);
       if (program.empty()) continue;
     }
-    Token(name);
-    Int(int64(program.size()));
-    Token("RD");
+    EntryHead(name, nullptr, program.size());
     PutCharString(program.data(), program.size());
-    Put(" ND");
-    Line();
+    PutBytes(reinterpret_cast<const uint8*>(" ND\r"), 4);
   }
 }
 

@@ -150,6 +150,10 @@ class T1ESTREAM {
   // A plain charstring, encrypted with the charstring key (in place) and
   // put out as PutBytes puts bytes.
   void PutCharString(uint8* p, size_t n);
+  // The head of a Subrs or CharStrings entry as tokens put it: first (a
+  // keyword or a name literal), the number when there is one, the
+  // program's length and RD, each followed by its blank.
+  void EntryHead(const char* first, const int64* number, size_t length);
   void Keyword(int number);
   void Token(const char* text);
   void Int(int64 v);
