@@ -165,7 +165,8 @@ void T1ISTREAM::Init(const char* path) {
 // ---------------------------------------------------------------------------
 // Byte layer
 
-int T1ISTREAM::RawByte() {
+// Inline: the byte layer reads the clear text and the tokens byte by byte.
+inline int T1ISTREAM::RawByte() {
   if (failed_) return -1;
   int c = in_->rdbuf()->sbumpc();
   if (c == EOF) {
