@@ -136,16 +136,24 @@ const char* T1EErrorText(int code) {
   return "unknown error";
 }
 
-T1ESTREAM::T1ESTREAM(const char* path, bool pfa) : path_(path ? path : ""), pfa_(pfa) {
-  ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
-}
+T1ESTREAM::T1ESTREAM(const char* path, bool pfa) : path_(path ? path : ""), pfa_(pfa) {}
 
-T1ESTREAM::T1ESTREAM(ATOMICFILE* file, bool pfa) : into_(file), pfa_(pfa) {
-  ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
-}
+T1ESTREAM::T1ESTREAM(ATOMICFILE* file, bool pfa) : into_(file), pfa_(pfa) {}
 
-T1ESTREAM::T1ESTREAM(std::string* bytes, bool pfa) : bytes_(bytes), pfa_(pfa) {
+T1ESTREAM::T1ESTREAM(std::string* bytes, bool pfa) : bytes_(bytes), pfa_(pfa) {}
+
+void T1ESTREAM::LoadStandardWhenUsed(FONT* font) {
+  if (standardLoaded_) return;
+  // A preview names its glyphs from it; otherwise only an accented
+  // composite (a glyph of components) looks its codes up in it.
+  bool used = (flags_ & T1E_PREVIEW) != 0;
+  for (int32 i = 0; !used && font->glyphs && i < font->glyphs->count; ++i) {
+    const GLYPH* g = font->glyphs->items[i];
+    used = g && g->components && g->components->count > 0;
+  }
+  if (!used) return;
   ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
+  standardLoaded_ = true;
 }
 
 T1ESTREAM::~T1ESTREAM() = default;
@@ -394,6 +402,7 @@ int T1ESTREAM::WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weight
   StartSegment(kPfbText);
 
   Prepare(font);
+  LoadStandardWhenUsed(font);
   int range[2] = {0, font->GlyphCount()};
   if (Cancelled(2, reinterpret_cast<intptr_t>(range))) return 0;
   weights_.Assign(weights ? weights : &font->info.weight_vector);

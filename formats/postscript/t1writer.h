@@ -227,6 +227,9 @@ class T1ESTREAM {
   int32 snapH_ = 0, snapV_ = 0;
   int16 bbox_[4] = {0, 0, 0, 0};
   ENCODING standard_;  // encoding number 2: seac codes, preview names
+  bool standardLoaded_ = false;
+  // Loads standard_ when the font's output can use it.
+  void LoadStandardWhenUsed(FONT* font);
   std::vector<T1SUBR> subrs_;
   // The glyphs in the order they are written (GlyphOrder), for the hint
   // subroutines and the charstrings.
