@@ -9,6 +9,7 @@
 
 #include "hinting/tthinterp.h"
 #include "model/contour.h"
+#include "model/coordscan.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/hintlinks.h"
@@ -50,6 +51,8 @@ struct AUTOHINTER_LISTS {
   std::vector<int> stemNodes;
   std::vector<const TTH_COMMAND*> before, after;
   std::vector<TTH_PROBLEM> loops;
+  // The nodes a loop over those near a height or width walks.
+  std::vector<int32> near;
 };
 
 AUTOHINTER_LISTS& Lists() {
@@ -93,6 +96,22 @@ class AUTOHINTER {
 
   int Coord(int i, bool x) const { return x ? x_[size_t(i)] : y_[size_t(i)]; }
   bool Within(int i, int v, bool x) const { return std::abs(Coord(i, x) - v) <= p_; }
+  // The nodes i, in order, with Within(i, v, x) or Within(i, w, x): the
+  // loops that pass over every other node walk these alone. The list is
+  // the run's one scratch list, good until the next call.
+  struct NEAR_NODES {
+    const int32* at;
+    size_t count;
+  };
+  NEAR_NODES NodesNear(bool x, int v, int w) const {
+    std::vector<int32>& near = lists_.near;
+    if (near.size() < size_t(n_)) near.resize(size_t(n_));
+    auto bound = [](int64 c) { return int32(std::clamp<int64>(c, INT32_MIN, INT32_MAX)); };
+    const std::vector<int>& c = x ? x_ : y_;
+    const size_t count = IndicesWithin(c.data(), size_t(n_), bound(int64(v) - p_), bound(int64(v) + p_),
+                                       bound(int64(w) - p_), bound(int64(w) + p_), near.data());
+    return {near.data(), count};
+  }
   std::vector<uint8>& Done(bool x) { return x ? doneX_ : doneY_; }
   int Prev(int i) const;
   int Next(int i) const;
@@ -258,8 +277,10 @@ void AUTOHINTER::EdgeLink(int a) {
   const int y = y_[size_t(a)];
   const int z = in_.FindZone(y);
   const int within = z < 0 ? -1 : z < nb_ ? z : z - nb_;
-  for (int i = 0; i < n_; ++i) {
-    if (!Within(i, y, false) || !on_[size_t(i)] || doneY_[size_t(i)]) continue;
+  const NEAR_NODES near = NodesNear(false, y, y);
+  for (size_t j = 0; j < near.count; ++j) {
+    const int i = near.at[j];
+    if (!on_[size_t(i)] || doneY_[size_t(i)]) continue;
     if (i != a && Neighbours(i, a)) continue;
     bool skip = false;
     for (int k = 0; k < C() && !skip; ++k) {
@@ -284,8 +305,10 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
   const int alignType = bottom ? kTthAlignBottom : kTthAlignTop;
   const int aligned = bottom ? a : b, linked = bottom ? b : a;
   const int ya = y_[size_t(aligned)], yl = y_[size_t(linked)];
-  for (int i = 0; i < n_; ++i) {
-    if (!Within(i, ya, false) || !on_[size_t(i)] || doneY_[size_t(i)]) continue;
+  const NEAR_NODES atAligned = NodesNear(false, ya, ya);
+  for (size_t j = 0; j < atAligned.count; ++j) {
+    const int i = atAligned.at[j];
+    if (!on_[size_t(i)] || doneY_[size_t(i)]) continue;
     bool skip = false;
     for (int k = 0; k < C() && !skip; ++k) {
       const TTH_COMMAND* c = Cmd(k);
@@ -296,8 +319,10 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
     doneY_[size_t(i)] = true;
   }
   int last = -1;
-  for (int i = 0; i < n_; ++i) {
-    if (!Within(i, yl, false) || !on_[size_t(i)] || doneY_[size_t(i)] || !Flat(i, true)) continue;
+  const NEAR_NODES atLinked = NodesNear(false, yl, yl);
+  for (size_t j = 0; j < atLinked.count; ++j) {
+    const int i = atLinked.at[j];
+    if (!on_[size_t(i)] || doneY_[size_t(i)] || !Flat(i, true)) continue;
     // The nearest point aligned to the zone in x.
     int from = -1;
     int64 best = 0;
@@ -363,9 +388,10 @@ void AUTOHINTER::FreeLink(int a, int b, int s) {
     Add(kTthDoubleLinkV, a, b, s);
     doneY_[size_t(a)] = doneY_[size_t(b)] = true;
   }
-  for (int i = 0; i < n_; ++i) {
-    // Only a node at the height of a or b can be tied: the cheap test first.
-    if (!Within(i, y_[size_t(a)], false) && !Within(i, y_[size_t(b)], false)) continue;
+  // Only a node at the height of a or b can be tied.
+  const NEAR_NODES near = NodesNear(false, y_[size_t(a)], y_[size_t(b)]);
+  for (size_t j = 0; j < near.count; ++j) {
+    const int i = near.at[j];
     if (!on_[size_t(i)] || doneY_[size_t(i)] || i == a || i == b || Neighbours(i, a) || Neighbours(i, b) ||
         !Flat(i, true))
       continue;
@@ -438,8 +464,9 @@ void AUTOHINTER::VerticalStage() {
 // ---- Horizontal stage ----
 
 void AUTOHINTER::TieToStem(int left, int right, const std::vector<int>& stemNodes) {
-  for (int i = 0; i < n_; ++i) {
-    if (!Within(i, x_[size_t(left)], true) && !Within(i, x_[size_t(right)], true)) continue;  // never tied
+  const NEAR_NODES near = NodesNear(true, x_[size_t(left)], x_[size_t(right)]);  // the others never tied
+  for (size_t j = 0; j < near.count; ++j) {
+    const int i = near.at[j];
     if (!on_[size_t(i)] || doneX_[size_t(i)]) continue;
     if (std::find(stemNodes.begin(), stemNodes.end(), i) != stemNodes.end()) continue;
     if (Neighbours(i, left) || Neighbours(i, right)) continue;
@@ -675,8 +702,9 @@ void AUTOHINTER::HorizontalStage() {
         for (int q : made)
           if (rightEnd < 0 || x_[size_t(q)] > x_[size_t(rightEnd)]) rightEnd = q;
       }
-      for (int i = 0; i < n_; ++i) {
-        if (!Within(i, xa, true) && !Within(i, xb, true)) continue;  // never tied
+      const NEAR_NODES near = NodesNear(true, xa, xb);  // the others never tied
+      for (size_t j = 0; j < near.count; ++j) {
+        const int i = near.at[j];
         if (!on_[size_t(i)] || doneX_[size_t(i)] || i == a || i == b || Neighbours(i, a) ||
             Neighbours(i, b) || !Flat(i, false))
           continue;

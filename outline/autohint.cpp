@@ -458,10 +458,22 @@ void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
   const int64 adx = std::llabs(int64(p1.x) - p0.x), ady = std::llabs(int64(p1.y) - p0.y);
   if (5 * adx >= ady && 5 * ady >= adx) return;
   const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  const double ux = dx / length, uy = dy / length;
+  // The piece runs along an axis when its unit vector is below 0.1 across
+  // it: |dx| / length < 0.1, that is 99 dx^2 < dy^2, told in integers for
+  // pieces between 16-bit points. The two sides are never equal (99 is no
+  // square), and they lie too far apart for the rounding of the quotient
+  // to decide.
+  bool vertical, horizontal;
+  if (adx <= 0x20000 && ady <= 0x20000) {
+    vertical = 99 * adx * adx < ady * ady;
+    horizontal = !vertical && 99 * ady * ady < adx * adx;
+  } else {
+    const double length = std::sqrt(dx * dx + dy * dy);
+    vertical = std::fabs(dx / length) < 0.1;
+    horizontal = !vertical && std::fabs(dy / length) < 0.1;
+  }
   int position, start, end;
-  if (std::fabs(ux) < 0.1) {
+  if (vertical) {
     const int ext = RoundInt(1.3 * dy);
     if (kind == kSegmentLeaving) {
       position = p0.x;
@@ -480,7 +492,7 @@ void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
     axisScale_ = cells_.scaleY;
     const int index = FindEdge(vEdges_, position, Sign(end - start));
     AddToEdge(&vEdges_, index, position, start, end, node);
-  } else if (std::fabs(uy) < 0.1) {
+  } else if (horizontal) {
     const int ext = RoundInt(1.3 * dx);
     if (kind == kSegmentLeaving) {
       position = p0.y;
