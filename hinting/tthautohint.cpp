@@ -33,6 +33,23 @@ struct LINK {
   int a, b;
 };
 
+// Whether the cosine dot / (|u| |v|) of two vectors of integer parts
+// (squared lengths uu and vv, dot of the same sign as the bound c) lies
+// beyond c = num / den: den^2 dot^2 against num^2 uu vv, in exact integers
+// (the parts here are differences of 16-bit coordinates), with the
+// quotient of square roots that the bound was first written with where
+// the two sides come close, so that the answer is the same.
+template <typename EXACT>
+bool CosineBeyond(int64 dot, int64 uu, int64 vv, int num, int den, EXACT exact) {
+  using int128 = __int128;
+  const int128 lhs = int128(den) * den * int128(dot) * dot;
+  const int128 rhs = int128(num) * num * int128(uu) * vv;
+  const int128 gap = lhs > rhs ? lhs - rhs : rhs - lhs;
+  // A relative gap above 2^-30 is far beyond the rounding of the doubles.
+  if (gap > (rhs >> 30) && rhs > 0) return lhs > rhs;
+  return exact();
+}
+
 // The per-node lists of a run, kept from glyph to glyph so that their room
 // is taken once per thread.
 struct AUTOHINTER_LISTS {
@@ -187,12 +204,17 @@ bool AUTOHINTER::FlatNode(int i, bool vertical) const {
   const int64 nxx = x_[size_t(nx)] - x_[size_t(i)], ny = y_[size_t(nx)] - y_[size_t(i)];
   int64 m = 4;
   if (px * px + py * py > 36 && nxx * nxx + ny * ny > 36) {
-    const double tx = double(x_[size_t(nx)] - x_[size_t(pv)]), ty = double(y_[size_t(nx)] - y_[size_t(pv)]);
+    const int64 itx = int64(x_[size_t(nx)]) - x_[size_t(pv)], ity = int64(y_[size_t(nx)]) - y_[size_t(pv)];
+    const double tx = double(itx), ty = double(ity);
     // The lengths matter only when the two directions agree at all.
     const double dot = px * tx + py * ty;
     if (dot > 0) {
-      const double lp = std::hypot(double(px), double(py)), lt = std::hypot(tx, ty);
-      if (lt > 0 && dot / (lp * lt) > 0.9) m = 6;
+      // lt > 0 && dot / (lp * lt) > 0.9, lp and lt the two lengths.
+      const bool along = CosineBeyond(px * itx + py * ity, px * px + py * py, itx * itx + ity * ity, 9, 10, [&] {
+        const double lp = std::hypot(double(px), double(py)), lt = std::hypot(tx, ty);
+        return lt > 0 && dot / (lp * lt) > 0.9;
+      });
+      if (along) m = 6;
     }
   }
   // m is 4 or 6: the quotient by a constant, without a 64-bit division.
@@ -748,9 +770,13 @@ void AUTOHINTER::Cusps() {
       // worked out for those alone.
       const double dot = ux * double(dx) + uy * double(dy);
       if (dot < 0) {
-        const double lu = std::hypot(ux, uy), ln = std::hypot(double(dx), double(dy));
-        if (lu > 0 && dot / (lu * ln) < -0.25)
-          cusps.push_back({i, doneX_[size_t(i)] != 0, doneY_[size_t(i)] != 0});
+        // lu > 0 && dot / (lu * ln) < -0.25, lu and ln the two lengths.
+        const int64 iux = int64(x_[size_t(i)]) - x_[size_t(kept)], iuy = int64(y_[size_t(i)]) - y_[size_t(kept)];
+        const bool cusp = CosineBeyond(iux * dx + iuy * dy, iux * iux + iuy * iuy, dx * dx + dy * dy, 1, 4, [&] {
+          const double lu = std::hypot(ux, uy), ln = std::hypot(double(dx), double(dy));
+          return lu > 0 && dot / (lu * ln) < -0.25;
+        });
+        if (cusp) cusps.push_back({i, doneX_[size_t(i)] != 0, doneY_[size_t(i)] != 0});
       }
     }
     kept = i;
