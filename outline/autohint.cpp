@@ -913,9 +913,13 @@ class QUICK_CUBIC {
       return;
     }
     const CURVE s(fitStored_, Stored(c.p1), Stored(c.p2), Stored(c.p3));
+    // The writer's test of the same curve from the same point gives what
+    // this one gave: with 16-bit points (every font's) it is not made again.
+    const bool same = SamePoint(current_, fitCurrent_) && SamePoint(s.p0, c.p0) &&
+                      SamePoint(s.p1, c.p1) && SamePoint(s.p2, c.p2) && SamePoint(s.p3, c.p3);
     fitCurrent_ = c.p3;
     fitStored_ = s.p3;
-    CurveTo(s);
+    CurveTo(s, same);
   }
 
   // ---- The writer ----
@@ -926,8 +930,8 @@ class QUICK_CUBIC {
     lastKind_ = nLINE;
   }
 
-  void CurveTo(const CURVE& c) {
-    const CURVE::Reduction left = c.ReduceFrom(current_);
+  void CurveTo(const CURVE& c, bool bends = false) {
+    const CURVE::Reduction left = bends ? CURVE::kCurveBends : c.ReduceFrom(current_);
     if (left == CURVE::kCurveStays) return;
     if (left == CURVE::kCurveStraight) {
       LineTo(c.p3);
@@ -1023,6 +1027,30 @@ const std::vector<WORK_NODE>* TrueTypeWorkingNodes(const CONTOUR& g, bool revers
   return reverse ? &reversed : &forward;
 }
 
+// The nodes of an outline of moves and lines alone (a glyph without
+// off-curve points), reversed as CONTOUR::Reverse reverses them, in a list
+// of the thread that the next call fills again; null for any other outline.
+const std::vector<WORK_NODE>* ReversedLineNodes(const CONTOUR& g) {
+  if (!QuickCubicOutline(g)) return nullptr;
+  thread_local std::vector<WORK_NODE> forward, reversed;
+  try {
+    forward.clear();
+    const NODE* node = nullptr;
+    for (int i = 0; i < g.count; ++i) {
+      node = i == 0 ? g.GetNode(0) : node->Next(1);
+      if (node->Type() != nMOVE && node->Type() != nLINE) return nullptr;
+      WORK_NODE n{};
+      n.header = node->header;
+      n.p[0] = node->Point(0, 0, 1);
+      forward.push_back(n);
+    }
+    ReverseWorkNodes(forward, &reversed);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return &reversed;
+}
+
 }  // namespace
 
 bool TrueTypeWorkingOutline(const CONTOUR& g, bool reverse, CONTOUR* work) {
@@ -1092,6 +1120,9 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
     // (what TrueTypeWorkingOutline would put in place), the glyph's own
     // outline staying where it is.
     if (forTrueType && convert) quick = TrueTypeWorkingNodes(*g, reverse);
+    // One of lines alone is read reversed the same way, without the copy of
+    // the outline that would be put in place.
+    if (forTrueType && !convert && g->masters == 1) quick = ReversedLineNodes(*g);
   }
   if (quick) {
     PS_AUTOHINTER run(g, m, zones, zoneCount, true, quick->data(), int(quick->size()));
