@@ -183,7 +183,7 @@ int AUTOHINTER::Next(int i) const {
 }
 
 bool AUTOHINTER::Neighbours(int i, int j) const {
-  if (i == j || i < 0 || j < 0 || i >= n_ || j >= n_) return false;
+  if (i == j || unsigned(i) >= unsigned(n_) || unsigned(j) >= unsigned(n_)) return false;
   if (first_[size_t(i)] != first_[size_t(j)] || first_[size_t(i)] == last_[size_t(i)]) return false;
   if (Prev(i) == j || Next(i) == j) return true;
   const int f = first_[size_t(i)], l = last_[size_t(i)];
@@ -765,14 +765,16 @@ void AUTOHINTER::Cusps() {
     const int64 dx = x_[size_t(nx)] - x_[size_t(i)], dy = y_[size_t(nx)] - y_[size_t(i)];
     if (dx * dx + dy * dy <= 36) continue;
     if (on_[size_t(i)] && kept >= 0) {
-      const double ux = x_[size_t(i)] - x_[size_t(kept)], uy = y_[size_t(i)] - y_[size_t(kept)];
       // Only a turn back past a right angle can be a cusp: the lengths are
-      // worked out for those alone.
-      const double dot = ux * double(dx) + uy * double(dy);
-      if (dot < 0) {
+      // worked out for those alone. The parts are differences of 16-bit
+      // coordinates, their products exact in 64 bits.
+      const int64 iux = int64(x_[size_t(i)]) - x_[size_t(kept)], iuy = int64(y_[size_t(i)]) - y_[size_t(kept)];
+      const int64 idot = iux * dx + iuy * dy;
+      if (idot < 0) {
+        const double ux = double(iux), uy = double(iuy);
+        const double dot = double(idot);
         // lu > 0 && dot / (lu * ln) < -0.25, lu and ln the two lengths.
-        const int64 iux = int64(x_[size_t(i)]) - x_[size_t(kept)], iuy = int64(y_[size_t(i)]) - y_[size_t(kept)];
-        const bool cusp = CosineBeyond(iux * dx + iuy * dy, iux * iux + iuy * iuy, dx * dx + dy * dy, 1, 4, [&] {
+        const bool cusp = CosineBeyond(idot, iux * iux + iuy * iuy, dx * dx + dy * dy, 1, 4, [&] {
           const double lu = std::hypot(ux, uy), ln = std::hypot(double(dx), double(dy));
           return lu > 0 && dot / (lu * ln) < -0.25;
         });
@@ -827,15 +829,26 @@ void AUTOHINTER::Run() {
   first_.assign(size_t(n_), 0);
   last_.assign(size_t(n_), 0);
   int start = 0;
-  // The nodes in order, without the node index.
+  int xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  // The nodes in order, without the node index; their box on the way.
   const NODE* node = nullptr;
   for (int i = 0; i < n_; ++i) {
     node = i == 0 ? g_.GetNode(0) : node->Next(masters);
     if (!node || node->PointCount() == 0) return;
     if (node->Type() == nMOVE && (node->header & nOPEN)) return;
     const SPOINT& at = node->Point(0, 0, masters);
-    x_[size_t(i)] = at.x - in_.originX;
-    y_[size_t(i)] = at.y - in_.originY;
+    const int px = at.x - in_.originX, py = at.y - in_.originY;
+    x_[size_t(i)] = px;
+    y_[size_t(i)] = py;
+    if (i == 0) {
+      xmin = xmax = px;
+      ymin = ymax = py;
+    } else {
+      xmin = std::min(xmin, px);
+      xmax = std::max(xmax, px);
+      ymin = std::min(ymin, py);
+      ymax = std::max(ymax, py);
+    }
     on_[size_t(i)] = node->Type() != nOFF;
     if (node->Type() == nMOVE) start = i;
     first_[size_t(i)] = start;
@@ -850,13 +863,6 @@ void AUTOHINTER::Run() {
   const int upm = in_.upm > 0 ? in_.upm : 1000;
   p_ = (options_ & kPrecisionMask) * upm / 1000;
   nb_ = int(in_.fontBottomZones.size());
-  int xmin = x_[0], xmax = x_[0], ymin = y_[0], ymax = y_[0];
-  for (int i = 1; i < n_; ++i) {
-    xmin = std::min(xmin, x_[size_t(i)]);
-    xmax = std::max(xmax, x_[size_t(i)]);
-    ymin = std::min(ymin, y_[size_t(i)]);
-    ymax = std::max(ymax, y_[size_t(i)]);
-  }
   cx_ = (xmin + xmax) / 2;
   cy_ = (ymin + ymax) / 2;
   // Hints that fall on nodes count as links; the glyph keeps its own.
