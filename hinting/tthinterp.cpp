@@ -529,6 +529,11 @@ void TTH_INTERPRETER::RunSlice(int size, const std::vector<size_t>& scaled,
     unhintedPoints[k] = p;
     points[k] = p;
   }
+  if (vstemWidths.empty()) {  // the font's vertical stems, mostly none
+    vstemPixels.clear();
+    for (TTH_COMMAND* c : slice) c->Execute(this);
+    return;
+  }
   const EXARRAY<TTINFO_STEMRECORD>* records = font ? &font->ttinfo.vstem_data : nullptr;
   vstemPixels.assign(vstemWidths.size(), 0);
   for (size_t j = 0; j < vstemWidths.size(); ++j) {
