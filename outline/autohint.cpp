@@ -242,7 +242,21 @@ PS_AUTOHINTER::~PS_AUTOHINTER() {
 
 int PS_AUTOHINTER::Scaled(int value) const { return static_cast<int>(unitsPerEm * 0.001 * value); }
 
-inline int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundInt(v * axisScale_); }
+namespace {
+
+// RoundInt(x): ceil(x - 0.5) as a truncation and one step up, for the cells'
+// range; the library rounding for anything far outside it (and NaN).
+inline int32 RoundCell(double x) {
+  const double y = x - 0.5;
+  if (!(y > -1e9 && y < 1e9)) return RoundInt(x);
+  int32 t = int32(y);  // towards zero: the ceiling of a negative y
+  if (y > double(t)) ++t;
+  return t;
+}
+
+}  // namespace
+
+inline int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundCell(v * axisScale_); }
 
 void PS_AUTOHINTER::Run() {
   tolerance_ = unitsPerEm * 6 / 1000;
