@@ -538,8 +538,8 @@ void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
 int PS_AUTOHINTER::FindEdge(const EXARRAY<HINT_EDGE>& list, int position, int direction) const {
   for (int i = 0; i < list.count; ++i) {
     const HINT_EDGE& e = list.items[i];
-    if (e.length != 0 && std::abs(e.position - position) < tolerance_ &&
-        Sign(e.length) == direction)
+    // The position first: most edges lie elsewhere.
+    if (std::abs(e.position - position) < tolerance_ && e.length != 0 && Sign(e.length) == direction)
       return i;
   }
   return -1;
