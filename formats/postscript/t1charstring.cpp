@@ -22,27 +22,6 @@ int BlendSubrFor(int k) {
 
 // ---- Numbers ----
 
-int T1DecodeNumber(const uint8* p, size_t avail, int32* v) {
-  if (!p || avail == 0) return 0;
-  uint8 b0 = p[0];
-  if (b0 < 32) return 0;
-  if (b0 <= 246) {
-    *v = int32(b0) - 139;
-    return 1;
-  }
-  if (b0 <= 254) {
-    if (avail < 2) return 0;
-    if (b0 <= 250)
-      *v = (int32(b0) - 247) * 256 + p[1] + 108;
-    else
-      *v = -(int32(b0) - 251) * 256 - p[1] - 108;
-    return 2;
-  }
-  if (avail < 5) return 0;
-  *v = GetI32BE(p + 1);
-  return 5;
-}
-
 // ---- Subroutines ----
 
 std::vector<uint8> T1StandardSubr(int number) {
@@ -89,14 +68,22 @@ std::vector<uint8> T1BlendSubr(int number, int masters) {
 
 // ---- Builder ----
 
-T1CHARSTRING::T1CHARSTRING(int masters) : n_(std::clamp(masters, 1, T1_MAX_MASTERS)) {
-  buf_.reserve(1024);
-  for (HINTREC* coll : {htrip_, vtrip_}) {
-    for (int i = 0; i < 3; i++) {
-      std::fill(std::begin(coll[i].position), std::end(coll[i].position), 0);
-      std::fill(std::begin(coll[i].width), std::end(coll[i].width), 21);
-    }
-  }
+T1CHARSTRING::T1CHARSTRING(int masters) : T1CHARSTRING(masters, std::vector<uint8>()) {}
+
+T1CHARSTRING::T1CHARSTRING(int masters, std::vector<uint8>&& room)
+    : buf_(std::move(room)), n_(std::clamp(masters, 1, T1_MAX_MASTERS)) {
+  buf_.clear();
+  if (buf_.capacity() < 1024) buf_.reserve(1024);
+  // Every record of the triplet collections starts as position 0, width
+  // 21, copied whole from one made once.
+  static const HINTREC kEmpty = [] {
+    HINTREC r;
+    std::fill(std::begin(r.position), std::end(r.position), 0);
+    std::fill(std::begin(r.width), std::end(r.width), 21);
+    return r;
+  }();
+  for (HINTREC* coll : {htrip_, vtrip_})
+    for (int i = 0; i < 3; i++) coll[i] = kEmpty;
 }
 
 void T1CHARSTRING::Bytes(const uint8* p, size_t n) {

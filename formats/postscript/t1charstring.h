@@ -80,8 +80,28 @@ inline int T1EncodeNumber(int32 v, uint8 out[5]) {
 
 // Reads one encoded number from p (avail bytes there). Returns the bytes
 // used, or 0 when p does not start a number (a command byte below 32) or
-// the number runs past avail.
-int T1DecodeNumber(const uint8* p, size_t avail, int32* v);
+// the number runs past avail. Inline: the interpreter decodes one at
+// most bytes of a program.
+inline int T1DecodeNumber(const uint8* p, size_t avail, int32* v) {
+  if (!p || avail == 0) return 0;
+  uint8 b0 = p[0];
+  if (b0 < 32) return 0;
+  if (b0 <= 246) {
+    *v = int32(b0) - 139;
+    return 1;
+  }
+  if (b0 <= 254) {
+    if (avail < 2) return 0;
+    if (b0 <= 250)
+      *v = (int32(b0) - 247) * 256 + p[1] + 108;
+    else
+      *v = -(int32(b0) - 251) * 256 - p[1] - 108;
+    return 2;
+  }
+  if (avail < 5) return 0;
+  *v = GetI32BE(p + 1);
+  return 5;
+}
 
 // Command codes. Escape commands are the byte 12 followed by the low byte.
 enum T1COMMAND : int {
@@ -160,6 +180,9 @@ std::vector<uint8> T1BlendSubr(int number, int masters);
 class T1CHARSTRING {
  public:
   explicit T1CHARSTRING(int masters);
+  // The same, writing into the room of `room` (its bytes dropped): a
+  // builder made for every glyph reuses the block of the one before.
+  T1CHARSTRING(int masters, std::vector<uint8>&& room);
 
   int Masters() const { return n_; }
   // Forgets the bytes written; triplet collections and the replacement
@@ -184,10 +207,14 @@ class T1CHARSTRING {
   void Number(int32 v) {
     uint8 b[5];
     const int len = T1EncodeNumber(v, b);
-    if (len == 1)
+    if (len == 1) {
       buf_.push_back(b[0]);
-    else
+    } else if (len == 2) {
+      buf_.push_back(b[0]);
+      buf_.push_back(b[1]);
+    } else {
       buf_.insert(buf_.end(), b, b + len);
+    }
   }
   void Command(int command) {
     if (command > 0xFF) buf_.push_back(T1C_ESCAPE);

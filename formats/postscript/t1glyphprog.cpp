@@ -71,6 +71,10 @@ struct T1GLYPHPROGRAMS::WORK {
   bool dropReplacement = false;
   // Quadratic splines were raised to cubic curves (the costly step).
   bool raised = false;
+  // ReadyOutline made the outline ready for output.
+  bool ready = false;
+  // CopyWork filled this record (a slot of readied_ that holds a work).
+  bool made = false;
 };
 
 T1GLYPHPROGRAMS::T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECTOR* weights,
@@ -107,6 +111,7 @@ T1GLYPHPROGRAMS::T1GLYPHPROGRAMS(const FONT* font, int masters, const WEIGHTVECT
   }
   const size_t n = size_t(source_->count);
   blockIndex_.assign(n, -1);
+  blockLength_.assign(n, 0);
   listIndex_.assign(n, -1);
   readied_.resize(n);
   // An instance's glyphs have one master.
@@ -165,9 +170,12 @@ const GLYPH* T1GLYPHPROGRAMS::Source(int32 g) const {
   return source_->items[g];
 }
 
-const std::vector<uint8>* T1GLYPHPROGRAMS::HintBlock(int32 g) const {
+const uint8* T1GLYPHPROGRAMS::HintBlock(int32 g, size_t* length) const {
+  if (length) *length = 0;
   if (g < 0 || size_t(g) >= blockIndex_.size() || blockIndex_[size_t(g)] < 0) return nullptr;
-  return &blocks_[size_t(blockIndex_[size_t(g)])];
+  const size_t at = size_t(blockIndex_[size_t(g)]);
+  if (length) *length = blockLength_[size_t(g)];
+  return blockBytes_.data() + at;
 }
 
 const std::vector<int>* T1GLYPHPROGRAMS::HintSubrs(int32 g) const {
@@ -249,10 +257,10 @@ bool T1GLYPHPROGRAMS::SeacEligible(const GLYPH* glyph, int* baseCode, int* accen
   return true;
 }
 
-std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::MakeWork(int32 g) {
-  std::unique_ptr<WORK> w = CopyWork(g);
-  if (w) ReadyOutline(w.get());
-  return w;
+bool T1GLYPHPROGRAMS::MakeWork(int32 g, WORK* w) {
+  if (!CopyWork(g, w)) return false;
+  ReadyOutline(w);
+  return true;
 }
 
 bool T1GLYPHPROGRAMS::OutputChanges(const GLYPH* glyph) const {
@@ -261,10 +269,11 @@ bool T1GLYPHPROGRAMS::OutputChanges(const GLYPH* glyph) const {
          ((flags_ & T1E_OMIT_OPEN_CONTOURS) && glyph->HasOpenContour());
 }
 
-std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
-  if (!Source(g)) return nullptr;
+bool T1GLYPHPROGRAMS::CopyWork(int32 g, WORK* w) {
+  *w = WORK();
+  if (!Source(g)) return false;
   GLYPH* src = source_->items[g];
-  auto w = std::make_unique<WORK>();
+  w->made = true;
   // A glyph that output takes as it is (its own outline shown, no
   // component to decompose, nothing to raise or leave out) is read in
   // place; every other one is copied first.
@@ -272,11 +281,11 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
     if (SeacEligible(src, &w->baseCode, &w->accentCode)) {
       w->seac = true;
       w->glyph = src;
-      return w;
+      return true;
     }
     if (!src->components || src->components->count == 0) {
       w->glyph = src;
-      return w;
+      return true;
     }
   }
   w->owned = OutputCopy(src);
@@ -290,10 +299,12 @@ std::unique_ptr<T1GLYPHPROGRAMS::WORK> T1GLYPHPROGRAMS::CopyWork(int32 g) {
     for (int i = 0; i < gl->components->count; ++i) Flatten(gl->components->items[i].glyph, 1);
     gl->Decompose(FlatList(), 1);
   }
-  return w;
+  return true;
 }
 
 void T1GLYPHPROGRAMS::ReadyOutline(WORK* w) const {
+  if (w->ready) return;
+  w->ready = true;
   GLYPH* gl = w->glyph;
   // A glyph read in place needs nothing (OutputChanges).
   if (!w->owned) return;
@@ -339,20 +350,18 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   if (!MayHaveHints(g, 0)) return;
   // The same decision on seac as the program's, so that a composite that
   // is decomposed there has its hints here.
-  std::unique_ptr<WORK> w = CopyWork(g);
-  if (!w) return;
-  GLYPH* gl = w->glyph;
+  // The glyph's program takes the work from here rather than copying and
+  // testing the glyph again.
+  WORK& work = readied_[size_t(g)];
+  if (!CopyWork(g, &work)) return;
+  GLYPH* gl = work.glyph;
   if (gl->count <= 0 || !gl->hints) return;
   // Raising the outline to cubic curves adds no hint: a glyph without any
   // is left for its program to convert.
   int hc = 0, vc = 0;
   gl->hints->CountAll(&hc, &vc);
   if (hc + vc <= 0) return;
-  ReadyOutline(w.get());
-  WORK& work = *w;
-  // A raised outline waits for the glyph's program, which would raise it
-  // again.
-  if (work.raised) readied_[size_t(g)] = std::move(w);
+  ReadyOutline(&work);
   if (gl->count <= 0 || !gl->hints) return;
   const int n = masters_;
   const int gm = gl->masters;
@@ -440,7 +449,7 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
     if (anyV && !probe.VStem3Allowed()) useV3 = false;
   }
 
-  T1CHARSTRING cs(n);
+  T1CHARSTRING cs(n, std::move(room_));
   cs.SetSideBearing(sbx);
   auto emit = [&](const SET& entriesOfSet, bool inSubr) {
     for (const SETENTRY& e : entriesOfSet) {
@@ -478,8 +487,9 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   if (!set(0).empty()) {
     emit(set(0), false);
     if (cs.Length() > 0) {
-      blockIndex_[size_t(g)] = int32(blocks_.size());
-      blocks_.push_back(cs.Take());
+      blockIndex_[size_t(g)] = int32(blockBytes_.size());
+      blockLength_[size_t(g)] = int32(cs.Length());
+      blockBytes_.insert(blockBytes_.end(), cs.Data(), cs.Data() + cs.Length());
     }
   }
   if (setCount > 1 && subrs) {
@@ -500,27 +510,45 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
     listIndex_[size_t(g)] = int32(subrLists_.size());
     subrLists_.push_back(std::move(numbers));
   }
+  room_ = cs.Release();
 }
 
 // ---- Glyph programs ----
 
 std::vector<uint8> T1GLYPHPROGRAMS::Program(int32 g) {
-  std::vector<uint8> bytes = PlainProgram(g);
-  T1EncryptCharstring(bytes.data(), bytes.size());
+  std::vector<uint8> bytes;
+  ProgramInto(g, &bytes);
   return bytes;
 }
 
 std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
-  std::unique_ptr<WORK> w;
-  if (g >= 0 && size_t(g) < readied_.size()) w = std::move(readied_[size_t(g)]);
-  if (!w) w = MakeWork(g);
-  if (!w) return {};
+  std::vector<uint8> bytes;
+  PlainProgramInto(g, &bytes);
+  return bytes;
+}
+
+void T1GLYPHPROGRAMS::ProgramInto(int32 g, std::vector<uint8>* out) {
+  PlainProgramInto(g, out);
+  T1EncryptCharstring(out->data(), out->size());
+}
+
+void T1GLYPHPROGRAMS::PlainProgramInto(int32 g, std::vector<uint8>* out) {
+  WORK work;
+  WORK* w = &work;
+  if (g >= 0 && size_t(g) < readied_.size() && readied_[size_t(g)].made) {
+    work = std::move(readied_[size_t(g)]);
+    readied_[size_t(g)] = WORK();
+    ReadyOutline(w);
+  } else if (!MakeWork(g, w)) {
+    out->clear();
+    return;
+  }
   GLYPH* gl = w->glyph;
   const int n = masters_;
   const int gm = gl->masters;
   auto mm = [gm](int m) { return m < gm ? m : 0; };
 
-  T1CHARSTRING cs(n);
+  T1CHARSTRING cs(n, std::move(*out));
   cs.LeadingBytes();
   int32 width[T1_MAX_MASTERS] = {};
   for (int m = 0; m < n; ++m) width[m] = gl->Metrics(mm(m)).x;
@@ -529,7 +557,8 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
     int32 sbx[T1_MAX_MASTERS] = {};
     SideBearings(g, *w, sbx);
     cs.Hsbw(sbx, width);
-    if (const std::vector<uint8>* block = HintBlock(g)) cs.Bytes(block->data(), block->size());
+    size_t blockLength = 0;
+    if (const uint8* block = HintBlock(g, &blockLength)) cs.Bytes(block, blockLength);
 
     const REPLACERECORD* records = nullptr;
     int recordCount = 0;
@@ -537,8 +566,14 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
     int subrCount = 0;
     const std::vector<int>* list = w->dropReplacement ? nullptr : HintSubrs(g);
     if (gl->hints && list) {
-      records = gl->hints->replace.items;
-      recordCount = gl->hints->replace.count;
+      // Only the replacement points are looked for at each node: the hint
+      // entries between them are left out of the list searched.
+      newSets_.clear();
+      const EXARRAY<REPLACERECORD>& rep = gl->hints->replace;
+      for (int32 r = 0; r < rep.count; ++r)
+        if (rep.items[r].kind == REPLACERECORD::kNewSet) newSets_.push_back(rep.items[r]);
+      records = newSets_.data();
+      recordCount = int(newSets_.size());
       subrs = list->data();
       subrCount = int(list->size());
     }
@@ -636,5 +671,5 @@ std::vector<uint8> T1GLYPHPROGRAMS::PlainProgram(int32 g) {
     cs.Command(T1C_HSBW);
     cs.Command(T1C_ENDCHAR);
   }
-  return cs.Release();
+  *out = cs.Release();
 }

@@ -63,10 +63,14 @@ class T1GLYPHPROGRAMS {
   std::vector<uint8> Program(int32 g);
   // The same, not encrypted (for tests and diagnostics).
   std::vector<uint8> PlainProgram(int32 g);
+  // Program and PlainProgram into *out, whose room is reused.
+  void ProgramInto(int32 g, std::vector<uint8>* out);
+  void PlainProgramInto(int32 g, std::vector<uint8>* out);
 
-  // The plain hint block of glyph g (null when it has none) and the
-  // subroutine numbers of its later hint sets (null when it has none).
-  const std::vector<uint8>* HintBlock(int32 g) const;
+  // The plain hint block of glyph g (null when it has none; its length in
+  // *length) and the subroutine numbers of its later hint sets (null when
+  // it has none).
+  const uint8* HintBlock(int32 g, size_t* length = nullptr) const;
   const std::vector<int>* HintSubrs(int32 g) const;
 
   int Masters() const { return masters_; }
@@ -101,13 +105,15 @@ class T1GLYPHPROGRAMS {
   bool flatReady_ = false;
   std::vector<int8> hintless_;  // per composite, what MayHaveHints found
 
-  std::vector<std::vector<uint8>> blocks_;
+  // The hint blocks of all glyphs one after the other.
+  std::vector<uint8> blockBytes_;
   std::vector<std::vector<int>> subrLists_;
-  std::vector<int32> blockIndex_;  // per glyph, -1 none
+  std::vector<int32> blockIndex_;   // per glyph, its block's offset, -1 none
+  std::vector<int32> blockLength_;  // per glyph
   std::vector<int32> listIndex_;   // per glyph, -1 none
-  // Per glyph, the outline the hint pass raised to cubic curves, until its
-  // program takes it.
-  std::vector<std::unique_ptr<WORK>> readied_;
+  // Per glyph, what the hint pass copied and tested (its outline raised to
+  // cubic curves where it had hints), until the glyph's program takes it.
+  std::vector<WORK> readied_;
   // SourceBounds, per glyph and master (boxMasters_ of them).
   std::vector<SRECT> boxes_;
   std::vector<bool> boxKnown_;
@@ -121,6 +127,10 @@ class T1GLYPHPROGRAMS {
   std::vector<SHINT> hintRecords_[2];
   std::vector<SETENTRY> setEntries_;
   std::vector<size_t> setStarts_;
+  // The room of the hint pass's builder, from glyph to glyph.
+  std::vector<uint8> room_;
+  // The replacement points of the glyph whose program is being made.
+  std::vector<REPLACERECORD> newSets_;
 
   // The side bearings of work w of glyph g in the output masters.
   void SideBearings(int32 g, const WORK& w, int32* sbx);
@@ -128,10 +138,11 @@ class T1GLYPHPROGRAMS {
   const GLYPH* Source(int32 g) const;
   const EXARRAY<GLYPH*>* FlatList();
   GLYPH* Flatten(int32 g, int depth);
-  std::unique_ptr<WORK> MakeWork(int32 g);
+  // Fill *w; false for a glyph that does not exist.
+  bool MakeWork(int32 g, WORK* w);
   // MakeWork in two steps: the glyph copied with its components
   // decomposed, then its outline made ready for output.
-  std::unique_ptr<WORK> CopyWork(int32 g);
+  bool CopyWork(int32 g, WORK* w);
   void ReadyOutline(WORK* w) const;
   // Whether ReadyOutline changes this outline for output.
   bool OutputChanges(const GLYPH* glyph) const;

@@ -18,9 +18,10 @@ inline int16 Add16(int32 a, int32 d) { return int16(uint16(uint32(a) + uint32(d)
 // A node record of one type for `masters` masters: points[j][m] is point j
 // of master m.
 void AppendRecord(GLYPH* g, uint16 type, const SPOINT (*points)[T1_STACK_MASTERS], int masters) {
-  alignas(2) uint8 buf[kMaxNodeBytes];
-  NODE* node = reinterpret_cast<NODE*>(buf);
-  node->header = type;
+  // Written in place at the end of the outline (the glyph has as many
+  // masters as the program), not built aside and copied in.
+  NODE* node = g->AppendBlankNode(type);
+  if (!node) return;
   const int np = type & 0xF;
   if (masters == 1) {
     // Most fonts: one point per step, without the copy a loop over the
@@ -30,7 +31,6 @@ void AppendRecord(GLYPH* g, uint16 type, const SPOINT (*points)[T1_STACK_MASTERS
     for (int j = 0; j < np; ++j)
       for (int m = 0; m < masters; ++m) node->Point(j, m, masters) = points[j][m];
   }
-  g->AppendNodeRecord(node);
 }
 
 }  // namespace
@@ -176,6 +176,19 @@ void T1ISTREAM::Interpret(const uint8* bytes, uint32 length, int glyphNumber) {
 }
 
 void T1ISTREAM::Operands(int n, int32 (*out)[T1_STACK_MASTERS]) {
+  if (n <= stack.count && masters_ == stack.masters) {
+    // The operands are there (the operators test first): taken as they
+    // stand, without a bounds test for every value.
+    const int32 (*rows)[T1_STACK_MASTERS] = stack.Rows(stack.count - n);
+    if (masters_ == 1) {
+      for (int i = 0; i < n; ++i) out[i][0] = rows[i][0];
+    } else {
+      for (int i = 0; i < n; ++i)
+        for (int m = 0; m < masters_; ++m) out[i][m] = rows[i][m];
+    }
+    stack.count -= n;
+    return;
+  }
   for (int i = 0; i < n; ++i)
     for (int m = 0; m < masters_; ++m) out[i][m] = stack.MasterValue(m, n - 1 - i);
   stack.DropBlended(n);

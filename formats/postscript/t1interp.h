@@ -81,6 +81,9 @@ class T1STACK {
     if (d < 0 || d >= count || m < 0 || m >= T1_STACK_MASTERS) return 0;
     return value_[count - 1 - d][m < masters ? m : 0];
   }
+  // The operands from position `first` (0 = bottom) up, each a row of
+  // per-master values.
+  const int32 (*Rows(int first) const)[T1_STACK_MASTERS] { return value_ + first; }
   // Removes the n top operands together with their per-master values.
   void DropBlended(int n);
   // The blend OtherSubr for n results: pops the argument count (which must

@@ -283,15 +283,22 @@ uint8 T1ISTREAM::ReadByte() {
   return plain;
 }
 
-int T1ISTREAM::ReadBlock(uint8* buffer, uint32 n) {
+int T1ISTREAM::ReadBlock(uint8* buffer, uint32 n) { return ReadBlock(buffer, n, false); }
+
+int T1ISTREAM::ReadCharStringBlock(uint8* buffer, uint32 n) { return ReadBlock(buffer, n, true); }
+
+int T1ISTREAM::ReadBlock(uint8* buffer, uint32 n, bool charString) {
   if (failed_) return 0;
   if (decrypting_ && hex_) {
     for (uint32 i = 0; i < n; ++i) {
       buffer[i] = ReadByte();
       if (failed_ || error) return 0;
     }
+    if (charString) DecryptCharString(buffer, n);
     return 1;
   }
+  // The charstring key runs on over the whole block, across segments.
+  T1CIPHER inner(kCharStringKey);
   uint32 got = 0;
   while (got < n) {
     if (pfb_) {
@@ -309,7 +316,23 @@ int T1ISTREAM::ReadBlock(uint8* buffer, uint32 n) {
       in_->setstate(std::ios::eofbit | std::ios::failbit);
       return 0;
     }
-    if (decrypting_) Decrypt(buffer + got, want, &r_);
+    uint8* chunk = buffer + got;
+    if (decrypting_ && charString) {
+      // Both decryptions in one pass: the eexec layer, then the
+      // charstring's own.
+      uint16 r = r_;
+      for (uint32 i = 0; i < want; ++i) {
+        const uint8 c = chunk[i];
+        const uint8 plain = uint8(c ^ (r >> 8));
+        r = uint16((c + r) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
+        chunk[i] = inner.Decrypt(plain);
+      }
+      r_ = r;
+    } else if (decrypting_) {
+      Decrypt(chunk, want, &r_);
+    } else if (charString) {
+      inner.Decrypt(chunk, want);
+    }
     got += want;
   }
   return 1;
@@ -630,9 +653,10 @@ int T1ISTREAM::ReadSubrs() {
     if (length <= 0 || length > kMaxCharStringLength) return 0;
     if (!GetToken(tok)) return 0;  // RD or -|
     std::vector<uint8> bytes(static_cast<size_t>(length));
-    if (!ReadBlock(bytes.data(), uint32(length))) return 0;
     // With lenIV -1 the subroutines are stored in clear.
-    if (lenIV >= 0) DecryptCharString(bytes.data(), uint32(length));
+    if (!(lenIV >= 0 ? ReadCharStringBlock(bytes.data(), uint32(length))
+                     : ReadBlock(bytes.data(), uint32(length))))
+      return 0;
     if (!GetToken(tok)) return 0;  // NP or |
     if (discard) continue;
     subrs.push_back(SUBRENTRY{uint16(number), std::move(bytes)});

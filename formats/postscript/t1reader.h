@@ -94,6 +94,9 @@ class T1ISTREAM {
   uint8 ReadByte();
   // n bytes of font data; 0 when they could not all be read.
   int ReadBlock(uint8* buffer, uint32 n);
+  // The same for a charstring or subroutine, decrypted with the charstring
+  // key as well (as DecryptCharString does).
+  int ReadCharStringBlock(uint8* buffer, uint32 n);
   // In place with the running key.
   static void Decrypt(uint8* buffer, uint32 n, uint16* key);
   // One charstring or subroutine, from the charstring key each time.
@@ -170,6 +173,7 @@ class T1ISTREAM {
   int RawByte();
   bool RawSeek(int64 pos);
   void EnsureSegment();
+  int ReadBlock(uint8* buffer, uint32 n, bool charString);
   uint8 HexNibbleByte(bool* ok);
   bool ReadArray(bool integers, int32* iout, double* dout, int capacity, int dims[16], int* total);
 

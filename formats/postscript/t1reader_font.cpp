@@ -43,12 +43,13 @@ int T1ISTREAM::ReadCharStrings(FONT* font) {
     if (length < 0 || length > kMaxCharStringLength) return 0;
     if (!GetToken(tok)) return 0;  // RD or -|
     bytes.resize(size_t(length) + 1);
-    if (!ReadBlock(bytes.data(), uint32(length))) return 0;
     // With lenIV -1 the charstrings are stored in clear and start at their
     // first byte.
+    if (!(lenIV >= 0 ? ReadCharStringBlock(bytes.data(), uint32(length))
+                     : ReadBlock(bytes.data(), uint32(length))))
+      return 0;
     const bool enough = lenIV >= 0 ? length > lenIV + 1 : length > 0;
     if (enough) {
-      if (lenIV >= 0) DecryptCharString(bytes.data(), uint32(length));
       std::unique_ptr<GLYPH> g;
       if (InterpretGlyph(bytes.data(), uint32(length), font->glyphs->count, masterCount, g) && g) {
         g->SetGlyphName(name[0] ? name + 1 : name);

@@ -76,6 +76,20 @@ std::string NameToken(const char* name) {
   return out;
 }
 
+// "/" and the name's first token (NameToken) into out, zero-terminated;
+// the token's length, 0 when the name has none.
+size_t NameLiteral(const char* name, char (&out)[257]) {
+  out[0] = '/';
+  size_t n = 0;
+  if (name) {
+    int i = 0;
+    while (i < 255 && name[i] && IsNameSeparator(name[i])) ++i;
+    while (i < 255 && name[i] && !IsNameSeparator(name[i])) out[1 + n++] = name[i++];
+  }
+  out[1 + n] = 0;
+  return n;
+}
+
 // Text entries are PostScript strings: backslash and both parentheses are
 // escaped so that no text can end the string early.
 std::string Escape(const char* text) {
@@ -183,6 +197,32 @@ void T1ESTREAM::PutBytes(const uint8* p, size_t n) {
       file_ += '\r';
       hexColumn_ = 0;
     }
+  }
+  r_ = r;
+}
+
+void T1ESTREAM::PutCharString(uint8* p, size_t n) {
+  if (error != T1E_OK) return;
+  if (pendingSpace_) {
+    pendingSpace_ = false;
+    PutBytes(reinterpret_cast<const uint8*>(" "), 1);
+  }
+  if (selector_ != 0 || !eexec_ || pfa_) {
+    T1EncryptCharstring(p, n);
+    PutBytes(p, n);
+    return;
+  }
+  // Both encryptions in one pass over the bytes, straight into the file:
+  // the charstring's own, then the running eexec key's.
+  T1CIPHER charstring(T1_CHARSTRING_KEY);
+  uint16 r = r_;
+  const size_t at = file_.size();
+  file_.resize(at + n);
+  char* out = file_.data() + at;
+  for (size_t i = 0; i < n; ++i) {
+    const uint8 c = uint8(charstring.Encrypt(p[i]) ^ (r >> 8));
+    r = uint16((c + r) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
+    out[i] = char(c);
   }
   r_ = r;
 }
@@ -915,14 +955,16 @@ void T1ESTREAM::CharStrings(FONT* font) {
   const size_t limit = (flags_ & T1E_NO_GLYPH_LIMIT)
                            ? order.size()
                            : std::min<size_t>(order.size(), size_t(T1E_MAX_GLYPHS));
+  // The name literal and the program of the glyph being written, their
+  // room kept from glyph to glyph.
+  char name[257];
+  std::vector<uint8> program;
   for (size_t i = 0; i < limit && error == T1E_OK; ++i) {
     if (i % 10 == 0 && Cancelled(1, intptr_t(i + 20))) return;
     const int32 g = order[i];
     const GLYPH* glyph = font->GetGlyph(g);
-    std::string name;
-    std::vector<uint8> program;
     if (preview && i == 0) {
-      name = ".notdef";
+      NameLiteral(".notdef", name);
       T1CHARSTRING cs(1);
       cs.LeadingBytes();
       cs.Number(0);
@@ -930,18 +972,17 @@ void T1ESTREAM::CharStrings(FONT* font) {
       cs.Command(T1C_HSBW);
       cs.Command(T1C_ENDCHAR);
       program = cs.Take();
-      T1EncryptCharstring(program.data(), program.size());
     } else {
       if (!glyph) continue;
-      name = preview ? NameToken(standard_.GetName(int32(i) + 62)) : NameToken(glyph->GetName());
-      if (name.empty()) continue;
-      program = programs_->Program(g);
+      if (NameLiteral(preview ? standard_.GetName(int32(i) + 62) : glyph->GetName(), name) == 0)
+        continue;
+      programs_->PlainProgramInto(g, &program);
       if (program.empty()) continue;
     }
-    Token(("/" + name).c_str());
+    Token(name);
     Int(int64(program.size()));
     Token("RD");
-    PutBytes(program.data(), program.size());
+    PutCharString(program.data(), program.size());
     Put(" ND");
     Line();
   }

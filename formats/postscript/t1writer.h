@@ -147,6 +147,9 @@ class T1ESTREAM {
   void Put(const char* text);
   void Put(const std::string& text) { Put(text.c_str()); }
   void PutBytes(const uint8* p, size_t n);
+  // A plain charstring, encrypted with the charstring key (in place) and
+  // put out as PutBytes puts bytes.
+  void PutCharString(uint8* p, size_t n);
   void Keyword(int number);
   void Token(const char* text);
   void Int(int64 v);
