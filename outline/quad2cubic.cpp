@@ -213,6 +213,10 @@ bool SolveStrips(const double a[4][4], const double b[4], double z[4]) {
   return std::isfinite(z[0]) && std::isfinite(z[1]) && std::isfinite(z[2]) && std::isfinite(z[3]);
 }
 
+// What a search over the control points the accurate fit can give finds:
+// none of them passes, one does, or too many to try (or a bound missing).
+constexpr int kRuledOut = 1, kOnePasses = 0, kUnknown = -1;
+
 // A test of Fits as a condition on the inner control points: its residual
 // base + w1 p1 + w2 p2 (base = (bx, by)) is at most sqrt(kLimit) long.
 struct TEST {
@@ -220,7 +224,7 @@ struct TEST {
   double weight;
 };
 
-// Whether no cubic the accurate fit can give passes the tests, when its two
+// Whether a cubic the accurate fit can give passes the tests, when its two
 // tangents run along the two axes, one along each: its control points are
 // then p0 + i d0 and e + j d3 for integers i and j (d0, d3 the tangents'
 // unit steps; the offsets' zero components stay zero through the
@@ -228,17 +232,17 @@ struct TEST {
 // depends on i alone and one that depends on j alone, each at most
 // sqrt(kLimit). The integers those bounds leave (with a margin far above
 // their rounding) are tried with Fits itself: when none passes, neither
-// can the fit's cubic. Too many to try, or a bound missing: not ruled out.
-bool AxesGridCannotPass(const RUN& r, const std::vector<TEST>& tests) {
+// can the fit's cubic. Too many to try, or a bound missing: not known.
+int AxesGridTry(const RUN& r, const std::vector<TEST>& tests) {
   constexpr double kReach = 1.7320508075688772 + 1e-3;  // sqrt(kLimit), and the margin
   constexpr int64 kMostTried = 256;
   constexpr double kFar = 1 << 20;
   const IPOINT t0(r.Q(1).x - r.p0.x, r.Q(1).y - r.p0.y), t3(r.Q(r.m).x - r.e.x, r.Q(r.m).y - r.e.y);
   const bool x0 = t0.y == 0 && t0.x != 0, y0 = t0.x == 0 && t0.y != 0;
   const bool x3 = t3.y == 0 && t3.x != 0, y3 = t3.x == 0 && t3.y != 0;
-  if (!((x0 && y3) || (y0 && x3))) return false;
+  if (!((x0 && y3) || (y0 && x3))) return kUnknown;
   for (const IPOINT& p : {r.p0, r.e})
-    if (std::abs(p.x) > (1 << 29) || std::abs(p.y) > (1 << 29)) return false;
+    if (std::abs(p.x) > (1 << 29) || std::abs(p.y) > (1 << 29)) return kUnknown;
   double lo[2] = {-HUGE_VAL, -HUGE_VAL}, hi[2] = {HUGE_VAL, HUGE_VAL};  // of i and of j
   auto bound = [&](int which, double c, double w) {
     if (!(std::fabs(w) > 1e-6)) return;  // too little hold on it
@@ -247,26 +251,227 @@ bool AxesGridCannotPass(const RUN& r, const std::vector<TEST>& tests) {
     lo[which] = std::max(lo[which], a);
     hi[which] = std::min(hi[which], b);
   };
+  // Each test's residual: (ci + w1 i, cj + w2 j) along the axes of i and j.
+  struct GRID_TEST {
+    double ci, cj, w1, w2;
+  };
+  thread_local std::vector<GRID_TEST> grid;
+  grid.clear();
   for (const TEST& t : tests) {
     const double cx = t.bx + t.w1 * r.p0.x + t.w2 * r.e.x, cy = t.by + t.w1 * r.p0.y + t.w2 * r.e.y;
     bound(0, x0 ? cx : cy, t.w1);
     bound(1, x0 ? cy : cx, t.w2);
+    grid.push_back(GRID_TEST{x0 ? cx : cy, x0 ? cy : cx, t.w1, t.w2});
   }
   for (int k = 0; k < 2; ++k)
-    if (!(lo[k] >= -kFar && hi[k] <= kFar)) return false;
+    if (!(lo[k] >= -kFar && hi[k] <= kFar)) return kUnknown;
   const int64 i0 = int64(std::ceil(lo[0])), i1 = int64(std::floor(hi[0]));
   const int64 j0 = int64(std::ceil(lo[1])), j1 = int64(std::floor(hi[1]));
-  if (i0 > i1 || j0 > j1) return true;
-  if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMostTried) return false;
+  if (i0 > i1 || j0 > j1) return kRuledOut;
+  if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMostTried) return kUnknown;
   for (int64 i = i0; i <= i1; ++i)
     for (int64 j = j0; j <= j1; ++j) {
+      // The tests with their margin first, at a fraction of Fits' cost.
+      bool near = true;
+      for (size_t k = 0; k < grid.size() && near; ++k) {
+        const GRID_TEST& t = grid[k];
+        const double a = t.ci + t.w1 * double(i), b = t.cj + t.w2 * double(j);
+        near = a * a + b * b <= kReach * kReach;
+      }
+      if (!near) continue;
       const IPOINT p1 = x0 ? IPOINT(int32(r.p0.x + i), r.p0.y) : IPOINT(r.p0.x, int32(r.p0.y + i));
       const IPOINT p2 = x3 ? IPOINT(int32(r.e.x + j), r.e.y) : IPOINT(r.e.x, int32(r.e.y + j));
       CURVE c;
       c.Set(r.p0, p1, p2, r.e);
-      if (Fits(c, r)) return false;
+      if (Fits(c, r)) return kOnePasses;
     }
-  return true;
+  return kRuledOut;
+}
+
+// Whether a cubic the accurate fit can give passes the tests, when one
+// tangent runs along an axis and the other does not run across it. The
+// control point on that tangent's side is oa + i da (oa its end, da the
+// axis' unit step, i an integer: the offset's zero component stays zero
+// through the roundings); the other is ob + w for an integer offset w.
+// When the other tangent runs along the same axis, w is j da, and each
+// test's residual splits into a part across the axis that depends on
+// neither i nor j and one along it, a band in (i, j). Otherwise w lies
+// within the fit's two roundings (below 7/12 per coordinate) of a multiple
+// u tb of the other tangent: each test's residual across tb bounds i alone,
+// and for each i every test bounds w in a disc. The integers those bounds
+// leave (with a margin far above their rounding) are tried with Fits
+// itself: when none passes, neither can the fit's cubic. Too many to try,
+// or a bound missing: not known.
+int LineTry(const RUN& r, const std::vector<TEST>& tests) {
+  constexpr double kReach = 1.7320508075688772 + 1e-3;  // sqrt(kLimit), and the margin
+  constexpr double kReach2 = kReach * kReach;
+  constexpr double kRounding = 0.6;  // per coordinate, above 0.5 + 0.5 / 6
+  constexpr double kHold = 1e-9;     // weights below it bound nothing
+  constexpr int64 kMostLines = 64;   // values of i
+  constexpr int64 kMostTried = 256;  // cubics given to Fits
+  constexpr double kFar = 1 << 20;
+  const IPOINT t0(r.Q(1).x - r.p0.x, r.Q(1).y - r.p0.y), t3(r.Q(r.m).x - r.e.x, r.Q(r.m).y - r.e.y);
+  const bool axis0 = (t0.x == 0) != (t0.y == 0), axis3 = (t3.x == 0) != (t3.y == 0);
+  if (axis0 && axis3 && (t0.x == 0) != (t3.x == 0)) return kUnknown;  // across: AxesGridTry
+  auto far = [](const IPOINT& p) { return std::abs(p.x) > (1 << 24) || std::abs(p.y) > (1 << 24); };
+  if (far(r.p0) || far(r.e)) return kUnknown;
+  for (int k = 0; k < r.m; ++k)
+    if (far(r.q[k])) return kUnknown;
+  // Side a is p1 unless only the other tangent runs along an axis.
+  const bool aFirst = axis0 || !axis3;
+  const IPOINT ta = aFirst ? t0 : t3, tb = aFirst ? t3 : t0;
+  const bool alongX = ta.y == 0;
+  // Each test as its residual at i = 0, w = 0 (cx, cy) and the weights of
+  // sides a and b.
+  struct LINE_TEST {
+    double cx, cy, wa, wb;
+  };
+  thread_local std::vector<LINE_TEST> lt;
+  lt.clear();
+  for (const TEST& t : tests) {
+    const double cx = t.bx + t.w1 * r.p0.x + t.w2 * r.e.x, cy = t.by + t.w1 * r.p0.y + t.w2 * r.e.y;
+    lt.push_back(LINE_TEST{cx, cy, aFirst ? t.w1 : t.w2, aFirst ? t.w2 : t.w1});
+  }
+  int64 tried = 0;
+  auto passes = [&](const IPOINT& wa, const IPOINT& wb) {  // the offsets of a and b
+    // The tests with their margin first, at a fraction of Fits' cost.
+    for (const LINE_TEST& t : lt) {
+      const double x = t.cx + t.wa * wa.x + t.wb * wb.x, y = t.cy + t.wa * wa.y + t.wb * wb.y;
+      if (x * x + y * y > kReach2) return false;
+    }
+    const IPOINT oa = aFirst ? r.p0 : r.e, ob = aFirst ? r.e : r.p0;
+    const IPOINT pa(oa.x + wa.x, oa.y + wa.y), pb(ob.x + wb.x, ob.y + wb.y);
+    CURVE c;
+    c.Set(r.p0, aFirst ? pa : pb, aFirst ? pb : pa, r.e);
+    return Fits(c, r);
+  };
+  auto cut = [](double c, double w, double reach, double* lo, double* hi) {
+    double a = (-reach - c) / w, b = (reach - c) / w;
+    if (a > b) std::swap(a, b);
+    *lo = std::max(*lo, a);
+    *hi = std::min(*hi, b);
+  };
+  double ilo = -HUGE_VAL, ihi = HUGE_VAL;
+  if (axis0 && axis3) {
+    // Along the axis: |c + wa i + wb j| <= reach, reach from the part across.
+    thread_local std::vector<LINE_TEST> band;  // cx: the part along, cy: its reach
+    band.clear();
+    for (const LINE_TEST& t : lt) {
+      const double across = alongX ? t.cy : t.cx;
+      const double room = kReach2 - across * across;
+      if (room < 0) return kRuledOut;  // a test no such cubic passes
+      band.push_back(LINE_TEST{alongX ? t.cx : t.cy, std::sqrt(room), t.wa, t.wb});
+    }
+    // Two bands meet in a parallelogram that bounds i.
+    const size_t n = band.size(), step = std::max<size_t>(1, n / 12);
+    for (size_t k = 0; k < n; k += step)
+      for (size_t l = k + step; l < n; l += step) {
+        const LINE_TEST &u = band[k], &v = band[l];
+        const double det = u.wa * v.wb - v.wa * u.wb;
+        if (!(std::fabs(det) > kHold)) continue;
+        const double centre = (v.cx * u.wb - u.cx * v.wb) / det;
+        const double half = (std::fabs(v.wb) * u.cy + std::fabs(u.wb) * v.cy) / std::fabs(det);
+        ilo = std::max(ilo, centre - half);
+        ihi = std::min(ihi, centre + half);
+      }
+    if (!(ilo >= -kFar && ihi <= kFar)) return kUnknown;
+    const int64 i0 = int64(std::ceil(ilo)), i1 = int64(std::floor(ihi));
+    if (i1 - i0 + 1 > kMostLines) return kUnknown;
+    for (int64 i = i0; i <= i1; ++i) {
+      double jlo = -HUGE_VAL, jhi = HUGE_VAL;
+      for (const LINE_TEST& t : band)
+        if (std::fabs(t.wb) > kHold) cut(t.cx + t.wa * double(i), t.wb, t.cy, &jlo, &jhi);
+      if (!(jlo >= -kFar && jhi <= kFar)) return kUnknown;
+      for (int64 j = int64(std::ceil(jlo)); j <= int64(std::floor(jhi)); ++j) {
+        if (++tried > kMostTried) return kUnknown;
+        const IPOINT wa = alongX ? IPOINT(int32(i), 0) : IPOINT(0, int32(i));
+        if (passes(wa, alongX ? IPOINT(int32(j), 0) : IPOINT(0, int32(j)))) return kOnePasses;
+      }
+    }
+    return kRuledOut;
+  }
+  // Side a's offsets: on its line, u ta within the rounding (none when ta
+  // runs along an axis: then ta is the axis' unit step and u an integer).
+  const bool aOnAxis = axis0 || axis3;
+  const double tax = aOnAxis ? (alongX ? 1.0 : 0.0) : double(ta.x);
+  const double tay = aOnAxis ? (alongX ? 0.0 : 1.0) : double(ta.y);
+  const double aRounding = aOnAxis ? 0.0 : kRounding;
+  // Across tb (unit normal n), b's offset is at most the rounding's, and
+  // so is a's beside u ta: each test bounds u.
+  const double len = std::sqrt(double(tb.x) * tb.x + double(tb.y) * tb.y);
+  const double nx = -tb.y / len, ny = tb.x / len, nd = nx * tax + ny * tay;
+  const double spread = kRounding * (std::fabs(nx) + std::fabs(ny));
+  const double aSpread = aOnAxis ? 0.0 : spread;
+  for (const LINE_TEST& t : lt)
+    if (std::fabs(t.wa * nd) > kHold)
+      cut(nx * t.cx + ny * t.cy, t.wa * nd,
+          kReach + spread * std::fabs(t.wb) + aSpread * std::fabs(t.wa), &ilo, &ihi);
+  if (!(ilo >= -kFar && ihi <= kFar)) return kUnknown;
+  // The offsets of a, by the coordinate along which ta runs further.
+  const bool aByY = std::fabs(tay) >= std::fabs(tax);
+  const double aMajor = aByY ? tay : tax, aMinor = aByY ? tax : tay;
+  auto span = [](double u1, double u2, double f, double room, double* lo, double* hi) {
+    *lo = std::min(u1 * f, u2 * f) - room;
+    *hi = std::max(u1 * f, u2 * f) + room;
+  };
+  double alo, ahi;
+  span(ilo, ihi, aMajor, aRounding, &alo, &ahi);
+  if (ahi - alo > double(kMostLines)) return kUnknown;
+  thread_local std::vector<IPOINT> aOffsets;
+  aOffsets.clear();
+  for (int64 A = int64(std::ceil(alo)); A <= int64(std::floor(ahi)); ++A) {
+    double u1 = (double(A) - aRounding) / aMajor, u2 = (double(A) + aRounding) / aMajor;
+    if (u1 > u2) std::swap(u1, u2);
+    u1 = std::max(u1, ilo), u2 = std::min(u2, ihi);
+    if (u1 > u2) continue;
+    double blo, bhi;
+    span(u1, u2, aMinor, aRounding, &blo, &bhi);
+    for (int64 B = int64(std::ceil(blo)); B <= int64(std::floor(bhi)); ++B) {
+      if (aOffsets.size() >= size_t(kMostLines)) return kUnknown;
+      aOffsets.push_back(aByY ? IPOINT(int32(B), int32(A)) : IPOINT(int32(A), int32(B)));
+    }
+  }
+  // b's coordinates: the one along which tb runs further indexes it.
+  const bool byY = std::abs(tb.y) >= std::abs(tb.x);
+  const double major = byY ? tb.y : tb.x, minor = byY ? tb.x : tb.y;
+  // For a's offset o, each test keeps b's offset in the disc about
+  // (k - o wa / wb) of radius kReach / |wb|: its box, a little wider.
+  struct BOX_TEST {
+    double kx, ky, slope, radius;
+  };
+  thread_local std::vector<BOX_TEST> boxes;
+  boxes.clear();
+  for (const LINE_TEST& t : lt)
+    if (std::fabs(t.wb) > kHold) {
+      const double inverse = 1 / t.wb;
+      boxes.push_back(BOX_TEST{-t.cx * inverse, -t.cy * inverse, -t.wa * inverse,
+                               kReach * std::fabs(inverse) * (1 + 1e-9)});
+    }
+  for (const IPOINT& ao : aOffsets) {
+    double xlo = -HUGE_VAL, xhi = HUGE_VAL, ylo = -HUGE_VAL, yhi = HUGE_VAL;
+    for (const BOX_TEST& t : boxes) {
+      const double x = t.kx + t.slope * ao.x, y = t.ky + t.slope * ao.y;
+      xlo = std::max(xlo, x - t.radius), xhi = std::min(xhi, x + t.radius);
+      ylo = std::max(ylo, y - t.radius), yhi = std::min(yhi, y + t.radius);
+    }
+    if (!(xlo >= -kFar && xhi <= kFar && ylo >= -kFar && yhi <= kFar)) return kUnknown;
+    const double mlo = byY ? ylo : xlo, mhi = byY ? yhi : xhi;
+    const double olo = byY ? xlo : ylo, ohi = byY ? xhi : yhi;
+    if (mhi - mlo > double(kMostTried)) return kUnknown;
+    for (int64 A = int64(std::ceil(mlo)); A <= int64(std::floor(mhi)); ++A) {
+      // The multiples u tb within the rounding of A along the major
+      // coordinate, and the minor coordinates within the rounding of them.
+      double lo, hi;
+      span((double(A) - kRounding) / major, (double(A) + kRounding) / major, minor, kRounding, &lo, &hi);
+      lo = std::max(lo, olo), hi = std::min(hi, ohi);
+      for (int64 B = int64(std::ceil(lo)); B <= int64(std::floor(hi)); ++B) {
+        if (++tried > kMostTried) return kUnknown;
+        if (passes(ao, byY ? IPOINT(int32(B), int32(A)) : IPOINT(int32(A), int32(B))))
+          return kOnePasses;
+      }
+    }
+  }
+  return kRuledOut;
 }
 
 // The tests of QuadPieceFits on each piece k = 1 .. m of a run of m pieces,
@@ -314,8 +519,11 @@ const double* PieceTestWeights(int m) {
 // itself (the fit's offset along it has a zero component, which stays zero
 // through both roundings): a narrow strip stands for that line, as the
 // weights need a width, and rules out far more runs than the rounding's.
-// When the weights prove nothing and both tangents run along axes, one
-// along each, the control points the fit can give are tried on a grid.
+// When a tangent runs along an axis, the control points the fit can give
+// are tried first (on a grid when the other runs along the other axis,
+// else along the lines the bounds leave), which costs less than the
+// weights: the weights are only asked when there are too many to try, as
+// one that passes leaves them nothing to prove.
 bool AccurateFitCannotPass(const RUN& r) {
   constexpr double kRounding = 0.6;  // per coordinate of a control point
   constexpr double kOnAxis = 0.05;   // half width about a tangent along an axis
@@ -356,6 +564,12 @@ bool AccurateFitCannotPass(const RUN& r) {
     test(w + 4, E);
     test(w + 8, DPOINT(0.5 * (S.x + Q.x), 0.5 * (S.y + Q.y)));
     test(w + 12, DPOINT(0.5 * (E.x + Q.x), 0.5 * (E.y + Q.y)));
+  }
+  const bool onAxis = (t0x == 0) != (t0y == 0) || (t3x == 0) != (t3y == 0);
+  if (onAxis) {
+    const bool across = (t0x == 0) != (t3x == 0) && (t0x == 0) != (t0y == 0) && (t3x == 0) != (t3y == 0);
+    const int found = across ? AxesGridTry(r, tests) : LineTry(r, tests);
+    if (found != kUnknown) return found == kRuledOut;
   }
   // The weights are kept comparable (the largest one) by a scale applied
   // as they are read in the next round.
@@ -413,7 +627,7 @@ bool AccurateFitCannotPass(const RUN& r) {
     if (!(top > 0)) break;
     scale = 1 / top;
   }
-  return AxesGridCannotPass(r, tests);
+  return !onAxis && LineTry(r, tests) == kRuledOut;
 }
 
 CURVE ExactCubic(const IPOINT& p0, const IPOINT& q, const IPOINT& e) {

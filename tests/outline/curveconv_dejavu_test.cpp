@@ -4,6 +4,7 @@
 // where it could not have fitted.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
 #include "outline/curveconv.h"
@@ -113,25 +114,57 @@ std::vector<SPLINE_RUN> RunsOf(const GLYPHDUMP& g) {
 
 TEST(CurveConversionFonts, AccurateFitIsSkippedOnlyWhereItFails) {
   // Every run of two or more off-curve points that the proof rules out has
-  // no accurate fit within tolerance, in two fonts of different design; the
-  // proof rules out some runs of each, and not all.
-  for (const char* font : {sysfiles::kDejaVuSans, sysfiles::kFreeSans}) {
+  // no accurate fit within tolerance: the runs of the glyphs and the halves
+  // the fitter may split them into, in fonts of different designs. The
+  // proof rules out some runs of each font, and not all; and some of each
+  // kind of end tangents (neither along an axis, one, both along the same
+  // axis, one along each), and not all.
+  enum { kNoAxis, kOneAxis, kSameAxis, kBothAxes, kKinds };
+  auto kindOf = [](const SPLINE_RUN& r) {
+    auto axis = [](int dx, int dy) { return dx == 0 ? 2 : dy == 0 ? 1 : 0; };
+    const int a = axis(r.q.front().x - r.p0.x, r.q.front().y - r.p0.y);
+    const int b = axis(r.q.back().x - r.e.x, r.q.back().y - r.e.y);
+    if (a == 0 && b == 0) return int(kNoAxis);
+    if (a == 0 || b == 0) return int(kOneAxis);
+    return a == b ? int(kSameAxis) : int(kBothAxes);
+  };
+  int kindRuns[kKinds] = {}, kindRuledOut[kKinds] = {};
+  for (const char* font : {sysfiles::kDejaVuSans, sysfiles::kFreeSans, sysfiles::kDejaVuSerifBold,
+                           sysfiles::kFreeSansBold}) {
     const auto glyphs = Dump(font);
-    ASSERT_GT(glyphs.size(), 3000u) << font;
+    ASSERT_GT(glyphs.size(), 2000u) << font;
     int runs = 0, ruledOut = 0;
-    for (const auto& g : glyphs)
-      for (const SPLINE_RUN& r : RunsOf(g)) {
-        const int m = int(r.q.size());
-        if (m < 2) continue;
-        ++runs;
-        if (!AccurateFitRuledOut(r.p0, r.q.data(), m, r.e)) continue;
+    // A run and the halves the fitter splits it into, down to two points.
+    std::function<void(const SPLINE_RUN&, const std::string&)> check = [&](const SPLINE_RUN& r,
+                                                                           const std::string& name) {
+      const int m = int(r.q.size());
+      if (m < 2) return;
+      ++runs;
+      const bool zero = (r.q.front().x == r.p0.x && r.q.front().y == r.p0.y) ||
+                        (r.q.back().x == r.e.x && r.q.back().y == r.e.y);
+      const int kind = zero ? -1 : kindOf(r);
+      if (kind >= 0) ++kindRuns[kind];
+      if (AccurateFitRuledOut(r.p0, r.q.data(), m, r.e)) {
         ++ruledOut;
+        if (kind >= 0) ++kindRuledOut[kind];
         CURVE c;
         EXPECT_FALSE(AccurateSplineFit(r.p0, r.q.data(), m, r.e, &c))
-            << font << " " << g.name << ": run of " << m << " from " << r.p0.x << "," << r.p0.y;
+            << font << " " << name << ": run of " << m << " from " << r.p0.x << "," << r.p0.y;
       }
+      const int s = SplineRunSplit(m);
+      const IPOINT a = r.q[size_t(s - 2)], b = r.q[size_t(s - 1)];
+      const IPOINT ms((a.x + b.x) / 2, (a.y + b.y) / 2);
+      check(SPLINE_RUN{r.p0, ms, std::vector<IPOINT>(r.q.begin(), r.q.begin() + (s - 1))}, name);
+      check(SPLINE_RUN{ms, r.e, std::vector<IPOINT>(r.q.begin() + (s - 1), r.q.end())}, name);
+    };
+    for (const auto& g : glyphs)
+      for (const SPLINE_RUN& r : RunsOf(g)) check(r, g.name);
     EXPECT_GT(ruledOut, 0) << font;
     EXPECT_LT(ruledOut, runs) << font;
+  }
+  for (int kind = 0; kind < kKinds; ++kind) {
+    EXPECT_GT(kindRuledOut[kind], 0) << "kind " << kind;
+    EXPECT_LT(kindRuledOut[kind], kindRuns[kind]) << "kind " << kind;
   }
 }
 
