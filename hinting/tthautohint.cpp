@@ -9,6 +9,7 @@
 
 #include "hinting/tthinterp.h"
 #include "model/contour.h"
+#include "model/coordscan.h"
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/hintlinks.h"
@@ -32,6 +33,23 @@ struct LINK {
   int a, b;
 };
 
+// Whether the cosine dot / (|u| |v|) of two vectors of integer parts
+// (squared lengths uu and vv, dot of the same sign as the bound c) lies
+// beyond c = num / den: den^2 dot^2 against num^2 uu vv, in exact integers
+// (the parts here are differences of 16-bit coordinates), with the
+// quotient of square roots that the bound was first written with where
+// the two sides come close, so that the answer is the same.
+template <typename EXACT>
+bool CosineBeyond(int64 dot, int64 uu, int64 vv, int num, int den, EXACT exact) {
+  using int128 = __int128;
+  const int128 lhs = int128(den) * den * int128(dot) * dot;
+  const int128 rhs = int128(num) * num * int128(uu) * vv;
+  const int128 gap = lhs > rhs ? lhs - rhs : rhs - lhs;
+  // A relative gap above 2^-30 is far beyond the rounding of the doubles.
+  if (gap > (rhs >> 30) && rhs > 0) return lhs > rhs;
+  return exact();
+}
+
 // The per-node lists of a run, kept from glyph to glyph so that their room
 // is taken once per thread.
 struct AUTOHINTER_LISTS {
@@ -50,6 +68,8 @@ struct AUTOHINTER_LISTS {
   std::vector<int> stemNodes;
   std::vector<const TTH_COMMAND*> before, after;
   std::vector<TTH_PROBLEM> loops;
+  // The nodes a loop over those near a height or width walks.
+  std::vector<int32> near;
 };
 
 AUTOHINTER_LISTS& Lists() {
@@ -93,6 +113,22 @@ class AUTOHINTER {
 
   int Coord(int i, bool x) const { return x ? x_[size_t(i)] : y_[size_t(i)]; }
   bool Within(int i, int v, bool x) const { return std::abs(Coord(i, x) - v) <= p_; }
+  // The nodes i, in order, with Within(i, v, x) or Within(i, w, x): the
+  // loops that pass over every other node walk these alone. The list is
+  // the run's one scratch list, good until the next call.
+  struct NEAR_NODES {
+    const int32* at;
+    size_t count;
+  };
+  NEAR_NODES NodesNear(bool x, int v, int w) const {
+    std::vector<int32>& near = lists_.near;
+    if (near.size() < size_t(n_)) near.resize(size_t(n_));
+    auto bound = [](int64 c) { return int32(std::clamp<int64>(c, INT32_MIN, INT32_MAX)); };
+    const std::vector<int>& c = x ? x_ : y_;
+    const size_t count = IndicesWithin(c.data(), size_t(n_), bound(int64(v) - p_), bound(int64(v) + p_),
+                                       bound(int64(w) - p_), bound(int64(w) + p_), near.data());
+    return {near.data(), count};
+  }
   std::vector<uint8>& Done(bool x) { return x ? doneX_ : doneY_; }
   int Prev(int i) const;
   int Next(int i) const;
@@ -147,7 +183,7 @@ int AUTOHINTER::Next(int i) const {
 }
 
 bool AUTOHINTER::Neighbours(int i, int j) const {
-  if (i == j || i < 0 || j < 0 || i >= n_ || j >= n_) return false;
+  if (i == j || unsigned(i) >= unsigned(n_) || unsigned(j) >= unsigned(n_)) return false;
   if (first_[size_t(i)] != first_[size_t(j)] || first_[size_t(i)] == last_[size_t(i)]) return false;
   if (Prev(i) == j || Next(i) == j) return true;
   const int f = first_[size_t(i)], l = last_[size_t(i)];
@@ -168,12 +204,17 @@ bool AUTOHINTER::FlatNode(int i, bool vertical) const {
   const int64 nxx = x_[size_t(nx)] - x_[size_t(i)], ny = y_[size_t(nx)] - y_[size_t(i)];
   int64 m = 4;
   if (px * px + py * py > 36 && nxx * nxx + ny * ny > 36) {
-    const double tx = double(x_[size_t(nx)] - x_[size_t(pv)]), ty = double(y_[size_t(nx)] - y_[size_t(pv)]);
+    const int64 itx = int64(x_[size_t(nx)]) - x_[size_t(pv)], ity = int64(y_[size_t(nx)]) - y_[size_t(pv)];
+    const double tx = double(itx), ty = double(ity);
     // The lengths matter only when the two directions agree at all.
     const double dot = px * tx + py * ty;
     if (dot > 0) {
-      const double lp = std::hypot(double(px), double(py)), lt = std::hypot(tx, ty);
-      if (lt > 0 && dot / (lp * lt) > 0.9) m = 6;
+      // lt > 0 && dot / (lp * lt) > 0.9, lp and lt the two lengths.
+      const bool along = CosineBeyond(px * itx + py * ity, px * px + py * py, itx * itx + ity * ity, 9, 10, [&] {
+        const double lp = std::hypot(double(px), double(py)), lt = std::hypot(tx, ty);
+        return lt > 0 && dot / (lp * lt) > 0.9;
+      });
+      if (along) m = 6;
     }
   }
   // m is 4 or 6: the quotient by a constant, without a 64-bit division.
@@ -258,8 +299,10 @@ void AUTOHINTER::EdgeLink(int a) {
   const int y = y_[size_t(a)];
   const int z = in_.FindZone(y);
   const int within = z < 0 ? -1 : z < nb_ ? z : z - nb_;
-  for (int i = 0; i < n_; ++i) {
-    if (!Within(i, y, false) || !on_[size_t(i)] || doneY_[size_t(i)]) continue;
+  const NEAR_NODES near = NodesNear(false, y, y);
+  for (size_t j = 0; j < near.count; ++j) {
+    const int i = near.at[j];
+    if (!on_[size_t(i)] || doneY_[size_t(i)]) continue;
     if (i != a && Neighbours(i, a)) continue;
     bool skip = false;
     for (int k = 0; k < C() && !skip; ++k) {
@@ -284,8 +327,10 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
   const int alignType = bottom ? kTthAlignBottom : kTthAlignTop;
   const int aligned = bottom ? a : b, linked = bottom ? b : a;
   const int ya = y_[size_t(aligned)], yl = y_[size_t(linked)];
-  for (int i = 0; i < n_; ++i) {
-    if (!Within(i, ya, false) || !on_[size_t(i)] || doneY_[size_t(i)]) continue;
+  const NEAR_NODES atAligned = NodesNear(false, ya, ya);
+  for (size_t j = 0; j < atAligned.count; ++j) {
+    const int i = atAligned.at[j];
+    if (!on_[size_t(i)] || doneY_[size_t(i)]) continue;
     bool skip = false;
     for (int k = 0; k < C() && !skip; ++k) {
       const TTH_COMMAND* c = Cmd(k);
@@ -296,8 +341,10 @@ void AUTOHINTER::ZoneLink(int a, int b, int s, bool bottom, int zone) {
     doneY_[size_t(i)] = true;
   }
   int last = -1;
-  for (int i = 0; i < n_; ++i) {
-    if (!Within(i, yl, false) || !on_[size_t(i)] || doneY_[size_t(i)] || !Flat(i, true)) continue;
+  const NEAR_NODES atLinked = NodesNear(false, yl, yl);
+  for (size_t j = 0; j < atLinked.count; ++j) {
+    const int i = atLinked.at[j];
+    if (!on_[size_t(i)] || doneY_[size_t(i)] || !Flat(i, true)) continue;
     // The nearest point aligned to the zone in x.
     int from = -1;
     int64 best = 0;
@@ -363,9 +410,10 @@ void AUTOHINTER::FreeLink(int a, int b, int s) {
     Add(kTthDoubleLinkV, a, b, s);
     doneY_[size_t(a)] = doneY_[size_t(b)] = true;
   }
-  for (int i = 0; i < n_; ++i) {
-    // Only a node at the height of a or b can be tied: the cheap test first.
-    if (!Within(i, y_[size_t(a)], false) && !Within(i, y_[size_t(b)], false)) continue;
+  // Only a node at the height of a or b can be tied.
+  const NEAR_NODES near = NodesNear(false, y_[size_t(a)], y_[size_t(b)]);
+  for (size_t j = 0; j < near.count; ++j) {
+    const int i = near.at[j];
     if (!on_[size_t(i)] || doneY_[size_t(i)] || i == a || i == b || Neighbours(i, a) || Neighbours(i, b) ||
         !Flat(i, true))
       continue;
@@ -438,8 +486,9 @@ void AUTOHINTER::VerticalStage() {
 // ---- Horizontal stage ----
 
 void AUTOHINTER::TieToStem(int left, int right, const std::vector<int>& stemNodes) {
-  for (int i = 0; i < n_; ++i) {
-    if (!Within(i, x_[size_t(left)], true) && !Within(i, x_[size_t(right)], true)) continue;  // never tied
+  const NEAR_NODES near = NodesNear(true, x_[size_t(left)], x_[size_t(right)]);  // the others never tied
+  for (size_t j = 0; j < near.count; ++j) {
+    const int i = near.at[j];
     if (!on_[size_t(i)] || doneX_[size_t(i)]) continue;
     if (std::find(stemNodes.begin(), stemNodes.end(), i) != stemNodes.end()) continue;
     if (Neighbours(i, left) || Neighbours(i, right)) continue;
@@ -675,8 +724,9 @@ void AUTOHINTER::HorizontalStage() {
         for (int q : made)
           if (rightEnd < 0 || x_[size_t(q)] > x_[size_t(rightEnd)]) rightEnd = q;
       }
-      for (int i = 0; i < n_; ++i) {
-        if (!Within(i, xa, true) && !Within(i, xb, true)) continue;  // never tied
+      const NEAR_NODES near = NodesNear(true, xa, xb);  // the others never tied
+      for (size_t j = 0; j < near.count; ++j) {
+        const int i = near.at[j];
         if (!on_[size_t(i)] || doneX_[size_t(i)] || i == a || i == b || Neighbours(i, a) ||
             Neighbours(i, b) || !Flat(i, false))
           continue;
@@ -715,14 +765,20 @@ void AUTOHINTER::Cusps() {
     const int64 dx = x_[size_t(nx)] - x_[size_t(i)], dy = y_[size_t(nx)] - y_[size_t(i)];
     if (dx * dx + dy * dy <= 36) continue;
     if (on_[size_t(i)] && kept >= 0) {
-      const double ux = x_[size_t(i)] - x_[size_t(kept)], uy = y_[size_t(i)] - y_[size_t(kept)];
       // Only a turn back past a right angle can be a cusp: the lengths are
-      // worked out for those alone.
-      const double dot = ux * double(dx) + uy * double(dy);
-      if (dot < 0) {
-        const double lu = std::hypot(ux, uy), ln = std::hypot(double(dx), double(dy));
-        if (lu > 0 && dot / (lu * ln) < -0.25)
-          cusps.push_back({i, doneX_[size_t(i)] != 0, doneY_[size_t(i)] != 0});
+      // worked out for those alone. The parts are differences of 16-bit
+      // coordinates, their products exact in 64 bits.
+      const int64 iux = int64(x_[size_t(i)]) - x_[size_t(kept)], iuy = int64(y_[size_t(i)]) - y_[size_t(kept)];
+      const int64 idot = iux * dx + iuy * dy;
+      if (idot < 0) {
+        const double ux = double(iux), uy = double(iuy);
+        const double dot = double(idot);
+        // lu > 0 && dot / (lu * ln) < -0.25, lu and ln the two lengths.
+        const bool cusp = CosineBeyond(idot, iux * iux + iuy * iuy, dx * dx + dy * dy, 1, 4, [&] {
+          const double lu = std::hypot(ux, uy), ln = std::hypot(double(dx), double(dy));
+          return lu > 0 && dot / (lu * ln) < -0.25;
+        });
+        if (cusp) cusps.push_back({i, doneX_[size_t(i)] != 0, doneY_[size_t(i)] != 0});
       }
     }
     kept = i;
@@ -773,15 +829,26 @@ void AUTOHINTER::Run() {
   first_.assign(size_t(n_), 0);
   last_.assign(size_t(n_), 0);
   int start = 0;
-  // The nodes in order, without the node index.
+  int xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  // The nodes in order, without the node index; their box on the way.
   const NODE* node = nullptr;
   for (int i = 0; i < n_; ++i) {
     node = i == 0 ? g_.GetNode(0) : node->Next(masters);
     if (!node || node->PointCount() == 0) return;
     if (node->Type() == nMOVE && (node->header & nOPEN)) return;
     const SPOINT& at = node->Point(0, 0, masters);
-    x_[size_t(i)] = at.x - in_.originX;
-    y_[size_t(i)] = at.y - in_.originY;
+    const int px = at.x - in_.originX, py = at.y - in_.originY;
+    x_[size_t(i)] = px;
+    y_[size_t(i)] = py;
+    if (i == 0) {
+      xmin = xmax = px;
+      ymin = ymax = py;
+    } else {
+      xmin = std::min(xmin, px);
+      xmax = std::max(xmax, px);
+      ymin = std::min(ymin, py);
+      ymax = std::max(ymax, py);
+    }
     on_[size_t(i)] = node->Type() != nOFF;
     if (node->Type() == nMOVE) start = i;
     first_[size_t(i)] = start;
@@ -796,13 +863,6 @@ void AUTOHINTER::Run() {
   const int upm = in_.upm > 0 ? in_.upm : 1000;
   p_ = (options_ & kPrecisionMask) * upm / 1000;
   nb_ = int(in_.fontBottomZones.size());
-  int xmin = x_[0], xmax = x_[0], ymin = y_[0], ymax = y_[0];
-  for (int i = 1; i < n_; ++i) {
-    xmin = std::min(xmin, x_[size_t(i)]);
-    xmax = std::max(xmax, x_[size_t(i)]);
-    ymin = std::min(ymin, y_[size_t(i)]);
-    ymax = std::max(ymax, y_[size_t(i)]);
-  }
   cx_ = (xmin + xmax) / 2;
   cy_ = (ymin + ymax) / 2;
   // Hints that fall on nodes count as links; the glyph keeps its own.

@@ -426,7 +426,7 @@ namespace {
 // glyph to glyph so that their room is taken once per thread.
 struct SLICE_LISTS {
   std::vector<uint8> needed;
-  std::vector<TTH_COMMAND*> slice, order;
+  std::vector<TTH_COMMAND*> slice, order, finals;
   std::vector<size_t> scaled;
 };
 
@@ -493,11 +493,14 @@ bool TTH_INTERPRETER::HintedAdvances(const int32* sizes, int count, int64* width
 
 bool TTH_INTERPRETER::HorizontalSlice(std::vector<uint8>* needed, std::vector<TTH_COMMAND*>* slice) const {
   const size_t n = needed->size();
+  // The horizontal commands in the order they run: the final deltas last.
   std::vector<TTH_COMMAND*>& order = SliceLists().order;
+  std::vector<TTH_COMMAND*>& finals = SliceLists().finals;
   order.clear();
-  for (bool finals : {false, true})
-    for (const std::unique_ptr<TTH_COMMAND>& c : commands)
-      if ((c->type >= kTthFinalDeltaH) == finals && c->IsHorizontal()) order.push_back(c.get());
+  finals.clear();
+  for (const std::unique_ptr<TTH_COMMAND>& c : commands)
+    if (c->IsHorizontal()) (c->type >= kTthFinalDeltaH ? finals : order).push_back(c.get());
+  order.insert(order.end(), finals.begin(), finals.end());
   slice->clear();
   slice->reserve(order.size());
   for (size_t i = order.size(); i-- > 0;) {
@@ -528,6 +531,11 @@ void TTH_INTERPRETER::RunSlice(int size, const std::vector<size_t>& scaled,
     p.x = tth::RoundHalfUp(double(p.x) * ppem / upm);
     unhintedPoints[k] = p;
     points[k] = p;
+  }
+  if (vstemWidths.empty()) {  // the font's vertical stems, mostly none
+    vstemPixels.clear();
+    for (TTH_COMMAND* c : slice) c->Execute(this);
+    return;
   }
   const EXARRAY<TTINFO_STEMRECORD>* records = font ? &font->ttinfo.vstem_data : nullptr;
   vstemPixels.assign(vstemWidths.size(), 0);

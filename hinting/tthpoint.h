@@ -20,7 +20,15 @@ inline int32 Clamp32(int64 v) {
 
 // ceil(v - 0.5): halves go down (0.5 -> 0, -0.5 -> -1, 1.5 -> 1).
 inline int32 RoundHalfUp(double v) {
-  const double r = std::ceil(v - 0.5);
+  const double y = v - 0.5;
+  // Within a billion the ceiling is the truncation, one up for a positive
+  // y with a fraction: no rounding call, and no limit reached.
+  if (y > -1e9 && y < 1e9) {
+    int32 t = int32(y);
+    if (y > double(t)) ++t;
+    return t;
+  }
+  const double r = std::ceil(y);
   if (!(r > double(INT32_MIN))) return INT32_MIN;  // NaN too
   if (r >= double(INT32_MAX)) return INT32_MAX;
   return int32(r);

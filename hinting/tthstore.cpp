@@ -275,6 +275,13 @@ void TTH_INTERPRETER::SortCommands() {
     }
     int at = s + sorter.Emitted();
     for (int j : outside) order[size_t(at++)] = j;
+    // An order that leaves every command where it is moves none of them.
+    bool same = true;
+    for (int j = s; j < e && same; ++j) same = order[size_t(j)] == j;
+    if (same) {
+      for (int c : sorter.loops) problems.push_back(TTH_PROBLEM{kTthProblemLoop, c, 1});
+      return;
+    }
     sorted.resize(static_cast<size_t>(n));
     position.resize(static_cast<size_t>(n));
     for (int j = 0; j < n; ++j) {

@@ -9,6 +9,7 @@
 
 #include "model/bytestream.h"
 #include "model/contour.h"
+#include "model/coordscan.h"
 #include "model/hintlinks.h"
 #include "model/viewxform.h"
 #include "model/weightvector.h"
@@ -131,6 +132,10 @@ struct EDGE_NODES {
     if (n == 0) return;
     if (out->at.size() < n) out->at.resize(n);
     size_t* at = out->at.data();
+    if (step == 1) {  // one master: the points in a row
+      out->count = PointsWithin(points.data(), n, dir == 1, low, high, at);
+      return;
+    }
     size_t found = 0;
     const SPOINT* p = points.data() + m;
     for (size_t k = 0; k < n; ++k, p += step) {

@@ -13,11 +13,98 @@
 // pictures, answering for the glyph's identity).
 #pragma once
 
+#include <cstdint>
 #include <memory>
-#include <unordered_set>
+#include <vector>
 
 #include "model/exarray.h"
 #include "model/glyph.h"
+
+// The addresses of the glyphs a list borrows, in one block (open addressing
+// with linear probing): a generation copy of a font borrows thousands of
+// glyphs, and a set of one allocation each made and freed as many again.
+class GLYPH_ADDRESS_SET {
+ public:
+  bool empty() const { return live_ == 0; }
+  void clear() {
+    std::vector<const GLYPH*>().swap(slots_);
+    live_ = used_ = 0;
+  }
+  void reserve(size_t n) {
+    if (2 * n > slots_.size()) Rehash(CapacityFor(n));
+  }
+  void insert(const GLYPH* glyph) {
+    if (!Addressable(glyph)) return;
+    if (2 * (used_ + 1) > slots_.size()) Rehash(CapacityFor(live_ + 1));
+    const size_t mask = slots_.size() - 1;
+    size_t gone = slots_.size();  // the first slot given back on the way
+    size_t i = Home(glyph);
+    for (;; i = (i + 1) & mask) {
+      const GLYPH* held = slots_[i];
+      if (held == glyph) return;
+      if (held == kEmpty) break;
+      if (held == Gone() && gone == slots_.size()) gone = i;
+    }
+    if (gone < slots_.size()) {
+      slots_[gone] = glyph;
+    } else {
+      slots_[i] = glyph;
+      ++used_;
+    }
+    ++live_;
+  }
+  // Whether the glyph was in the set (it is not any more).
+  bool erase(const GLYPH* glyph) {
+    const size_t i = Find(glyph);
+    if (i == kMissing) return false;
+    slots_[i] = Gone();
+    --live_;
+    return true;
+  }
+  size_t count(const GLYPH* glyph) const { return Find(glyph) == kMissing ? 0 : 1; }
+
+ private:
+  static constexpr const GLYPH* kEmpty = nullptr;
+  static constexpr size_t kMissing = ~size_t(0);
+  // A slot whose glyph was erased: an address no glyph has.
+  static const GLYPH* Gone() { return reinterpret_cast<const GLYPH*>(uintptr_t(1)); }
+  static bool Addressable(const GLYPH* glyph) { return glyph && glyph != Gone(); }
+  static size_t CapacityFor(size_t n) {
+    size_t c = 16;
+    while (c < 2 * n) c *= 2;
+    return c;
+  }
+  size_t Home(const GLYPH* glyph) const {
+    // Records lie at least 16 bytes apart: the low bits say nothing.
+    const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(glyph)) >> 4) * 0x9E3779B97F4A7C15ull;
+    return size_t(h >> 32) & (slots_.size() - 1);
+  }
+  size_t Find(const GLYPH* glyph) const {
+    if (live_ == 0 || !Addressable(glyph)) return kMissing;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Home(glyph);; i = (i + 1) & mask) {
+      const GLYPH* held = slots_[i];
+      if (held == glyph) return i;
+      if (held == kEmpty) return kMissing;
+    }
+  }
+  void Rehash(size_t capacity) {
+    std::vector<const GLYPH*> old(capacity, kEmpty);
+    old.swap(slots_);
+    const size_t mask = slots_.size() - 1;
+    for (const GLYPH* glyph : old) {
+      if (!Addressable(glyph)) continue;
+      size_t i = Home(glyph);
+      while (slots_[i] != kEmpty) i = (i + 1) & mask;
+      slots_[i] = glyph;
+    }
+    used_ = live_;
+  }
+
+  std::vector<const GLYPH*> slots_;  // a power of two of them, at most half used
+  size_t live_ = 0;                  // glyphs held
+  size_t used_ = 0;                  // slots not empty: glyphs held and given back
+};
 
 class GLYPHLIST : public EXARRAY<GLYPH*> {
  public:
@@ -101,5 +188,5 @@ class GLYPHLIST : public EXARRAY<GLYPH*> {
     if (!borrowed_.empty() && borrowed_.erase(glyph)) return;
     delete glyph;
   }
-  std::unordered_set<const GLYPH*> borrowed_;
+  GLYPH_ADDRESS_SET borrowed_;
 };

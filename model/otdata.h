@@ -329,6 +329,12 @@ class OT_DATA : public OT_BUFFER {
   // subtable being written.
   const OT_MARK_SPLIT* markSplit = nullptr;
   size_t markSubtable = 0;
+  // While set, the writer keeps the text it last wrote of this subtable
+  // (textKept set): the open finds the kern rules in the text it built by
+  // that text, without writing the subtable once more.
+  const OT_LOOKUP_SUBTABLE* keepTextOf = nullptr;
+  std::string keptSubtableText;
+  bool textKept = false;
   // The bytes of the GSUB and GPOS tables read, and the budget of building
   // definitions from them: (language, lookup) pairs and characters of text
   // per byte, each with a floor a small table always gets. The fonts of

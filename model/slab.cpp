@@ -1,7 +1,6 @@
 #include "model/slab.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -140,9 +139,10 @@ bool SLAB_POOL::Free(void* record) {
   b->freed = nullptr;
   b->fresh = 0;
   if (!spare_) {
-    // Its pages go back to the system; the range stays for the next records.
-    const size_t head = RoundUp(kSlotsStart, size_t(sysconf(_SC_PAGESIZE)));
-    madvise(reinterpret_cast<uint8*>(b) + head, kBlockSize - head, MADV_DONTNEED);
+    // Kept with its pages: the records of a font read and let go (the
+    // tables of a TrueType import) are followed by as many again (those a
+    // generation builds), which then take the same pages instead of
+    // clearing fresh ones. One block at most is kept so for each pool.
     spare_ = b;
     return true;
   }

@@ -9,8 +9,8 @@
 // first is marked for large pages (a hint the system may ignore): a font of
 // tens of thousands of glyphs then costs a few page faults for its records
 // instead of one for each 4 KB. A block whose every slot is given back is
-// returned to the system, but one such block (its pages given back) is kept
-// for the next records.
+// returned to the system, but one such block (with its pages) is kept for
+// the next records.
 //
 // Allocate and Free may be called from any thread. A record's class routes
 // its operator new and delete here (SLAB_RECORDS); builds with

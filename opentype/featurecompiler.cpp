@@ -22,6 +22,7 @@
 #include "model/font.h"
 #include "model/glyph.h"
 #include "model/otdata.h"
+#include "opentype/kernwalk.h"
 #include "opentype/otlayout.h"
 #include "opentype/otread.h"
 #include "platform/folders.h"
@@ -240,22 +241,7 @@ bool FeatureTempFile::Write(const std::string& text) {
 
 void ForEachKerningPair(const FONT* font,
                         const std::function<void(const GLYPH*, const GLYPH*, int32)>& pair) {
-  if (!font) return;
-  for (int32 i = 0; i < font->GlyphCount(); ++i) {
-    const GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->kernValues || !g->GetName()) continue;
-    const int32 width = g->kernValues->width;
-    const int32 count = std::min(g->kernGlyphs.count, g->kernValues->count);
-    for (int32 k = 0; k < count; ++k) {
-      const int16* values = g->kernValues->items + size_t(k) * size_t(width);
-      int32 value = values[0];
-      if (width > 1 && font->viewWeights.count <= width)
-        value = font->viewWeights.BlendX(values, int(sizeof(int16)));
-      if (value == 0) continue;
-      const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
-      if (right && right->GetName()) pair(g, right, value);
-    }
-  }
+  WalkKerningPairs(font, pair);
 }
 
 void WriteKernFeatureText(const FONT* font, std::ostream& out) {
@@ -263,7 +249,7 @@ void WriteKernFeatureText(const FONT* font, std::ostream& out) {
   // Made as one text and written at once: a stream insertion for each word
   // of thousands of pairs costs more than the words.
   std::string text = "feature kern {\n";
-  ForEachKerningPair(font, [&text](const GLYPH* left, const GLYPH* right, int32 value) {
+  WalkKerningPairs(font, [&text](const GLYPH* left, const GLYPH* right, int32 value) {
     char number[16];
     const std::to_chars_result r = std::to_chars(number, number + sizeof number, value);
     text += "   pos ";

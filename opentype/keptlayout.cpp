@@ -20,6 +20,7 @@
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
 #include "opentype/generationtext.h"
+#include "opentype/kernwalk.h"
 #include "platform/sha256.h"
 
 const char kKeptLayoutLine[] =
@@ -1198,7 +1199,7 @@ std::string FeatureTextDigest(const FONT* font, const std::string& text) {
   // The names are the glyphs' own (the font outlives this call).
   std::vector<NAMED_PAIR> pairs;
   if (font && font->HasKerningPairs(0))
-    ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
+    WalkKerningPairs(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
       pairs.push_back({left->GetName(), right->GetName(), value});
     });
   return TextAndPairsDigest(text, pairs);
@@ -1207,7 +1208,7 @@ std::string FeatureTextDigest(const FONT* font, const std::string& text) {
 std::string KerningPairWalk(const FONT* font) {
   std::string walk;
   if (font && font->HasKerningPairs(0))
-    ForEachKerningPair(font, [&walk](const GLYPH* left, const GLYPH* right, int32 value) {
+    WalkKerningPairs(font, [&walk](const GLYPH* left, const GLYPH* right, int32 value) {
       walk += left->GetName();
       walk.push_back('\0');
       walk += right->GetName();
@@ -1252,7 +1253,7 @@ bool SameKerningPairWalk(const FONT* font, const std::string& walk) {
   size_t at = 0;
   bool same = true;
   if (font && font->HasKerningPairs(0))
-    ForEachKerningPair(font, [&](const GLYPH* left, const GLYPH* right, int32 value) {
+    WalkKerningPairs(font, [&](const GLYPH* left, const GLYPH* right, int32 value) {
       if (!same) return;
       for (const char* name : {left->GetName(), right->GetName()}) {
         const size_t n = std::strlen(name);

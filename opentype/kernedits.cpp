@@ -9,13 +9,16 @@
 #include "model/glyph.h"
 #include "model/otdata.h"
 #include "opentype/featurecompiler.h"
+#include "opentype/kernwalk.h"
 
 std::vector<std::pair<uint64, int32>> KerningPairsBySerial(const FONT* font) {
   std::vector<std::pair<uint64, int32>> pairs;
-  ForEachKerningPair(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
+  WalkKerningPairs(font, [&pairs](const GLYPH* left, const GLYPH* right, int32 value) {
     pairs.emplace_back((uint64(left->Identity()) << 32) | right->Identity(), value);
   });
-  std::sort(pairs.begin(), pairs.end());
+  // Serials follow the glyphs' order in a font as opened: the walk is
+  // mostly in key order already.
+  if (!std::is_sorted(pairs.begin(), pairs.end())) std::sort(pairs.begin(), pairs.end());
   // A glyph lists a right glyph once; should it twice, the first counts.
   pairs.erase(std::unique(pairs.begin(), pairs.end(),
                           [](const auto& a, const auto& b) { return a.first == b.first; }),

@@ -26,6 +26,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -737,7 +738,16 @@ void WriteLookupBody(std::ostream& out, OT_DATA* data, OT_LOOKUP* l, int32 part 
     if (pairs && k > 0) out << "subtable;\n";
     data->markSplit = split;
     data->markSubtable = k;
-    l->subtables[k]->WriteFeatureText(out, data);
+    OT_LOOKUP_SUBTABLE* subtable = l->subtables[k].get();
+    if (subtable && subtable == data->keepTextOf) {
+      std::ostringstream own;
+      subtable->WriteFeatureText(own, data);
+      data->keptSubtableText = own.str();
+      data->textKept = true;
+      out << data->keptSubtableText;
+    } else {
+      subtable->WriteFeatureText(out, data);
+    }
   }
   data->writingLookup = nullptr;
   data->markSplit = nullptr;
@@ -1154,15 +1164,24 @@ void WriteFeatureFile(OT_DATA* data, std::ostream& out, const char* leaveOut) {
   for (int32 i = 0; i < data->DefinitionCount(); ++i) {
     const OT_FEATURE_INFO* d = data->definitions[size_t(i)].get();
     if (!d || (leaveOut && d->HasTag(leaveOut))) continue;
-    std::ostringstream part;
-    WriteFeature(data, part, i);
-    const std::string piece = part.str();
+    // A definition's own text is written as it is (WriteFeature would
+    // write no more), without a copy.
+    std::string made;
+    std::string_view piece;
+    if (d->text) {
+      piece = d->text.get();
+    } else {
+      std::ostringstream part;
+      WriteFeature(data, part, i);
+      made = part.str();
+      piece = made;
+    }
     if (piece.empty()) continue;
     // A definition starts on a line of its own, so that the compiler's
     // line numbers find it (LocateLine).
     if (open) out << "\n";
     out << piece;
-    open = !EndsWithLineBreak(piece);
+    open = !(piece.back() == '\n' || piece.back() == '\r');
   }
 }
 
@@ -1436,19 +1455,25 @@ namespace {
 // character in turn or EOF at the end.
 template <class NEXT>
 void ReadQuotedFieldFrom(NEXT&& next, char* destination, int length) {
-  std::string field;
+  // The field in place: a table of a thousand records makes no string of
+  // each.
+  char field[255];
+  size_t size = 0;
   for (int i = 0; i < 255; ++i) {
     const int c = next();
     if (c == std::char_traits<char>::eof() || c == ',') break;
-    field.push_back(char(c));
+    field[size++] = char(c);
   }
-  const size_t open = field.find('"');
-  if (open == std::string::npos || length <= 0) return;
-  const size_t close = field.find('"', open + 1);
-  std::string value = field.substr(open + 1, close == std::string::npos ? std::string::npos
-                                                                        : close - open - 1);
-  if (value.size() > size_t(length - 1)) value.resize(size_t(length - 1));
-  std::memcpy(destination, value.c_str(), value.size() + 1);
+  const std::string_view all(field, size);
+  const size_t open = all.find('"');
+  if (open == std::string_view::npos || length <= 0) return;
+  const size_t close = all.find('"', open + 1);
+  std::string_view value = all.substr(open + 1, close == std::string_view::npos
+                                                    ? std::string_view::npos
+                                                    : close - open - 1);
+  if (value.size() > size_t(length - 1)) value = value.substr(0, size_t(length - 1));
+  std::memcpy(destination, value.data(), value.size());
+  destination[value.size()] = 0;
 }
 
 }  // namespace

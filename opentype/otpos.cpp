@@ -249,15 +249,18 @@ int OT_LSP_PAIR::Read(OT_BUFFER& buffer, uint32 s, FONT* font) {
   }
   // Glyph pairs first, by first then second glyph index; then class pairs
   // by the first entries of their lists.
+  // A table of glyph pairs alone is in that order already (its coverage
+  // and pair sets are sorted): the check costs less than the sort.
   auto isGlyphPair = [](const OT_PAIR* p) { return p->Count() == 1 && p->second->Count() == 1; };
-  std::stable_sort(pairs.begin(), pairs.end(), [&](const std::unique_ptr<OT_PAIR>& a,
-                                                   const std::unique_ptr<OT_PAIR>& b) {
+  auto before = [&](const std::unique_ptr<OT_PAIR>& a, const std::unique_ptr<OT_PAIR>& b) {
     const bool ga = isGlyphPair(a.get()), gb = isGlyphPair(b.get());
     if (ga != gb) return ga;
     const uint16 fa = uint16(a->glyphs[0].glyphIndex), fb = uint16(b->glyphs[0].glyphIndex);
     if (fa != fb) return fa < fb;
     return uint16(a->second->glyphs[0].glyphIndex) < uint16(b->second->glyphs[0].glyphIndex);
-  });
+  };
+  if (!std::is_sorted(pairs.begin(), pairs.end(), before))
+    std::stable_sort(pairs.begin(), pairs.end(), before);
   return 0;
 }
 
@@ -326,8 +329,10 @@ void OT_LSP_PAIR::BuildIndex() const {
     for (const OT_GLYPH& b : p->second->glyphs) s.push_back(uint16(b.glyphIndex));
     if (!std::is_sorted(s.begin(), s.end())) std::sort(s.begin(), s.end());
   }
-  std::stable_sort(index.begin(), index.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  // Glyph pairs are read in key order: most indexes need no sort.
+  auto before = [](const auto& x, const auto& y) { return x.first < y.first; };
+  if (!std::is_sorted(index.begin(), index.end(), before))
+    std::stable_sort(index.begin(), index.end(), before);
   indexed = true;
 }
 

@@ -242,7 +242,21 @@ PS_AUTOHINTER::~PS_AUTOHINTER() {
 
 int PS_AUTOHINTER::Scaled(int value) const { return static_cast<int>(unitsPerEm * 0.001 * value); }
 
-inline int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundInt(v * axisScale_); }
+namespace {
+
+// RoundInt(x): ceil(x - 0.5) as a truncation and one step up, for the cells'
+// range; the library rounding for anything far outside it (and NaN).
+inline int32 RoundCell(double x) {
+  const double y = x - 0.5;
+  if (!(y > -1e9 && y < 1e9)) return RoundInt(x);
+  int32 t = int32(y);  // towards zero: the ceiling of a negative y
+  if (y > double(t)) ++t;
+  return t;
+}
+
+}  // namespace
+
+inline int PS_AUTOHINTER::Cell(int v) const { return axisOrigin_ + RoundCell(v * axisScale_); }
 
 void PS_AUTOHINTER::Run() {
   tolerance_ = unitsPerEm * 6 / 1000;
@@ -458,10 +472,22 @@ void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
   const int64 adx = std::llabs(int64(p1.x) - p0.x), ady = std::llabs(int64(p1.y) - p0.y);
   if (5 * adx >= ady && 5 * ady >= adx) return;
   const double dx = double(p1.x) - p0.x, dy = double(p1.y) - p0.y;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  const double ux = dx / length, uy = dy / length;
+  // The piece runs along an axis when its unit vector is below 0.1 across
+  // it: |dx| / length < 0.1, that is 99 dx^2 < dy^2, told in integers for
+  // pieces between 16-bit points. The two sides are never equal (99 is no
+  // square), and they lie too far apart for the rounding of the quotient
+  // to decide.
+  bool vertical, horizontal;
+  if (adx <= 0x20000 && ady <= 0x20000) {
+    vertical = 99 * adx * adx < ady * ady;
+    horizontal = !vertical && 99 * ady * ady < adx * adx;
+  } else {
+    const double length = std::sqrt(dx * dx + dy * dy);
+    vertical = std::fabs(dx / length) < 0.1;
+    horizontal = !vertical && std::fabs(dy / length) < 0.1;
+  }
   int position, start, end;
-  if (std::fabs(ux) < 0.1) {
+  if (vertical) {
     const int ext = RoundInt(1.3 * dy);
     if (kind == kSegmentLeaving) {
       position = p0.x;
@@ -480,7 +506,7 @@ void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
     axisScale_ = cells_.scaleY;
     const int index = FindEdge(vEdges_, position, Sign(end - start));
     AddToEdge(&vEdges_, index, position, start, end, node);
-  } else if (std::fabs(uy) < 0.1) {
+  } else if (horizontal) {
     const int ext = RoundInt(1.3 * dx);
     if (kind == kSegmentLeaving) {
       position = p0.y;
@@ -512,8 +538,8 @@ void PS_AUTOHINTER::AddSegment(IPOINT p0, IPOINT p1, int node, int kind) {
 int PS_AUTOHINTER::FindEdge(const EXARRAY<HINT_EDGE>& list, int position, int direction) const {
   for (int i = 0; i < list.count; ++i) {
     const HINT_EDGE& e = list.items[i];
-    if (e.length != 0 && std::abs(e.position - position) < tolerance_ &&
-        Sign(e.length) == direction)
+    // The position first: most edges lie elsewhere.
+    if (std::abs(e.position - position) < tolerance_ && e.length != 0 && Sign(e.length) == direction)
       return i;
   }
   return -1;
@@ -901,9 +927,13 @@ class QUICK_CUBIC {
       return;
     }
     const CURVE s(fitStored_, Stored(c.p1), Stored(c.p2), Stored(c.p3));
+    // The writer's test of the same curve from the same point gives what
+    // this one gave: with 16-bit points (every font's) it is not made again.
+    const bool same = SamePoint(current_, fitCurrent_) && SamePoint(s.p0, c.p0) &&
+                      SamePoint(s.p1, c.p1) && SamePoint(s.p2, c.p2) && SamePoint(s.p3, c.p3);
     fitCurrent_ = c.p3;
     fitStored_ = s.p3;
-    CurveTo(s);
+    CurveTo(s, same);
   }
 
   // ---- The writer ----
@@ -914,8 +944,8 @@ class QUICK_CUBIC {
     lastKind_ = nLINE;
   }
 
-  void CurveTo(const CURVE& c) {
-    const CURVE::Reduction left = c.ReduceFrom(current_);
+  void CurveTo(const CURVE& c, bool bends = false) {
+    const CURVE::Reduction left = bends ? CURVE::kCurveBends : c.ReduceFrom(current_);
     if (left == CURVE::kCurveStays) return;
     if (left == CURVE::kCurveStraight) {
       LineTo(c.p3);
@@ -1011,6 +1041,30 @@ const std::vector<WORK_NODE>* TrueTypeWorkingNodes(const CONTOUR& g, bool revers
   return reverse ? &reversed : &forward;
 }
 
+// The nodes of an outline of moves and lines alone (a glyph without
+// off-curve points), reversed as CONTOUR::Reverse reverses them, in a list
+// of the thread that the next call fills again; null for any other outline.
+const std::vector<WORK_NODE>* ReversedLineNodes(const CONTOUR& g) {
+  if (!QuickCubicOutline(g)) return nullptr;
+  thread_local std::vector<WORK_NODE> forward, reversed;
+  try {
+    forward.clear();
+    const NODE* node = nullptr;
+    for (int i = 0; i < g.count; ++i) {
+      node = i == 0 ? g.GetNode(0) : node->Next(1);
+      if (node->Type() != nMOVE && node->Type() != nLINE) return nullptr;
+      WORK_NODE n{};
+      n.header = node->header;
+      n.p[0] = node->Point(0, 0, 1);
+      forward.push_back(n);
+    }
+    ReverseWorkNodes(forward, &reversed);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return &reversed;
+}
+
 }  // namespace
 
 bool TrueTypeWorkingOutline(const CONTOUR& g, bool reverse, CONTOUR* work) {
@@ -1080,6 +1134,9 @@ void AutohintGlyph(GLYPH* g, int master, const SHINT* zones, int zoneCount, int 
     // (what TrueTypeWorkingOutline would put in place), the glyph's own
     // outline staying where it is.
     if (forTrueType && convert) quick = TrueTypeWorkingNodes(*g, reverse);
+    // One of lines alone is read reversed the same way, without the copy of
+    // the outline that would be put in place.
+    if (forTrueType && !convert && g->masters == 1) quick = ReversedLineNodes(*g);
   }
   if (quick) {
     PS_AUTOHINTER run(g, m, zones, zoneCount, true, quick->data(), int(quick->size()));

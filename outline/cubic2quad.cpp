@@ -68,13 +68,25 @@ IPOINT Towards(const IPOINT& p, const IPOINT& q, double f) {
 
 bool QuadPieceFits(const CURVE& c, double t1, double t2, const DPOINT& S, const IPOINT& Q,
                    const DPOINT& E, double limit) {
-  const DPOINT K0 = Blossom(c, t1, t1, t1);
-  const DPOINT K1 = Blossom(c, t1, t1, t2);
-  const DPOINT K2 = Blossom(c, t1, t2, t2);
-  const DPOINT K3 = Blossom(c, t2, t2, t2);
+  // The blossoms B(t1, t1, t1), B(t1, t1, t2), B(t1, t2, t2) and
+  // B(t2, t2, t2), each step as Blossom takes it, the steps they share
+  // taken once; the ends first, as they decide most pieces.
+  auto l = [](double p, double q, double t) { return p + (q - p) * t; };
+  const double x01 = l(c.p0.x, c.p1.x, t1), y01 = l(c.p0.y, c.p1.y, t1);
+  const double x12 = l(c.p1.x, c.p2.x, t1), y12 = l(c.p1.y, c.p2.y, t1);
+  const double x23 = l(c.p2.x, c.p3.x, t1), y23 = l(c.p2.y, c.p3.y, t1);
+  const double xa = l(x01, x12, t1), ya = l(y01, y12, t1);
+  const double xb = l(x12, x23, t1), yb = l(y12, y23, t1);
+  const DPOINT K0(l(xa, xb, t1), l(ya, yb, t1));
   const double dsx = K0.x - S.x, dsy = K0.y - S.y;
+  if (Len2(dsx, dsy) > limit) return false;
+  const DPOINT K3 = Blossom(c, t2, t2, t2);
   const double dex = K3.x - E.x, dey = K3.y - E.y;
-  if (Len2(dsx, dsy) > limit || Len2(dex, dey) > limit) return false;
+  if (Len2(dex, dey) > limit) return false;
+  const DPOINT K1(l(xa, xb, t2), l(ya, yb, t2));
+  const double xc = l(x01, x12, t2), yc = l(y01, y12, t2);
+  const double xd = l(x12, x23, t2), yd = l(y12, y23, t2);
+  const DPOINT K2(l(xc, xd, t2), l(yc, yd, t2));
   const double vx = K1.x - (S.x + 2.0 * Q.x) / 3.0 - dsx;
   const double vy = K1.y - (S.y + 2.0 * Q.y) / 3.0 - dsy;
   if (Len2(0.75 * vx + dsx, 0.75 * vy + dsy) > limit) return false;

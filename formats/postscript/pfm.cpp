@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -83,7 +84,9 @@ int WritePFM(FONTMETRICS* metrics, const char* path, uint32 flags, const FONT* f
 
   // Code assignment: the entry of each code, and the code of each entry.
   const int32 n = metrics->GlyphCount();
-  std::unordered_map<std::string, int32> firstByName;
+  // Keyed by views of the records' own names, which outlive the map.
+  std::unordered_map<std::string_view, int32> firstByName;
+  firstByName.reserve(size_t(std::max<int32>(n, 0)));
   for (int32 i = 0; i < n; ++i)
     if (metrics->glyphs[i] && metrics->glyphs[i]->name)
       firstByName.emplace(metrics->glyphs[i]->name.get(), i);

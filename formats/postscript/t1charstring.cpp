@@ -86,6 +86,17 @@ T1CHARSTRING::T1CHARSTRING(int masters, std::vector<uint8>&& room)
     for (int i = 0; i < 3; i++) coll[i] = kEmpty;
 }
 
+void T1CHARSTRING::LongNumber(int32 v) {
+  uint8 b[5];
+  const int len = T1EncodeNumber(v, b);
+  if (len == 2) {
+    buf_.push_back(b[0]);
+    buf_.push_back(b[1]);
+  } else {
+    buf_.insert(buf_.end(), b, b + len);
+  }
+}
+
 void T1CHARSTRING::Bytes(const uint8* p, size_t n) {
   if (p && n) buf_.insert(buf_.end(), p, p + n);
 }
@@ -111,6 +122,7 @@ void T1CHARSTRING::BlendK(int k, const int32* const* values) {
 
 void T1CHARSTRING::Blend1(const int32* v) {
   Number(v[0]);
+  if (n_ == 1) return;  // one master: nothing to blend
   if (!Same(v)) {
     Differences(v);
     Number(5);
@@ -119,6 +131,12 @@ void T1CHARSTRING::Blend1(const int32* v) {
 }
 
 void T1CHARSTRING::Blend2(const int32* a, const int32* b) {
+  if (n_ == 1) {
+    // One master: the two values as they are.
+    Number(a[0]);
+    Number(b[0]);
+    return;
+  }
   // From 9 masters on subroutine 6 would overflow the operand stack.
   if (n_ >= 9) {
     Blend1(a);

@@ -205,16 +205,12 @@ class T1CHARSTRING {
   void LeadingBytes() { Bytes(T1_LEADING_BYTES, T1_LENIV); }
   // Inline: a glyph program is mostly numbers and commands.
   void Number(int32 v) {
-    uint8 b[5];
-    const int len = T1EncodeNumber(v, b);
-    if (len == 1) {
-      buf_.push_back(b[0]);
-    } else if (len == 2) {
-      buf_.push_back(b[0]);
-      buf_.push_back(b[1]);
-    } else {
-      buf_.insert(buf_.end(), b, b + len);
-    }
+    // The one-byte form (T1EncodeNumber's for -107..107) here, the longer
+    // ones out of line.
+    if (v >= -107 && v <= 107)
+      buf_.push_back(uint8(v + 139));
+    else
+      LongNumber(v);
   }
   void Command(int command) {
     if (command > 0xFF) buf_.push_back(T1C_ESCAPE);
@@ -324,13 +320,22 @@ class T1CHARSTRING {
 
   template <class H>
   void SplitHint(const H* h, int32* p, int32* w) const {
+    if (n_ == 1) {
+      p[0] = h[0].position, w[0] = h[0].width;
+      return;
+    }
     for (int m = 0; m < n_; m++) p[m] = h[m].position, w[m] = h[m].width;
   }
   template <class P>
   void SplitPoint(const P* pt, int32* x, int32* y) const {
+    if (n_ == 1) {
+      x[0] = pt[0].x, y[0] = pt[0].y;
+      return;
+    }
     for (int m = 0; m < n_; m++) x[m] = pt[m].x, y[m] = pt[m].y;
   }
 
+  void LongNumber(int32 v);
   bool Same(const int32* v) const;
   void Differences(const int32* v);
   void BlendK(int k, const int32* const* values);

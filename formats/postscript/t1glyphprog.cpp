@@ -433,7 +433,7 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
   bool useV3 = (bits & kStateVStem3) && vc == 3;
   for (size_t s = 0; s < setCount; ++s) {
     if (!useH3 && !useV3) break;
-    T1CHARSTRING probe(n);
+    T1CHARSTRING probe(n, std::move(room_));
     probe.SetSideBearing(sbx);
     bool anyH = false, anyV = false;
     for (const SETENTRY& e : set(s)) {
@@ -447,6 +447,7 @@ void T1GLYPHPROGRAMS::HintPass(int32 g, std::vector<T1SUBR>* subrs) {
     }
     if (anyH && !probe.HStem3Allowed()) useH3 = false;
     if (anyV && !probe.VStem3Allowed()) useV3 = false;
+    room_ = probe.Release();
   }
 
   T1CHARSTRING cs(n, std::move(room_));

@@ -319,12 +319,17 @@ void T1ISTREAM::CompleteFont(FONT* font, PARSESTATE& st) {
   font->viewWeights.Assign(&info.weight_vector);
 
   // Accented composites: base and accent are found by their codes in the
-  // standard encoding (or, with ParaTypeSeac, as glyph numbers).
+  // standard encoding (or, with ParaTypeSeac, as glyph numbers), loaded
+  // once the first composite asks for it.
   ENCODING standard;
-  ENCODINGLIST::LoadByNumber(&standard, ENCODINGLIST::kEncodingAdobeStandard, true);
+  bool standardLoaded = false;
   const int32 glyphCount = font->GlyphCount();
   auto glyphOf = [&](int code) -> int32 {
     if (paraTypeSeac) return code >= 0 && code < glyphCount && font->GetGlyph(code) ? code : -1;
+    if (!standardLoaded) {
+      ENCODINGLIST::LoadByNumber(&standard, ENCODINGLIST::kEncodingAdobeStandard, true);
+      standardLoaded = true;
+    }
     const char* name = standard.GetName(code);
     if (!name) return -1;
     int32 index = -1;

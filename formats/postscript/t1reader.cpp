@@ -165,7 +165,8 @@ void T1ISTREAM::Init(const char* path) {
 // ---------------------------------------------------------------------------
 // Byte layer
 
-int T1ISTREAM::RawByte() {
+// Inline: the byte layer reads the clear text and the tokens byte by byte.
+inline int T1ISTREAM::RawByte() {
   if (failed_) return -1;
   int c = in_->rdbuf()->sbumpc();
   if (c == EOF) {
@@ -279,6 +280,20 @@ uint8 T1ISTREAM::ReadByte() {
   }
   if (!decrypting_) return c;
   uint8 plain = uint8(c ^ (r_ >> 8));
+  r_ = uint16((c + r_) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
+  return plain;
+}
+
+// ReadByte with its common case inline, for the tokenizer: no progress to
+// report, no segment header to step over, no hexadecimal digits to pair.
+inline uint8 T1ISTREAM::NextByte() {
+  if (progress_ || failed_ || (pfb_ && pos_ >= segmentEnd_) || (decrypting_ && hex_))
+    return ReadByte();
+  const int b = RawByte();
+  if (b < 0) return 0;
+  const uint8 c = uint8(b);
+  if (!decrypting_) return c;
+  const uint8 plain = uint8(c ^ (r_ >> 8));
   r_ = uint16((c + r_) * uint32(T1_CIPHER_C1) + T1_CIPHER_C2);
   return plain;
 }
@@ -410,7 +425,7 @@ int T1ISTREAM::GetToken(char* out) {
   } else {
     uint8 c;
     do {
-      c = ReadByte();
+      c = NextByte();
       if (failed_) return 0;
     } while (IsSpaceByte(c));
     if (IsSelfDelimiting(c)) {
@@ -427,7 +442,7 @@ int T1ISTREAM::GetToken(char* out) {
       EnsureSegment();
       if (decrypting_) break;
     }
-    uint8 c = ReadByte();
+    uint8 c = NextByte();
     if (failed_) break;
     if (n >= kTokenSize - 1) break;  // the byte just read is dropped
     if (c == '\r' || c == '\n') break;
@@ -510,7 +525,7 @@ int T1ISTREAM::ReadString(char* out) {
       pending = -1;
       return c;
     }
-    uint8 c = ReadByte();
+    uint8 c = NextByte();
     return failed_ ? -1 : c;
   };
   auto store = [&](int c, bool escaped) {

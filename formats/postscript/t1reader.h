@@ -171,6 +171,7 @@ class T1ISTREAM {
  private:
   void Init(const char* path);
   int RawByte();
+  uint8 NextByte();
   bool RawSeek(int64 pos);
   void EnsureSegment();
   int ReadBlock(uint8* buffer, uint32 n, bool charString);

@@ -136,16 +136,24 @@ const char* T1EErrorText(int code) {
   return "unknown error";
 }
 
-T1ESTREAM::T1ESTREAM(const char* path, bool pfa) : path_(path ? path : ""), pfa_(pfa) {
-  ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
-}
+T1ESTREAM::T1ESTREAM(const char* path, bool pfa) : path_(path ? path : ""), pfa_(pfa) {}
 
-T1ESTREAM::T1ESTREAM(ATOMICFILE* file, bool pfa) : into_(file), pfa_(pfa) {
-  ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
-}
+T1ESTREAM::T1ESTREAM(ATOMICFILE* file, bool pfa) : into_(file), pfa_(pfa) {}
 
-T1ESTREAM::T1ESTREAM(std::string* bytes, bool pfa) : bytes_(bytes), pfa_(pfa) {
+T1ESTREAM::T1ESTREAM(std::string* bytes, bool pfa) : bytes_(bytes), pfa_(pfa) {}
+
+void T1ESTREAM::LoadStandardWhenUsed(FONT* font) {
+  if (standardLoaded_) return;
+  // A preview names its glyphs from it; otherwise only an accented
+  // composite (a glyph of components) looks its codes up in it.
+  bool used = (flags_ & T1E_PREVIEW) != 0;
+  for (int32 i = 0; !used && font->glyphs && i < font->glyphs->count; ++i) {
+    const GLYPH* g = font->glyphs->items[i];
+    used = g && g->components && g->components->count > 0;
+  }
+  if (!used) return;
   ENCODINGLIST::LoadByNumber(&standard_, ENCODINGLIST::kEncodingAdobeStandard, true);
+  standardLoaded_ = true;
 }
 
 T1ESTREAM::~T1ESTREAM() = default;
@@ -225,6 +233,33 @@ void T1ESTREAM::PutCharString(uint8* p, size_t n) {
     out[i] = char(c);
   }
   r_ = r;
+}
+
+void T1ESTREAM::EntryHead(const char* first, const int64* number, size_t length) {
+  const size_t k = std::strlen(first);
+  if (k > 256) {
+    // Longer than any name the writer makes: token by token.
+    Token(first);
+    if (number) Int(*number);
+    Int(int64(length));
+    Token("RD");
+    return;
+  }
+  // What the tokens put, in one piece: each followed by one blank.
+  char head[320];
+  char* end = head;
+  char* const limit = head + sizeof head;
+  std::memcpy(end, first, k);
+  end += k;
+  *end++ = ' ';
+  if (number) {
+    end = std::to_chars(end, limit, *number).ptr;
+    *end++ = ' ';
+  }
+  end = std::to_chars(end, limit, int64(length)).ptr;
+  std::memcpy(end, " RD ", 4);
+  end += 4;
+  PutBytes(reinterpret_cast<const uint8*>(head), size_t(end - head));
 }
 
 void T1ESTREAM::Put(const char* text) {
@@ -367,6 +402,7 @@ int T1ESTREAM::WriteProgram(FONT* font, uint16 flags, const WEIGHTVECTOR* weight
   StartSegment(kPfbText);
 
   Prepare(font);
+  LoadStandardWhenUsed(font);
   int range[2] = {0, font->GlyphCount()};
   if (Cancelled(2, reinterpret_cast<intptr_t>(range))) return 0;
   weights_.Assign(weights ? weights : &font->info.weight_vector);
@@ -868,14 +904,16 @@ void T1ESTREAM::Subrs() {
   Int(int64(subrs_.size()));
   Token("array");
   Line();
+  const char* dup = GetType1Keyword(T1KW_DUP);
+  if (!dup) {
+    error = T1E_ERR_KEYWORD;
+    return;
+  }
   for (const T1SUBR& s : subrs_) {
-    Keyword(T1KW_DUP);
-    Int(s.number);
-    Int(int64(s.bytes.size()));
-    Token("RD");
+    const int64 number = s.number;
+    EntryHead(dup, &number, s.bytes.size());
     PutBytes(s.bytes.data(), s.bytes.size());
-    Put(" NP");
-    Line();
+    PutBytes(reinterpret_cast<const uint8*>(" NP\r"), 4);
   }
   Put("ND");
   Line();
@@ -979,12 +1017,9 @@ void T1ESTREAM::CharStrings(FONT* font) {
       programs_->PlainProgramInto(g, &program);
       if (program.empty()) continue;
     }
-    Token(name);
-    Int(int64(program.size()));
-    Token("RD");
+    EntryHead(name, nullptr, program.size());
     PutCharString(program.data(), program.size());
-    Put(" ND");
-    Line();
+    PutBytes(reinterpret_cast<const uint8*>(" ND\r"), 4);
   }
 }
 

@@ -150,6 +150,10 @@ class T1ESTREAM {
   // A plain charstring, encrypted with the charstring key (in place) and
   // put out as PutBytes puts bytes.
   void PutCharString(uint8* p, size_t n);
+  // The head of a Subrs or CharStrings entry as tokens put it: first (a
+  // keyword or a name literal), the number when there is one, the
+  // program's length and RD, each followed by its blank.
+  void EntryHead(const char* first, const int64* number, size_t length);
   void Keyword(int number);
   void Token(const char* text);
   void Int(int64 v);
@@ -223,6 +227,9 @@ class T1ESTREAM {
   int32 snapH_ = 0, snapV_ = 0;
   int16 bbox_[4] = {0, 0, 0, 0};
   ENCODING standard_;  // encoding number 2: seac codes, preview names
+  bool standardLoaded_ = false;
+  // Loads standard_ when the font's output can use it.
+  void LoadStandardWhenUsed(FONT* font);
   std::vector<T1SUBR> subrs_;
   // The glyphs in the order they are written (GlyphOrder), for the hint
   // subroutines and the charstrings.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/postscript/cffimport.h"
@@ -174,7 +175,28 @@ void ReadKernFeature(OT_DATA* data, FONT* font) {
   const int32 fileUnits = font->ttinfo.head_units_per_em;
   const double scale = fileUnits > 0 && font->info.upm > 0 ? double(font->info.upm) / fileUnits
                                                            : 1.0;
-  std::set<std::pair<int32, int32>> seen;
+  // The pairs seen, each as left << 32 | right (both are glyph indexes of
+  // the font, checked below).
+  size_t records = 0;
+  for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables)
+    if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s.get())) records += pairs->pairs.size();
+  // An open-addressed set at most half full: no node per pair.
+  size_t capacity = 16;
+  int bits = 4;
+  for (; capacity < 2 * records + 2; ++bits) capacity *= 2;
+  constexpr uint64 kEmpty = ~uint64(0);
+  std::vector<uint64> slots(capacity, kEmpty);
+  auto insert = [&](uint64 key) {
+    // The high bits of the product, which every bit of the key reaches.
+    for (size_t at = size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));;
+         at = (at + 1) & (capacity - 1)) {
+      if (slots[at] == kEmpty) {
+        slots[at] = key;
+        return true;
+      }
+      if (slots[at] == key) return false;
+    }
+  };
   for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables) {
     const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s.get());
     if (!pairs) continue;
@@ -186,7 +208,7 @@ void ReadKernFeature(OT_DATA* data, FONT* font) {
       if (!g || right < 0 || right >= font->GlyphCount()) continue;
       // A pair of value 0 stands, and keeps the class pairs after it from
       // giving the pair their value.
-      if (!seen.insert({left, right}).second) continue;
+      if (!insert(uint64(uint32(left)) << 32 | uint32(right))) continue;
       if (p->value1.XAdvance() + p->value2.XPlacement() == 0) continue;
       const int value = int(std::ceil(p->value1.XAdvance() * scale - 0.5));
       g->SetKerning(right, value, 0, 0, 0);
@@ -198,17 +220,36 @@ void ReadKernFeature(OT_DATA* data, FONT* font) {
 // first and second glyphs as lists of glyph serials, each list kept once.
 void TakeHeldPairs(const OT_LOOKUP* l, const FONT* font, OT_KERN_AS_READ* record) {
   std::map<std::vector<uint32>, int32> listIndex;
+  // Lists of one glyph (every list of a glyph pair) by that glyph's
+  // serial, kept apart from the map so that they make no list to look up.
+  std::unordered_map<uint32, int32> singleIndex;
   auto list = [&](const OT_COVERAGE& coverage) {
+    if (coverage.glyphs.size() == 1)
+      if (const GLYPH* glyph = font->GetGlyph(coverage.glyphs[0].glyphIndex)) {
+        auto [it, fresh] =
+            singleIndex.try_emplace(glyph->Identity(), int32(record->heldLists.size()));
+        if (fresh) record->heldLists.push_back({glyph->Identity()});
+        return it->second;
+      }
     std::vector<uint32> serials;
     serials.reserve(coverage.glyphs.size());
     for (const OT_GLYPH& g : coverage.glyphs)
       if (const GLYPH* glyph = font->GetGlyph(g.glyphIndex)) serials.push_back(glyph->Identity());
     std::sort(serials.begin(), serials.end());
     serials.erase(std::unique(serials.begin(), serials.end()), serials.end());
+    if (serials.size() == 1) {
+      auto [it, fresh] = singleIndex.try_emplace(serials[0], int32(record->heldLists.size()));
+      if (fresh) record->heldLists.push_back(std::move(serials));
+      return it->second;
+    }
     auto [it, fresh] = listIndex.emplace(std::move(serials), int32(record->heldLists.size()));
     if (fresh) record->heldLists.push_back(it->first);
     return it->second;
   };
+  size_t records = 0;
+  for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables)
+    if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s.get())) records += pairs->pairs.size();
+  record->heldRecords.reserve(records);
   for (const std::unique_ptr<OT_LOOKUP_SUBTABLE>& s : l->subtables)
     if (const auto* pairs = dynamic_cast<const OT_LSP_PAIR*>(s.get()))
       for (const std::unique_ptr<OT_PAIR>& p : pairs->pairs) {
@@ -226,7 +267,20 @@ void TakeHeldPairs(const OT_LOOKUP* l, const FONT* font, OT_KERN_AS_READ* record
 // group that uses it, and each copy gets the edits. A lookup the kern
 // feature shares with other features stands once, as a named block of the
 // class text.
-void TakeKernAsRead(OT_DATA* data, FONT* font) {
+// The first subtable of the lookup whose pairs ReadKernFeature reads, or
+// null.
+OT_LOOKUP_SUBTABLE* FirstKernSubtable(OT_DATA* data) {
+  const int32 f = data->FindLayoutFeature("kern");
+  if (f < 0 || data->features[size_t(f)]->lookups.empty()) return nullptr;
+  OT_LOOKUP* l = data->LookupAt(data->features[size_t(f)]->lookups[0]);
+  if (!l || l->tableKind != kOTTableGPOS || l->lookupType != kOTGposPair || l->subtables.empty())
+    return nullptr;
+  return l->subtables[0].get();
+}
+
+// `written`: the text of that subtable as the build of the definitions
+// last wrote it (null: not written there).
+void TakeKernAsRead(OT_DATA* data, FONT* font, const std::string* written) {
   data->kernAsRead = OT_KERN_AS_READ();
   const int32 f = data->FindLayoutFeature("kern");
   const int32 d = data->FindFeature("kern");
@@ -237,9 +291,14 @@ void TakeKernAsRead(OT_DATA* data, FONT* font) {
   OT_LOOKUP* l = data->LookupAt(position);
   if (!l || l->tableKind != kOTTableGPOS || l->lookupType != kOTGposPair || l->subtables.empty())
     return;
-  std::ostringstream first;
-  l->subtables[0]->WriteFeatureText(first, data);
-  const std::string rules = first.str();
+  std::string rules;
+  if (written) {
+    rules = *written;
+  } else {
+    std::ostringstream first;
+    l->subtables[0]->WriteFeatureText(first, data);
+    rules = first.str();
+  }
   if (rules.find("pos ") == std::string::npos) return;
   OT_KERN_AS_READ& record = data->kernAsRead;
   record.text = definition->text.get();
@@ -405,7 +464,12 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
 
   TakeFeatureNames(reader, data, font);
   ConsolidateClasses(data);
+  // The build writes the kern rules TakeKernAsRead looks for: their text
+  // is kept as it is written.
+  data->keepTextOf = FirstKernSubtable(data);
+  data->textKept = false;
   BuildFeatureDefinitions(data, 1);
+  data->keepTextOf = nullptr;
   if (!data->definitionsCut.empty()) {
     std::string tables;
     for (const char* tag : {"GPOS", "GSUB"})
@@ -424,7 +488,9 @@ void ReadLayout(OTF_READER& reader, FONT* font) {
               return std::strcmp(a.get(), b.get()) < 0;
             });
   if (g_options && g_options->OTAddClasses) KeepSharedLookupsOnly(data);
-  TakeKernAsRead(data, font);
+  TakeKernAsRead(data, font, data->textKept ? &data->keptSubtableText : nullptr);
+  data->keptSubtableText = std::string();
+  data->textKept = false;
   MarkKerningClasses(data, font);
   data->classRecords.clear();
   // The tables as read stand for this layout until it changes, when the

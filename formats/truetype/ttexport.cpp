@@ -569,8 +569,10 @@ bool TT_EXPORT::ConvertUnchanged(WORK& w, std::unique_ptr<TT_EXPORT_ITERATOR>& s
   // a mask shown in place of the outline, curves, the direction fix and
   // open contours left out.
   if (!src || (flags & TTE_SLANT) || scale != 1.0 || src->swapped) return false;
-  // A record edited away from goes with the copy.
-  if (src->ttData && src->TTDataState() != GLYPH::kTTDataCurrent) return false;
+  // A record edited away from goes with the copy. Without kept data the
+  // copy drops every record and neither path writes from one: the
+  // record's state (a key of the whole outline) is not asked.
+  if (w.keep && src->ttData && src->TTDataState() != GLYPH::kTTDataCurrent) return false;
   const bool stored = w.keep && src->ttData && StoredDataFits(*src);
   bool open = false;
   if (!stored) {

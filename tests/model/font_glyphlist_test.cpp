@@ -442,3 +442,63 @@ TEST(GlyphListOwnership, TakenGlyphsOutliveTheListAndDeletedSlotsStayEmpty) {
   EXPECT_STREQ(taken->GetName(), "b");
 }
 }  // namespace
+
+namespace {
+// Borrowed glyphs are told from owned ones through every step a list takes
+// with them: thousands borrowed (the set grows several times), some given
+// back, replaced or made the list's own in between, then borrowed again;
+// the list deletes only its own glyphs and none it borrows.
+TEST(GlyphListOwnership, BorrowedGlyphsAreToldApartThroughGrowthAndRemoval) {
+  constexpr int32 kGlyphs = 3000;
+  std::vector<std::unique_ptr<GLYPH>> owner;
+  for (int32 i = 0; i < kGlyphs; ++i) owner.push_back(NewGlyph(("g" + std::to_string(i)).c_str()));
+  {
+    GLYPHLIST list;
+    for (int32 i = 0; i < kGlyphs; ++i) list.Borrow(i, owner[size_t(i)].get());
+    ASSERT_EQ(list.count, kGlyphs);
+    // Every third slot gives its glyph back, every seventh of those is
+    // replaced by one of the list's own, every fifth other slot makes its
+    // glyph the list's own as a copy.
+    std::vector<int> kind(size_t(kGlyphs), 0);  // 0 borrowed, 1 empty, 2 own
+    for (int32 i = 0; i < kGlyphs; ++i) {
+      if (i % 3 == 0) {
+        list.DeleteAt(i);
+        kind[size_t(i)] = 1;
+        if (i % 7 == 0) {
+          list.Replace(i, NewGlyph("own"));
+          kind[size_t(i)] = 2;
+        }
+      } else if (i % 5 == 0) {
+        auto copy = std::make_unique<GLYPH>(1);
+        copy->CopyForGeneration(owner[size_t(i)].get());
+        list.Own(i, std::move(copy));
+        kind[size_t(i)] = 2;
+      }
+    }
+    // The emptied slots borrow their glyphs again.
+    for (int32 i = 0; i < kGlyphs; ++i)
+      if (kind[size_t(i)] == 1) {
+        list.Borrow(i, owner[size_t(i)].get());
+        kind[size_t(i)] = 0;
+      }
+    EXPECT_TRUE(list.HasBorrowed());
+    for (int32 i = 0; i < kGlyphs; ++i) {
+      SCOPED_TRACE(i);
+      const GLYPH* g = list.items[i];
+      ASSERT_NE(g, nullptr);
+      EXPECT_EQ(list.Borrowed(g), kind[size_t(i)] == 0);
+      EXPECT_EQ(g == owner[size_t(i)].get(), kind[size_t(i)] == 0);
+      if (kind[size_t(i)] == 2 && i % 3 != 0) EXPECT_STREQ(g->GetName(), owner[size_t(i)]->GetName());
+    }
+    EXPECT_FALSE(list.Borrowed(nullptr));
+    // A borrowed glyph taken out is a copy; the slot is empty after.
+    std::unique_ptr<GLYPH> taken = list.Take(1);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_NE(taken.get(), owner[1].get());
+    EXPECT_STREQ(taken->GetName(), "g1");
+    EXPECT_FALSE(list.Borrowed(owner[1].get()));
+  }
+  // The list went without deleting a glyph it borrowed.
+  for (int32 i = 0; i < kGlyphs; ++i) EXPECT_STREQ(owner[size_t(i)]->GetName(), ("g" + std::to_string(i)).c_str());
+}
+}  // namespace
