@@ -282,29 +282,17 @@ int32 WritePairsNotIn(const FONT* font, const OT_DATA& compiled, const std::vect
   }
   int32 written = 0;
   std::ostringstream pairs;
-  for (int32 i = 0; i < font->GlyphCount(); ++i) {
-    const GLYPH* g = font->GetGlyph(i);
-    if (!g || !g->kernValues || !g->GetName()) continue;
-    const int32 width = g->kernValues->width;
-    const int32 count = std::min(g->kernGlyphs.count, g->kernValues->count);
-    for (int32 k = 0; k < count; ++k) {
-      const int16* values = g->kernValues->items + size_t(k) * size_t(width);
-      int32 value = values[0];
-      if (width > 1 && font->viewWeights.count <= width)
-        value = font->viewWeights.BlendX(values, int(sizeof(int16)));
-      const int32 r = g->kernGlyphs.items[k];
-      const GLYPH* right = font->GetGlyph(r);
-      if (value == 0 || !right || !right->GetName()) continue;
-      const int32 first = indexOf ? (*indexOf)[size_t(i)] : i;
-      const int32 second = indexOf ? (*indexOf)[size_t(r)] : r;
-      bool held = false;
-      if (first >= 0 && second >= 0)
-        for (const OT_LSP_PAIR* p : kerning) held = held || p->FindPair(first, second) >= 0;
-      if (held) continue;
-      pairs << "   pos " << g->GetName() << " " << right->GetName() << " " << value << ";\n";
-      ++written;
-    }
-  }
+  WalkKerningPairIndices(font, [&](int32 i, const GLYPH* g, int32 r, const GLYPH* right,
+                                   int32 value) {
+    const int32 first = indexOf ? (*indexOf)[size_t(i)] : i;
+    const int32 second = indexOf ? (*indexOf)[size_t(r)] : r;
+    bool held = false;
+    if (first >= 0 && second >= 0)
+      for (const OT_LSP_PAIR* p : kerning) held = held || p->FindPair(first, second) >= 0;
+    if (held) return;
+    pairs << "   pos " << g->GetName() << " " << right->GetName() << " " << value << ";\n";
+    ++written;
+  });
   if (written) out << "feature kern {\n" << pairs.str() << "   } kern;\n";
   return written;
 }

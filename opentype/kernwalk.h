@@ -9,12 +9,12 @@
 #include "model/font.h"
 #include "model/glyph.h"
 
-// Calls pair(left, right, value) with each kerning pair of master 0
-// (blended at the font's current weight vector when it has more masters)
-// whose value is not 0 and whose glyphs both have names, in the font's
-// order (ForEachKerningPair).
+// Calls pair(left index, left, right index, right, value) with each kerning
+// pair of master 0 (blended at the font's current weight vector when it has
+// more masters) whose value is not 0 and whose glyphs both have names, in
+// the font's order (ForEachKerningPair).
 template <class PAIR>
-void WalkKerningPairs(const FONT* font, PAIR&& pair) {
+void WalkKerningPairIndices(const FONT* font, PAIR&& pair) {
   if (!font) return;
   for (int32 i = 0; i < font->GlyphCount(); ++i) {
     const GLYPH* g = font->GetGlyph(i);
@@ -27,8 +27,16 @@ void WalkKerningPairs(const FONT* font, PAIR&& pair) {
       if (width > 1 && font->viewWeights.count <= width)
         value = font->viewWeights.BlendX(values, int(sizeof(int16)));
       if (value == 0) continue;
-      const GLYPH* right = font->GetGlyph(g->kernGlyphs.items[k]);
-      if (right && right->GetName()) pair(g, right, value);
+      const int32 r = g->kernGlyphs.items[k];
+      const GLYPH* right = font->GetGlyph(r);
+      if (right && right->GetName()) pair(i, g, r, right, value);
     }
   }
+}
+
+// The same walk, with pair(left, right, value).
+template <class PAIR>
+void WalkKerningPairs(const FONT* font, PAIR&& pair) {
+  WalkKerningPairIndices(font, [&pair](int32, const GLYPH* left, int32, const GLYPH* right,
+                                       int32 value) { pair(left, right, value); });
 }
